@@ -1,0 +1,25 @@
+#include "Engine/Actor.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(Actor, Entity)
+
+Actor::~Actor() = default;
+
+void Actor::Enqueue(ActorConfigCommand* command) {
+    if (command) commands_.emplace_back(command);
+}
+
+int Actor::ExecuteCommands() {
+    int ran = 0;
+    // A command may enqueue another; it runs in the same pass, in order.
+    while (!commands_.empty()) {
+        std::unique_ptr<ActorConfigCommand> command = std::move(commands_.front());
+        commands_.pop_front();
+        command->Execute();
+        ++ran;
+    }
+    return ran;
+}
+
+}  // namespace GAME

@@ -1,0 +1,50 @@
+#pragma once
+// An entity that takes commands and has a look: visibility and scale.
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "Engine/Entity.h"
+
+namespace GAME {
+
+// A one-shot order addressed to one actor, run on the side that owns it.
+class ActorConfigCommand {
+public:
+    explicit ActorConfigCommand(uint32_t actorId) : actorId_(actorId) {}
+    virtual ~ActorConfigCommand() = default;
+    virtual void Execute() = 0;
+
+    uint32_t GetActorId() const { return actorId_; }
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool on) { enabled_ = on; }
+
+private:
+    uint32_t actorId_;
+    bool enabled_ = false;
+};
+
+class Actor : public Entity {
+    GAME_DECLARE_CLASS()
+public:
+    Actor() = default;
+    ~Actor() override;
+
+    // Takes ownership; the world runs queued commands before the actor's update.
+    virtual void Enqueue(ActorConfigCommand* command);
+    // Runs and frees every queued command in order; returns how many ran.
+    int ExecuteCommands();
+    size_t GetNumQueuedCommands() const { return commands_.size(); }
+
+    bool IsVisible() const { return visible_; }
+    virtual void SetVisibility(bool visible) { visible_ = visible; }
+    float GetScale() const { return scale_; }
+    virtual void SetScale(float scale) { scale_ = scale; }
+
+private:
+    std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
+    bool visible_ = true;
+    float scale_ = 1.0f;
+};
+
+}  // namespace GAME

@@ -1,0 +1,96 @@
+#include "Engine/Engine.h"
+
+#include <cstdarg>
+
+#include "Engine/LocalizationManager.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/World.h"
+
+namespace GAME {
+
+namespace {
+Engine theEngine;
+}
+
+Engine* gEngine = &theEngine;
+
+Engine::Engine() : world_(std::make_unique<World>()) {}
+
+Engine::~Engine() {
+    if (file_) std::fclose(file_);
+}
+
+void Engine::Log(int severity, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Write(severity, "", format, args);
+    va_end(args);
+}
+
+void Engine::LogChannel(int severity, const LogCategory& channel, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Write(severity, channel.GetName(), format, args);
+    va_end(args);
+}
+
+void Engine::Write(int severity, const char* channel, const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+
+    std::lock_guard<std::mutex> lock(logMutex_);
+    for (FILE* out : {echo_, file_}) {
+        if (!out) continue;
+        std::fprintf(out, "[%d]%s%s %s%s", severity, *channel ? " " : "", channel, text.c_str(),
+                     (!text.empty() && text.back() == '\n') ? "" : "\n");
+        std::fflush(out);
+    }
+    if (keep_) lines_.push_back({severity, channel, std::move(text)});
+}
+
+std::vector<LogLine> Engine::GetLogLines() const {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return lines_;
+}
+
+void Engine::ClearLog() {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    lines_.clear();
+}
+
+void Engine::SetLogKeep(bool keep) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    keep_ = keep;
+    if (!keep) lines_.clear();
+}
+
+void Engine::SetLogEcho(FILE* stream) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    echo_ = stream;
+}
+
+bool Engine::SetLogFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (file_) std::fclose(file_);
+    file_ = f;
+    return f != nullptr;
+}
+
+bool Engine::SetRecordsRoot(const std::string& folder) {
+    if (!Singleton<ObjectManager>::Get()->GetRecords().SetRoot(folder)) return false;
+    LocalizationManager::Instance()->LoadTextFolder(folder + "/Text");
+    return true;
+}
+
+void Engine::Reset() {
+    world_->Clear();
+    ClearLog();
+    editor_ = networkEnabled_ = networkClient_ = false;
+}
+
+}  // namespace GAME

@@ -1,0 +1,78 @@
+#pragma once
+// The global engine object: log, run-mode flags and the world.
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace GAME {
+
+class World;
+
+// A named log channel (the combat trace goes to one).
+class LogCategory {
+public:
+    explicit LogCategory(const char* name) : name_(name) {}
+    const char* GetName() const { return name_; }
+private:
+    const char* name_;
+};
+
+// One formatted log line as the stand-in keeps it.
+struct LogLine {
+    int severity = 0;
+    std::string channel;  // empty for the general log
+    std::string text;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+
+    // Severity 0 information, 1 warning, 2 error. Never stops the program.
+    void Log(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void LogChannel(int severity, const LogCategory& channel, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
+
+    std::vector<LogLine> GetLogLines() const;
+    void ClearLog();
+    // Keeping lines in memory is for tests; the host turns it off and echoes instead.
+    void SetLogKeep(bool keep);
+    void SetLogEcho(FILE* stream);
+    bool SetLogFile(const std::string& path);
+
+    bool IsEditor() const { return editor_; }
+    void SetEditor(bool on) { editor_ = on; }
+    bool IsNetworkEnabled() const { return networkEnabled_; }
+    void SetNetworkEnabled(bool on) { networkEnabled_ = on; }
+    bool IsNetworkClient() const { return networkClient_; }
+    void SetNetworkClient(bool on) { networkClient_ = on; }
+
+    World* GetWorld() { return world_.get(); }
+
+    // Where records are found; text tables are read from its "Text" folder.
+    bool SetRecordsRoot(const std::string& folder);
+
+    // Back to a freshly started engine: empty world, cleared log and flags.
+    void Reset();
+
+private:
+    void Write(int severity, const char* channel, const char* format, va_list args);
+
+    mutable std::mutex logMutex_;
+    std::vector<LogLine> lines_;
+    bool keep_ = true;
+    FILE* echo_ = nullptr;
+    FILE* file_ = nullptr;
+    bool editor_ = false;
+    bool networkEnabled_ = false;
+    bool networkClient_ = false;
+    std::unique_ptr<World> world_;
+};
+
+extern Engine* gEngine;
+
+}  // namespace GAME

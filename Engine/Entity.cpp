@@ -1,0 +1,45 @@
+#include "Engine/Entity.h"
+
+#include <algorithm>
+
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(Entity, Object)
+
+Entity::~Entity() {
+    if (inWorld_) gEngine->GetWorld()->RemoveEntity(this);
+    if (attachParent_) attachParent_->Detach(this);
+    for (Entity* child : children_) child->attachParent_ = nullptr;
+}
+
+void Entity::SetCoords(const WorldCoords& coords) {
+    if (inWorld_)
+        gEngine->GetWorld()->SetCoords(this, coords);
+    else
+        coords_ = coords;
+}
+
+void Entity::Attach(Entity* child, const Coords& offset, const Name& attachPoint) {
+    if (!child || child == this) return;
+    if (child->attachParent_) child->attachParent_->Detach(child);
+    child->attachParent_ = this;
+    children_.push_back(child);
+    attachments_.push_back({child, offset, attachPoint});
+}
+
+void Entity::Detach(Entity* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    attachments_.erase(std::remove_if(attachments_.begin(), attachments_.end(),
+                                      [child](const Attachment& a) { return a.child == child; }),
+                       attachments_.end());
+    child->attachParent_ = nullptr;
+}
+
+WorldCoords Entity::GetAttachedCoords(const Name&) const { return coords_; }
+
+}  // namespace GAME

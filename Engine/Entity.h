@@ -1,0 +1,57 @@
+#pragma once
+// An object placed in the world: coordinates, region, attachments and the
+// operations the world drives every frame.
+#include <vector>
+
+#include "Engine/Name.h"
+#include "Engine/Object.h"
+#include "Engine/Region.h"
+
+namespace GAME {
+
+class Entity : public Object {
+    GAME_DECLARE_CLASS()
+public:
+    Entity() = default;
+    ~Entity() override;
+
+    const WorldCoords& GetCoords() const { return coords_; }
+    // Moves the entity (through the world when it is in one).
+    void SetCoords(const WorldCoords& coords);
+    Region* GetRegion() const { return coords_.GetRegion(); }
+    WorldVec3 GetPosition() const { return coords_.GetPosition(); }
+
+    bool IsInWorld() const { return inWorld_; }
+    bool IsInitialUpdateDone() const { return initialUpdateDone_; }
+
+    // Attachments: a child follows this entity at an offset and attach point.
+    void Attach(Entity* child, const Coords& offset, const Name& attachPoint);
+    void Detach(Entity* child);
+    Entity* GetAttachParent() const { return attachParent_; }
+    const std::vector<Entity*>& GetAttachedChildren() const { return children_; }
+    // The entity's frame moved to an attach point (the stand-in places every point at the origin).
+    WorldCoords GetAttachedCoords(const Name& attachPoint) const;
+
+    // Driven by the world.
+    virtual void InitialUpdate() {}
+    virtual void UpdateSelf(int frameTimeMs) { (void)frameTimeMs; }
+    virtual void PreAnimationUpdate(int frameTimeMs) { (void)frameTimeMs; }
+    virtual void AnimationCallback(int layer, const Name& event) { (void)layer; (void)event; }
+
+private:
+    friend class World;
+    struct Attachment {
+        Entity* child;
+        Coords offset;
+        Name point;
+    };
+
+    WorldCoords coords_;
+    bool inWorld_ = false;
+    bool initialUpdateDone_ = false;
+    Entity* attachParent_ = nullptr;
+    std::vector<Entity*> children_;
+    std::vector<Attachment> attachments_;
+};
+
+}  // namespace GAME

@@ -1,0 +1,50 @@
+#pragma once
+// A database record: a key/value table read by every class's Load.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace GAME {
+
+class LoadTable {
+public:
+    LoadTable() = default;
+    explicit LoadTable(std::string path) : path_(std::move(path)) {}
+    virtual ~LoadTable() = default;
+
+    // A missing key gives the default; list getters replace the vector's
+    // contents and leave it empty for a missing key.
+    virtual const char* GetString(const char* key, const char* def = "") const;
+    virtual int GetInt(const char* key, int def = 0) const;
+    virtual float GetFloat(const char* key, float def = 0.0f) const;
+    virtual bool GetBool(const char* key, bool def = false) const;
+    virtual void GetIntArray(const char* key, std::vector<int>& out) const;
+    virtual void GetFloatArray(const char* key, std::vector<float>& out) const;
+    virtual void GetStringArray(const char* key, std::vector<std::string>& out) const;
+
+    // One element of a list value; past the end, or missing, gives the default.
+    virtual std::string GetStringAt(const char* key, int index, const char* def = "") const;
+    virtual int GetIntAt(const char* key, int index, int def = 0) const;
+    virtual float GetFloatAt(const char* key, int index, float def = 0.0f) const;
+
+    bool HasKey(const char* key) const;
+    void Set(std::string key, std::string value);
+    size_t Size() const { return values_.size(); }
+    bool IsEmpty() const { return values_.empty(); }
+    const std::string& GetPath() const { return path_; }
+
+    // Reads "key = value" lines ('#' starts a comment line, lists separate
+    // elements with ';'). Malformed lines are logged and skipped.
+    void Parse(std::string_view text);
+
+    static std::vector<std::string> SplitList(std::string_view value);
+
+private:
+    const std::string* Find(const char* key) const;
+
+    std::string path_;
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+}  // namespace GAME

@@ -1,0 +1,121 @@
+#pragma once
+// The engine's value types: vectors, frames, colours, rectangles, planes, spheres, rays.
+#include <cmath>
+#include <cstdint>
+
+namespace GAME {
+
+struct Vec2 {
+    float x = 0, y = 0;
+    Vec2() = default;
+    Vec2(float x_, float y_) : x(x_), y(y_) {}
+    bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
+};
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    Vec3() = default;
+    Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator!=(const Vec3& o) const { return !(*this == o); }
+    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3 operator-() const { return {-x, -y, -z}; }
+
+    float LengthSquared() const { return x * x + y * y + z * z; }
+    float Length() const {
+        float sq = LengthSquared();
+        return sq == 0.0f ? 0.0f : std::sqrt(sq);
+    }
+    // A zero vector gives non-finite components; callers test where it matters.
+    Vec3 Unit() const {
+        float inv = 1.0f / Length();
+        return {x * inv, y * inv, z * inv};
+    }
+};
+
+inline Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(const Vec3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline Vec3 operator*(float s, const Vec3& a) { return {a.x * s, a.y * s, a.z * s}; }
+inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 CrossProduct(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+struct IntVec3 {
+    int32_t x = 0, y = 0, z = 0;
+    IntVec3() = default;
+    IntVec3(int32_t x_, int32_t y_, int32_t z_) : x(x_), y(y_), z(z_) {}
+    bool operator==(const IntVec3& o) const { return x == o.x && y == o.y && z == o.z; }
+    IntVec3 operator-(const IntVec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+};
+
+// A frame: three axis rows (side, up, facing) and an origin.
+struct Coords {
+    Vec3 xAxis{1, 0, 0};
+    Vec3 yAxis{0, 1, 0};
+    Vec3 zAxis{0, 0, 1};
+    Vec3 origin{};
+
+    Coords() = default;
+    static Coords Translation(const Vec3& p) {
+        Coords c;
+        c.origin = p;
+        return c;
+    }
+    Vec3 TransformPoint(const Vec3& p) const {
+        return xAxis * p.x + yAxis * p.y + zAxis * p.z + origin;
+    }
+    Vec3 TransformVector(const Vec3& v) const { return xAxis * v.x + yAxis * v.y + zAxis * v.z; }
+    bool operator==(const Coords& o) const {
+        return xAxis == o.xAxis && yAxis == o.yAxis && zAxis == o.zAxis && origin == o.origin;
+    }
+};
+
+struct Color {
+    float r = 0, g = 0, b = 0, a = 0;
+    Color() = default;
+    Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
+    bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+// x, y, width, height.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    Rect() = default;
+    Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+    float Right() const { return x + width; }
+    float Bottom() const { return y + height; }
+    bool operator==(const Rect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+// Points p with Dot(normal, p) + d == 0.
+struct Plane {
+    Vec3 normal{0, 1, 0};
+    float d = 0;
+    Plane() = default;
+    Plane(const Vec3& n, float d_) : normal(n), d(d_) {}
+    float Distance(const Vec3& p) const { return Dot(normal, p) + d; }
+};
+
+struct Sphere {
+    Vec3 center{};
+    float radius = 0;
+    Sphere() = default;
+    Sphere(const Vec3& c, float r) : center(c), radius(r) {}
+};
+
+struct Ray {
+    Vec3 origin{};
+    Vec3 direction{0, 0, 1};
+    Ray() = default;
+    Ray(const Vec3& o, const Vec3& d) : origin(o), direction(d) {}
+    Vec3 GetPoint(float t) const { return origin + direction * t; }
+};
+
+}  // namespace GAME

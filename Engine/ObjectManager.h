@@ -1,0 +1,112 @@
+#pragma once
+// Creates, finds and destroys the objects of the game by id, and reads records.
+#include <cstdint>
+#include <string>
+#include <map>
+#include <vector>
+
+#include "Engine/CriticalSection.h"
+#include "Engine/Engine.h"
+#include "Engine/Object.h"
+#include "Engine/RecordDatabase.h"
+#include "Engine/Singleton.h"
+
+namespace GAME {
+
+class ObjectManager {
+public:
+    ObjectManager();
+    ~ObjectManager();
+
+    // (host index << 28) | counter, counter from 1; 0 once the counter runs out.
+    uint32_t CreateObjectID();
+    void SetHostIndex(uint32_t index) { hostIndex_ = index & 0xF; }
+    uint32_t GetHostIndex() const { return hostIndex_; }
+    // Where the next counter starts (tests run the ids out with it).
+    void SetNextObjectCounter(uint32_t counter) { nextCounter_ = counter; }
+
+    Object* GetObject(uint32_t id);
+    // The object only when its class is T or derived from T.
+    template <class T>
+    T* GetObject(uint32_t id) {
+        Object* object = GetObject(id);
+        return object && object->GetClassInfo().IsA(T::classInfo) ? static_cast<T*>(object) : nullptr;
+    }
+
+    // A new object by class name under id (0: a new id), or null. An id that
+    // names a live object is refused, and an object not of class T is destroyed.
+    template <class T>
+    T* CreateObject(const std::string& className, uint32_t id = 0) {
+        Object* object = CreateObjectByName(className, id);
+        if (!object) return nullptr;
+        if (!object->GetClassInfo().IsA(T::classInfo)) {
+            DestroyObjectEx(object, "..\\Engine/ObjectManager", 25);
+            return nullptr;
+        }
+        return static_cast<T*>(object);
+    }
+
+    // Reads the record's "Class", creates it, names it after the record and loads it.
+    Object* CreateObjectFromFile(const std::string& path, uint32_t id = 0, bool flag = true);
+    template <class T>
+    T* CreateObjectFromFile(const std::string& path, uint32_t id = 0, bool flag = true) {
+        Object* object = CreateObjectFromFile(path, id, flag);
+        if (!object) return nullptr;
+        if (!object->GetClassInfo().IsA(T::classInfo)) {
+            DestroyObjectEx(object, "..\\Engine/ObjectManager", 25);
+            return nullptr;
+        }
+        return static_cast<T*>(object);
+    }
+
+    // Unreachable by id at once; deleted by the next DestroyPendingObjects.
+    void DestroyObjectEx(Object* object, const char* file, int line);
+    // Deletes up to max pending objects (-1: all), oldest first; returns how many.
+    int DestroyPendingObjects(int max = -1);
+    size_t GetNumPendingObjects() const { return pending_.size(); }
+    size_t GetNumObjects() const { return byId_.size(); }
+
+    // Who asked for each destruction, for tracking (and for tests).
+    struct DestroyRecord {
+        std::string className;
+        std::string file;
+        int line;
+    };
+    const std::vector<DestroyRecord>& GetDestroyRecords() const { return destroyRecords_; }
+
+    // Records: null (or an empty table) for a missing record.
+    LoadTable* LoadTableFile(const std::string& path);
+    const LoadTable& GetLoadTable(const std::string& path);
+    RecordDatabase& GetRecords() { return records_; }
+
+    CriticalSection& GetLock() { return lock_; }
+
+    // Back to a fresh manager: every object deleted, ids from 1, records kept.
+    void Reset();
+
+    // Called by every object's destructor, so an object deleted directly
+    // leaves no dangling entry behind.
+    void OnObjectDeleted(Object* object);
+
+private:
+    Object* CreateObjectByName(const std::string& className, uint32_t id);
+
+    CriticalSection lock_;
+    uint32_t hostIndex_ = 0;
+    uint32_t nextCounter_ = 1;
+    std::map<uint32_t, Object*> byId_;
+    std::multimap<uint32_t, Object*> byNameHash_;
+    std::vector<Object*> pending_;
+    std::vector<DestroyRecord> destroyRecords_;
+    RecordDatabase records_;
+    LoadTable empty_;
+};
+
+// Deletes an owned object through its virtual destructor and clears the pointer.
+template <class T>
+void SafeDelete(T*& pointer) {
+    delete pointer;
+    pointer = nullptr;
+}
+
+}  // namespace GAME

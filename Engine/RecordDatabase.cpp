@@ -1,0 +1,80 @@
+#include "Engine/RecordDatabase.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Engine/Engine.h"
+
+namespace GAME {
+
+namespace fs = std::filesystem;
+
+std::string RecordDatabase::Key(const std::string& path) {
+    std::string key;
+    key.reserve(path.size());
+    for (char c : path)
+        key.push_back(c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return key;
+}
+
+bool RecordDatabase::SetRoot(const std::string& folder) {
+    files_.clear();
+    loaded_.clear();
+    root_.clear();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return false;
+    root_ = folder;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string relative = fs::relative(it->path(), folder, ec).generic_string();
+        if (!ec) files_[Key(relative)] = it->path().string();
+    }
+    return true;
+}
+
+LoadTable& RecordDatabase::AddRecord(const std::string& path, std::string_view text) {
+    auto table = std::make_unique<LoadTable>(path);
+    table->Parse(text);
+    auto& slot = memory_[Key(path)];
+    slot = std::move(table);
+    return *slot;
+}
+
+void RecordDatabase::RemoveRecord(const std::string& path) { memory_.erase(Key(path)); }
+
+std::string RecordDatabase::FindFile(const std::string& path) const {
+    auto it = files_.find(Key(path));
+    return it == files_.end() ? std::string() : it->second;
+}
+
+LoadTable* RecordDatabase::Find(const std::string& path) {
+    std::string key = Key(path);
+    if (auto it = memory_.find(key); it != memory_.end()) return it->second.get();
+    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second.get();
+    auto file = files_.find(key);
+    if (file == files_.end()) return nullptr;
+    std::ifstream in(file->second, std::ios::binary);
+    if (!in) {
+        gEngine->Log(1, "Record \"%s\" could not be read", path.c_str());
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto table = std::make_unique<LoadTable>(path);
+    table->Parse(text.str());
+    LoadTable* result = table.get();
+    loaded_[key] = std::move(table);
+    return result;
+}
+
+void RecordDatabase::Clear() {
+    memory_.clear();
+    loaded_.clear();
+    files_.clear();
+    root_.clear();
+}
+
+}  // namespace GAME

@@ -1,0 +1,86 @@
+#pragma once
+// A piece of the world with its own origin, and positions relative to one.
+#include <cstdint>
+#include <string>
+
+#include "Engine/Math.h"
+
+namespace GAME {
+
+class Region {
+public:
+    Region(uint32_t id, const IntVec3& offset, std::string name = {})
+        : id_(id), offset_(offset), name_(std::move(name)) {}
+
+    uint32_t GetId() const { return id_; }
+    const std::string& GetName() const { return name_; }
+    // Integer offset of the region's origin from the world origin.
+    const IntVec3& GetOffsetFromWorld() const { return offset_; }
+    Vec3 GetOffsetVec() const {
+        return {static_cast<float>(offset_.x), static_cast<float>(offset_.y),
+                static_cast<float>(offset_.z)};
+    }
+    bool IsLoaded() const { return loaded_; }
+    void SetLoaded(bool loaded) { loaded_ = loaded; }
+
+private:
+    uint32_t id_;
+    IntVec3 offset_;
+    std::string name_;
+    bool loaded_ = true;
+};
+
+// A position inside a region; the default has no region.
+class WorldVec3 {
+public:
+    WorldVec3() = default;
+    WorldVec3(Region* region, const Vec3& position) : region_(region), position_(position) {}
+
+    Region* GetRegion() const { return region_; }
+    const Vec3& GetRegionPosition() const { return position_; }
+    void SetRegionPosition(const Vec3& p) { position_ = p; }
+    // The position in world space (region offset plus local position).
+    Vec3 ToWorldSpace() const {
+        return region_ ? region_->GetOffsetVec() + position_ : position_;
+    }
+    // Moves within the same region.
+    void Translate(const Vec3& delta) { position_ += delta; }
+
+    bool operator==(const WorldVec3& o) const {
+        return region_ == o.region_ && position_ == o.position_;
+    }
+
+private:
+    Region* region_ = nullptr;
+    Vec3 position_{};
+};
+
+// The vector from b to a across regions.
+inline Vec3 operator-(const WorldVec3& a, const WorldVec3& b) {
+    return a.ToWorldSpace() - b.ToWorldSpace();
+}
+
+// A frame inside a region: rotation and region-relative origin.
+class WorldCoords {
+public:
+    WorldCoords() = default;
+    WorldCoords(Region* region, const Coords& coords) : region_(region), coords_(coords) {}
+    explicit WorldCoords(const WorldVec3& position)
+        : region_(position.GetRegion()), coords_(Coords::Translation(position.GetRegionPosition())) {}
+
+    Region* GetRegion() const { return region_; }
+    const Coords& GetRegionCoords() const { return coords_; }
+    void SetRegionCoords(const Coords& c) { coords_ = c; }
+    WorldVec3 GetPosition() const { return WorldVec3(region_, coords_.origin); }
+    void SetPosition(const WorldVec3& p) {
+        region_ = p.GetRegion();
+        coords_.origin = p.GetRegionPosition();
+    }
+    bool operator==(const WorldCoords& o) const { return region_ == o.region_ && coords_ == o.coords_; }
+
+private:
+    Region* region_ = nullptr;
+    Coords coords_{};
+};
+
+}  // namespace GAME

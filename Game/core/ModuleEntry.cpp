@@ -1,0 +1,25 @@
+#include "Game/core/ModuleEntry.h"
+
+#include "Game/core/GameEngine.h"
+
+namespace GAME {
+
+extern "C" {
+GameEngine* gGameEngine = nullptr;
+
+void InitializeObjects() {
+    gGameEngine = new GameEngine();
+    gGameEngine->Initialize();
+}
+
+void ShutdownObjects() {
+    if (!gGameEngine) return;
+    gGameEngine->Shutdown();
+    delete gGameEngine;
+    gGameEngine = nullptr;
+}
+}
+
+LogCategory gLogCombat("Combat");
+
+}  // namespace GAME

@@ -1,0 +1,33 @@
+#include "Host/ModuleLoader.h"
+
+#include <dlfcn.h>
+
+ModuleLoader::~ModuleLoader() { Unload(); }
+
+bool ModuleLoader::Load(const std::string& path) {
+    Unload();
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle_) {
+        const char* why = dlerror();
+        error_ = "cannot load the game module \"" + path + "\": " + (why ? why : "unknown error");
+        return false;
+    }
+    initialize_ = reinterpret_cast<void (*)()>(dlsym(handle_, "InitializeObjects"));
+    shutdown_ = reinterpret_cast<void (*)()>(dlsym(handle_, "ShutdownObjects"));
+    gameEngine_ = static_cast<GAME::GameEngine**>(dlsym(handle_, "gGameEngine"));
+    if (!initialize_ || !shutdown_ || !gameEngine_) {
+        error_ = "\"" + path + "\" is not the game module: its entry points are missing";
+        Unload();
+        return false;
+    }
+    return true;
+}
+
+void ModuleLoader::Unload() {
+    if (handle_) dlclose(handle_);
+    handle_ = nullptr;
+    initialize_ = shutdown_ = nullptr;
+    gameEngine_ = nullptr;
+}
+
+void* ModuleLoader::FindSymbol(const char* symbol) const { return handle_ ? dlsym(handle_, symbol) : nullptr; }

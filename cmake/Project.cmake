@@ -1,0 +1,22 @@
+# Shared compile settings for every target of the project.
+add_library(game_warnings INTERFACE)
+target_compile_options(game_warnings INTERFACE -Wall -Wextra)
+
+add_library(game_sanitize INTERFACE)
+if(GAME_SANITIZE)
+  target_compile_options(game_sanitize INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(game_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Globs the sources of one directory; new files are picked up on the next build.
+function(game_glob_sources out_var)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    list(APPEND result ${found})
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()

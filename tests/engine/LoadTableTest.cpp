@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Engine/LoadTable.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+class Records : public EngineTest {};
+
+TEST_F(Records, PathsMatchRegardlessOfCaseAndSlashes) {
+    AddRecord("Records/Game/X.dbr", "speed = 3\n");
+    LoadTable* a = Objects().LoadTableFile("Records/Game/X.dbr");
+    LoadTable* b = Objects().LoadTableFile("records\\game\\x.DBR");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(Records, AMissingRecordIsNullOrEmpty) {
+    EXPECT_EQ(Objects().LoadTableFile("Records/None.dbr"), nullptr);
+    EXPECT_TRUE(Objects().GetLoadTable("Records/None.dbr").IsEmpty());
+}
+
+TEST_F(Records, GettersGiveTheirDefaultForAMissingKey) {
+    const LoadTable& t = AddRecord("Records/T.dbr", "present = 1\n");
+    EXPECT_STREQ(t.GetString("absent", "dflt"), "dflt");
+    EXPECT_STREQ(t.GetString("absent"), "");
+    EXPECT_EQ(t.GetInt("absent", 7), 7);
+    EXPECT_EQ(t.GetFloat("absent", 2.5f), 2.5f);
+    EXPECT_TRUE(t.GetBool("absent", true));
+    EXPECT_EQ(t.GetStringAt("absent", 0, "d"), "d");
+    std::vector<int> ints{1, 2};
+    std::vector<float> floats{1.0f};
+    std::vector<std::string> strings{"x"};
+    t.GetIntArray("absent", ints);
+    t.GetFloatArray("absent", floats);
+    t.GetStringArray("absent", strings);
+    EXPECT_TRUE(ints.empty());
+    EXPECT_TRUE(floats.empty());
+    EXPECT_TRUE(strings.empty());
+}
+
+TEST_F(Records, ValuesAndListsParse) {
+    const LoadTable& t = AddRecord("Records/T.dbr",
+                                   "# a comment\n"
+                                   "  name = Some Name  \r\n"
+                                   "count = -12\n"
+                                   "ratio = 12.9\n"
+                                   "flag = true\n"
+                                   "off = 0\n"
+                                   "list = 1; 2.5 ;3\n"
+                                   "words = a;b c;d\n"
+                                   "empty =\n"
+                                   "expr = a=b\n"
+                                   "not a pair\n");
+    EXPECT_STREQ(t.GetString("name"), "Some Name");
+    EXPECT_EQ(t.GetInt("count"), -12);
+    EXPECT_EQ(t.GetInt("ratio"), 12);  // an integer read of a float truncates
+    EXPECT_FLOAT_EQ(t.GetFloat("ratio"), 12.9f);
+    EXPECT_TRUE(t.GetBool("flag"));
+    EXPECT_FALSE(t.GetBool("off", true));
+    std::vector<float> floats;
+    t.GetFloatArray("list", floats);
+    EXPECT_EQ(floats, (std::vector<float>{1.0f, 2.5f, 3.0f}));
+    std::vector<std::string> words;
+    t.GetStringArray("words", words);
+    EXPECT_EQ(words, (std::vector<std::string>{"a", "b c", "d"}));
+    EXPECT_EQ(t.GetIntAt("list", 2), 3);
+    EXPECT_EQ(t.GetIntAt("list", 3, -1), -1);  // past the end
+    EXPECT_FLOAT_EQ(t.GetFloatAt("list", 1), 2.5f);
+    t.GetStringArray("empty", words);
+    EXPECT_TRUE(words.empty());
+    EXPECT_STREQ(t.GetString("expr"), "a=b");  // split at the first '='
+    EXPECT_TRUE(log.Contains("line 11"));     // the malformed line is reported
+}
+
+TEST_F(Records, TheRootFolderIsSearchedRegardlessOfCase) {
+    UseBundledRecords();
+    EXPECT_NE(Objects().LoadTableFile("records\\GAME\\gameengine.dbr"), nullptr);
+}
+
+}  // namespace
+}  // namespace GAME::test

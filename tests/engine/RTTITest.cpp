@@ -1,0 +1,158 @@
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Actor.h"
+#include "Engine/ObjectManager.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+class Creature : public Actor {
+    GAME_DECLARE_CLASS()
+};
+class Beast : public Creature {
+    GAME_DECLARE_CLASS()
+};
+class Wolf : public Beast {
+    GAME_DECLARE_CLASS()
+};
+GAME_DEFINE_CLASS(Creature, Actor)
+GAME_DEFINE_CLASS(Beast, Creature)
+GAME_DEFINE_CLASS(Wolf, Beast)
+
+void* NoFactory() { return nullptr; }
+
+TEST(ClassRegistry, IsAFollowsTheParentChain) {
+    EXPECT_TRUE(Beast::classInfo.IsA(Beast::classInfo));    // itself
+    EXPECT_TRUE(Wolf::classInfo.IsA(Creature::classInfo));  // grandparent
+    EXPECT_TRUE(Wolf::classInfo.IsA(Object::classInfo));    // up to the engine's root
+    EXPECT_FALSE(Creature::classInfo.IsA(Beast::classInfo));  // parent is not its child
+    EXPECT_FALSE(Object::classInfo.HasAncestor(Object::classInfo));
+}
+
+TEST(ClassRegistry, ARecordWithAnEqualNameIsTheSameClass) {
+    RTTI_ClassInfo twin("Beast", &Object::classInfo, &NoFactory);
+    EXPECT_TRUE(twin.Equals(Beast::classInfo));
+    EXPECT_TRUE(Wolf::classInfo.IsA(twin));
+}
+
+TEST(ClassRegistry, AChildBuiltBeforeItsParentIsFoundBelowIt) {
+    alignas(RTTI_ClassInfo) unsigned char storage[sizeof(RTTI_ClassInfo)] = {};
+    auto* parent = reinterpret_cast<RTTI_ClassInfo*>(storage);
+    {
+        RTTI_ClassInfo child("LateChild", parent, &Wolf::RTTI_new);
+        new (storage) RTTI_ClassInfo("LateParent", &Object::classInfo, &NoFactory);
+        EXPECT_EQ(parent->GetChildCount(), 1);
+        EXPECT_EQ(parent->GetChild(0), &child);
+        Object* made = static_cast<Object*>(Object::classInfo.FindFactory("LateChild"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->GetClassInfo().IsA(Wolf::classInfo));
+        delete made;
+    }
+    EXPECT_EQ(parent->GetChildCount(), 0);
+    parent->~RTTI_ClassInfo();
+}
+
+TEST(ClassRegistry, RemovingAMiddleChildKeepsTheOrder) {
+    RTTI_ClassInfo root("Root", nullptr, &NoFactory);
+    RTTI_ClassInfo a("A", &root, &NoFactory);
+    RTTI_ClassInfo c("C", &root, &NoFactory);
+    {
+        RTTI_ClassInfo b("B", &root, &NoFactory);
+        root.RemoveChild(&b);  // B is gone; removing it again in its destructor changes nothing
+        EXPECT_EQ(root.GetChildCount(), 2);
+        root.AddChild(&b);
+        EXPECT_EQ(root.GetChildCount(), 3);
+    }
+    ASSERT_EQ(root.GetChildCount(), 2);
+    EXPECT_EQ(root.GetChild(0), &a);
+    EXPECT_EQ(root.GetChild(1), &c);
+}
+
+class Registry : public EngineTest {};
+
+TEST_F(Registry, CreationByNameIsExactAndCaseSensitive) {
+    Object* wolf = Objects().CreateObject<Object>("Wolf");
+    ASSERT_NE(wolf, nullptr);
+    EXPECT_EQ(&wolf->GetClassInfo(), &Wolf::classInfo);
+    EXPECT_NE(wolf->GetObjectId(), 0u);
+    EXPECT_EQ(Objects().CreateObject<Object>("wolf"), nullptr);
+    EXPECT_EQ(Objects().CreateObject<Object>("NoSuchClass"), nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(Registry, TypedCreationRefusesAnotherClass) {
+    EXPECT_EQ(Objects().CreateObject<Wolf>("Creature"), nullptr);
+    EXPECT_EQ(Objects().GetNumObjects(), 0u);
+    ASSERT_EQ(Objects().GetDestroyRecords().size(), 1u);
+    EXPECT_EQ(Objects().GetDestroyRecords()[0].className, "Creature");
+}
+
+TEST_F(Registry, CreationWithoutAnIdLogsAndFails) {
+    Objects().SetNextObjectCounter(0x10000000u);  // counter exhausted
+    EXPECT_EQ(Objects().CreateObject<Object>("Wolf"), nullptr);
+    EXPECT_EQ(log.Texts(1), std::vector<std::string>{"Unable to create object \"Wolf\", ObjectID could not be created."});
+}
+
+TEST_F(Registry, AnIdThatNamesALiveObjectIsRefused) {
+    Wolf* first = Objects().CreateObject<Wolf>("Wolf", 77);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Objects().CreateObject<Wolf>("Wolf", 77), nullptr);
+    EXPECT_EQ(Objects().GetObject(77), first);
+    EXPECT_EQ(log.Texts(1).size(), 1u);
+}
+
+TEST_F(Registry, CreationFromARecordOfAnotherClassDestroysIt) {
+    AddRecord("Records/Creatures/Pup.dbr", "Class = Creature\n");
+    EXPECT_EQ(Objects().CreateObjectFromFile<Wolf>("Records/Creatures/Pup.dbr"), nullptr);
+    ASSERT_EQ(Objects().GetDestroyRecords().size(), 1u);
+    EXPECT_EQ(Objects().GetDestroyRecords()[0].file, "..\\Engine/ObjectManager");
+    EXPECT_EQ(Objects().GetDestroyRecords()[0].line, 25);
+    Objects().DestroyPendingObjects();
+    EXPECT_EQ(Objects().GetNumObjects(), 0u);
+}
+
+TEST_F(Registry, CreationFromARecordNamesAndLoadsTheObject) {
+    AddRecord("Records/Creatures/Wolf.dbr", "Class = Wolf\n");
+    Wolf* wolf = Objects().CreateObjectFromFile<Wolf>("records\\creatures\\wolf.DBR");
+    ASSERT_NE(wolf, nullptr);
+    EXPECT_EQ(wolf->GetObjectName(), "records\\creatures\\wolf.DBR");
+    EXPECT_EQ(Objects().CreateObjectFromFile<Wolf>("Records/Creatures/None.dbr"), nullptr);
+}
+
+TEST_F(Registry, TypedLookupChecksTheClass) {
+    Wolf* wolf = Objects().CreateObject<Wolf>("Wolf");
+    Creature* creature = Objects().CreateObject<Creature>("Creature");
+    ASSERT_TRUE(wolf && creature);
+    EXPECT_EQ(Objects().GetObject<Creature>(wolf->GetObjectId()), wolf);
+    EXPECT_EQ(Objects().GetObject<Wolf>(creature->GetObjectId()), nullptr);  // another class
+    EXPECT_EQ(Objects().GetObject<Wolf>(0), nullptr);
+    EXPECT_EQ(Objects().GetObject<Wolf>(0x0ABCDEFu), nullptr);  // never issued
+    uint32_t id = wolf->GetObjectId();
+    Objects().DestroyObjectEx(wolf, "test", 1);
+    EXPECT_EQ(Objects().GetObject<Wolf>(id), nullptr);  // destroyed, not yet deleted
+    Objects().DestroyPendingObjects();
+    EXPECT_EQ(Objects().GetObject<Wolf>(id), nullptr);  // stale
+}
+
+TEST_F(Registry, SafeDeleteClearsThePointer) {
+    Object* nothing = nullptr;
+    SafeDelete(nothing);
+    EXPECT_EQ(nothing, nullptr);
+    Object* wolf = Objects().CreateObject<Object>("Wolf");
+    uint32_t id = wolf->GetObjectId();
+    SafeDelete(wolf);
+    EXPECT_EQ(wolf, nullptr);
+    EXPECT_EQ(Objects().GetObject(id), nullptr);  // a direct delete leaves no dangling entry
+}
+
+TEST_F(Registry, IdsCarryTheHostIndex) {
+    Objects().SetHostIndex(3);
+    EXPECT_EQ(Objects().CreateObjectID(), (3u << 28) | 1u);
+    EXPECT_EQ(Objects().CreateObjectID(), (3u << 28) | 2u);
+}
+
+}  // namespace
+}  // namespace GAME::test

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Actor.h"
+#include "Engine/World.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+// Records what the world asked of it; can destroy itself from inside its update.
+class Probe : public Actor {
+    GAME_DECLARE_CLASS()
+public:
+    ~Probe() override {
+        if (deleted) *deleted = true;
+    }
+    void InitialUpdate() override { calls.push_back("initial"); }
+    void UpdateSelf(int ms) override {
+        calls.push_back("update " + std::to_string(ms));
+        if (destroySelf) {
+            Singleton<ObjectManager>::Get()->DestroyObjectEx(this, "Project/Game/Probe", 1);
+            if (reachableAfterDestroy)
+                *reachableAfterDestroy = Singleton<ObjectManager>::Get()->GetObject(GetObjectId()) != nullptr;
+            calls.push_back("still running");  // members stay valid until the frame ends
+        }
+    }
+
+    std::vector<std::string> calls;
+    bool destroySelf = false;
+    bool* reachableAfterDestroy = nullptr;
+    bool* deleted = nullptr;
+};
+GAME_DEFINE_CLASS(Probe, Actor)
+
+class Order : public ActorConfigCommand {
+public:
+    Order(uint32_t id, std::vector<std::string>& log) : ActorConfigCommand(id), log_(log) {}
+    void Execute() override { log_.push_back("command"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class WorldRun : public EngineTest {
+protected:
+    Probe* Spawn(const Vec3& at) {
+        Probe* probe = Objects().CreateObject<Probe>("Probe");
+        gEngine->GetWorld()->AddEntity(probe, WorldCoords(WorldVec3(region, at)));
+        return probe;
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
+        region = gEngine->GetWorld()->AddRegion(1, {100, 0, 0});
+    }
+    Region* region = nullptr;
+};
+
+TEST_F(WorldRun, InitialUpdateRunsOnceBeforeTheFirstUpdate) {
+    Probe* probe = Spawn({0, 0, 0});
+    probe->Enqueue(new Order(probe->GetObjectId(), probe->calls));
+    gEngine->GetWorld()->Update(10);
+    gEngine->GetWorld()->Update(20);
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"initial", "command", "update 10", "update 20"}));
+    EXPECT_TRUE(probe->IsInitialUpdateDone());
+}
+
+TEST_F(WorldRun, AnObjectDestroyedInItsOwnUpdateGoesAtTheEndOfTheFrame) {
+    bool deleted = false;
+    bool reachable = true;
+    Probe* probe = Spawn({0, 0, 0});
+    probe->deleted = &deleted;
+    probe->reachableAfterDestroy = &reachable;
+    probe->destroySelf = true;
+    uint32_t id = probe->GetObjectId();
+    gEngine->GetWorld()->Update(10);
+    EXPECT_FALSE(reachable);  // unreachable by id at once
+    EXPECT_TRUE(deleted);     // deleted once the frame was over
+    EXPECT_EQ(Objects().GetObject(id), nullptr);
+    EXPECT_TRUE(gEngine->GetWorld()->GetAllEntities().empty());
+    gEngine->GetWorld()->Update(10);  // nothing left to touch
+}
+
+TEST_F(WorldRun, SphereQueriesWorkAcrossRegions) {
+    Region* other = gEngine->GetWorld()->AddRegion(2, {110, 0, 0});
+    Probe* near = Spawn({1, 0, 0});
+    Probe* far = Spawn({50, 0, 0});
+    Probe* neighbour = Objects().CreateObject<Probe>("Probe");
+    gEngine->GetWorld()->AddEntity(neighbour, WorldCoords(WorldVec3(other, {-8, 0, 0})));  // world x = 102
+    std::vector<Probe*> found;
+    GetObjectsInSphere(found, region, Sphere({0, 0, 0}, 3));
+    EXPECT_EQ(found, (std::vector<Probe*>{near, neighbour}));
+    (void)far;
+}
+
+}  // namespace
+}  // namespace GAME::test

@@ -1,0 +1,47 @@
+#pragma once
+// Test fixtures: a fresh engine stand-in per test, optionally with the module started.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
+#include "Engine/ObjectManager.h"
+
+namespace GAME::test {
+
+// Reads the engine log for assertions.
+class LogRecorder {
+public:
+    std::vector<LogLine> Lines() const { return gEngine->GetLogLines(); }
+    std::vector<std::string> Texts(int severity = -1) const;
+    bool Contains(const std::string& text) const;
+    size_t Count() const { return Lines().size(); }
+    void Clear() const { gEngine->ClearLog(); }
+};
+
+// Empty world, no objects, no records, cleared log; undone after the test.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static void ResetEngine();
+    // Registers an in-memory record under a path.
+    static LoadTable& AddRecord(const std::string& path, const std::string& text);
+    // Reads records from the project's bundled data folder.
+    static void UseBundledRecords();
+    static ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
+
+    LogRecorder log;
+};
+
+// EngineTest with the module's entry points run around the test.
+class ModuleTest : public EngineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+}  // namespace GAME::test
