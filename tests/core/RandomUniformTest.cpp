@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "Game/core/RandomUniform.h"
+
+namespace GAME::test {
+namespace {
+
+TEST(RandomUniform, WrapsTheProductToThirtyTwoBits) {
+    RandomUniform r;
+    r.Seed(1);
+    EXPECT_EQ(r.GetState(), 16807u);
+    EXPECT_NEAR(r.FGenerate(0, 1), 282475249 / 2147483647.0, 1e-7);
+    EXPECT_EQ(r.GetState(), 282475249u);
+    r.FGenerate(0, 1);
+    EXPECT_EQ(r.GetState(), 1622647863u);  // the textbook generator would give 1622650073
+    r.Seed(300000);
+    EXPECT_EQ(r.GetState(), 747132704u);
+}
+
+TEST(RandomUniform, RangesAndDegenerateSeeds) {
+    RandomUniform r;
+    r.Seed(7);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(r.IGenerate(5, 5), 5);
+        EXPECT_EQ(r.FGenerate(3, 3), 3.0f);
+        EXPECT_LT(r.FGenerate(0, 10), 10.0f);
+    }
+    r.Seed(0);  // remainder 0: every draw is min
+    EXPECT_EQ(r.IGenerate(4, 9), 4);
+    EXPECT_EQ(r.FGenerate(2, 8), 2.0f);
+}
+
+TEST(RandomUniform, IntegerDrawRoundsHalfUp) {
+    RandomUniform probe, r;
+    probe.Seed(99);
+    r.Seed(99);
+    for (int i = 0; i < 200; ++i) {
+        double u = probe.FGenerate(0, 1);
+        EXPECT_EQ(r.IGenerate(0, 1), u < 0.5 ? 0 : 1);
+    }
+}
+
+TEST(RandomUniform, LockedDrawsLikeThePlainOne) {
+    RandomUniform plain;
+    RandomUniformLocked locked;
+    plain.Seed(1234);
+    locked.Seed(1234);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(plain.IGenerate(0, 1000), locked.IGenerate(0, 1000));
+}
+
+}  // namespace
+}  // namespace GAME::test
