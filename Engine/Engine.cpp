@@ -2,8 +2,11 @@
 
 #include <cstdarg>
 
+#include "Engine/GameInfo.h"
+#include "Engine/GraphicsEngine.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Sound.h"
 #include "Engine/World.h"
 
 namespace GAME {
@@ -14,7 +17,7 @@ Engine theEngine;
 
 Engine* gEngine = &theEngine;
 
-Engine::Engine() : world_(std::make_unique<World>()) {}
+Engine::Engine() : world_(std::make_unique<World>()), gameInfo_(std::make_unique<GameInfo>()) {}
 
 Engine::~Engine() {
     if (file_) std::fclose(file_);
@@ -87,10 +90,22 @@ bool Engine::SetRecordsRoot(const std::string& folder) {
     return true;
 }
 
+void Engine::UnloadWorld() {
+    world_->Clear();
+    ++worldUnloads_;
+}
+
+void Engine::SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics) { graphics_ = std::move(graphics); }
+
 void Engine::Reset() {
     world_->Clear();
     ClearLog();
     editor_ = networkEnabled_ = networkClient_ = false;
+    *gameInfo_ = GameInfo();
+    graphics_.reset();
+    worldUnloads_ = 0;
+    Jukebox::Get()->Reset();
+    AmbianceManager::Get()->Clear();
 }
 
 }  // namespace GAME

@@ -10,6 +10,8 @@
 namespace GAME {
 
 class World;
+class GameInfo;
+class GraphicsEngine;
 
 // A named log channel (the combat trace goes to one).
 class LogCategory {
@@ -52,11 +54,20 @@ public:
     void SetNetworkClient(bool on) { networkClient_ = on; }
 
     World* GetWorld() { return world_.get(); }
+    // Takes every entity out of the world and forgets its regions.
+    void UnloadWorld();
+    int GetNumWorldUnloads() const { return worldUnloads_; }
+
+    GameInfo* GetGameInfo() { return gameInfo_.get(); }
+    // Null when the engine runs without a renderer (the stand-in's default).
+    GraphicsEngine* GetGraphicsEngine() { return graphics_.get(); }
+    void SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics);
 
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
 
-    // Back to a freshly started engine: empty world, cleared log and flags.
+    // Back to a freshly started engine: empty world, cleared log and flags,
+    // fresh game information, no renderer, silent sound devices.
     void Reset();
 
 private:
@@ -71,6 +82,9 @@ private:
     bool networkEnabled_ = false;
     bool networkClient_ = false;
     std::unique_ptr<World> world_;
+    std::unique_ptr<GameInfo> gameInfo_;
+    std::unique_ptr<GraphicsEngine> graphics_;
+    int worldUnloads_ = 0;
 };
 
 extern Engine* gEngine;
