@@ -5,6 +5,7 @@
 #include "Engine/GameInfo.h"
 #include "Engine/GraphicsEngine.h"
 #include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
@@ -17,7 +18,8 @@ Engine theEngine;
 
 Engine* gEngine = &theEngine;
 
-Engine::Engine() : world_(std::make_unique<World>()), gameInfo_(std::make_unique<GameInfo>()) {}
+Engine::Engine() : world_(std::make_unique<World>()), gameInfo_(std::make_unique<GameInfo>()),
+      connections_(std::make_unique<NetworkConnectionManager>()) {}
 
 Engine::~Engine() {
     if (file_) std::fclose(file_);
@@ -103,6 +105,7 @@ void Engine::Reset() {
     editor_ = networkEnabled_ = networkClient_ = false;
     *gameInfo_ = GameInfo();
     graphics_.reset();
+    connections_->Clear();
     worldUnloads_ = 0;
     Jukebox::Get()->Reset();
     AmbianceManager::Get()->Clear();

@@ -12,6 +12,7 @@ namespace GAME {
 class World;
 class GameInfo;
 class GraphicsEngine;
+class NetworkConnectionManager;
 
 // A named log channel (the combat trace goes to one).
 class LogCategory {
@@ -62,6 +63,7 @@ public:
     // Null when the engine runs without a renderer (the stand-in's default).
     GraphicsEngine* GetGraphicsEngine() { return graphics_.get(); }
     void SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics);
+    NetworkConnectionManager* GetNetworkConnectionManager() { return connections_.get(); }
 
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<GameInfo> gameInfo_;
     std::unique_ptr<GraphicsEngine> graphics_;
+    std::unique_ptr<NetworkConnectionManager> connections_;
     int worldUnloads_ = 0;
 };
 
