@@ -34,7 +34,7 @@ const char* IOStream::KindName(EntryKind kind) {
 // ---------------------------------------------------------------- writing
 
 IOStreamWrite::IOStreamWrite(IOStreamType type) : IOStream(type) {
-    bytes_.insert(bytes_.end(), kMagic, kMagic + 4);
+    for (char c : kMagic) Put8(uint8_t(c));
     Put16(kFormatVersion);
     Put16(type);
 }

@@ -41,6 +41,37 @@ const char* ReinternDesignerName(const char* name) {
     return it->c_str();
 }
 
+DesignerVariableIndex::DesignerVariableIndex() : table_(16, Entry{nullptr, -1}), mask_(15), shift_(60) {}
+
+int DesignerVariableIndex::Add(std::string_view name) {
+    const char* interned = InternDesignerName(name);
+    int existing = Find(interned);
+    if (existing >= 0) return existing;
+    // Keep the table at most a quarter full so that probes stay short.
+    if (size_t(count_ + 1) * 4 > table_.size()) {
+        std::vector<Entry> old = std::move(table_);
+        size_t size = old.size() * 2;
+        table_.assign(size, Entry{nullptr, -1});
+        mask_ = size - 1;
+        --shift_;
+        for (const Entry& entry : old)
+            if (entry.name) Insert(entry.name, entry.slot);
+    }
+    Insert(interned, count_);
+    return count_++;
+}
+
+int DesignerVariableIndex::FindByText(const char* name) const {
+    const char* interned = ReinternDesignerName(name);
+    return interned ? Find(interned) : -1;
+}
+
+void DesignerVariableIndex::Insert(const char* name, int slot) {
+    size_t i = Bucket(name);
+    while (table_[i].name) i = (i + 1) & mask_;
+    table_[i] = Entry{name, slot};
+}
+
 // ---------------------------------------------------------------- nodes
 
 template <class T>

@@ -8,9 +8,12 @@
 // a later operand replaces an earlier one ("level2" is 2), either kind of
 // closing bracket closes either kind of opening one, a number never carries
 // a sign, and a number formula needs an operator at every level.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace GAME {
 
@@ -21,6 +24,42 @@ const char* InternDesignerName(std::string_view name);
 // The interned copy of name when it differs from name itself, else null: the
 // slow path for callers that pass a name of their own instead of a formula's.
 const char* ReinternDesignerName(const char* name);
+
+// For owners with many variables: the slot number of a name, found by the
+// address of its interned copy in a small open-addressed table, so that an
+// answer costs one multiply and one or two comparisons.
+class DesignerVariableIndex {
+public:
+    DesignerVariableIndex();
+    // Interns the name and gives it the next slot number (0, 1, ...); a name
+    // added twice keeps its first slot.
+    int Add(std::string_view name);
+    // The slot of a formula's name (or, slower, of any equal text); -1 when unknown.
+    int Find(const char* name) const {
+        const Entry* table = table_.data();
+        for (size_t i = Bucket(name);; i = (i + 1) & mask_) {
+            if (table[i].name == name) return table[i].slot;
+            if (!table[i].name) return FindByText(name);
+        }
+    }
+    int Size() const { return count_; }
+
+private:
+    struct Entry {
+        const char* name;
+        int slot;
+    };
+    size_t Bucket(const char* name) const {
+        return size_t((reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    int FindByText(const char* name) const;
+    void Insert(const char* name, int slot);
+
+    std::vector<Entry> table_;
+    size_t mask_ = 0;
+    int shift_ = 64;
+    int count_ = 0;
+};
 
 // The owner of formulas: answers a variable by name.
 template <class T>
@@ -50,7 +89,11 @@ public:
     const EqUnaryOperator<T>* GetUnaryOperator() const { return unary_.get(); }
 
 protected:
-    T Finish(T value) const { return unary_ ? unary_->Apply(value) : value; }
+    // Number formulas have no unary operator (none is ever spawned for them).
+    T Finish(T value) const {
+        if constexpr (std::is_same_v<T, float>) return value;
+        else return unary_ ? unary_->Apply(value) : value;
+    }
 
 private:
     std::unique_ptr<EqUnaryOperator<T>> unary_;

@@ -200,5 +200,20 @@ TEST_F(DesignerEquationTest, FormulasPassInternedNames) {
     EXPECT_EQ(eq(), 9.0f);
 }
 
+TEST(DesignerVariableIndex, FindsSlotsByInternedNameAndByText) {
+    DesignerVariableIndex index;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("var" + std::string(1, char('a' + i % 26)) + std::to_string(i));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(index.Add(names[i]), i);  // grows past its first table
+    EXPECT_EQ(index.Add(names[3]), 3);                                // no second slot
+    EXPECT_EQ(index.Size(), 40);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(index.Find(InternDesignerName(names[i])), i);
+        EXPECT_EQ(index.Find(names[i].c_str()), i);  // a caller's own text
+    }
+    EXPECT_EQ(index.Find("notAVariable"), -1);
+    EXPECT_EQ(index.Find(InternDesignerName("internedElsewhere")), -1);
+}
+
 }  // namespace
 }  // namespace GAME::test
