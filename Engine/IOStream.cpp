@@ -13,7 +13,7 @@ constexpr char kMagic[4] = {'G', 'I', 'O', 'S'};
 constexpr size_t kHeaderSize = 8;
 
 bool IsValueKind(uint8_t kind) {
-    return kind >= uint8_t(IOStream::EntryKind::UInt32) && kind <= uint8_t(IOStream::EntryKind::WString);
+    return kind >= uint8_t(IOStream::EntryKind::UInt32) && kind <= uint8_t(IOStream::EntryKind::UniqueId);
 }
 }  // namespace
 
@@ -27,6 +27,7 @@ const char* IOStream::KindName(EntryKind kind) {
         case EntryKind::Bool: return "bool";
         case EntryKind::String: return "string";
         case EntryKind::WString: return "wide string";
+        case EntryKind::UniqueId: return "unique id";
     }
     return "unknown";
 }
@@ -137,6 +138,12 @@ bool IOStreamWrite::StreamWString(const char* key, std::u16string& value) {
     if (!Entry(EntryKind::WString, key)) return false;
     Put32(uint32_t(value.size()));
     for (char16_t unit : value) Put16(uint16_t(unit));
+    return true;
+}
+
+bool IOStreamWrite::StreamUniqueId(const char* key, UniqueId& value) {
+    if (!Entry(EntryKind::UniqueId, key)) return false;
+    for (int i = 0; i < 4; ++i) Put32(value[i]);
     return true;
 }
 
@@ -311,6 +318,19 @@ bool IOStreamRead::StreamWString(const char* key, std::u16string& value) {
     const uint8_t* p = bytes_.data() + position_;
     for (uint32_t i = 0; i < units; ++i) value[i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
     position_ += units * size_t(2);
+    return true;
+}
+
+}  // namespace GAME
+
+namespace GAME {
+
+bool IOStreamRead::StreamUniqueId(const char* key, UniqueId& value) {
+    if (!Expect(EntryKind::UniqueId, key)) return false;
+    uint32_t words[4];
+    for (uint32_t& word : words)
+        if (!Take32(word)) return Fail("value past the end");
+    value = UniqueId(words[0], words[1], words[2], words[3]);
     return true;
 }
 

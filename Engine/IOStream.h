@@ -14,6 +14,7 @@
 //     6 bool              key, 1 byte (0 or 1; any other value reads as true)
 //     7 8-bit string      key, u32 byte count, the bytes
 //     8 16-bit string     key, u32 unit count, the UTF-16LE units
+//     9 unique id         key, its four 32-bit words in order
 //   where key = u16 byte count, then the key's bytes (no terminator).
 //
 // The order of the calls is the format and several values may share a key.
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "Engine/UniqueId.h"
 
 namespace GAME {
 
@@ -43,6 +46,7 @@ public:
         Bool = 6,
         String = 7,
         WString = 8,
+        UniqueId = 9,
     };
 
     static constexpr uint16_t kFormatVersion = 1;
@@ -64,6 +68,7 @@ public:
     virtual bool StreamBool(const char* key, bool& value) = 0;
     virtual bool StreamString(const char* key, std::string& value) = 0;
     virtual bool StreamWString(const char* key, std::u16string& value) = 0;
+    virtual bool StreamUniqueId(const char* key, UniqueId& value) = 0;
 
     // Finishes the stream (a file stream writes its file); false on failure.
     virtual bool Shutdown() = 0;
@@ -94,6 +99,7 @@ public:
     bool StreamBool(const char* key, bool& value) override;
     bool StreamString(const char* key, std::string& value) override;
     bool StreamWString(const char* key, std::u16string& value) override;
+    bool StreamUniqueId(const char* key, UniqueId& value) override;
     bool Shutdown() override;
 
     const std::vector<uint8_t>& GetBytes() const { return bytes_; }
@@ -126,6 +132,7 @@ public:
     bool StreamBool(const char* key, bool& value) override;
     bool StreamString(const char* key, std::string& value) override;
     bool StreamWString(const char* key, std::u16string& value) override;
+    bool StreamUniqueId(const char* key, UniqueId& value) override;
     bool Shutdown() override { return usable_; }
 
     size_t GetPosition() const { return position_; }

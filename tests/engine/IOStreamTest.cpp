@@ -19,6 +19,7 @@ struct Sample {
     std::string record;
     std::u16string name;
     std::vector<uint32_t> list;
+    UniqueId id;
 
     bool Stream(IOStream& s) {
         bool ok = s.StreamUInt32("version", level) && s.BeginBlock() && s.StreamInt32("offset", offset) &&
@@ -28,12 +29,12 @@ struct Sample {
         ok = ok && s.StreamUInt32("count", count);
         if (s.IsReading()) list.assign(count, 0);
         for (uint32_t& v : list) ok = ok && s.StreamUInt32("entry", v);  // one key, many values
-        return ok && s.EndBlock();
+        return ok && s.StreamUniqueId("id", id) && s.EndBlock();
     }
 };
 
 TEST_F(IOStreamTest, WritesTaggedEntriesAndReadsThemBack) {
-    Sample out{7, -3, 2.5f, true, "Records/A.dbr", u"N\u00e9", {10, 20}};
+    Sample out{7, -3, 2.5f, true, "Records/A.dbr", u"N\u00e9", {10, 20}, UniqueId(1, 2, 3, 0x04030201)};
     IOStreamWrite writer(IOStream::kState);
     ASSERT_TRUE(out.Stream(writer));
 
@@ -51,6 +52,7 @@ TEST_F(IOStreamTest, WritesTaggedEntriesAndReadsThemBack) {
         3, 5, 0, 'c', 'o', 'u', 'n', 't', 2, 0, 0, 0,
         3, 5, 0, 'e', 'n', 't', 'r', 'y', 10, 0, 0, 0,
         3, 5, 0, 'e', 'n', 't', 'r', 'y', 20, 0, 0, 0,
+        9, 2, 0, 'i', 'd', 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3, 4,
         2,                                                                 // end block
     };
     EXPECT_EQ(writer.GetBytes(), golden);
@@ -65,6 +67,7 @@ TEST_F(IOStreamTest, WritesTaggedEntriesAndReadsThemBack) {
     EXPECT_EQ(in.record, "Records/A.dbr");
     EXPECT_EQ(in.name, u"N\u00e9");
     EXPECT_EQ(in.list, (std::vector<uint32_t>{10, 20}));
+    EXPECT_EQ(in.id, UniqueId(1, 2, 3, 0x04030201));
     EXPECT_TRUE(reader.IsUsable());
 }
 
