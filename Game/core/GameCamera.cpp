@@ -45,8 +45,8 @@ CameraAxis::CameraAxis(float real, float low_, float high_) : low(low_), high(hi
     value = goal = Normalise(real);
 }
 
-// Equal extents pin the real value to low; the original divided by low here,
-// which is infinite for extents of 0 (a record without camera keys).
+// Equal extents pin the real value to low whatever the normalised value is;
+// extents of 0 (a record without camera keys) give 0 rather than a division by zero.
 float CameraAxis::Normalise(float real) const {
     if (high == low) return low != 0.0f ? real / low : 0.0f;
     return (real - low) / (high - low);
