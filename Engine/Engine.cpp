@@ -91,6 +91,10 @@ void Engine::Reset() {
     world_->Clear();
     ClearLog();
     editor_ = networkEnabled_ = networkClient_ = false;
+    statistics_.clear();
+    realTime_ = gameTime_ = 0;
+    gameTimePaused_ = false;
+    input_.ReleaseAllKeys();
 }
 
 }  // namespace GAME

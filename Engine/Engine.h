@@ -1,11 +1,14 @@
 #pragma once
 // The global engine object: log, run-mode flags and the world.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "Engine/InputDevice.h"
 
 namespace GAME {
 
@@ -53,10 +56,30 @@ public:
 
     World* GetWorld() { return world_.get(); }
 
+    // The statistics text shown over the game: one line per call, kept as given
+    // (the line is never used as a format).
+    void AddStatisticText(const std::string& line) { statistics_.push_back(line); }
+    const std::vector<std::string>& GetStatisticTexts() const { return statistics_; }
+    void ClearStatisticText() { statistics_.clear(); }
+
+    // Clocks in milliseconds. Real time always runs; game time stands still
+    // while paused. The stand-in's clocks move only when told to.
+    uint32_t GetRealTime() const { return realTime_; }
+    uint32_t GetGameTime() const { return gameTime_; }
+    bool IsGameTimePaused() const { return gameTimePaused_; }
+    void SetGameTimePaused(bool paused) { gameTimePaused_ = paused; }
+    void AdvanceTime(uint32_t ms) {
+        realTime_ += ms;
+        if (!gameTimePaused_) gameTime_ += ms;
+    }
+
+    InputDevice& GetInputDevice() { return input_; }
+
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
 
-    // Back to a freshly started engine: empty world, cleared log and flags.
+    // Back to a freshly started engine: empty world, cleared log, flags,
+    // statistics text, clocks and keys.
     void Reset();
 
 private:
@@ -71,6 +94,11 @@ private:
     bool networkEnabled_ = false;
     bool networkClient_ = false;
     std::unique_ptr<World> world_;
+    std::vector<std::string> statistics_;
+    uint32_t realTime_ = 0;
+    uint32_t gameTime_ = 0;
+    bool gameTimePaused_ = false;
+    InputDevice input_;
 };
 
 extern Engine* gEngine;

@@ -115,6 +115,8 @@ struct Plane {
     Plane() = default;
     Plane(const Vec3& n, float d_) : normal(n), d(d_) {}
     float Distance(const Vec3& p) const { return Dot(normal, p) + d; }
+    // The plane with that normal through the point.
+    static Plane Through(const Vec3& n, const Vec3& point) { return Plane(n, -Dot(n, point)); }
 };
 
 struct Ray;
