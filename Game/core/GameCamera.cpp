@@ -7,14 +7,13 @@
 #include "Engine/Engine.h"
 #include "Engine/Level.h"
 #include "Engine/LoadTable.h"
-#include "Engine/Rand.h"
+#include "Game/core/MathUtility.h"
 
 namespace GAME {
 
 namespace {
 
 constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kDefaultYaw = 50.0f;
 constexpr float kResetFov = 30.0f;
 constexpr float kMaxHorizontalOffset = 40.0f;
@@ -22,14 +21,6 @@ constexpr float kMaxVerticalOffset = 15.0f;
 constexpr int kResetKeyA = 15;
 constexpr int kResetKeyB = 47;
 constexpr float kPi = 3.14159265f;
-
-float Radians(float degrees) { return degrees * kRadiansPerDegree; }
-float Degrees(float radians) { return radians * kDegreesPerRadian; }
-
-// A C-runtime draw scaled into [lo, hi].
-float RandomFloatRange(float lo, float hi) {
-    return static_cast<float>(GAME::rand()) * 0.00003051851f * (hi - lo) + lo;
-}
 
 // Smooth noise of about [0.28, 1] for the shake; one draw per call.
 float ShakeNoise(float s) {
