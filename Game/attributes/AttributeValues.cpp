@@ -8,11 +8,14 @@
 namespace GAME {
 
 namespace {
-// Truncation toward zero that saturates instead of overflowing on absurd record values.
-int TruncateToInt(float v) {
+// percent % of value, truncated toward zero. Worked in double: in float,
+// 20 % of 50 comes out as 9.999999 and truncates to 9. Saturates instead of
+// overflowing on absurd record values.
+int TruncatedPercent(float percent, float value) {
+    double v = static_cast<double>(percent) / 100.0 * static_cast<double>(value);
     if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0f) return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int>::min() + 1;
+    if (v >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (v <= -2147483647.0) return -std::numeric_limits<int>::max();
     return static_cast<int>(v);
 }
 }  // namespace
@@ -30,7 +33,7 @@ void PruneSingleZero(std::vector<float>& values) {
 
 float JitterValue(float value, float percent, RandomUniform& random) {
     if (value == 0.0f) return value;
-    int spread = TruncateToInt(percent * 0.01f * value);
+    int spread = TruncatedPercent(percent, value);
     if (spread == 0) spread = 1;
     // A negative value gives a negative spread; the bounds go in that order all the same.
     float candidate = value + static_cast<float>(random.IGenerate(-spread, spread));
@@ -38,7 +41,7 @@ float JitterValue(float value, float percent, RandomUniform& random) {
 }
 
 float ScaleValue(float value, float percent) {
-    return value + static_cast<float>(TruncateToInt(percent * 0.01f * value));
+    return value + static_cast<float>(TruncatedPercent(percent, value));
 }
 
 float ClampJitterPercent(float percent) {
