@@ -8,7 +8,10 @@
 namespace GAME {
 
 namespace {
-PlayStatsDamageType AttackDamage(CombatAttributeType type) { return {1, type}; }
+// The statistics key of an attribute's own damage.
+PlayStatsDamageType AttackDamage(CombatAttributeType type) {
+    return {PlayStatsDamageType::CombatAttribute, static_cast<int>(type)};
+}
 
 // Seconds to whole milliseconds, truncated; saturates on absurd amounts.
 int ToMilliseconds(float seconds) {

@@ -46,7 +46,7 @@ TEST_F(CombatAttributeExecuteTest, ManaBurnBurnsAtMostTheCurrentMana) {
         if (damage > 0) {
             ASSERT_EQ(victim.damage.size(), 1u);
             EXPECT_FLOAT_EQ(victim.damage[0].amount, damage);
-            EXPECT_EQ(victim.damage[0].kind, PlayStatsDamageType(1, C::ManaBurn));
+            EXPECT_EQ(victim.damage[0].kind, PlayStatsDamageType(1, static_cast<int>(C::ManaBurn)));
             EXPECT_FLOAT_EQ(victim.GetCurrentLife(), 500 - damage);
         } else {
             EXPECT_TRUE(victim.damage.empty());
@@ -142,11 +142,11 @@ TEST_F(CombatAttributeExecuteTest, DirectDamageGoesToApplyDamageByKind) {
     Execute(new CombatAttributeDamage_BonusPhysical(C::Physical, 5));
     Execute(new CombatAttributeDamage_BasePhysical(C::BasePhysical, 40, 0, false));
     ASSERT_EQ(target.damage.size(), 4u);
-    EXPECT_EQ(target.damage[0].kind, PlayStatsDamageType(1, C::Fire));
+    EXPECT_EQ(target.damage[0].kind, PlayStatsDamageType(1, static_cast<int>(C::Fire)));
     EXPECT_EQ(target.damage[1].amount, 0.0f);
     EXPECT_EQ(target.damage[2].type, C::Physical);
     EXPECT_EQ(target.damage[3].amount, 40.0f);
-    EXPECT_EQ(target.damage[3].kind, PlayStatsDamageType(1, C::Physical));
+    EXPECT_EQ(target.damage[3].kind, PlayStatsDamageType(1, static_cast<int>(C::Physical)));
     EXPECT_EQ(target.GetCurrentLife(), 925.0f);
 
     RecordingCharacter attacker;
@@ -157,7 +157,7 @@ TEST_F(CombatAttributeExecuteTest, DirectDamageGoesToApplyDamageByKind) {
     ASSERT_EQ(target.damage.size(), 6u);
     EXPECT_EQ(target.damage[4].amount, 30.0f);
     EXPECT_EQ(target.damage[5].amount, 10.0f);
-    EXPECT_EQ(target.damage[5].kind, PlayStatsDamageType(1, C::Pierce)) << "physical first, then pierce";
+    EXPECT_EQ(target.damage[5].kind, PlayStatsDamageType(1, static_cast<int>(C::Pierce))) << "physical first, then pierce";
 }
 
 TEST_F(CombatAttributeExecuteTest, DamageOverTimeReachesTheDurationManager) {

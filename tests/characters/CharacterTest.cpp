@@ -44,7 +44,7 @@ TEST_F(CharacterTest, LoadsItsBaseAttributesAndStartsFull) {
 TEST_F(CharacterTest, LifeAndManaRespectTheProtectiveFlags) {
     Character* c = Make("characterLife = 300\ncharacterMana = 120\n");
     ASSERT_NE(c, nullptr);
-    PlayStatsDamageType kind(1, CombatAttributeType::Fire);
+    PlayStatsDamageType kind(1, static_cast<int>(CombatAttributeType::Fire));
     c->ApplyDamage(50, kind, CombatAttributeType::Fire);
     c->ApplyDamage(-50, kind, CombatAttributeType::Fire);
     EXPECT_EQ(c->GetCurrentLife(), 250.0f);
