@@ -11,6 +11,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/Object.h"
 #include "Engine/ObjectManager.h"
+#include "Game/attributes/CombatAttributeType.h"
 #include "Game/quests/GameEvents.h"
 
 namespace GAME {
@@ -28,11 +29,9 @@ const char* const kReductionNames[] = {"Unknown",     "AbsorbtionProtection", "A
                                        "ArmorRating", "Blocked",              "ArmorAbsorbed", "Resisted"};
 const char* const kLifeNames[] = {"Unknown", "Potion", "Skill", "Regeneration", "Shrine"};
 
-// The name of a combat attribute type in the read-out. The combat attributes'
-// name table answers this once it is part of the module.
 const char* CombatAttributeTypeName(int type) {
-    (void)type;
-    return "Unknown";
+    const char* name = GetCombatAttributeTypeName(static_cast<CombatAttributeType>(type));
+    return name ? name : "Unknown";
 }
 
 // True when the object's class, or one of its ancestors, has that name.

@@ -11,6 +11,7 @@
 
 #include "Engine/EventManager.h"
 #include "Game/core/DesignerEquation.h"
+#include "Game/core/PlayStatsDamageType.h"
 
 namespace GAME {
 
@@ -18,33 +19,6 @@ class GameEvent_PreRun;
 class IOStream;
 class LoadTable;
 class Object;
-
-// The key of the damage tallies: a kind and, for kind 1, a combat attribute type.
-struct PlayStatsDamageType {
-    enum Kind {
-        CombatAttribute = 1,
-        Retaliation = 2,
-        Reflection = 3,
-        RacialBonus = 4,
-        BuffRadius = 5,
-        BuffAttackRadius = 6,
-        BuffSelf = 7,
-    };
-
-    int kind = 0;
-    int subtype = 0;
-
-    PlayStatsDamageType() = default;
-    PlayStatsDamageType(int kind_, int subtype_) : kind(kind_), subtype(subtype_) {}
-
-    bool operator<(const PlayStatsDamageType& o) const {
-        return kind != o.kind ? kind < o.kind : subtype < o.subtype;
-    }
-    bool operator==(const PlayStatsDamageType& o) const { return kind == o.kind && subtype == o.subtype; }
-
-    // "Category::Name", "Unknown" for each part not given ("CombatAttributeType::Unknown").
-    std::string ToString() const;
-};
 
 enum class PlayStatsDamageReductionType {
     Unknown = 0,

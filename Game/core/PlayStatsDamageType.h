@@ -2,6 +2,7 @@
 // The key under which play statistics count damage: a kind and, for kind 1,
 // a CombatAttributeType.
 #include <cstdint>
+#include <string>
 
 namespace GAME {
 
@@ -27,6 +28,9 @@ struct PlayStatsDamageType {
         return kind != o.kind ? kind < o.kind : subtype < o.subtype;
     }
     bool operator==(const PlayStatsDamageType& o) const { return kind == o.kind && subtype == o.subtype; }
+
+    // "Category::Name", "Unknown" for each part not given ("CombatAttributeType::Fire").
+    std::string ToString() const;
 };
 
 }  // namespace GAME

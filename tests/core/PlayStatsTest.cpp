@@ -315,6 +315,7 @@ TEST(PlayStatsDamageType, TextNamesCategoryAndType) {
         PlayStatsDamageType type;
         const char* text;
     } cases[] = {
+        {{1, 6}, "CombatAttributeType::Fire"}, {{1, 33}, "CombatAttributeType::Unknown"},
         {{2, 0}, "Retaliation::Unknown"},      {{4, 0}, "RacialBonus::Unknown"},
         {{7, 9}, "BuffSelf::Unknown"},         {{0, 0}, "Unknown::Unknown"},
         {{8, 0}, "Unknown::Unknown"},
