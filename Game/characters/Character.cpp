@@ -29,13 +29,13 @@ void Character::ApplyDamage(float amount, const PlayStatsDamageType& kind, Comba
 void Character::SubtractLife(float amount, const PlayStatsDamageType& kind) {
     if (invincible_ || god_) return;
     bio_.SubtractLife(amount);
-    TallyDamageReceived(amount, kind);
+    playStats_.TallyDamageReceived(amount, kind);
 }
 
 void Character::SubtractMana(float amount) {
     if (omnipotent_) return;
     bio_.SubtractMana(amount);
-    TallyManaUsed(amount);
+    playStats_.UseMana(amount);
 }
 
 // Without a combat record every formula is absent, and an absent formula
@@ -47,13 +47,13 @@ float Character::DesignerCalculateElementalDurationDamage(float damage) const { 
 
 float Character::DesignerCalculatePhysicalDamageDefense(float damage, float, float, float) const {
     float result = damage;
-    TallyDamageReduction(damage - result, 0);
+    playStats_.TallyDamageReduction(damage - result, PlayStatsDamageReductionType::Unknown);
     return result;
 }
 
 float Character::DesignerCalculateShieldBlockDamageReduction(float damage, float, float) const {
     float result = damage;
-    TallyDamageReduction(damage - result, 5);
+    playStats_.TallyDamageReduction(damage - result, PlayStatsDamageReductionType::Blocked);
     return result;
 }
 

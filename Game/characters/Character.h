@@ -9,7 +9,7 @@
 #include "Game/attributes/DurationDamageManager.h"
 #include "Game/characters/CharacterBio.h"
 #include "Game/characters/ExperienceLevelControl.h"
-#include "Game/core/PlayStatsDamageType.h"
+#include "Game/core/PlayStats.h"
 #include "Game/skills/SkillManager.h"
 
 namespace GAME {
@@ -29,6 +29,8 @@ public:
     const CharacterBio& GetCharacterBio() const { return bio_; }
     ExperienceLevelControl& GetExperienceLevelControl() { return experience_; }
     DurationDamageManager& GetDurationDamageMgr() { return durationDamage_; }
+    PlayStats& GetPlayStats() { return playStats_; }
+    const PlayStats& GetPlayStats() const { return playStats_; }
 
     // --- Life, mana and attributes ---
     float GetCurrentLife() const { return bio_.GetCurrentLife(); }
@@ -78,16 +80,13 @@ public:
     virtual void JoinMe(uint32_t leaderId, int milliseconds, bool flag);
 
 private:
-    // Play statistics: the tallies land here until the character owns its PlayStats.
-    void TallyDamageReceived(float, const PlayStatsDamageType&) const {}
-    void TallyManaUsed(float) const {}
-    void TallyDamageReduction(float, int) const {}
-
     SkillManager skillManager_;
     CharacterBio bio_;
     ExperienceLevelControl experience_;
     // The combat manager owns this once it exists; GetDurationDamageMgr stays the way in.
     DurationDamageManager durationDamage_;
+    // The designer formulas are const queries that still count what they reduced.
+    mutable PlayStats playStats_;
     bool invincible_ = false;
     bool god_ = false;
     bool omnipotent_ = false;
