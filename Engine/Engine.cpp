@@ -103,6 +103,10 @@ void Engine::Reset() {
     world_->Clear();
     ClearLog();
     editor_ = networkEnabled_ = networkClient_ = false;
+    statistics_.clear();
+    realTime_ = gameTime_ = 0;
+    gameTimePaused_ = false;
+    input_.ReleaseAllKeys();
     *gameInfo_ = GameInfo();
     graphics_.reset();
     connections_->Clear();

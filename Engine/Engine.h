@@ -1,11 +1,14 @@
 #pragma once
 // The global engine object: log, run-mode flags and the world.
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "Engine/InputDevice.h"
 
 namespace GAME {
 
@@ -65,11 +68,31 @@ public:
     void SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics);
     NetworkConnectionManager* GetNetworkConnectionManager() { return connections_.get(); }
 
+    // The statistics text shown over the game: one line per call, kept as given
+    // (the line is never used as a format).
+    void AddStatisticText(const std::string& line) { statistics_.push_back(line); }
+    const std::vector<std::string>& GetStatisticTexts() const { return statistics_; }
+    void ClearStatisticText() { statistics_.clear(); }
+
+    // Clocks in milliseconds. Real time always runs; game time stands still
+    // while paused. The stand-in's clocks move only when told to.
+    uint32_t GetRealTime() const { return realTime_; }
+    uint32_t GetGameTime() const { return gameTime_; }
+    bool IsGameTimePaused() const { return gameTimePaused_; }
+    void SetGameTimePaused(bool paused) { gameTimePaused_ = paused; }
+    void AdvanceTime(uint32_t ms) {
+        realTime_ += ms;
+        if (!gameTimePaused_) gameTime_ += ms;
+    }
+
+    InputDevice& GetInputDevice() { return input_; }
+
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
 
-    // Back to a freshly started engine: empty world, cleared log and flags,
-    // fresh game information, no renderer, silent sound devices.
+    // Back to a freshly started engine: empty world, cleared log, flags,
+    // statistics text, clocks and keys; fresh game information, no renderer,
+    // silent sound devices.
     void Reset();
 
 private:
@@ -88,6 +111,11 @@ private:
     std::unique_ptr<GraphicsEngine> graphics_;
     std::unique_ptr<NetworkConnectionManager> connections_;
     int worldUnloads_ = 0;
+    std::vector<std::string> statistics_;
+    uint32_t realTime_ = 0;
+    uint32_t gameTime_ = 0;
+    bool gameTimePaused_ = false;
+    InputDevice input_;
 };
 
 extern Engine* gEngine;

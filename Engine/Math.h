@@ -2,8 +2,12 @@
 // The engine's value types: vectors, frames, colours, rectangles, planes, spheres, rays.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace GAME {
+
+// The distance of a miss, and wherever else an infinite distance is meant.
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -70,6 +74,14 @@ struct Coords {
         return xAxis * p.x + yAxis * p.y + zAxis * p.z + origin;
     }
     Vec3 TransformVector(const Vec3& v) const { return xAxis * v.x + yAxis * v.y + zAxis * v.z; }
+
+    // The rotation by angle (radians) about a unit axis; zero origin.
+    static Coords RotationAxis(const Vec3& axis, float angle);
+    // Facing from position towards target: x = unit(up x f), y = unit(f x (up x f)), z = unit(f).
+    static Coords LookAt(const Vec3& position, const Vec3& target, const Vec3& up);
+    // Facing along direction: z = unit(direction), x = unit(up x z), y = unit(z x x).
+    static Coords LookDirection(const Vec3& origin, const Vec3& direction, const Vec3& up);
+
     bool operator==(const Coords& o) const {
         return xAxis == o.xAxis && yAxis == o.yAxis && zAxis == o.zAxis && origin == o.origin;
     }
@@ -89,6 +101,8 @@ struct Rect {
     Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
     float Right() const { return x + width; }
     float Bottom() const { return y + height; }
+    // Edges included.
+    bool Contains(const Vec2& p) const { return x <= p.x && p.x <= x + width && y <= p.y && p.y <= y + height; }
     bool operator==(const Rect& o) const {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }
@@ -101,13 +115,21 @@ struct Plane {
     Plane() = default;
     Plane(const Vec3& n, float d_) : normal(n), d(d_) {}
     float Distance(const Vec3& p) const { return Dot(normal, p) + d; }
+    // The plane with that normal through the point.
+    static Plane Through(const Vec3& n, const Vec3& point) { return Plane(n, -Dot(n, point)); }
 };
+
+struct Ray;
 
 struct Sphere {
     Vec3 center{};
     float radius = 0;
     Sphere() = default;
     Sphere(const Vec3& c, float r) : center(c), radius(r) {}
+
+    // Distance along the ray (unit direction) to the surface: 0 from inside,
+    // kInfinity for a miss.
+    float IntersectRay(const Ray& ray) const;
 };
 
 struct Ray {
@@ -116,6 +138,25 @@ struct Ray {
     Ray() = default;
     Ray(const Vec3& o, const Vec3& d) : origin(o), direction(d) {}
     Vec3 GetPoint(float t) const { return origin + direction * t; }
+};
+
+// A rotation as a unit quaternion.
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+    Quaternion() = default;
+    Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+};
+
+// A box given by its half sizes along the axes of a frame.
+struct OrientedBox {
+    Vec3 halfSize{};
+    Coords coords{};
+};
+
+// A box given by its centre and half sizes along the world axes.
+struct AxisAlignedBox {
+    Vec3 center{};
+    Vec3 halfSize{};
 };
 
 }  // namespace GAME

@@ -7,6 +7,8 @@
 
 namespace GAME {
 
+class Level;
+
 class Region {
 public:
     Region(uint32_t id, const IntVec3& offset, std::string name = {})
@@ -22,12 +24,20 @@ public:
     }
     bool IsLoaded() const { return loaded_; }
     void SetLoaded(bool loaded) { loaded_ = loaded; }
+    // Underground regions are built on their level's grid of cells and walls.
+    bool IsUnderground() const { return underground_; }
+    void SetUnderground(bool underground) { underground_ = underground; }
+    // The level the region shows; null while none is loaded.
+    Level* GetLevel() const { return level_; }
+    void SetLevel(Level* level) { level_ = level; }
 
 private:
     uint32_t id_;
     IntVec3 offset_;
     std::string name_;
     bool loaded_ = true;
+    bool underground_ = false;
+    Level* level_ = nullptr;
 };
 
 // A position inside a region; the default has no region.

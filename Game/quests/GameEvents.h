@@ -1,11 +1,14 @@
 #pragma once
-// The records of the named game events, sent through the engine's event manager.
+// The records of the game's named events, sent and heard through the engine's EventManager.
 #include <cstdint>
 #include <string>
 
 #include "Engine/EventManager.h"
 
 namespace GAME {
+
+// Sent under "GameEvent_PreRun" before a level runs; carries nothing of its own.
+class GameEvent_PreRun : public GameEvent {};
 
 // "GameEvent_CreatureDeath": a creature died, killed by the attacker.
 struct GameEvent_CreatureDeath : GameEvent {

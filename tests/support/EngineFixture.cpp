@@ -5,6 +5,7 @@
 #include "Engine/EventManager.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/Rand.h"
+#include "Engine/StyleManager.h"
 #include "Engine/World.h"
 #include "Game/core/ModuleEntry.h"
 
@@ -27,6 +28,7 @@ void EngineTest::ResetEngine() {
     Objects().Reset();
     Objects().GetRecords().Clear();
     LocalizationManager::Instance()->Clear();
+    Singleton<StyleManager>::Get()->Clear();
     gEngine->Reset();
     srand(1);
 }

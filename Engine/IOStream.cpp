@@ -1,0 +1,337 @@
+#include "Engine/IOStream.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "Engine/Engine.h"
+
+namespace GAME {
+
+namespace {
+constexpr char kMagic[4] = {'G', 'I', 'O', 'S'};
+constexpr size_t kHeaderSize = 8;
+
+bool IsValueKind(uint8_t kind) {
+    return kind >= uint8_t(IOStream::EntryKind::UInt32) && kind <= uint8_t(IOStream::EntryKind::UniqueId);
+}
+}  // namespace
+
+const char* IOStream::KindName(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::BeginBlock: return "begin block";
+        case EntryKind::EndBlock: return "end block";
+        case EntryKind::UInt32: return "unsigned";
+        case EntryKind::Int32: return "integer";
+        case EntryKind::Float: return "float";
+        case EntryKind::Bool: return "bool";
+        case EntryKind::String: return "string";
+        case EntryKind::WString: return "wide string";
+        case EntryKind::UniqueId: return "unique id";
+    }
+    return "unknown";
+}
+
+// ---------------------------------------------------------------- writing
+
+IOStreamWrite::IOStreamWrite(IOStreamType type) : IOStream(type) {
+    for (char c : kMagic) Put8(uint8_t(c));
+    Put16(kFormatVersion);
+    Put16(type);
+}
+
+IOStreamWrite::IOStreamWrite(const char* path, IOStreamType type) : IOStreamWrite(type) {
+    path_ = path ? path : "";
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (!file_) {
+        gEngine->Log(1, "IOStream: cannot create \"%s\"", path_.c_str());
+        usable_ = false;
+    }
+}
+
+IOStreamWrite::~IOStreamWrite() {
+    if (file_) Shutdown();
+}
+
+void IOStreamWrite::Put16(uint16_t v) {
+    Put8(uint8_t(v));
+    Put8(uint8_t(v >> 8));
+}
+
+void IOStreamWrite::Put32(uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) Put8(uint8_t(v >> shift));
+}
+
+bool IOStreamWrite::Entry(EntryKind kind, const char* key) {
+    if (!usable_) return false;
+    size_t keyLength = key ? std::strlen(key) : 0;
+    if (keyLength > 0xFFFF) {
+        gEngine->Log(1, "IOStream: key of %zu bytes is too long", keyLength);
+        return false;
+    }
+    Put8(uint8_t(kind));
+    Put16(uint16_t(keyLength));
+    bytes_.insert(bytes_.end(), key, key + keyLength);
+    return true;
+}
+
+bool IOStreamWrite::BeginBlock() {
+    if (!usable_) return false;
+    Put8(uint8_t(EntryKind::BeginBlock));
+    ++depth_;
+    return true;
+}
+
+bool IOStreamWrite::EndBlock() {
+    if (!usable_) return false;
+    if (depth_ == 0) {
+        gEngine->Log(1, "IOStream: end of a block that was never begun");
+        return false;
+    }
+    Put8(uint8_t(EntryKind::EndBlock));
+    --depth_;
+    return true;
+}
+
+bool IOStreamWrite::StreamUInt32(const char* key, uint32_t& value) {
+    if (!Entry(EntryKind::UInt32, key)) return false;
+    Put32(value);
+    return true;
+}
+
+bool IOStreamWrite::StreamInt32(const char* key, int32_t& value) {
+    if (!Entry(EntryKind::Int32, key)) return false;
+    Put32(static_cast<uint32_t>(value));
+    return true;
+}
+
+bool IOStreamWrite::StreamFloat(const char* key, float& value) {
+    if (!Entry(EntryKind::Float, key)) return false;
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    Put32(bits);
+    return true;
+}
+
+bool IOStreamWrite::StreamBool(const char* key, bool& value) {
+    if (!Entry(EntryKind::Bool, key)) return false;
+    Put8(value ? 1 : 0);
+    return true;
+}
+
+bool IOStreamWrite::StreamString(const char* key, std::string& value) {
+    if (value.size() > kMaxStringLength) {
+        gEngine->Log(1, "IOStream: string \"%s\" of %zu bytes is too long", key, value.size());
+        return false;
+    }
+    if (!Entry(EntryKind::String, key)) return false;
+    Put32(uint32_t(value.size()));
+    bytes_.insert(bytes_.end(), value.begin(), value.end());
+    return true;
+}
+
+bool IOStreamWrite::StreamWString(const char* key, std::u16string& value) {
+    if (value.size() > kMaxStringLength / 2) {
+        gEngine->Log(1, "IOStream: string \"%s\" of %zu units is too long", key, value.size());
+        return false;
+    }
+    if (!Entry(EntryKind::WString, key)) return false;
+    Put32(uint32_t(value.size()));
+    for (char16_t unit : value) Put16(uint16_t(unit));
+    return true;
+}
+
+bool IOStreamWrite::StreamUniqueId(const char* key, UniqueId& value) {
+    if (!Entry(EntryKind::UniqueId, key)) return false;
+    for (int i = 0; i < 4; ++i) Put32(value[i]);
+    return true;
+}
+
+bool IOStreamWrite::Shutdown() {
+    if (!file_) return usable_;
+    bool ok = usable_ && std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (!ok) {
+        gEngine->Log(1, "IOStream: cannot write \"%s\"", path_.c_str());
+        usable_ = false;
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- reading
+
+IOStreamRead::IOStreamRead(std::vector<uint8_t> bytes, IOStreamType type)
+    : IOStream(type), bytes_(std::move(bytes)) {
+    CheckHeader();
+}
+
+IOStreamRead::IOStreamRead(const char* path, IOStreamType type) : IOStream(type) {
+    std::ifstream in(path ? path : "", std::ios::binary);
+    if (!in) {
+        usable_ = false;
+        return;
+    }
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    CheckHeader();
+}
+
+void IOStreamRead::CheckHeader() {
+    if (bytes_.size() < kHeaderSize || std::memcmp(bytes_.data(), kMagic, 4) != 0) {
+        Fail("not a property stream");
+        return;
+    }
+    uint16_t version = uint16_t(bytes_[4] | bytes_[5] << 8);
+    uint16_t type = uint16_t(bytes_[6] | bytes_[7] << 8);
+    if (version != kFormatVersion) {
+        Fail("unknown format version");
+        return;
+    }
+    if (type != type_) {
+        Fail("stream of another type");
+        return;
+    }
+    position_ = kHeaderSize;
+}
+
+bool IOStreamRead::Fail(const char* what) {
+    if (usable_) gEngine->Log(1, "IOStream: damaged stream at byte %zu: %s", position_, what);
+    usable_ = false;
+    return false;
+}
+
+bool IOStreamRead::Take(void* out, size_t count) {
+    if (count > bytes_.size() - position_) return false;
+    if (count) std::memcpy(out, bytes_.data() + position_, count);
+    position_ += count;
+    return true;
+}
+
+bool IOStreamRead::Take32(uint32_t& v) {
+    uint8_t b[4];
+    if (!Take(b, 4)) return false;
+    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool IOStreamRead::Expect(EntryKind kind, const char* key) {
+    if (!usable_) return false;
+    size_t start = position_;
+    uint8_t found;
+    if (!Take(&found, 1)) {
+        gEngine->Log(0, "IOStream: expected %s \"%s\" at the end of the stream", KindName(kind),
+                     key ? key : "");
+        return false;
+    }
+    bool isBlock = found == uint8_t(EntryKind::BeginBlock) || found == uint8_t(EntryKind::EndBlock);
+    if (!isBlock && !IsValueKind(found)) {
+        position_ = start;
+        return Fail("unknown entry kind");
+    }
+    std::string foundKey;
+    if (!isBlock) {
+        uint8_t length[2];
+        if (!Take(length, 2)) {
+            position_ = start;
+            return Fail("key past the end");
+        }
+        foundKey.resize(size_t(length[0] | length[1] << 8));
+        if (!Take(foundKey.data(), foundKey.size())) {
+            position_ = start;
+            return Fail("key past the end");
+        }
+    }
+    const char* wanted = key ? key : "";
+    if (found != uint8_t(kind) || (!isBlock && foundKey != wanted)) {
+        gEngine->Log(0, "IOStream: expected %s \"%s\" at byte %zu, found %s \"%s\"", KindName(kind),
+                     wanted, start, KindName(EntryKind(found)), foundKey.c_str());
+        position_ = start;
+        return false;
+    }
+    return true;
+}
+
+bool IOStreamRead::BeginBlock() {
+    if (!Expect(EntryKind::BeginBlock, nullptr)) return false;
+    ++depth_;
+    return true;
+}
+
+bool IOStreamRead::EndBlock() {
+    if (depth_ == 0) {
+        gEngine->Log(1, "IOStream: end of a block that was never begun");
+        return false;
+    }
+    if (!Expect(EntryKind::EndBlock, nullptr)) return false;
+    --depth_;
+    return true;
+}
+
+bool IOStreamRead::StreamUInt32(const char* key, uint32_t& value) {
+    if (!Expect(EntryKind::UInt32, key)) return false;
+    uint32_t v;
+    if (!Take32(v)) return Fail("value past the end");
+    value = v;
+    return true;
+}
+
+bool IOStreamRead::StreamInt32(const char* key, int32_t& value) {
+    if (!Expect(EntryKind::Int32, key)) return false;
+    uint32_t v;
+    if (!Take32(v)) return Fail("value past the end");
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool IOStreamRead::StreamFloat(const char* key, float& value) {
+    if (!Expect(EntryKind::Float, key)) return false;
+    uint32_t v;
+    if (!Take32(v)) return Fail("value past the end");
+    std::memcpy(&value, &v, 4);
+    return true;
+}
+
+bool IOStreamRead::StreamBool(const char* key, bool& value) {
+    if (!Expect(EntryKind::Bool, key)) return false;
+    uint8_t v;
+    if (!Take(&v, 1)) return Fail("value past the end");
+    value = v != 0;
+    return true;
+}
+
+bool IOStreamRead::StreamString(const char* key, std::string& value) {
+    if (!Expect(EntryKind::String, key)) return false;
+    uint32_t length;
+    if (!Take32(length) || length > kMaxStringLength || length > bytes_.size() - position_)
+        return Fail("string past the end or too long");
+    value.assign(reinterpret_cast<const char*>(bytes_.data() + position_), length);
+    position_ += length;
+    return true;
+}
+
+bool IOStreamRead::StreamWString(const char* key, std::u16string& value) {
+    if (!Expect(EntryKind::WString, key)) return false;
+    uint32_t units;
+    if (!Take32(units) || units > kMaxStringLength / 2 || units * size_t(2) > bytes_.size() - position_)
+        return Fail("string past the end or too long");
+    value.resize(units);
+    const uint8_t* p = bytes_.data() + position_;
+    for (uint32_t i = 0; i < units; ++i) value[i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
+    position_ += units * size_t(2);
+    return true;
+}
+
+}  // namespace GAME
+
+namespace GAME {
+
+bool IOStreamRead::StreamUniqueId(const char* key, UniqueId& value) {
+    if (!Expect(EntryKind::UniqueId, key)) return false;
+    uint32_t words[4];
+    for (uint32_t& word : words)
+        if (!Take32(word)) return Fail("value past the end");
+    value = UniqueId(words[0], words[1], words[2], words[3]);
+    return true;
+}
+
+}  // namespace GAME

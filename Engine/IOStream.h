@@ -1,0 +1,153 @@
+#pragma once
+// Keyed property streams of saved games (character files, quest files): one
+// routine serves both directions, e.g. stream->StreamUInt32("level", level)
+// writes the value on an IOStreamWrite and overwrites it on an IOStreamRead.
+//
+// Byte layout (little-endian throughout):
+//   header  "GIOS", u16 format version (1), u16 stream type
+//   entries one after another, each starting with a kind byte:
+//     1 begin block                    (nothing follows)
+//     2 end block                      (nothing follows)
+//     3 unsigned 32-bit   key, 4 bytes
+//     4 signed 32-bit     key, 4 bytes (two's complement)
+//     5 float             key, 4 bytes (IEEE 754 binary32)
+//     6 bool              key, 1 byte (0 or 1; any other value reads as true)
+//     7 8-bit string      key, u32 byte count, the bytes
+//     8 16-bit string     key, u32 unit count, the UTF-16LE units
+//     9 unique id         key, its four 32-bit words in order
+//   where key = u16 byte count, then the key's bytes (no terminator).
+//
+// The order of the calls is the format and several values may share a key.
+// A reader that meets an entry of another kind or key returns false, leaves
+// the value and its place in the stream unchanged and stays usable, so an
+// optional key that is absent keeps the caller's default. Damaged data
+// (unknown kind, a length past the end, a wrong header) makes the stream
+// unusable: every later call returns false.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Engine/UniqueId.h"
+
+namespace GAME {
+
+class IOStream {
+public:
+    // Quest definition files use kDefinition, every state file kState.
+    enum IOStreamType : uint16_t { kDefinition = 0, kState = 1 };
+
+    enum class EntryKind : uint8_t {
+        BeginBlock = 1,
+        EndBlock = 2,
+        UInt32 = 3,
+        Int32 = 4,
+        Float = 5,
+        Bool = 6,
+        String = 7,
+        WString = 8,
+        UniqueId = 9,
+    };
+
+    static constexpr uint16_t kFormatVersion = 1;
+    static constexpr uint32_t kMaxStringLength = 1048576;
+
+    virtual ~IOStream() = default;
+    IOStream(const IOStream&) = delete;
+    IOStream& operator=(const IOStream&) = delete;
+
+    virtual bool IsReading() const = 0;
+    bool IsUsable() const { return usable_; }
+    IOStreamType GetType() const { return type_; }
+
+    virtual bool BeginBlock() = 0;
+    virtual bool EndBlock() = 0;
+    virtual bool StreamUInt32(const char* key, uint32_t& value) = 0;
+    virtual bool StreamInt32(const char* key, int32_t& value) = 0;
+    virtual bool StreamFloat(const char* key, float& value) = 0;
+    virtual bool StreamBool(const char* key, bool& value) = 0;
+    virtual bool StreamString(const char* key, std::string& value) = 0;
+    virtual bool StreamWString(const char* key, std::u16string& value) = 0;
+    virtual bool StreamUniqueId(const char* key, UniqueId& value) = 0;
+
+    // Finishes the stream (a file stream writes its file); false on failure.
+    virtual bool Shutdown() = 0;
+
+    static const char* KindName(EntryKind kind);
+
+protected:
+    explicit IOStream(IOStreamType type) : type_(type) {}
+
+    IOStreamType type_;
+    bool usable_ = true;
+};
+
+// Writes into memory, and with a path into that file at Shutdown.
+class IOStreamWrite : public IOStream {
+public:
+    explicit IOStreamWrite(IOStreamType type = kState);
+    // Unusable when the file cannot be created.
+    IOStreamWrite(const char* path, IOStreamType type);
+    ~IOStreamWrite() override;
+
+    bool IsReading() const override { return false; }
+    bool BeginBlock() override;
+    bool EndBlock() override;
+    bool StreamUInt32(const char* key, uint32_t& value) override;
+    bool StreamInt32(const char* key, int32_t& value) override;
+    bool StreamFloat(const char* key, float& value) override;
+    bool StreamBool(const char* key, bool& value) override;
+    bool StreamString(const char* key, std::string& value) override;
+    bool StreamWString(const char* key, std::u16string& value) override;
+    bool StreamUniqueId(const char* key, UniqueId& value) override;
+    bool Shutdown() override;
+
+    const std::vector<uint8_t>& GetBytes() const { return bytes_; }
+
+private:
+    bool Entry(EntryKind kind, const char* key);
+    void Put8(uint8_t v) { bytes_.push_back(v); }
+    void Put16(uint16_t v);
+    void Put32(uint32_t v);
+
+    std::vector<uint8_t> bytes_;
+    FILE* file_ = nullptr;
+    std::string path_;
+    int depth_ = 0;
+};
+
+// Reads what an IOStreamWrite of the same type wrote.
+class IOStreamRead : public IOStream {
+public:
+    IOStreamRead(std::vector<uint8_t> bytes, IOStreamType type);
+    // Unusable when the file is missing or not a stream of that type.
+    IOStreamRead(const char* path, IOStreamType type);
+
+    bool IsReading() const override { return true; }
+    bool BeginBlock() override;
+    bool EndBlock() override;
+    bool StreamUInt32(const char* key, uint32_t& value) override;
+    bool StreamInt32(const char* key, int32_t& value) override;
+    bool StreamFloat(const char* key, float& value) override;
+    bool StreamBool(const char* key, bool& value) override;
+    bool StreamString(const char* key, std::string& value) override;
+    bool StreamWString(const char* key, std::u16string& value) override;
+    bool StreamUniqueId(const char* key, UniqueId& value) override;
+    bool Shutdown() override { return usable_; }
+
+    size_t GetPosition() const { return position_; }
+
+private:
+    void CheckHeader();
+    // Steps over the entry's kind and key when they are the expected ones.
+    bool Expect(EntryKind kind, const char* key);
+    bool Fail(const char* what);
+    bool Take(void* out, size_t count);
+    bool Take32(uint32_t& v);
+
+    std::vector<uint8_t> bytes_;
+    size_t position_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace GAME

@@ -1,0 +1,115 @@
+#include "Engine/NetPacketBuffer.h"
+
+#include <cstring>
+
+#include "Engine/Engine.h"
+
+namespace GAME {
+
+void NetPacketOutBuffer::Add16Bit(uint16_t value) {
+    Add8Bit(uint8_t(value));
+    Add8Bit(uint8_t(value >> 8));
+}
+
+void NetPacketOutBuffer::Add32Bit(uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) Add8Bit(uint8_t(value >> shift));
+}
+
+void NetPacketOutBuffer::AddFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    Add32Bit(bits);
+}
+
+void NetPacketOutBuffer::AddBytes(const void* data, size_t count) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < count; ++i) Add8Bit(p[i]);
+}
+
+void NetPacketOutBuffer::AddString(const std::string& text) {
+    if (text.size() > kMaxStringLength) {
+        gEngine->Log(1, "NetPacketOutBuffer: string of %zu bytes sent empty", text.size());
+        Add16Bit(0);
+        return;
+    }
+    Add16Bit(uint16_t(text.size()));
+    AddBytes(text.data(), text.size());
+}
+
+void NetPacketOutBuffer::AddWString(const std::u16string& text) {
+    if (text.size() > kMaxStringLength) {
+        gEngine->Log(1, "NetPacketOutBuffer: string of %zu units sent empty", text.size());
+        Add16Bit(0);
+        return;
+    }
+    Add16Bit(uint16_t(text.size()));
+    for (char16_t unit : text) Add16Bit(uint16_t(unit));
+}
+
+bool NetPacketInBuffer::RemoveBytes(void* out, size_t count) {
+    if (count > Remaining()) {
+        position_ = size_;
+        return false;
+    }
+    if (count) std::memcpy(out, data_ + position_, count);
+    position_ += count;
+    return true;
+}
+
+bool NetPacketInBuffer::Remove8Bit(uint8_t& value) { return RemoveBytes(&value, 1); }
+
+bool NetPacketInBuffer::Remove16Bit(uint16_t& value) {
+    uint8_t b[2];
+    if (!RemoveBytes(b, 2)) return false;
+    value = uint16_t(b[0] | b[1] << 8);
+    return true;
+}
+
+bool NetPacketInBuffer::Remove32Bit(uint32_t& value) {
+    uint8_t b[4];
+    if (!RemoveBytes(b, 4)) return false;
+    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool NetPacketInBuffer::RemoveFloat(float& value) {
+    uint32_t bits;
+    if (!Remove32Bit(bits)) return false;
+    std::memcpy(&value, &bits, 4);
+    return true;
+}
+
+bool NetPacketInBuffer::Remove(bool& value) {
+    uint8_t byte;
+    if (!Remove8Bit(byte)) return false;
+    value = byte != 0;
+    return true;
+}
+
+bool NetPacketInBuffer::Remove(std::string& text) {
+    uint16_t length;
+    if (!Remove16Bit(length)) return false;
+    if (length > Remaining()) {
+        position_ = size_;
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(data_ + position_), length);
+    position_ += length;
+    return true;
+}
+
+bool NetPacketInBuffer::Remove(std::u16string& text) {
+    uint16_t units;
+    if (!Remove16Bit(units)) return false;
+    if (size_t(units) * 2 > Remaining()) {
+        position_ = size_;
+        return false;
+    }
+    text.resize(units);
+    for (uint16_t i = 0; i < units; ++i)
+        text[i] = char16_t(data_[position_ + 2 * i] | data_[position_ + 2 * i + 1] << 8);
+    position_ += size_t(units) * 2;
+    return true;
+}
+
+}  // namespace GAME

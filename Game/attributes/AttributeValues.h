@@ -1,0 +1,26 @@
+#pragma once
+// Per-level lists, jitter and scaling shared by every attribute family.
+#include <vector>
+
+namespace GAME {
+
+class RandomUniform;
+
+// Level L reads entry min(L - 1, n - 1); level 0 or an empty list gives 0.
+float GetLevelValue(const std::vector<float>& values, unsigned int level);
+
+// A record list holding the single value 0 counts as no list at all.
+void PruneSingleZero(std::vector<float>& values);
+
+// Moves a non-zero value by a whole number from -n to n, n = trunc(percent % of
+// value) and at least 1; a result whose magnitude is below 1 keeps the value.
+// One draw for every non-zero value: the draws are part of an item's seed.
+float JitterValue(float value, float percent, RandomUniform& random);
+
+// value + trunc(percent % of value).
+float ScaleValue(float value, float percent);
+
+// Jitter percents above 50 act as 50.
+float ClampJitterPercent(float percent);
+
+}  // namespace GAME

@@ -1,0 +1,76 @@
+#pragma once
+// One item of damage, damage modifier, defence or defence modifier taking part
+// in a single attack; owned by the attack's CombatAttributeAccumulator.
+#include <memory>
+
+#include "Game/attributes/CombatAttributeType.h"
+
+namespace GAME {
+
+class Character;
+
+class CombatAttribute {
+public:
+    explicit CombatAttribute(CombatAttributeType type, bool reflectFilter = false)
+        : type_(type), reflectFilter_(reflectFilter) {}
+    virtual ~CombatAttribute() = default;
+
+    // A copy of the same class, modifiers included.
+    virtual std::unique_ptr<CombatAttribute> Clone() const = 0;
+    virtual CombatAttributeType GetType() const { return type_; }
+
+    // Folds the item's own modifiers in and applies the scale percent (0: none),
+    // the absolute subtraction and the percent and absolute reductions. Damage
+    // items are processed against the attacker, defences against the defender.
+    virtual void Process(const Character& character, float scale, float subtract, float reducePercent,
+                         float reduceAbsolute);
+    virtual float ProcessBluntDamageModifier(float factor);
+    // Acts on the target character (damage items).
+    virtual void Execute(Character& target);
+    // Acts on another item of the same attack (modifiers and defences); a null item is ignored.
+    virtual void Execute(CombatAttribute* item, CombatAttributeRegion region);
+
+    virtual void GetTotalDamage(float& absolute, float& duration) const;
+    virtual void GetTotalDefense(float& absolute, float& duration) const;
+
+    // What a modifier or defence asks of the item it executes on.
+    virtual void ModifyAbsoluteDamage(CombatAttributeType type, float value);
+    virtual void ModifyDurationDamage(CombatAttributeType type, float amountModifier, float durationModifier);
+    virtual void ModifyAbsoluteDefense(CombatAttributeType type, float value);
+    virtual void ModifyDurationDefense(CombatAttributeType type, float value);
+    virtual void ReduceAbsoluteDamage(CombatAttributeType type, float percent);
+    virtual void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption);
+    virtual void ReduceDurationDamage(CombatAttributeType type, float percent);
+    virtual void ScaleDamage(float percent);
+
+    // True for the reflex and influence items that reflected damage leaves out.
+    virtual bool GetFilterForReflectDamage() const { return reflectFilter_; }
+    virtual float GetDefense() const { return 0.0f; }
+    // True when this item absorbed the other (which the caller then deletes).
+    virtual bool MergeDefense(CombatAttribute* other);
+
+protected:
+    CombatAttribute(const CombatAttribute&) = default;
+    CombatAttribute& operator=(const CombatAttribute&) = default;
+
+    // x + |x| * m / 100.
+    static float Modify(float x, float modifier);
+    // 1 - p / 100.
+    static float Factor(float percent) { return 1.0f - percent / 100.0f; }
+    // Both give their second argument on a tie (and for NaN).
+    static float Max(float a, float b) { return a > b ? a : b; }
+    static float Min(float a, float b) { return a < b ? a : b; }
+    // x - (|x| * p / 100 + absolute).
+    static float Reduce(float x, float percent, float absolute);
+
+    CombatAttributeType type_;
+    bool reflectFilter_;
+};
+
+// In a concrete class body: its Clone.
+#define GAME_COMBAT_ATTRIBUTE_CLONE(Class)                          \
+    std::unique_ptr<CombatAttribute> Clone() const override {       \
+        return std::unique_ptr<CombatAttribute>(new Class(*this));  \
+    }
+
+}  // namespace GAME

@@ -1,0 +1,86 @@
+#pragma once
+// The running sum of one attack: its damage items and damage modifiers, the
+// defender's defences and defence modifiers, the region hit and the generator
+// that decides every chance of the attack's attributes.
+#include <memory>
+#include <vector>
+
+#include "Game/attributes/CombatAttribute.h"
+#include "Game/core/RandomUniform.h"
+
+namespace GAME {
+
+class CombatAttributeAccumulator {
+public:
+    using List = std::vector<std::unique_ptr<CombatAttribute>>;
+
+    CombatAttributeAccumulator() = default;
+    virtual ~CombatAttributeAccumulator() = default;
+    CombatAttributeAccumulator(const CombatAttributeAccumulator& other);
+    // Appends a clone of every item of the source (this accumulator's lists are
+    // not emptied first), then takes the source's seed and region.
+    CombatAttributeAccumulator& operator=(const CombatAttributeAccumulator& other);
+
+    virtual RandomUniform& GetRandomGen() { return random_; }
+    // A chance of 0 is always true and draws nothing; otherwise a whole number
+    // from 0 to 100 must not exceed the chance.
+    virtual bool EvaluateChance(float chance);
+    virtual float GetChanceMultiplier(float) { return 1.0f; }
+
+    void SetSeed(unsigned int seed);
+    unsigned int GetSeed() const { return seed_; }
+    void SetRegion(CombatAttributeRegion region) { region_ = region; }
+    CombatAttributeRegion GetRegion() const { return region_; }
+
+    // Each takes ownership; null is ignored.
+    void AddDamage(CombatAttribute* item);
+    void AddDamageModifier(CombatAttribute* item);
+    // An earlier defence of the same type may absorb the new one (which is then deleted).
+    void AddDefense(CombatAttribute* item);
+    void AddDefenseModifier(CombatAttribute* item);
+
+    // The damage modifiers act on the damage items and are consumed, then
+    // every damage item is processed against the attacker.
+    void ProcessDamage(const Character& attacker, float scale, float subtract, float reducePercent,
+                       float reduceAbsolute);
+    // The same for defence modifiers and defences, against the defender.
+    void ProcessDefense(Character& defender, float scale, float subtract, float reducePercent, float reduceAbsolute);
+    // Every defence acts on every damage item; the defences are consumed.
+    void ExecuteDefense();
+    // Every damage item cuts its own type by the percentage.
+    void ReduceDamage(float percent);
+    void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption);
+    // Only a percent above 0 scales.
+    void ScaleDamage(float percent);
+    // Removes the reflex and influence items.
+    void FilterReflectDamage();
+    float ProcessBluntDamageModifier(float factor);
+    // Every damage item acts on the target; the items stay.
+    void ExecuteDamage(Character& target);
+
+    // The caller zeroes the totals first.
+    void GetTotalDamage(float& absolute, float& duration) const;
+    void GetTotalDamageType(float& absolute, float& duration, CombatAttributeType type) const;
+    // The absolute share of the defences of that type.
+    float GetTotalDefenseType(CombatAttributeType type) const;
+
+    // Looks at the damage list only.
+    bool IsEmpty() const { return damage_.empty(); }
+    void Clear();
+
+    const List& GetDamage() const { return damage_; }
+    const List& GetDamageModifiers() const { return damageModifiers_; }
+    const List& GetDefenses() const { return defenses_; }
+    const List& GetDefenseModifiers() const { return defenseModifiers_; }
+
+private:
+    List damage_;
+    List damageModifiers_;
+    List defenses_;
+    List defenseModifiers_;
+    RandomUniform random_;
+    unsigned int seed_ = 0;
+    CombatAttributeRegion region_ = CombatAttributeRegion::FullyProtected;
+};
+
+}  // namespace GAME

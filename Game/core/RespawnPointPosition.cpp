@@ -1,0 +1,24 @@
+#include "Game/core/RespawnPointPosition.h"
+
+#include "Engine/Engine.h"
+#include "Engine/World.h"
+
+namespace GAME {
+
+namespace {
+PlacedEntityLookup gPlacedEntityLookup = nullptr;
+}
+
+void SetPlacedEntityLookup(PlacedEntityLookup lookup) { gPlacedEntityLookup = lookup; }
+
+bool GetRespawnPointPosition(const UniqueId& id, WorldVec3& position) {
+    PlacedEntityData data;
+    if (!gPlacedEntityLookup || !gPlacedEntityLookup(id, data)) return false;
+    World* world = gEngine->GetWorld();
+    Region* region = world ? world->GetRegion(data.regionId) : nullptr;
+    if (!region) return false;
+    position = WorldVec3(region, data.position);
+    return true;
+}
+
+}  // namespace GAME

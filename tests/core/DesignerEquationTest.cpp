@@ -1,0 +1,219 @@
+#include "Game/core/DesignerEquation.h"
+
+#include <cmath>
+#include <map>
+
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+// An owner that knows a few names and remembers what it was asked, in order.
+template <class T>
+class Owner : public EquationInterface<T> {
+public:
+    std::map<std::string, T> values;
+    std::vector<std::string> asked;
+
+    bool GetDesignerVariable(const char* name, T& value) override {
+        asked.push_back(name);
+        auto it = values.find(name);
+        if (it == values.end()) {
+            value = T(1);  // whatever an owner leaves behind must not leak into the result
+            return false;
+        }
+        value = it->second;
+        return true;
+    }
+};
+
+class DesignerEquationTest : public EngineTest {
+protected:
+    Owner<float> numbers;
+    Owner<bool> flags;
+    void SetUp() override {
+        EngineTest::SetUp();
+        numbers.values = {{"a", 2}, {"b", 3}, {"c", 4}, {"level", 100}};
+    }
+};
+
+TEST_F(DesignerEquationTest, NumberFormulasFollowTheRecordGrammar) {
+    struct Case {
+        const char* text;
+        float value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"(a*b)+c", 10, "brackets combine operators"},
+        {"a*(b+c)", 14, "a bracket on the right"},
+        {"a*b+c", 6, "one operator per level: the rest is never read"},
+        {"(a*b+c)", 10, "a level that stops early leaves its operator to the outer level"},
+        {"2^3", 8, "power"},
+        {"a-b", -1, "subtraction"},
+        {"b-a", 1, "subtraction the other way"},
+        {"c/a", 2, "division"},
+        {"5*1", 5, "constants need an operator too"},
+        {"(0-2)*a", -4, "a negative number is written as a difference"},
+        {"level2*3", 6, "a later operand replaces an earlier one"},
+        {" a * b ", 6, "spaces are removed"},
+        {"[a*b)*1", 6, "either closing bracket closes either opening one"},
+        {"a*b)", 6, "a surplus closing bracket ends the parse"},
+        {"1.5.2*2", 3, "a number stops at its second point"},
+        {"a_b*2", 0, "underscores belong to names (unknown here)"},
+    };
+    for (const Case& c : cases) {
+        DesignerEquation_Algebra eq;
+        ASSERT_TRUE(eq.ParseEquation(c.text, &numbers)) << c.why;
+        EXPECT_FLOAT_EQ(eq(), c.value) << c.text << ": " << c.why;
+    }
+    DesignerEquation_Algebra eq;
+    ASSERT_TRUE(eq.ParseEquation("1/0", &numbers));
+    EXPECT_TRUE(std::isinf(eq()) && eq() > 0);
+}
+
+TEST_F(DesignerEquationTest, MalformedNumberFormulasFailAndEvaluateToZero) {
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"5", "a level without operator"},
+        {"level", "a single name"},
+        {"(a*b)", "the outer level has no operator"},
+        {"-2*a", "a formula starting with an operator"},
+        {"a*", "text ends after an operator"},
+        {"a*\tb", "a tab is no space"},
+        {"a*b#", "the right part holds a foreign character"},
+        {"", "empty"},
+        {"   ", "only spaces"},
+        {"a*()", "an empty bracket is no operand"},
+        {")", "nothing but a closing bracket"},
+        {"(a*", "a nested level that fails"},
+    };
+    for (const Case& c : cases) {
+        DesignerEquation_Algebra eq;
+        EXPECT_FALSE(eq.ParseEquation(c.text, &numbers)) << c.text << ": " << c.why;
+        EXPECT_FALSE(eq.IsParsed());
+        EXPECT_EQ(eq(), 0.0f) << c.why;
+    }
+    // A failed parse also drops the tree of an earlier successful one.
+    DesignerEquation_Algebra eq;
+    ASSERT_TRUE(eq.ParseEquation("a*b", &numbers));
+    EXPECT_FALSE(eq.ParseEquation("a*", &numbers));
+    EXPECT_EQ(eq(), 0.0f);
+    EXPECT_TRUE(log.Lines().empty());  // the parser logs nothing; owners do
+}
+
+TEST_F(DesignerEquationTest, TrueFalseFormulas) {
+    struct Case {
+        const char* text;
+        bool a, b;
+        bool value;
+    };
+    const Case cases[] = {
+        {"a&!b", true, false, true},  {"a&!b", true, true, false},  {"a&!b", false, false, false},
+        {"!(a|b)", false, false, true}, {"!(a|b)", true, false, false}, {"!(a|b)", false, true, false},
+        {"a", true, false, true},     {"!a", true, false, false},   {"10", false, false, true},
+        {"0", true, true, false},     {"1", false, false, true},    {"(a&b", true, true, true},
+        {"(a&b", true, false, false}, {"(a&b)|!a", false, false, true}, {"a)", true, false, true},
+    };
+    for (const Case& c : cases) {
+        flags.values = {{"a", c.a}, {"b", c.b}};
+        DesignerEquation_Boolean eq;
+        ASSERT_TRUE(eq.ParseEquation(c.text, &flags)) << c.text;
+        EXPECT_EQ(eq(), c.value) << c.text << " with a=" << c.a << " b=" << c.b;
+    }
+    for (const char* bad : {"2", "a&", "&a", "a+b", "()"}) {
+        DesignerEquation_Boolean eq;
+        EXPECT_FALSE(eq.ParseEquation(bad, &flags)) << bad;
+        EXPECT_FALSE(eq());
+    }
+}
+
+TEST_F(DesignerEquationTest, AndOrStopAtTheLeftOperand) {
+    DesignerEquation_Boolean both, either;
+    ASSERT_TRUE(both.ParseEquation("a&b", &flags));
+    ASSERT_TRUE(either.ParseEquation("a|b", &flags));
+    flags.values = {{"a", false}, {"b", true}};
+    EXPECT_FALSE(both());
+    EXPECT_EQ(flags.asked, (std::vector<std::string>{"a"}));
+    flags.values["a"] = true;
+    flags.asked.clear();
+    EXPECT_TRUE(either());
+    EXPECT_EQ(flags.asked, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(DesignerEquationTest, VariablesAreAskedOnEveryEvaluationInOperandOrder) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"a+b", {"b", "a"}}, {"a*b", {"b", "a"}}, {"a^b", {"b", "a"}},
+        {"a-b", {"a", "b"}}, {"a/b", {"a", "b"}}, {"(a-b)*c", {"c", "a", "b"}},
+    };
+    for (const Case& c : cases) {
+        DesignerEquation_Algebra eq;
+        ASSERT_TRUE(eq.ParseEquation(c.text, &numbers));
+        numbers.asked.clear();
+        eq();
+        EXPECT_EQ(numbers.asked, c.order) << c.text;
+    }
+    DesignerEquation_Algebra eq;
+    ASSERT_TRUE(eq.ParseEquation("level*2", &numbers));
+    EXPECT_EQ(eq(), 200.0f);
+    numbers.values["level"] = 7;  // owners set working values, then evaluate
+    EXPECT_EQ(eq(), 14.0f);
+}
+
+TEST_F(DesignerEquationTest, AnUnknownVariableIsLoggedOnEachEvaluationAndCountsAsZero) {
+    DesignerEquation_Algebra eq;
+    ASSERT_TRUE(eq.ParseEquation("x+y", &numbers));
+    EXPECT_EQ(eq(), 0.0f);  // the owner left 1 in the output
+    EXPECT_EQ(log.Texts(1), (std::vector<std::string>{"Designer variable 'y' not found in parent",
+                                                      "Designer variable 'x' not found in parent"}));
+    log.Clear();
+    eq();
+    EXPECT_EQ(log.Texts(1).size(), 2u);
+
+    DesignerEquation_Boolean flag;
+    ASSERT_TRUE(flag.ParseEquation("!x", &flags));
+    EXPECT_TRUE(flag());  // unknown is false, negated
+}
+
+TEST_F(DesignerEquationTest, FormulasPassInternedNames) {
+    const char* level = InternDesignerName("level");
+    EXPECT_EQ(level, InternDesignerName(std::string("level")));
+    std::string mine = "level";
+    EXPECT_EQ(ReinternDesignerName(mine.c_str()), level);
+    EXPECT_EQ(ReinternDesignerName(level), nullptr);  // already the interned copy
+
+    struct ByAddress : EquationInterface<float> {
+        const char* key = InternDesignerName("level");
+        bool GetDesignerVariable(const char* name, float& value) override {
+            if (name == key) return value = 3, true;
+            return false;
+        }
+    } owner;
+    DesignerEquation_Algebra eq;
+    ASSERT_TRUE(eq.ParseEquation("level*level", &owner));
+    EXPECT_EQ(eq(), 9.0f);
+}
+
+TEST(DesignerVariableIndex, FindsSlotsByInternedNameAndByText) {
+    DesignerVariableIndex index;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("var" + std::string(1, char('a' + i % 26)) + std::to_string(i));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(index.Add(names[i]), i);  // grows past its first table
+    EXPECT_EQ(index.Add(names[3]), 3);                                // no second slot
+    EXPECT_EQ(index.Size(), 40);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(index.Find(InternDesignerName(names[i])), i);
+        EXPECT_EQ(index.Find(names[i].c_str()), i);  // a caller's own text
+    }
+    EXPECT_EQ(index.Find("notAVariable"), -1);
+    EXPECT_EQ(index.Find(InternDesignerName("internedElsewhere")), -1);
+}
+
+}  // namespace
+}  // namespace GAME::test
