@@ -2,6 +2,9 @@
 
 #include "Engine/Engine.h"
 #include "Engine/GameInfo.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Character.h"
 
 namespace GAME {
 
@@ -74,10 +77,56 @@ void Team::ConvertFromHistoricalTeam(const std::string& major, const std::string
     }
 }
 
+void Team::AddToPacket(NetPacketOutBuffer& buffer) const {
+    bool shortMinor = minor_ < 256;
+    uint8_t flags = static_cast<uint8_t>((major_ & 3) | (initialized_ ? 4 : 0) | (shortMinor ? 8 : 0));
+    buffer.Add8Bit(flags);
+    if (shortMinor)
+        buffer.Add8Bit(static_cast<uint8_t>(minor_));
+    else
+        buffer.Add32Bit(minor_);
+}
+
+bool Team::RemoveFromPacket(NetPacketInBuffer& buffer) {
+    uint8_t flags = 0;
+    if (!buffer.Remove8Bit(flags)) return false;
+    uint32_t minor = 0;
+    if (flags & 8) {
+        uint8_t small = 0;
+        if (!buffer.Remove8Bit(small)) return false;
+        minor = small;
+    } else if (!buffer.Remove32Bit(minor)) {
+        return false;
+    }
+    major_ = flags & 3;
+    initialized_ = (flags & 4) != 0;
+    minor_ = minor;
+    return true;
+}
+
 Team TeamManager::BuildTeam(uint32_t major, uint32_t minor) {
     Team team;
     team.Set(major, minor);
     return team;
+}
+
+bool TeamManager::IsFriend(const Character& a, const Character& b) { return IsFriend(a.GetTeam(), b.GetTeam()); }
+
+bool TeamManager::IsFoe(const Character& a, const Character& b) { return IsFoe(a.GetTeam(), b.GetTeam()); }
+
+bool TeamManager::IsFriend(uint32_t id1, uint32_t id2) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    Character* a = objects.GetObject<Character>(id1);
+    Character* b = objects.GetObject<Character>(id2);
+    return a && b && IsFriend(*a, *b);
+}
+
+bool TeamManager::IsFoe(uint32_t id1, uint32_t id2) {
+    if (id1 == id2) return false;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    Character* a = objects.GetObject<Character>(id1);
+    Character* b = objects.GetObject<Character>(id2);
+    return a && b && IsFoe(*a, *b);
 }
 
 }  // namespace GAME

@@ -8,6 +8,8 @@
 namespace GAME {
 
 class Character;
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
 
 // Major numbers (families) and the minor numbers of the monster family.
 enum TeamMajor : uint32_t { TeamMajor_Friendly = 0, TeamMajor_Hostile = 1, TeamMajor_Human = 2, TeamMajor_Monster = 3 };
@@ -40,6 +42,12 @@ public:
     // uninitialised so that the creature applies its default team.
     void ConvertFromHistoricalTeam(const std::string& major, const std::string& minor);
 
+    // One flag byte (major & 3, initialised, "minor below 256"), then the
+    // minor in one byte or four.
+    void AddToPacket(NetPacketOutBuffer& buffer) const;
+    // False, with the team unchanged, when the buffer runs out.
+    bool RemoveFromPacket(NetPacketInBuffer& buffer);
+
     bool operator==(const Team& o) const {
         return major_ == o.major_ && minor_ == o.minor_ && initialized_ == o.initialized_;
     }
@@ -63,6 +71,12 @@ public:
 
     static bool IsFriend(const Team& a, const Team& b) { return a.IsFriend(b); }
     static bool IsFoe(const Team& a, const Team& b) { return a.IsFoe(b); }
+    static bool IsFriend(const Character& a, const Character& b);
+    static bool IsFoe(const Character& a, const Character& b);
+    // By object id: false when either names no character. A character is
+    // never its own foe.
+    static bool IsFriend(uint32_t id1, uint32_t id2);
+    static bool IsFoe(uint32_t id1, uint32_t id2);
 
 private:
     CriticalSection lock_;

@@ -13,16 +13,29 @@
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Npc.h"
+#include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
+#include "Game/core/ActivityManager.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/ItemSet.h"
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerServer.h"
+#include "Game/network/WorldPackets.h"
+#include "Game/items/Weapon.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/world/BandariTeleportPoint.h"
+#include "Game/world/Decoration.h"
+#include "Game/world/NpcWanderPoint.h"
+#include "Game/world/PatrolPoint.h"
+#include "Game/world/Proxy.h"
+#include "Game/world/StrategicMovement.h"
 
 namespace GAME {
 
@@ -51,6 +64,20 @@ unsigned int RoundFormulaResult(float result) {
     double rounded = static_cast<double>(result) + 0.5;
     if (rounded >= 4294967295.0) return std::numeric_limits<unsigned int>::max();
     return static_cast<unsigned int>(rounded);
+}
+
+// A number formula of the record, owned by the caller; null when the text is
+// empty or does not parse (logged with its key).
+DesignerEquation<float>* LoadEquation(const LoadTable& table, const char* key, EquationInterface<float>* owner) {
+    const char* text = table.GetString(key);
+    if (!*text) return nullptr;
+    auto* equation = new DesignerEquation_Algebra();
+    if (!equation->ParseEquation(text, owner)) {
+        gEngine->Log(1, "-=- GameEngine Equation load failure : %s ", key);
+        delete equation;
+        return nullptr;
+    }
+    return equation;
 }
 
 // 16-bit colour text from a record value, as the interface's 511-character buffer holds it.
@@ -121,12 +148,15 @@ GameEngine::~GameEngine() {
     currentInterface_ = nullptr;
     delete outboundInterface_;
     delete inboundInterface_;
+    delete experienceEquation_;
+    delete deathPenaltyEquation_;
     delete serverServicesBase_;
     delete serverServices_;
     delete clientServices_;
     delete teamManager_;
     delete partyManager_;
     delete tradeManager_;
+    ActivityManager::Destroy();
     InstanceGroupManager::Destroy();
     for (auto& entry : itemSets_) delete entry.second;
     itemSets_.clear();
@@ -138,8 +168,31 @@ GameEngine::~GameEngine() {
 }
 
 void GameEngine::Initialize() {
+    static const struct {
+        const char* group;
+        const RTTI_ClassInfo& classInfo;
+    } affiliations[] = {
+        {"Unified Proxies", Proxy::classInfo},
+        {"Unique Proxies", Proxy::classInfo},
+        {"Any Entity", Entity::classInfo},
+        {"Decorations", Decoration::classInfo},
+        {"Monsters And Weapons", Monster::classInfo},
+        {"Monsters And Weapons", Weapon::classInfo},
+        {"Patrol Points", PatrolPoint::classInfo},
+        {"Patrollers", Monster::classInfo},
+        {"ProxyPatrollers", Proxy::classInfo},
+        {"Wander Points", NpcWanderPoint::classInfo},
+        {"Npc Wanderers", Npc::classInfo},
+        {"TeleportShrine", StrategicMovementTeleportShrine::classInfo},
+        {"RespawnShrine", StrategicMovementRespawnShrine::classInfo},
+        {"Bandari", Monster::classInfo},
+        {"Bandari", Proxy::classInfo},
+        {"Bandari Teleport Points", BandariTeleportPoint::classInfo},
+        {"Terracotta Warriors", Monster::classInfo},
+        {"Terracotta Warriors", Proxy::classInfo},
+    };
     InstanceGroupManager* groups = InstanceGroupManager::Get();
-    (void)groups;
+    for (const auto& row : affiliations) groups->AddGroupAffiliation(row.group, row.classInfo);
 }
 
 void GameEngine::LoadFromDatabase(const std::string& recordPath) {
@@ -165,6 +218,11 @@ void GameEngine::LoadFromDatabase(const std::string& recordPath) {
     std::string sale = table.GetString("marketSaleSound");
     if (!sale.empty()) saleSound_ = objects.CreateObjectFromFile<SoundPak>(sale, 0, true);
 
+    delete experienceEquation_;
+    experienceEquation_ = LoadEquation(table, "experienceEquation", this);
+    delete deathPenaltyEquation_;
+    deathPenaltyEquation_ = LoadEquation(table, "deathPenaltyEquation", this);
+
     deathPenaltyMin_ = table.GetInt("deathPenaltyMin");
     deathPenaltyMax_ = table.GetInt("deathPenaltyMax");
 
@@ -172,16 +230,16 @@ void GameEngine::LoadFromDatabase(const std::string& recordPath) {
         ItemClassification classification;
         const char* colorKey;
         const char* sparkleKey;
-        int textClass;
+        GameTextClass textClass;
     } items[] = {
-        {ItemClassification_Magical, "magicalItemColor", "magicalItemSparkle", 3},
-        {ItemClassification_Rare, "rareItemColor", "rareItemSparkle", 4},
-        {ItemClassification_Epic, "epicItemColor", "epicItemSparkle", 5},
-        {ItemClassification_Legendary, "legendaryItemColor", "legendaryItemSparkle", 6},
-        {ItemClassification_Broken, "brokenItemColor", "brokenItemSparkle", 7},
-        {ItemClassification_Potion, "potionItemColor", "potionItemSparkle", 8},
-        {ItemClassification_Relic, "relicItemColor", "relicItemSparkle", 9},
-        {ItemClassification_Quest, "questItemColor", "questItemSparkle", 10},
+        {ItemClassification_Magical, "magicalItemColor", "magicalItemSparkle", GameTextClass::ItemNameMagical},
+        {ItemClassification_Rare, "rareItemColor", "rareItemSparkle", GameTextClass::ItemNameRare},
+        {ItemClassification_Epic, "epicItemColor", "epicItemSparkle", GameTextClass::ItemNameEpic},
+        {ItemClassification_Legendary, "legendaryItemColor", "legendaryItemSparkle", GameTextClass::ItemNameLegendary},
+        {ItemClassification_Broken, "brokenItemColor", "brokenItemSparkle", GameTextClass::ItemNameBroken},
+        {ItemClassification_Potion, "potionItemColor", "potionItemSparkle", GameTextClass::ItemNamePotion},
+        {ItemClassification_Relic, "relicItemColor", "relicItemSparkle", GameTextClass::ItemNameRelic},
+        {ItemClassification_Quest, "questItemColor", "questItemSparkle", GameTextClass::ItemNameQuest},
     };
     for (const auto& item : items) {
         ItemClassificationInfo info;
@@ -203,6 +261,8 @@ void GameEngine::LoadFromDatabase(const std::string& recordPath) {
     for (const auto& monster : monsters)
         monsterColors_.emplace(monster.classification, ColorText(table.GetString(monster.key)));
 
+    camera_.LoadFromDatabase(table);
+
     std::string pak = table.GetString("monsterAttributePak");
     if (!pak.empty()) monsterAttributePak_.LoadFromDatabase(pak);
     pak = table.GetString("playerAttributePak");
@@ -223,6 +283,7 @@ void GameEngine::LoadFromDatabase(const std::string& recordPath) {
     }
 
     table.GetIntArray("skillMasteryTierLevel", masteryTiers_);
+    textStyles_.Load(table);
 
     static const char* const suffixes[] = {"Common", "Champion", "Hero", "Boss"};
     auto readModifiers = [&table](const std::string& suffix) {
@@ -266,9 +327,12 @@ void GameEngine::ExitPlayingMode() {
     AmbianceManager::Get()->Reset();
     heroBossProxies_.clear();
     teleportList_.clear();
+    ActivityManager::Get()->Clear();
+    camera_.ResetToDefaults(true);
 }
 
 void GameEngine::UnloadWorld() {
+    camera_.SetTarget(WorldVec3());
     gEngine->UnloadWorld();
     Singleton<ObjectManager>::Get()->DestroyPendingObjects(-1);
 }
@@ -331,9 +395,15 @@ uint32_t GameEngine::GetPlayerId() const {
     return client ? client->GetMainPlayer() : 0;
 }
 
-Player* GameEngine::GetMainPlayer() const { return nullptr; }
+Player* GameEngine::GetMainPlayer() const {
+    return Singleton<ObjectManager>::Get()->GetObject<Player>(GetPlayerId());
+}
 
-Player* GameEngine::GetHostPlayer(int) const { return nullptr; }
+Player* GameEngine::GetHostPlayer(int host) const {
+    PlayerManagerClient* client = GetPlayerManagerClient();
+    if (!client) return nullptr;
+    return Singleton<ObjectManager>::Get()->GetObject<Player>(client->GetPlayerIdFromHostId(host));
+}
 
 void GameEngine::GetPlayerInfo(PlayerInfo& out) const {
     if (PlayerManagerClient* client = GetPlayerManagerClient()) client->GetPlayerInfo(out);
@@ -399,11 +469,27 @@ void GameEngine::StoC_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoad
     if (NetworkRegionLoaderBase* loader = FindNRLoader(playerId)) loader->SetRemoteState(state);
 }
 
-void GameEngine::CtoS_HandleNRLoaderStateChangeOutbound(uint32_t, NRLoaderState) {}
+void GameEngine::CtoS_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state) {
+    NRLoaderStatePacket packet;
+    packet.playerId = playerId;
+    packet.state = state;
+    gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet);
+}
 
-void GameEngine::StoC_HandleNRLoaderStateChangeOutbound(uint32_t, NRLoaderState) {}
+void GameEngine::StoC_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state) {
+    NRLoaderStatePacket packet;
+    packet.playerId = playerId;
+    packet.state = state;
+    gEngine->GetNetworkConnectionManager()->SendServerToClient(&packet);
+}
 
-void GameEngine::SendPartyRequestResponse(uint32_t, uint32_t, bool) {}
+void GameEngine::SendPartyRequestResponse(uint32_t senderId, uint32_t recipientId, bool accepted) {
+    PartyRequestResponsePacket packet;
+    packet.senderId = senderId;
+    packet.recipientId = recipientId;
+    packet.accepted = accepted;
+    gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet);
+}
 
 void GameEngine::SendQuestPacket(const std::vector<uint32_t>& ids, uint32_t receiverId, bool isConditionSet) {
     if (currentInterface_) currentInterface_->HandleQuestMessagePacket(GetPlayerId(), isConditionSet, ids, receiverId);
@@ -525,9 +611,9 @@ std::string GameEngine::GetItemSparkleName(ItemClassification classification) co
     return it == itemClassifications_.end() ? std::string() : it->second.sparkle;
 }
 
-int GameEngine::GetItemTextClassValue(ItemClassification classification) const {
+GameTextClass GameEngine::GetItemTextClass(ItemClassification classification) const {
     auto it = itemClassifications_.find(classification);
-    return it == itemClassifications_.end() ? 2 : it->second.textClass;
+    return it == itemClassifications_.end() ? GameTextClass::ItemNameCommon : it->second.textClass;
 }
 
 std::u16string GameEngine::GetMonsterColorText(MonsterClassification classification) const {
@@ -545,6 +631,14 @@ void GameEngine::GetChestLootWeightModifiers(ChestClassification classification,
                                              RandomizerWeightModifiers& out) const {
     auto it = chestLootModifiers_.find(classification);
     if (it != chestLootModifiers_.end()) out = it->second;
+}
+
+std::string GameEngine::GetGameTextStyleName(GameTextClass textClass) const {
+    return textStyles_.GetStyleName(textClass);
+}
+
+float GameEngine::GetGameTextStyleIndent(GameTextClass textClass) const {
+    return static_cast<float>(textStyles_.GetIndent(textClass));
 }
 
 // ---- Difficulty and balance ----
@@ -597,14 +691,21 @@ unsigned int GameEngine::CalculateExperienceReward(unsigned int monsterLevel, un
     monsterLevel_ = monsterLevel;
     monsterExperience_ = monsterExperience;
     GetPlayerInfo(playerInfo_);
-    return monsterExperience_;
+    if (!experienceEquation_) return monsterExperience_;
+    return RoundFormulaResult((*experienceEquation_)());
 }
 
-unsigned int GameEngine::GetPlayerDeathExperiencePenalty(Player*, unsigned int) {
+unsigned int GameEngine::GetPlayerDeathExperiencePenalty(Player* player, unsigned int killerId) {
     monsterLevel_ = 0;
     monsterExperience_ = 0;
+    if (Character* killer = Singleton<ObjectManager>::Get()->GetObject<Character>(killerId)) {
+        monsterLevel_ = killer->GetCharLevel();
+        monsterExperience_ = killer->GetExperiencePoints();
+    }
+    currentPlayerLevel_ = player ? player->GetCharLevel() : 0;
     GetPlayerInfo(playerInfo_);
-    int64_t penalty = 0;
+    int64_t penalty = deathPenaltyEquation_ ? RoundFormulaResult((*deathPenaltyEquation_)()) : 0;
+    // Raised to the minimum, then lowered to the maximum: a maximum below the minimum wins.
     penalty = std::max<int64_t>(penalty, deathPenaltyMin_);
     penalty = std::min<int64_t>(penalty, deathPenaltyMax_);
     return penalty < 0 ? 0 : static_cast<unsigned int>(penalty);
@@ -671,12 +772,20 @@ bool GameEngine::IsLocalPet(uint32_t id) const {
     return std::find(localPets_.begin(), localPets_.end(), id) != localPets_.end();
 }
 
-bool GameEngine::IsPlayerAlive() const { return false; }
+bool GameEngine::IsPlayerAlive() const {
+    Player* player = GetMainPlayer();
+    return player && player->GetLifeState() == LifeState_Alive;
+}
 
 bool GameEngine::IsGameWaiting() const {
     if (!IsPlayerAlive() || IsGameLoading()) return true;
-    return false;
+    Player* player = GetMainPlayer();
+    return player && player->IsTeleporting();
 }
+
+void GameEngine::SetCameraFOV(float degrees) { camera_.SetCameraFOV(degrees * 0.017453292f); }
+
+void GameEngine::SetPlayer(Player* player) { camera_.SetPlayer(player); }
 
 void GameEngine::TryJump(int entityId) {
     auto* entity = Singleton<ObjectManager>::Get()->GetObject<Entity>(static_cast<uint32_t>(entityId));
@@ -684,7 +793,12 @@ void GameEngine::TryJump(int entityId) {
         gEngine->Log(1, "Entity: %d is not loaded.", entityId);
         return;
     }
-    gEngine->Log(1, "Player is null!");
+    Player* player = GetMainPlayer();
+    if (!player) {
+        gEngine->Log(1, "Player is null!");
+        return;
+    }
+    player->TeleportToLocation(entity->GetCoords());
 }
 
 }  // namespace GAME

@@ -15,7 +15,12 @@
 #include "Engine/Name.h"
 #include "Engine/Region.h"
 #include "Game/attributes/AttributePak.h"
+#include "Engine/UniqueId.h"
 #include "Game/characters/CharacterEnums.h"
+#include "Game/core/DesignerEquation.h"
+#include "Game/core/DialogManager.h"
+#include "Game/core/GameCamera.h"
+#include "Game/core/GameTextLine.h"
 #include "Game/core/RandomUniform.h"
 #include "Game/items/ItemEnums.h"
 #include "Game/network/NetworkRegionLoader.h"
@@ -70,7 +75,7 @@ struct PartyRequestResponse {
     bool answer = false;
 };
 
-class GameEngine final {
+class GameEngine final : public EquationInterface<float> {
 public:
     // Hears creature deaths for the game engine.
     class GameEventCreatureDeathListener : public EventHandlerInterface {
@@ -121,6 +126,10 @@ public:
     const Color& GetOverlayColor() const { return overlayColor_; }
     void SetOverlayColor(const Color& color) { overlayColor_ = color; }
 
+    GameCamera& GetCamera() { return camera_; }
+    DialogManager& GetDialogManager() { return dialogManager_; }
+    // Hands the player to the game camera.
+    void SetPlayer(Player* player);
     PartyManager* GetPartyManager() const { return partyManager_; }
     TradeManager* GetTradeManager() const { return tradeManager_; }
     TeamManager* GetTeamManager() const { return teamManager_; }
@@ -191,7 +200,7 @@ public:
     void CtoS_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
     void StoC_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
 
-    void SendPartyRequestResponse(uint32_t recipientId, uint32_t senderId, bool accepted);
+    void SendPartyRequestResponse(uint32_t senderId, uint32_t recipientId, bool accepted);
     void SendQuestPacket(const std::vector<uint32_t>& ids, uint32_t receiverId, bool isConditionSet);
     void SendFixedItemTeleports(uint32_t host);
 
@@ -212,10 +221,13 @@ public:
     static ChestClassification ResolveChestClassificationEnum(const std::string& text);
     std::u16string GetItemColorText(ItemClassification classification) const;
     std::string GetItemSparkleName(ItemClassification classification) const;
-    int GetItemTextClassValue(ItemClassification classification) const;
+    GameTextClass GetItemTextClass(ItemClassification classification) const;
     std::u16string GetMonsterColorText(MonsterClassification classification) const;
     void GetMonsterLootWeightModifiers(MonsterClassification classification, RandomizerWeightModifiers& out) const;
     void GetChestLootWeightModifiers(ChestClassification classification, RandomizerWeightModifiers& out) const;
+    std::string GetGameTextStyleName(GameTextClass textClass) const;
+    float GetGameTextStyleIndent(GameTextClass textClass) const;
+    const GameTextStyleTable& GetGameTextStyles() const { return textStyles_; }
 
     // Difficulty and balance.
     GameDifficulty GetGameDifficulty() const;
@@ -224,7 +236,7 @@ public:
     void SetGameBalanceLevel(int level);
 
     // Formulas.
-    virtual bool GetDesignerVariable(const char* name, float& value);
+    bool GetDesignerVariable(const char* name, float& value) override;
     unsigned int CalculateExperienceReward(unsigned int monsterLevel, unsigned int partyId,
                                            unsigned int monsterExperience);
     unsigned int GetPlayerDeathExperiencePenalty(Player* player, unsigned int killerId);
@@ -251,6 +263,8 @@ public:
     bool IsPlayerAlive() const;
     bool IsGameWaiting() const;
     void TryJump(int entityId);
+    // Degrees.
+    void SetCameraFOV(float degrees);
 
     // Hero and boss spawners placed in this game, by name.
     std::set<std::string>& GetHeroBossProxies() { return heroBossProxies_; }
@@ -276,6 +290,7 @@ private:
         int32_t skillPointsTimer = 0;
     } tutorial_;
     bool autoSave_ = false;
+    DialogManager dialogManager_;
     std::vector<UINotification> notifications_;
     std::vector<FixedItemTeleport::TeleportInfo> teleportList_;
     PartyManager* partyManager_ = nullptr;
@@ -301,11 +316,15 @@ private:
     float minPlayerRotationSpeed_ = 3.0f;
     float maxPlayerRotationSpeed_ = 10.0f;
     float playerPathSlowdownLength_ = 0.3f;
+    GameCamera camera_;
     GameUIInterface* ui_ = nullptr;
+    std::map<std::string, UniqueId> uniqueProxySelections_;
     std::map<std::string, uint32_t> unifiedProxyPools_;
     const char* unifiedProxiesGroup_ = "Unified Proxies";
     const char* uniqueProxiesGroup_ = "Unique Proxies";
     std::set<std::string> heroBossProxies_;
+    DesignerEquation<float>* experienceEquation_ = nullptr;
+    DesignerEquation<float>* deathPenaltyEquation_ = nullptr;
     PlayerInfo playerInfo_;
     uint32_t monsterLevel_ = 0;
     uint32_t averagePartyLevel_ = 0;
@@ -317,7 +336,7 @@ private:
     struct ItemClassificationInfo {
         std::u16string color;
         std::string sparkle;
-        int textClass = 2;
+        GameTextClass textClass = GameTextClass::ItemNameCommon;
     };
     std::map<ItemClassification, ItemClassificationInfo> itemClassifications_;
     std::string itemForearmAnimationName_;
@@ -341,6 +360,7 @@ private:
     std::string classTags_[8][8];
     std::vector<uint32_t> localPets_;
     CharacterActionPermission actionMatrix_[kNumCharacterActionTypes][kNumCharacterActionTypes];
+    GameTextStyleTable textStyles_;
     uint32_t pendingBan_ = 0;
     bool disableTutorialAutoPop_ = false;
     WorldCoords pendingPortalCoords_;

@@ -5,6 +5,8 @@
 
 #include "Engine/Engine.h"
 #include "Engine/GameInfo.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
@@ -47,6 +49,19 @@ WorldVec3 PlayerManagerClient::GetPlayerLocation(uint32_t id) const {
 void PlayerManagerClient::GetPlayerInfo(PlayerInfo& out) {
     CriticalSection::Lock lock(lock_);
     out = PlayerInfo();
+    uint32_t sum = 0;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (uint32_t id : players_) {
+        Player* player = objects.GetObject<Player>(id);
+        if (!player) continue;
+        uint32_t level = player->GetCharLevel();
+        if (out.minLevel == 0 || out.minLevel > level) out.minLevel = level;
+        if (out.maxLevel < level) out.maxLevel = level;
+        sum += level;
+        ++out.numPlayers;
+    }
+    if (out.numPlayers != 0)
+        out.averageLevel = static_cast<uint32_t>(static_cast<double>(sum) / out.numPlayers + 0.5);
 }
 
 uint32_t PlayerManagerClient::GetAveragePartyLevel(uint32_t playerId) const {

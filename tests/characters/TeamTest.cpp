@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/GameInfo.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
 #include "tests/support/EngineFixture.h"
 
@@ -101,6 +104,62 @@ TEST_F(Teams, ConvertFromRecordTexts) {
     Team fresh;
     fresh.ConvertFromHistoricalTeam("TeamMajor_Hostile", "TeamMinorMonster_Hostile");
     EXPECT_FALSE(fresh.IsInitialized()) << "the creature then applies its default team";
+}
+
+TEST_F(Teams, WireFormRoundTrips) {
+    struct Case {
+        Team team;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {TeamManager::BuildTeam(3, 255), {0x0F, 0xFF}, "minor below 256 in one byte"},
+        {TeamManager::BuildTeam(2, 256), {0x06, 0x00, 0x01, 0x00, 0x00}, "minor 256 in four, little-endian"},
+        {Team(), {0x08, 0x00}, "uninitialised"},
+        {TeamManager::BuildTeam(1, 0x12345678), {0x05, 0x78, 0x56, 0x34, 0x12}, "hostile with a large minor"},
+    };
+    for (const Case& c : cases) {
+        NetPacketOutBuffer out;
+        c.team.AddToPacket(out);
+        EXPECT_EQ(out.GetBytes(), c.bytes) << c.why;
+        NetPacketInBuffer in(out.GetBytes());
+        Team read = TeamManager::BuildTeam(9, 9);
+        ASSERT_TRUE(read.RemoveFromPacket(in)) << c.why;
+        EXPECT_EQ(read, c.team) << c.why;
+        EXPECT_EQ(in.Remaining(), 0u) << c.why;
+    }
+
+    // Only the majors 0 to 3 travel.
+    NetPacketOutBuffer out;
+    TeamManager::BuildTeam(6, 1).AddToPacket(out);
+    EXPECT_EQ(out.GetBytes()[0], 0x0E);
+
+    // A short buffer leaves the team as it was.
+    std::vector<uint8_t> cut = {0x06, 0x00, 0x01};
+    NetPacketInBuffer in(cut);
+    Team read = TeamManager::BuildTeam(3, 4);
+    EXPECT_FALSE(read.RemoveFromPacket(in));
+    EXPECT_EQ(read, TeamManager::BuildTeam(3, 4));
+}
+
+TEST_F(Teams, CharactersComparedByTheirTeams) {
+    ObjectManager& objects = Objects();
+    Player* player = objects.CreateObject<Player>("Player");
+    Monster* monster = objects.CreateObject<Monster>("Monster");
+    Monster* hostile = objects.CreateObject<Monster>("Monster");
+    player->SetTeam(TeamManager::DefaultPlayerTeam());
+    monster->SetTeam(TeamManager::DefaultMonsterTeam());
+    hostile->SetTeam(TeamManager::BuildTeam(1, 0));
+
+    EXPECT_TRUE(TeamManager::IsFoe(*player, *monster));
+    EXPECT_TRUE(TeamManager::IsFoe(player->GetObjectId(), monster->GetObjectId()));
+    EXPECT_FALSE(TeamManager::IsFriend(player->GetObjectId(), player->GetObjectId()))
+        << "a player without a party is not its own friend";
+    EXPECT_TRUE(TeamManager::IsFriend(monster->GetObjectId(), monster->GetObjectId()));
+    EXPECT_FALSE(TeamManager::IsFoe(hostile->GetObjectId(), hostile->GetObjectId()))
+        << "the same id is never a foe, even a hostile one";
+    EXPECT_TRUE(TeamManager::IsFoe(*hostile, *hostile));
+    EXPECT_FALSE(TeamManager::IsFoe(player->GetObjectId(), 4242)) << "missing character";
+    EXPECT_FALSE(TeamManager::IsFriend(monster->GetObjectId(), 0));
 }
 
 }  // namespace

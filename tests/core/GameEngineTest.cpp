@@ -9,7 +9,13 @@
 #include "Engine/LoadTable.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Npc.h"
+#include "Game/characters/Pet.h"
+#include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
+#include "Game/core/ActivityManager.h"
+#include "Game/core/GameActivity.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
@@ -18,7 +24,14 @@
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerServer.h"
+#include "Game/items/Weapon.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/world/BandariTeleportPoint.h"
+#include "Game/world/Decoration.h"
+#include "Game/world/NpcWanderPoint.h"
+#include "Game/world/PatrolPoint.h"
+#include "Game/world/Proxy.h"
+#include "Game/world/StrategicMovement.h"
 #include "tests/support/EngineFixture.h"
 
 namespace GAME::test {
@@ -41,6 +54,32 @@ protected:
         InitializeObjects();
         return *gGameEngine;
     }
+    // A game engine whose record holds only the given lines.
+    GameEngine& StartWith(const std::string& record) {
+        AddRecord("Records/Game/GameEngine.dbr", record);
+        return Start();
+    }
+    // A live player of that level, made the main player.
+    Player& MainPlayer(GameEngine& game, uint32_t level = 1) {
+        Player* player = Objects().CreateObject<Player>("Player");
+        player->GetExperienceLevelControl().SetLevelAndExperience(level, 0);
+        game.GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+        return *player;
+    }
+};
+
+// Tells when the activity manager destroys it.
+class ProbeActivity : public GameActivity {
+public:
+    explicit ProbeActivity(bool* destroyed) : destroyed_(destroyed) {}
+    ~ProbeActivity() override { *destroyed_ = true; }
+    void Update(int) override {}
+    void Render(GraphicsCanvas&) override {}
+    bool IsFinished() const override { return false; }
+    void AddStatistics() override {}
+
+private:
+    bool* destroyed_;
 };
 
 TEST_F(GameEngineTest, FullRecordLandsInEveryMember) {
@@ -75,7 +114,7 @@ TEST_F(GameEngineTest, FullRecordLandsInEveryMember) {
         {static_cast<ItemClassification>(7), 2, u"", ""},
     };
     for (const ItemCase& c : items) {
-        EXPECT_EQ(game.GetItemTextClassValue(c.classification), c.textClass) << c.classification;
+        EXPECT_EQ(static_cast<int>(game.GetItemTextClass(c.classification)), c.textClass) << c.classification;
         EXPECT_EQ(game.GetItemColorText(c.classification), c.color) << c.classification;
         EXPECT_EQ(game.GetItemSparkleName(c.classification), c.sparkle) << c.classification;
     }
@@ -119,6 +158,159 @@ TEST_F(GameEngineTest, FullRecordLandsInEveryMember) {
     EXPECT_EQ(game.GetPlayerAttributePak().GetRecordName(), "Records/Game/PlayerAttributes.dbr");
     EXPECT_EQ(game.GetPetAttributePak().GetRecordName(), "Records/Game/PetAttributes.dbr");
     EXPECT_STREQ(game.GetDatabase().GetString("itemForearmAnimationName"), "Forearm");
+
+    GameCamera& camera = game.GetCamera();
+    EXPECT_FLOAT_EQ(camera.GetCameraDistanceDefault(), 12.0f);
+    EXPECT_FLOAT_EQ(camera.GetCameraPitchDefault(), 45.0f);
+    EXPECT_FLOAT_EQ(camera.GetCameraDistance(), 12.0f);
+    EXPECT_FLOAT_EQ(camera.GetCameraPitch(), 45.0f * 0.017453292f) << "degrees to radians";
+    EXPECT_FLOAT_EQ(camera.GetDistanceAxis().low, 4.0f);
+    EXPECT_FLOAT_EQ(camera.GetDistanceAxis().high, 20.0f);
+    EXPECT_FLOAT_EQ(camera.GetPitchAxis().low, 10.0f);
+    EXPECT_FLOAT_EQ(camera.GetPitchAxis().high, 60.0f);
+
+    EXPECT_EQ(game.GetGameTextStyleName(GameTextClass::ItemBanner), "StyleBanner");
+    EXPECT_EQ(game.GetGameTextStyleIndent(GameTextClass::ItemBanner), 4.0f);
+    EXPECT_EQ(game.GetGameTextStyleName(GameTextClass::SkillName), "");
+
+    // Both formulas parsed: the experience reward is the formula's.
+    EXPECT_EQ(game.CalculateExperienceReward(3, 0, 21), 42u);
+}
+
+TEST_F(GameEngineTest, FormulaRecords) {
+    {
+        GameEngine& game = StartWith("deathPenaltyMin = 1\n");
+        for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("Equation"), std::string::npos) << line;
+        EXPECT_EQ(game.CalculateExperienceReward(5, 0, 77), 77u) << "without a formula: the monster's experience";
+        ShutdownObjects();
+    }
+    log.Clear();
+    GameEngine& game = StartWith("experienceEquation = monsterExperience * (\ndeathPenaltyEquation = 2 +\n");
+    std::vector<std::string> failures;
+    for (const LogLine& line : log.Lines())
+        if (line.text.find("Equation") != std::string::npos) {
+            EXPECT_EQ(line.severity, 1);
+            failures.push_back(line.text);
+        }
+    EXPECT_EQ(failures, (std::vector<std::string>{"-=- GameEngine Equation load failure : experienceEquation ",
+                                                  "-=- GameEngine Equation load failure : deathPenaltyEquation "}));
+    EXPECT_EQ(game.CalculateExperienceReward(5, 0, 77), 77u) << "a failed formula is left out";
+}
+
+TEST_F(GameEngineTest, FormulaResultsRoundAndClamp) {
+    struct Case {
+        const char* formula;
+        unsigned int experience;
+        unsigned int reward;
+        const char* why;
+    } cases[] = {
+        {"monsterExperience / 2", 5, 3, "2.5 rounds up"},
+        {"monsterExperience - 9", 5, 0, "-4 gives 0"},
+        {"monsterExperience * 0.49", 1, 0, "0.49 rounds down"},
+    };
+    for (const Case& c : cases) {
+        GameEngine& game = StartWith(std::string("experienceEquation = ") + c.formula + "\n");
+        EXPECT_EQ(game.CalculateExperienceReward(1, 0, c.experience), c.reward) << c.why;
+        ShutdownObjects();
+        ResetEngine();
+    }
+}
+
+TEST_F(GameEngineTest, DeathPenaltyIsClampedToItsBounds) {
+    struct Case {
+        int min, max;
+        unsigned int penalty;
+        const char* why;
+    } cases[] = {
+        {20, 100, 20, "12.4 raised to the minimum"},
+        {0, 100, 12, "12.4 rounds to 12"},
+        {50, 10, 10, "a maximum below the minimum wins"},
+        {0, 5, 5, "lowered to the maximum"},
+    };
+    for (const Case& c : cases) {
+        GameEngine& game = StartWith("deathPenaltyEquation = currentPlayerLevel * 1.24\ndeathPenaltyMin = " +
+                                     std::to_string(c.min) + "\ndeathPenaltyMax = " + std::to_string(c.max) + "\n");
+        Player& player = MainPlayer(game, 10);
+        EXPECT_EQ(game.GetPlayerDeathExperiencePenalty(&player, 0), c.penalty) << c.why;
+        ShutdownObjects();
+        ResetEngine();
+    }
+}
+
+TEST_F(GameEngineTest, DeathPenaltyReadsTheKiller) {
+    GameEngine& game = StartWith("deathPenaltyEquation = monsterLevel + monsterExperience\ndeathPenaltyMax = 1000\n");
+    Player& player = MainPlayer(game, 4);
+    Monster* killer = Objects().CreateObject<Monster>("Monster");
+    killer->GetExperienceLevelControl().SetLevelAndExperience(7, 30);
+    EXPECT_EQ(game.GetPlayerDeathExperiencePenalty(&player, killer->GetObjectId()), 37u);
+    EXPECT_EQ(game.GetPlayerDeathExperiencePenalty(&player, 0), 0u) << "no killer: level and experience 0";
+}
+
+TEST_F(GameEngineTest, MissingCameraKeysGiveZeroes) {
+    GameEngine& game = Start();
+    EXPECT_EQ(game.GetCamera().GetCameraDistanceDefault(), 0.0f);
+    EXPECT_EQ(game.GetCamera().GetCameraPitchDefault(), 0.0f);
+    EXPECT_EQ(game.GetCamera().GetDistanceAxis().low, 0.0f);
+    EXPECT_EQ(game.GetCamera().GetPitchAxis().high, 0.0f);
+    game.SetCameraFOV(90);
+    EXPECT_FLOAT_EQ(game.GetCamera().GetCameraFOV(), 90 * 0.017453292f);
+}
+
+TEST_F(GameEngineTest, InitializeRegistersTheInstanceGroups) {
+    Start();
+    struct Row {
+        const char* group;
+        const RTTI_ClassInfo* classInfo;
+    } expected[] = {
+        {"Unified Proxies", &Proxy::classInfo},
+        {"Unique Proxies", &Proxy::classInfo},
+        {"Any Entity", &Entity::classInfo},
+        {"Decorations", &Decoration::classInfo},
+        {"Monsters And Weapons", &Monster::classInfo},
+        {"Monsters And Weapons", &Weapon::classInfo},
+        {"Patrol Points", &PatrolPoint::classInfo},
+        {"Patrollers", &Monster::classInfo},
+        {"ProxyPatrollers", &Proxy::classInfo},
+        {"Wander Points", &NpcWanderPoint::classInfo},
+        {"Npc Wanderers", &Npc::classInfo},
+        {"TeleportShrine", &StrategicMovementTeleportShrine::classInfo},
+        {"RespawnShrine", &StrategicMovementRespawnShrine::classInfo},
+        {"Bandari", &Monster::classInfo},
+        {"Bandari", &Proxy::classInfo},
+        {"Bandari Teleport Points", &BandariTeleportPoint::classInfo},
+        {"Terracotta Warriors", &Monster::classInfo},
+        {"Terracotta Warriors", &Proxy::classInfo},
+    };
+    const auto& rows = InstanceGroupManager::Get()->GetAffiliations();
+    ASSERT_EQ(rows.size(), 18u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].group, expected[i].group) << "row " << i;
+        EXPECT_EQ(rows[i].classInfo, expected[i].classInfo) << "row " << i;
+    }
+    EXPECT_TRUE(InstanceGroupManager::Get()->IsAffiliated("Monsters And Weapons", Pet::classInfo));
+}
+
+TEST_F(GameEngineTest, MainPlayerIsLookedUpWithAClassCheck) {
+    GameEngine& game = Start();
+    EXPECT_EQ(game.GetMainPlayer(), nullptr);
+    EXPECT_TRUE(game.IsGameWaiting()) << "no player";
+
+    Monster* monster = Objects().CreateObject<Monster>("Monster");
+    game.GetPlayerManagerClient()->SetMainPlayer(monster->GetObjectId());
+    EXPECT_EQ(game.GetMainPlayer(), nullptr) << "never an object of another class";
+
+    Player& player = MainPlayer(game);
+    EXPECT_EQ(game.GetMainPlayer(), &player);
+    EXPECT_TRUE(game.IsPlayerAlive());
+    EXPECT_TRUE(game.IsGameWaiting()) << "still loading";
+    game.SetGameLoading(false);
+    EXPECT_FALSE(game.IsGameWaiting());
+    player.SetTeleporting(true);
+    EXPECT_TRUE(game.IsGameWaiting());
+    player.SetTeleporting(false);
+    player.SetLifeState(LifeState_Dying);
+    EXPECT_FALSE(game.IsPlayerAlive());
+    EXPECT_TRUE(game.IsGameWaiting());
 }
 
 TEST_F(GameEngineTest, MissingRecordGivesDefaults) {
@@ -368,6 +560,17 @@ TEST_F(GameEngineTest, TryJumpNeedsALoadedEntityAndAPlayer) {
     log.Clear();
     game.TryJump(1234);
     EXPECT_EQ(log.Texts(1), std::vector<std::string>{"Entity: 1234 is not loaded."});
+
+    Decoration* marker = Objects().CreateObject<Decoration>("Decoration");
+    WorldCoords there(nullptr, Coords::Translation(Vec3(3, 0, 4)));
+    marker->SetCoords(there);
+    log.Clear();
+    game.TryJump(static_cast<int>(marker->GetObjectId()));
+    EXPECT_EQ(log.Texts(1), std::vector<std::string>{"Player is null!"});
+
+    Player& player = MainPlayer(game);
+    game.TryJump(static_cast<int>(marker->GetObjectId()));
+    EXPECT_EQ(player.GetCoords(), there);
 }
 
 TEST_F(GameEngineTest, ExitPlayingModeEndsTheGame) {
@@ -381,6 +584,10 @@ TEST_F(GameEngineTest, ExitPlayingModeEndsTheGame) {
     game.GetHeroBossProxies().insert("Records/Proxies/Boss.dbr");
     game.GetTeleportInfoList().push_back({});
     int resets = AmbianceManager::Get()->GetNumResets();
+    bool activityDestroyed = false;
+    ActivityManager::Get()->FastInstallActivity(new ProbeActivity(&activityDestroyed));
+    game.GetCamera().Zoom(3);
+    game.GetCamera().SetTargetOffset(Vec3(1, 2, 3));
 
     game.ExitPlayingMode();
     EXPECT_EQ(game.GetPlayerId(), 0u);
@@ -390,6 +597,9 @@ TEST_F(GameEngineTest, ExitPlayingModeEndsTheGame) {
     EXPECT_TRUE(game.GetHeroBossProxies().empty());
     EXPECT_TRUE(game.GetTeleportInfoList().empty());
     EXPECT_EQ(AmbianceManager::Get()->GetNumResets(), resets + 1);
+    EXPECT_TRUE(activityDestroyed);
+    EXPECT_EQ(ActivityManager::Get()->GetNumActive(), 0u);
+    EXPECT_EQ(game.GetCamera().GetTargetOffset(), Vec3()) << "the camera is back to its defaults";
 }
 
 TEST_F(GameEngineTest, UnloadWorldEmptiesTheWorld) {
@@ -407,8 +617,17 @@ TEST_F(GameEngineTest, ShutdownObjectsTearsEverythingDown) {
     EXPECT_NE(gGameEngine->GetPartyManager(), nullptr);
     EXPECT_NE(gGameEngine->GetTradeManager(), nullptr);
     int destroyed = InstanceGroupManager::GetNumDestroyed();
+    bool activityDestroyed = false;
+    ActivityManager::Get()->FastInstallActivity(new ProbeActivity(&activityDestroyed));
+    AddRecord("Records/Skills/Probe.dbr", "skillMaxLevel = 1\n");
+    const SkillProfile* profile = gGameEngine->LoadSkillResource(Name("Probe"), Objects().GetLoadTable("Records/Skills/Probe.dbr"));
+    ASSERT_NE(profile, gGameEngine->GetNullSkillResource());
 
     ShutdownObjects();
+    EXPECT_TRUE(activityDestroyed) << "the activity manager went with the game engine";
+    ActivityManager::Get()->FastInstallActivity(new ProbeActivity(&activityDestroyed));
+    EXPECT_TRUE(ActivityManager::Get()->IsActivityActive(1)) << "a new manager numbers from 1 again";
+    ActivityManager::Destroy();
     EXPECT_EQ(gGameEngine, nullptr);
     EXPECT_EQ(Singleton<EventManager>::Get()->GetNumHandlers("GameEvent_CreatureDeath"), 0u);
     EXPECT_EQ(Singleton<EventManager>::Get()->GetNumHandlers("GameEvent_InviteToParty"), 0u);
