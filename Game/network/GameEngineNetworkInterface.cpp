@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
@@ -12,6 +13,8 @@
 namespace GAME {
 
 // Outbound: the packets of these requests join the module with the packet catalogue.
+void GameEngineOutboundInterface::TradeInitiate(uint32_t, uint32_t) {}
+void GameEngineOutboundInterface::TradeCancel(uint32_t, uint32_t) {}
 void GameEngineOutboundInterface::CreateEntity(const WorldCoords&, const std::string&, uint32_t) {}
 void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords&, uint32_t, uint32_t, const std::string&,
                                                           uint32_t) {}
@@ -22,6 +25,14 @@ void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t, uint32_t) {}
 void GameEngineOutboundInterface::GameBalanceUpdate(int) {}
 void GameEngineOutboundInterface::DisplayMessageRemote(uint32_t, uint32_t, bool, const std::string&) {}
 void GameEngineOutboundInterface::DisplayWMessageRemote(uint32_t, bool, const std::u16string&) {}
+
+void GameEngineInboundInterface::TradeInitiate(uint32_t senderId, uint32_t) {
+    if (gGameEngine) gGameEngine->GetTradeManager()->HandleInitiateTradeInbound(senderId);
+}
+
+void GameEngineInboundInterface::TradeCancel(uint32_t senderId, uint32_t) {
+    if (gGameEngine) gGameEngine->GetTradeManager()->HandleCancelTradeInbound(senderId);
+}
 
 void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const std::string& recordName,
                                               uint32_t objectId) {

@@ -13,6 +13,8 @@ class GameEngineNetworkInterface {
 public:
     virtual ~GameEngineNetworkInterface() = default;
 
+    virtual void TradeInitiate(uint32_t senderId, uint32_t receiverId) = 0;
+    virtual void TradeCancel(uint32_t senderId, uint32_t receiverId) = 0;
     virtual void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) = 0;
     virtual void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
                                          const std::string& sectorTag, uint32_t host) = 0;
@@ -31,6 +33,8 @@ public:
 // Requests whose packets are not part of the module yet send nothing.
 class GameEngineOutboundInterface : public GameEngineNetworkInterface {
 public:
+    void TradeInitiate(uint32_t senderId, uint32_t receiverId) override;
+    void TradeCancel(uint32_t senderId, uint32_t receiverId) override;
     void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) override;
     void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
                                  const std::string& sectorTag, uint32_t host) override;
@@ -48,6 +52,8 @@ public:
 // Performs every request on this machine, on the game engine and its managers.
 class GameEngineInboundInterface : public GameEngineNetworkInterface {
 public:
+    void TradeInitiate(uint32_t senderId, uint32_t receiverId) override;
+    void TradeCancel(uint32_t senderId, uint32_t receiverId) override;
     void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) override;
     void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
                                  const std::string& sectorTag, uint32_t host) override;

@@ -22,4 +22,9 @@ struct GameEvent_GameBalanceLevel : GameEvent {
     int level = 0;
 };
 
+// "GameEvent_InviteToParty": a player invites the local player into a party.
+struct GameEvent_InviteToParty : GameEvent {
+    uint32_t inviterId = 0;
+};
+
 }  // namespace GAME
