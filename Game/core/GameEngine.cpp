@@ -337,7 +337,10 @@ void GameEngine::UnloadWorld() {
     Singleton<ObjectManager>::Get()->DestroyPendingObjects(-1);
 }
 
-void GameEngine::SuperPreRun() {}
+void GameEngine::SuperPreRun() {
+    // Seam: QuestRepository::Get() then FireTriggers, SimulateRewards and
+    // FindZombieAnimationCompleteConditions, once the quest repository exists.
+}
 
 void GameEngine::ResetTutorialState() {
     tutorial_ = TutorialState();

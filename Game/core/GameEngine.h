@@ -103,6 +103,8 @@ public:
     void Shutdown();
     void ExitPlayingMode();
     void UnloadWorld();
+    // Before a game runs: the quest world fires its triggers, simulates its
+    // rewards and finds its zombie animation conditions.
     void SuperPreRun();
     // Zeroes the tutorial counters and locks every tutorial page again.
     void ResetTutorialState();
@@ -270,8 +272,6 @@ public:
     std::set<std::string>& GetHeroBossProxies() { return heroBossProxies_; }
 
 private:
-    void EvaluatePlayerInfo();
-
     // Declaration order is construction order.
     int32_t seedMin_ = 1;
     int32_t seedMax_ = 32767;

@@ -313,6 +313,16 @@ TEST_F(GameEngineTest, MainPlayerIsLookedUpWithAClassCheck) {
     EXPECT_TRUE(game.IsGameWaiting());
 }
 
+TEST_F(GameEngineTest, BundledRecordLoadsCleanly) {
+    UseBundledRecords();
+    GameEngine& game = Start();
+    EXPECT_TRUE(log.Lines().empty()) << "every formula parses and every named record exists: "
+                                     << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    ASSERT_NE(game.GetMarketSaleSound(), nullptr);
+    // monsterExperience x (1 + (monsterLevel - averagePartyLevel) x 0.05), no party: 100 x 1.5.
+    EXPECT_EQ(game.CalculateExperienceReward(10, 0, 100), 150u);
+}
+
 TEST_F(GameEngineTest, MissingRecordGivesDefaults) {
     GameEngine& game = Start();
     EXPECT_EQ(game.GetMeleeRange(), 0.0f) << "a missing key replaces the first value with 0";
