@@ -486,6 +486,10 @@ void GameEngine::StoC_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoa
     gEngine->GetNetworkConnectionManager()->SendServerToClient(&packet);
 }
 
+bool GameEngine::IsDeathLoaderActive(uint32_t activityId) const {
+    return ActivityManager::Get()->IsActivityActive(activityId);
+}
+
 void GameEngine::SendPartyRequestResponse(uint32_t senderId, uint32_t recipientId, bool accepted) {
     PartyRequestResponsePacket packet;
     packet.senderId = senderId;

@@ -202,6 +202,9 @@ public:
     void CtoS_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
     void StoC_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
 
+    // Whether the activity of that id (a respawn's loader) still runs.
+    bool IsDeathLoaderActive(uint32_t activityId) const;
+
     void SendPartyRequestResponse(uint32_t senderId, uint32_t recipientId, bool accepted);
     void SendQuestPacket(const std::vector<uint32_t>& ids, uint32_t receiverId, bool isConditionSet);
     void SendFixedItemTeleports(uint32_t host);
