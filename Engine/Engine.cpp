@@ -9,6 +9,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
+#include "Engine/ZoneManager.h"
 
 namespace GAME {
 
@@ -107,12 +108,14 @@ void Engine::Reset() {
     realTime_ = gameTime_ = 0;
     gameTimePaused_ = false;
     input_.ReleaseAllKeys();
+    cinematicText_.clear();
     *gameInfo_ = GameInfo();
     graphics_.reset();
     connections_->Clear();
     worldUnloads_ = 0;
     Jukebox::Get()->Reset();
     AmbianceManager::Get()->Clear();
+    ZoneManager::Get()->Clear();
 }
 
 }  // namespace GAME

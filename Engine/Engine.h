@@ -87,6 +87,10 @@ public:
 
     InputDevice& GetInputDevice() { return input_; }
 
+    // The name of the place the current cinematic or level shows.
+    const std::string& GetCinematicText() const { return cinematicText_; }
+    void SetCinematicText(const std::string& text) { cinematicText_ = text; }
+
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
 
@@ -116,6 +120,7 @@ private:
     uint32_t gameTime_ = 0;
     bool gameTimePaused_ = false;
     InputDevice input_;
+    std::string cinematicText_;
 };
 
 extern Engine* gEngine;

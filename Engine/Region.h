@@ -30,6 +30,8 @@ public:
     // The level the region shows; null while none is loaded.
     Level* GetLevel() const { return level_; }
     void SetLevel(Level* level) { level_ = level; }
+    // Whether the region's level is loaded, so objects can be placed in it.
+    bool IsLevelLoaded() const { return level_ != nullptr; }
 
 private:
     uint32_t id_;

@@ -1,5 +1,7 @@
 #include "Game/characters/Character.h"
 
+#include "Game/items/Bonus.h"
+
 namespace GAME {
 
 GAME_DEFINE_CLASS(Character, Actor)
@@ -32,6 +34,13 @@ void Character::SubtractLife(float amount, const PlayStatsDamageType& kind) {
     if (invincible_ || god_) return;
     bio_.SubtractLife(amount);
     playStats_.TallyDamageReceived(amount, kind);
+}
+
+void Character::TakeBonus(const Bonus& bonus, bool, PlayStatsLifeType) {
+    // The bio's full bonus (percentages, slow life) and the points, gold and
+    // experience join when the character's bonus handling is built.
+    if (bonus.lifePoints > 0.0f) bio_.AddLifeFast(bonus.lifePoints);
+    if (bonus.manaPoints > 0.0f) bio_.AddManaFast(bonus.manaPoints);
 }
 
 void Character::SubtractMana(float amount) {

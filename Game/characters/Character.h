@@ -15,6 +15,8 @@
 
 namespace GAME {
 
+struct Bonus;
+
 enum Character_LifeState : int32_t {
     LifeState_Unknown = 0,
     LifeState_Initializing = 1,
@@ -52,6 +54,11 @@ public:
     float GetTotalCharModifier(CharAttributeType type) const { return bio_.GetModifier(type); }
     uint32_t GetCharLevel() const { return experience_.GetCharLevel(); }
     uint32_t GetExperiencePoints() const { return experience_.GetExperiencePoints(); }
+    // Unspent attribute (modifier) points and skill points.
+    uint32_t GetModifierPoints() const { return experience_.GetModifierPoints(); }
+    uint32_t GetSkillPoints() const { return experience_.GetSkillPoints(); }
+    // The id of the character's skill made from that record; 0 when it has none.
+    uint32_t FindSkillId(const std::string& recordName) const { return skillManager_.FindSkillId(recordName); }
 
     // --- Life state, team and place ---
     virtual Character_LifeState GetLifeState() const { return lifeState_; }
@@ -71,6 +78,9 @@ public:
     void SubtractLife(float amount, const PlayStatsDamageType& kind);
     // Nothing while omnipotent.
     void SubtractMana(float amount);
+    // A gift of life and mana (potions, shrines, kills); the flag asks for the
+    // life to come slowly, the life type says where it came from for the statistics.
+    virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType lifeType);
 
     bool IsInvincible() const { return invincible_; }
     void SetInvincible(bool on) { invincible_ = on; }

@@ -97,10 +97,6 @@ GameEngine::GameEventCreatureDeathListener::~GameEventCreatureDeathListener() {
     Singleton<EventManager>::Get()->UnRegister(kCreatureDeathEvent, this);
 }
 
-// The kill's bonus and the damage record are handled here once creature
-// deaths are part of the game engine.
-void GameEngine::GameEventCreatureDeathListener::HandleEvent(const GameEvent*) {}
-
 GameEngine::GameEngine() {
     saveEnabled_ = true;
     gameLoading_ = true;

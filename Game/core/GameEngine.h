@@ -14,6 +14,7 @@
 #include "Engine/Math.h"
 #include "Engine/Name.h"
 #include "Engine/Region.h"
+#include "Engine/ZoneManager.h"
 #include "Game/attributes/AttributePak.h"
 #include "Engine/UniqueId.h"
 #include "Game/characters/CharacterEnums.h"
@@ -37,6 +38,10 @@ class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
+class Skill;
+class WorldFrustum;
+struct Bonus;
+struct ItemReplicaInfo;
 class ItemSet;
 class Jukebox;
 class LoadTable;
@@ -73,6 +78,24 @@ struct ChatMessage {
 struct PartyRequestResponse {
     uint32_t id = 0;
     bool answer = false;
+};
+
+// What a notification is about; the host's interface decides how each looks.
+enum UINotificationType : int32_t {
+    UINotificationType_Message = 6,  // a message from another player or about one
+};
+
+// Why a skill's points cannot be changed now, filled by the skill window.
+struct SkillReasons {
+    bool noSkillPoints = false;
+    bool masteryLevelTooLow = false;
+    bool requirementNotMet = false;
+    bool stopAfterDescription = false;
+    bool nothingFurther = false;
+    bool dependencyNotLearned = false;
+    bool notEnoughGoldToReclaim = false;
+    bool atBaseLevel = false;
+    bool noPointsToReclaim = false;
 };
 
 class GameEngine final : public EquationInterface<float> {
@@ -274,6 +297,135 @@ public:
     // Hero and boss spawners placed in this game, by name.
     std::set<std::string>& GetHeroBossProxies() { return heroBossProxies_; }
 
+    // ---- Per-frame update and tutorial pages ----
+    // The host calls it once per frame with the elapsed milliseconds.
+    void Update(int ms);
+    // Pages 0 to 35; an unlocked page stays so until the next reset. With
+    // notify, "GameEvent_TutorialUnlock" tells the interface.
+    void UnlockTutorialPage(unsigned int page, bool notify);
+    void UnlockAllTutorials();
+    bool IsTutorialPageUnlocked(unsigned int page) const;
+    // The view frustum a player at the position would see.
+    void GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& position) const;
+    // The user asks for a personal portal; replacing one asks the user first.
+    void CreateFixedItemTeleport();
+    // The tutorial counters fed by the player, its inventory and its potions.
+    void SetTutorialUnspentPoints(int skillPoints, int masteryPoints);
+    void SetTutorialHotSlotsCustomised(bool customised) { tutorial_.hotSlotsCustomised = customised; }
+    void SetTutorialPotionPickedUp() { tutorial_.potionPickedUp = true; }
+    void SetTutorialPotionUsed() { tutorial_.potionUsed = true; }
+    void IncrementTutorialItemsPickedUp() { ++tutorial_.itemsPickedUp; }
+    void IncrementTutorialDeathCount() { ++tutorial_.deathCount; }
+
+    // ---- User-interface bridge ----
+    // Exported: the host hands its interface over by this call.
+    void SetUI(GameUIInterface* ui);
+    GameUIInterface* GetUI() const { return ui_; }
+    bool UIExists() const { return ui_ != nullptr; }
+    // Each drops the notification when it equals the last one queued; clear
+    // empties the queue first.
+    void AddUINotificationTag(UINotificationType type, const std::string& tag, bool clear);
+    void AddUINotificationTag(UINotificationType type, const std::vector<std::string>& tags, bool clear);
+    void AddUINotification(UINotificationType type, const std::u16string& text, bool clear);
+    void AddUINotification(UINotificationType type, const std::vector<std::u16string>& texts, bool clear);
+    int GetNumNotifications();
+    // The oldest notification, removed; an empty record from an empty queue.
+    UINotification TakeTopNotification();
+    // Saves go to the interface; false without one.
+    bool SaveGame();
+    bool SaveGame(GameDifficulty difficulty);
+    bool SaveQuest(bool flag);
+    bool BackupGame();
+    // True without saving while auto-save is off.
+    bool AutoSave();
+    bool AutoSaveQuest(bool flag);
+    // False without an interface.
+    bool DisplaySkillReallocationWindow(unsigned int value);
+    void AddChatMessage(const std::u16string& sender, const std::u16string& message, bool flag);
+    // Hands the chat messages over (replacing out's contents) and forgets them.
+    void RemovePendingMessages(std::vector<ChatMessage>& out);
+    void SendChatMessage(const std::u16string& sender, const std::u16string& message, uint8_t channel,
+                         std::vector<uint32_t> recipients);
+    void DisplayMessageRemote(unsigned int recipient, unsigned int insertPlayer, bool asBubble, const std::string& tag);
+    void DisplayWMessageRemote(unsigned int recipient, bool asBubble, const std::u16string& text);
+    // DisplayMessageRemote to every player of the client's player list.
+    void BroadcastMessageRemote(unsigned int insertPlayer, bool asBubble, const std::string& tag);
+    void RegisterPartyRequestResponse(unsigned int id, bool answer);
+    int GetNumPartyRequestResponses() const { return static_cast<int>(partyResponses_.size()); }
+    // The oldest answer, removed; an empty record when there is none.
+    PartyRequestResponse GetTopPartyRequestResponse();
+    // The name in the client's player list; empty for a player not in it.
+    std::u16string GetPlayerName(unsigned int playerId) const;
+    // "mod ~ level" in a mod, else the default map's text.
+    std::u16string GetMapName() const;
+    // The skill window's lines for a skill: heading, levels and why points cannot change.
+    static void GenerateUISkillText(const Skill* skill, std::vector<GameTextLine>& lines, const SkillReasons* reasons,
+                                    bool noMore, bool reclaim, int gold);
+    // A skill's rollover lines: heading, level and whether it can be used now.
+    static void GenerateUISkillInfo(const Skill* skill, std::vector<GameTextLine>& lines);
+
+    // ---- Creature death, damage records, bans and forwarding calls ----
+    // On the server and in single play: the kill's bonus to the master
+    // attacker, and the creature's damage record forgotten.
+    void OnCreatureDeath(const GameEvent_CreatureDeath& event);
+    // Damage to creatures that are not players, by (master) attacker; server and single play only.
+    void RegisterDamage(unsigned int creature, unsigned int attacker, float damage);
+    void RemoveDamageEntry(unsigned int creature);
+    float GetTotalDamageDone(unsigned int creature) const;
+    float GetDamageByAttacker(unsigned int attacker, unsigned int creature) const;
+    // The attacker's share (0 to 1) of the damage done to the creature.
+    float GetPlayerDamagePercent(unsigned int attacker, unsigned int creature) const;
+    // A monster's master when it has one (pets, converted creatures), else the attacker.
+    unsigned int GetMasterAttacker(unsigned int attacker) const;
+    void HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId);
+    void HandleBonusToServerOutbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId);
+    // With ask the user confirms first (answered in Update); the player is
+    // banned by name, so one who has left meanwhile is not banned.
+    void BanPlayer(unsigned int playerId, bool ask);
+    uint32_t GetPendingBan() const { return pendingBan_; }
+    // Forwarded to the current network interface.
+    void CreateItem(const WorldCoords& coords, const ItemReplicaInfo& replica);
+    void CreateItemForCharacter(unsigned int characterId, const WorldCoords& coords, const ItemReplicaInfo& replica,
+                                std::u16string* description);
+    // Object id 0 takes a new id.
+    void CreateEntity(const WorldCoords& coords, const std::string& recordName, unsigned int objectId);
+    void CreateFixedItemTeleport(const WorldCoords& coords, unsigned int ownerId, unsigned int objectId,
+                                 const std::string& name, unsigned int host);
+    void DestroyFixedItemTeleport(unsigned int id);
+    void AddPlayerToParty(unsigned int playerId, int partyId);
+    // Tells the party (or the inviter alone) first.
+    void InvitePlayerToParty(unsigned int playerId, int partyId);
+    void QuestCommandMove(unsigned int characterId, unsigned int targetId, const WorldVec3& position, bool fight);
+    void QuestCommandWalk(unsigned int characterId, unsigned int targetId, const WorldVec3& position, bool fight);
+    void QuestCommandPlayAnimation(unsigned int characterId, int animationType, bool looping,
+                                   bool allowInterruptions);
+    void QuestCommandUseSkill(unsigned int characterId, const std::string& skillName, unsigned int targetId,
+                              bool allowInterruptions);
+    void QuestCommandLockFixedItem(unsigned int objectId, bool locked);
+    // Id 0 refreshes every market.
+    void ForceMarketRefresh(unsigned int marketId);
+
+    // ---- Personal portals ----
+    // Applies a portal request on this machine: one portal per owner, placed
+    // in the world on the server and in single play when its level is loaded.
+    void CreateFixedItemTeleportNetHook(const WorldCoords& coords, unsigned int ownerId, unsigned int objectId,
+                                        const std::string& name);
+    // Forgets every portal whose object id or owner is the id.
+    void DestroyFixedItemTeleportNetHook(unsigned int id);
+    // The same for a request received from another host: on the server a
+    // host may only open or close its own player's portal (a player's host is
+    // the top four bits of its id); a client applies what its server sends.
+    void CreateFixedItemTeleportNetHookFrom(uint32_t senderHost, const WorldCoords& coords, unsigned int ownerId,
+                                            unsigned int objectId, const std::string& name);
+    void DestroyFixedItemTeleportNetHookFrom(uint32_t senderHost, unsigned int id);
+    bool IsPortalRequestAllowed(uint32_t senderHost, unsigned int ownerId, unsigned int objectId) const;
+    void RemovePortalsFor(unsigned int ownerId);
+    bool ValidateArtifactPortal(unsigned int objectId) const;
+    FixedItemTeleport::TeleportInfo* GetTeleportInfo(unsigned int objectId);
+    bool MainPlayerHasPersonalTeleport() const;
+    // The act of the main player's portal; ZonePage_None without one.
+    ZonePage GetMainPlayersPersonalPortalZone() const;
+
 private:
     // Declaration order is construction order.
     int32_t seedMin_ = 1;
@@ -387,6 +539,10 @@ private:
     unsigned int balanceLevel_ = 0;
     bool gameLoading_ = false;
     bool saveEnabled_ = false;
+
+    // ---- Helpers of the parts above ----
+    bool HasFixedItemTeleport(unsigned int ownerId) const;
+    void AddNotification(UINotification notification, bool clear);
 };
 
 }  // namespace GAME

@@ -27,4 +27,9 @@ struct GameEvent_InviteToParty : GameEvent {
     uint32_t inviterId = 0;
 };
 
+// "GameEvent_TutorialUnlock": a tutorial page was unlocked for the user.
+struct GameEvent_TutorialUnlock : GameEvent {
+    uint32_t page = 0;
+};
+
 }  // namespace GAME
