@@ -200,9 +200,11 @@ void PartyManager::AttemptToKickFromLocalParty(uint32_t playerId) {
 void PartyManager::CleanUpForPlayerLeave(uint32_t leaverId) {
     // Party 0 is no party: nothing to hand on.
     if (!gGameEngine || leaverId == 0) return;
+    // The leaver's own entry may still be listed (the server drops a leaving
+    // host from the client's list after this): it is not one of those who remain.
     std::vector<uint32_t> remaining;
     for (const PlayerNetBasicInfo& entry : PlayerList())
-        if (entry.info.partyId == leaverId) remaining.push_back(entry.info.objectId);
+        if (entry.info.partyId == leaverId && entry.info.objectId != leaverId) remaining.push_back(entry.info.objectId);
     if (remaining.size() >= 2) {
         for (uint32_t member : remaining) gGameEngine->AddPlayerToParty(member, static_cast<int>(remaining.front()));
     } else if (remaining.size() == 1) {
