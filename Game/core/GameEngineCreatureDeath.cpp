@@ -67,8 +67,9 @@ float GameEngine::GetDamageByAttacker(unsigned int attacker, unsigned int creatu
 }
 
 float GameEngine::GetPlayerDamagePercent(unsigned int attacker, unsigned int creature) const {
-    if (!damageRecords_.count(creature)) return 0.0f;
-    return GetDamageByAttacker(attacker, creature) / GetTotalDamageDone(creature);
+    // A record of nothing but zero damage gives no share rather than 0 / 0.
+    float total = GetTotalDamageDone(creature);
+    return total != 0.0f ? GetDamageByAttacker(attacker, creature) / total : 0.0f;
 }
 
 unsigned int GameEngine::GetMasterAttacker(unsigned int attacker) const {

@@ -64,6 +64,8 @@ TEST_F(CreatureDeath, DamageIsRecordedPerMasterAttacker) {
     EXPECT_FLOAT_EQ(game.GetTotalDamageDone(Id(monster)), 120);
     EXPECT_FLOAT_EQ(game.GetPlayerDamagePercent(Id(other), Id(monster)), 0.25f) << "30 of 120, as a fraction";
     EXPECT_FLOAT_EQ(game.GetPlayerDamagePercent(Id(other), 12345), 0) << "no record";
+    game.RegisterDamage(0x999, Id(other), 0);
+    EXPECT_FLOAT_EQ(game.GetPlayerDamagePercent(Id(other), 0x999), 0) << "only zero damage: no share, not 0 / 0";
 
     game.RegisterDamage(Id(player), Id(monster), 50);
     EXPECT_FLOAT_EQ(game.GetTotalDamageDone(Id(player)), 0) << "damage to players is never recorded";
