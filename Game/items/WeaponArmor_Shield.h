@@ -1,0 +1,35 @@
+#pragma once
+// A shield: blocks hits with its block chance, defence and absorption, then
+// needs its recovery time before it can block again.
+#include <cstdint>
+#include <string>
+
+#include "Game/items/WeaponArmor.h"
+
+namespace GAME {
+
+class SoundPak;
+class WorldVec3;
+
+class WeaponArmor_Shield : public WeaponArmor {
+    GAME_DECLARE_CLASS()
+public:
+    void Load(const LoadTable& record) override;
+
+    // Percent.
+    float GetShieldBlockChance() const { return blockChance_; }
+    float GetShieldDefense() const { return block_; }
+    float GetShieldAbsorption() const { return absorption_; }
+    // Milliseconds, truncated.
+    int32_t GetShieldRecoveryTime() const { return static_cast<int32_t>(recoveryTime_ * 1000.0f); }
+    void PlayBlockSound(const WorldVec3& position);
+
+private:
+    float blockChance_ = 0.0f;
+    float block_ = 0.0f;
+    float absorption_ = 0.0f;
+    float recoveryTime_ = 0.0f;  // seconds
+    SoundPak* blockSound_ = nullptr;
+};
+
+}  // namespace GAME
