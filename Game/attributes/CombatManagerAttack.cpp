@@ -11,7 +11,9 @@
 #include "Game/attributes/ParametersCombat.h"
 #include "Game/attributes/RacialBonus.h"
 #include "Game/characters/Character.h"
-#include "Game/core/GameEngineLink.h"
+#include "Engine/Sound.h"
+#include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/RandomUniform.h"
 #include "Game/items/Armor.h"
@@ -34,6 +36,12 @@ template <class T>
 T* FindObject(uint32_t id) {
     return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
 }
+
+bool IsPlayer(const Character* character) { return character && character->GetClassInfo().IsA(Player::classInfo); }
+
+// The game engine's record of who damaged whom (kept for the kill's bonus)
+// arrives with its creature-death bookkeeping; until then damage goes unrecorded.
+void RegisterDamageWithGameEngine(uint32_t, uint32_t, float) {}
 
 // A dodge or a deflection: one roll, drawn only when the chance is above 0.
 bool Avoids(float chance, RandomUniform& gen, const char* missed, const char* notMet) {
@@ -188,7 +196,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         COMBAT_TRACE("    ^bRacial Bonus Damage:  (%f)", params.racialBonusDamage);
         ApplyDamage(params.racialBonusDamage, PlayStatsDamageType(PlayStatsDamageType::RacialBonus, 0), C::BasePhysical);
 
-        if (attacker && GameEngineLink::IsPlayer(attacker)) {
+        if (IsPlayer(attacker)) {
             PlayStats& stats = attacker->GetPlayStats();
             for (int t = 0; t < kNumCombatAttributeTypes; ++t) {
                 float a = 0.0f;
@@ -214,19 +222,19 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         }
 
         if (critical > 1.0f) {
-            if (SoundPak* sound = owner_->GetCriticalHitSound()) GameEngineLink::PlaySoundAt(sound, owner_->GetPosition());
-            if (absolute > 0.0f && gEngine->GetOptions().GetBool(Options::FloatingCombatText)) {
-                uint32_t mainPlayer = GameEngineLink::GetMainPlayerId();
+            if (SoundPak* sound = owner_->GetCriticalHitSound()) sound->Play(owner_->GetPosition(), 0, true);
+            if (absolute > 0.0f && gEngine->GetOptions().GetBool(Options::FloatingCombatText) && gGameEngine) {
+                Player* mainPlayer = gGameEngine->GetMainPlayer();
                 const char* styleKey = nullptr;
-                if (mainPlayer && owner_->GetObjectId() == mainPlayer)
+                if (mainPlayer && owner_ == mainPlayer)
                     styleKey = "CriticalHitOnPlayerStyle";
-                else if (mainPlayer && attacker && attacker->GetObjectId() == mainPlayer)
+                else if (mainPlayer && attacker == mainPlayer)
                     styleKey = "CriticalHitOnMonsterStyle";
                 if (styleKey) {
                     GameEvent_FloatingText event;
                     event.objectId = owner_->GetObjectId();
                     event.position = owner_->GetPosition();
-                    event.style = GameEngineLink::GetDatabase().GetString(styleKey, "");
+                    event.style = gGameEngine->GetDatabase().GetString(styleKey, "");
                     event.text = LocalizationManager::Instance()->Format(
                         "CriticalHitFormat", static_cast<double>(absolute), static_cast<double>(critical));
                     Singleton<EventManager>::Get()->Send(&event, "GameEvent_FloatingText");
@@ -294,7 +302,7 @@ bool CombatManager::ApplyDamage(float amount, const PlayStatsDamageType& kind, C
     }
     owner_->SubtractLife(amount, kind);
     COMBAT_TRACE("^y    Damage %f to Defender 0x%x\n", amount, owner_->GetObjectId());
-    GameEngineLink::RegisterDamage(owner_->GetObjectId(), attackerId_, amount);
+    RegisterDamageWithGameEngine(owner_->GetObjectId(), attackerId_, amount);
     return true;
 }
 
@@ -349,7 +357,7 @@ void CombatManager::Retaliation(ParametersCombat& params, SkillManager& skills) 
     float absolute = 0.0f;
     float overTime = 0.0f;
     retal.accumulator.GetTotalDamage(absolute, overTime);
-    if (attacker->TakeAttack(retal) && GameEngineLink::IsPlayer(owner_))
+    if (attacker->TakeAttack(retal) && IsPlayer(owner_))
         owner_->GetPlayStats().TallyDamageInflicted(absolute, PlayStatsDamageType(PlayStatsDamageType::Retaliation, 0));
 }
 
@@ -363,7 +371,7 @@ void CombatManager::ReflectCombatDamage(ParametersCombat& saved, uint32_t attack
     float absolute = 0.0f;
     float overTime = 0.0f;
     saved.accumulator.GetTotalDamage(absolute, overTime);
-    if (attacker->TakeAttack(saved) && GameEngineLink::IsPlayer(owner_))
+    if (attacker->TakeAttack(saved) && IsPlayer(owner_))
         owner_->GetPlayStats().TallyDamageInflicted(absolute, PlayStatsDamageType(PlayStatsDamageType::Reflection, 0));
 }
 

@@ -7,7 +7,8 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
-#include "Game/core/GameEngineLink.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
 
 namespace GAME {
 
@@ -54,7 +55,7 @@ void DefaultDeathHandler::Execute() {
     } else if (!owner_->PlayAnimation(kAnimationDie, 1.0f)) {
         Finish();
     }
-    if (!owner_->InRenderPreLoadFrustum() && !GameEngineLink::IsPlayer(owner_)) owner_->SetVisibility(false);
+    if (!owner_->InRenderPreLoadFrustum() && !owner_->GetClassInfo().IsA(Player::classInfo)) owner_->SetVisibility(false);
 }
 
 void DefaultDeathHandler::AnimationCallback(const Name& name) {
@@ -197,12 +198,12 @@ void FadeActorDeathHandler::PostProcess() {
 
 // --- Spawn my bones ---
 
-// The bones' controller waits aside while they ride on the body; controllers
-// arrive with the AI, so for now the bones simply have none to hand back.
+// The bones' controller waits aside while they ride on the body; monsters get
+// their controllers with the AI, so for now there is none to take out or give back.
 void SpawnMyBonesDeathHandler::Execute() {
     finished_ = false;
     if (objectId_ == 0 || !owner_) return;
-    if (Character* bones = Create<Character>(owner_->GetActorToSpawnForMyBones(), objectId_)) {
+    if (Monster* bones = Create<Monster>(owner_->GetActorToSpawnForMyBones(), objectId_)) {
         owner_->Attach(bones, Coords(), Name(""));
         bonesId_ = bones->GetObjectId();
     }
@@ -211,7 +212,7 @@ void SpawnMyBonesDeathHandler::Execute() {
 void SpawnMyBonesDeathHandler::AnimationCallback(const Name& name) {
     if (name != Name("End")) return;
     if (owner_) {
-        if (Character* bones = Find<Character>(bonesId_)) {
+        if (Monster* bones = Find<Monster>(bonesId_)) {
             owner_->Detach(bones);
             bones->SetScale(owner_->GetCurrentScale());
             gEngine->GetWorld()->AddEntity(bones, owner_->GetCoords());

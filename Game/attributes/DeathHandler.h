@@ -111,7 +111,7 @@ private:
     float fadeTime_ = 0.0f;  // milliseconds
 };
 
-// A creature (the owner's "actorToSpawnForMyBones") held on the body and let
+// A monster (the owner's "actorToSpawnForMyBones") held on the body and let
 // loose where the owner fell at the end of the death animation.
 class SpawnMyBonesDeathHandler : public DeathHandler {
 public:

@@ -4,7 +4,8 @@
 #include "Game/attributes/DeathHandler.h"
 #include "Game/attributes/ParametersCombat.h"
 #include "Game/attributes/RacialBonus.h"
-#include "Game/core/GameEngineLink.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
 
 namespace GAME {
@@ -24,7 +25,8 @@ void Character::Load(const LoadTable& record) {
     bio_.Load(record);
     combatManager_.Load(record);
     std::string combatRecord = record.GetString("combatManagerRecord", "");
-    if (combatRecord.empty()) combatRecord = GameEngineLink::GetDatabase().GetString("defaultCombatManagerRecord", "");
+    if (combatRecord.empty() && gGameEngine)
+        combatRecord = gGameEngine->GetDatabase().GetString("defaultCombatManagerRecord", "");
     combatManager_.LoadRecord(combatRecord);
     record.GetStringArray("characterRacialProfile", races_);
 
@@ -66,7 +68,7 @@ void Character::InitialUpdate() {
 void Character::UpdateSelf(int milliseconds) {
     Actor::UpdateSelf(milliseconds);
     if (milliseconds <= 0) return;
-    if (lifeState_ != Character_LifeState::Dead) {
+    if (lifeState_ != LifeState_Dead) {
         combatManager_.Update(milliseconds, bio_);
         // The list may destroy this character's body when it finishes; the
         // destruction is deferred to the end of the frame.
@@ -80,17 +82,14 @@ void Character::UpdateSelf(int milliseconds) {
 
 void Character::PreAnimationUpdate(int milliseconds) {
     Actor::PreAnimationUpdate(milliseconds);
-    if (lifeState_ != Character_LifeState::Dead) bio_.Update(*this, milliseconds);
-}
-
-bool Character::IsAlive() const {
-    if (observer_) return false;
-    return lifeState_ == Character_LifeState::Alive || lifeState_ == Character_LifeState::Unknown;
+    if (lifeState_ != LifeState_Dead) bio_.Update(*this, milliseconds);
 }
 
 void Character::ApplyDamage(float amount, const PlayStatsDamageType& kind, CombatAttributeType type) {
     combatManager_.ApplyDamage(amount, kind, type);
 }
+
+void Character::TeleportToLocation(const WorldCoords& coords) { SetCoords(coords); }
 
 void Character::SubtractLife(float amount, const PlayStatsDamageType& kind) {
     if (invincible_ || god_) return;

@@ -14,6 +14,7 @@
 #include "Game/characters/CharacterBio.h"
 #include "Game/characters/CharacterRagDoll.h"
 #include "Game/characters/ExperienceLevelControl.h"
+#include "Game/characters/Team.h"
 #include "Game/core/PlayStats.h"
 #include "Game/skills/SkillManager.h"
 
@@ -26,13 +27,13 @@ class ParametersCombat;
 class SoundPak;
 struct RacialBonus_Defense;
 
-enum class Character_LifeState : int32_t {
-    Unknown = 0,
-    Initializing = 1,
-    Alive = 2,
-    Dying = 3,
-    Dead = 4,
-    Respawning = 5,
+enum Character_LifeState : int32_t {
+    LifeState_Unknown = 0,
+    LifeState_Initializing = 1,
+    LifeState_Alive = 2,
+    LifeState_Dying = 3,
+    LifeState_Dead = 4,
+    LifeState_Respawning = 5,
 };
 
 class Character : public Actor {
@@ -63,13 +64,6 @@ public:
     // Null before InitialUpdate.
     DeathHandlerList* GetDeathHandlerList() { return deathHandlers_.get(); }
 
-    // --- Life state ---
-    virtual void SetLifeState(Character_LifeState state) { lifeState_ = state; }
-    virtual Character_LifeState GetLifeState() const { return lifeState_; }
-    // False in observer mode; else alive or not yet known.
-    virtual bool IsAlive() const;
-    void SetObserverMode(bool on) { observer_ = on; }
-
     // --- Life, mana and attributes ---
     float GetCurrentLife() const { return bio_.GetCurrentLife(); }
     float GetLifeLimit() const { return bio_.GetLifeLimit(); }
@@ -79,6 +73,19 @@ public:
     float GetTotalCharAttribute(CharAttributeType type) const { return bio_.GetAttribute(type); }
     float GetTotalCharModifier(CharAttributeType type) const { return bio_.GetModifier(type); }
     uint32_t GetCharLevel() const { return experience_.GetCharLevel(); }
+    uint32_t GetExperiencePoints() const { return experience_.GetExperiencePoints(); }
+
+    // --- Life state, team and place ---
+    virtual Character_LifeState GetLifeState() const { return lifeState_; }
+    void SetLifeState(Character_LifeState state) { lifeState_ = state; }
+    // Alive (or of unknown state): may act and be attacked.
+    virtual bool IsAlive() const { return lifeState_ == LifeState_Alive || lifeState_ == LifeState_Unknown; }
+    Team GetTeam() const { return team_; }
+    void SetTeam(const Team& team) { team_ = team; }
+    bool IsTeleporting() const { return teleporting_; }
+    void SetTeleporting(bool on) { teleporting_ = on; }
+    // Moves the character to the coordinates.
+    virtual void TeleportToLocation(const WorldCoords& coords);
 
     // Damage that has passed every defence: the combat manager's damage step.
     virtual void ApplyDamage(float amount, const PlayStatsDamageType& kind, CombatAttributeType type);
@@ -212,11 +219,12 @@ private:
     ExperienceLevelControl experience_;
     // The designer formulas are const queries that still count what they reduced.
     mutable PlayStats playStats_;
+    Team team_;
+    bool teleporting_ = false;
+    Character_LifeState lifeState_ = LifeState_Alive;
     bool invincible_ = false;
     bool god_ = false;
     bool omnipotent_ = false;
-    bool observer_ = false;
-    Character_LifeState lifeState_ = Character_LifeState::Alive;
     std::unique_ptr<DeathHandlerList> deathHandlers_;
     std::string deleteBehavior_;
     std::string dissolveEffect_;

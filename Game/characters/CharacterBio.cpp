@@ -5,13 +5,19 @@
 
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
-#include "Game/core/GameEngineLink.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
 
 namespace GAME {
 
 namespace {
 using T = CharAttributeType;
+
+// A creature's own attributes count at the game difficulty plus one.
+unsigned int AttributeLevel() {
+    return gGameEngine ? static_cast<unsigned int>(gGameEngine->GetGameDifficulty()) + 1u : 1u;
+}
 
 const DesignerVariableIndex& VariableIndex() {
     static const DesignerVariableIndex index = [] {
@@ -120,7 +126,7 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
 void CharacterBio::UpdateResources(const Character&) {
     // Equipment, skill, item-set and game-balance attributes join the totals
     // as those subsystems arrive; the base attributes are always there.
-    unsigned int level = GameEngineLink::GetAttributeLevel();
+    unsigned int level = AttributeLevel();
     totals_.Clear();
     baseAttributes_.AddToAccumulator(totals_, level);
     float lifeModifier = totals_.GetModifier(T::Life);

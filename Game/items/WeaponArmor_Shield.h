@@ -8,12 +8,15 @@
 
 namespace GAME {
 
-class SoundPak;
 class WorldVec3;
 
 class WeaponArmor_Shield : public WeaponArmor {
     GAME_DECLARE_CLASS()
 public:
+    WeaponArmor_Shield() = default;
+    ~WeaponArmor_Shield() override;
+
+    // The block figures and "blockSound", the sound pak's record.
     void Load(const LoadTable& record) override;
 
     // Percent.
@@ -29,7 +32,8 @@ private:
     float block_ = 0.0f;
     float absorption_ = 0.0f;
     float recoveryTime_ = 0.0f;  // seconds
-    SoundPak* blockSound_ = nullptr;
+    // The owned sound pak, by id (0 when the record names none).
+    uint32_t blockSoundId_ = 0;
 };
 
 }  // namespace GAME

@@ -11,6 +11,23 @@ namespace GAME {
 // Sent under "GameEvent_PreRun" before a level runs; carries nothing of its own.
 class GameEvent_PreRun : public GameEvent {};
 
+// "GameEvent_CreatureDeath": a creature died, killed by the attacker.
+struct GameEvent_CreatureDeath : GameEvent {
+    std::string objectName;
+    uint32_t objectId = 0;
+    uint32_t attackerId = 0;
+};
+
+// "GameEvent_GameBalanceLevel": the game's balance level changed.
+struct GameEvent_GameBalanceLevel : GameEvent {
+    int level = 0;
+};
+
+// "GameEvent_InviteToParty": a player invites the local player into a party.
+struct GameEvent_InviteToParty : GameEvent {
+    uint32_t inviterId = 0;
+};
+
 // Sent under "GameEvent_FloatingText": a text (a critical hit) to float over a
 // character, in a named text style; the host's interface shows it.
 class GameEvent_FloatingText : public GameEvent {
