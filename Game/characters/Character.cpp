@@ -137,6 +137,7 @@ void Character::GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator)
 }
 
 // Item sets and game balance belong to the items and the creature classes.
+void Character::ContributeGameBalanceCharAttributes(CharAttributeAccumulator&) const {}
 void Character::ContributeItemSetDefenseAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) {}

@@ -121,6 +121,8 @@ public:
     float GetFumbleDamage() const { return combatManager_.ContributeFumbleDamage(); }
     float GetCombatRegionChance(CombatAttributeRegion region) const { return combatManager_.GetRegionChance(region); }
 
+    // The creature's game-balance share of its attribute totals.
+    virtual void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const;
     // The whole defence against an attack: attached items, skills, bio,
     // item sets, then the creature's game-balance share.
     void GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator);

@@ -123,12 +123,13 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
     mana_ = std::clamp(mana_ + manaFeed + manaRegen - drain, 0.0f, manaTotal);
 }
 
-void CharacterBio::UpdateResources(const Character&) {
-    // Equipment, skill, item-set and game-balance attributes join the totals
-    // as those subsystems arrive; the base attributes are always there.
+void CharacterBio::UpdateResources(const Character& character) {
+    // Equipment, skill and item-set attributes join the totals as those
+    // subsystems arrive.
     unsigned int level = AttributeLevel();
     totals_.Clear();
     baseAttributes_.AddToAccumulator(totals_, level);
+    character.ContributeGameBalanceCharAttributes(totals_);
     float lifeModifier = totals_.GetModifier(T::Life);
     if (lifeModifier != lastLifeModifier_) {
         lastLifeModifier_ = lifeModifier;
