@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ParametersCombatCopyTest, ACopyResolvesLikeItsSource) {
     RandomUniform gen;
-    gen.Seed(9);  // an attack that is not dodged and lands a critical hit
+    gen.Seed(9);  // an attack that is not dodged and lands
     ParametersCombat source(gen);
     source.style = ParametersCombatStyle::Probability;
     source.offensiveAbility = 160.0f;
