@@ -26,6 +26,7 @@ public:
     // Milliseconds, truncated.
     int32_t GetShieldRecoveryTime() const { return static_cast<int32_t>(recoveryTime_ * 1000.0f); }
     void PlayBlockSound(const WorldVec3& position);
+    uint32_t GetBlockSoundId() const { return blockSoundId_; }
 
 private:
     float blockChance_ = 0.0f;
