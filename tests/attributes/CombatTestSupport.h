@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/World.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
 #include "Game/attributes/CombatFilter.h"
 #include "Game/attributes/RacialBonus.h"
@@ -94,15 +95,16 @@ class CombatTest : public EngineTest {
 protected:
     // A fighter from a record (its class named by "Class"), first update done
     // so life and mana are full.
-    // setup runs before the first update (scripted attributes count from there).
+    // The fighter is put in the world, which gives it its first update;
+    // setup runs before (scripted attributes count from there).
     template <class T = Fighter>
     T* Spawn(const std::string& path, const std::string& record, const std::function<void(T&)>& setup = {}) {
         AddRecord(path, record);
         T* character = Objects().CreateObjectFromFile<T>(path);
         if (character) {
             if (setup) setup(*character);
-            character->InitialUpdate();
-            character->PreAnimationUpdate(16);
+            gEngine->GetWorld()->AddEntity(character, WorldCoords());
+            gEngine->GetWorld()->Update(0);
         }
         return character;
     }
