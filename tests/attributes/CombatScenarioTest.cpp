@@ -153,7 +153,10 @@ TEST_F(CombatScenarioTest, AHeroKillsABruteAndTheBruteFadesAway) {
     std::vector<std::string> want = SplitLines(expected), got = SplitLines(trace);
     for (size_t i = 0; i < std::min(want.size(), got.size()); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i + 1;
     EXPECT_EQ(got.size(), want.size());
-    EXPECT_FALSE(floating.texts.empty()) << "critical hits float over the brute";
+    ASSERT_FALSE(floating.texts.empty()) << "critical hits float over the brute";
+    EXPECT_EQ(floating.texts[0].objectId, bruteId);
+    EXPECT_EQ(floating.texts[0].style, "CriticalHitOnMonster") << "the hero is the main player";
+    EXPECT_EQ(floating.texts[0].text, u"CriticalHitFormat(20,1.1)");
 }
 
 }  // namespace
