@@ -2,8 +2,12 @@
 
 #include <cstdarg>
 
+#include "Engine/GameInfo.h"
+#include "Engine/GraphicsEngine.h"
 #include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Sound.h"
 #include "Engine/World.h"
 
 namespace GAME {
@@ -14,7 +18,8 @@ Engine theEngine;
 
 Engine* gEngine = &theEngine;
 
-Engine::Engine() : world_(std::make_unique<World>()) {}
+Engine::Engine() : world_(std::make_unique<World>()), gameInfo_(std::make_unique<GameInfo>()),
+      connections_(std::make_unique<NetworkConnectionManager>()) {}
 
 Engine::~Engine() {
     if (file_) std::fclose(file_);
@@ -87,6 +92,13 @@ bool Engine::SetRecordsRoot(const std::string& folder) {
     return true;
 }
 
+void Engine::UnloadWorld() {
+    world_->Clear();
+    ++worldUnloads_;
+}
+
+void Engine::SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics) { graphics_ = std::move(graphics); }
+
 void Engine::Reset() {
     world_->Clear();
     ClearLog();
@@ -95,6 +107,12 @@ void Engine::Reset() {
     realTime_ = gameTime_ = 0;
     gameTimePaused_ = false;
     input_.ReleaseAllKeys();
+    *gameInfo_ = GameInfo();
+    graphics_.reset();
+    connections_->Clear();
+    worldUnloads_ = 0;
+    Jukebox::Get()->Reset();
+    AmbianceManager::Get()->Clear();
 }
 
 }  // namespace GAME

@@ -13,6 +13,9 @@
 namespace GAME {
 
 class World;
+class GameInfo;
+class GraphicsEngine;
+class NetworkConnectionManager;
 
 // A named log channel (the combat trace goes to one).
 class LogCategory {
@@ -55,6 +58,15 @@ public:
     void SetNetworkClient(bool on) { networkClient_ = on; }
 
     World* GetWorld() { return world_.get(); }
+    // Takes every entity out of the world and forgets its regions.
+    void UnloadWorld();
+    int GetNumWorldUnloads() const { return worldUnloads_; }
+
+    GameInfo* GetGameInfo() { return gameInfo_.get(); }
+    // Null when the engine runs without a renderer (the stand-in's default).
+    GraphicsEngine* GetGraphicsEngine() { return graphics_.get(); }
+    void SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics);
+    NetworkConnectionManager* GetNetworkConnectionManager() { return connections_.get(); }
 
     // The statistics text shown over the game: one line per call, kept as given
     // (the line is never used as a format).
@@ -79,7 +91,8 @@ public:
     bool SetRecordsRoot(const std::string& folder);
 
     // Back to a freshly started engine: empty world, cleared log, flags,
-    // statistics text, clocks and keys.
+    // statistics text, clocks and keys; fresh game information, no renderer,
+    // silent sound devices.
     void Reset();
 
 private:
@@ -94,6 +107,10 @@ private:
     bool networkEnabled_ = false;
     bool networkClient_ = false;
     std::unique_ptr<World> world_;
+    std::unique_ptr<GameInfo> gameInfo_;
+    std::unique_ptr<GraphicsEngine> graphics_;
+    std::unique_ptr<NetworkConnectionManager> connections_;
+    int worldUnloads_ = 0;
     std::vector<std::string> statistics_;
     uint32_t realTime_ = 0;
     uint32_t gameTime_ = 0;

@@ -21,6 +21,21 @@ public:
 
     void* FindSymbol(const char* symbol) const;
 
+    // A member function of GameEngine without arguments, found by its C++ symbol
+    // name; called with the game engine as its object. Null when missing.
+    using GameEngineCall = void (*)(GAME::GameEngine*);
+    GameEngineCall FindGameEngineCall(const char* symbol) const {
+        return reinterpret_cast<GameEngineCall>(FindSymbol(symbol));
+    }
+    // Calls it on the game engine; false when the symbol or the game engine is missing.
+    bool CallGameEngine(const char* symbol) const {
+        GameEngineCall call = FindGameEngineCall(symbol);
+        GAME::GameEngine* game = GetGameEngine();
+        if (!call || !game) return false;
+        call(game);
+        return true;
+    }
+
 private:
     void* handle_ = nullptr;
     void (*initialize_)() = nullptr;

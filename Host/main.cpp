@@ -120,6 +120,15 @@ int main(int argc, char** argv) {
     std::printf("game-host: %zu objects alive, %zu entities in the world\n",
                 GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size());
 
+    // The game ends and its world is unloaded before the module stops.
+    if (!module.CallGameEngine("_ZN4GAME10GameEngine15ExitPlayingModeEv") ||
+        !module.CallGameEngine("_ZN4GAME10GameEngine11UnloadWorldEv")) {
+        std::fprintf(stderr, "game-host: the game engine does not export its game-ending calls\n");
+        module.ShutdownObjects();
+        return 1;
+    }
+    std::printf("game-host: game ended, world unloaded\n");
+
     module.ShutdownObjects();
     std::printf("game-host: shut down cleanly\n");
     return 0;

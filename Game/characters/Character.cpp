@@ -26,6 +26,8 @@ void Character::ApplyDamage(float amount, const PlayStatsDamageType& kind, Comba
     SubtractLife(amount, kind);
 }
 
+void Character::TeleportToLocation(const WorldCoords& coords) { SetCoords(coords); }
+
 void Character::SubtractLife(float amount, const PlayStatsDamageType& kind) {
     if (invincible_ || god_) return;
     bio_.SubtractLife(amount);

@@ -9,10 +9,20 @@
 #include "Game/attributes/DurationDamageManager.h"
 #include "Game/characters/CharacterBio.h"
 #include "Game/characters/ExperienceLevelControl.h"
+#include "Game/characters/Team.h"
 #include "Game/core/PlayStats.h"
 #include "Game/skills/SkillManager.h"
 
 namespace GAME {
+
+enum Character_LifeState : int32_t {
+    LifeState_Unknown = 0,
+    LifeState_Initializing = 1,
+    LifeState_Alive = 2,
+    LifeState_Dying = 3,
+    LifeState_Dead = 4,
+    LifeState_Respawning = 5,
+};
 
 class Character : public Actor {
     GAME_DECLARE_CLASS()
@@ -41,6 +51,19 @@ public:
     float GetTotalCharAttribute(CharAttributeType type) const { return bio_.GetAttribute(type); }
     float GetTotalCharModifier(CharAttributeType type) const { return bio_.GetModifier(type); }
     uint32_t GetCharLevel() const { return experience_.GetCharLevel(); }
+    uint32_t GetExperiencePoints() const { return experience_.GetExperiencePoints(); }
+
+    // --- Life state, team and place ---
+    virtual Character_LifeState GetLifeState() const { return lifeState_; }
+    void SetLifeState(Character_LifeState state) { lifeState_ = state; }
+    // Alive (or of unknown state): may act and be attacked.
+    virtual bool IsAlive() const { return lifeState_ == LifeState_Alive || lifeState_ == LifeState_Unknown; }
+    Team GetTeam() const { return team_; }
+    void SetTeam(const Team& team) { team_ = team; }
+    bool IsTeleporting() const { return teleporting_; }
+    void SetTeleporting(bool on) { teleporting_ = on; }
+    // Moves the character to the coordinates.
+    virtual void TeleportToLocation(const WorldCoords& coords);
 
     // Damage that has passed every defence.
     virtual void ApplyDamage(float amount, const PlayStatsDamageType& kind, CombatAttributeType type);
@@ -87,6 +110,9 @@ private:
     DurationDamageManager durationDamage_;
     // The designer formulas are const queries that still count what they reduced.
     mutable PlayStats playStats_;
+    Team team_;
+    bool teleporting_ = false;
+    Character_LifeState lifeState_ = LifeState_Alive;
     bool invincible_ = false;
     bool god_ = false;
     bool omnipotent_ = false;

@@ -11,3 +11,46 @@ enum class ActorMountType : int32_t { Invalid = -1, Centaur = 0 };
 enum class CharacterPathGenerationStyle : int32_t { Default = 0, Sheep = 1 };
 
 }  // namespace GAME
+
+namespace GAME {
+
+// The kinds of character action; they also index the game engine's action-permission matrix.
+enum CharacterActionType : int32_t {
+    CharacterAction_None = 0,
+    CharacterAction_Idle = 1,
+    CharacterAction_Unnamed2 = 2,
+    CharacterAction_LongIdle = 3,
+    CharacterAction_MoveTo = 4,
+    CharacterAction_Walk = 5,
+    CharacterAction_PickUp = 6,
+    CharacterAction_Use = 7,
+    CharacterAction_Attack = 8,
+    CharacterAction_TakeStun = 9,
+    CharacterAction_Immobilize = 10,
+    CharacterAction_TakeTrap = 11,
+    CharacterAction_Die = 12,
+    CharacterAction_Chat = 13,
+    CharacterAction_PlayAnimation = 14,
+    CharacterAction_Spawn = 15,
+    CharacterAction_Respawn = 16,
+    CharacterAction_Unnamed17 = 17,
+    CharacterAction_Unnamed18 = 18,
+    CharacterAction_EngageNpc = 19,
+};
+constexpr int kNumCharacterActionTypes = 20;
+
+// Whether a requested action may interrupt the running one.
+enum CharacterActionPermission : int32_t {
+    ActionPermission_Allow = 0,   // also the answer when no action runs
+    ActionPermission_Defer = 1,   // the controllers decide
+    ActionPermission_Refuse = 2,
+};
+
+enum MonsterClassification : int32_t {
+    MonsterClassification_Common = 0,
+    MonsterClassification_Champion = 1,
+    MonsterClassification_Hero = 2,
+    MonsterClassification_Boss = 3,
+};
+
+}  // namespace GAME

@@ -1,19 +1,392 @@
 #pragma once
-// The module's facade: owns the game-wide managers and tables for the game's life.
+// The module's facade: owns the game-wide managers, the network role and the
+// game-wide tables for the game's life, and reads its tuning from its record.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/CriticalSection.h"
+#include "Engine/EventManager.h"
+#include "Engine/GameInfo.h"
+#include "Engine/Math.h"
+#include "Engine/Name.h"
+#include "Engine/Region.h"
+#include "Game/attributes/AttributePak.h"
+#include "Engine/UniqueId.h"
+#include "Game/characters/CharacterEnums.h"
+#include "Game/core/DesignerEquation.h"
+#include "Game/core/DialogManager.h"
+#include "Game/core/GameCamera.h"
+#include "Game/core/GameTextLine.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/items/ItemEnums.h"
+#include "Game/network/NetworkRegionLoader.h"
+#include "Game/network/PlayerManagerClient.h"
+#include "Game/skills/SkillProfile.h"
+#include "Game/world/FixedItemTeleport.h"
+
 namespace GAME {
 
-class GameEngine {
+class GameEngineClientServicesModule;
+class GameEngineInboundInterface;
+class GameEngineNetworkInterface;
+class GameEngineOutboundInterface;
+class GameEngineServerServicesModule;
+class GameEngineServerServicesModuleBase;
+class GameUIInterface;
+class ItemSet;
+class Jukebox;
+class LoadTable;
+class PartyManager;
+class Player;
+class PlayerManagerServer;
+class SoundPak;
+class TeamManager;
+class TradeManager;
+struct GameEvent_CreatureDeath;
+
+// Why rendering is switched off; rendering runs while no reason holds.
+enum RenderingDisable : int32_t {
+    RenderingDisable_Host = 0,
+    RenderingDisable_Loading = 1,
+    RenderingDisable_Teleport = 2,
+    RenderingDisable_Respawn = 3,
+};
+
+// One notification queued for the host's interface.
+struct UINotification {
+    std::vector<std::string> tags;
+    std::vector<std::u16string> texts;
+    int32_t type = 0;
+    bool operator==(const UINotification&) const = default;
+};
+
+struct ChatMessage {
+    std::u16string sender;
+    std::u16string message;
+    bool flag = false;
+};
+
+struct PartyRequestResponse {
+    uint32_t id = 0;
+    bool answer = false;
+};
+
+class GameEngine final : public EquationInterface<float> {
 public:
+    // Hears creature deaths for the game engine.
+    class GameEventCreatureDeathListener : public EventHandlerInterface {
+    public:
+        GameEventCreatureDeathListener();
+        ~GameEventCreatureDeathListener() override;
+        void HandleEvent(const GameEvent* event) override;
+        void SetOwner(GameEngine* owner) { owner_ = owner; }
+        const char* GetTypeName() const { return "GameEngine"; }
+
+    private:
+        GameEngine* owner_ = nullptr;
+    };
+
     GameEngine();
     ~GameEngine();
+    GameEngine(const GameEngine&) = delete;
+    GameEngine& operator=(const GameEngine&) = delete;
 
+    // Lifecycle.
     void Initialize();
+    void LoadFromDatabase(const std::string& recordPath);
+    const LoadTable& GetDatabase() const;
+    static void InitializeAssertHandler(void (*handler)(const char*), bool flag1, bool flag2);
     void Shutdown();
+    void ExitPlayingMode();
+    void UnloadWorld();
+    // Before a game runs: the quest world fires its triggers, simulates its
+    // rewards and finds its zombie animation conditions.
+    void SuperPreRun();
+    // Zeroes the tutorial counters and locks every tutorial page again.
+    void ResetTutorialState();
 
-    bool IsInitialized() const { return initialized_; }
+    // Simple state.
+    bool IsGameLoading() const { return gameLoading_; }
+    void SetGameLoading(bool on) { gameLoading_ = on; }
+    bool GetAutoSave() const { return autoSave_; }
+    void SetAutoSave(bool on) { autoSave_ = on; }
+    bool IsSaveEnabled() const { return saveEnabled_; }
+    void SetSaveEnabled(bool on) { saveEnabled_ = on; }
+    bool GetPlayerCompletedLevel() const { return playerCompletedLevel_; }
+    void SetPlayerCompletedLevel(bool on) { playerCompletedLevel_ = on; }
+    bool GetPlayerUnlockedLevel() const { return playerUnlockedLevel_; }
+    void SetPlayerUnlockedLevel(bool on) { playerUnlockedLevel_ = on; }
+    bool IsMouseLocked() const { return mouseLocked_; }
+    void LockMouse() { mouseLocked_ = true; }
+    void UnlockMouse() { mouseLocked_ = false; }
+    bool GetDisableTutorialAutoPop() const { return disableTutorialAutoPop_; }
+    void SetDisableTutorialAutoPop(bool on) { disableTutorialAutoPop_ = on; }
+    const Color& GetOverlayColor() const { return overlayColor_; }
+    void SetOverlayColor(const Color& color) { overlayColor_ = color; }
+
+    GameCamera& GetCamera() { return camera_; }
+    DialogManager& GetDialogManager() { return dialogManager_; }
+    // Hands the player to the game camera.
+    void SetPlayer(Player* player);
+    PartyManager* GetPartyManager() const { return partyManager_; }
+    TradeManager* GetTradeManager() const { return tradeManager_; }
+    TeamManager* GetTeamManager() const { return teamManager_; }
+    RandomUniform& GetRandomGen() { return randomGen_; }
+    // One draw of the shared generator between 1 and 32767.
+    unsigned short GetRandomSeed();
+    const AttributePak& GetMonsterAttributePak() const { return monsterAttributePak_; }
+    const AttributePak& GetPlayerAttributePak() const { return playerAttributePak_; }
+    const AttributePak& GetPetAttributePak() const { return petAttributePak_; }
+    // Index 0 gives sack 0, any other index sack 1.
+    const Vec2& GetInventorySackDims(int sack) const { return sack == 0 ? sackDims_[0] : sackDims_[1]; }
+    const std::string& GetItemForearmAnimationName() const { return itemForearmAnimationName_; }
+    const std::vector<uint32_t>& GetLocalPetList() const { return localPets_; }
+    std::vector<FixedItemTeleport::TeleportInfo>& GetTeleportInfoList() { return teleportList_; }
+    const std::vector<int>& GetTutorialUnlockList() const { return tutorialUnlockList_; }
+    unsigned int GetBalanceDifficulty() const { return balanceLevel_; }
+    Jukebox* GetJukebox() const;
+    void PlayMarketPurchaseSound();
+    void PlayMarketSaleSound();
+    SoundPak* GetMarketPurchaseSound() const { return purchaseSound_; }
+    SoundPak* GetMarketSaleSound() const { return saleSound_; }
+
+    float GetArmorDefensiveAbsorption() const { return armorDefensiveAbsorption_; }
+    float GetMeleeRange() const { return meleeRange_; }
+    float GetShortRange() const { return shortRange_; }
+    float GetModerateRange() const { return moderateRange_; }
+    float GetLongRange() const { return longRange_; }
+    float GetMaximumRange() const { return maximumRange_; }
+    float GetMinRotationSpeed() const { return minRotationSpeed_; }
+    float GetMaxRotationSpeed() const { return maxRotationSpeed_; }
+    float GetPathSlowdownLength() const { return pathSlowdownLength_; }
+    float GetMinPlayerRotationSpeed() const { return minPlayerRotationSpeed_; }
+    float GetMaxPlayerRotationSpeed() const { return maxPlayerRotationSpeed_; }
+    float GetPlayerPathSlowdownLength() const { return playerPathSlowdownLength_; }
+
+    // Network role.
+    void SetAsNetworkServer();
+    void SetAsNetworkClient();
+    void SetAsNetworkStub();
+    // True on the server and in single play.
+    bool IsServerOrSingle() const;
+    PlayerManagerServer* GetPlayerManagerServer() const;
+    PlayerManagerClient* GetPlayerManagerClient() const;
+    uint32_t GetPlayerId() const;
+    // The main player, or null when there is none (never an object of another class).
+    Player* GetMainPlayer() const;
+    Player* GetHostPlayer(int host) const;
+    void GetPlayerInfo(PlayerInfo& out) const;
+    void RemovePlayerFromGame(int host);
+    GameEngineNetworkInterface* GetNetworkInterface() const { return currentInterface_; }
+    GameEngineInboundInterface* GetInboundNetworkInterface() const { return inboundInterface_; }
+    GameEngineClientServicesModule* GetClientServices() const { return currentClientServices_; }
+    GameEngineServerServicesModuleBase* GetServerServices() const { return currentServerServices_; }
+
+    // Network region loaders, by player.
+    NetworkRegionLoaderBase* CreateNetworkLoader(uint32_t playerId, const WorldVec3& position);
+    NetworkRegionLoaderBase* CreateNetworkLoaderInbound(uint32_t playerId, const WorldVec3& position);
+    void CreateNetworkLoaderOutbound(uint32_t playerId, const WorldVec3& position);
+    void DestroyNetworkLoader(NetworkRegionLoaderBase* loader);
+    void DestroyNetworkLoaderInbound(uint32_t playerId);
+    void DestroyNetworkLoaderOutbound(uint32_t playerId);
+    void RegisterNRLoader(uint32_t playerId, NetworkRegionLoaderBase* loader);
+    void UnregisterNRLoader(NetworkRegionLoaderBase* loader);
+    NetworkRegionLoaderBase* FindNRLoader(uint32_t playerId) const;
+    // The peer's loader state; dropped when no loader is registered for the player.
+    void CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state);
+    void StoC_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state);
+    void CtoS_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
+    void StoC_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
+
+    // Whether the activity of that id (a respawn's loader) still runs.
+    bool IsDeathLoaderActive(uint32_t activityId) const;
+
+    void SendPartyRequestResponse(uint32_t senderId, uint32_t recipientId, bool accepted);
+    void SendQuestPacket(const std::vector<uint32_t>& ids, uint32_t receiverId, bool isConditionSet);
+    void SendFixedItemTeleports(uint32_t host);
+
+    // Game-wide tables.
+    void FillClassArray();
+    void SetClassEntry(int i, int j, const std::string& tag);
+    void InitializeActionMatrix();
+    void InitializeMonsterRaceMap();
+    // Masteries outside 0 to 7 give the empty tag.
+    const std::string& GetClassTag(unsigned int mastery1, unsigned int mastery2) const;
+    const std::string& GetClassTag(unsigned int mastery) const;
+    // Action types outside 0 to 19 are refused.
+    CharacterActionPermission CheckPlayerAction(CharacterActionType requested, CharacterActionType current) const;
+    std::string GetMonsterRaceTagSingular(const std::string& race) const;
+    std::string GetMonsterRaceTagPlural(const std::string& race) const;
+    static ItemClassification ResolveItemClassificationEnum(const std::string& text);
+    static MonsterClassification ResolveMonsterClassificationEnum(const std::string& text);
+    static ChestClassification ResolveChestClassificationEnum(const std::string& text);
+    std::u16string GetItemColorText(ItemClassification classification) const;
+    std::string GetItemSparkleName(ItemClassification classification) const;
+    GameTextClass GetItemTextClass(ItemClassification classification) const;
+    std::u16string GetMonsterColorText(MonsterClassification classification) const;
+    void GetMonsterLootWeightModifiers(MonsterClassification classification, RandomizerWeightModifiers& out) const;
+    void GetChestLootWeightModifiers(ChestClassification classification, RandomizerWeightModifiers& out) const;
+    std::string GetGameTextStyleName(GameTextClass textClass) const;
+    float GetGameTextStyleIndent(GameTextClass textClass) const;
+    const GameTextStyleTable& GetGameTextStyles() const { return textStyles_; }
+
+    // Difficulty and balance.
+    GameDifficulty GetGameDifficulty() const;
+    void SetGameDifficulty(GameDifficulty difficulty);
+    static std::string GetGameDifficultyAsString(GameDifficulty difficulty);
+    void SetGameBalanceLevel(int level);
+
+    // Formulas.
+    bool GetDesignerVariable(const char* name, float& value) override;
+    unsigned int CalculateExperienceReward(unsigned int monsterLevel, unsigned int partyId,
+                                           unsigned int monsterExperience);
+    unsigned int GetPlayerDeathExperiencePenalty(Player* player, unsigned int killerId);
+
+    // Shared resources.
+    const SkillProfile* GetSkillResource(const Name& name) const;
+    const SkillProfile* LoadSkillResource(const Name& name, const LoadTable& table);
+    const SkillProfile* GetNullSkillResource() const { return &nullSkillProfile_; }
+    const ItemSet* GetItemSet(const std::string& recordName) const;
+    void LoadItemSet(const std::string& recordName);
+    unsigned int GetSkillMasteryLevel(unsigned int tier) const;
+
+    // Switches and small queries.
+    void SetRenderingEnabled(bool enabled, RenderingDisable reason);
+    bool IsRenderingEnabled() const;
+    void ForceRenderingEnabled();
+    void IncrementNeedsSleepCounter() { ++needsSleep_; }
+    void DecrementNeedsSleepCounter() { --needsSleep_; }
+    bool NeedsSleep() const { return needsSleep_ > 0; }
+    void RegisterLocalPet(uint32_t id);
+    void UnregisterLocalPet(uint32_t id);
+    bool IsLocalPet(uint32_t id) const;
+    void ClearPetList() { localPets_.clear(); }
+    bool IsPlayerAlive() const;
+    bool IsGameWaiting() const;
+    void TryJump(int entityId);
+    // Degrees.
+    void SetCameraFOV(float degrees);
+
+    // Hero and boss spawners placed in this game, by name.
+    std::set<std::string>& GetHeroBossProxies() { return heroBossProxies_; }
 
 private:
-    bool initialized_ = false;
+    // Declaration order is construction order.
+    int32_t seedMin_ = 1;
+    int32_t seedMax_ = 32767;
+    struct TutorialState {
+        int32_t skillPoints = 0;
+        int32_t masteryPoints = 0;
+        bool potionPickedUp = false;
+        bool potionUsed = false;
+        int32_t playTime = 0;
+        bool playTimeStopped = false;
+        int32_t itemsPickedUp = 0;
+        int32_t modifierPointsTimer = 0;
+        bool hotSlotsCustomised = false;
+        int32_t hotSlotTimer = 0;
+        int32_t deathCount = 0;
+        int32_t skillPointsTimer = 0;
+    } tutorial_;
+    bool autoSave_ = false;
+    DialogManager dialogManager_;
+    std::vector<UINotification> notifications_;
+    std::vector<FixedItemTeleport::TeleportInfo> teleportList_;
+    PartyManager* partyManager_ = nullptr;
+    TradeManager* tradeManager_ = nullptr;
+    TeamManager* teamManager_ = nullptr;
+    Color overlayColor_;
+    const char* recordPath_ = "Records/Game/GameEngine.dbr";
+    std::map<Name, SkillProfile*> skillResources_;
+    SkillProfile nullSkillProfile_;
+    std::vector<int> masteryTiers_;
+    SoundPak* purchaseSound_ = nullptr;
+    SoundPak* saleSound_ = nullptr;
+    RandomUniformLocked randomGen_;
+    float armorDefensiveAbsorption_ = 0;
+    float meleeRange_ = 0.4f;
+    float shortRange_ = 2.0f;
+    float moderateRange_ = 4.0f;
+    float longRange_ = 8.0f;
+    float maximumRange_ = 12.0f;
+    float minRotationSpeed_ = 3.0f;
+    float maxRotationSpeed_ = 10.0f;
+    float pathSlowdownLength_ = 0.3f;
+    float minPlayerRotationSpeed_ = 3.0f;
+    float maxPlayerRotationSpeed_ = 10.0f;
+    float playerPathSlowdownLength_ = 0.3f;
+    GameCamera camera_;
+    GameUIInterface* ui_ = nullptr;
+    std::map<std::string, UniqueId> uniqueProxySelections_;
+    std::map<std::string, uint32_t> unifiedProxyPools_;
+    const char* unifiedProxiesGroup_ = "Unified Proxies";
+    const char* uniqueProxiesGroup_ = "Unique Proxies";
+    std::set<std::string> heroBossProxies_;
+    DesignerEquation<float>* experienceEquation_ = nullptr;
+    DesignerEquation<float>* deathPenaltyEquation_ = nullptr;
+    PlayerInfo playerInfo_;
+    uint32_t monsterLevel_ = 0;
+    uint32_t averagePartyLevel_ = 0;
+    uint32_t monsterExperience_ = 0;
+    uint32_t currentPlayerLevel_ = 0;
+    int32_t deathPenaltyMin_ = 0;
+    int32_t deathPenaltyMax_ = 0;
+    std::map<uint32_t, std::vector<std::pair<uint32_t, float>>> damageRecords_;
+    struct ItemClassificationInfo {
+        std::u16string color;
+        std::string sparkle;
+        GameTextClass textClass = GameTextClass::ItemNameCommon;
+    };
+    std::map<ItemClassification, ItemClassificationInfo> itemClassifications_;
+    std::string itemForearmAnimationName_;
+    std::map<std::string, ItemSet*> itemSets_;
+    AttributePak monsterAttributePak_;
+    AttributePak playerAttributePak_;
+    AttributePak petAttributePak_;
+    Vec2 sackDims_[2];
+    std::map<MonsterClassification, std::u16string> monsterColors_;
+    GameEventCreatureDeathListener deathListener_;
+    GameEngineNetworkInterface* currentInterface_ = nullptr;
+    GameEngineOutboundInterface* outboundInterface_ = nullptr;
+    GameEngineInboundInterface* inboundInterface_ = nullptr;
+    GameEngineClientServicesModule* currentClientServices_ = nullptr;
+    GameEngineServerServicesModuleBase* currentServerServices_ = nullptr;
+    GameEngineServerServicesModuleBase* serverServicesBase_ = nullptr;
+    GameEngineServerServicesModule* serverServices_ = nullptr;
+    GameEngineClientServicesModule* clientServices_ = nullptr;
+    mutable CriticalSection skillResourceLock_;
+    CriticalSection proxyPoolLock_;
+    std::string classTags_[8][8];
+    std::vector<uint32_t> localPets_;
+    CharacterActionPermission actionMatrix_[kNumCharacterActionTypes][kNumCharacterActionTypes];
+    GameTextStyleTable textStyles_;
+    uint32_t pendingBan_ = 0;
+    bool disableTutorialAutoPop_ = false;
+    WorldCoords pendingPortalCoords_;
+    uint32_t pendingPortalOwner_ = 0;
+    uint32_t pendingPortalId_ = 0;
+    std::string pendingPortalText_;
+    bool pendingPortal_ = false;
+    std::map<std::string, std::pair<std::string, std::string>> monsterRaces_;
+    std::vector<ChatMessage> chatMessages_;
+    std::map<MonsterClassification, RandomizerWeightModifiers> monsterLootModifiers_;
+    std::map<ChestClassification, RandomizerWeightModifiers> chestLootModifiers_;
+    std::vector<int> tutorialUnlockList_;
+    std::vector<bool> tutorialUnlocked_;
+    std::vector<std::pair<NetworkRegionLoaderBase*, uint32_t>> nrLoaders_;
+    bool renderingDisabled_[4] = {false, false, false, false};
+    int32_t needsSleep_ = 0;
+    bool playerCompletedLevel_ = false;
+    bool playerUnlockedLevel_ = false;
+    bool mouseLocked_ = false;
+    std::vector<PartyRequestResponse> partyResponses_;
+    unsigned int balanceLevel_ = 0;
+    bool gameLoading_ = false;
+    bool saveEnabled_ = false;
 };
 
 }  // namespace GAME

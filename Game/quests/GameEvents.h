@@ -1,10 +1,30 @@
 #pragma once
 // The records of the game's named events, sent and heard through the engine's EventManager.
+#include <cstdint>
+#include <string>
+
 #include "Engine/EventManager.h"
 
 namespace GAME {
 
 // Sent under "GameEvent_PreRun" before a level runs; carries nothing of its own.
 class GameEvent_PreRun : public GameEvent {};
+
+// "GameEvent_CreatureDeath": a creature died, killed by the attacker.
+struct GameEvent_CreatureDeath : GameEvent {
+    std::string objectName;
+    uint32_t objectId = 0;
+    uint32_t attackerId = 0;
+};
+
+// "GameEvent_GameBalanceLevel": the game's balance level changed.
+struct GameEvent_GameBalanceLevel : GameEvent {
+    int level = 0;
+};
+
+// "GameEvent_InviteToParty": a player invites the local player into a party.
+struct GameEvent_InviteToParty : GameEvent {
+    uint32_t inviterId = 0;
+};
 
 }  // namespace GAME

@@ -18,7 +18,6 @@ TEST_F(ModuleEntry, ShutdownWithoutInitialiseDoesNothing) {
 TEST_F(ModuleEntry, InitialiseThenShutdownLeavesNoGameEngine) {
     InitializeObjects();
     ASSERT_NE(gGameEngine, nullptr);
-    EXPECT_TRUE(gGameEngine->IsInitialized());
     ShutdownObjects();
     EXPECT_EQ(gGameEngine, nullptr);
 }

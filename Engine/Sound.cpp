@@ -1,0 +1,25 @@
+#include "Engine/Sound.h"
+
+#include "Engine/LoadTable.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(SoundPak, Object)
+
+void SoundPak::Load(const LoadTable& table) { table.GetStringArray("soundFiles", sounds_); }
+
+void SoundPak::Play(bool flag) { plays_.push_back(flag); }
+
+Jukebox* Jukebox::Get() {
+    static Jukebox jukebox;
+    return &jukebox;
+}
+
+void Jukebox::Reset() { *this = Jukebox(); }
+
+AmbianceManager* AmbianceManager::Get() {
+    static AmbianceManager ambiance;
+    return &ambiance;
+}
+
+}  // namespace GAME

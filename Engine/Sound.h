@@ -1,0 +1,82 @@
+#pragma once
+// Sound output: sound paks made from records, the music jukebox and the
+// ambiance. Nothing is heard; each records what it was asked.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Object.h"
+#include "Engine/Region.h"
+
+namespace GAME {
+
+class WorldFrustum;
+
+// A set of sounds read from a record; plays are counted.
+class SoundPak : public Object {
+    GAME_DECLARE_CLASS()
+public:
+    void Load(const LoadTable& table) override;
+
+    void Play(bool flag = true);
+    int GetNumPlays() const { return static_cast<int>(plays_.size()); }
+    // The argument of each play, in order.
+    const std::vector<bool>& GetPlays() const { return plays_; }
+    const std::vector<std::string>& GetSoundNames() const { return sounds_; }
+
+private:
+    std::vector<std::string> sounds_;
+    std::vector<bool> plays_;
+};
+
+// The music: follows one player and one boss, and is told when they die.
+class Jukebox {
+public:
+    static Jukebox* Get();
+
+    uint32_t GetTrackedPlayer() const { return trackedPlayer_; }
+    void SetTrackedPlayer(uint32_t id) { trackedPlayer_ = id; }
+    uint32_t GetTrackedBoss() const { return trackedBoss_; }
+    void SetTrackedBoss(uint32_t id) { trackedBoss_ = id; }
+    bool IsTrackedPlayerDead() const { return playerDead_; }
+    void SetTrackedPlayerDead(bool dead) { playerDead_ = dead; }
+    bool IsTrackedBossDead() const { return bossDead_; }
+    void SetTrackedBossDead(bool dead) { bossDead_ = dead; }
+
+    void Reset();
+
+private:
+    uint32_t trackedPlayer_ = 0;
+    uint32_t trackedBoss_ = 0;
+    bool playerDead_ = false;
+    bool bossDead_ = false;
+};
+
+// The ambient sound and weather around the listener.
+class AmbianceManager {
+public:
+    static AmbianceManager* Get();
+
+    void Reset() { ++resets_; }
+    void SetTargetPosition(const WorldCoords& coords) { target_ = coords; ++targetUpdates_; }
+    void UpdateEnvironmentEffects(const WorldCoords& coords) { (void)coords; ++environmentUpdates_; }
+    void UpdateEnvironmentEffects(const WorldFrustum& frustum) { (void)frustum; ++frustumUpdates_; }
+
+    int GetNumResets() const { return resets_; }
+    const WorldCoords& GetTargetPosition() const { return target_; }
+    int GetNumTargetUpdates() const { return targetUpdates_; }
+    int GetNumEnvironmentUpdates() const { return environmentUpdates_; }
+    int GetNumFrustumUpdates() const { return frustumUpdates_; }
+
+    // Forgets what it was asked (a fresh engine).
+    void Clear() { *this = AmbianceManager(); }
+
+private:
+    int resets_ = 0;
+    WorldCoords target_;
+    int targetUpdates_ = 0;
+    int environmentUpdates_ = 0;
+    int frustumUpdates_ = 0;
+};
+
+}  // namespace GAME

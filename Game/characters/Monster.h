@@ -1,0 +1,24 @@
+#pragma once
+// The creature an AI controller drives: enemies, bosses, pets and converted creatures.
+#include <cstdint>
+
+#include "Game/characters/Character.h"
+#include "Game/characters/CharacterEnums.h"
+
+namespace GAME {
+
+class Monster : public Character {
+    GAME_DECLARE_CLASS()
+public:
+    // The character this monster follows and fights for (its master); 0 for none.
+    uint32_t GetLeader() const { return leader_; }
+    void SetLeader(uint32_t id) { leader_ = id; }
+    MonsterClassification GetClassification() const { return classification_; }
+    void SetClassification(MonsterClassification c) { classification_ = c; }
+
+private:
+    uint32_t leader_ = 0;
+    MonsterClassification classification_ = MonsterClassification_Common;
+};
+
+}  // namespace GAME

@@ -1,0 +1,7 @@
+#include "Game/characters/Npc.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(Npc, Character)
+
+}  // namespace GAME

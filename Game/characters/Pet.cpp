@@ -1,0 +1,7 @@
+#include "Game/characters/Pet.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(Pet, Monster)
+
+}  // namespace GAME

@@ -1,0 +1,34 @@
+#pragma once
+// A named group of equipment records whose members, worn together, give
+// bonuses that grow with the number worn; the game engine keeps one per record.
+#include <string>
+#include <vector>
+
+#include "Game/attributes/AttributePak.h"
+
+namespace GAME {
+
+class ItemSet : public AttributePak {
+public:
+    struct Member {
+        std::string recordName;  // normalised: lower case, '\' separators
+        std::u16string displayName;
+    };
+
+    void LoadFromDatabase(const std::string& recordName) override;
+
+    const std::string& GetSetNameTag() const { return setNameTag_; }
+    const std::string& GetSetDescriptionTag() const { return setDescriptionTag_; }
+    const std::vector<Member>& GetMembers() const { return members_; }
+
+protected:
+    // "SimpleStringFormat" of the member record's "itemNameTag".
+    virtual void CreateMemberDisplayName(const std::string& memberRecord, std::u16string& name);
+
+private:
+    std::string setNameTag_;
+    std::string setDescriptionTag_;
+    std::vector<Member> members_;
+};
+
+}  // namespace GAME

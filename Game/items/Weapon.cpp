@@ -1,0 +1,7 @@
+#include "Game/items/Weapon.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(Weapon, ItemEquipment)
+
+}  // namespace GAME

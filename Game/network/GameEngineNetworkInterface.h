@@ -1,0 +1,71 @@
+#pragma once
+// The catalogue of requests that must reach the other side of a network game:
+// the outbound kind sends each as a packet, the inbound kind performs it here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Region.h"
+
+namespace GAME {
+
+class GameEngineNetworkInterface {
+public:
+    virtual ~GameEngineNetworkInterface() = default;
+
+    virtual void TradeInitiate(uint32_t senderId, uint32_t receiverId) = 0;
+    virtual void TradeCancel(uint32_t senderId, uint32_t receiverId) = 0;
+    virtual void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) = 0;
+    virtual void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
+                                         const std::string& sectorTag, uint32_t host) = 0;
+    virtual void DestroyFixedItemTeleport(uint32_t objectId) = 0;
+    virtual void HandleQuestMessagePacket(uint32_t senderId, bool isConditionSet, const std::vector<uint32_t>& words,
+                                          uint32_t receiverId) = 0;
+    virtual void AddPlayerToParty(uint32_t playerId, uint32_t partyId) = 0;
+    virtual void InvitePlayerToParty(uint32_t playerId, uint32_t partyId) = 0;
+    virtual void GameBalanceUpdate(int level) = 0;
+    virtual void DisplayMessageRemote(uint32_t recipientId, uint32_t optionalInsert, bool asBubble,
+                                      const std::string& textTag) = 0;
+    virtual void DisplayWMessageRemote(uint32_t recipientId, bool asBubble, const std::u16string& text) = 0;
+};
+
+// Sends every request as a packet through the engine's connection manager.
+// Requests whose packets are not part of the module yet send nothing.
+class GameEngineOutboundInterface : public GameEngineNetworkInterface {
+public:
+    void TradeInitiate(uint32_t senderId, uint32_t receiverId) override;
+    void TradeCancel(uint32_t senderId, uint32_t receiverId) override;
+    void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) override;
+    void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
+                                 const std::string& sectorTag, uint32_t host) override;
+    void DestroyFixedItemTeleport(uint32_t objectId) override;
+    void HandleQuestMessagePacket(uint32_t senderId, bool isConditionSet, const std::vector<uint32_t>& words,
+                                  uint32_t receiverId) override;
+    void AddPlayerToParty(uint32_t playerId, uint32_t partyId) override;
+    void InvitePlayerToParty(uint32_t playerId, uint32_t partyId) override;
+    void GameBalanceUpdate(int level) override;
+    void DisplayMessageRemote(uint32_t recipientId, uint32_t optionalInsert, bool asBubble,
+                              const std::string& textTag) override;
+    void DisplayWMessageRemote(uint32_t recipientId, bool asBubble, const std::u16string& text) override;
+};
+
+// Performs every request on this machine, on the game engine and its managers.
+class GameEngineInboundInterface : public GameEngineNetworkInterface {
+public:
+    void TradeInitiate(uint32_t senderId, uint32_t receiverId) override;
+    void TradeCancel(uint32_t senderId, uint32_t receiverId) override;
+    void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) override;
+    void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
+                                 const std::string& sectorTag, uint32_t host) override;
+    void DestroyFixedItemTeleport(uint32_t objectId) override;
+    void HandleQuestMessagePacket(uint32_t senderId, bool isConditionSet, const std::vector<uint32_t>& words,
+                                  uint32_t receiverId) override;
+    void AddPlayerToParty(uint32_t playerId, uint32_t partyId) override;
+    void InvitePlayerToParty(uint32_t playerId, uint32_t partyId) override;
+    void GameBalanceUpdate(int level) override;
+    void DisplayMessageRemote(uint32_t recipientId, uint32_t optionalInsert, bool asBubble,
+                              const std::string& textTag) override;
+    void DisplayWMessageRemote(uint32_t recipientId, bool asBubble, const std::u16string& text) override;
+};
+
+}  // namespace GAME

@@ -1,0 +1,90 @@
+#pragma once
+// The client's list of the players in the game, with what is known of each,
+// and the two player records that travel in heartbeats and player lists.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/CriticalSection.h"
+#include "Engine/Region.h"
+
+namespace GAME {
+
+class GameEngineClientServicesModule;
+
+// Level statistics of the players, and the difficulty, for designer formulas.
+struct PlayerInfo {
+    uint32_t averageLevel = 0;
+    uint32_t minLevel = 0;
+    uint32_t maxLevel = 0;
+    uint32_t numPlayers = 0;
+    uint32_t gameDifficulty = 0;
+};
+
+struct PlayerNetHeartbeatInfo {
+    uint32_t objectId = 0;  // top four bits: the index of the owning host
+    float life = 0, maxLife = 0, mana = 0, maxMana = 0;
+    uint32_t level = 0;
+    uint32_t partyId = 0;
+    WorldVec3 position;
+    std::string classTag;
+    std::vector<std::string> statusSkills;
+};
+
+class PlayerNetBasicInfo {
+public:
+    virtual ~PlayerNetBasicInfo() = default;
+    // Replaces the heartbeat part only; name and gender stay.
+    PlayerNetBasicInfo& operator=(const PlayerNetHeartbeatInfo& heartbeat) {
+        info = heartbeat;
+        return *this;
+    }
+
+    PlayerNetHeartbeatInfo info;
+    std::u16string name;
+    bool isMale = false;
+};
+
+class PlayerManagerClient {
+public:
+    PlayerManagerClient() = default;
+    virtual ~PlayerManagerClient() = default;
+
+    void SetClientServicesModule(GameEngineClientServicesModule* module) { module_ = module; }
+
+    uint32_t GetMainPlayer() const { return mainPlayer_; }
+    void SetMainPlayer(uint32_t id);
+    const std::vector<uint32_t>& GetAllPlayersInGame() const { return players_; }
+    const std::vector<PlayerNetBasicInfo>& GetPlayerInfoCache() const { return cache_; }
+    bool IsPlayerInGame(uint32_t id) const;
+    bool IsPlayerInList(uint32_t id) const;
+    // The first player whose object id carries the host index in its top four bits; 0 if none.
+    uint32_t GetPlayerIdFromHostId(int host) const;
+    std::u16string GetPlayerName(uint32_t id) const;
+    WorldVec3 GetPlayerLocation(uint32_t id) const;
+
+    // Average (rounded), minimum and maximum level and number of the players in game.
+    void GetPlayerInfo(PlayerInfo& out);
+    // The ceiling of the average level of the player's party members; 0 for a party without entries.
+    uint32_t GetAveragePartyLevel(uint32_t playerId) const;
+
+    // The server's player list replaces ours.
+    void HandlePlayerUpdate(const std::vector<PlayerNetBasicInfo>& players);
+    void AddPlayerToParty(uint32_t playerId, uint32_t partyId);
+    // Removes every player of that host.
+    void RemovePlayerFromGame(int host);
+    void Clear();
+    void Update(int ms);
+
+private:
+    void UpdateGameInfo();
+
+    GameEngineClientServicesModule* module_ = nullptr;
+    uint32_t mainPlayer_ = 0;
+    std::vector<uint32_t> players_;
+    std::vector<PlayerNetBasicInfo> cache_;  // entry i describes players_[i]
+    int heartbeatTimer_ = 0;
+    CriticalSection lock_;
+};
+
+}  // namespace GAME

@@ -1,0 +1,40 @@
+#pragma once
+// Packets of a networked game's state: party answers and the region loader's handshake.
+#include <cstdint>
+#include <string>
+
+#include "Engine/NetPacket.h"
+#include "Game/network/NetworkRegionLoader.h"
+
+namespace GAME {
+
+// A player's answer to a party invitation (code 29).
+class PartyRequestResponsePacket : public NetPacket {
+public:
+    static constexpr int32_t kType = 29;
+    PartyRequestResponsePacket() : NetPacket(kType) {}
+
+    unsigned int PrepareOutBuffer() override;
+    void CopyInbound(const unsigned char* data, int length) override;
+    std::string GetPacketDescription(bool verbose) override;
+
+    uint32_t recipientId = 0;
+    bool accepted = false;
+    uint32_t senderId = 0;
+};
+
+// A network region loader's state, for the peer's loader of that player (code 47).
+class NRLoaderStatePacket : public NetPacket {
+public:
+    static constexpr int32_t kType = 47;
+    NRLoaderStatePacket() : NetPacket(kType) {}
+
+    unsigned int PrepareOutBuffer() override;
+    void CopyInbound(const unsigned char* data, int length) override;
+    std::string GetPacketDescription(bool verbose) override;
+
+    uint32_t playerId = 0;
+    NRLoaderState state = NRLoaderState_NotStarted;
+};
+
+}  // namespace GAME

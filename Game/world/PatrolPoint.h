@@ -1,0 +1,11 @@
+#pragma once
+// A point of a patrol route that patrolling monsters walk between.
+#include "Engine/Actor.h"
+
+namespace GAME {
+
+class PatrolPoint : public Actor {
+    GAME_DECLARE_CLASS()
+};
+
+}  // namespace GAME

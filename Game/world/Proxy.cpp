@@ -1,0 +1,7 @@
+#include "Game/world/Proxy.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(Proxy, Actor)
+
+}  // namespace GAME

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "Engine/LoadTable.h"
+#include "Game/skills/SkillProfile.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+class SkillProfiles : public EngineTest {};
+
+TEST_F(SkillProfiles, EmptyProfileAnswersDefaults) {
+    SkillProfile profile;
+    profile.LoadProfile(LoadTable());
+    EXPECT_EQ(profile.GetNumberOfProjectiles(), 1) << "0 or nothing fires one";
+    EXPECT_EQ(profile.GetContagionInterval(3), 1000);
+    EXPECT_EQ(profile.GetContagionRadius(3), 2.0f);
+    EXPECT_EQ(profile.GetContagionLimit(3), 1);
+    EXPECT_EQ(profile.GetSpellAuraDuration(3), 1.0f);
+    EXPECT_EQ(profile.GetProjectileName(2), "");
+    EXPECT_EQ(profile.GetSkillModifierData(4).manaCost, 0.0f);
+}
+
+TEST_F(SkillProfiles, PerLevelListsAndModifiers) {
+    LoadTable record;
+    record.Parse(
+        "skillMaxLevel = 3\nskillUltimateLevel = 2\nskillChanceWeight = 10;20;30\n"
+        "expansionTime = 0.5;1.25\nskillManaCost = 4;6;8\nskillTargetNumber = 1;2;3\n"
+        "projectileFragmentsName = Records/Fragments.dbr\nprojectileExplosionRadius = 1;2;3\n");
+    SkillProfile profile;
+    profile.LoadProfile(record);
+    EXPECT_EQ(profile.GetUltimateLevel(), 3) << "raised to the max level";
+    EXPECT_EQ(profile.GetChanceWeight(0), 0) << "level 0 gives the default";
+    EXPECT_EQ(profile.GetChanceWeight(2), 20);
+    EXPECT_EQ(profile.GetChanceWeight(9), 30) << "past the list: its last entry";
+    EXPECT_EQ(profile.GetRadiusTime(2), 1250) << "seconds as milliseconds";
+    EXPECT_EQ(profile.GetSkillModifierData(3).manaCost, 8.0f) << "one record per level up to the ultimate";
+    EXPECT_EQ(profile.GetSkillModifierData(7).targetNumber, 3u);
+    EXPECT_EQ(profile.GetSkillProjectileModifierData(1).fragmentsName, "Records/Fragments.dbr");
+
+    SkillProfile_Modifiers sum = profile.GetSkillModifierData(1);
+    sum += profile.GetSkillModifierData(2);
+    EXPECT_EQ(sum.manaCost, 10.0f);
+    SkillProfile_ProjectileModifiers projectile = profile.GetSkillProjectileModifierData(1);
+    projectile += profile.GetSkillProjectileModifierData(3);
+    EXPECT_EQ(projectile.explosionRadius, 4.0f);
+    EXPECT_EQ(projectile.fragmentsName, "Records/Fragments.dbr") << "the name is not added";
+}
+
+}  // namespace
+}  // namespace GAME::test
