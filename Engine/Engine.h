@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/InputDevice.h"
+#include "Engine/Options.h"
 
 namespace GAME {
 
@@ -86,6 +87,7 @@ public:
     }
 
     InputDevice& GetInputDevice() { return input_; }
+    Options& GetOptions() { return options_; }
 
     // The name of the place the current cinematic or level shows.
     const std::string& GetCinematicText() const { return cinematicText_; }
@@ -120,6 +122,7 @@ private:
     uint32_t gameTime_ = 0;
     bool gameTimePaused_ = false;
     InputDevice input_;
+    Options options_;
     std::string cinematicText_;
 };
 

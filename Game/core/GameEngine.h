@@ -40,7 +40,7 @@ class GameEngineServerServicesModuleBase;
 class GameUIInterface;
 class Skill;
 class WorldFrustum;
-struct Bonus;
+class Bonus;
 struct ItemReplicaInfo;
 class ItemSet;
 class Jukebox;

@@ -24,7 +24,7 @@ void GameEngine::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
     if (!IsServerOrSingle()) return;
     if (Character* creature = Singleton<ObjectManager>::Get()->GetObject<Character>(event.objectId)) {
         Bonus bonus;
-        bonus.sourceId = creature->GetObjectId();
+        bonus.trailingWord = creature->GetObjectId();  // the creature that gave it
         HandleBonusToServerInbound(bonus, creature->GetPosition(), GetMasterAttacker(event.attackerId));
     }
     // After the bonus: the bonus shares experience by this record.

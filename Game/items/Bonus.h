@@ -1,5 +1,6 @@
 #pragma once
-// An instant gift to a character: life, mana, gold, points, experience and an effect.
+// An instant gift to a character: life and mana as points and percentages,
+// gold, skill and attribute points, experience and an effect to play.
 #include <cstdint>
 #include <string>
 
@@ -7,29 +8,29 @@ namespace GAME {
 
 class LoadTable;
 
-struct Bonus {
-    uint32_t receiverId = 0;  // the player it is meant for; never read from a record
-    float lifePoints = 0;
-    float lifePercent = 0;
-    float manaPoints = 0;
-    float manaPercent = 0;
+class Bonus {
+public:
+    Bonus() = default;
+    Bonus(const Bonus&) = default;
+    // Keeps this bonus's effect name: the bonus packets do not carry it.
+    Bonus& operator=(const Bonus& other);
+
+    // The nine record keys; the two unnamed words stay as they are.
+    void Load(const LoadTable& table);
+    // The whole gift as one number, the percentages weighted.
+    float GetTotalValue(float lifeWeight, float manaWeight) const;
+
+    uint32_t leadingWord = 0;
+    float lifePoints = 0.0f;
+    float lifePercent = 0.0f;
+    float manaPoints = 0.0f;
+    float manaPercent = 0.0f;
     uint32_t goldPoints = 0;
     uint32_t skillPoints = 0;
     uint32_t attributePoints = 0;
     uint32_t experiencePoints = 0;
     std::string effectName;
-    uint32_t sourceId = 0;  // the creature or object that gave it; never read from a record
-
-    Bonus() = default;
-    Bonus(const Bonus&) = default;
-    // Keeps this bonus's effect name: the bonus packets do not carry it, and a
-    // bonus filled from a packet must not lose the name it already has.
-    Bonus& operator=(const Bonus& other);
-
-    // The nine record keys; the two ids stay as they are.
-    void Load(const LoadTable& table);
-    // Everything the bonus gives, the percentages weighted.
-    float GetTotalValue(float lifePercentWeight, float manaPercentWeight) const;
+    uint32_t trailingWord = 0;
 };
 
 }  // namespace GAME

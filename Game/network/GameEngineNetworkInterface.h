@@ -9,7 +9,7 @@
 
 namespace GAME {
 
-struct Bonus;
+class Bonus;
 struct ItemReplicaInfo;
 
 class GameEngineNetworkInterface {

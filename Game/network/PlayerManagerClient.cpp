@@ -94,9 +94,10 @@ void PlayerManagerClient::AddPlayerToParty(uint32_t playerId, uint32_t partyId) 
         if (entry.info.objectId == playerId) entry.info.partyId = partyId;
 }
 
+// The bonus's leading word names the receiving player, its trailing word the giver.
 void PlayerManagerClient::HandleBonus(const Bonus& bonus) {
-    if (gGameEngine && bonus.sourceId == gGameEngine->GetPlayerId()) return;
-    if (Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(bonus.receiverId))
+    if (gGameEngine && bonus.trailingWord == gGameEngine->GetPlayerId()) return;
+    if (Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(bonus.leadingWord))
         player->TakeBonus(bonus, false, PlayStatsLifeType::Unknown);
 }
 

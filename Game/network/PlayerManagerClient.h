@@ -11,7 +11,7 @@
 namespace GAME {
 
 class GameEngineClientServicesModule;
-struct Bonus;
+class Bonus;
 
 // Level statistics of the players, and the difficulty, for designer formulas.
 struct PlayerInfo {

@@ -46,6 +46,8 @@ float PlayerManagerServer::GetExperienceMultiplier(uint32_t playerId, uint32_t s
     return done > 0.0f ? done / gGameEngine->GetTotalDamageDone(sourceId) : 0.0f;
 }
 
+// A bonus's leading word names the player it is meant for, its trailing word
+// the creature (or object) that gave it.
 void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3&, const uint32_t& playerId) {
     GameEngineNetworkInterface* net = module_ ? module_->GetNetworkInterface() : nullptr;
     if (!net || !gGameEngine) return;
@@ -54,9 +56,9 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3&, cons
         // The experience of the source creature's reward joins with the
         // creatures' experience rewards; until then the bonus's own counts.
         Bonus share = bonus;
-        share.experiencePoints =
-            static_cast<uint32_t>(static_cast<float>(bonus.experiencePoints) * GetExperienceMultiplier(playerId, bonus.sourceId));
-        share.receiverId = playerId;
+        float multiplier = GetExperienceMultiplier(playerId, bonus.trailingWord);
+        share.experiencePoints = static_cast<uint32_t>(static_cast<float>(bonus.experiencePoints) * multiplier);
+        share.leadingWord = playerId;
         net->HandleBonusToClient(share, playerId);
         return;
     }

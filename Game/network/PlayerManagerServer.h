@@ -8,7 +8,7 @@
 namespace GAME {
 
 class GameEngineServerServicesModule;
-struct Bonus;
+class Bonus;
 
 class PlayerManagerServer {
 public:

@@ -25,6 +25,11 @@ void SkillManager::ApplyCooldownDamage(float) {
     // skill, buff and item skill gets ApplyDisruptionCooldownTime here.
 }
 
+// The manager holds no skills or buffs yet: they add nothing and do not react.
+void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator&) {}
+void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator&) {}
+void SkillManager::UnderAttack(ParametersCombat&) {}
+
 uint32_t SkillManager::AddSkill(const std::string& recordName, unsigned int level) {
     if (uint32_t id = FindSkillId(recordName)) return id;
     Skill* skill = Singleton<ObjectManager>::Get()->CreateObjectFromFile<Skill>(recordName, 0, true);

@@ -9,7 +9,9 @@
 namespace GAME {
 
 class Character;
+class CombatAttributeAccumulator;
 class CombatManager;
+class ParametersCombat;
 
 class SkillManager {
 public:
@@ -27,6 +29,14 @@ public:
     // Disruption: imposes the time (milliseconds) as cooldown on every active
     // skill, buff and item skill.
     void ApplyCooldownDamage(float milliseconds);
+
+    // What the skills and buffs add to or do about an attack on their character.
+    virtual void GetDefenseAttributes(CombatAttributeAccumulator& accumulator);
+    virtual void GetRetaliationAttributes(CombatAttributeAccumulator& accumulator);
+    // The skills and buffs that react to being attacked react.
+    virtual void UnderAttack(ParametersCombat& params);
+    // True when a skill changed the character's speeds.
+    virtual bool IsSpeedUpdateNeeded() const { return false; }
 
     // The skill of that record, made and given the level when the manager has
     // none yet; its object id, or 0 when the record makes no skill.

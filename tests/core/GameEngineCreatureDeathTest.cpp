@@ -2,6 +2,7 @@
 
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/World.h"
+#include "Game/attributes/CombatManager.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Pet.h"
 #include "Game/items/Bonus.h"
@@ -78,13 +79,20 @@ TEST_F(CreatureDeath, DamageIsRecordedPerMasterAttacker) {
     EXPECT_FLOAT_EQ(game.GetTotalDamageDone(Id(monster)), 0);
 }
 
+TEST_F(CreatureDeath, DamageDealtInCombatIsRecorded) {
+    CombatManager& combat = monster->GetCombatManager();
+    combat.SetAttacker(Id(pet));
+    ASSERT_TRUE(combat.ApplyDamage(12, PlayStatsDamageType(1, 0), CombatAttributeType(0)));
+    EXPECT_FLOAT_EQ(Game().GetDamageByAttacker(Id(player), Id(monster)), 12);
+}
+
 TEST_F(CreatureDeath, ADeathHandsTheKillsBonusToTheMasterAndForgetsTheRecord) {
     Game().RegisterDamage(Id(monster), Id(pet), 40);
     Die(Id(monster), Id(pet));
     ASSERT_EQ(player->taken.size(), 1u) << "the pet's master receives the kill";
     const Bonus& bonus = player->taken[0];
-    EXPECT_EQ(bonus.sourceId, Id(monster)) << "the bonus names the creature that gave it";
-    EXPECT_EQ(bonus.receiverId, Id(player));
+    EXPECT_EQ(bonus.trailingWord, Id(monster)) << "the bonus names the creature that gave it";
+    EXPECT_EQ(bonus.leadingWord, Id(player));
     EXPECT_EQ(bonus.experiencePoints, 0u);
     EXPECT_FLOAT_EQ(Game().GetTotalDamageDone(Id(monster)), 0) << "the record goes with the creature";
 
@@ -178,7 +186,7 @@ TEST_F(CreatureDeath, ForwardedCallsRunLocallyInSinglePlay) {
     EXPECT_TRUE(crate->IsLocked());
 
     Bonus gift;
-    gift.receiverId = player->GetObjectId();
+    gift.leadingWord = player->GetObjectId();
     gift.lifePoints = 5;
     Game().HandleBonusToServerOutbound(gift, WorldVec3(), player->GetObjectId());
     ASSERT_EQ(player->taken.size(), 1u) << "to the server and back to the player";

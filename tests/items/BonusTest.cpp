@@ -13,9 +13,9 @@ TEST(Bonus, RecordKeysAndTotalValue) {
         "bonusGoldPoints = 100\nbonusSkillPoints = 1\nbonusAttributePoints = 2\nbonusExperiencePoints = 300\n"
         "bonusEffectName = Records/Fx/Glow.dbr\n");
     Bonus bonus;
-    bonus.receiverId = 7;
+    bonus.leadingWord = 7;
     bonus.Load(record);
-    EXPECT_EQ(bonus.receiverId, 7u) << "the ids are no record keys";
+    EXPECT_EQ(bonus.leadingWord, 7u) << "the ids are no record keys";
     EXPECT_EQ(bonus.effectName, "Records/Fx/Glow.dbr");
     EXPECT_FLOAT_EQ(bonus.GetTotalValue(2, 10), 5 * 2 + 10 + 4 + 2 * 10 + 100 + 1 + 2 + 300);
 
@@ -27,13 +27,13 @@ TEST(Bonus, RecordKeysAndTotalValue) {
 TEST(Bonus, AssignmentKeepsTheTargetsEffectNameCopyingTakesIt) {
     Bonus source;
     source.lifePoints = 3;
-    source.sourceId = 9;
+    source.trailingWord = 9;
     source.effectName = "Records/Fx/Source.dbr";
     Bonus target;
     target.effectName = "Records/Fx/Target.dbr";
     target = source;
     EXPECT_FLOAT_EQ(target.lifePoints, 3);
-    EXPECT_EQ(target.sourceId, 9u);
+    EXPECT_EQ(target.trailingWord, 9u);
     EXPECT_EQ(target.effectName, "Records/Fx/Target.dbr") << "bonus packets carry no effect name";
     Bonus copy(source);
     EXPECT_EQ(copy.effectName, "Records/Fx/Source.dbr");
