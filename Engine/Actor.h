@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "Engine/Entity.h"
+#include "Engine/GraphicsMeshInstance.h"
 
 namespace GAME {
 
@@ -40,11 +42,20 @@ public:
     virtual void SetVisibility(bool visible) { visible_ = visible; }
     float GetScale() const { return scale_; }
     virtual void SetScale(float scale) { scale_ = scale; }
+    GraphicsMeshInstance* GetMeshInstance() { return &mesh_; }
+    // The name shown for the actor (a player's name, an item's description).
+    virtual std::u16string GetGameDescription(bool detailed) const {
+        (void)detailed;
+        return description_;
+    }
+    void SetGameDescription(const std::u16string& text) { description_ = text; }
 
 private:
     std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
     bool visible_ = true;
     float scale_ = 1.0f;
+    GraphicsMeshInstance mesh_;
+    std::u16string description_;
 };
 
 }  // namespace GAME

@@ -19,14 +19,18 @@ public:
     void Load(const LoadTable& table) override;
 
     void Play(bool flag = true);
+    // Played at a place in the world.
+    void Play(const WorldVec3& position, bool flag1, bool flag2);
     int GetNumPlays() const { return static_cast<int>(plays_.size()); }
-    // The argument of each play, in order.
+    // The argument of each play without a place, in order.
     const std::vector<bool>& GetPlays() const { return plays_; }
+    const std::vector<WorldVec3>& GetPlayPositions() const { return positions_; }
     const std::vector<std::string>& GetSoundNames() const { return sounds_; }
 
 private:
     std::vector<std::string> sounds_;
     std::vector<bool> plays_;
+    std::vector<WorldVec3> positions_;
 };
 
 // The music: follows one player and one boss, and is told when they die.
@@ -42,6 +46,13 @@ public:
     void SetTrackedPlayerDead(bool dead) { playerDead_ = dead; }
     bool IsTrackedBossDead() const { return bossDead_; }
     void SetTrackedBossDead(bool dead) { bossDead_ = dead; }
+    // Plays the music record of a scripted event.
+    void PlayEventMusic(const std::string& record, bool flag) { eventMusic_.push_back({record, flag}); }
+    struct EventMusic {
+        std::string record;
+        bool flag = false;
+    };
+    const std::vector<EventMusic>& GetEventMusic() const { return eventMusic_; }
 
     void Reset();
 
@@ -50,6 +61,7 @@ private:
     uint32_t trackedBoss_ = 0;
     bool playerDead_ = false;
     bool bossDead_ = false;
+    std::vector<EventMusic> eventMusic_;
 };
 
 // The ambient sound and weather around the listener.

@@ -79,6 +79,17 @@ public:
     bool IsOmnipotent() const { return omnipotent_; }
     void SetOmnipotent(bool on) { omnipotent_ = on; }
 
+    // --- Visibility to others, control and movement ---
+    // Target queries and enemies skip a hiding character: one that is not
+    // visible, hidden from combat, or of unknown life state.
+    virtual bool IsHiding() const { return !IsVisible() || hiddenFromCombat_ || lifeState_ == LifeState_Unknown; }
+    void SetHiddenFromCombat(bool on) { hiddenFromCombat_ = on; }
+    // The character the local user's controller drives on this machine.
+    bool IsControllingCharacter() const { return controlling_; }
+    virtual void SetIsControllingCharacter(bool on) { controlling_ = on; }
+    // Forgets the current move; the movement manager does this once it exists.
+    void ResetMovementManager() {}
+
     // --- The combat record's designer formulas, forwarded ---
     float DesignerCalculatePhysicalDamage(float damage) const;
     float DesignerCalculatePierceDamage(float damage) const;
@@ -116,6 +127,8 @@ private:
     bool invincible_ = false;
     bool god_ = false;
     bool omnipotent_ = false;
+    bool hiddenFromCombat_ = false;
+    bool controlling_ = false;
 };
 
 }  // namespace GAME
