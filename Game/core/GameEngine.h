@@ -314,6 +314,7 @@ public:
     // Whether a packet from the sender host may speak for the player: its id
     // carries its host in the top four bits. Logged when refused.
     bool IsPlayerOfSender(uint32_t playerId, int senderHost) const;
+    int32_t GetNeedsSleepCounter() const { return needsSleep_; }
 
     // ---- The host's user interface ----
     void SetUI(GameUIInterface* ui) { ui_ = ui; }
