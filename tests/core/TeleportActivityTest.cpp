@@ -71,7 +71,9 @@ TEST_F(TeleportActivityTest, LocalServerCoversLoadsAndUncovers) {
     EXPECT_EQ(CountState(frames, 1), 26);
     EXPECT_EQ(CountState(frames, 2), 10) << "covered for the 1000 ms minimum";
     for (const Frame& f : frames) {
-        if (f.state == 2) EXPECT_EQ(f.cover, 1.0f);
+        if (f.state == 2) {
+            EXPECT_EQ(f.cover, 1.0f);
+        }
     }
     EXPECT_EQ(CountState(frames, 3), 26) << "uncovering over 2500 ms";
     EXPECT_EQ(CountState(frames, 4), 0) << "the server clears both marks at once";
