@@ -2,8 +2,6 @@
 // One activity's share of the game engine's needs-sleep count: raised at most
 // once and lowered only when it was raised, so the count comes back to where
 // it was however the activity ends.
-#include "Game/core/GameEngine.h"
-#include "Game/core/ModuleEntry.h"
 
 namespace GAME {
 
@@ -14,16 +12,8 @@ public:
     NeedsSleepHold(const NeedsSleepHold&) = delete;
     NeedsSleepHold& operator=(const NeedsSleepHold&) = delete;
 
-    void Raise() {
-        if (held_ || !gGameEngine) return;
-        gGameEngine->IncrementNeedsSleepCounter();
-        held_ = true;
-    }
-    void Release() {
-        if (!held_) return;
-        held_ = false;
-        if (gGameEngine) gGameEngine->DecrementNeedsSleepCounter();
-    }
+    void Raise();
+    void Release();
     bool IsHeld() const { return held_; }
 
 private:
