@@ -41,8 +41,14 @@ public:
     bool IsVisible() const { return visible_; }
     virtual void SetVisibility(bool visible) { visible_ = visible; }
     float GetScale() const { return scale_; }
+    float GetCurrentScale() const { return scale_; }
     virtual void SetScale(float scale) { scale_ = scale; }
-    GraphicsMeshInstance* GetMeshInstance() { return &mesh_; }
+    const Color& GetTintColor() const { return tint_; }
+    void SetTintColor(const Color& tint) { tint_ = tint; }
+
+    GraphicsMeshInstance& GetMeshInstance() { return mesh_; }
+    // True once a dissolve begun on the mesh has run its course.
+    bool GetIsDissolved() const { return mesh_.IsDissolved(); }
     // The name shown for the actor (a player's name, an item's description).
     virtual std::u16string GetGameDescription(bool detailed) const {
         (void)detailed;
@@ -54,6 +60,7 @@ private:
     std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
     bool visible_ = true;
     float scale_ = 1.0f;
+    Color tint_{1, 1, 1, 1};
     GraphicsMeshInstance mesh_;
     std::u16string description_;
 };

@@ -1,5 +1,8 @@
 #pragma once
-// The drawn mesh of an actor. The stand-in keeps the dissolves it was asked for.
+// An actor's drawn mesh as far as the module asks it: the dissolve of a body
+// and the teleport's dissolve and un-dissolve. The stand-in draws nothing; it
+// keeps what it was asked, and is told when the dissolve has run its course
+// (the renderer would report that).
 #include <string>
 #include <vector>
 
@@ -8,23 +11,37 @@ namespace GAME {
 class GraphicsMeshInstance {
 public:
     struct Dissolve {
-        bool unDissolve = false;  // fading back in
-        int red = 0, green = 0, blue = 0;
-        float seconds = 0.0f;
+        float red = 0, green = 0, blue = 0;
+        float time = 0;  // seconds
         std::string texture;
+        bool unDissolve = false;  // fading back in
     };
 
-    void BeginDissolve(int red, int green, int blue, float seconds, const std::string& texture) {
-        dissolves_.push_back({false, red, green, blue, seconds, texture});
+    void BeginDissolve(float red, float green, float blue, float time, const std::string& texture) {
+        dissolve_ = {red, green, blue, time, texture, false};
+        dissolving_ = true;
+        history_.push_back(dissolve_);
     }
-    void BeginUnDissolve(int red, int green, int blue, float seconds, const std::string& texture) {
-        dissolves_.push_back({true, red, green, blue, seconds, texture});
+    // Fades the mesh back in.
+    void BeginUnDissolve(float red, float green, float blue, float time, const std::string& texture) {
+        dissolving_ = false;
+        dissolved_ = false;
+        history_.push_back({red, green, blue, time, texture, true});
     }
+    bool IsDissolving() const { return dissolving_; }
+    // The last dissolve begun.
+    const Dissolve& GetDissolve() const { return dissolve_; }
+    // Every dissolve and un-dissolve begun, in order.
+    const std::vector<Dissolve>& GetDissolves() const { return history_; }
 
-    const std::vector<Dissolve>& GetDissolves() const { return dissolves_; }
+    bool IsDissolved() const { return dissolved_; }
+    void SetDissolved(bool dissolved) { dissolved_ = dissolved; }
 
 private:
-    std::vector<Dissolve> dissolves_;
+    Dissolve dissolve_;
+    bool dissolving_ = false;
+    bool dissolved_ = false;
+    std::vector<Dissolve> history_;
 };
 
 }  // namespace GAME

@@ -10,7 +10,10 @@ void SoundPak::Load(const LoadTable& table) { table.GetStringArray("soundFiles",
 
 void SoundPak::Play(bool flag) { plays_.push_back(flag); }
 
-void SoundPak::Play(const WorldVec3& position, bool, bool) { positions_.push_back(position); }
+void SoundPak::Play(const WorldVec3& position, int, bool flag) {
+    plays_.push_back(flag);
+    positions_.push_back(position);
+}
 
 Jukebox* Jukebox::Get() {
     static Jukebox jukebox;

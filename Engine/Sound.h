@@ -19,12 +19,13 @@ public:
     void Load(const LoadTable& table) override;
 
     void Play(bool flag = true);
-    // Played at a place in the world.
-    void Play(const WorldVec3& position, bool flag1, bool flag2);
+    // Plays at a place in the world.
+    void Play(const WorldVec3& position, int channel, bool flag);
     int GetNumPlays() const { return static_cast<int>(plays_.size()); }
-    // The argument of each play without a place, in order.
-    const std::vector<bool>& GetPlays() const { return plays_; }
+    // Where each positioned play happened, in order.
     const std::vector<WorldVec3>& GetPlayPositions() const { return positions_; }
+    // The argument of each play, in order.
+    const std::vector<bool>& GetPlays() const { return plays_; }
     const std::vector<std::string>& GetSoundNames() const { return sounds_; }
 
 private:

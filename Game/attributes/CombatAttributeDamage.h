@@ -209,6 +209,8 @@ public:
     CombatAttributeDurDamageMod(CombatAttributeType type, float amountModifier, float durationModifier)
         : CombatAttribute(type), amountModifier_(amountModifier), durationModifier_(durationModifier) {}
     void Execute(CombatAttribute* item, CombatAttributeRegion region) override;
+    float GetAmountModifier() const { return amountModifier_; }
+    float GetDurationModifier() const { return durationModifier_; }
 
 private:
     float amountModifier_;

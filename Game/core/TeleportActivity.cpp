@@ -49,7 +49,7 @@ void TeleportActivity::Start(int x, int y, int z, uint32_t playerId) {
     IntVec3 local = point - region->GetOffsetFromWorld();
     destination_ = WorldVec3(region, Vec3(static_cast<float>(local.x), static_cast<float>(local.y),
                                           static_cast<float>(local.z)));
-    if (sound_) sound_->Play(destination_, false, true);
+    if (sound_) sound_->Play(destination_, 0, true);
     AnnounceTeleport();
     loader_->Initialize(destination_, playerId_);
 }
@@ -85,9 +85,9 @@ void TeleportActivity::Dissolve(bool unDissolve) const {
     float seconds = static_cast<float>(dissolveTime_) * 0.001f;
     auto begin = [&](Actor* actor) {
         if (unDissolve)
-            actor->GetMeshInstance()->BeginUnDissolve(0, 0, 255, seconds, dissolveTexture_);
+            actor->GetMeshInstance().BeginUnDissolve(0, 0, 255, seconds, dissolveTexture_);
         else
-            actor->GetMeshInstance()->BeginDissolve(0, 0, 255, seconds, dissolveTexture_);
+            actor->GetMeshInstance().BeginDissolve(0, 0, 255, seconds, dissolveTexture_);
     };
     begin(player);
     for (Entity* child : player->GetAttachedChildren())

@@ -113,6 +113,9 @@ void SkillProfile::LoadProfile(const LoadTable& t) {
     t.GetFloatArray("contagionRadius", contagionRadius_);
     t.GetIntArray("contagionLimit", contagionLimit_);
     t.GetIntArray("contagionMaxSpread", contagionMaxSpread_);
+
+    damageAttributes_.Load(t);
+    retaliationAttributes_.Load(t);
 }
 
 int SkillProfile::GetChanceWeight(unsigned int level) const { return AtLevel(chanceWeight_, level, 0); }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Engine/Name.h"
+#include "Game/attributes/DamageAttributeStore.h"
+#include "Game/attributes/RetaliationAttributeStore.h"
 
 namespace GAME {
 
@@ -46,7 +48,12 @@ public:
     SkillProfile(const SkillProfile&) = default;
     SkillProfile& operator=(const SkillProfile&) = default;
 
+    // Also fills the damage and retaliation stores from the record; they get
+    // no generator, so a skill's values carry no jitter.
     virtual void LoadProfile(const LoadTable& table);
+
+    const DamageAttributeStore_Skill& GetDamageAttrStore() const { return damageAttributes_; }
+    const RetaliationAttributeStore_Skill& GetRetaliationAttrStore() const { return retaliationAttributes_; }
 
     const std::string& GetDisplayNameTag() const { return displayName_; }
     const std::string& GetBaseDescriptionTag() const { return baseDescription_; }
@@ -123,6 +130,8 @@ private:
     std::vector<float> lifeBonus_, manaBonus_;
     std::vector<float> contagionInterval_, contagionRadius_;
     std::vector<int> contagionLimit_, contagionMaxSpread_;
+    DamageAttributeStore_Skill damageAttributes_;
+    RetaliationAttributeStore_Skill retaliationAttributes_;
 };
 
 }  // namespace GAME

@@ -85,12 +85,12 @@ TEST_F(TeleportActivityTest, LocalServerCoversLoadsAndUncovers) {
     EXPECT_FALSE(gEngine->IsTeleportMode());
     EXPECT_TRUE(gGameEngine->IsRenderingEnabled());
     EXPECT_EQ(gEngine->GetGraphicsEngine()->GetReloads(), std::vector<bool>{false});
-    const auto& dissolves = player->GetMeshInstance()->GetDissolves();
+    const auto& dissolves = player->GetMeshInstance().GetDissolves();
     ASSERT_EQ(dissolves.size(), 2u);
     EXPECT_FALSE(dissolves[0].unDissolve);
     EXPECT_TRUE(dissolves[1].unDissolve);
-    EXPECT_FLOAT_EQ(dissolves[0].seconds, 2.5f);
-    EXPECT_EQ(dissolves[0].blue, 255);
+    EXPECT_FLOAT_EQ(dissolves[0].time, 2.5f);
+    EXPECT_EQ(dissolves[0].blue, 255.0f);
     EXPECT_EQ(dissolves[0].texture, "System/Textures/Cloud.tex");
 
     EXPECT_EQ(gGameEngine->GetNeedsSleepCounter(), 1);

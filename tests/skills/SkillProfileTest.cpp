@@ -47,5 +47,27 @@ TEST_F(SkillProfiles, PerLevelListsAndModifiers) {
     EXPECT_EQ(projectile.fragmentsName, "Records/Fragments.dbr") << "the name is not added";
 }
 
+TEST_F(SkillProfiles, DamageAndRetaliationStoresLoadFromTheRecordAndCopy) {
+    LoadTable record;
+    record.Parse("offensiveFireMin = 10;20\noffensiveTauntMin = 5\nretaliationColdMin = 3\n"
+                 "offensiveGlobalChance = 15\n");
+    SkillProfile profile;
+    profile.LoadProfile(record);
+    const DamageAttributeStore& damage = profile.GetDamageAttrStore();
+    ASSERT_EQ(damage.GetPlainAttributes().size(), 2u);
+    EXPECT_STREQ(damage.GetPlainAttributes()[0]->GetClassName(), "DamageAttributeAbs_Fire");
+    EXPECT_STREQ(damage.GetPlainAttributes()[1]->GetClassName(), "DamageAttributeAbs_Taunt");
+    EXPECT_EQ(damage.GetGlobalChance(1), 15.0f);
+    EXPECT_EQ(damage.GetRandomGen(), nullptr) << "skills are never jittered";
+    ASSERT_EQ(profile.GetRetaliationAttrStore().GetPlainAttributes().size(), 1u);
+    EXPECT_STREQ(profile.GetRetaliationAttrStore().GetPlainAttributes()[0]->GetClassName(),
+                 "RetaliationAttributeAbs_Cold");
+
+    SkillProfile copy(profile);
+    profile.LoadProfile(LoadTable());
+    EXPECT_TRUE(profile.GetDamageAttrStore().IsEmpty()) << "a reload replaces the leaves";
+    EXPECT_EQ(copy.GetDamageAttrStore().GetPlainAttributes().size(), 2u) << "a copy keeps its own leaves";
+}
+
 }  // namespace
 }  // namespace GAME::test
