@@ -8,6 +8,7 @@
 // player seen on a client or on the server.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
