@@ -112,6 +112,17 @@ public:
     bool IsOmnipotent() const { return omnipotent_; }
     void SetOmnipotent(bool on) { omnipotent_ = on; }
 
+    // --- Visibility to others, control and movement ---
+    // Target queries and enemies skip a hiding character: one that is not
+    // visible, hidden from combat, or of unknown life state.
+    virtual bool IsHiding() const { return !IsVisible() || hiddenFromCombat_ || lifeState_ == LifeState_Unknown; }
+    void SetHiddenFromCombat(bool on) { hiddenFromCombat_ = on; }
+    // The character the local user's controller drives on this machine.
+    bool IsControllingCharacter() const { return controlling_; }
+    virtual void SetIsControllingCharacter(bool on) { controlling_ = on; }
+    // Forgets the current move; the movement manager does this once it exists.
+    void ResetMovementManager() {}
+
     // --- Attacks ---
     // Taints the bio, counts the hit, puts the attack's aura on, and resolves
     // the attack through the combat manager; true when it landed.
@@ -232,6 +243,8 @@ private:
     bool invincible_ = false;
     bool god_ = false;
     bool omnipotent_ = false;
+    bool hiddenFromCombat_ = false;
+    bool controlling_ = false;
     std::unique_ptr<DeathHandlerList> deathHandlers_;
     std::string deleteBehavior_;
     std::string dissolveEffect_;

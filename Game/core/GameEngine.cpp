@@ -460,7 +460,8 @@ NetworkRegionLoaderBase* GameEngine::FindNRLoader(uint32_t playerId) const {
     return nullptr;
 }
 
-void GameEngine::CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state) {
+void GameEngine::CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state, int senderHost) {
+    if (!IsPlayerOfSender(playerId, senderHost)) return;
     if (NetworkRegionLoaderBase* loader = FindNRLoader(playerId)) loader->SetRemoteState(state);
 }
 

@@ -14,10 +14,13 @@
 #include "Engine/Math.h"
 #include "Engine/Name.h"
 #include "Engine/Region.h"
+#include "Engine/MinimapGameNugget.h"
+#include "Engine/WorldFrustum.h"
 #include "Engine/ZoneManager.h"
 #include "Game/attributes/AttributePak.h"
 #include "Engine/UniqueId.h"
 #include "Game/characters/CharacterEnums.h"
+#include "Game/characters/Team.h"
 #include "Game/core/DesignerEquation.h"
 #include "Game/core/DialogManager.h"
 #include "Game/core/GameCamera.h"
@@ -31,6 +34,8 @@
 
 namespace GAME {
 
+class Character;
+class Entity;
 class GameEngineClientServicesModule;
 class GameEngineInboundInterface;
 class GameEngineNetworkInterface;
@@ -38,8 +43,8 @@ class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
+class InstanceGroup;
 class Skill;
-class WorldFrustum;
 class Bonus;
 struct ItemReplicaInfo;
 class ItemSet;
@@ -48,6 +53,7 @@ class LoadTable;
 class PartyManager;
 class Player;
 class PlayerManagerServer;
+class Proxy;
 class SoundPak;
 class TeamManager;
 class TradeManager;
@@ -96,6 +102,13 @@ struct SkillReasons {
     bool notEnoughGoldToReclaim = false;
     bool atBaseLevel = false;
     bool noPointsToReclaim = false;
+};
+
+// How a spawner's instance groups tie it to its neighbours.
+enum ProxyType : int32_t {
+    ProxyType_None = 0,     // in no group of either type
+    ProxyType_Unified = 1,  // in a "Unified Proxies" group: one pool for the group
+    ProxyType_Unique = 2,   // in a "Unique Proxies" group: one member spawns
 };
 
 class GameEngine final : public EquationInterface<float> {
@@ -219,8 +232,10 @@ public:
     void RegisterNRLoader(uint32_t playerId, NetworkRegionLoaderBase* loader);
     void UnregisterNRLoader(NetworkRegionLoaderBase* loader);
     NetworkRegionLoaderBase* FindNRLoader(uint32_t playerId) const;
-    // The peer's loader state; dropped when no loader is registered for the player.
-    void CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state);
+    // The peer's loader state; dropped when no loader is registered for the
+    // player, and on the server when the player is of another host.
+    void CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state,
+                                               int senderHost = kUnknownHost);
     void StoC_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state);
     void CtoS_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
     void StoC_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
@@ -297,6 +312,73 @@ public:
     // Hero and boss spawners placed in this game, by name.
     std::set<std::string>& GetHeroBossProxies() { return heroBossProxies_; }
 
+    // ---- Teleport and respawn: activities, their packets and the player's view ----
+    // Sender host of a packet the receive path does not name yet: not checked.
+    static constexpr int kUnknownHost = -1;
+    // The activity that fits who teleports and the role, started and installed.
+    void InstallTeleportActivity(uint32_t playerId, int x, int y, int z);
+    void InitiatePlayerTeleport(int x, int y, int z);
+    void StoC_StartTeleportOutbound(uint32_t playerId, int x, int y, int z);
+    void CtoS_StartTeleportOutbound(uint32_t playerId, int x, int y, int z);
+    void StoC_StartTeleportInbound(uint32_t playerId, int x, int y, int z);
+    // On the server: a client's player starts a teleport; refused for a player of another host.
+    void CtoS_StartTeleportInbound(uint32_t playerId, int x, int y, int z, int senderHost = kUnknownHost);
+    // Tells every other client's host, not the main player's nor the teleporting player's.
+    void ServerPropegateTeleport(uint32_t playerId, int x, int y, int z);
+    // Returns the new activity's id, which GetActivity finds at once.
+    uint32_t StartRespawnForLocalPlayer(const WorldVec3& position);
+    void CtoS_InitiateServerRespawnLoaderOutbound(const WorldVec3& position);
+    // On the server: a client's player respawns; refused for a player of another host.
+    void CtoS_StartServerRespawnInbound(uint32_t playerId, const WorldVec3& position,
+                                        int senderHost = kUnknownHost);
+    // The view a player standing at the position would have.
+    void GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& position) const;
+    // Whether a packet from the sender host may speak for the player: its id
+    // carries its host in the top four bits. Logged when refused.
+    bool IsPlayerOfSender(uint32_t playerId, int senderHost) const;
+    int32_t GetNeedsSleepCounter() const { return needsSleep_; }
+
+    // ---- The host's user interface ----
+    // Out of line: the host finds it by name to hand its interface over.
+    void SetUI(GameUIInterface* ui);
+    GameUIInterface* GetUI() const { return ui_; }
+    bool UIExists() const { return ui_ != nullptr; }
+
+    // ---- Target queries, random pick and detail-map data ----
+    // Appends the ids of the living, visible, non-NPC characters that are
+    // friends (or foes) of the team, except the excluded id.
+    void FilterInvalidTargets(Team team, const std::vector<Entity*>& candidates, std::vector<uint32_t>& out,
+                              uint32_t exclude, bool friends) const;
+    void GetTargetsInRadius(Team team, const WorldVec3& centre, float radius, std::vector<uint32_t>& out,
+                            uint32_t exclude, bool friends) const;
+    void GetTargetsInRadius(const Character& asker, const WorldVec3& centre, float radius,
+                            std::vector<uint32_t>& out, uint32_t exclude, bool friends) const;
+    // Friends first, then foes.
+    void GetAllTargetsInRadius(Team team, const WorldVec3& centre, float radius, std::vector<uint32_t>& out,
+                               uint32_t exclude) const;
+    void GetTargetsAlongRay(Team team, const WorldRay& ray, float length, std::vector<uint32_t>& out,
+                            uint32_t exclude, bool friends) const;
+    // Angle in degrees.
+    void GetTargetsInCone(Team team, const WorldVec3& apex, const Vec3& direction, float angle, float length,
+                          std::vector<uint32_t>& out, uint32_t exclude, bool friends) const;
+    // One candidate not excluded, drawn with the shared generator; 0 when none is left.
+    uint32_t PickObject(const std::vector<uint32_t>& candidates, const std::vector<uint32_t>& excluded);
+    // The markers of the entities in view, then one per known player.
+    void GetDetailMapData(std::vector<MinimapGameNugget>& out, const WorldFrustum& frustum);
+
+    // ---- Spawner group decisions, by instance-group name ----
+    ProxyType GetProxyType(Proxy* proxy) const;
+    bool GetUnifiedProxyPool(Proxy* proxy, unsigned int& pool);
+    void SetUnifiedProxyPool(Proxy* proxy, unsigned int pool);
+    // Whether the proxy is the one member of its group chosen to spawn.
+    bool IsUniqueProxySelected(Proxy* proxy);
+    void RegisterProxyHeroBoss(const std::string& name);
+    void UnregisterProxyHeroBoss(const std::string& name);
+    bool IsProxyHeroBossInGame(const std::string& name) const;
+    // Forgets the selections and pools, not the heroes and bosses.
+    void ClearProxyInfo();
+    void DumpGroupProxyData();
+
     // ---- Per-frame update and tutorial pages ----
     // The host calls it once per frame with the elapsed milliseconds.
     void Update(int ms);
@@ -305,8 +387,6 @@ public:
     void UnlockTutorialPage(unsigned int page, bool notify);
     void UnlockAllTutorials();
     bool IsTutorialPageUnlocked(unsigned int page) const;
-    // The view frustum a player at the position would see.
-    void GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& position) const;
     // The user asks for a personal portal; replacing one asks the user first.
     void CreateFixedItemTeleport();
     // The tutorial counters fed by the player, its inventory and its potions.
@@ -318,10 +398,6 @@ public:
     void IncrementTutorialDeathCount() { ++tutorial_.deathCount; }
 
     // ---- User-interface bridge ----
-    // Exported: the host hands its interface over by this call.
-    void SetUI(GameUIInterface* ui);
-    GameUIInterface* GetUI() const { return ui_; }
-    bool UIExists() const { return ui_ != nullptr; }
     // Each drops the notification when it equals the last one queued; clear
     // empties the queue first.
     void AddUINotificationTag(UINotificationType type, const std::string& tag, bool clear);
@@ -408,17 +484,15 @@ public:
     // ---- Personal portals ----
     // Applies a portal request on this machine: one portal per owner, placed
     // in the world on the server and in single play when its level is loaded.
+    // A request from another host is applied only when IsPortalRequestAllowed.
     void CreateFixedItemTeleportNetHook(const WorldCoords& coords, unsigned int ownerId, unsigned int objectId,
-                                        const std::string& name);
-    // Forgets every portal whose object id or owner is the id.
-    void DestroyFixedItemTeleportNetHook(unsigned int id);
-    // The same for a request received from another host: on the server a
-    // host may only open or close its own player's portal (a player's host is
-    // the top four bits of its id); a client applies what its server sends.
-    void CreateFixedItemTeleportNetHookFrom(uint32_t senderHost, const WorldCoords& coords, unsigned int ownerId,
-                                            unsigned int objectId, const std::string& name);
-    void DestroyFixedItemTeleportNetHookFrom(uint32_t senderHost, unsigned int id);
-    bool IsPortalRequestAllowed(uint32_t senderHost, unsigned int ownerId, unsigned int objectId) const;
+                                        const std::string& name, int senderHost = kUnknownHost);
+    // Forgets every portal whose object id or owner is the id (of those the sender may close).
+    void DestroyFixedItemTeleportNetHook(unsigned int id, int senderHost = kUnknownHost);
+    // On the server a host may only open or close its own player's portal
+    // under ids of its own (a player's host is the top four bits of its id); a
+    // client applies what its server sends, and an unknown sender is not checked.
+    bool IsPortalRequestAllowed(int senderHost, unsigned int ownerId, unsigned int objectId) const;
     void RemovePortalsFor(unsigned int ownerId);
     bool ValidateArtifactPortal(unsigned int objectId) const;
     FixedItemTeleport::TeleportInfo* GetTeleportInfo(unsigned int objectId);
@@ -539,6 +613,12 @@ private:
     unsigned int balanceLevel_ = 0;
     bool gameLoading_ = false;
     bool saveEnabled_ = false;
+
+    // ---- Spawner group decisions: helpers ----
+    bool GetUnifiedProxyPoolName(const std::string& group, unsigned int& pool);
+    void SetUnifiedProxyPoolName(const std::string& group, unsigned int pool);
+    // Draws one member of the group and keeps it as the group's selection.
+    UniqueId LoadAndSelectOneProxy(InstanceGroup* group);
 
     // ---- Helpers of the parts above ----
     bool HasFixedItemTeleport(unsigned int ownerId) const;

@@ -15,7 +15,11 @@ uint32_t HostOf(uint32_t objectId) { return objectId >> 28; }
 }  // namespace
 
 void GameEngine::CreateFixedItemTeleportNetHook(const WorldCoords& coords, unsigned int ownerId,
-                                                unsigned int objectId, const std::string& name) {
+                                                unsigned int objectId, const std::string& name, int senderHost) {
+    if (!IsPortalRequestAllowed(senderHost, ownerId, objectId)) {
+        gEngine->Log(1, "GameEngine: host %d may not open a portal for 0x%x (0x%x)", senderHost, ownerId, objectId);
+        return;
+    }
     if (ValidateArtifactPortal(objectId)) return;
     RemovePortalsFor(ownerId);
     teleportList_.push_back({objectId, ownerId, coords, name});
@@ -26,31 +30,17 @@ void GameEngine::CreateFixedItemTeleportNetHook(const WorldCoords& coords, unsig
     if (portal) gEngine->GetWorld()->AddEntity(portal, coords, false);
 }
 
-void GameEngine::DestroyFixedItemTeleportNetHook(unsigned int id) {
-    std::erase_if(teleportList_, [id](const auto& info) { return info.portalId == id || info.ownerId == id; });
-}
-
-bool GameEngine::IsPortalRequestAllowed(uint32_t senderHost, unsigned int ownerId, unsigned int objectId) const {
-    if (!IsServerOrSingle()) return true;
-    if (senderHost == Singleton<ObjectManager>::Get()->GetHostIndex()) return true;
-    return HostOf(ownerId) == senderHost && HostOf(objectId) == senderHost;
-}
-
-void GameEngine::CreateFixedItemTeleportNetHookFrom(uint32_t senderHost, const WorldCoords& coords,
-                                                    unsigned int ownerId, unsigned int objectId,
-                                                    const std::string& name) {
-    if (!IsPortalRequestAllowed(senderHost, ownerId, objectId)) {
-        gEngine->Log(1, "GameEngine: host %u may not open a portal for %u (%u)", senderHost, ownerId, objectId);
-        return;
-    }
-    CreateFixedItemTeleportNetHook(coords, ownerId, objectId, name);
-}
-
-void GameEngine::DestroyFixedItemTeleportNetHookFrom(uint32_t senderHost, unsigned int id) {
+void GameEngine::DestroyFixedItemTeleportNetHook(unsigned int id, int senderHost) {
     std::erase_if(teleportList_, [&](const auto& info) {
         return (info.portalId == id || info.ownerId == id) &&
                IsPortalRequestAllowed(senderHost, info.ownerId, info.portalId);
     });
+}
+
+bool GameEngine::IsPortalRequestAllowed(int senderHost, unsigned int ownerId, unsigned int objectId) const {
+    if (senderHost == kUnknownHost || !IsServerOrSingle()) return true;
+    if (static_cast<uint32_t>(senderHost) == Singleton<ObjectManager>::Get()->GetHostIndex()) return true;
+    return HostOf(ownerId) == static_cast<uint32_t>(senderHost) && HostOf(objectId) == static_cast<uint32_t>(senderHost);
 }
 
 void GameEngine::RemovePortalsFor(unsigned int ownerId) {

@@ -132,14 +132,7 @@ void GameEngine::SetTutorialUnspentPoints(int skillPoints, int masteryPoints) {
     tutorial_.masteryPoints = masteryPoints;
 }
 
-// ---- Views and portals ----
-
-void GameEngine::GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& position) const {
-    GameCamera camera;
-    camera.SetTarget(position);
-    camera.Update();
-    out = camera.GetFrustum(Viewport{0, 0, 1024, 768});
-}
+// ---- Portals ----
 
 void GameEngine::CreateFixedItemTeleport() {
     Player* player = GetMainPlayer();

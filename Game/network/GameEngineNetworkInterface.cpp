@@ -57,7 +57,7 @@ void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const s
 }
 
 // The sender of a request is not known here yet: the receive path that
-// decodes packets will call the game engine's checked hooks with the sending host.
+// decodes packets is to pass the sending host to the hooks, which check it.
 void GameEngineInboundInterface::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId,
                                                          uint32_t objectId, const std::string& sectorTag, uint32_t) {
     if (gGameEngine) gGameEngine->CreateFixedItemTeleportNetHook(coords, ownerId, objectId, sectorTag);

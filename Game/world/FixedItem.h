@@ -1,6 +1,5 @@
 #pragma once
-// The base of the objects fixed in a level that players use: chests, doors,
-// shrines, teleports, portals and wells.
+// An interactive object fixed in a level (chest, door, shrine, teleport, portal, well).
 #include "Engine/Actor.h"
 
 namespace GAME {
@@ -8,7 +7,7 @@ namespace GAME {
 class FixedItem : public Actor {
     GAME_DECLARE_CLASS()
 public:
-    // A locked item cannot be used; quests lock and unlock items.
+    // A locked fixed item refuses to be used.
     virtual void SetLock(bool locked) { locked_ = locked; }
     bool IsLocked() const { return locked_; }
 

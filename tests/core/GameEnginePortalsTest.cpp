@@ -123,28 +123,31 @@ TEST_F(Portals, AHostMayOnlyOpenAndCloseItsOwnPlayersPortal) {
     GameEngine& game = Game();
     const struct {
         const char* why;
-        uint32_t sender, owner, portal;
+        int sender;
+        uint32_t owner, portal;
         bool allowed;
     } requests[] = {
         {"host 2 for its own player with its own id", 2, 0x20000005, 0x20000009, true},
         {"host 2 for host 3's player", 2, 0x30000005, 0x20000019, false},
         {"host 2 naming an id of host 3", 2, 0x20000005, 0x3000000A, false},
         {"the server itself", 0, 0x30000005, 0x0000000B, true},
+        {"a sender the receive path does not name", GameEngine::kUnknownHost, 0x40000005, 0x4000000C, true},
     };
     for (const auto& r : requests) {
-        game.CreateFixedItemTeleportNetHookFrom(r.sender, here, r.owner, r.portal, "");
+        game.CreateFixedItemTeleportNetHook(here, r.owner, r.portal, "", r.sender);
         EXPECT_EQ(game.ValidateArtifactPortal(r.portal), r.allowed) << r.why;
         EXPECT_EQ(game.IsPortalRequestAllowed(r.sender, r.owner, r.portal), r.allowed) << r.why;
     }
-    game.CreateFixedItemTeleportNetHookFrom(3, here, 0x30000006, 0x3000000C, "");
-    game.DestroyFixedItemTeleportNetHookFrom(3, 0x20000005);
+    EXPECT_TRUE(log.Contains("host 2 may not open a portal"));
+    game.CreateFixedItemTeleportNetHook(here, 0x30000006, 0x3000000C, "", 3);
+    game.DestroyFixedItemTeleportNetHook(0x20000005, 3);
     EXPECT_TRUE(game.ValidateArtifactPortal(0x20000009)) << "host 3 cannot close host 2's portal";
-    game.DestroyFixedItemTeleportNetHookFrom(2, 0x20000005);
+    game.DestroyFixedItemTeleportNetHook(0x20000005, 2);
     EXPECT_FALSE(game.ValidateArtifactPortal(0x20000009));
     EXPECT_TRUE(game.ValidateArtifactPortal(0x3000000C));
 
     game.SetAsNetworkClient();
-    game.CreateFixedItemTeleportNetHookFrom(0, here, 0x30000007, 0x3000000D, "");
+    game.CreateFixedItemTeleportNetHook(here, 0x30000007, 0x3000000D, "", 0);
     EXPECT_TRUE(game.ValidateArtifactPortal(0x3000000D)) << "a client applies what its server relays";
 }
 
