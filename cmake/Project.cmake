@@ -1,6 +1,11 @@
 # Shared compile settings for every target of the project.
 add_library(game_warnings INTERFACE)
 target_compile_options(game_warnings INTERFACE -Wall -Wextra)
+# GCC 12 reports impossible overlaps inside std::string concatenation at -O2
+# (a known false positive of its library headers).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(game_warnings INTERFACE -Wno-restrict)
+endif()
 
 add_library(game_sanitize INTERFACE)
 if(GAME_SANITIZE)
