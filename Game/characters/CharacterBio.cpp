@@ -1,5 +1,8 @@
 #include "Game/characters/CharacterBio.h"
 
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+
 namespace GAME {
 
 namespace {
@@ -8,7 +11,16 @@ namespace {
 constexpr unsigned int kBaseAttributeLevel = 1;
 }  // namespace
 
-void CharacterBio::Load(const LoadTable& record) { baseAttributes_.Load(record); }
+void CharacterBio::Load(const LoadTable& record) {
+    baseAttributes_.Load(record);
+    defenseAttributes_.Load(record);
+}
+
+void CharacterBio::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    // A creature record's defence lists hold one entry per game difficulty.
+    unsigned int difficulty = gGameEngine ? static_cast<unsigned int>(gGameEngine->GetGameDifficulty()) : 0;
+    defenseAttributes_.AddToAccumulator(accumulator, difficulty + 1);
+}
 
 void CharacterBio::InitialUpdate(const Character& character) {
     UpdateResources(character);

@@ -2,10 +2,12 @@
 // A character's life and mana, its base attributes and their accumulated totals.
 #include "Game/attributes/CharAttributeAccumulator.h"
 #include "Game/attributes/CharAttributeStore.h"
+#include "Game/attributes/DefenseAttributeStore.h"
 
 namespace GAME {
 
 class Character;
+class CombatAttributeAccumulator;
 class LoadTable;
 
 class CharacterBio {
@@ -13,7 +15,7 @@ public:
     CharacterBio() = default;
     virtual ~CharacterBio() = default;
 
-    // The base attributes from the character's record.
+    // The base attributes, then the creature's own defences, from its record.
     void Load(const LoadTable& record);
     void InitialUpdate(const Character& character);
     // The frame step: totals rebuilt, and life and mana kept full until
@@ -39,6 +41,9 @@ public:
     float GetModifier(CharAttributeType type) const { return totals_.GetModifier(type); }
     const CharAttributeAccumulator& GetCharAttributes() const { return totals_; }
     CharAttributeStore_Bio& GetBaseAttributes() { return baseAttributes_; }
+    // The creature's own defences, at the game difficulty plus one.
+    void GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    const DefenseAttributeStore_Character& GetDefenseAttributeStore() const { return defenseAttributes_; }
     float GetManaDrainStore() const { return manaDrainStore_; }
 
     void ReloadValues() { reload_ = true; }
@@ -54,6 +59,7 @@ private:
     float mana_ = 0.0f;
     float manaDrainStore_ = 0.0f;
     CharAttributeStore_Bio baseAttributes_;
+    DefenseAttributeStore_Character defenseAttributes_;
     CharAttributeAccumulator totals_;
     CharAttributeAccumulator baseTotals_;
     bool tainted_ = false;
