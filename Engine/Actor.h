@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Engine/Entity.h"
+#include "Engine/GraphicsMeshInstance.h"
 
 namespace GAME {
 
@@ -39,12 +40,21 @@ public:
     bool IsVisible() const { return visible_; }
     virtual void SetVisibility(bool visible) { visible_ = visible; }
     float GetScale() const { return scale_; }
+    float GetCurrentScale() const { return scale_; }
     virtual void SetScale(float scale) { scale_ = scale; }
+    const Color& GetTintColor() const { return tint_; }
+    void SetTintColor(const Color& tint) { tint_ = tint; }
+
+    GraphicsMeshInstance& GetMeshInstance() { return mesh_; }
+    // True once a dissolve begun on the mesh has run its course.
+    bool GetIsDissolved() const { return mesh_.IsDissolved(); }
 
 private:
     std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
     bool visible_ = true;
     float scale_ = 1.0f;
+    Color tint_{1, 1, 1, 1};
+    GraphicsMeshInstance mesh_;
 };
 
 }  // namespace GAME

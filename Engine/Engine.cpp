@@ -40,6 +40,11 @@ void Engine::LogChannel(int severity, const LogCategory& channel, const char* fo
 }
 
 void Engine::Write(int severity, const char* channel, const char* format, va_list args) {
+    {
+        // Nobody reads the line: skip the formatting (the combat trace runs on every attack).
+        std::lock_guard<std::mutex> lock(logMutex_);
+        if (!keep_ && !echo_ && !file_) return;
+    }
     va_list copy;
     va_copy(copy, args);
     int size = std::vsnprintf(nullptr, 0, format, copy);
@@ -100,6 +105,7 @@ void Engine::UnloadWorld() {
 void Engine::SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics) { graphics_ = std::move(graphics); }
 
 void Engine::Reset() {
+    options_ = Options();
     world_->Clear();
     ClearLog();
     editor_ = networkEnabled_ = networkClient_ = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/InputDevice.h"
+#include "Engine/Options.h"
 
 namespace GAME {
 
@@ -86,6 +87,7 @@ public:
     }
 
     InputDevice& GetInputDevice() { return input_; }
+    Options& GetOptions() { return options_; }
 
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
@@ -116,6 +118,7 @@ private:
     uint32_t gameTime_ = 0;
     bool gameTimePaused_ = false;
     InputDevice input_;
+    Options options_;
 };
 
 extern Engine* gEngine;

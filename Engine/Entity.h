@@ -22,6 +22,14 @@ public:
     WorldVec3 GetPosition() const { return coords_.GetPosition(); }
 
     bool IsInWorld() const { return inWorld_; }
+
+    // How physics moves the entity (3: a rag doll); the stand-in only keeps it.
+    int GetPhysicsType() const { return physicsType_; }
+    void SetPhysicsType(int type) { physicsType_ = type; }
+    // Inside the region the renderer keeps loaded around the camera; the
+    // stand-in has no camera, so tests say.
+    bool InRenderPreLoadFrustum() const { return inRenderPreLoadFrustum_; }
+    void SetInRenderPreLoadFrustum(bool inside) { inRenderPreLoadFrustum_ = inside; }
     bool IsInitialUpdateDone() const { return initialUpdateDone_; }
 
     // Attachments: a child follows this entity at an offset and attach point.
@@ -48,6 +56,8 @@ private:
 
     WorldCoords coords_;
     bool inWorld_ = false;
+    int physicsType_ = 0;
+    bool inRenderPreLoadFrustum_ = true;
     bool initialUpdateDone_ = false;
     Entity* attachParent_ = nullptr;
     std::vector<Entity*> children_;

@@ -10,6 +10,11 @@ void SoundPak::Load(const LoadTable& table) { table.GetStringArray("soundFiles",
 
 void SoundPak::Play(bool flag) { plays_.push_back(flag); }
 
+void SoundPak::Play(const WorldVec3& position, int, bool flag) {
+    plays_.push_back(flag);
+    positions_.push_back(position);
+}
+
 Jukebox* Jukebox::Get() {
     static Jukebox jukebox;
     return &jukebox;

@@ -19,7 +19,11 @@ public:
     void Load(const LoadTable& table) override;
 
     void Play(bool flag = true);
+    // Plays at a place in the world.
+    void Play(const WorldVec3& position, int channel, bool flag);
     int GetNumPlays() const { return static_cast<int>(plays_.size()); }
+    // Where each positioned play happened, in order.
+    const std::vector<WorldVec3>& GetPlayPositions() const { return positions_; }
     // The argument of each play, in order.
     const std::vector<bool>& GetPlays() const { return plays_; }
     const std::vector<std::string>& GetSoundNames() const { return sounds_; }
@@ -27,6 +31,7 @@ public:
 private:
     std::vector<std::string> sounds_;
     std::vector<bool> plays_;
+    std::vector<WorldVec3> positions_;
 };
 
 // The music: follows one player and one boss, and is told when they die.

@@ -1,12 +1,21 @@
 #include "Game/attributes/DurationDamageManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Engine/Engine.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Game/attributes/CombatManager.h"
 #include "Game/characters/Character.h"
+#include "Game/items/Bonus.h"
 
 namespace GAME {
 
 namespace {
+using C = CombatAttributeType;
+
+constexpr int kTickMs = 100;
+
 // Whole ticks of 100 ms in a duration in seconds, saturating on absurd values.
 size_t TickCount(float duration) {
     float ticks = duration * 10.0f;
@@ -14,7 +23,123 @@ size_t TickCount(float duration) {
     constexpr float kMaxTicks = 1.0e6f;  // 27 hours: more than any record asks for
     return static_cast<size_t>(std::min(ticks, kMaxTicks));
 }
+
+void WriteRuns(NetPacketOutBuffer& out, const std::vector<DurationDamageInfo>& runs) {
+    out.Add32Bit(static_cast<uint32_t>(static_cast<int32_t>(runs.size())));
+    for (const DurationDamageInfo& run : runs) {
+        out.AddFloat(run.value);
+        out.AddFloat(run.count);
+    }
+}
+
+// Reads every run the count announces but keeps no more than the cap, so a
+// record too long to accept still leaves the buffer where the next one starts
+// (IsAcceptableReplica then refuses it).
+bool ReadRuns(NetPacketInBuffer& in, std::vector<DurationDamageInfo>& runs) {
+    runs.clear();
+    uint32_t word = 0;
+    if (!in.Remove32Bit(word)) return false;
+    int32_t count = static_cast<int32_t>(word);
+    if (count < 0) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        DurationDamageInfo run;
+        if (!in.RemoveFloat(run.value) || !in.RemoveFloat(run.count)) return false;
+        if (runs.size() <= static_cast<size_t>(kMaxReplicaRuns)) runs.push_back(run);
+    }
+    return true;
+}
+
+template <class Record>
+void WriteRecords(NetPacketOutBuffer& out, const std::vector<Record>& list) {
+    out.Add32Bit(static_cast<uint32_t>(list.size()));
+    for (const Record& record : list) record.Write(out);
+}
+
+template <class Record>
+bool ReadRecords(NetPacketInBuffer& in, std::vector<Record>& list) {
+    list.clear();
+    uint32_t count = 0;
+    if (!in.Remove32Bit(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        Record record;
+        if (!record.Read(in)) {
+            gEngine->Log(1, "Damage over time replica damaged: record %u of %u unreadable", i, count);
+            return false;
+        }
+        if (!IsAcceptableReplica(record.runs)) {
+            gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
+            continue;
+        }
+        list.push_back(std::move(record));
+    }
+    return true;
+}
+
+// The runs of a schedule: stretches of equal values, positive ones only.
+void CollectRuns(const std::vector<float>& schedule, std::vector<DurationDamageInfo>& runs) {
+    for (size_t i = 0; i < schedule.size();) {
+        size_t j = i + 1;
+        while (j < schedule.size() && schedule[j] == schedule[i]) ++j;
+        if (schedule[i] > 0.0f) runs.push_back({schedule[i], static_cast<float>(j - i)});
+        i = j;
+    }
+}
+
+DurationDamageEntry* FindEntry(DurationDamageManager::EntryList& list, C type, uint32_t attackerId, bool anyAttacker) {
+    for (auto& entry : list)
+        if (entry->GetType() == type && (anyAttacker || entry->GetAttackerId() == attackerId)) return entry.get();
+    return nullptr;
+}
 }  // namespace
+
+// --- Replication records ---
+
+bool IsAcceptableReplica(const std::vector<DurationDamageInfo>& runs) {
+    if (runs.size() > static_cast<size_t>(kMaxReplicaRuns)) return false;
+    double ticks = 0.0;
+    for (const DurationDamageInfo& run : runs) {
+        if (!std::isfinite(run.value) || !std::isfinite(run.count) || run.count < 0.0f) return false;
+        ticks += std::trunc(run.count);
+    }
+    return ticks <= kMaxReplicaTicks;
+}
+
+void DurationDamageReplication::Write(NetPacketOutBuffer& out) const {
+    out.Add32Bit(type);
+    out.Add32Bit(attackerId);
+    WriteRuns(out, runs);
+}
+
+bool DurationDamageReplication::Read(NetPacketInBuffer& in) {
+    return in.Remove32Bit(type) && in.Remove32Bit(attackerId) && ReadRuns(in, runs);
+}
+
+void DurationDamageReplication::WriteList(NetPacketOutBuffer& out, const std::vector<DurationDamageReplication>& list) {
+    WriteRecords(out, list);
+}
+
+bool DurationDamageReplication::ReadList(NetPacketInBuffer& in, std::vector<DurationDamageReplication>& list) {
+    return ReadRecords(in, list);
+}
+
+void FixedDurationDamageReplication::Write(NetPacketOutBuffer& out) const {
+    out.Add32Bit(type);
+    WriteRuns(out, runs);
+}
+
+bool FixedDurationDamageReplication::Read(NetPacketInBuffer& in) { return in.Remove32Bit(type) && ReadRuns(in, runs); }
+
+void FixedDurationDamageReplication::WriteList(NetPacketOutBuffer& out,
+                                               const std::vector<FixedDurationDamageReplication>& list) {
+    WriteRecords(out, list);
+}
+
+bool FixedDurationDamageReplication::ReadList(NetPacketInBuffer& in,
+                                              std::vector<FixedDurationDamageReplication>& list) {
+    return ReadRecords(in, list);
+}
+
+// --- Entries ---
 
 void DurationDamageEntry::AddToPending(float perTick, float duration) {
     size_t n = TickCount(duration);
@@ -32,6 +157,41 @@ void DurationDamageEntry::EndAttack() {
     pending_.clear();
 }
 
+void DurationDamageEntry::Tick(int milliseconds) {
+    elapsed_ += milliseconds;
+    // A clock that reaches exactly 100 ms waits for the next frame.
+    if (elapsed_ <= kTickMs) {
+        dueTicks_ = 0;
+    } else {
+        dueTicks_ = elapsed_ / kTickMs;
+        elapsed_ %= kTickMs;
+    }
+}
+
+bool DurationDamageEntry::DropDueTicks() {
+    size_t due = std::min(static_cast<size_t>(std::max(dueTicks_, 0)), schedule_.size());
+    schedule_.erase(schedule_.begin(), schedule_.begin() + static_cast<std::ptrdiff_t>(due));
+    return schedule_.empty();
+}
+
+void DurationDamageEntry::GetRuns(std::vector<DurationDamageInfo>& runs) const { CollectRuns(schedule_, runs); }
+
+void DurationDamageEntry::AppendRuns(const std::vector<DurationDamageInfo>& runs) {
+    for (const DurationDamageInfo& run : runs)
+        schedule_.insert(schedule_.end(), static_cast<size_t>(run.count), run.value);
+}
+
+void DurationDamageEntry::DebugListing() const {
+    gEngine->Log(0, "^bAttacker (0x%08x)  Damage Type (%d)", attackerId_, static_cast<int>(type_));
+    for (size_t i = 0; i < schedule_.size();) {
+        size_t j = i + 1;
+        while (j < schedule_.size() && schedule_[j] == schedule_[i]) ++j;
+        float sum = schedule_[i] * static_cast<float>(j - i);
+        if (sum > 0.0f) gEngine->Log(0, "^g   Damage(%f)  Duration (%f) Seconds", sum, static_cast<double>(j - i) * 0.1);
+        i = j;
+    }
+}
+
 void DurationDamageRateEntry::Add(const DurationDamageInfo& info) { AddToPending(info.value * 0.1f, info.count); }
 
 float DurationDamageRateEntry::GetValue() const {
@@ -41,9 +201,41 @@ float DurationDamageRateEntry::GetValue() const {
     return sum;
 }
 
+std::unique_ptr<DurationDamageEntry> DurationDamageRateEntry::Clone() const {
+    return std::make_unique<DurationDamageRateEntry>(*this);
+}
+
 void DurationDamageHeldEntry::Add(const DurationDamageInfo& info) { AddToPending(info.value, info.count); }
 
 float DurationDamageHeldEntry::GetValue() const { return schedule_.empty() ? 0.0f : schedule_.front(); }
+
+std::unique_ptr<DurationDamageEntry> DurationDamageHeldEntry::Clone() const {
+    return std::make_unique<DurationDamageHeldEntry>(*this);
+}
+
+// --- Manager ---
+
+DurationDamageManager::DurationDamageManager(const DurationDamageManager& other) { *this = other; }
+
+DurationDamageManager& DurationDamageManager::operator=(const DurationDamageManager& other) {
+    if (this == &other) return *this;
+    owner_ = other.owner_;
+    combat_ = other.combat_;
+    lastAttackSlow_ = other.lastAttackSlow_;
+    lastRunSlow_ = other.lastRunSlow_;
+    attackSpeedChanged_ = other.attackSpeedChanged_;
+    runSpeedChanged_ = other.runSpeedChanged_;
+    attackerId_ = other.attackerId_;
+    involuntaryEffect_ = other.involuntaryEffect_;
+    activeEffects_ = other.activeEffects_;
+    clearTimer_ = other.clearTimer_;
+    clearDelay_ = other.clearDelay_;
+    rateEntries_.clear();
+    heldEntries_.clear();
+    for (const auto& entry : other.rateEntries_) rateEntries_.push_back(entry->Clone());
+    for (const auto& entry : other.heldEntries_) heldEntries_.push_back(entry->Clone());
+    return *this;
+}
 
 void DurationDamageManager::AssignParents(Character* owner, CombatManager* combat) {
     owner_ = owner;
@@ -62,6 +254,7 @@ float DurationDamageManager::GetFixedDamage(CombatAttributeType type) const {
 
 void DurationDamageManager::AddDamage(CombatAttributeType type, float value, float duration) {
     if (Refuses(value, duration)) return;
+    // The effect shows from the next update, which finds the new entry.
     bool found = false;
     for (auto& entry : rateEntries_) {
         if (entry->GetType() == type && entry->GetAttackerId() == attackerId_) {
@@ -102,8 +295,164 @@ void DurationDamageManager::EndAttack() {
 
 bool DurationDamageManager::IsPoisoned() const {
     for (const auto& entry : rateEntries_)
-        if (entry->GetType() == CombatAttributeType::Poison) return true;
+        if (entry->GetType() == C::Poison) return true;
     return false;
+}
+
+void DurationDamageManager::Update(int milliseconds) {
+    for (auto& entry : rateEntries_) entry->Tick(milliseconds);
+    for (auto& entry : heldEntries_) entry->Tick(milliseconds);
+
+    attackSpeedChanged_ = runSpeedChanged_ = false;
+    float attackSlow = GetFixedDamage(C::AttackSpeed);
+    if (attackSlow != lastAttackSlow_) {
+        lastAttackSlow_ = attackSlow;
+        attackSpeedChanged_ = true;
+    }
+    float runSlow = GetFixedDamage(C::RunSpeed);
+    if (runSlow != lastRunSlow_) {
+        lastRunSlow_ = runSlow;
+        runSpeedChanged_ = true;
+    }
+
+    if (owner_) {
+        ExecuteEffects();
+        ApplyDamage();
+        if (GetSpeedUpdate() || owner_->GetSkillManager().IsSpeedUpdateNeeded()) owner_->ForceSpeedUpdate();
+    }
+
+    if (clearTimer_ > 0) {
+        clearTimer_ -= milliseconds;
+        if (clearTimer_ < 1) Clear();
+    }
+
+    for (EntryList* list : {&rateEntries_, &heldEntries_})
+        std::erase_if(*list, [](std::unique_ptr<DurationDamageEntry>& entry) { return entry->DropDueTicks(); });
+}
+
+void DurationDamageManager::ExecuteEffects() {
+    CharacterRagDoll::EffectData ragDoll;
+    ragDoll.effect = CharacterRagDoll::Crumple;
+    ragDoll.strength = 0.0f;
+    owner_->SetRagdollData(ragDoll, false);
+
+    // The strongest involuntary effect in force is the one shown.
+    C effect = C::BasePhysical;
+    for (C type : {C::Immobilize, C::Petrify, C::Freeze, C::Trap, C::Stun}) {
+        if (GetFixedDamage(type) > 0.0f) {
+            effect = type;
+            break;
+        }
+    }
+    if (effect != involuntaryEffect_) {
+        owner_->StopInvoluntaryEffect(involuntaryEffect_);
+        owner_->StartInvoluntaryEffect(effect);
+        involuntaryEffect_ = effect;
+    }
+
+    for (auto& [type, seen] : activeEffects_) seen = false;
+    for (const EntryList* list : {&heldEntries_, &rateEntries_}) {
+        for (const auto& entry : *list) {
+            auto [it, added] = activeEffects_.try_emplace(entry->GetType(), true);
+            if (added)
+                owner_->StartDamageEffect(entry->GetType());
+            else
+                it->second = true;
+        }
+    }
+    for (auto it = activeEffects_.begin(); it != activeEffects_.end();) {
+        if (it->second) {
+            ++it;
+            continue;
+        }
+        owner_->StopDamageEffect(it->first);
+        it = activeEffects_.erase(it);
+    }
+}
+
+void DurationDamageManager::ApplyDamage() {
+    if (!combat_) return;
+    for (const auto& entry : rateEntries_) {
+        float value = entry->GetValue();
+        if (!(value > 0.0f)) continue;
+        C type = entry->GetType();
+        if (type == C::LifeLeech) {
+            float life = owner_->GetCurrentLife();
+            combat_->SetAttacker(entry->GetAttackerId());
+            if (combat_->ApplyDamage(value, PlayStatsDamageType(PlayStatsDamageType::CombatAttribute, int(type)), type)) {
+                Bonus bonus;
+                bonus.lifePoints = std::min(value, life);
+                combat_->GiveBonus(bonus, entry->GetAttackerId());
+            }
+        } else if (type == C::ManaLeech) {
+            float mana = owner_->GetCurrentMana();
+            owner_->SubtractMana(value);
+            Bonus bonus;
+            bonus.manaPoints = std::min(value, mana);
+            combat_->GiveBonus(bonus, entry->GetAttackerId());
+        } else {
+            combat_->SetAttacker(entry->GetAttackerId());
+            combat_->ApplyDamage(value, PlayStatsDamageType(PlayStatsDamageType::CombatAttribute, int(type)), type);
+        }
+    }
+}
+
+void DurationDamageManager::GetDamageReplica(std::vector<DurationDamageReplication>& replica) const {
+    for (const auto& entry : rateEntries_) {
+        DurationDamageReplication record;
+        entry->GetRuns(record.runs);
+        if (record.runs.empty()) continue;
+        record.type = static_cast<uint32_t>(entry->GetType());
+        record.attackerId = entry->GetAttackerId();
+        replica.push_back(std::move(record));
+    }
+}
+
+void DurationDamageManager::GetFixedDamageReplica(std::vector<FixedDurationDamageReplication>& replica) const {
+    for (const auto& entry : heldEntries_) {
+        FixedDurationDamageReplication record;
+        entry->GetRuns(record.runs);
+        if (record.runs.empty()) continue;
+        record.type = static_cast<uint32_t>(entry->GetType());
+        replica.push_back(std::move(record));
+    }
+}
+
+void DurationDamageManager::SetDamageReplica(const std::vector<DurationDamageReplication>& replica) {
+    for (const DurationDamageReplication& record : replica) {
+        if (!IsAcceptableReplica(record.runs)) {
+            gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
+            continue;
+        }
+        C type = static_cast<C>(record.type);
+        DurationDamageEntry* entry = FindEntry(rateEntries_, type, record.attackerId, false);
+        if (!entry) {
+            rateEntries_.push_back(std::make_unique<DurationDamageRateEntry>(record.attackerId, type));
+            entry = rateEntries_.back().get();
+        }
+        entry->AppendRuns(record.runs);
+    }
+}
+
+void DurationDamageManager::SetFixedDamageReplica(const std::vector<FixedDurationDamageReplication>& replica) {
+    for (const FixedDurationDamageReplication& record : replica) {
+        if (!IsAcceptableReplica(record.runs)) {
+            gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
+            continue;
+        }
+        C type = static_cast<C>(record.type);
+        DurationDamageEntry* entry = FindEntry(heldEntries_, type, 0, true);
+        if (!entry) {
+            heldEntries_.push_back(std::make_unique<DurationDamageHeldEntry>(0, type));
+            entry = heldEntries_.back().get();
+        }
+        entry->AppendRuns(record.runs);
+    }
+}
+
+void DurationDamageManager::DebugListing() const {
+    for (const auto& entry : rateEntries_) entry->DebugListing();
+    for (const auto& entry : heldEntries_) entry->DebugListing();
 }
 
 }  // namespace GAME

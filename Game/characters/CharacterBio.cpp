@@ -1,25 +1,91 @@
 #include "Game/characters/CharacterBio.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Bonus.h"
 
 namespace GAME {
 
 namespace {
-// The level at which a creature's own attributes count: the game difficulty
-// plus one. The difficulty is 0 until the game engine keeps one.
-constexpr unsigned int kBaseAttributeLevel = 1;
+using T = CharAttributeType;
+
+// A creature's own attributes count at the game difficulty plus one.
+unsigned int AttributeLevel() {
+    return gGameEngine ? static_cast<unsigned int>(gGameEngine->GetGameDifficulty()) + 1u : 1u;
+}
+
+const DesignerVariableIndex& VariableIndex() {
+    static const DesignerVariableIndex index = [] {
+        DesignerVariableIndex i;
+        for (const char* name : {"elapsedTime", "manaRegen", "lifeRegen", "manaRegenMod", "lifeRegenMod", "manaTotal",
+                                 "lifeTotal", "intelligence", "charLevel"})
+            i.Add(name);
+        return i;
+    }();
+    return index;
+}
+
+// What a store gives in one frame: total / rate per millisecond, at most the
+// store. A rate not above 0 lets the whole store go at once.
+float Flow(float total, float rate, int milliseconds, float store) {
+    if (!(rate > 0.0f)) return store;
+    return std::min(total / rate * static_cast<float>(milliseconds), store);
+}
 }  // namespace
 
 void CharacterBio::Load(const LoadTable& record) {
+    acceleratedLifeRegenPercent_ = record.GetFloat("acceleratedLifeRegenPercent", 0.0f);
     baseAttributes_.Load(record);
+    if (const LoadTable* regen = Singleton<ObjectManager>::Get()->LoadTableFile("Records/Game/HealthManaRegen.dbr")) {
+        LoadFormula(*regen, "lifeRegenEquation", lifeRegenFormula_);
+        LoadFormula(*regen, "manaRegenEquation", manaRegenFormula_);
+        healthOverStorageLimit_ = regen->GetFloat("healthOverStorageLimit", 0.0f);
+        healthFeedRate_ = regen->GetFloat("healthFeedRate", 0.0f) * 1000.0f;
+        manaOverStorageLimit_ = regen->GetFloat("manaOverStorageLimit", 0.0f);
+        manaFeedRate_ = regen->GetFloat("manaFeedRate", 0.0f) * 1000.0f;
+        manaDrainRate_ = regen->GetFloat("manaDrainRate", 0.0f) * 1000.0f;
+    }
     defenseAttributes_.Load(record);
 }
 
-void CharacterBio::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
-    // A creature record's defence lists hold one entry per game difficulty.
-    unsigned int difficulty = gGameEngine ? static_cast<unsigned int>(gGameEngine->GetGameDifficulty()) : 0;
-    defenseAttributes_.AddToAccumulator(accumulator, difficulty + 1);
+void CharacterBio::LoadFormula(const LoadTable& table, const char* key, Formula& formula) {
+    if (!formula.Load(table.GetString(key, ""), this))
+        gEngine->Log(1, "-=- CharacterBio Equation load failure : %s ", key);
+}
+
+CharacterBio::Formula& CharacterBio::Formula::operator=(const Formula& other) {
+    if (this != &other) {
+        text_ = other.text_;
+        parsed_.reset();
+    }
+    return *this;
+}
+
+bool CharacterBio::Formula::Load(const char* text, EquationInterface<float>* owner) {
+    text_.clear();
+    parsed_.reset();
+    if (!*text) return true;
+    parsed_ = std::make_unique<DesignerEquation_Algebra>();
+    if (!parsed_->ParseEquation(text, owner)) {
+        parsed_.reset();
+        return false;
+    }
+    text_ = text;
+    return true;
+}
+
+float CharacterBio::Formula::Evaluate(EquationInterface<float>* owner) {
+    if (!parsed_ && !text_.empty()) {
+        // A copy's first use: the text parsed before, so it parses again.
+        parsed_ = std::make_unique<DesignerEquation_Algebra>();
+        parsed_->ParseEquation(text_.c_str(), owner);
+    }
+    return parsed_ ? (*parsed_)() : 0.0f;
 }
 
 void CharacterBio::InitialUpdate(const Character& character) {
@@ -27,26 +93,90 @@ void CharacterBio::InitialUpdate(const Character& character) {
     initialised_ = true;
 }
 
-void CharacterBio::Update(const Character& character, int) {
+void CharacterBio::Update(const Character& character, int milliseconds) {
+    float oldLifeTotal = GetLifeLimit();
+    float oldLife = life_;
+    float oldManaTotal = GetManaLimit();
+    float oldMana = mana_;
     UpdateResources(character);
+
+    // A changed total keeps the fraction of life and mana.
+    if ((balanceChanged_ || lifeModifierChanged_) && oldLifeTotal != 0.0f)
+        life_ = GetLifeLimit() * oldLife / oldLifeTotal;
+    if ((balanceChanged_ || manaModifierChanged_) && oldManaTotal != 0.0f)
+        mana_ = GetManaLimit() * oldMana / oldManaTotal;
+    balanceChanged_ = lifeModifierChanged_ = manaModifierChanged_ = false;
+
+    variables_[LifeTotal] = GetLifeLimit();
+    variables_[ManaTotal] = GetManaLimit();
+    variables_[Intelligence] = GetAttribute(T::Intelligence);
+    variables_[CharLevel] = static_cast<float>(character.GetCharLevel());
+
     if (!tainted_ || reload_) {
         reload_ = false;
         life_ = GetLifeLimit();
         mana_ = GetManaLimit();
-        lifeLostThisFrame_ = 0.0f;
-        manaDrainStore_ = 0.0f;
+        lifeFeedStore_ = lifeLostThisFrame_ = manaFeedStore_ = manaDrainStore_ = 0.0f;
+        return;
     }
-    // Regeneration, the slow feeds and the mana drain follow the bio's designer
-    // formulas and rates, which it does not read yet.
+    if (milliseconds <= 0 || !(life_ > 0.0f)) return;
+
+    float seconds = static_cast<float>(milliseconds) * 0.001f;
+    float lifeTotal = GetLifeLimit();
+    float accelerated = acceleratedLifeRegen_ && lifeLostThisFrame_ == 0.0f
+                            ? acceleratedLifeRegenPercent_ * 0.01f * lifeTotal * seconds
+                            : 0.0f;
+    lifeLostThisFrame_ = 0.0f;
+    float regen = GetLifeRegenValue(GetAttribute(T::LifeRegen), GetModifier(T::LifeRegen), seconds);
+    // Regeneration never kills.
+    if (regen < 0.0f && (life_ <= std::fabs(regen) || life_ <= 1.0f)) regen = 0.0f;
+    float feed = Flow(lifeTotal, healthFeedRate_, milliseconds, lifeFeedStore_);
+    lifeFeedStore_ = std::max(lifeFeedStore_ - feed, 0.0f);
+    float before = life_;
+    life_ = std::min(life_ + regen + accelerated + feed, lifeTotal);
+    character.CountLifeGained(life_ - before, PlayStatsLifeType::Regeneration);
+
+    float manaTotal = std::max(GetManaLimit() - GetManaReserve(), 0.0f);
+    variables_[ManaTotal] = manaTotal;
+    float manaRegen = GetManaRegenValue(GetAttribute(T::ManaRegen), GetModifier(T::ManaRegen), seconds);
+    float manaFeed = Flow(manaTotal, manaFeedRate_, milliseconds, manaFeedStore_);
+    float drain = Flow(manaTotal, manaDrainRate_, milliseconds, manaDrainStore_);
+    manaFeedStore_ = std::max(manaFeedStore_ - manaFeed, 0.0f);
+    manaDrainStore_ = std::max(manaDrainStore_ - drain, 0.0f);
+    mana_ = std::clamp(mana_ + manaFeed + manaRegen - drain, 0.0f, manaTotal);
 }
 
-void CharacterBio::UpdateResources(const Character&) {
-    // Equipment, skill, item-set and game-balance attributes join the totals
-    // as those subsystems arrive; the base attributes are always there.
+void CharacterBio::UpdateResources(const Character& character) {
+    // Equipment, skill and item-set attributes join the totals as those
+    // subsystems arrive.
+    unsigned int level = AttributeLevel();
     totals_.Clear();
-    baseAttributes_.AddToAccumulator(totals_, kBaseAttributeLevel);
+    baseAttributes_.AddToAccumulator(totals_, level);
+    character.ContributeGameBalanceCharAttributes(totals_);
+    float lifeModifier = totals_.GetModifier(T::Life);
+    if (lifeModifier != lastLifeModifier_) {
+        lastLifeModifier_ = lifeModifier;
+        lifeModifierChanged_ = true;
+    }
+    float manaModifier = totals_.GetModifier(T::Mana);
+    if (manaModifier != lastManaModifier_) {
+        lastManaModifier_ = manaModifier;
+        manaModifierChanged_ = true;
+    }
     baseTotals_.Clear();
-    baseAttributes_.AddToAccumulator(baseTotals_, kBaseAttributeLevel);
+    baseAttributes_.AddToAccumulator(baseTotals_, level);
+}
+
+float CharacterBio::GetLifePotential() const {
+    return std::clamp(life_ + lifeFeedStore_, 0.0f, std::max(GetLifeLimit(), 0.0f));
+}
+
+float CharacterBio::GetManaPotential() const {
+    return std::clamp(mana_ + manaFeedStore_, 0.0f, std::max(GetManaLimit(), 0.0f));
+}
+
+float CharacterBio::GetManaReserve() const {
+    return GetAttribute(T::ManaLimitReserve) * (1.0f - GetAttribute(T::ManaLimitReserveReduction) * 0.01f);
 }
 
 void CharacterBio::SubtractLife(float amount) {
@@ -62,19 +192,68 @@ void CharacterBio::SubtractMana(float amount) {
     tainted_ = true;
 }
 
-void CharacterBio::AddLifeFast(float amount) {
-    float limit = GetLifeLimit();
-    life_ = life_ + amount < limit ? life_ + amount : limit;
+void CharacterBio::AddLifeFast(float amount) { life_ = std::min(life_ + amount, GetLifeLimit()); }
+
+void CharacterBio::AddManaFast(float amount) { mana_ = std::min(mana_ + amount, GetManaLimit()); }
+
+void CharacterBio::AddLifeSlow(float amount) {
+    lifeFeedStore_ = std::min(lifeFeedStore_ + amount, GetLifeLimit() * healthOverStorageLimit_);
 }
 
-void CharacterBio::AddManaFast(float amount) {
-    float limit = GetManaLimit();
-    mana_ = mana_ + amount < limit ? mana_ + amount : limit;
+void CharacterBio::AddManaSlow(float amount) {
+    manaFeedStore_ =
+        std::min(manaFeedStore_ + amount, std::max(GetManaLimit() - GetManaReserve(), 0.0f) * manaOverStorageLimit_);
+}
+
+void CharacterBio::TakeBonus(const Bonus& bonus, bool slow) {
+    AddLifeFast(bonus.lifePercent * 0.01f * GetLifeLimit());
+    AddManaFast(bonus.manaPercent * 0.01f * GetManaLimit());
+    AddManaFast(bonus.manaPoints);
+    if (slow)
+        AddLifeSlow(bonus.lifePoints);
+    else
+        AddLifeFast(bonus.lifePoints);
+}
+
+float CharacterBio::GetBonusLifeAmount(const Bonus& bonus) const {
+    float total = GetLifeLimit();
+    float points = bonus.lifePoints;
+    if (life_ + points > total) points = total - life_;
+    float percent = total * bonus.lifePercent * 0.01f;
+    if (points + percent + life_ > total) percent = total - (points + life_);
+    return points + percent;
 }
 
 void CharacterBio::IncrementBaseAttribute(CharAttributeType type, float amount) {
     baseAttributes_.SetBaseValue(type, baseAttributes_.GetBaseValue(type) + amount);
     tainted_ = true;
+}
+
+void CharacterBio::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    // A creature record's defence lists hold one entry per game difficulty.
+    unsigned int difficulty = gGameEngine ? static_cast<unsigned int>(gGameEngine->GetGameDifficulty()) : 0;
+    defenseAttributes_.AddToAccumulator(accumulator, difficulty + 1);
+}
+
+float CharacterBio::GetLifeRegenValue(float regen, float modifier, float seconds) {
+    variables_[LifeRegen] = regen;
+    variables_[LifeRegenMod] = modifier;
+    variables_[ElapsedTime] = seconds;
+    return lifeRegenFormula_.Evaluate(this);
+}
+
+float CharacterBio::GetManaRegenValue(float regen, float modifier, float seconds) {
+    variables_[ManaRegen] = regen;
+    variables_[ManaRegenMod] = modifier;
+    variables_[ElapsedTime] = seconds;
+    return manaRegenFormula_.Evaluate(this);
+}
+
+bool CharacterBio::GetDesignerVariable(const char* name, float& value) {
+    int slot = VariableIndex().Find(name);
+    if (slot < 0) return false;
+    value = variables_[slot];
+    return true;
 }
 
 void CharacterBio::BioIsTainted() {

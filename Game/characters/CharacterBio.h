@@ -1,25 +1,38 @@
 #pragma once
-// A character's life and mana, its base attributes and their accumulated totals.
+// A character's life and mana: current values, the slow feeds that potions and
+// bonuses fill, the drain that mana costs go through, regeneration by the
+// game's two designer formulas, the base attributes and their accumulated totals.
+#include <memory>
+#include <string>
+
 #include "Game/attributes/CharAttributeAccumulator.h"
 #include "Game/attributes/CharAttributeStore.h"
 #include "Game/attributes/DefenseAttributeStore.h"
+#include "Game/core/DesignerEquation.h"
 
 namespace GAME {
 
+class Bonus;
 class Character;
 class CombatAttributeAccumulator;
 class LoadTable;
 
-class CharacterBio {
+class CharacterBio : public EquationInterface<float> {
 public:
     CharacterBio() = default;
-    virtual ~CharacterBio() = default;
+    ~CharacterBio() override = default;
+    // A copy owns copies of the attributes and parses the regeneration
+    // formulas again against itself.
+    CharacterBio(const CharacterBio&) = default;
+    CharacterBio& operator=(const CharacterBio&) = default;
 
-    // The base attributes, then the creature's own defences, from its record.
+    // The base attributes and the creature's own defences from the character's
+    // record, then the game-wide regeneration record ("Records/Game/HealthManaRegen.dbr").
     void Load(const LoadTable& record);
     void InitialUpdate(const Character& character);
-    // The frame step: totals rebuilt, and life and mana kept full until
-    // something has spent or changed them (or a reload is asked for).
+    // The frame step: totals rebuilt; life and mana kept full until something
+    // has spent or changed them (or a reload is asked for); then regeneration,
+    // the feeds and the drain.
     void Update(const Character& character, int milliseconds);
 
     // Never below 0.
@@ -27,6 +40,10 @@ public:
     float GetCurrentMana() const { return mana_ > 0.0f ? mana_ : 0.0f; }
     float GetLifeLimit() const { return totals_.GetValue(CharAttributeType::Life); }
     float GetManaLimit() const { return totals_.GetValue(CharAttributeType::Mana); }
+    // Life plus what waits to flow in, within 0 .. the total.
+    float GetLifePotential() const;
+    float GetManaPotential() const;
+    float GetManaReserve() const;
 
     // Life may go below 0: the character's combat code decides death.
     void SubtractLife(float amount);
@@ -34,36 +51,93 @@ public:
     void SubtractMana(float amount);
     void AddLifeFast(float amount);
     void AddManaFast(float amount);
+    // Into the feed stores, which flow in at the feed rates.
+    void AddLifeSlow(float amount);
+    void AddManaSlow(float amount);
+    // Percentages first, then mana points, then life points (slow or at once).
+    void TakeBonus(const Bonus& bonus, bool slow);
+    // The life a bonus would really add.
+    float GetBonusLifeAmount(const Bonus& bonus) const;
     void IncrementBaseAttribute(CharAttributeType type, float amount);
 
     // The totals' value (with its modifier applied) and modifier of a type.
     float GetAttribute(CharAttributeType type) const { return totals_.GetValue(type); }
     float GetModifier(CharAttributeType type) const { return totals_.GetModifier(type); }
+    float GetBaseCharAttribute(CharAttributeType type) const { return baseTotals_.GetValue(type); }
     const CharAttributeAccumulator& GetCharAttributes() const { return totals_; }
     CharAttributeStore_Bio& GetBaseAttributes() { return baseAttributes_; }
     // The creature's own defences, at the game difficulty plus one.
     void GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
     const DefenseAttributeStore_Character& GetDefenseAttributeStore() const { return defenseAttributes_; }
+    float GetLifeFeedStore() const { return lifeFeedStore_; }
+    float GetManaFeedStore() const { return manaFeedStore_; }
     float GetManaDrainStore() const { return manaDrainStore_; }
+
+    // The formulas' values for a regeneration attribute over a time; 0 without a formula.
+    float GetLifeRegenValue(float regen, float modifier, float seconds);
+    float GetManaRegenValue(float regen, float modifier, float seconds);
+    bool GetDesignerVariable(const char* name, float& value) override;
 
     void ReloadValues() { reload_ = true; }
     // Counts only once the bio has had its initial update.
     void BioIsTainted();
     bool GetTaintedBio() const { return tainted_; }
+    void BalanceHasChanged() { balanceChanged_ = true; }
+    void SetAcceleratedLifeRegen(bool on) { acceleratedLifeRegen_ = on; }
 
 private:
-    void UpdateResources(const Character& character);
+    enum Variable { ElapsedTime, ManaRegen, LifeRegen, ManaRegenMod, LifeRegenMod, ManaTotal, LifeTotal, Intelligence,
+                    CharLevel, kNumVariables };
 
+    // A formula parsed against the bio that evaluates it. A parsed formula asks
+    // the bio it was parsed against for its variables, so a copy keeps only the
+    // text and parses it against its own bio on first use.
+    class Formula {
+    public:
+        Formula() = default;
+        Formula(const Formula& other) : text_(other.text_) {}
+        Formula& operator=(const Formula& other);
+
+        // False (and no formula) when the text does not parse; an empty text gives no formula.
+        bool Load(const char* text, EquationInterface<float>* owner);
+        // 0 without a formula.
+        float Evaluate(EquationInterface<float>* owner);
+
+    private:
+        std::string text_;
+        std::unique_ptr<DesignerEquation<float>> parsed_;
+    };
+
+    void UpdateResources(const Character& character);
+    void LoadFormula(const LoadTable& table, const char* key, Formula& formula);
+
+    float healthOverStorageLimit_ = 0.0f;
+    float healthFeedRate_ = 0.0f;   // milliseconds for a full life total
+    float manaOverStorageLimit_ = 0.0f;
+    float manaFeedRate_ = 0.0f;     // milliseconds for a full mana total
+    float manaDrainRate_ = 0.0f;    // milliseconds for a full mana total
     float life_ = 0.0f;
+    float lifeFeedStore_ = 0.0f;
     float lifeLostThisFrame_ = 0.0f;
+    float acceleratedLifeRegenPercent_ = 0.0f;
+    bool acceleratedLifeRegen_ = false;
     float mana_ = 0.0f;
+    float manaFeedStore_ = 0.0f;
     float manaDrainStore_ = 0.0f;
     CharAttributeStore_Bio baseAttributes_;
     DefenseAttributeStore_Character defenseAttributes_;
     CharAttributeAccumulator totals_;
     CharAttributeAccumulator baseTotals_;
+    Formula lifeRegenFormula_;
+    Formula manaRegenFormula_;
+    float variables_[kNumVariables] = {};
     bool tainted_ = false;
     bool reload_ = false;
+    bool balanceChanged_ = false;
+    float lastLifeModifier_ = 0.0f;
+    bool lifeModifierChanged_ = false;
+    float lastManaModifier_ = 0.0f;
+    bool manaModifierChanged_ = false;
     bool initialised_ = false;
 };
 

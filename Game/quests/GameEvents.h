@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Engine/EventManager.h"
+#include "Engine/Region.h"
 
 namespace GAME {
 
@@ -25,6 +26,16 @@ struct GameEvent_GameBalanceLevel : GameEvent {
 // "GameEvent_InviteToParty": a player invites the local player into a party.
 struct GameEvent_InviteToParty : GameEvent {
     uint32_t inviterId = 0;
+};
+
+// Sent under "GameEvent_FloatingText": a text (a critical hit) to float over a
+// character, in a named text style; the host's interface shows it.
+class GameEvent_FloatingText : public GameEvent {
+public:
+    uint32_t objectId = 0;
+    WorldVec3 position;
+    std::string style;
+    std::u16string text;
 };
 
 }  // namespace GAME

@@ -14,4 +14,9 @@ void SkillManager::ApplyCooldownDamage(float) {
     // skill, buff and item skill gets ApplyDisruptionCooldownTime here.
 }
 
+// The manager holds no skills or buffs yet: they add nothing and do not react.
+void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator&) {}
+void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator&) {}
+void SkillManager::UnderAttack(ParametersCombat&) {}
+
 }  // namespace GAME

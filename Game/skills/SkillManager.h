@@ -5,7 +5,9 @@
 namespace GAME {
 
 class Character;
+class CombatAttributeAccumulator;
 class CombatManager;
+class ParametersCombat;
 
 class SkillManager {
 public:
@@ -22,6 +24,14 @@ public:
     // Disruption: imposes the time (milliseconds) as cooldown on every active
     // skill, buff and item skill.
     void ApplyCooldownDamage(float milliseconds);
+
+    // What the skills and buffs add to or do about an attack on their character.
+    virtual void GetDefenseAttributes(CombatAttributeAccumulator& accumulator);
+    virtual void GetRetaliationAttributes(CombatAttributeAccumulator& accumulator);
+    // The skills and buffs that react to being attacked react.
+    virtual void UnderAttack(ParametersCombat& params);
+    // True when a skill changed the character's speeds.
+    virtual bool IsSpeedUpdateNeeded() const { return false; }
 
 private:
     CombatManager* combatManager_ = nullptr;

@@ -1,8 +1,13 @@
 #include "Game/attributes/DurationDamageManager.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
+#include "Engine/NetPacketBuffer.h"
 #include "Game/characters/Character.h"
+#include "tests/attributes/CombatTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 namespace GAME::test {
@@ -67,6 +72,216 @@ TEST_F(DurationDamageManagerTest, RefusesNothingToAddAndInvincibleOwners) {
     ASSERT_EQ(dot().GetRateEntries().size(), 1u);
     EXPECT_TRUE(Schedule(0).empty());
     EXPECT_TRUE(dot().GetHeldEntries().empty());
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+// Ticks over time, on a fighter with life to lose.
+class DamageOverTimeTest : public CombatTest {
+protected:
+    void SetUp() override {
+        CombatTest::SetUp();
+        target = Spawn("Records/Target.dbr", "Class = Fighter\ncharacterLife = 1000\ncharacterMana = 100\n");
+        ASSERT_NE(target, nullptr);
+    }
+    DurationDamageManager& dot() { return target->GetDurationDamageMgr(); }
+    // Life lost in each of n frames of ms.
+    std::vector<float> Frames(int n, int ms) {
+        std::vector<float> lost;
+        for (int i = 0; i < n; ++i) {
+            float before = target->GetCurrentLife();
+            dot().Update(ms);
+            lost.push_back(before - target->GetCurrentLife());
+        }
+        return lost;
+    }
+
+    Fighter* target = nullptr;
+};
+
+TEST_F(DamageOverTimeTest, TheFirstTickFallsDueAfterMoreThanATenthOfASecond) {
+    dot().AddDamage(C::Fire, 10, 3);
+    dot().EndAttack();
+    EXPECT_EQ(dot().GetRateEntries()[0]->GetSchedule(), Ticks({{30, 1.0f}}));
+    EXPECT_EQ(Frames(4, 60), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f})) << "due at 120 ms, then at 240 ms";
+    EXPECT_EQ(target->calls.fired.front(), C::Fire);
+    EXPECT_EQ(target->GetPlayStats().GetHitsReceived(), 0u);
+}
+
+TEST_F(DamageOverTimeTest, FramesOfExactlyATenthGiveTwoTicksEveryOtherFrame) {
+    dot().AddDamage(C::Poison, 10, 3);
+    dot().EndAttack();
+    EXPECT_EQ(Frames(4, 100), (std::vector<float>{0.0f, 2.0f, 0.0f, 2.0f}));
+}
+
+TEST_F(DamageOverTimeTest, ALaterAttackBySomeoneElseAddsUp) {
+    struct Case {
+        uint32_t secondAttacker;
+        size_t entries;
+        float firstTicks;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1, 1, 2.0f, "the same attacker: per tick the stronger, 1.0"},
+        {2, 2, 3.0f, "another attacker: 1.0 + 0.5 per tick"},
+    };
+    for (const Case& c : cases) {
+        dot().Clear();
+        dot().SetAttacker(1);
+        dot().AddDamage(C::Fire, 10, 3);
+        dot().EndAttack();
+        dot().SetAttacker(c.secondAttacker);
+        dot().AddDamage(C::Fire, 5, 6);
+        dot().EndAttack();
+        ASSERT_EQ(dot().GetRateEntries().size(), c.entries) << c.why;
+        if (c.entries == 1) {
+            EXPECT_EQ(dot().GetRateEntries()[0]->GetSchedule(), Ticks({{30, 1.0f}, {30, 0.5f}}));
+        }
+        EXPECT_FLOAT_EQ(Frames(2, 110)[1], c.firstTicks / 2) << c.why;
+    }
+}
+
+TEST_F(DamageOverTimeTest, HeldLevelsShowTheirEffectsAndEndThem) {
+    dot().AddFixedDamage(C::Stun, 1, 0.2f);
+    dot().AddFixedDamage(C::Freeze, 1, 0.4f);
+    dot().AddDamage(C::Cold, 10, 0.3f);
+    dot().EndAttack();
+    dot().Update(10);
+    EXPECT_EQ(dot().GetInvoluntaryEffect(), C::Freeze) << "freeze outranks stun";
+    EXPECT_EQ(target->calls.involuntaryStarted, (std::vector<C>{C::Freeze}));
+    EXPECT_EQ(target->calls.damageStarted, (std::vector<C>{C::Stun, C::Freeze, C::Cold})) << "held entries first";
+    dot().Update(400);
+    dot().Update(10);
+    EXPECT_EQ(dot().GetInvoluntaryEffect(), C::BasePhysical);
+    EXPECT_EQ(target->calls.involuntaryStopped, (std::vector<C>{C::BasePhysical, C::Freeze}));
+    EXPECT_EQ(target->calls.damageStopped.size(), 3u);
+    EXPECT_TRUE(dot().GetHeldEntries().empty());
+    EXPECT_TRUE(dot().GetRateEntries().empty());
+}
+
+TEST_F(DamageOverTimeTest, LeechesFeedTheirAttacker) {
+    Fighter* leecher = Spawn("Records/Leecher.dbr", "Class = Fighter\ncharacterLife = 100\ncharacterMana = 100\n");
+    leecher->GetCombatManager().ApplyDamage(50, PlayStatsDamageType(1, 6), C::Fire);
+    leecher->GetCharacterBio().AddManaFast(-50);
+    dot().SetAttacker(leecher->GetObjectId());
+    dot().AddDamage(C::LifeLeech, 10, 1);
+    dot().AddDamage(C::ManaLeech, 20, 1);
+    dot().EndAttack();
+    dot().Update(110);
+    EXPECT_FLOAT_EQ(target->GetCurrentLife(), 999.0f);
+    EXPECT_FLOAT_EQ(leecher->GetCurrentLife(), 51.0f);
+    EXPECT_FLOAT_EQ(leecher->GetCurrentMana(), 52.0f);
+    EXPECT_FLOAT_EQ(target->GetCharacterBio().GetManaDrainStore(), 2.0f) << "the leeched mana drains away";
+}
+
+TEST_F(DamageOverTimeTest, DyingClearsEverythingAQuarterSecondLater) {
+    dot().AddDamage(C::Fire, 10, 30);
+    dot().EndAttack();
+    target->GetCombatManager().ImDying();
+    dot().Update(249);
+    EXPECT_EQ(dot().GetRateEntries().size(), 1u);
+    dot().Update(1);
+    EXPECT_TRUE(dot().GetRateEntries().empty());
+}
+
+// The wire form of one record: type 6, attacker 0x11223344, two runs
+// (1.0 twice, 2.0 once), every field little-endian.
+const std::vector<uint8_t> kReplicaBytes = {
+    0x01, 0x00, 0x00, 0x00,                          // one record
+    0x06, 0x00, 0x00, 0x00, 0x44, 0x33, 0x22, 0x11,  // type, attacker
+    0x02, 0x00, 0x00, 0x00,                          // two runs
+    0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40,  // 1.0 x 2.0
+    0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x3F,  // 2.0 x 1.0
+};
+
+TEST_F(DamageOverTimeTest, AReplicaTravelsAsPositiveRuns) {
+    dot().SetDamageReplica({{6, 0x11223344, {{1.0f, 2.0f}, {0.0f, 1.0f}, {2.0f, 1.0f}}}});
+    EXPECT_EQ(dot().GetRateEntries()[0]->GetSchedule(), (std::vector<float>{1.0f, 1.0f, 0.0f, 2.0f}));
+    std::vector<DurationDamageReplication> out;
+    dot().GetDamageReplica(out);
+    NetPacketOutBuffer buffer;
+    DurationDamageReplication::WriteList(buffer, out);
+    EXPECT_EQ(buffer.GetBytes(), kReplicaBytes);
+
+    NetPacketInBuffer in(buffer.GetBytes());
+    std::vector<DurationDamageReplication> received;
+    ASSERT_TRUE(DurationDamageReplication::ReadList(in, received));
+    Fighter replica;
+    replica.GetDurationDamageMgr().SetDamageReplica(received);
+    ASSERT_EQ(replica.GetDurationDamageMgr().GetRateEntries().size(), 1u);
+    const auto& entry = *replica.GetDurationDamageMgr().GetRateEntries()[0];
+    EXPECT_EQ(entry.GetSchedule(), (std::vector<float>{1.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(entry.GetAttackerId(), 0x11223344u);
+    EXPECT_EQ(entry.GetType(), C::Fire);
+}
+
+TEST_F(DamageOverTimeTest, HeldLevelsTravelWithoutAttacker) {
+    dot().AddFixedDamage(C::RunSpeed, 30, 0.2f);
+    dot().EndAttack();
+    std::vector<FixedDurationDamageReplication> out;
+    dot().GetFixedDamageReplica(out);
+    NetPacketOutBuffer buffer;
+    FixedDurationDamageReplication::WriteList(buffer, out);
+    EXPECT_EQ(buffer.GetSize(), 4u + 4u + 4u + 8u);
+    NetPacketInBuffer in(buffer.GetBytes());
+    std::vector<FixedDurationDamageReplication> received;
+    ASSERT_TRUE(FixedDurationDamageReplication::ReadList(in, received));
+    Fighter replica;
+    replica.GetDurationDamageMgr().SetFixedDamageReplica(received);
+    EXPECT_EQ(replica.GetDurationDamageMgr().GetFixedDamage(C::RunSpeed), 30.0f);
+}
+
+TEST_F(DamageOverTimeTest, ReplicasAPeerMayNotSendAreDropped) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<DurationDamageInfo> runs;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{1.0f, -1.0f}}, "a negative count"},
+        {{{1.0f, inf}}, "an endless count"},
+        {{{1.0f, std::nanf("")}}, "a count that is no number"},
+        {{{inf, 1.0f}}, "a value that is no finite number"},
+        {{{1.0f, kMaxReplicaTicks + 1.0f}}, "more ticks than an hour"},
+        {{{1.0f, 30000.0f}, {2.0f, 30000.0f}}, "too many ticks in all"},
+        {std::vector<DurationDamageInfo>(kMaxReplicaRuns + 1, {1.0f, 0.0f}), "too many runs"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        Fighter replica;
+        replica.GetDurationDamageMgr().SetDamageReplica({{6, 1, c.runs}, {7, 1, {{2.0f, 3.0f}}}});
+        ASSERT_EQ(replica.GetDurationDamageMgr().GetRateEntries().size(), 1u) << c.why;
+        EXPECT_EQ(replica.GetDurationDamageMgr().GetRateEntries()[0]->GetType(), C::Poison) << c.why;
+        EXPECT_TRUE(log.Contains("refused")) << c.why;
+
+        // The same on the wire: the record is read past and left out.
+        NetPacketOutBuffer buffer;
+        FixedDurationDamageReplication::WriteList(buffer, {{6, c.runs}, {7, {{2.0f, 3.0f}}}});
+        NetPacketInBuffer in(buffer.GetBytes());
+        std::vector<FixedDurationDamageReplication> received;
+        ASSERT_TRUE(FixedDurationDamageReplication::ReadList(in, received)) << c.why;
+        ASSERT_EQ(received.size(), 1u) << c.why;
+        EXPECT_EQ(received[0].type, 7u);
+    }
+}
+
+TEST_F(DamageOverTimeTest, ADamagedReplicaFailsCleanly) {
+    NetPacketOutBuffer negative;
+    negative.Add32Bit(1);
+    negative.Add32Bit(6);
+    negative.Add32Bit(0);
+    negative.Add32Bit(0xFFFFFFFF);  // run count -1
+    std::vector<uint8_t> shortened(kReplicaBytes.begin(), kReplicaBytes.end() - 3);
+    for (const std::vector<uint8_t>& bytes : {negative.GetBytes(), shortened}) {
+        NetPacketInBuffer in(bytes);
+        std::vector<DurationDamageReplication> received;
+        EXPECT_FALSE(DurationDamageReplication::ReadList(in, received));
+        EXPECT_TRUE(received.empty());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "Engine/EffectEntity.h"
+
+#include "Engine/World.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(EffectEntity, Entity)
+
+void EffectEntity::AddToWorld(const WorldCoords& coords) { gEngine->GetWorld()->AddEntity(this, coords); }
+
+}  // namespace GAME

@@ -1,0 +1,126 @@
+#include "Game/items/EquipManager.h"
+
+#include <algorithm>
+
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Character.h"
+#include "Game/items/Armor.h"
+#include "Game/items/Item.h"
+#include "Game/items/Weapon.h"
+#include "Game/items/WeaponArmor_Shield.h"
+
+namespace GAME {
+
+namespace {
+template <class T>
+T* Find(uint32_t id) {
+    return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
+}
+}  // namespace
+
+const char* EquipManager::LocationToString(EquipLocations location) {
+    switch (location) {
+    case EquipLocations::RightHand: return "R Hand";
+    case EquipLocations::LeftHand: return "L Hand";
+    case EquipLocations::UpperBody: return "Upper Body";
+    case EquipLocations::LowerBody: return "Lower Body";
+    case EquipLocations::Head: return "Head";
+    case EquipLocations::Forearm: return "Forearm";
+    default: return "";
+    }
+}
+
+// The default head piece is made through the item factory, which arrives
+// with the items; until then the record's "defaultHeadPiece" is not shown.
+void EquipManager::Load(const LoadTable&) {}
+
+// Pre-loading items waits for the items' own pre-load.
+void EquipManager::PreLoad(bool) {}
+
+void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
+    Item* item = Find<Item>(id);
+    if (!item || !parent_) return;
+    if (HasItem(id)) {
+        gEngine->Log(2, "EquipManager: Attempt to attach item twice (ID:%d)", static_cast<int>(id));
+        return;
+    }
+    items_.push_back({id, location, false, false, false});
+    const char* point = LocationToString(location);
+    if (*point) parent_->Attach(item, Coords(), Name(point));
+}
+
+void EquipManager::DetachItemAction(uint32_t id) {
+    Item* item = Find<Item>(id);
+    if (!item || !parent_) return;
+    auto it = std::find_if(items_.begin(), items_.end(), [id](const EquipManagerContainer& c) { return c.itemId == id; });
+    if (it != items_.end()) items_.erase(it);
+    parent_->Detach(item);
+}
+
+void EquipManager::GetAllAttachedItems(std::vector<uint32_t>& ids) const {
+    for (const auto& c : items_) ids.push_back(c.itemId);
+}
+
+bool EquipManager::HasItem(uint32_t id) const {
+    return std::any_of(items_.begin(), items_.end(), [id](const EquipManagerContainer& c) { return c.itemId == id; });
+}
+
+uint32_t EquipManager::GetItemId(EquipLocations location) const {
+    for (const auto& c : items_)
+        if (c.location == location) return c.itemId;
+    return 0;
+}
+
+uint32_t EquipManager::GetArmorId() const {
+    uint32_t id = GetItemId(EquipLocations::LeftHand);
+    return Find<Armor>(id) ? id : 0;
+}
+
+uint32_t EquipManager::GetWeaponIdRight() const {
+    for (const auto& c : items_)
+        if (c.location == EquipLocations::RightHand ||
+            (c.location == EquipLocations::LeftHand && c.shownInRightHand))
+            return c.itemId;
+    return 0;
+}
+
+uint32_t EquipManager::GetWeaponIdLeft() const {
+    for (const auto& c : items_)
+        if (c.location == EquipLocations::LeftHand) return c.shownInRightHand ? 0 : c.itemId;
+    return 0;
+}
+
+uint32_t EquipManager::GetRightHandWeapon() const {
+    uint32_t id = GetWeaponIdRight();
+    return Find<Weapon>(id) ? id : 0;
+}
+
+uint32_t EquipManager::GetLeftHandWeapon() const {
+    uint32_t id = GetWeaponIdLeft();
+    return Find<Weapon>(id) ? id : 0;
+}
+
+uint32_t EquipManager::GetLeftHandShield() const {
+    uint32_t id = GetWeaponIdLeft();
+    return Find<WeaponArmor_Shield>(id) ? id : 0;
+}
+
+// The hand state follows the weapons' types, which arrive with the weapons.
+EquipManager_HandState EquipManager::GetHandState() const { return EquipManager_HandState::NoWeapon; }
+
+WorldCoords EquipManager::GetAttachCoords(EquipLocations location) const {
+    if (!parent_) return {};
+    switch (location) {
+    case EquipLocations::RightHand:
+    case EquipLocations::Finger: return parent_->GetAttachedCoords(Name("R Hand"));
+    case EquipLocations::LeftHand: return parent_->GetAttachedCoords(Name("L Hand"));
+    case EquipLocations::UpperBody: return parent_->GetAttachedCoords(Name("Upper Body"));
+    case EquipLocations::LowerBody: return parent_->GetAttachedCoords(Name("Lower Body"));
+    case EquipLocations::Head:
+    case EquipLocations::Neck: return parent_->GetAttachedCoords(Name("Head"));
+    case EquipLocations::Forearm: return parent_->GetAttachedCoords(Name("Forearm"));
+    default: return parent_->GetCoords();
+    }
+}
+
+}  // namespace GAME

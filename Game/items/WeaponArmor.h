@@ -1,0 +1,11 @@
+#pragma once
+// A weapon worn as armour.
+#include "Game/items/Weapon.h"
+
+namespace GAME {
+
+class WeaponArmor : public Weapon {
+    GAME_DECLARE_CLASS()
+};
+
+}  // namespace GAME

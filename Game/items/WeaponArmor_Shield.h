@@ -1,0 +1,40 @@
+#pragma once
+// A shield: blocks hits with its block chance, defence and absorption, then
+// needs its recovery time before it can block again.
+#include <cstdint>
+#include <string>
+
+#include "Game/items/WeaponArmor.h"
+
+namespace GAME {
+
+class WorldVec3;
+
+class WeaponArmor_Shield : public WeaponArmor {
+    GAME_DECLARE_CLASS()
+public:
+    WeaponArmor_Shield() = default;
+    ~WeaponArmor_Shield() override;
+
+    // The block figures and "blockSound", the sound pak's record.
+    void Load(const LoadTable& record) override;
+
+    // Percent.
+    float GetShieldBlockChance() const { return blockChance_; }
+    float GetShieldDefense() const { return block_; }
+    float GetShieldAbsorption() const { return absorption_; }
+    // Milliseconds, truncated.
+    int32_t GetShieldRecoveryTime() const { return static_cast<int32_t>(recoveryTime_ * 1000.0f); }
+    void PlayBlockSound(const WorldVec3& position);
+    uint32_t GetBlockSoundId() const { return blockSoundId_; }
+
+private:
+    float blockChance_ = 0.0f;
+    float block_ = 0.0f;
+    float absorption_ = 0.0f;
+    float recoveryTime_ = 0.0f;  // seconds
+    // The owned sound pak, by id (0 when the record names none).
+    uint32_t blockSoundId_ = 0;
+};
+
+}  // namespace GAME

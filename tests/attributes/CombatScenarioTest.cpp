@@ -1,0 +1,163 @@
+// The road of an attack from end to end: two characters made from records,
+// a player's blows, damage over time, a death and its handlers; the combat
+// trace is compared with a recorded one line by line.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "Engine/EventManager.h"
+#include "Engine/World.h"
+#include "Game/attributes/CombatAttributeDamage.h"
+#include "Game/attributes/CombatAttributeDefense.h"
+#include "Game/attributes/DeathHandler.h"
+#include "Game/attributes/ParametersCombat.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/network/PlayerManagerClient.h"
+#include "Game/quests/GameEvents.h"
+#include "tests/attributes/CombatTestSupport.h"
+
+namespace GAME::test {
+namespace {
+
+using C = CombatAttributeType;
+
+constexpr const char* kGameRecord =
+    "defaultCombatManagerRecord = Records/Combat/Default.dbr\n"
+    "CriticalHitOnMonsterStyle = CriticalHitOnMonster\n"
+    "CriticalHitOnPlayerStyle = CriticalHitOnPlayer\n";
+
+constexpr const char* kCombatRecord =
+    "combatRegionHeadChance = 20\ncombatRegionTorsoChance = 50\ncombatRegionArmsChance = 15\n"
+    "combatRegionLegsChance = 15\n"
+    "offensiveAbilityEquation = offensiveAbilityDV*1\n"
+    "defensiveAbilityEquation = defensiveAbilityDV*1\n"
+    "probabilityToHitEquation = (offensiveAbilityDV/(offensiveAbilityDV+defensiveAbilityDV))*100\n"
+    "normalPTHEquation = 1*1\n"
+    "pthThreshold1 = 50\npthDamageModifier1 = 1.1\npthThreshold2 = 55\npthDamageModifier2 = 1.2\n"
+    "pthThreshold3 = 60\npthDamageModifier3 = 1.3\npthThreshold4 = 65\npthDamageModifier4 = 1.4\n"
+    "pthThreshold5 = 70\npthDamageModifier5 = 1.5\npthThreshold6 = 75\npthDamageModifier6 = 2\n";
+
+class FloatingTextListener : public EventHandlerInterface {
+public:
+    FloatingTextListener() { Singleton<EventManager>::Get()->Register("GameEvent_FloatingText", this); }
+    ~FloatingTextListener() override { Singleton<EventManager>::Get()->UnRegister("GameEvent_FloatingText", this); }
+    void HandleEvent(const GameEvent* event) override {
+        texts.push_back(*static_cast<const GameEvent_FloatingText*>(event));
+    }
+    std::vector<GameEvent_FloatingText> texts;
+};
+
+class CombatScenarioTest : public ModuleTest {
+protected:
+    template <class T>
+    T* Spawn(const std::string& path, const std::string& record, const std::function<void(T&)>& setup) {
+        AddRecord(path, record);
+        T* character = Objects().CreateObjectFromFile<T>(path);
+        if (!character) return nullptr;
+        setup(*character);
+        gEngine->GetWorld()->AddEntity(character, WorldCoords());
+        return character;
+    }
+
+    // One blow of the hero: a fiery strike with a poisoned edge.
+    ParametersCombat Blow(const Character& hero, RandomUniform& gen) {
+        ParametersCombat params(gen);
+        params.attackerId = hero.GetObjectId();
+        params.style = ParametersCombatStyle::Probability;
+        params.offensiveAbility = hero.DesignerCalculateOffensiveAbility(0.0f);
+        params.accumulator.AddDamage(new CombatAttributeAbsDamage(C::Fire, 25.0f));
+        params.accumulator.AddDamage(new CombatAttributeDurDamage(C::Poison, 10.0f, 1.0f));
+        params.accumulator.ProcessDamage(hero, 0.0f, 0.0f, 0.0f, 0.0f);
+        return params;
+    }
+
+    std::string CombatTrace() const {
+        std::string text;
+        for (const LogLine& line : log.Lines())
+            if (line.channel == "Combat") text += line.text;
+        return text;
+    }
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(CombatScenarioTest, AHeroKillsABruteAndTheBruteFadesAway) {
+    AddRecord("Records/Game/GameEngine.dbr", kGameRecord);
+    AddRecord("Records/Combat/Default.dbr", kCombatRecord);
+    gEngine->GetOptions().SetBool(Options::FloatingCombatText, true);
+    FloatingTextListener floating;
+
+    auto* hero = Spawn<PlayerFighter>("Records/Creatures/Hero.dbr",
+                                      "Class = PlayerFighter\ncharacterLife = 200\ncharacterOffensiveAbility = 150\n",
+                                      [](PlayerFighter&) {});
+    auto* brute = Spawn<Fighter>(
+        "Records/Creatures/Brute.dbr",
+        "Class = Fighter\ncharacterLife = 90\ncharacterDefensiveAbility = 50\ndeleteBehavior = Fade\n"
+        "dissolveTime = 0.3\n",
+        [](Fighter& f) {
+            f.defenses = [](CombatAttributeAccumulator& a) { a.AddDefense(new CombatAttributeAbsDefense(C::Fire, 20.0f)); };
+        });
+    ASSERT_TRUE(hero && brute);
+    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->SetMainPlayer(hero->GetObjectId());
+    gEngine->GetWorld()->Update(0);
+    uint32_t bruteId = brute->GetObjectId();
+    ASSERT_EQ(brute->GetCurrentLife(), 90.0f);
+    EXPECT_EQ(brute->GetCombatManager().GetRegionChanceTotal(), 100u) << "the game's default combat record";
+    log.Clear();
+
+    RandomUniform swing;
+    swing.Seed(321);
+    int blows = 0;
+    int frames = 0;
+    while (brute->IsAlive() && blows < 10) {
+        ParametersCombat blow = Blow(*hero, swing);
+        brute->TakeAttack(blow);
+        ++blows;
+        // Half a second between blows; the poison ticks meanwhile.
+        for (int i = 0; i < 5 && brute->GetCurrentLife() > 0.0f; ++i, ++frames) gEngine->GetWorld()->Update(100);
+        if (brute->GetCurrentLife() <= 0.0f) {
+            // What the brute's controller does: the die action starts the death handlers.
+            brute->SetLifeState(LifeState_Dying);
+            DeathHandlerList* list = brute->GetDeathHandlerList();
+            list->AssignObjectIds(list->CreateObjectIds());
+            list->ExecuteAll();
+        }
+    }
+    EXPECT_FALSE(brute->IsAlive());
+    EXPECT_TRUE(brute->calls.dying);
+    EXPECT_GT(hero->GetPlayStats().GetDamageInflicted().size(), 0u);
+
+    // The fade runs its 300 ms, the list finishes and the body leaves the world.
+    gEngine->GetWorld()->Update(100);
+    EXPECT_LT(brute->GetTintColor().r, 1.0f) << "the body fades";
+    for (int i = 0; i < 3 && Objects().GetObject(bruteId); ++i) gEngine->GetWorld()->Update(100);
+    EXPECT_EQ(Objects().GetObject(bruteId), nullptr) << "the body is destroyed";
+    ASSERT_EQ(gEngine->GetWorld()->GetAllEntities().size(), 1u);
+
+    std::string trace = CombatTrace();
+    const char* dataRoot = std::getenv("GAME_TEST_DATA");
+    ASSERT_NE(dataRoot, nullptr) << "GAME_TEST_DATA is not set";
+    std::string fixture = std::string(dataRoot) + "/Combat/HeroKillsBrute.log";
+    if (std::getenv("GAME_WRITE_FIXTURES")) std::ofstream(fixture, std::ios::binary) << trace;
+    std::ifstream in(fixture, std::ios::binary);
+    ASSERT_TRUE(in) << "missing fixture " << fixture;
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> want = SplitLines(expected), got = SplitLines(trace);
+    for (size_t i = 0; i < std::min(want.size(), got.size()); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_EQ(got.size(), want.size());
+    ASSERT_FALSE(floating.texts.empty()) << "critical hits float over the brute";
+    EXPECT_EQ(floating.texts[0].objectId, bruteId);
+    EXPECT_EQ(floating.texts[0].style, "CriticalHitOnMonster") << "the hero is the main player";
+    EXPECT_EQ(floating.texts[0].text, u"CriticalHitFormat(20,1.1)");
+}
+
+}  // namespace
+}  // namespace GAME::test
