@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "Engine/Entity.h"
 #include "Engine/GraphicsMeshInstance.h"
@@ -48,6 +49,12 @@ public:
     GraphicsMeshInstance& GetMeshInstance() { return mesh_; }
     // True once a dissolve begun on the mesh has run its course.
     bool GetIsDissolved() const { return mesh_.IsDissolved(); }
+    // The name shown for the actor (a player's name, an item's description).
+    virtual std::u16string GetGameDescription(bool detailed) const {
+        (void)detailed;
+        return description_;
+    }
+    void SetGameDescription(const std::u16string& text) { description_ = text; }
 
 private:
     std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
@@ -55,6 +62,7 @@ private:
     float scale_ = 1.0f;
     Color tint_{1, 1, 1, 1};
     GraphicsMeshInstance mesh_;
+    std::u16string description_;
 };
 
 }  // namespace GAME

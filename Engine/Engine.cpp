@@ -6,9 +6,12 @@
 #include "Engine/GraphicsEngine.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/NetworkConnectionManager.h"
+#include "Engine/NetworkEntityList.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/RegionLoader.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
+#include "Engine/ZoneManager.h"
 
 namespace GAME {
 
@@ -19,7 +22,8 @@ Engine theEngine;
 Engine* gEngine = &theEngine;
 
 Engine::Engine() : world_(std::make_unique<World>()), gameInfo_(std::make_unique<GameInfo>()),
-      connections_(std::make_unique<NetworkConnectionManager>()) {}
+      connections_(std::make_unique<NetworkConnectionManager>()),
+      entityList_(std::make_unique<NetworkEntityList>()), resourceLoader_(std::make_unique<ResourceLoader>()) {}
 
 Engine::~Engine() {
     if (file_) std::fclose(file_);
@@ -113,12 +117,18 @@ void Engine::Reset() {
     realTime_ = gameTime_ = 0;
     gameTimePaused_ = false;
     input_.ReleaseAllKeys();
+    cinematicText_.clear();
     *gameInfo_ = GameInfo();
     graphics_.reset();
     connections_->Clear();
+    entityList_->Clear();
+    teleportMode_ = false;
+    clientEntityUpdates_.clear();
+    regionLoadingHeld_ = false;
     worldUnloads_ = 0;
     Jukebox::Get()->Reset();
     AmbianceManager::Get()->Clear();
+    ZoneManager::Get()->Clear();
 }
 
 }  // namespace GAME

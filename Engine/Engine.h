@@ -17,6 +17,8 @@ class World;
 class GameInfo;
 class GraphicsEngine;
 class NetworkConnectionManager;
+class NetworkEntityList;
+class ResourceLoader;
 
 // A named log channel (the combat trace goes to one).
 class LogCategory {
@@ -68,6 +70,22 @@ public:
     GraphicsEngine* GetGraphicsEngine() { return graphics_.get(); }
     void SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics);
     NetworkConnectionManager* GetNetworkConnectionManager() { return connections_.get(); }
+    NetworkEntityList* GetNetworkEntityList() { return entityList_.get(); }
+
+    // While on, the world waits for a far move (teleport, respawn) to finish loading.
+    bool IsTeleportMode() const { return teleportMode_; }
+    void SetTeleportMode(bool on) { teleportMode_ = on; }
+    // Brings a client host's replicated entities up to date with its view; the
+    // stand-in keeps the hosts asked for.
+    void UpdateClientEntities(int host) { clientEntityUpdates_.push_back(host); }
+    const std::vector<int>& GetClientEntityUpdates() const { return clientEntityUpdates_; }
+
+    // Region loading: the resource queue, how far a loader reaches beyond a
+    // view, and (for tests) a hold under which no region loader finishes.
+    ResourceLoader* GetResourceLoader() { return resourceLoader_.get(); }
+    float GetLevelLoadInflation() const { return levelLoadInflation_; }
+    bool IsRegionLoadingHeld() const { return regionLoadingHeld_; }
+    void SetRegionLoadingHeld(bool held) { regionLoadingHeld_ = held; }
 
     // The statistics text shown over the game: one line per call, kept as given
     // (the line is never used as a format).
@@ -89,12 +107,16 @@ public:
     InputDevice& GetInputDevice() { return input_; }
     Options& GetOptions() { return options_; }
 
+    // The name of the place the current cinematic or level shows.
+    const std::string& GetCinematicText() const { return cinematicText_; }
+    void SetCinematicText(const std::string& text) { cinematicText_ = text; }
+
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
 
     // Back to a freshly started engine: empty world, cleared log, flags,
     // statistics text, clocks and keys; fresh game information, no renderer,
-    // silent sound devices.
+    // silent sound devices, no client views, region loading not held.
     void Reset();
 
 private:
@@ -112,6 +134,12 @@ private:
     std::unique_ptr<GameInfo> gameInfo_;
     std::unique_ptr<GraphicsEngine> graphics_;
     std::unique_ptr<NetworkConnectionManager> connections_;
+    std::unique_ptr<NetworkEntityList> entityList_;
+    std::unique_ptr<ResourceLoader> resourceLoader_;
+    bool teleportMode_ = false;
+    std::vector<int> clientEntityUpdates_;
+    float levelLoadInflation_ = 10.0f;
+    bool regionLoadingHeld_ = false;
     int worldUnloads_ = 0;
     std::vector<std::string> statistics_;
     uint32_t realTime_ = 0;
@@ -119,6 +147,7 @@ private:
     bool gameTimePaused_ = false;
     InputDevice input_;
     Options options_;
+    std::string cinematicText_;
 };
 
 extern Engine* gEngine;

@@ -3,9 +3,11 @@
 // operations the world drives every frame.
 #include <vector>
 
+#include "Engine/MinimapGameNugget.h"
 #include "Engine/Name.h"
 #include "Engine/Object.h"
 #include "Engine/Region.h"
+#include "Engine/UniqueId.h"
 
 namespace GAME {
 
@@ -31,6 +33,16 @@ public:
     bool InRenderPreLoadFrustum() const { return inRenderPreLoadFrustum_; }
     void SetInRenderPreLoadFrustum(bool inside) { inRenderPreLoadFrustum_ = inside; }
     bool IsInitialUpdateDone() const { return initialUpdateDone_; }
+    bool HasDoneInitialUpdate() const { return initialUpdateDone_; }
+
+    // The id that names a placed entity from one load of its level to the next.
+    const UniqueId& GetUniqueID() const { return uniqueId_; }
+    void SetUniqueID(const UniqueId& id) { uniqueId_ = id; }
+    // The radius of the sphere the world's ray queries test against.
+    float GetBoundingRadius() const { return boundingRadius_; }
+    void SetBoundingRadius(float radius) { boundingRadius_ = radius; }
+    // Appends the entity's markers of the detail map; most entities show none.
+    virtual void AppendDetailMapData(std::vector<MinimapGameNugget>& out) { (void)out; }
 
     // Attachments: a child follows this entity at an offset and attach point.
     void Attach(Entity* child, const Coords& offset, const Name& attachPoint);
@@ -59,6 +71,8 @@ private:
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
     bool initialUpdateDone_ = false;
+    UniqueId uniqueId_;
+    float boundingRadius_ = 0.5f;
     Entity* attachParent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<Attachment> attachments_;

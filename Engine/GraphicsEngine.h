@@ -1,9 +1,20 @@
 #pragma once
 // The renderer's settings the game reads: whether the interface is drawn
-// downsized, and how a rectangle of the full-size layout maps onto the screen.
+// downsized, and how a rectangle of the full-size layout maps onto the screen;
+// and the textures it holds for the game.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Engine/Math.h"
 
 namespace GAME {
+
+// A loaded texture; the graphics engine owns it.
+struct GraphicsTexture {
+    std::string name;
+    int references = 0;
+};
 
 class GraphicsEngine {
 public:
@@ -19,9 +30,36 @@ public:
         return {rect.x * scale_, rect.y * scale_, rect.width * scale_, rect.height * scale_};
     }
 
+    // One reference more to the named texture.
+    GraphicsTexture* LoadTexture(const std::string& name) {
+        for (const auto& texture : textures_) {
+            if (texture->name != name) continue;
+            ++texture->references;
+            return texture.get();
+        }
+        textures_.push_back(std::make_unique<GraphicsTexture>(GraphicsTexture{name, 1}));
+        return textures_.back().get();
+    }
+    // One reference less; the texture goes with its last one. A texture this
+    // engine does not hold is ignored (it is only compared, never read).
+    void UnloadTexture(const GraphicsTexture* texture) {
+        for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+            if (it->get() != texture) continue;
+            if (--(*it)->references <= 0) textures_.erase(it);
+            return;
+        }
+    }
+    int GetNumLoadedTextures() const { return static_cast<int>(textures_.size()); }
+
+    void ReloadAllResources(bool flag) { reloads_.push_back(flag); }
+    // The argument of each reload, in order.
+    const std::vector<bool>& GetReloads() const { return reloads_; }
+
 private:
     bool downsizing_ = false;
     float scale_ = 1.0f;
+    std::vector<std::unique_ptr<GraphicsTexture>> textures_;
+    std::vector<bool> reloads_;
 };
 
 }  // namespace GAME

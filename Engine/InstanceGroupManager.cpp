@@ -1,6 +1,12 @@
 #include "Engine/InstanceGroupManager.h"
 
+#include <algorithm>
+
 namespace GAME {
+
+bool InstanceGroup::Contains(const UniqueId& id) const {
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+}
 
 namespace {
 InstanceGroupManager* theManager = nullptr;
@@ -31,6 +37,21 @@ bool InstanceGroupManager::IsAffiliated(const std::string& group, const RTTI_Cla
     for (const Affiliation& a : affiliations_)
         if (a.group == group && classInfo.IsA(*a.classInfo)) return true;
     return false;
+}
+
+InstanceGroup* InstanceGroupManager::AddGroup(const std::string& name, const std::string& type) {
+    CriticalSection::Lock lock(lock_);
+    groups_.push_back(std::make_unique<InstanceGroup>(name, type));
+    return groups_.back().get();
+}
+
+InstanceGroup* InstanceGroupManager::GetGroup(int index) const {
+    return index >= 0 && index < GetNumGroups() ? groups_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void InstanceGroupManager::GetGroupsThatContain(const UniqueId& id, std::vector<InstanceGroup*>& out) const {
+    for (const auto& group : groups_)
+        if (group->Contains(id)) out.push_back(group.get());
 }
 
 }  // namespace GAME

@@ -1,11 +1,38 @@
 #pragma once
 // Named groups of placed instances, and which classes each group may hold.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/CriticalSection.h"
 #include "Engine/RTTI.h"
+#include "Engine/UniqueId.h"
 
 namespace GAME {
+
+// A group a level designer made: a name, a type ("Unique Proxies" …) and the
+// unique ids of its members in the order they were added.
+class InstanceGroup {
+public:
+    InstanceGroup(std::string name, std::string type) : name_(std::move(name)), type_(std::move(type)) {}
+
+    const std::string& GetName() const { return name_; }
+    const std::string& GetType() const { return type_; }
+    void AddID(const UniqueId& id) { ids_.push_back(id); }
+    int GetNumID() const { return static_cast<int>(ids_.size()); }
+    // Past the end: a null id.
+    UniqueId GetID(int index) const {
+        return index >= 0 && index < GetNumID() ? ids_[static_cast<size_t>(index)] : UniqueId();
+    }
+    bool Contains(const UniqueId& id) const;
+    // Replaces the list's contents with the members' ids.
+    void FillIdList(std::vector<UniqueId>& out) const { out = ids_; }
+
+private:
+    std::string name_;
+    std::string type_;
+    std::vector<UniqueId> ids_;
+};
 
 class InstanceGroupManager {
 public:
@@ -26,8 +53,20 @@ public:
     // Whether objects of the class (or derived) may join the group.
     bool IsAffiliated(const std::string& group, const RTTI_ClassInfo& classInfo) const;
 
+    // The groups, by index in the order they were added.
+    InstanceGroup* AddGroup(const std::string& name, const std::string& type);
+    int GetNumGroups() const { return static_cast<int>(groups_.size()); }
+    InstanceGroup* GetGroup(int index) const;
+    // Appends the groups that hold the id, in group order.
+    void GetGroupsThatContain(const UniqueId& id, std::vector<InstanceGroup*>& out) const;
+    // Guards the group list against the level loader's thread.
+    void LockGroupList() { lock_.Enter(); }
+    void UnlockGroupList() { lock_.Leave(); }
+
 private:
     std::vector<Affiliation> affiliations_;
+    std::vector<std::unique_ptr<InstanceGroup>> groups_;
+    CriticalSection lock_;
 };
 
 }  // namespace GAME

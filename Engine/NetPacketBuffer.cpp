@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Engine/Engine.h"
+#include "Engine/Region.h"
+#include "Engine/World.h"
 
 namespace GAME {
 
@@ -44,6 +46,14 @@ void NetPacketOutBuffer::AddWString(const std::u16string& text) {
     }
     Add16Bit(uint16_t(text.size()));
     for (char16_t unit : text) Add16Bit(uint16_t(unit));
+}
+
+void NetPacketOutBuffer::Add(const WorldVec3& position) {
+    Region* region = position.GetRegion();
+    Add32Bit(region ? region->GetId() : 0);
+    AddFloat(position.GetRegionPosition().x);
+    AddFloat(position.GetRegionPosition().y);
+    AddFloat(position.GetRegionPosition().z);
 }
 
 bool NetPacketInBuffer::RemoveBytes(void* out, size_t count) {
@@ -109,6 +119,16 @@ bool NetPacketInBuffer::Remove(std::u16string& text) {
     for (uint16_t i = 0; i < units; ++i)
         text[i] = char16_t(data_[position_ + 2 * i] | data_[position_ + 2 * i + 1] << 8);
     position_ += size_t(units) * 2;
+    return true;
+}
+
+bool NetPacketInBuffer::Remove(WorldVec3& position) {
+    uint32_t regionId = 0;
+    Vec3 p;
+    if (!Remove32Bit(regionId) || !RemoveFloat(p.x) || !RemoveFloat(p.y) || !RemoveFloat(p.z)) return false;
+    Region* region = regionId ? gEngine->GetWorld()->GetRegion(regionId) : nullptr;
+    if (regionId && !region) gEngine->Log(1, "NetPacketInBuffer: unknown region %u", regionId);
+    position = WorldVec3(region, p);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 namespace GAME {
 
+class WorldVec3;
+
 class NetPacketOutBuffer {
 public:
     // Strings longer than this are sent empty (and logged): a packet string
@@ -26,6 +28,8 @@ public:
     // UTF-16LE units after a 16-bit unit count.
     void AddWString(const std::u16string& text);
     void AddBytes(const void* data, size_t count);
+    // The region's id (0 without a region), then x, y and z inside it.
+    void Add(const WorldVec3& position);
 
     const std::vector<uint8_t>& GetBytes() const { return bytes_; }
     size_t GetSize() const { return bytes_.size(); }
@@ -52,6 +56,8 @@ public:
     // A string or file name as the out-buffer wrote it.
     bool Remove(std::string& text);
     bool Remove(std::u16string& text);
+    // A region id this world does not know gives a position without region.
+    bool Remove(WorldVec3& position);
     bool RemoveBytes(void* out, size_t count);
 
     size_t GetPosition() const { return position_; }

@@ -30,6 +30,21 @@ public:
     // The level the region shows; null while none is loaded.
     Level* GetLevel() const { return level_; }
     void SetLevel(Level* level) { level_ = level; }
+    // Whether the region's level is loaded, so objects can be placed in it.
+    bool IsLevelLoaded() const { return level_ != nullptr; }
+
+    // The region's box in world units from its origin; a region without a
+    // size contains no point.
+    const IntVec3& GetSize() const { return size_; }
+    void SetSize(const IntVec3& size) { size_ = size; }
+    // Whether the integer world point lies in the box (lower faces included).
+    bool ContainsWorldPoint(const IntVec3& point) const {
+        return point.x >= offset_.x && point.x < offset_.x + size_.x && point.y >= offset_.y &&
+               point.y < offset_.y + size_.y && point.z >= offset_.z && point.z < offset_.z + size_.z;
+    }
+    // The stand-in's ground: a flat floor at this height of the region (y is up).
+    float GetFloorHeight() const { return floorHeight_; }
+    void SetFloorHeight(float height) { floorHeight_ = height; }
 
 private:
     uint32_t id_;
@@ -38,6 +53,8 @@ private:
     bool loaded_ = true;
     bool underground_ = false;
     Level* level_ = nullptr;
+    IntVec3 size_;
+    float floorHeight_ = 0.0f;
 };
 
 // A position inside a region; the default has no region.
@@ -55,6 +72,12 @@ public:
     }
     // Moves within the same region.
     void Translate(const Vec3& delta) { position_ += delta; }
+    // Drops the position onto the region's floor; false without a region.
+    bool TranslateToFloor() {
+        if (!region_) return false;
+        position_.y = region_->GetFloorHeight();
+        return true;
+    }
 
     bool operator==(const WorldVec3& o) const {
         return region_ == o.region_ && position_ == o.position_;
@@ -69,6 +92,14 @@ private:
 inline Vec3 operator-(const WorldVec3& a, const WorldVec3& b) {
     return a.ToWorldSpace() - b.ToWorldSpace();
 }
+
+// A ray that starts at a position inside a region.
+struct WorldRay {
+    WorldVec3 origin;
+    Vec3 direction{0, 0, 1};  // unit length
+    WorldRay() = default;
+    WorldRay(const WorldVec3& o, const Vec3& d) : origin(o), direction(d) {}
+};
 
 // A frame inside a region: rotation and region-relative origin.
 class WorldCoords {

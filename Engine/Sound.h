@@ -47,6 +47,13 @@ public:
     void SetTrackedPlayerDead(bool dead) { playerDead_ = dead; }
     bool IsTrackedBossDead() const { return bossDead_; }
     void SetTrackedBossDead(bool dead) { bossDead_ = dead; }
+    // Plays the music record of a scripted event.
+    void PlayEventMusic(const std::string& record, bool flag) { eventMusic_.push_back({record, flag}); }
+    struct EventMusic {
+        std::string record;
+        bool flag = false;
+    };
+    const std::vector<EventMusic>& GetEventMusic() const { return eventMusic_; }
 
     void Reset();
 
@@ -55,6 +62,7 @@ private:
     uint32_t trackedBoss_ = 0;
     bool playerDead_ = false;
     bool bossDead_ = false;
+    std::vector<EventMusic> eventMusic_;
 };
 
 // The ambient sound and weather around the listener.

@@ -1,6 +1,7 @@
 #include "Engine/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Actor.h"
 
@@ -47,6 +48,52 @@ void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vecto
         Vec3 d = entity->GetPosition().ToWorldSpace() - centre;
         if (d.LengthSquared() <= r2) out.push_back(entity);
     }
+}
+
+void World::GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool) const {
+    Ray worldRay(ray.origin.ToWorldSpace(), ray.direction);
+    for (Entity* entity : entities_) {
+        Sphere bounds(entity->GetPosition().ToWorldSpace(), entity->GetBoundingRadius());
+        if (bounds.IntersectRay(worldRay) <= length) out.push_back(entity);
+    }
+}
+
+void World::GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, float angle, float length,
+                              std::vector<Entity*>& out, bool, int) const {
+    Vec3 origin = apex.ToWorldSpace();
+    float axisLength = direction.Length();
+    if (axisLength == 0.0f) return;
+    Vec3 axis = direction * (1.0f / axisLength);
+    float cosHalf = std::cos(angle * 0.5f);
+    for (Entity* entity : entities_) {
+        Vec3 d = entity->GetPosition().ToWorldSpace() - origin;
+        float distance = d.Length();
+        if (distance > length) continue;
+        if (distance == 0.0f || Dot(d, axis) >= cosHalf * distance) out.push_back(entity);
+    }
+}
+
+void World::GetEntitiesInFrustum(const WorldFrustum& frustum, const RTTI_ClassInfo* filter,
+                                 std::vector<Entity*>& out, bool, bool) const {
+    Region* region = frustum.GetRegion();
+    if (!region) return;
+    for (Entity* entity : entities_) {
+        if (filter && !entity->GetClassInfo().IsA(*filter)) continue;
+        Vec3 local = entity->GetPosition().ToWorldSpace() - region->GetOffsetVec();
+        if (frustum.Contains(local)) out.push_back(entity);
+    }
+}
+
+void World::GetEntities(std::vector<Entity*>& out, int) const { out.insert(out.end(), entities_.begin(), entities_.end()); }
+
+Region* World::GetRegionContainingPoint(const IntVec3& point) const {
+    for (const auto& region : regions_)
+        if (region->ContainsWorldPoint(point)) return region.get();
+    return nullptr;
+}
+
+void World::GetRegionsInFrustum(Region* region, const WorldFrustum&, bool, std::vector<Region*>& out) const {
+    if (region) out.push_back(region);
 }
 
 void World::Update(int frameTimeMs) {

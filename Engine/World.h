@@ -6,6 +6,7 @@
 #include "Engine/Engine.h"
 #include "Engine/Entity.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/WorldFrustum.h"
 
 namespace GAME {
 
@@ -26,6 +27,22 @@ public:
     // Entities whose position lies inside the sphere (centre relative to the region).
     void GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
                              bool includeAttached = true) const;
+    // Entities whose bounding sphere the ray meets within the length.
+    void GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool flag = true) const;
+    // Entities within the length of the apex whose direction from the apex lies
+    // within half the opening angle (radians) of the axis.
+    void GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, float angle, float length,
+                           std::vector<Entity*>& out, bool flag1 = true, int listType = 2) const;
+    // Entities inside the frustum, of the filter's class (or any class without one).
+    void GetEntitiesInFrustum(const WorldFrustum& frustum, const RTTI_ClassInfo* filter, std::vector<Entity*>& out,
+                              bool flag1 = true, bool flag2 = true) const;
+    // Every entity in the world.
+    void GetEntities(std::vector<Entity*>& out, int listType = 2) const;
+    // The first region (by addition) whose box holds the integer world point, or null.
+    Region* GetRegionContainingPoint(const IntVec3& point) const;
+    // The regions a frustum reaches from a region; the stand-in has no region
+    // geometry, so it is the region itself.
+    void GetRegionsInFrustum(Region* region, const WorldFrustum& frustum, bool flag, std::vector<Region*>& out) const;
 
     // One frame: each entity's first update before its first UpdateSelf, queued
     // commands, then UpdateSelf; objects destroyed meanwhile are deleted at the end.

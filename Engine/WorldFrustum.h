@@ -17,6 +17,13 @@ public:
     const std::vector<Plane>& GetPlanes() const { return planes_; }
     void Clear() { planes_.clear(); }
 
+    // The frustum's planes in its region's space (the stand-in keeps them so).
+    WorldFrustum GetRegionFrustum() const { return *this; }
+    // Pushes every plane outwards by the distance.
+    void Inflate(float distance) {
+        for (Plane& plane : planes_) plane.d += distance;
+    }
+
     // A region-relative point on the inner side of every plane.
     bool Contains(const Vec3& point) const {
         for (const Plane& plane : planes_)

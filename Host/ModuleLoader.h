@@ -21,6 +21,14 @@ public:
 
     void* FindSymbol(const char* symbol) const;
 
+    // A function of the module found by its C++ symbol name, as Signature.
+    // A member function takes its object as the first argument: that is how
+    // the platform's C++ passes it. Null when missing.
+    template <class Signature>
+    Signature* FindFunction(const char* symbol) const {
+        return reinterpret_cast<Signature*>(FindSymbol(symbol));
+    }
+
     // A member function of GameEngine without arguments, found by its C++ symbol
     // name; called with the game engine as its object. Null when missing.
     using GameEngineCall = void (*)(GAME::GameEngine*);

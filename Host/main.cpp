@@ -10,6 +10,7 @@
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
+#include "Host/HostSession.h"
 #include "Host/ModuleLoader.h"
 
 namespace {
@@ -112,15 +113,28 @@ int main(int argc, char** argv) {
     std::printf("game-host: module loaded from %s\n", options.module.c_str());
     std::printf("game-host: records from %s\n", options.records.c_str());
 
+    HostSession session(module);
+    if (!session.Bind()) {
+        std::fprintf(stderr, "game-host: %s\n", session.GetError().c_str());
+        module.ShutdownObjects();
+        return 1;
+    }
+    session.Start();
+
     GAME::World& world = *engine.GetWorld();
-    for (int frame = 0; frame < options.frames; ++frame) world.Update(options.frameMs);
+    for (int frame = 1; frame <= options.frames; ++frame) {
+        world.Update(options.frameMs);
+        session.Frame(frame, options.frameMs);
+    }
 
     std::printf("game-host: ran %d frames of %d ms (%.3f s of game time)\n", options.frames, options.frameMs,
                 options.frames * options.frameMs / 1000.0);
-    std::printf("game-host: %zu objects alive, %zu entities in the world\n",
-                GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size());
+    std::printf("game-host: %zu objects alive, %zu entities in the world, %zu personal portals\n",
+                GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
+                module.GetGameEngine()->GetTeleportInfoList().size());
 
     // The game ends and its world is unloaded before the module stops.
+    session.Stop();
     if (!module.CallGameEngine("_ZN4GAME10GameEngine15ExitPlayingModeEv") ||
         !module.CallGameEngine("_ZN4GAME10GameEngine11UnloadWorldEv")) {
         std::fprintf(stderr, "game-host: the game engine does not export its game-ending calls\n");

@@ -39,9 +39,10 @@ T* FindObject(uint32_t id) {
 
 bool IsPlayer(const Character* character) { return character && character->GetClassInfo().IsA(Player::classInfo); }
 
-// The game engine's record of who damaged whom (kept for the kill's bonus)
-// arrives with its creature-death bookkeeping; until then damage goes unrecorded.
-void RegisterDamageWithGameEngine(uint32_t, uint32_t, float) {}
+// The game engine's record of who damaged whom, kept for the kill's bonus.
+void RegisterDamageWithGameEngine(uint32_t creature, uint32_t attacker, float amount) {
+    if (gGameEngine) gGameEngine->RegisterDamage(creature, attacker, amount);
+}
 
 // A dodge or a deflection: one roll, drawn only when the chance is above 0.
 bool Avoids(float chance, RandomUniform& gen, const char* missed, const char* notMet) {

@@ -74,6 +74,11 @@ public:
     float GetTotalCharModifier(CharAttributeType type) const { return bio_.GetModifier(type); }
     uint32_t GetCharLevel() const { return experience_.GetCharLevel(); }
     uint32_t GetExperiencePoints() const { return experience_.GetExperiencePoints(); }
+    // Unspent attribute (modifier) points and skill points.
+    uint32_t GetModifierPoints() const { return experience_.GetModifierPoints(); }
+    uint32_t GetSkillPoints() const { return experience_.GetSkillPoints(); }
+    // The id of the character's skill made from that record; 0 when it has none.
+    uint32_t FindSkillId(const std::string& recordName) const { return skillManager_.FindSkillId(recordName); }
 
     // --- Life state, team and place ---
     virtual Character_LifeState GetLifeState() const { return lifeState_; }
@@ -106,6 +111,17 @@ public:
     void SetGod(bool on) { god_ = on; }
     bool IsOmnipotent() const { return omnipotent_; }
     void SetOmnipotent(bool on) { omnipotent_ = on; }
+
+    // --- Visibility to others, control and movement ---
+    // Target queries and enemies skip a hiding character: one that is not
+    // visible, hidden from combat, or of unknown life state.
+    virtual bool IsHiding() const { return !IsVisible() || hiddenFromCombat_ || lifeState_ == LifeState_Unknown; }
+    void SetHiddenFromCombat(bool on) { hiddenFromCombat_ = on; }
+    // The character the local user's controller drives on this machine.
+    bool IsControllingCharacter() const { return controlling_; }
+    virtual void SetIsControllingCharacter(bool on) { controlling_ = on; }
+    // Forgets the current move; the movement manager does this once it exists.
+    void ResetMovementManager() {}
 
     // --- Attacks ---
     // Taints the bio, counts the hit, puts the attack's aura on, and resolves
@@ -227,6 +243,8 @@ private:
     bool invincible_ = false;
     bool god_ = false;
     bool omnipotent_ = false;
+    bool hiddenFromCombat_ = false;
+    bool controlling_ = false;
     std::unique_ptr<DeathHandlerList> deathHandlers_;
     std::string deleteBehavior_;
     std::string dissolveEffect_;

@@ -1,11 +1,21 @@
 #pragma once
 // The character a user plays.
+#include <string>
+
 #include "Game/characters/Character.h"
 
 namespace GAME {
 
 class Player : public Character {
     GAME_DECLARE_CLASS()
+public:
+    const std::u16string& GetPlayerName() const { return name_; }
+    void SetPlayerName(const std::u16string& name) { name_ = name; }
+    // Where a personal portal may stand near the player.
+    WorldCoords GetNearSpawnCoords() const;
+
+private:
+    std::u16string name_;
 };
 
 }  // namespace GAME

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "Engine/LocalizationManager.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 
 namespace GAME {
 
 namespace {
 
-// The display name of a player for dialog texts. The game engine's player
-// list answers this; until it is wired in, no name is known.
+// The display name of a player for dialog texts, from the game engine's player list.
 std::u16string PlayerNameForDialog(uint32_t playerId) {
-    (void)playerId;
-    return {};
+    return gGameEngine ? gGameEngine->GetPlayerName(playerId) : std::u16string();
 }
 
 }  // namespace

@@ -97,10 +97,6 @@ GameEngine::GameEventCreatureDeathListener::~GameEventCreatureDeathListener() {
     Singleton<EventManager>::Get()->UnRegister(kCreatureDeathEvent, this);
 }
 
-// The kill's bonus and the damage record are handled here once creature
-// deaths are part of the game engine.
-void GameEngine::GameEventCreatureDeathListener::HandleEvent(const GameEvent*) {}
-
 GameEngine::GameEngine() {
     saveEnabled_ = true;
     gameLoading_ = true;
@@ -464,7 +460,8 @@ NetworkRegionLoaderBase* GameEngine::FindNRLoader(uint32_t playerId) const {
     return nullptr;
 }
 
-void GameEngine::CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state) {
+void GameEngine::CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state, int senderHost) {
+    if (!IsPlayerOfSender(playerId, senderHost)) return;
     if (NetworkRegionLoaderBase* loader = FindNRLoader(playerId)) loader->SetRemoteState(state);
 }
 

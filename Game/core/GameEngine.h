@@ -14,9 +14,13 @@
 #include "Engine/Math.h"
 #include "Engine/Name.h"
 #include "Engine/Region.h"
+#include "Engine/MinimapGameNugget.h"
+#include "Engine/WorldFrustum.h"
+#include "Engine/ZoneManager.h"
 #include "Game/attributes/AttributePak.h"
 #include "Engine/UniqueId.h"
 #include "Game/characters/CharacterEnums.h"
+#include "Game/characters/Team.h"
 #include "Game/core/DesignerEquation.h"
 #include "Game/core/DialogManager.h"
 #include "Game/core/GameCamera.h"
@@ -30,6 +34,8 @@
 
 namespace GAME {
 
+class Character;
+class Entity;
 class GameEngineClientServicesModule;
 class GameEngineInboundInterface;
 class GameEngineNetworkInterface;
@@ -37,12 +43,17 @@ class GameEngineOutboundInterface;
 class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
+class InstanceGroup;
+class Skill;
+class Bonus;
+struct ItemReplicaInfo;
 class ItemSet;
 class Jukebox;
 class LoadTable;
 class PartyManager;
 class Player;
 class PlayerManagerServer;
+class Proxy;
 class SoundPak;
 class TeamManager;
 class TradeManager;
@@ -73,6 +84,31 @@ struct ChatMessage {
 struct PartyRequestResponse {
     uint32_t id = 0;
     bool answer = false;
+};
+
+// What a notification is about; the host's interface decides how each looks.
+enum UINotificationType : int32_t {
+    UINotificationType_Message = 6,  // a message from another player or about one
+};
+
+// Why a skill's points cannot be changed now, filled by the skill window.
+struct SkillReasons {
+    bool noSkillPoints = false;
+    bool masteryLevelTooLow = false;
+    bool requirementNotMet = false;
+    bool stopAfterDescription = false;
+    bool nothingFurther = false;
+    bool dependencyNotLearned = false;
+    bool notEnoughGoldToReclaim = false;
+    bool atBaseLevel = false;
+    bool noPointsToReclaim = false;
+};
+
+// How a spawner's instance groups tie it to its neighbours.
+enum ProxyType : int32_t {
+    ProxyType_None = 0,     // in no group of either type
+    ProxyType_Unified = 1,  // in a "Unified Proxies" group: one pool for the group
+    ProxyType_Unique = 2,   // in a "Unique Proxies" group: one member spawns
 };
 
 class GameEngine final : public EquationInterface<float> {
@@ -196,8 +232,10 @@ public:
     void RegisterNRLoader(uint32_t playerId, NetworkRegionLoaderBase* loader);
     void UnregisterNRLoader(NetworkRegionLoaderBase* loader);
     NetworkRegionLoaderBase* FindNRLoader(uint32_t playerId) const;
-    // The peer's loader state; dropped when no loader is registered for the player.
-    void CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state);
+    // The peer's loader state; dropped when no loader is registered for the
+    // player, and on the server when the player is of another host.
+    void CtoS_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state,
+                                               int senderHost = kUnknownHost);
     void StoC_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoaderState state);
     void CtoS_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
     void StoC_HandleNRLoaderStateChangeOutbound(uint32_t playerId, NRLoaderState state);
@@ -273,6 +311,194 @@ public:
 
     // Hero and boss spawners placed in this game, by name.
     std::set<std::string>& GetHeroBossProxies() { return heroBossProxies_; }
+
+    // ---- Teleport and respawn: activities, their packets and the player's view ----
+    // Sender host of a packet the receive path does not name yet: not checked.
+    static constexpr int kUnknownHost = -1;
+    // The activity that fits who teleports and the role, started and installed.
+    void InstallTeleportActivity(uint32_t playerId, int x, int y, int z);
+    void InitiatePlayerTeleport(int x, int y, int z);
+    void StoC_StartTeleportOutbound(uint32_t playerId, int x, int y, int z);
+    void CtoS_StartTeleportOutbound(uint32_t playerId, int x, int y, int z);
+    void StoC_StartTeleportInbound(uint32_t playerId, int x, int y, int z);
+    // On the server: a client's player starts a teleport; refused for a player of another host.
+    void CtoS_StartTeleportInbound(uint32_t playerId, int x, int y, int z, int senderHost = kUnknownHost);
+    // Tells every other client's host, not the main player's nor the teleporting player's.
+    void ServerPropegateTeleport(uint32_t playerId, int x, int y, int z);
+    // Returns the new activity's id, which GetActivity finds at once.
+    uint32_t StartRespawnForLocalPlayer(const WorldVec3& position);
+    void CtoS_InitiateServerRespawnLoaderOutbound(const WorldVec3& position);
+    // On the server: a client's player respawns; refused for a player of another host.
+    void CtoS_StartServerRespawnInbound(uint32_t playerId, const WorldVec3& position,
+                                        int senderHost = kUnknownHost);
+    // The view a player standing at the position would have.
+    void GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& position) const;
+    // Whether a packet from the sender host may speak for the player: its id
+    // carries its host in the top four bits. Logged when refused.
+    bool IsPlayerOfSender(uint32_t playerId, int senderHost) const;
+    int32_t GetNeedsSleepCounter() const { return needsSleep_; }
+
+    // ---- The host's user interface ----
+    // Out of line: the host finds it by name to hand its interface over.
+    void SetUI(GameUIInterface* ui);
+    GameUIInterface* GetUI() const { return ui_; }
+    bool UIExists() const { return ui_ != nullptr; }
+
+    // ---- Target queries, random pick and detail-map data ----
+    // Appends the ids of the living, visible, non-NPC characters that are
+    // friends (or foes) of the team, except the excluded id.
+    void FilterInvalidTargets(Team team, const std::vector<Entity*>& candidates, std::vector<uint32_t>& out,
+                              uint32_t exclude, bool friends) const;
+    void GetTargetsInRadius(Team team, const WorldVec3& centre, float radius, std::vector<uint32_t>& out,
+                            uint32_t exclude, bool friends) const;
+    void GetTargetsInRadius(const Character& asker, const WorldVec3& centre, float radius,
+                            std::vector<uint32_t>& out, uint32_t exclude, bool friends) const;
+    // Friends first, then foes.
+    void GetAllTargetsInRadius(Team team, const WorldVec3& centre, float radius, std::vector<uint32_t>& out,
+                               uint32_t exclude) const;
+    void GetTargetsAlongRay(Team team, const WorldRay& ray, float length, std::vector<uint32_t>& out,
+                            uint32_t exclude, bool friends) const;
+    // Angle in degrees.
+    void GetTargetsInCone(Team team, const WorldVec3& apex, const Vec3& direction, float angle, float length,
+                          std::vector<uint32_t>& out, uint32_t exclude, bool friends) const;
+    // One candidate not excluded, drawn with the shared generator; 0 when none is left.
+    uint32_t PickObject(const std::vector<uint32_t>& candidates, const std::vector<uint32_t>& excluded);
+    // The markers of the entities in view, then one per known player.
+    void GetDetailMapData(std::vector<MinimapGameNugget>& out, const WorldFrustum& frustum);
+
+    // ---- Spawner group decisions, by instance-group name ----
+    ProxyType GetProxyType(Proxy* proxy) const;
+    bool GetUnifiedProxyPool(Proxy* proxy, unsigned int& pool);
+    void SetUnifiedProxyPool(Proxy* proxy, unsigned int pool);
+    // Whether the proxy is the one member of its group chosen to spawn.
+    bool IsUniqueProxySelected(Proxy* proxy);
+    void RegisterProxyHeroBoss(const std::string& name);
+    void UnregisterProxyHeroBoss(const std::string& name);
+    bool IsProxyHeroBossInGame(const std::string& name) const;
+    // Forgets the selections and pools, not the heroes and bosses.
+    void ClearProxyInfo();
+    void DumpGroupProxyData();
+
+    // ---- Per-frame update and tutorial pages ----
+    // The host calls it once per frame with the elapsed milliseconds.
+    void Update(int ms);
+    // Pages 0 to 35; an unlocked page stays so until the next reset. With
+    // notify, "GameEvent_TutorialUnlock" tells the interface.
+    void UnlockTutorialPage(unsigned int page, bool notify);
+    void UnlockAllTutorials();
+    bool IsTutorialPageUnlocked(unsigned int page) const;
+    // The user asks for a personal portal; replacing one asks the user first.
+    void CreateFixedItemTeleport();
+    // The tutorial counters fed by the player, its inventory and its potions.
+    void SetTutorialUnspentPoints(int skillPoints, int masteryPoints);
+    void SetTutorialHotSlotsCustomised(bool customised) { tutorial_.hotSlotsCustomised = customised; }
+    void SetTutorialPotionPickedUp() { tutorial_.potionPickedUp = true; }
+    void SetTutorialPotionUsed() { tutorial_.potionUsed = true; }
+    void IncrementTutorialItemsPickedUp() { ++tutorial_.itemsPickedUp; }
+    void IncrementTutorialDeathCount() { ++tutorial_.deathCount; }
+
+    // ---- User-interface bridge ----
+    // Each drops the notification when it equals the last one queued; clear
+    // empties the queue first.
+    void AddUINotificationTag(UINotificationType type, const std::string& tag, bool clear);
+    void AddUINotificationTag(UINotificationType type, const std::vector<std::string>& tags, bool clear);
+    void AddUINotification(UINotificationType type, const std::u16string& text, bool clear);
+    void AddUINotification(UINotificationType type, const std::vector<std::u16string>& texts, bool clear);
+    int GetNumNotifications();
+    // The oldest notification, removed; an empty record from an empty queue.
+    UINotification TakeTopNotification();
+    // Saves go to the interface; false without one.
+    bool SaveGame();
+    bool SaveGame(GameDifficulty difficulty);
+    bool SaveQuest(bool flag);
+    bool BackupGame();
+    // True without saving while auto-save is off.
+    bool AutoSave();
+    bool AutoSaveQuest(bool flag);
+    // False without an interface.
+    bool DisplaySkillReallocationWindow(unsigned int value);
+    void AddChatMessage(const std::u16string& sender, const std::u16string& message, bool flag);
+    // Hands the chat messages over (replacing out's contents) and forgets them.
+    void RemovePendingMessages(std::vector<ChatMessage>& out);
+    void SendChatMessage(const std::u16string& sender, const std::u16string& message, uint8_t channel,
+                         std::vector<uint32_t> recipients);
+    void DisplayMessageRemote(unsigned int recipient, unsigned int insertPlayer, bool asBubble, const std::string& tag);
+    void DisplayWMessageRemote(unsigned int recipient, bool asBubble, const std::u16string& text);
+    // DisplayMessageRemote to every player of the client's player list.
+    void BroadcastMessageRemote(unsigned int insertPlayer, bool asBubble, const std::string& tag);
+    void RegisterPartyRequestResponse(unsigned int id, bool answer);
+    int GetNumPartyRequestResponses() const { return static_cast<int>(partyResponses_.size()); }
+    // The oldest answer, removed; an empty record when there is none.
+    PartyRequestResponse GetTopPartyRequestResponse();
+    // The name in the client's player list; empty for a player not in it.
+    std::u16string GetPlayerName(unsigned int playerId) const;
+    // "mod ~ level" in a mod, else the default map's text.
+    std::u16string GetMapName() const;
+    // The skill window's lines for a skill: heading, levels and why points cannot change.
+    static void GenerateUISkillText(const Skill* skill, std::vector<GameTextLine>& lines, const SkillReasons* reasons,
+                                    bool noMore, bool reclaim, int gold);
+    // A skill's rollover lines: heading, level and whether it can be used now.
+    static void GenerateUISkillInfo(const Skill* skill, std::vector<GameTextLine>& lines);
+
+    // ---- Creature death, damage records, bans and forwarding calls ----
+    // On the server and in single play: the kill's bonus to the master
+    // attacker, and the creature's damage record forgotten.
+    void OnCreatureDeath(const GameEvent_CreatureDeath& event);
+    // Damage to creatures that are not players, by (master) attacker; server and single play only.
+    void RegisterDamage(unsigned int creature, unsigned int attacker, float damage);
+    void RemoveDamageEntry(unsigned int creature);
+    float GetTotalDamageDone(unsigned int creature) const;
+    float GetDamageByAttacker(unsigned int attacker, unsigned int creature) const;
+    // The attacker's share (0 to 1) of the damage done to the creature.
+    float GetPlayerDamagePercent(unsigned int attacker, unsigned int creature) const;
+    // A monster's master when it has one (pets, converted creatures), else the attacker.
+    unsigned int GetMasterAttacker(unsigned int attacker) const;
+    void HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId);
+    void HandleBonusToServerOutbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId);
+    // With ask the user confirms first (answered in Update); the player is
+    // banned by name, so one who has left meanwhile is not banned.
+    void BanPlayer(unsigned int playerId, bool ask);
+    uint32_t GetPendingBan() const { return pendingBan_; }
+    // Forwarded to the current network interface.
+    void CreateItem(const WorldCoords& coords, const ItemReplicaInfo& replica);
+    void CreateItemForCharacter(unsigned int characterId, const WorldCoords& coords, const ItemReplicaInfo& replica,
+                                std::u16string* description);
+    // Object id 0 takes a new id.
+    void CreateEntity(const WorldCoords& coords, const std::string& recordName, unsigned int objectId);
+    void CreateFixedItemTeleport(const WorldCoords& coords, unsigned int ownerId, unsigned int objectId,
+                                 const std::string& name, unsigned int host);
+    void DestroyFixedItemTeleport(unsigned int id);
+    void AddPlayerToParty(unsigned int playerId, int partyId);
+    // Tells the party (or the inviter alone) first.
+    void InvitePlayerToParty(unsigned int playerId, int partyId);
+    void QuestCommandMove(unsigned int characterId, unsigned int targetId, const WorldVec3& position, bool fight);
+    void QuestCommandWalk(unsigned int characterId, unsigned int targetId, const WorldVec3& position, bool fight);
+    void QuestCommandPlayAnimation(unsigned int characterId, int animationType, bool looping,
+                                   bool allowInterruptions);
+    void QuestCommandUseSkill(unsigned int characterId, const std::string& skillName, unsigned int targetId,
+                              bool allowInterruptions);
+    void QuestCommandLockFixedItem(unsigned int objectId, bool locked);
+    // Id 0 refreshes every market.
+    void ForceMarketRefresh(unsigned int marketId);
+
+    // ---- Personal portals ----
+    // Applies a portal request on this machine: one portal per owner, placed
+    // in the world on the server and in single play when its level is loaded.
+    // A request from another host is applied only when IsPortalRequestAllowed.
+    void CreateFixedItemTeleportNetHook(const WorldCoords& coords, unsigned int ownerId, unsigned int objectId,
+                                        const std::string& name, int senderHost = kUnknownHost);
+    // Forgets every portal whose object id or owner is the id (of those the sender may close).
+    void DestroyFixedItemTeleportNetHook(unsigned int id, int senderHost = kUnknownHost);
+    // On the server a host may only open or close its own player's portal
+    // under ids of its own (a player's host is the top four bits of its id); a
+    // client applies what its server sends, and an unknown sender is not checked.
+    bool IsPortalRequestAllowed(int senderHost, unsigned int ownerId, unsigned int objectId) const;
+    void RemovePortalsFor(unsigned int ownerId);
+    bool ValidateArtifactPortal(unsigned int objectId) const;
+    FixedItemTeleport::TeleportInfo* GetTeleportInfo(unsigned int objectId);
+    bool MainPlayerHasPersonalTeleport() const;
+    // The act of the main player's portal; ZonePage_None without one.
+    ZonePage GetMainPlayersPersonalPortalZone() const;
 
 private:
     // Declaration order is construction order.
@@ -387,6 +613,16 @@ private:
     unsigned int balanceLevel_ = 0;
     bool gameLoading_ = false;
     bool saveEnabled_ = false;
+
+    // ---- Spawner group decisions: helpers ----
+    bool GetUnifiedProxyPoolName(const std::string& group, unsigned int& pool);
+    void SetUnifiedProxyPoolName(const std::string& group, unsigned int pool);
+    // Draws one member of the group and keeps it as the group's selection.
+    UniqueId LoadAndSelectOneProxy(InstanceGroup* group);
+
+    // ---- Helpers of the parts above ----
+    bool HasFixedItemTeleport(unsigned int ownerId) const;
+    void AddNotification(UINotification notification, bool clear);
 };
 
 }  // namespace GAME

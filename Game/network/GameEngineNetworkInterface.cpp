@@ -1,14 +1,17 @@
 #include "Game/network/GameEngineNetworkInterface.h"
 
 #include "Engine/Entity.h"
+#include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/core/PartyManager.h"
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
+#include "Game/world/FixedItem.h"
 
 namespace GAME {
 
@@ -25,6 +28,16 @@ void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t, uint32_t) {}
 void GameEngineOutboundInterface::GameBalanceUpdate(int) {}
 void GameEngineOutboundInterface::DisplayMessageRemote(uint32_t, uint32_t, bool, const std::string&) {}
 void GameEngineOutboundInterface::DisplayWMessageRemote(uint32_t, bool, const std::u16string&) {}
+void GameEngineOutboundInterface::CreateItem(uint32_t, const WorldCoords&, const ItemReplicaInfo&, std::u16string*) {}
+void GameEngineOutboundInterface::HandleBonusToClient(const Bonus&, const uint32_t&) {}
+void GameEngineOutboundInterface::HandleBonusToServer(const Bonus&, const WorldVec3&, const uint32_t&) {}
+void GameEngineOutboundInterface::HandleChatMessage(const std::u16string&, const std::u16string&, uint8_t,
+                                                    std::vector<uint32_t>) {}
+void GameEngineOutboundInterface::QuestCommandMove(uint32_t, uint32_t, const WorldVec3&, bool) {}
+void GameEngineOutboundInterface::QuestCommandWalk(uint32_t, uint32_t, const WorldVec3&, bool) {}
+void GameEngineOutboundInterface::QuestCommandPlayAnimation(uint32_t, int32_t, bool, bool) {}
+void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {}
+void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t, bool) {}
 
 void GameEngineInboundInterface::TradeInitiate(uint32_t senderId, uint32_t) {
     if (gGameEngine) gGameEngine->GetTradeManager()->HandleInitiateTradeInbound(senderId);
@@ -43,20 +56,90 @@ void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const s
         gEngine->GetWorld()->AddEntity(entity, coords, false);
 }
 
-// Performed here once personal portals, quests, parties and the interface's
-// messages are part of the module.
-void GameEngineInboundInterface::CreateFixedItemTeleport(const WorldCoords&, uint32_t, uint32_t, const std::string&,
-                                                         uint32_t) {}
-void GameEngineInboundInterface::DestroyFixedItemTeleport(uint32_t) {}
+// The sender of a request is not known here yet: the receive path that
+// decodes packets is to pass the sending host to the hooks, which check it.
+void GameEngineInboundInterface::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId,
+                                                         uint32_t objectId, const std::string& sectorTag, uint32_t) {
+    if (gGameEngine) gGameEngine->CreateFixedItemTeleportNetHook(coords, ownerId, objectId, sectorTag);
+}
+
+void GameEngineInboundInterface::DestroyFixedItemTeleport(uint32_t objectId) {
+    if (gGameEngine) gGameEngine->DestroyFixedItemTeleportNetHook(objectId);
+}
+
+// Quest messages reach the quest repository once quests are part of the module.
 void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t, bool, const std::vector<uint32_t>&, uint32_t) {}
-void GameEngineInboundInterface::InvitePlayerToParty(uint32_t, uint32_t) {}
-void GameEngineInboundInterface::DisplayMessageRemote(uint32_t, uint32_t, bool, const std::string&) {}
-void GameEngineInboundInterface::DisplayWMessageRemote(uint32_t, bool, const std::u16string&) {}
+
+void GameEngineInboundInterface::InvitePlayerToParty(uint32_t playerId, uint32_t partyId) {
+    if (gGameEngine) gGameEngine->GetPartyManager()->HandlePartyInvite(playerId, static_cast<int>(partyId));
+}
+
+namespace {
+// A message as a bubble is a notification; otherwise a box the user acknowledges.
+void ShowRemoteMessage(bool asBubble, const std::u16string& text) {
+    if (asBubble)
+        gGameEngine->AddUINotification(UINotificationType_Message, text, false);
+    else
+        gGameEngine->GetDialogManager().AddDialog(DialogManager::DialogMessage, false, DialogManager::PartyMessage,
+                                                  text, true, true);
+}
+}  // namespace
+
+void GameEngineInboundInterface::DisplayMessageRemote(uint32_t, uint32_t optionalInsert, bool asBubble,
+                                                      const std::string& textTag) {
+    if (!gGameEngine) return;
+    const LocalizationManager& text = *LocalizationManager::Instance();
+    PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+    if (optionalInsert != 0 && players)
+        ShowRemoteMessage(asBubble, text.Format(textTag.c_str(), players->GetPlayerName(optionalInsert)));
+    else
+        ShowRemoteMessage(asBubble, text.Format("SimpleStringFormat", textTag));
+}
+
+void GameEngineInboundInterface::DisplayWMessageRemote(uint32_t, bool asBubble, const std::u16string& text) {
+    if (gGameEngine) ShowRemoteMessage(asBubble, text);
+}
 
 void GameEngineInboundInterface::AddPlayerToParty(uint32_t playerId, uint32_t partyId) {
     if (!gGameEngine) return;
+    // Whether the local player founded its party is read before the move:
+    // afterwards the list already shows the new party and the founder's
+    // party would never be handed on.
+    uint32_t me = gGameEngine->GetPlayerId();
+    PartyManager* parties = gGameEngine->GetPartyManager();
+    bool founderLeaves = playerId == me && partyId != me && gGameEngine->GetMainPlayer() &&
+                         parties->GetParty(me) == static_cast<int>(me);
     if (PlayerManagerClient* client = gGameEngine->GetPlayerManagerClient()) client->AddPlayerToParty(playerId, partyId);
     if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) server->AddPlayerToParty(playerId, partyId);
+    if (founderLeaves) parties->ReassignRemainingParty();
+}
+
+// Items are made from their descriptions once items are part of the module.
+void GameEngineInboundInterface::CreateItem(uint32_t, const WorldCoords&, const ItemReplicaInfo&, std::u16string*) {}
+
+void GameEngineInboundInterface::HandleBonusToClient(const Bonus& bonus, const uint32_t&) {
+    if (!gGameEngine) return;
+    if (PlayerManagerClient* client = gGameEngine->GetPlayerManagerClient()) client->HandleBonus(bonus);
+}
+
+void GameEngineInboundInterface::HandleBonusToServer(const Bonus& bonus, const WorldVec3& position,
+                                                     const uint32_t& playerId) {
+    if (gGameEngine) gGameEngine->HandleBonusToServerInbound(bonus, position, playerId);
+}
+
+void GameEngineInboundInterface::HandleChatMessage(const std::u16string& sender, const std::u16string& message,
+                                                   uint8_t channel, std::vector<uint32_t>) {
+    if (gGameEngine) gGameEngine->AddChatMessage(sender, message, channel != 0);
+}
+
+// Quest commands reach the character's controller once controllers are part of the module.
+void GameEngineInboundInterface::QuestCommandMove(uint32_t, uint32_t, const WorldVec3&, bool) {}
+void GameEngineInboundInterface::QuestCommandWalk(uint32_t, uint32_t, const WorldVec3&, bool) {}
+void GameEngineInboundInterface::QuestCommandPlayAnimation(uint32_t, int32_t, bool, bool) {}
+void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {}
+
+void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bool locked) {
+    if (FixedItem* item = Singleton<ObjectManager>::Get()->GetObject<FixedItem>(objectId)) item->SetLock(locked);
 }
 
 void GameEngineInboundInterface::GameBalanceUpdate(int level) {

@@ -9,6 +9,9 @@
 
 namespace GAME {
 
+class Bonus;
+struct ItemReplicaInfo;
+
 class GameEngineNetworkInterface {
 public:
     virtual ~GameEngineNetworkInterface() = default;
@@ -27,6 +30,22 @@ public:
     virtual void DisplayMessageRemote(uint32_t recipientId, uint32_t optionalInsert, bool asBubble,
                                       const std::string& textTag) = 0;
     virtual void DisplayWMessageRemote(uint32_t recipientId, bool asBubble, const std::u16string& text) = 0;
+    // Character id 0 drops the item in the world; the description, when asked for, is filled here only.
+    virtual void CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& replica,
+                            std::u16string* description) = 0;
+    virtual void HandleBonusToClient(const Bonus& bonus, const uint32_t& playerId) = 0;
+    virtual void HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& playerId) = 0;
+    virtual void HandleChatMessage(const std::u16string& sender, const std::u16string& message, uint8_t channel,
+                                   std::vector<uint32_t> recipients) = 0;
+    virtual void QuestCommandMove(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                                  bool allowInterruptions) = 0;
+    virtual void QuestCommandWalk(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                                  bool allowInterruptions) = 0;
+    virtual void QuestCommandPlayAnimation(uint32_t characterId, int32_t animationType, bool looping,
+                                           bool allowInterruptions) = 0;
+    virtual void QuestCommandUseSkill(uint32_t characterId, const std::string& skillName, uint32_t targetId,
+                                      bool allowInterruptions) = 0;
+    virtual void QuestCommandLockFixedItem(uint32_t objectId, bool locked) = 0;
 };
 
 // Sends every request as a packet through the engine's connection manager.
@@ -47,6 +66,21 @@ public:
     void DisplayMessageRemote(uint32_t recipientId, uint32_t optionalInsert, bool asBubble,
                               const std::string& textTag) override;
     void DisplayWMessageRemote(uint32_t recipientId, bool asBubble, const std::u16string& text) override;
+    void CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& replica,
+                    std::u16string* description) override;
+    void HandleBonusToClient(const Bonus& bonus, const uint32_t& playerId) override;
+    void HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& playerId) override;
+    void HandleChatMessage(const std::u16string& sender, const std::u16string& message, uint8_t channel,
+                           std::vector<uint32_t> recipients) override;
+    void QuestCommandMove(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                          bool allowInterruptions) override;
+    void QuestCommandWalk(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                          bool allowInterruptions) override;
+    void QuestCommandPlayAnimation(uint32_t characterId, int32_t animationType, bool looping,
+                                   bool allowInterruptions) override;
+    void QuestCommandUseSkill(uint32_t characterId, const std::string& skillName, uint32_t targetId,
+                              bool allowInterruptions) override;
+    void QuestCommandLockFixedItem(uint32_t objectId, bool locked) override;
 };
 
 // Performs every request on this machine, on the game engine and its managers.
@@ -66,6 +100,21 @@ public:
     void DisplayMessageRemote(uint32_t recipientId, uint32_t optionalInsert, bool asBubble,
                               const std::string& textTag) override;
     void DisplayWMessageRemote(uint32_t recipientId, bool asBubble, const std::u16string& text) override;
+    void CreateItem(uint32_t characterId, const WorldCoords& coords, const ItemReplicaInfo& replica,
+                    std::u16string* description) override;
+    void HandleBonusToClient(const Bonus& bonus, const uint32_t& playerId) override;
+    void HandleBonusToServer(const Bonus& bonus, const WorldVec3& position, const uint32_t& playerId) override;
+    void HandleChatMessage(const std::u16string& sender, const std::u16string& message, uint8_t channel,
+                           std::vector<uint32_t> recipients) override;
+    void QuestCommandMove(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                          bool allowInterruptions) override;
+    void QuestCommandWalk(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                          bool allowInterruptions) override;
+    void QuestCommandPlayAnimation(uint32_t characterId, int32_t animationType, bool looping,
+                                   bool allowInterruptions) override;
+    void QuestCommandUseSkill(uint32_t characterId, const std::string& skillName, uint32_t targetId,
+                              bool allowInterruptions) override;
+    void QuestCommandLockFixedItem(uint32_t objectId, bool locked) override;
 };
 
 }  // namespace GAME

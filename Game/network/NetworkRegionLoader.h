@@ -2,13 +2,19 @@
 // Loads the world regions around a far-moved player on one machine and keeps
 // the server and that player's client in step with a three-state handshake.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Engine/Region.h"
 
 namespace GAME {
 
+class RegionLoader;
+
 enum NRLoaderState : int32_t { NRLoaderState_NotStarted = 0, NRLoaderState_Loading = 1, NRLoaderState_Done = 2 };
 
+// Loads nothing itself: done once the peer says so (another client's player,
+// seen on a client).
 class NetworkRegionLoaderBase {
 public:
     NetworkRegionLoaderBase() = default;
@@ -37,18 +43,56 @@ protected:
     uint32_t playerId_ = 0;
 };
 
-// A client's loader: reports its state to the server.
+// A client's loader for its own player: loads the regions and reports its
+// state to the server.
 class NetworkRegionLoaderClient : public NetworkRegionLoaderBase {
 public:
+    NetworkRegionLoaderClient();
+    ~NetworkRegionLoaderClient() override;
+
+    // Starts loading at the first update; done loading, it reports 2.
+    void Update() override;
     void SetRemoteState(NRLoaderState state) override { remoteState_ = state; }
     virtual void SetLocalState(NRLoaderState state) { localState_ = state; }
     virtual void SendState(uint32_t playerId, NRLoaderState state);
+    // Has the engine load the regions a player at the position would see.
+    // A position without region has nothing to load.
+    virtual void StartLoading();
+
+    const RegionLoader* GetRegionLoader() const { return regionLoader_.get(); }
+
+protected:
+    // Loading has started and has nothing left to do.
+    bool RegionsLoaded() const;
+
+    std::unique_ptr<RegionLoader> regionLoader_;
 };
 
-// The server's loader for a remote player: reports to the clients.
+// The server's loader for a remote client's player: done only when both
+// machines have loaded, after its completion listeners ran, and not while held.
 class NetworkRegionLoaderServer : public NetworkRegionLoaderClient {
 public:
+    // Told once when both machines have loaded.
+    class CompletionListener {
+    public:
+        virtual ~CompletionListener() = default;
+        virtual void OnLoadComplete() = 0;
+    };
+
+    void Update() override;
     void SendState(uint32_t playerId, NRLoaderState state) override;
+
+    // While held the loader stays in state 1 after its listeners ran.
+    void HoldCompletion() { held_ = true; }
+    void ReleaseCompletion() { held_ = false; }
+    bool IsCompletionHeld() const { return held_; }
+    // Not owned.
+    void AddCompletionListener(CompletionListener* listener);
+
+private:
+    bool held_ = false;
+    bool listenersFired_ = false;
+    std::vector<CompletionListener*> listeners_;
 };
 
 // The server's loader for its own player: no peer to wait for.

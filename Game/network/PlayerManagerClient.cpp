@@ -5,11 +5,14 @@
 
 #include "Engine/Engine.h"
 #include "Engine/GameInfo.h"
+#include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
+#include "Game/items/Bonus.h"
 
 namespace GAME {
 
@@ -89,6 +92,24 @@ void PlayerManagerClient::HandlePlayerUpdate(const std::vector<PlayerNetBasicInf
 void PlayerManagerClient::AddPlayerToParty(uint32_t playerId, uint32_t partyId) {
     for (PlayerNetBasicInfo& entry : cache_)
         if (entry.info.objectId == playerId) entry.info.partyId = partyId;
+}
+
+// The bonus's leading word names the receiving player, its trailing word the giver.
+void PlayerManagerClient::HandleBonus(const Bonus& bonus) {
+    if (gGameEngine && bonus.trailingWord == gGameEngine->GetPlayerId()) return;
+    if (Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(bonus.leadingWord))
+        player->TakeBonus(bonus, false, PlayStatsLifeType::Unknown);
+}
+
+void PlayerManagerClient::BanPlayer(const std::u16string& name) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (uint32_t id : players_) {
+        Player* player = objects.GetObject<Player>(id);
+        if (!player || player->GetPlayerName() != name) continue;
+        int host = static_cast<int>(id >> 28);
+        gEngine->GetNetworkConnectionManager()->KickHost(host, "ban");
+        gEngine->Log(0, "Banning Host %d (%s)", host, LocalizationManager::ToChar(name).c_str());
+    }
 }
 
 void PlayerManagerClient::RemovePlayerFromGame(int host) {

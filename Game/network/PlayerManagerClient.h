@@ -11,6 +11,7 @@
 namespace GAME {
 
 class GameEngineClientServicesModule;
+class Bonus;
 
 // Level statistics of the players, and the difficulty, for designer formulas.
 struct PlayerInfo {
@@ -71,6 +72,11 @@ public:
     // The server's player list replaces ours.
     void HandlePlayerUpdate(const std::vector<PlayerNetBasicInfo>& players);
     void AddPlayerToParty(uint32_t playerId, uint32_t partyId);
+    // A bonus the server shares out: the receiving player takes it, unless
+    // the local player gave it.
+    void HandleBonus(const Bonus& bonus);
+    // Kicks the host of every player in game of that name.
+    void BanPlayer(const std::u16string& name);
     // Removes every player of that host.
     void RemovePlayerFromGame(int host);
     void Clear();

@@ -8,6 +8,7 @@
 namespace GAME {
 
 class GameEngineServerServicesModule;
+class Bonus;
 
 class PlayerManagerServer {
 public:
@@ -19,6 +20,11 @@ public:
     void AddPlayerToParty(uint32_t playerId, uint32_t partyId);
     // Admits a player once.
     void HandleNewPlayer(const PlayerNetBasicInfo& record);
+    // The player's share (0 to 1) of the damage done to the source creature.
+    float GetExperienceMultiplier(uint32_t playerId, uint32_t sourceId) const;
+    // Shares a kill's (or another) bonus out among the players, through the
+    // current interface's HandleBonusToClient.
+    void HandleBonus(const Bonus& bonus, const WorldVec3& position, const uint32_t& playerId);
     // Removes every player of that host.
     void RemovePlayerFromGame(int host);
     void Clear();

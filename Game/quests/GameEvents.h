@@ -38,4 +38,9 @@ public:
     std::u16string text;
 };
 
+// "GameEvent_TutorialUnlock": a tutorial page was unlocked for the user.
+struct GameEvent_TutorialUnlock : GameEvent {
+    uint32_t page = 0;
+};
+
 }  // namespace GAME

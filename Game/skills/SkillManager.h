@@ -1,5 +1,9 @@
 #pragma once
 // A character's skills, buffs and pets, and the sums of their attributes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Game/attributes/SkillAttributeAccumulator.h"
 
 namespace GAME {
@@ -12,7 +16,8 @@ class ParametersCombat;
 class SkillManager {
 public:
     SkillManager() = default;
-    virtual ~SkillManager() = default;
+    // Destroys the skills it made.
+    virtual ~SkillManager();
 
     void Initialize(CombatManager* combatManager, Character* parent);
     virtual Character* GetParent() const { return parent_; }
@@ -33,10 +38,19 @@ public:
     // True when a skill changed the character's speeds.
     virtual bool IsSpeedUpdateNeeded() const { return false; }
 
+    // The skill of that record, made and given the level when the manager has
+    // none yet; its object id, or 0 when the record makes no skill.
+    uint32_t AddSkill(const std::string& recordName, unsigned int level);
+    // The id of the skill made from that record (case and slash direction ignored); 0 for none.
+    uint32_t FindSkillId(const std::string& recordName) const;
+    const std::vector<uint32_t>& GetSkillList() const { return skills_; }
+
 private:
     CombatManager* combatManager_ = nullptr;
     Character* parent_ = nullptr;
     SkillAttributeAccumulator skillAttributes_;
+    // By object id: a copy of the manager, or a skill destroyed elsewhere, leaves no dangling pointer.
+    std::vector<uint32_t> skills_;
 };
 
 }  // namespace GAME

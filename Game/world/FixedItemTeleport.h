@@ -4,10 +4,12 @@
 #include <string>
 
 #include "Engine/Region.h"
+#include "Game/world/FixedItem.h"
 
 namespace GAME {
 
-class FixedItemTeleport {
+class FixedItemTeleport : public FixedItem {
+    GAME_DECLARE_CLASS()
 public:
     // One personal portal.
     struct TeleportInfo {

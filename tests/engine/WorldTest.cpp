@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Actor.h"
+#include "Engine/EngineRoots.h"
 #include "Engine/World.h"
 #include "tests/support/EngineFixture.h"
 
@@ -90,6 +91,41 @@ TEST_F(WorldRun, SphereQueriesWorkAcrossRegions) {
     GetObjectsInSphere(found, region, Sphere({0, 0, 0}, 3));
     EXPECT_EQ(found, (std::vector<Probe*>{near, neighbour}));
     (void)far;
+}
+
+TEST_F(WorldRun, RegionOfAPointAndItsFloor) {
+    region->SetSize({64, 32, 64});
+    Region* beside = gEngine->GetWorld()->AddRegion(2, {164, 0, 0});
+    beside->SetSize({64, 32, 64});
+    beside->SetFloorHeight(3.0f);
+    World* world = gEngine->GetWorld();
+    EXPECT_EQ(world->GetRegionContainingPoint({100, 0, 0}), region) << "lower faces belong to the region";
+    EXPECT_EQ(world->GetRegionContainingPoint({164, 5, 63}), beside) << "upper faces to the next";
+    EXPECT_EQ(world->GetRegionContainingPoint({99, 0, 0}), nullptr);
+    EXPECT_EQ(world->GetRegionContainingPoint({120, 32, 0}), nullptr);
+
+    WorldVec3 point(beside, {1, 9, 2});
+    EXPECT_TRUE(point.TranslateToFloor());
+    EXPECT_EQ(point, WorldVec3(beside, {1, 3, 2}));
+    WorldVec3 nowhere;
+    EXPECT_FALSE(nowhere.TranslateToFloor());
+}
+
+TEST_F(WorldRun, FrustumQueryInTheFrustumsRegionAndClass) {
+    Region* other = gEngine->GetWorld()->AddRegion(2, {110, 0, 0});
+    Probe* inside = Spawn({5, 0, 0});
+    Spawn({-5, 0, 0});
+    Probe* neighbour = Objects().CreateObject<Probe>("Probe");
+    gEngine->GetWorld()->AddEntity(neighbour, WorldCoords(WorldVec3(other, {-2, 0, 0})));  // x = 8 in region
+    WorldFrustum frustum;
+    frustum.SetRegion(region);
+    frustum.AddPlane(Plane({1, 0, 0}, 0));  // x >= 0 of the region
+    std::vector<Entity*> found;
+    gEngine->GetWorld()->GetEntitiesInFrustum(frustum, &Probe::classInfo, found);
+    EXPECT_EQ(found, (std::vector<Entity*>{inside, neighbour}));
+    found.clear();
+    gEngine->GetWorld()->GetEntitiesInFrustum(frustum, &Light::classInfo, found);
+    EXPECT_TRUE(found.empty()) << "no light in view";
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+#include "Host/HostSession.h"
+
+#include <cstdio>
+
+#include "Engine/LocalizationManager.h"
+#include "Engine/ObjectManager.h"
+
+namespace {
+
+std::string Utf8(const std::u16string& text) { return GAME::LocalizationManager::ToChar(text); }
+
+bool Say(const char* what) {
+    std::printf("game-host: ui: %s\n", what);
+    return true;
+}
+
+}  // namespace
+
+void HostUI::OnSecondarySkillActivated(uint32_t skillId) {
+    std::printf("game-host: ui: secondary skill %u activated\n", skillId);
+}
+
+void HostUI::StartConversation(uint32_t npcId, uint32_t playerId, GAME::NpcDialogPak*) {
+    std::printf("game-host: ui: conversation of %u with %u\n", npcId, playerId);
+}
+
+void HostUI::ShowDialog(const GAME::Dialog*) { Say("show dialog"); }
+void HostUI::FinishEndGame() { Say("finish the end of the game"); }
+void HostUI::CloseDialog() { Say("close dialog"); }
+
+bool HostUI::DisplaySkillReallocationWindow(unsigned int value) {
+    std::printf("game-host: ui: skill reallocation window (%u)\n", value);
+    return true;
+}
+
+void HostUI::DisplayDebugText(const std::u16string& text, const GAME::Color&, const GAME::Vec2&) {
+    std::printf("game-host: ui: debug text \"%s\"\n", Utf8(text).c_str());
+}
+
+bool HostUI::SaveGame(GAME::GameDifficulty difficulty) {
+    std::printf("game-host: ui: save the game (difficulty %d)\n", static_cast<int>(difficulty));
+    return true;
+}
+
+bool HostUI::SaveGame() { return Say("save the game"); }
+
+bool HostUI::SaveQuest(bool flag) {
+    std::printf("game-host: ui: save the quests (%s)\n", flag ? "true" : "false");
+    return true;
+}
+
+bool HostUI::BackupGame() { return Say("back the game up"); }
+void HostUI::OnLevelCompleted() { Say("level completed"); }
+void HostUI::OnGameCompleted() { Say("game completed"); }
+
+template <class Signature>
+bool HostSession::Find(Signature*& out, const char* symbol) {
+    out = module_.FindFunction<Signature>(symbol);
+    if (!out && error_.empty()) error_ = std::string("the module does not export ") + symbol;
+    return out != nullptr;
+}
+
+bool HostSession::Bind() {
+    Find(setUI_, "_ZN4GAME10GameEngine5SetUIEPNS_15GameUIInterfaceE");
+    Find(update_, "_ZN4GAME10GameEngine6UpdateEi");
+    Find(numNotifications_, "_ZN4GAME10GameEngine19GetNumNotificationsEv");
+    Find(takeNotification_, "_ZN4GAME10GameEngine19TakeTopNotificationEv");
+    Find(askForPortal_, "_ZN4GAME10GameEngine23CreateFixedItemTeleportEv");
+    Find(players_, "_ZNK4GAME10GameEngine22GetPlayerManagerClientEv");
+    Find(setMainPlayer_, "_ZN4GAME19PlayerManagerClient13SetMainPlayerEj");
+    Find(kick_, "_ZN4GAME12PartyManager27AttemptToKickFromLocalPartyEj");
+    Find(peekDialog_, "_ZNK4GAME13DialogManager13PeekTopDialogEv");
+    Find(removeDialog_, "_ZN4GAME13DialogManager15RemoveTopDialogEv");
+    Find(addResponse_, "_ZN4GAME13DialogManager11AddResponseERKNS0_13YesNoResponseE");
+    return error_.empty();
+}
+
+void HostSession::Start() {
+    setUI_(&Game(), &ui_);
+    // The host's own player, as loading a character would make it.
+    GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    if (GAME::Object* player = objects.CreateObject<GAME::Object>("Player")) {
+        playerId_ = player->GetObjectId();
+        setMainPlayer_(players_(&Game()), playerId_);
+        std::printf("game-host: playing as player %u\n", playerId_);
+    }
+}
+
+void HostSession::Stop() {
+    GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    objects.DestroyObjectEx(objects.GetObject(playerId_), "Host/HostSession", __LINE__);
+    objects.DestroyPendingObjects(-1);
+    playerId_ = 0;
+}
+
+void HostSession::Frame(int frame, int frameMs) {
+    update_(&Game(), frameMs);
+    // The user's requests in the first frames.
+    switch (frame) {
+        case 1:
+            std::printf("game-host: user asks for a personal portal\n");
+            askForPortal_(&Game());
+            break;
+        case 2:
+            std::printf("game-host: user asks for another personal portal\n");
+            askForPortal_(&Game());
+            break;
+        case 3:
+            std::printf("game-host: user tries to kick a player from a party\n");
+            kick_(Game().GetPartyManager(), 0x20000001);
+            break;
+        default:
+            break;
+    }
+    ShowNotifications();
+    AnswerQuestions();
+}
+
+void HostSession::ShowNotifications() {
+    while (numNotifications_(&Game()) > 0) {
+        GAME::UINotification note = takeNotification_(&Game());
+        std::string text;
+        for (const std::string& tag : note.tags) text += (text.empty() ? "" : " ") + tag;
+        for (const std::u16string& line : note.texts) text += (text.empty() ? "" : " ") + Utf8(line);
+        std::printf("game-host: notification (type %d): %s\n", static_cast<int>(note.type), text.c_str());
+    }
+}
+
+void HostSession::AnswerQuestions() {
+    GAME::DialogManager& dialogs = Game().GetDialogManager();
+    while (dialogs.GetNumDialog() > 0) {
+        const GAME::DialogManager::Dialog& dialog = peekDialog_(&dialogs);
+        bool question = dialog.type == GAME::DialogManager::DialogYesNo;
+        std::printf("game-host: %s (party %d): %s%s\n", question ? "question" : "message", static_cast<int>(dialog.party),
+                    Utf8(dialog.text).c_str(), question ? " -> yes" : "");
+        GAME::DialogManager::YesNoResponse answer;
+        answer.party = dialog.party;
+        answer.answer = 1;
+        removeDialog_(&dialogs);
+        if (question) addResponse_(&dialogs, answer);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The host's side of a running game: its user interface, which prints what
+// the module asks of it, and the game engine calls it makes every frame and
+// on the user's behalf.
+#include <cstdint>
+#include <string>
+
+#include "Game/core/GameEngine.h"
+#include "Game/core/GameUIInterface.h"
+#include "Host/ModuleLoader.h"
+
+// Prints every request of the module; saves succeed without writing anything.
+class HostUI : public GAME::GameUIInterface {
+public:
+    void OnSecondarySkillActivated(uint32_t skillId) override;
+    void StartConversation(uint32_t npcId, uint32_t playerId, GAME::NpcDialogPak* pak) override;
+    void ShowDialog(const GAME::Dialog* dialog) override;
+    bool IsDialogOpen() override { return false; }
+    bool IsShowingDialogPak(GAME::NpcDialogPak*) override { return false; }
+    void FinishEndGame() override;
+    void CloseDialog() override;
+    bool DisplaySkillReallocationWindow(unsigned int value) override;
+    void DisplayDebugText(const std::u16string& text, const GAME::Color& color, const GAME::Vec2& position) override;
+    bool SaveGame(GAME::GameDifficulty difficulty) override;
+    bool SaveGame() override;
+    bool SaveQuest(bool flag) override;
+    bool BackupGame() override;
+    void OnLevelCompleted() override;
+    void OnGameCompleted() override;
+};
+
+class HostSession {
+public:
+    explicit HostSession(const ModuleLoader& module) : module_(module) {}
+
+    // Finds the game engine calls; false with the missing one in GetError().
+    bool Bind();
+    const std::string& GetError() const { return error_; }
+
+    // Hands the interface over and makes the local player.
+    void Start();
+    // Destroys the local player: the module's objects must go before the module does.
+    void Stop();
+    // The game engine's frame, then what the user does in it, then what the
+    // interface shows: notifications and questions (each answered yes).
+    void Frame(int frame, int frameMs);
+
+private:
+    template <class Signature>
+    bool Find(Signature*& out, const char* symbol);
+    void ShowNotifications();
+    void AnswerQuestions();
+    GAME::GameEngine& Game() const { return *module_.GetGameEngine(); }
+
+    const ModuleLoader& module_;
+    HostUI ui_;
+    std::string error_;
+    uint32_t playerId_ = 0;
+
+    void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;
+    void (*update_)(GAME::GameEngine*, int) = nullptr;
+    int (*numNotifications_)(GAME::GameEngine*) = nullptr;
+    GAME::UINotification (*takeNotification_)(GAME::GameEngine*) = nullptr;
+    void (*askForPortal_)(GAME::GameEngine*) = nullptr;
+    GAME::PlayerManagerClient* (*players_)(const GAME::GameEngine*) = nullptr;
+    void (*setMainPlayer_)(GAME::PlayerManagerClient*, unsigned int) = nullptr;
+    void (*kick_)(GAME::PartyManager*, unsigned int) = nullptr;
+    const GAME::DialogManager::Dialog& (*peekDialog_)(const GAME::DialogManager*) = nullptr;
+    void (*removeDialog_)(GAME::DialogManager*) = nullptr;
+    void (*addResponse_)(GAME::DialogManager*, const GAME::DialogManager::YesNoResponse&) = nullptr;
+};
