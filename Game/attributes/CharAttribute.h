@@ -49,6 +49,9 @@ class CharAttribute {
 public:
     virtual ~CharAttribute() = default;
 
+    // A copy of the same leaf: a store's copy owns copies of its leaves.
+    virtual std::unique_ptr<CharAttribute> Clone() const = 0;
+
     // The per-level list under the record key; a single 0 counts as none.
     virtual void LoadBaseTable(const LoadTable& record);
     // The affix record's single value, jittered by its "lootRandomizerJitter"
@@ -79,6 +82,8 @@ public:
 protected:
     CharAttribute(CharAttributeType type, const char* recordKey, const char* displayTag)
         : type_(type), recordKey_(recordKey), displayTag_(displayTag) {}
+    CharAttribute(const CharAttribute&) = default;
+    CharAttribute& operator=(const CharAttribute&) = default;
 
     float Jitter(float value, float percent, RandomUniform& random) const;
     float Scale(float value, float percent) const;
@@ -92,6 +97,10 @@ protected:
     const char* recordKey_;
     const char* displayTag_;
 };
+
+// In a leaf's body: its copy.
+#define GAME_CHAR_ATTRIBUTE_CLONE(Class) \
+    std::unique_ptr<CharAttribute> Clone() const override { return std::make_unique<Class>(*this); }
 
 // --- Families: how a leaf accumulates and which cost group it reports to. ---
 
@@ -276,6 +285,7 @@ protected:
 #define GAME_CHAR_ATTRIBUTE_DECLARE_LEAF(Kind, Name, Family, Key, Tag)                     \
     class CharAttribute##Kind##_##Name : public Family {                                    \
     public:                                                                                 \
+        GAME_CHAR_ATTRIBUTE_CLONE(CharAttribute##Kind##_##Name)                             \
         CharAttribute##Kind##_##Name() : Family(CharAttributeType::Name, Key, Tag) {}       \
     };
 GAME_CHAR_ATTRIBUTE_PLAIN_LEAVES(GAME_CHAR_ATTRIBUTE_DECLARE_LEAF)
@@ -286,6 +296,7 @@ GAME_CHAR_ATTRIBUTE_PLAIN_LEAVES(GAME_CHAR_ATTRIBUTE_DECLARE_LEAF)
 // Counts toward the mana held in reserve; reports no cost.
 class CharAttributeVal_ManaLimitReserve : public CharAttributeVal {
 public:
+    GAME_CHAR_ATTRIBUTE_CLONE(CharAttributeVal_ManaLimitReserve)
     CharAttributeVal_ManaLimitReserve()
         : CharAttributeVal(CharAttributeType::ManaLimitReserve, "characterManaLimitReserve",
                            "CharacterManaLimitReserve") {}
@@ -296,6 +307,7 @@ public:
 // is the text of its attack speed tag.
 class CharAttributeVal_BaseAttackSpeed : public CharAttributeVal {
 public:
+    GAME_CHAR_ATTRIBUTE_CLONE(CharAttributeVal_BaseAttackSpeed)
     CharAttributeVal_BaseAttackSpeed()
         : CharAttributeVal(CharAttributeType::BaseAttackSpeed, "characterBaseAttackSpeed",
                            "CharacterBaseAttackSpeed") {}
@@ -317,6 +329,7 @@ private:
 // Never jittered or scaled.
 class CharAttributeVal_LevelReqReduction : public CharAttributeVal {
 public:
+    GAME_CHAR_ATTRIBUTE_CLONE(CharAttributeVal_LevelReqReduction)
     CharAttributeVal_LevelReqReduction()
         : CharAttributeVal(CharAttributeType::LevelReqReduction, "characterLevelReqReduction",
                            "CharacterLevelReqReduction") {}
@@ -327,6 +340,7 @@ public:
 // Modifies the weapon's base attack speed together with the attack speed.
 class CharAttributeMod_AttackSpeed : public CharAttributeAttackSpeedMod {
 public:
+    GAME_CHAR_ATTRIBUTE_CLONE(CharAttributeMod_AttackSpeed)
     CharAttributeMod_AttackSpeed()
         : CharAttributeAttackSpeedMod(CharAttributeType::AttackSpeed, "characterAttackSpeedModifier",
                                       "CharacterAttackSpeedModifier") {}
@@ -336,6 +350,7 @@ public:
 // Modifies run, attack, base attack and spell cast speed (never TotalSpeed itself).
 class CharAttributeMod_TotalSpeed : public CharAttributeAttackSpeedMod {
 public:
+    GAME_CHAR_ATTRIBUTE_CLONE(CharAttributeMod_TotalSpeed)
     CharAttributeMod_TotalSpeed()
         : CharAttributeAttackSpeedMod(CharAttributeType::TotalSpeed, "characterTotalSpeedModifier",
                                       "CharacterTotalSpeedModifier") {}

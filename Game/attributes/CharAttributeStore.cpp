@@ -5,6 +5,17 @@
 
 namespace GAME {
 
+CharAttributeStore::CharAttributeStore(const CharAttributeStore& other) { *this = other; }
+
+CharAttributeStore& CharAttributeStore::operator=(const CharAttributeStore& other) {
+    if (this == &other) return *this;
+    attributes_.clear();
+    attributes_.reserve(other.attributes_.size());
+    for (const auto& attribute : other.attributes_) attributes_.push_back(attribute->Clone());
+    random_ = other.random_;
+    return *this;
+}
+
 using T = CharAttributeType;
 using Entry = CharAttributeStore::LoadEntry;
 

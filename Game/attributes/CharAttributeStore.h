@@ -12,6 +12,9 @@ class CharAttributeStore {
 public:
     CharAttributeStore() = default;
     virtual ~CharAttributeStore() = default;
+    // A copy owns copies of the attributes; the generator is shared, not owned.
+    CharAttributeStore(const CharAttributeStore& other);
+    CharAttributeStore& operator=(const CharAttributeStore& other);
     CharAttributeStore(CharAttributeStore&&) = default;
     CharAttributeStore& operator=(CharAttributeStore&&) = default;
 

@@ -27,6 +27,9 @@ class SkillAttribute {
 public:
     virtual ~SkillAttribute() = default;
 
+    // A copy of the same leaf: a store's copy owns copies of its leaves.
+    virtual std::unique_ptr<SkillAttribute> Clone() const = 0;
+
     // The value list (a single 0 counts as none) and the chance list.
     virtual void LoadBaseTable(const LoadTable& record);
     // The affix's value (jittered by its "lootRandomizerJitter" when a generator
@@ -113,6 +116,9 @@ protected:
 #define GAME_SKILL_ATTRIBUTE_DECLARE_LEAF(Kind, Name, ValueKey, ChanceKey, Tag)                          \
     class SkillAttribute##Kind##_##Name : public SkillAttribute##Kind {                                   \
     public:                                                                                               \
+        std::unique_ptr<SkillAttribute> Clone() const override {                                          \
+            return std::make_unique<SkillAttribute##Kind##_##Name>(*this);                                \
+        }                                                                                                 \
         SkillAttribute##Kind##_##Name()                                                                   \
             : SkillAttribute##Kind(SkillAttributeType::Name, ValueKey, ChanceKey, Tag) {}                 \
     };

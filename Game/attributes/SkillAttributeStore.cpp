@@ -2,6 +2,17 @@
 
 namespace GAME {
 
+SkillAttributeStore::SkillAttributeStore(const SkillAttributeStore& other) { *this = other; }
+
+SkillAttributeStore& SkillAttributeStore::operator=(const SkillAttributeStore& other) {
+    if (this == &other) return *this;
+    attributes_.clear();
+    attributes_.reserve(other.attributes_.size());
+    for (const auto& attribute : other.attributes_) attributes_.push_back(attribute->Clone());
+    random_ = other.random_;
+    return *this;
+}
+
 void SkillAttributeStore::CreateText(std::vector<std::u16string>& lines, unsigned int level) const {
     for (const auto& attribute : attributes_) attribute->CreateText(level, lines);
 }

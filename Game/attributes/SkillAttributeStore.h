@@ -11,6 +11,9 @@ class SkillAttributeStore {
 public:
     SkillAttributeStore() = default;
     virtual ~SkillAttributeStore() = default;
+    // A copy owns copies of the attributes; the generator is shared, not owned.
+    SkillAttributeStore(const SkillAttributeStore& other);
+    SkillAttributeStore& operator=(const SkillAttributeStore& other);
     SkillAttributeStore(SkillAttributeStore&&) = default;
     SkillAttributeStore& operator=(SkillAttributeStore&&) = default;
 

@@ -1,12 +1,14 @@
 #include "Game/characters/Character.h"
 
 #include "Engine/LoadTable.h"
+#include "Engine/ObjectManager.h"
 #include "Game/attributes/DeathHandler.h"
 #include "Game/attributes/ParametersCombat.h"
 #include "Game/attributes/RacialBonus.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
+#include "Game/items/Item.h"
 
 namespace GAME {
 
@@ -129,7 +131,9 @@ bool Character::TakeAttack(ParametersCombat& params) {
 void Character::AddAura(const std::string&, bool, int) const {}
 
 void Character::GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator) {
-    // Attached items add their defence stores' share once the items carry them.
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (const EquipManagerContainer& attached : combatManager_.GetAttachedItems())
+        if (const Item* item = objects.GetObject<Item>(attached.itemId)) item->GetDefenseAttributes(accumulator);
     skillManager_.GetDefenseAttributes(accumulator);
     bio_.GetDefenseAttributes(accumulator);
     ContributeItemSetDefenseAttributes(accumulator);

@@ -50,19 +50,42 @@ void CharacterBio::Load(const LoadTable& record) {
         manaFeedRate_ = regen->GetFloat("manaFeedRate", 0.0f) * 1000.0f;
         manaDrainRate_ = regen->GetFloat("manaDrainRate", 0.0f) * 1000.0f;
     }
-    // The base defence store loads here once the defence stores exist.
+    defenseAttributes_.Load(record);
 }
 
-void CharacterBio::LoadFormula(const LoadTable& table, const char* key,
-                               std::unique_ptr<DesignerEquation<float>>& formula) {
-    formula.reset();
-    const char* text = table.GetString(key, "");
-    if (!*text) return;
-    formula = std::make_unique<DesignerEquation_Algebra>();
-    if (!formula->ParseEquation(text, this)) {
+void CharacterBio::LoadFormula(const LoadTable& table, const char* key, Formula& formula) {
+    if (!formula.Load(table.GetString(key, ""), this))
         gEngine->Log(1, "-=- CharacterBio Equation load failure : %s ", key);
-        formula.reset();
+}
+
+CharacterBio::Formula& CharacterBio::Formula::operator=(const Formula& other) {
+    if (this != &other) {
+        text_ = other.text_;
+        parsed_.reset();
     }
+    return *this;
+}
+
+bool CharacterBio::Formula::Load(const char* text, EquationInterface<float>* owner) {
+    text_.clear();
+    parsed_.reset();
+    if (!*text) return true;
+    parsed_ = std::make_unique<DesignerEquation_Algebra>();
+    if (!parsed_->ParseEquation(text, owner)) {
+        parsed_.reset();
+        return false;
+    }
+    text_ = text;
+    return true;
+}
+
+float CharacterBio::Formula::Evaluate(EquationInterface<float>* owner) {
+    if (!parsed_ && !text_.empty()) {
+        // A copy's first use: the text parsed before, so it parses again.
+        parsed_ = std::make_unique<DesignerEquation_Algebra>();
+        parsed_->ParseEquation(text_.c_str(), owner);
+    }
+    return parsed_ ? (*parsed_)() : 0.0f;
 }
 
 void CharacterBio::InitialUpdate(const Character& character) {
@@ -206,21 +229,24 @@ void CharacterBio::IncrementBaseAttribute(CharAttributeType type, float amount) 
     tainted_ = true;
 }
 
-// The creature's base defence store joins here once the defence stores exist.
-void CharacterBio::GetDefenseAttributes(CombatAttributeAccumulator&) const {}
+void CharacterBio::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const {
+    // A creature record's defence lists hold one entry per game difficulty.
+    unsigned int difficulty = gGameEngine ? static_cast<unsigned int>(gGameEngine->GetGameDifficulty()) : 0;
+    defenseAttributes_.AddToAccumulator(accumulator, difficulty + 1);
+}
 
 float CharacterBio::GetLifeRegenValue(float regen, float modifier, float seconds) {
     variables_[LifeRegen] = regen;
     variables_[LifeRegenMod] = modifier;
     variables_[ElapsedTime] = seconds;
-    return lifeRegenFormula_ ? (*lifeRegenFormula_)() : 0.0f;
+    return lifeRegenFormula_.Evaluate(this);
 }
 
 float CharacterBio::GetManaRegenValue(float regen, float modifier, float seconds) {
     variables_[ManaRegen] = regen;
     variables_[ManaRegenMod] = modifier;
     variables_[ElapsedTime] = seconds;
-    return manaRegenFormula_ ? (*manaRegenFormula_)() : 0.0f;
+    return manaRegenFormula_.Evaluate(this);
 }
 
 bool CharacterBio::GetDesignerVariable(const char* name, float& value) {

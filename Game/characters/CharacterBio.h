@@ -3,9 +3,11 @@
 // bonuses fill, the drain that mana costs go through, regeneration by the
 // game's two designer formulas, the base attributes and their accumulated totals.
 #include <memory>
+#include <string>
 
 #include "Game/attributes/CharAttributeAccumulator.h"
 #include "Game/attributes/CharAttributeStore.h"
+#include "Game/attributes/DefenseAttributeStore.h"
 #include "Game/core/DesignerEquation.h"
 
 namespace GAME {
@@ -19,12 +21,13 @@ class CharacterBio : public EquationInterface<float> {
 public:
     CharacterBio() = default;
     ~CharacterBio() override = default;
-    // The regeneration formulas are owned and parsed against this bio.
-    CharacterBio(const CharacterBio&) = delete;
-    CharacterBio& operator=(const CharacterBio&) = delete;
+    // A copy owns copies of the attributes and parses the regeneration
+    // formulas again against itself.
+    CharacterBio(const CharacterBio&) = default;
+    CharacterBio& operator=(const CharacterBio&) = default;
 
-    // The base attributes from the character's record, then the game-wide
-    // regeneration record ("Records/Game/HealthManaRegen.dbr").
+    // The base attributes and the creature's own defences from the character's
+    // record, then the game-wide regeneration record ("Records/Game/HealthManaRegen.dbr").
     void Load(const LoadTable& record);
     void InitialUpdate(const Character& character);
     // The frame step: totals rebuilt; life and mana kept full until something
@@ -65,6 +68,7 @@ public:
     CharAttributeStore_Bio& GetBaseAttributes() { return baseAttributes_; }
     // The creature's own defences, at the game difficulty plus one.
     void GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
+    const DefenseAttributeStore_Character& GetDefenseAttributeStore() const { return defenseAttributes_; }
     float GetLifeFeedStore() const { return lifeFeedStore_; }
     float GetManaFeedStore() const { return manaFeedStore_; }
     float GetManaDrainStore() const { return manaDrainStore_; }
@@ -85,8 +89,27 @@ private:
     enum Variable { ElapsedTime, ManaRegen, LifeRegen, ManaRegenMod, LifeRegenMod, ManaTotal, LifeTotal, Intelligence,
                     CharLevel, kNumVariables };
 
+    // A formula parsed against the bio that evaluates it. A parsed formula asks
+    // the bio it was parsed against for its variables, so a copy keeps only the
+    // text and parses it against its own bio on first use.
+    class Formula {
+    public:
+        Formula() = default;
+        Formula(const Formula& other) : text_(other.text_) {}
+        Formula& operator=(const Formula& other);
+
+        // False (and no formula) when the text does not parse; an empty text gives no formula.
+        bool Load(const char* text, EquationInterface<float>* owner);
+        // 0 without a formula.
+        float Evaluate(EquationInterface<float>* owner);
+
+    private:
+        std::string text_;
+        std::unique_ptr<DesignerEquation<float>> parsed_;
+    };
+
     void UpdateResources(const Character& character);
-    void LoadFormula(const LoadTable& table, const char* key, std::unique_ptr<DesignerEquation<float>>& formula);
+    void LoadFormula(const LoadTable& table, const char* key, Formula& formula);
 
     float healthOverStorageLimit_ = 0.0f;
     float healthFeedRate_ = 0.0f;   // milliseconds for a full life total
@@ -102,10 +125,11 @@ private:
     float manaFeedStore_ = 0.0f;
     float manaDrainStore_ = 0.0f;
     CharAttributeStore_Bio baseAttributes_;
+    DefenseAttributeStore_Character defenseAttributes_;
     CharAttributeAccumulator totals_;
     CharAttributeAccumulator baseTotals_;
-    std::unique_ptr<DesignerEquation<float>> lifeRegenFormula_;
-    std::unique_ptr<DesignerEquation<float>> manaRegenFormula_;
+    Formula lifeRegenFormula_;
+    Formula manaRegenFormula_;
     float variables_[kNumVariables] = {};
     bool tainted_ = false;
     bool reload_ = false;

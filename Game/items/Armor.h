@@ -12,7 +12,7 @@ class WorldVec3;
 class Armor : public ItemEquipment {
     GAME_DECLARE_CLASS()
 public:
-    Armor() = default;
+    Armor() { isArmor_ = true; }
     ~Armor() override;
 
     // "armorImpactSound": the sound pak's record.

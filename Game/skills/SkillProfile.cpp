@@ -116,6 +116,11 @@ void SkillProfile::LoadProfile(const LoadTable& t) {
 
     damageAttributes_.Load(t);
     retaliationAttributes_.Load(t);
+    defenseAttributes_.Load(t);
+}
+
+void SkillProfile::GetDefenseAttributes(CombatAttributeAccumulator& acc, unsigned int level) const {
+    defenseAttributes_.AddToAccumulator(acc, level);
 }
 
 int SkillProfile::GetChanceWeight(unsigned int level) const { return AtLevel(chanceWeight_, level, 0); }

@@ -7,6 +7,7 @@
 
 #include "Engine/Name.h"
 #include "Game/attributes/DamageAttributeStore.h"
+#include "Game/attributes/DefenseAttributeStore.h"
 #include "Game/attributes/RetaliationAttributeStore.h"
 
 namespace GAME {
@@ -48,12 +49,15 @@ public:
     SkillProfile(const SkillProfile&) = default;
     SkillProfile& operator=(const SkillProfile&) = default;
 
-    // Also fills the damage and retaliation stores from the record; they get
-    // no generator, so a skill's values carry no jitter.
+    // Also fills the damage, retaliation and defence stores from the record;
+    // they get no generator, so a skill's values carry no jitter.
     virtual void LoadProfile(const LoadTable& table);
 
     const DamageAttributeStore_Skill& GetDamageAttrStore() const { return damageAttributes_; }
     const RetaliationAttributeStore_Skill& GetRetaliationAttrStore() const { return retaliationAttributes_; }
+    const DefenseAttributeStore_Skill& GetDefenseAttrStore() const { return defenseAttributes_; }
+    // The skill's defences at its level.
+    void GetDefenseAttributes(CombatAttributeAccumulator& acc, unsigned int level) const;
 
     const std::string& GetDisplayNameTag() const { return displayName_; }
     const std::string& GetBaseDescriptionTag() const { return baseDescription_; }
@@ -132,6 +136,7 @@ private:
     std::vector<int> contagionLimit_, contagionMaxSpread_;
     DamageAttributeStore_Skill damageAttributes_;
     RetaliationAttributeStore_Skill retaliationAttributes_;
+    DefenseAttributeStore_Skill defenseAttributes_;
 };
 
 }  // namespace GAME

@@ -1,6 +1,7 @@
 // The road of an attack from end to end: two characters made from records,
-// a player's blows, damage over time, a death and its handlers; the combat
-// trace is compared with a recorded one line by line.
+// a player's blows against the defences their records give, damage over time,
+// a death and its handlers; the combat trace is compared with a recorded one
+// line by line.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "Game/attributes/ParametersCombat.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Armor.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
 #include "tests/attributes/CombatTestSupport.h"
@@ -98,13 +100,12 @@ TEST_F(CombatScenarioTest, AHeroKillsABruteAndTheBruteFadesAway) {
     auto* hero = Spawn<PlayerFighter>("Records/Creatures/Hero.dbr",
                                       "Class = PlayerFighter\ncharacterLife = 200\ncharacterOffensiveAbility = 150\n",
                                       [](PlayerFighter&) {});
+    // The brute's own record resists fire by 20 percent.
     auto* brute = Spawn<Fighter>(
         "Records/Creatures/Brute.dbr",
         "Class = Fighter\ncharacterLife = 90\ncharacterDefensiveAbility = 50\ndeleteBehavior = Fade\n"
-        "dissolveTime = 0.3\n",
-        [](Fighter& f) {
-            f.defenses = [](CombatAttributeAccumulator& a) { a.AddDefense(new CombatAttributeAbsDefense(C::Fire, 20.0f)); };
-        });
+        "dissolveTime = 0.3\ndefensiveFire = 20\n",
+        [](Fighter&) {});
     ASSERT_TRUE(hero && brute);
     if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->SetMainPlayer(hero->GetObjectId());
     gEngine->GetWorld()->Update(0);
@@ -157,6 +158,60 @@ TEST_F(CombatScenarioTest, AHeroKillsABruteAndTheBruteFadesAway) {
     EXPECT_EQ(floating.texts[0].objectId, bruteId);
     EXPECT_EQ(floating.texts[0].style, "CriticalHitOnMonster") << "the hero is the main player";
     EXPECT_EQ(floating.texts[0].text, u"CriticalHitFormat(20,1.1)");
+}
+
+// Armour worn and resistances of the creature's own record, at the game's
+// difficulty, against a direct hit (no avoidance, no critical multiplier).
+TEST_F(CombatScenarioTest, ArmourAndResistancesFromRecordsCutAHit) {
+    AddRecord("Records/Game/GameEngine.dbr", std::string(kGameRecord) + "armorDefensiveAbsorption = 66\n");
+    AddRecord("Records/Combat/Default.dbr",
+              std::string(kCombatRecord) +
+                  "physicalDamageDefenseEquationDGP = physicalDamageDV-(sumProtectionDV*sumAbsorptionDV)\n"
+                  "physcialDamageDefenseEquationDLEP = physicalDamageDV*(1-sumAbsorptionDV)\n");
+    // Only the game engine made from those records reads them.
+    ShutdownObjects();
+    InitializeObjects();
+    gGameEngine->SetGameDifficulty(GameDifficulty_Epic);
+
+    auto* hero = Spawn<PlayerFighter>("Records/Creatures/Hero.dbr", "Class = PlayerFighter\ncharacterLife = 200\n",
+                                      [](PlayerFighter&) {});
+    // One entry per difficulty: Epic takes the second.
+    auto* brute = Spawn<Fighter>("Records/Creatures/Brute.dbr",
+                                 "Class = Fighter\ncharacterLife = 500\ndefensivePhysical = 10;20;30\n"
+                                 "defensiveFire = 10;50;90\n",
+                                 [](Fighter&) {});
+    ASSERT_TRUE(hero && brute);
+    AddRecord("Records/Items/Mail.dbr", "Class = Armor\ndefensiveProtection = 10\n");
+    auto* mail = Objects().CreateObjectFromFile<Armor>("Records/Items/Mail.dbr");
+    ASSERT_TRUE(mail);
+    ItemReplicaInfo description;
+    description.seed = 77;
+    mail->SetItemReplicaInfo(description);
+    mail->InitializeItem();
+    brute->GetCombatManager().AttachItemAction(mail->GetObjectId(), EquipLocations::UpperBody);
+    gEngine->GetWorld()->Update(0);
+    ASSERT_EQ(brute->GetCurrentLife(), 500.0f);
+    log.Clear();
+
+    RandomUniform swing;
+    swing.Seed(5);
+    ParametersCombat hit(swing);
+    hit.attackerId = hero->GetObjectId();
+    hit.style = ParametersCombatStyle::Direct;
+    hit.accumulator.AddDamage(new CombatAttributeDamage_BasePhysical(C::BasePhysical, 40.0f, 0.0f, false));
+    hit.accumulator.AddDamage(new CombatAttributeAbsDamage(C::Fire, 25.0f));
+    hit.accumulator.ProcessDamage(*hero, 0.0f, 0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(brute->TakeAttack(hit));
+
+    // Physical: 40 less the creature's 20 percent is 32, above the armour's
+    // protection of 10, so 32 - 10 x 0.66 (66 percent of the protection absorbs).
+    // Fire: 25 less 50 percent.
+    const float physical = 32.0f - 10.0f * 0.66f;
+    const float fire = 12.5f;
+    EXPECT_NEAR(brute->GetCurrentLife(), 500.0f - physical - fire, 1e-3f);
+    std::string trace = CombatTrace();
+    EXPECT_NE(trace.find("    protection = 10.000000\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("    absorption = 0.660000\n"), std::string::npos) << trace;
 }
 
 }  // namespace

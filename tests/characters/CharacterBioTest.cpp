@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "Game/attributes/CombatAttributeAccumulator.h"
+
 #include "Game/characters/Character.h"
 #include "Game/items/Bonus.h"
 #include "tests/support/EngineFixture.h"
@@ -70,6 +74,31 @@ TEST_F(CharacterBioTest, ABonusGivesPercentagesFirst) {
     c->TakeBonus(bonus, true, PlayStatsLifeType::Potion);
     EXPECT_FLOAT_EQ(c->GetCurrentLife(), 70.0f) << "20 at once";
     EXPECT_FLOAT_EQ(c->GetCharacterBio().GetLifeFeedStore(), 30.0f) << "the points flow in";
+}
+
+TEST_F(CharacterBioTest, CopiesOwnTheirAttributesDefencesAndFormulas) {
+    AddRecord("Records/Game/HealthManaRegen.dbr", "lifeRegenEquation = lifeRegen*elapsedTime\n");
+    LoadTable record;
+    record.Parse("characterStrength = 40\ncharacterLife = 300\ndefensiveFire = 25;35\ndefensiveStun = 10\n");
+    auto original = std::make_unique<CharacterBio>();
+    original->Load(record);
+    ASSERT_EQ(original->GetDefenseAttributeStore().GetAttributes().size(), 12u);
+    ASSERT_EQ(original->GetLifeRegenValue(3, 0, 2), 6.0f);
+
+    CharacterBio copy(*original);
+    CharacterBio assigned;
+    assigned = *original;
+    original.reset();  // the copies must own everything they use
+
+    for (CharacterBio* bio : {&copy, &assigned}) {
+        EXPECT_EQ(bio->GetBaseAttributes().GetBaseValue(CharAttributeType::Strength), 40.0f);
+        CombatAttributeAccumulator acc;
+        bio->GetDefenseAttributes(acc);
+        EXPECT_EQ(acc.GetDefenses().size(), 12u);
+        EXPECT_EQ(acc.GetTotalDefenseType(CombatAttributeType::Fire), 25.0f) << "no game engine: level 1";
+        EXPECT_EQ(acc.GetTotalDefenseType(CombatAttributeType::Stun), 10.0f);
+        EXPECT_EQ(bio->GetLifeRegenValue(4, 0, 2), 8.0f) << "the formula reads the copy's own variables";
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "Engine/LoadTable.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
+#include "Game/attributes/CharAttributeAccumulator.h"
+#include "Game/attributes/CombatAttributeAccumulator.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Npc.h"
 #include "Game/characters/Pet.h"
@@ -157,6 +159,15 @@ TEST_F(GameEngineTest, FullRecordLandsInEveryMember) {
     EXPECT_EQ(game.GetMonsterAttributePak().GetRecordName(), "Records/Game/MonsterAttributes.dbr");
     EXPECT_EQ(game.GetPlayerAttributePak().GetRecordName(), "Records/Game/PlayerAttributes.dbr");
     EXPECT_EQ(game.GetPetAttributePak().GetRecordName(), "Records/Game/PetAttributes.dbr");
+    CombatAttributeAccumulator monsterDefense, petModifiers;
+    game.GetMonsterAttributePak().GetDefenseAttributes(monsterDefense, 2);
+    EXPECT_EQ(monsterDefense.GetTotalDefenseType(CombatAttributeType::Physical), 10.0f) << "each pak has its record";
+    CharAttributeAccumulator playerChars;
+    game.GetPlayerAttributePak().GetCharAttributes(playerChars, 2);
+    EXPECT_EQ(playerChars.GetValue(CharAttributeType::Life), 100.0f);
+    game.GetPetAttributePak().GetOffensiveModifierAttributes(petModifiers, 1);
+    ASSERT_EQ(petModifiers.GetDamageModifiers().size(), 1u);
+    EXPECT_EQ(petModifiers.GetDamageModifiers()[0]->GetType(), CombatAttributeType::Cold);
     EXPECT_STREQ(game.GetDatabase().GetString("itemForearmAnimationName"), "Forearm");
 
     GameCamera& camera = game.GetCamera();
@@ -319,6 +330,16 @@ TEST_F(GameEngineTest, BundledRecordLoadsCleanly) {
     EXPECT_TRUE(log.Lines().empty()) << "every formula parses and every named record exists: "
                                      << (log.Lines().empty() ? "" : log.Lines()[0].text);
     ASSERT_NE(game.GetMarketSaleSound(), nullptr);
+    for (const AttributePak* pak :
+         {&game.GetMonsterAttributePak(), &game.GetPlayerAttributePak(), &game.GetPetAttributePak()}) {
+        SCOPED_TRACE(pak->GetRecordName());
+        std::vector<GameTextLine> lines;
+        pak->GetUIDisplayText(1, GameTextClass::Default, lines);
+        EXPECT_FALSE(lines.empty()) << "the bundled balance paks have content";
+        lines.clear();
+        pak->GetUIDisplayText(0, GameTextClass::Default, lines);
+        EXPECT_TRUE(lines.empty()) << "balance level 0 adds nothing";
+    }
     // monsterExperience x (1 + (monsterLevel - averagePartyLevel) x 0.05), no party: 100 x 1.5.
     EXPECT_EQ(game.CalculateExperienceReward(10, 0, 100), 150u);
 }

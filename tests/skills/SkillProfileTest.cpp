@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/LoadTable.h"
+#include "Game/attributes/CombatAttributeAccumulator.h"
 #include "Game/skills/SkillProfile.h"
 #include "tests/support/EngineFixture.h"
 
@@ -67,6 +68,29 @@ TEST_F(SkillProfiles, DamageAndRetaliationStoresLoadFromTheRecordAndCopy) {
     profile.LoadProfile(LoadTable());
     EXPECT_TRUE(profile.GetDamageAttrStore().IsEmpty()) << "a reload replaces the leaves";
     EXPECT_EQ(copy.GetDamageAttrStore().GetPlainAttributes().size(), 2u) << "a copy keeps its own leaves";
+}
+
+TEST_F(SkillProfiles, DefenceStoreAnswersAtTheSkillLevelAndCopiesOwnTheirAttributes) {
+    LoadTable record;
+    record.Parse("defensiveFire = 10;20;30\ndefensiveColdModifier = 5\ndefensiveProtection = 8\n");
+    auto profile = std::make_unique<SkillProfile>();
+    profile->LoadProfile(record);
+    ASSERT_EQ(profile->GetDefenseAttrStore().GetAttributes().size(), 3u)
+        << "the skill protection, the fire resistance and the cold modifier";
+
+    auto fireAt = [](const SkillProfile& skill, unsigned int level) {
+        CombatAttributeAccumulator acc;
+        skill.GetDefenseAttributes(acc, level);
+        return std::make_pair(acc.GetTotalDefenseType(CombatAttributeType::Fire), acc.GetDefenseModifiers().size());
+    };
+    EXPECT_EQ(fireAt(*profile, 2), std::make_pair(20.0f, size_t{1}));
+
+    SkillProfile copy(*profile);
+    SkillProfile assigned;
+    assigned = *profile;
+    profile.reset();  // the copies must own what they use
+    EXPECT_EQ(fireAt(copy, 3), std::make_pair(30.0f, size_t{1}));
+    EXPECT_EQ(fireAt(assigned, 3), std::make_pair(30.0f, size_t{1}));
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "Game/attributes/DefenseAttributeStore.h"
+
+#include "Engine/LoadTable.h"
+#include "Game/attributes/CombatAttributeAccumulator.h"
+
+namespace GAME {
+
+namespace {
+constexpr float kItemJitter = 20.0f;
+}  // namespace
+
+// --- DefenseAttributeStore ---
+
+DefenseAttributeStore::DefenseAttributeStore(const DefenseAttributeStore& other) { *this = other; }
+
+DefenseAttributeStore& DefenseAttributeStore::operator=(const DefenseAttributeStore& other) {
+    if (this == &other) return *this;
+    attributes_.clear();
+    attributes_.reserve(other.attributes_.size());
+    for (const auto& attribute : other.attributes_) attributes_.push_back(attribute->Clone());
+    randomGen_ = other.randomGen_;
+    return *this;
+}
+
+void DefenseAttributeStore::CreateText(TextList& baseText, TextList& bonusText, unsigned int level) const {
+    for (const auto& attribute : attributes_) attribute->CreateText(level, baseText, bonusText);
+}
+
+void DefenseAttributeStore::CreateNextText(TextList& baseText, TextList& bonusText, unsigned int level,
+                                           unsigned int nextLevel) const {
+    for (const auto& attribute : attributes_) attribute->CreateNextText(level, nextLevel, baseText, bonusText);
+}
+
+void DefenseAttributeStore::AddAttribute(DefenseAttribute* attribute) {
+    if (attribute) attributes_.emplace_back(attribute);
+}
+
+void DefenseAttributeStore::AddToAccumulator(CombatAttributeAccumulator& acc, unsigned int level) const {
+    for (const auto& attribute : attributes_) attribute->AddToAccumulator(acc, level, acc.GetRandomGen(), false);
+}
+
+void DefenseAttributeStore::ScaleAttributes(float percent) {
+    for (const auto& attribute : attributes_) attribute->ScaleAttribute(percent);
+}
+
+void DefenseAttributeStore::GetCostInfo(CostInfo_DefenseAttributes& info) const {
+    for (const auto& attribute : attributes_) attribute->GetCostInfo(info);
+}
+
+// --- Loading ---
+
+void CreateDefenseAttribute(const DefenseAttributeLeafInfo& leaf, DefenseAttributeStore& store, const LoadTable& base,
+                            const LoadTable* prefix, const LoadTable* suffix, float baseJitter) {
+    auto createFrom = [&](const LoadTable& record, float jitter) {
+        std::unique_ptr<DefenseAttribute> attribute = leaf.create();
+        if (!attribute->LoadFromTable(store, record, false)) return;
+        // Filed by its load: the store owns it from here on.
+        DefenseAttribute* filed = attribute.release();
+        filed->AddJitter(jitter, store.GetRandomGen());
+    };
+    createFrom(base, baseJitter);
+    if (prefix) createFrom(*prefix, prefix->GetFloat("lootRandomizerJitter", 0.0f));
+    if (suffix) createFrom(*suffix, suffix->GetFloat("lootRandomizerJitter", 0.0f));
+}
+
+void CreateCharacterDefenseAttribute(const DefenseAttributeLeafInfo& leaf, DefenseAttributeStore& store,
+                                     const LoadTable& record) {
+    std::unique_ptr<DefenseAttribute> attribute = leaf.create();
+    if (attribute->LoadFromTable(store, record, true)) attribute.release();
+}
+
+#define LEAF(Class) GAME_DEFENSE_ATTRIBUTE_LEAF_INFO(Class)
+#define ELEMENT_BLOCK(Kind)                                                                  \
+    LEAF(DefenseAttributeAbs_##Kind), LEAF(DefenseAttributeDur_##Kind), LEAF(DefenseAttributeAbsMod_##Kind), \
+        LEAF(DefenseAttributeDurMod_##Kind)
+
+const DefenseAttributeStore::LoadOrder& DefenseAttributeStore_Equipment::GetLoadOrder() {
+    static const LoadOrder order{
+        LEAF(DefenseAttributeAbsMod_Protection), LEAF(DefenseAttributeAbsMod_Absorption),
+        LEAF(DefenseAttributeAbs_Physical), LEAF(DefenseAttributeAbsMod_Physical),
+        LEAF(DefenseAttributeDur_Physical), LEAF(DefenseAttributeDurMod_Physical),
+        LEAF(DefenseAttributeAbs_Pierce), LEAF(DefenseAttributeAbsMod_Pierce),
+        LEAF(DefenseAttributeAbs_Bleeding), LEAF(DefenseAttributeDur_Bleeding),
+        LEAF(DefenseAttributeAbsMod_Bleeding), LEAF(DefenseAttributeDurMod_Bleeding),
+        LEAF(DefenseAttributeAbs_ElementalResistance),
+        ELEMENT_BLOCK(Fire), ELEMENT_BLOCK(Cold), ELEMENT_BLOCK(Lightning), ELEMENT_BLOCK(Poison),
+        ELEMENT_BLOCK(Life), ELEMENT_BLOCK(LifeLeach), ELEMENT_BLOCK(ManaLeach),
+        LEAF(DefenseAttributeAbs_Stun), LEAF(DefenseAttributeAbsMod_Stun),
+        LEAF(DefenseAttributeAbs_Trap), LEAF(DefenseAttributeAbs_Freeze), LEAF(DefenseAttributeAbs_Petrify),
+        LEAF(DefenseAttributeAbs_Disruption), LEAF(DefenseAttributeAbs_Taunt), LEAF(DefenseAttributeAbs_Fear),
+        LEAF(DefenseAttributeAbs_Confusion),
+        LEAF(DefenseAttributeMisc_BlockModifier), LEAF(DefenseAttributeMisc_Reflect),
+    };
+    return order;
+}
+
+void DefenseAttributeStore_Equipment::Load(const LoadTable& base, const LoadTable* prefix, const LoadTable* suffix,
+                                           bool createBaseProtection, CombatAttributeRegion region) {
+    Clear();
+    if (createBaseProtection)
+        DefenseAttribute_BaseProtectionAbsorption::Create_BaseAbsorptionProtection(*this, base, prefix, suffix,
+                                                                                   kItemJitter, region);
+    for (const DefenseAttributeLeafInfo& leaf : GetLoadOrder())
+        CreateDefenseAttribute(leaf, *this, base, prefix, suffix, kItemJitter);
+}
+
+// The item order with the physical duration defence before its modifier, plus
+// the conversion resistance and the two monster-only defences items never get.
+const DefenseAttributeStore::LoadOrder& DefenseAttributeStore_Skill::GetLoadOrder() {
+    static const LoadOrder order{
+        LEAF(DefenseAttribute_SkillProtectionAbsorption),
+        LEAF(DefenseAttributeAbsMod_Protection), LEAF(DefenseAttributeAbsMod_Absorption),
+        LEAF(DefenseAttributeAbs_Physical), LEAF(DefenseAttributeDur_Physical),
+        LEAF(DefenseAttributeAbsMod_Physical), LEAF(DefenseAttributeDurMod_Physical),
+        LEAF(DefenseAttributeAbs_Pierce), LEAF(DefenseAttributeAbsMod_Pierce),
+        LEAF(DefenseAttributeAbs_Bleeding), LEAF(DefenseAttributeDur_Bleeding),
+        LEAF(DefenseAttributeAbsMod_Bleeding), LEAF(DefenseAttributeDurMod_Bleeding),
+        LEAF(DefenseAttributeAbs_ElementalResistance),
+        ELEMENT_BLOCK(Fire), ELEMENT_BLOCK(Cold), ELEMENT_BLOCK(Lightning), ELEMENT_BLOCK(Poison),
+        ELEMENT_BLOCK(Life), ELEMENT_BLOCK(LifeLeach), ELEMENT_BLOCK(ManaLeach),
+        LEAF(DefenseAttributeAbs_Stun), LEAF(DefenseAttributeAbsMod_Stun),
+        LEAF(DefenseAttributeAbs_Trap), LEAF(DefenseAttributeAbs_Freeze), LEAF(DefenseAttributeAbs_Petrify),
+        LEAF(DefenseAttributeAbs_Disruption), LEAF(DefenseAttributeAbs_Taunt), LEAF(DefenseAttributeAbs_Fear),
+        LEAF(DefenseAttributeAbs_Confusion), LEAF(DefenseAttributeAbs_Convert),
+        LEAF(DefenseAttributeMisc_BlockModifier), LEAF(DefenseAttributeMisc_Reflect),
+        LEAF(DefenseAttributeAbs_ManaBurnRatio), LEAF(DefenseAttributeAbs_PercentCurrentLife),
+    };
+    return order;
+}
+
+void DefenseAttributeStore_Skill::Load(const LoadTable& record) {
+    Clear();
+    for (const DefenseAttributeLeafInfo& leaf : GetLoadOrder())
+        CreateDefenseAttribute(leaf, *this, record, nullptr, nullptr, 0.0f);
+}
+
+const DefenseAttributeStore::LoadOrder& DefenseAttributeStore_Character::GetLoadOrder() {
+    static const LoadOrder order{
+        LEAF(DefenseAttributeAbs_Physical), LEAF(DefenseAttributeAbs_Pierce), LEAF(DefenseAttributeAbs_Bleeding),
+        LEAF(DefenseAttributeAbs_Fire),     LEAF(DefenseAttributeAbs_Cold),   LEAF(DefenseAttributeAbs_Lightning),
+        LEAF(DefenseAttributeAbs_Poison),   LEAF(DefenseAttributeAbs_Life),   LEAF(DefenseAttributeAbs_Stun),
+        LEAF(DefenseAttributeAbs_Trap),     LEAF(DefenseAttributeAbs_Freeze), LEAF(DefenseAttributeAbs_Petrify),
+    };
+    return order;
+}
+
+void DefenseAttributeStore_Character::Load(const LoadTable& record) {
+    Clear();
+    for (const DefenseAttributeLeafInfo& leaf : GetLoadOrder()) CreateCharacterDefenseAttribute(leaf, *this, record);
+}
+
+#undef ELEMENT_BLOCK
+#undef LEAF
+
+}  // namespace GAME

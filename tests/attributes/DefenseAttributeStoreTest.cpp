@@ -1,0 +1,293 @@
+#include "Game/attributes/DefenseAttributeStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Game/attributes/CombatAttributeDefense.h"
+#include "Game/characters/CharacterBio.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "tests/attributes/DamageAttributeTestSupport.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+using C = CombatAttributeType;
+using Names = std::vector<std::string>;
+
+class DefenseAttributeStoreTest : public EngineTest {};
+
+Names ClassNames(const DefenseAttributeStore::List& list) {
+    Names names;
+    for (const auto& attribute : list) names.push_back(attribute->GetClassName());
+    return names;
+}
+
+Names ClassNames(const DefenseAttributeStore::LoadOrder& order) {
+    Names names;
+    for (const DefenseAttributeLeafInfo& leaf : order) names.push_back(leaf.className);
+    return names;
+}
+
+// A record that gives every typical leaf of the order the value 10 and a protection of 30.
+LoadTable RecordFor(const DefenseAttributeStore::LoadOrder& order) {
+    LoadTable table;
+    table.Set("defensiveProtection", "30");
+    for (const DefenseAttributeLeafInfo& leaf : order) {
+        std::unique_ptr<DefenseAttribute> attribute = leaf.create();
+        if (auto typical = dynamic_cast<DefenseAttribute_Typical*>(attribute.get()))
+            table.Set(typical->GetValueKey(), "10");
+    }
+    return table;
+}
+
+std::vector<std::pair<C, float>> Defenses(const CombatAttributeAccumulator::List& items) {
+    std::vector<std::pair<C, float>> out;
+    for (const auto& item : items) out.emplace_back(item->GetType(), item->GetDefense());
+    return out;
+}
+
+// --- Load orders ---
+
+TEST(DefenseAttributeStoreOrders, EquipmentCreatorsRunInTheirFixedOrder) {
+    const Names expected{
+        "DefenseAttributeAbsMod_Protection", "DefenseAttributeAbsMod_Absorption", "DefenseAttributeAbs_Physical",
+        "DefenseAttributeAbsMod_Physical", "DefenseAttributeDur_Physical", "DefenseAttributeDurMod_Physical",
+        "DefenseAttributeAbs_Pierce", "DefenseAttributeAbsMod_Pierce", "DefenseAttributeAbs_Bleeding",
+        "DefenseAttributeDur_Bleeding", "DefenseAttributeAbsMod_Bleeding", "DefenseAttributeDurMod_Bleeding",
+        "DefenseAttributeAbs_ElementalResistance",
+        "DefenseAttributeAbs_Fire", "DefenseAttributeDur_Fire", "DefenseAttributeAbsMod_Fire",
+        "DefenseAttributeDurMod_Fire",
+        "DefenseAttributeAbs_Cold", "DefenseAttributeDur_Cold", "DefenseAttributeAbsMod_Cold",
+        "DefenseAttributeDurMod_Cold",
+        "DefenseAttributeAbs_Lightning", "DefenseAttributeDur_Lightning", "DefenseAttributeAbsMod_Lightning",
+        "DefenseAttributeDurMod_Lightning",
+        "DefenseAttributeAbs_Poison", "DefenseAttributeDur_Poison", "DefenseAttributeAbsMod_Poison",
+        "DefenseAttributeDurMod_Poison",
+        "DefenseAttributeAbs_Life", "DefenseAttributeDur_Life", "DefenseAttributeAbsMod_Life",
+        "DefenseAttributeDurMod_Life",
+        "DefenseAttributeAbs_LifeLeach", "DefenseAttributeDur_LifeLeach", "DefenseAttributeAbsMod_LifeLeach",
+        "DefenseAttributeDurMod_LifeLeach",
+        "DefenseAttributeAbs_ManaLeach", "DefenseAttributeDur_ManaLeach", "DefenseAttributeAbsMod_ManaLeach",
+        "DefenseAttributeDurMod_ManaLeach",
+        "DefenseAttributeAbs_Stun", "DefenseAttributeAbsMod_Stun", "DefenseAttributeAbs_Trap",
+        "DefenseAttributeAbs_Freeze", "DefenseAttributeAbs_Petrify", "DefenseAttributeAbs_Disruption",
+        "DefenseAttributeAbs_Taunt", "DefenseAttributeAbs_Fear", "DefenseAttributeAbs_Confusion",
+        "DefenseAttributeMisc_BlockModifier", "DefenseAttributeMisc_Reflect"};
+    EXPECT_EQ(expected.size(), 52u);
+    EXPECT_EQ(ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder()), expected);
+}
+
+TEST(DefenseAttributeStoreOrders, SkillOrderIsTheItemOrderWithItsDifferences) {
+    Names expected = ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder());
+    auto at = [&](const char* name) { return std::find(expected.begin(), expected.end(), name); };
+    std::iter_swap(at("DefenseAttributeAbsMod_Physical"), at("DefenseAttributeDur_Physical"));
+    expected.insert(at("DefenseAttributeAbs_Confusion") + 1, "DefenseAttributeAbs_Convert");
+    expected.insert(expected.begin(), "DefenseAttribute_SkillProtectionAbsorption");
+    expected.push_back("DefenseAttributeAbs_ManaBurnRatio");
+    expected.push_back("DefenseAttributeAbs_PercentCurrentLife");
+    EXPECT_EQ(expected.size(), 56u);
+    EXPECT_EQ(ClassNames(DefenseAttributeStore_Skill::GetLoadOrder()), expected);
+}
+
+TEST_F(DefenseAttributeStoreTest, LoadedStoresHoldTheirOrders) {
+    DefenseAttributeStore_Equipment armor;
+    armor.Load(RecordFor(DefenseAttributeStore_Skill::GetLoadOrder()), nullptr, nullptr, true,
+               CombatAttributeRegion::Head);
+    Names expected = ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder());
+    expected.insert(expected.begin(), "DefenseAttribute_BaseProtectionAbsorption");
+    EXPECT_EQ(ClassNames(armor.GetAttributes()), expected) << "the skill-only keys are ignored";
+    EXPECT_EQ(dynamic_cast<DefenseAttribute_BaseProtectionAbsorption&>(*armor.GetAttributes()[0]).GetRegion(),
+              CombatAttributeRegion::Head);
+
+    DefenseAttributeStore_Equipment weapon;
+    weapon.Load(RecordFor(DefenseAttributeStore_Skill::GetLoadOrder()), nullptr, nullptr, false,
+                CombatAttributeRegion::FullyProtected);
+    EXPECT_EQ(ClassNames(weapon.GetAttributes()), ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder()))
+        << "no base protection without the armour flag";
+
+    DefenseAttributeStore_Skill skill;
+    skill.Load(RecordFor(DefenseAttributeStore_Skill::GetLoadOrder()));
+    EXPECT_EQ(ClassNames(skill.GetAttributes()), ClassNames(DefenseAttributeStore_Skill::GetLoadOrder()));
+}
+
+TEST_F(DefenseAttributeStoreTest, EmptyRecordsLeaveOnlyTheAlwaysPresentAttributes) {
+    DefenseAttributeStore_Equipment armor;
+    armor.Load(LoadTable(), nullptr, nullptr, true, CombatAttributeRegion::Legs);
+    ASSERT_EQ(ClassNames(armor.GetAttributes()), Names{"DefenseAttribute_BaseProtectionAbsorption"});
+    ScriptedAccumulator acc;
+    armor.AddToAccumulator(acc, 1);
+    TextList base, bonus;
+    armor.CreateText(base, bonus, 1);
+    EXPECT_TRUE(acc.GetDefenses().empty() && base.empty() && bonus.empty())
+        << "a protection the records do not give contributes nothing and writes nothing";
+
+    DefenseAttributeStore_Skill skill;
+    skill.Load(LoadTable());
+    EXPECT_EQ(ClassNames(skill.GetAttributes()), Names{"DefenseAttribute_SkillProtectionAbsorption"});
+
+    DefenseAttributeStore_Character creature;
+    creature.Load(LoadTable());
+    EXPECT_EQ(ClassNames(creature.GetAttributes()), ClassNames(DefenseAttributeStore_Character::GetLoadOrder()));
+    ScriptedAccumulator defences;
+    creature.AddToAccumulator(defences, 1);
+    const std::vector<std::pair<C, float>> zeroes{
+        {C::Physical, 0}, {C::Pierce, 0}, {C::Bleeding, 0}, {C::Fire, 0},   {C::Cold, 0},   {C::Lightning, 0},
+        {C::Poison, 0},   {C::Life, 0},   {C::Stun, 0},     {C::Trap, 0},   {C::Freeze, 0}, {C::Petrify, 0}};
+    EXPECT_EQ(Defenses(defences.GetDefenses()), zeroes) << "twelve resistances, each at 0";
+}
+
+TEST_F(DefenseAttributeStoreTest, ItemOnlyAndSkillOnlyKeys) {
+    LoadTable record = MakeTable({{"defensiveConvert", "10"},
+                                  {"defensiveManaBurnRatio", "20"},
+                                  {"defensivePercentCurrentLife", "30"}});
+    DefenseAttributeStore_Equipment item;
+    item.Load(record, nullptr, nullptr, false, CombatAttributeRegion::FullyProtected);
+    EXPECT_TRUE(item.GetAttributes().empty());
+
+    DefenseAttributeStore_Skill skill;
+    skill.Load(record);
+    EXPECT_EQ(ClassNames(skill.GetAttributes()),
+              (Names{"DefenseAttribute_SkillProtectionAbsorption", "DefenseAttributeAbs_Convert",
+                     "DefenseAttributeAbs_ManaBurnRatio", "DefenseAttributeAbs_PercentCurrentLife"}));
+}
+
+// --- Affixes and jitter ---
+
+TEST_F(DefenseAttributeStoreTest, AffixesAddAttributesOfTheirOwnThatTheAccumulatorSums) {
+    LoadTable base = MakeTable({{"defensiveFire", "10"}});
+    LoadTable prefix = MakeTable({{"defensiveFire", "20"}, {"lootRandomizerJitter", "10"}});
+    LoadTable suffix = MakeTable({{"defensiveFire", "30"}, {"defensiveProtection", "4"}});
+    DefenseAttributeStore_Equipment store;
+    ScriptedRandom random;
+    random.ints = {0, 0, 0};
+    store.SetRandomGen(&random);
+    store.Load(base, &prefix, &suffix, false, CombatAttributeRegion::FullyProtected);
+
+    ASSERT_EQ(ClassNames(store.GetAttributes()),
+              (Names{"DefenseAttributeAbs_Fire", "DefenseAttributeAbs_Fire", "DefenseAttributeAbs_Fire"}));
+    std::vector<float> values;
+    for (const auto& attribute : store.GetAttributes())
+        values.push_back(dynamic_cast<DefenseAttribute_Typical&>(*attribute).GetValue(1));
+    EXPECT_EQ(values, (std::vector<float>{10, 20, 30})) << "base, prefix, suffix";
+    EXPECT_EQ(random.intCalls, (std::vector<std::pair<int, int>>{{-2, 2}, {-2, 2}}))
+        << "the base by 20 percent, the prefix by its own 10, the suffix (no jitter key) not at all";
+
+    ScriptedAccumulator acc;
+    store.AddToAccumulator(acc, 1);
+    EXPECT_EQ(acc.chanceTests, (std::vector<float>{0, 0, 0})) << "each tested on its own";
+    EXPECT_EQ(Defenses(acc.GetDefenses()), (std::vector<std::pair<C, float>>{{C::Fire, 60}}))
+        << "one absolute defence holding the sum";
+}
+
+TEST_F(DefenseAttributeStoreTest, ArmourJitterDrawsForTheAffixProtectionsFirst) {
+    LoadTable base = MakeTable({{"defensiveProtection", "50"}, {"defensivePhysical", "10"}});
+    LoadTable prefix = MakeTable({{"defensiveProtection", "10"}});
+    DefenseAttributeStore_Equipment store;
+    ScriptedRandom random;
+    random.ints = {1, 1};
+    store.SetRandomGen(&random);
+    store.Load(base, &prefix, nullptr, true, CombatAttributeRegion::Arms);
+    EXPECT_EQ(random.intCalls, (std::vector<std::pair<int, int>>{{-2, 2}, {-2, 2}}))
+        << "the prefix protection, then the physical resistance; the base protection is not jittered";
+    auto& armor = dynamic_cast<DefenseAttribute_BaseProtectionAbsorption&>(*store.GetAttributes()[0]);
+    EXPECT_EQ(armor.GetPrefixProtection(), 11.0f);
+    EXPECT_EQ(armor.GetProtection(1), 50.0f);
+}
+
+// --- Store operations ---
+
+TEST_F(DefenseAttributeStoreTest, AddAttributeIgnoresNullAndLoadingReplaces) {
+    DefenseAttributeStore_Skill store;
+    store.Load(MakeTable({{"defensiveFire", "10"}}));
+    store.AddAttribute(nullptr);
+    EXPECT_EQ(store.GetAttributes().size(), 2u);
+    store.Load(MakeTable({{"defensiveCold", "5"}, {"defensivePoison", "5"}}));
+    EXPECT_EQ(ClassNames(store.GetAttributes()),
+              (Names{"DefenseAttribute_SkillProtectionAbsorption", "DefenseAttributeAbs_Cold",
+                     "DefenseAttributeAbs_Poison"}))
+        << "only the second load's attributes";
+}
+
+TEST_F(DefenseAttributeStoreTest, TextScaleAndCostGoThroughEveryAttributeInOrder) {
+    DefenseAttributeStore_Equipment store;
+    LoadTable suffix = MakeTable({{"defensiveProtection", "5"}, {"defensiveCold", "8"}});
+    store.Load(MakeTable({{"defensiveProtection", "20"}, {"defensiveFire", "10"}, {"defensiveColdChance", "50"},
+                          {"defensiveCold", "15"}}),
+               nullptr, &suffix, true, CombatAttributeRegion::Torso);
+    store.ScaleAttributes(10);
+
+    TextList base, bonus;
+    store.CreateText(base, bonus, 1);
+    EXPECT_EQ(LocalizationManager::ToChar(base.at(0)), "DefenseAbsorptionProtection(22)");
+    std::vector<std::string> lines;
+    for (const auto& line : bonus) lines.push_back(LocalizationManager::ToChar(line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"DefenseAbsorptionProtectionBonus(5)", "DefenseFire(11)",
+                                               "ChanceOfTag(50)DefenseCold(16)", "DefenseCold(8)"}))
+        << "list order: protection, fire, base cold, suffix cold; the suffix protection is not scaled";
+
+    CostInfo_DefenseAttributes cost;
+    store.GetCostInfo(cost);
+    EXPECT_EQ(cost.armor, 27.0f);
+    EXPECT_EQ(cost.base, 11.0f + 8.0f + 8.0f) << "the base cold at its chance of 50";
+    EXPECT_EQ(cost.count, 4);
+
+    TextList nextBase, nextBonus;
+    store.CreateNextText(nextBase, nextBonus, 1, 2);
+    EXPECT_TRUE(nextBase.empty() && nextBonus.empty()) << "one level only: nothing changes";
+}
+
+TEST_F(DefenseAttributeStoreTest, CopiesOwnTheirAttributes) {
+    ScriptedRandom random;
+    auto original = std::make_unique<DefenseAttributeStore_Skill>();
+    original->SetRandomGen(&random);
+    original->Load(MakeTable({{"defensiveFire", "10"}, {"defensiveColdModifier", "20"}}));
+    DefenseAttributeStore_Skill copy(*original);
+    DefenseAttributeStore_Skill assigned;
+    assigned.Load(MakeTable({{"defensivePoison", "1"}}));
+    assigned = *original;
+    EXPECT_EQ(copy.GetRandomGen(), &random) << "the generator is shared";
+    for (size_t i = 0; i < copy.GetAttributes().size(); ++i)
+        EXPECT_NE(copy.GetAttributes()[i].get(), original->GetAttributes()[i].get());
+    original.reset();
+
+    for (DefenseAttributeStore_Skill* store : {&copy, &assigned}) {
+        ScriptedAccumulator acc;
+        store->AddToAccumulator(acc, 1);
+        EXPECT_EQ(Defenses(acc.GetDefenses()), (std::vector<std::pair<C, float>>{{C::Fire, 10}}));
+        EXPECT_EQ(acc.GetDefenseModifiers().size(), 1u);
+    }
+}
+
+// --- A creature's defences ---
+
+class CreatureDefenseTest : public ModuleTest {};
+
+TEST_F(CreatureDefenseTest, BioAsksItsStoreAtTheGameDifficultyPlusOne) {
+    CharacterBio bio;
+    bio.Load(MakeTable({{"defensiveFire", "10;20;30"}, {"defensiveStun", "5;15"}}));
+    struct Case {
+        GameDifficulty difficulty;
+        float fire, stun;
+    } cases[] = {
+        {GameDifficulty_Normal, 10, 5},
+        {GameDifficulty_Epic, 20, 15},
+        {GameDifficulty_Legendary, 30, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        gGameEngine->SetGameDifficulty(c.difficulty);
+        CombatAttributeAccumulator acc;
+        bio.GetDefenseAttributes(acc);
+        ASSERT_EQ(acc.GetDefenses().size(), 12u);
+        EXPECT_EQ(acc.GetTotalDefenseType(C::Fire), c.fire);
+        EXPECT_EQ(acc.GetTotalDefenseType(C::Stun), c.stun);
+        EXPECT_EQ(acc.GetTotalDefenseType(C::Cold), 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace GAME::test
