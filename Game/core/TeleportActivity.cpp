@@ -67,6 +67,41 @@ bool TeleportActivity::WaitForLoader() {
     return true;
 }
 
+Character* TeleportActivity::PlayerOrAbort() {
+    Character* player = GetPlayer();
+    if (!player) Abort();
+    return player;
+}
+
+void TeleportActivity::Depart(Character* player) {
+    SetInvincible(player, true);
+    SetTeleporting(player, true);
+    Dissolve(false);
+    SpawnEffect();
+    SetState(State_Dissolving);
+}
+
+void TeleportActivity::CoverForLoading() {
+    SetTeleportMode(true);
+    SetRenderingEnabled(false);
+    if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) graphics->ReloadAllResources(false);
+    SetState(State_Loading);
+    indicator_.FadeIn();
+}
+
+void TeleportActivity::UpdateArrival(Character* player, bool clearingFrame) {
+    if (state_ == State_Undissolving) {
+        if (elapsed_ <= dissolveTime_) return;
+        SetInvincible(player, false);
+        if (clearingFrame) {
+            SetState(State_Clearing);
+            return;
+        }
+    }
+    SetTeleporting(player, false);
+    SetState(State_Finished);
+}
+
 Character* TeleportActivity::GetPlayer() const {
     return Singleton<ObjectManager>::Get()->GetObject<Character>(playerId_);
 }
@@ -172,26 +207,14 @@ void TeleportLocalClientActivity::Update(int ms) {
     if (state_ == State_Finished) return;
     UpdateCommon(ms);
     indicator_.Update(ms);
-    Character* player = GetPlayer();
-    if (!player) {
-        Abort();
-        return;
-    }
+    Character* player = PlayerOrAbort();
+    if (!player) return;
     switch (state_) {
         case State_Start:
-            player->SetTeleporting(true);
-            player->SetInvincible(true);
-            Dissolve(false);
-            SpawnEffect();
-            SetState(State_Dissolving);
+            Depart(player);
             break;
         case State_Dissolving:
-            if (elapsed_ <= dissolveTime_) break;
-            SetTeleportMode(true);
-            SetRenderingEnabled(false);
-            if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) graphics->ReloadAllResources(false);
-            SetState(State_Loading);
-            indicator_.FadeIn();
+            if (elapsed_ > dissolveTime_) CoverForLoading();
             break;
         case State_Loading:
             if (!WaitForLoader() || elapsed_ < minimumLoadTime_) break;
@@ -203,13 +226,8 @@ void TeleportLocalClientActivity::Update(int ms) {
             indicator_.FadeOut();
             break;
         case State_Undissolving:
-            if (elapsed_ <= dissolveTime_) break;
-            player->SetInvincible(false);
-            SetState(State_Clearing);
-            break;
         case State_Clearing:
-            player->SetTeleporting(false);
-            SetState(State_Finished);
+            UpdateArrival(player, true);
             break;
         default:
             break;
@@ -243,26 +261,14 @@ void TeleportLocalServerActivity::Update(int ms) {
     if (state_ == State_Finished) return;
     UpdateCommon(ms);
     indicator_.Update(ms);
-    Character* player = GetPlayer();
-    if (!player) {
-        Abort();
-        return;
-    }
+    Character* player = PlayerOrAbort();
+    if (!player) return;
     switch (state_) {
         case State_Start:
-            player->SetInvincible(true);
-            player->SetTeleporting(true);
-            Dissolve(false);
-            SpawnEffect();
-            SetState(State_Dissolving);
+            Depart(player);
             break;
         case State_Dissolving:
-            if (elapsed_ <= dissolveTime_) break;
-            SetTeleportMode(true);
-            SetRenderingEnabled(false);
-            if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) graphics->ReloadAllResources(false);
-            SetState(State_Loading);
-            indicator_.FadeIn();
+            if (elapsed_ > dissolveTime_) CoverForLoading();
             break;
         case State_Loading:
             if (!WaitForLoader()) break;
@@ -275,10 +281,7 @@ void TeleportLocalServerActivity::Update(int ms) {
             indicator_.FadeOut();
             break;
         case State_Undissolving:
-            if (elapsed_ <= dissolveTime_) break;
-            player->SetInvincible(false);
-            player->SetTeleporting(false);
-            SetState(State_Finished);
+            UpdateArrival(player, false);
             break;
         default:
             break;
@@ -299,11 +302,7 @@ void TeleportNonLocalClientActivity::Update(int ms) {
     Character* player = GetPlayer();
     switch (state_) {
         case State_Start:
-            SetInvincible(player, true);
-            SetTeleporting(player, true);
-            Dissolve(false);
-            SpawnEffect();
-            SetState(State_Dissolving);
+            Depart(player);
             break;
         case State_Dissolving:
             if (elapsed_ > dissolveTime_) SetState(State_Loading);
@@ -315,10 +314,7 @@ void TeleportNonLocalClientActivity::Update(int ms) {
             SetState(State_Undissolving);
             break;
         case State_Undissolving:
-            if (elapsed_ <= dissolveTime_) break;
-            SetInvincible(player, false);
-            SetTeleporting(player, false);
-            SetState(State_Finished);
+            UpdateArrival(player, false);
             break;
         default:
             break;
@@ -377,12 +373,7 @@ void TeleportNonLocalServerActivity::PlacePlayer() {
         gEngine->GetNetworkEntityList()->ReturnFrustumEntry(std::move(entry));
         viewHeld_ = false;
     }
-    if (Character* player = GetPlayer()) {
-        WorldVec3 floor = destination_;
-        floor.TranslateToFloor();
-        gEngine->GetWorld()->AddEntity(player, WorldCoords(floor), true);
-        player->ResetMovementManager();
-    }
+    PlaceOnFloor();
     gEngine->UpdateClientEntities(static_cast<int>(playerId_ >> 28));
     ServerLoader()->ReleaseCompletion();
 }
@@ -394,18 +385,11 @@ void TeleportNonLocalServerActivity::Update(int ms) {
         completionPending_ = false;
     }
     UpdateCommon(ms);
-    Character* player = GetPlayer();
-    if (!player) {
-        Abort();
-        return;
-    }
+    Character* player = PlayerOrAbort();
+    if (!player) return;
     switch (state_) {
         case State_Start:
-            player->SetInvincible(true);
-            player->SetTeleporting(true);
-            Dissolve(false);
-            SpawnEffect();
-            SetState(State_Dissolving);
+            Depart(player);
             break;
         case State_Dissolving:
             if (elapsed_ <= dissolveTime_) break;
@@ -420,13 +404,8 @@ void TeleportNonLocalServerActivity::Update(int ms) {
             SetState(State_Undissolving);
             break;
         case State_Undissolving:
-            if (elapsed_ <= dissolveTime_) break;
-            player->SetInvincible(false);
-            SetState(State_Clearing);
-            break;
         case State_Clearing:
-            player->SetTeleporting(false);
-            SetState(State_Finished);
+            UpdateArrival(player, true);
             break;
         default:
             break;

@@ -63,6 +63,15 @@ protected:
     }
     // Time and loader: the start of every update.
     void UpdateCommon(int ms);
+    // The player; when it has gone, the activity ends (undoing its switches) and this is null.
+    Character* PlayerOrAbort();
+    // The steps every role takes. Departing: both marks, the dissolve and the effect.
+    void Depart(Character* player);
+    // The local screen: covered, resources reloaded and the indicator shown while loading.
+    void CoverForLoading();
+    // After the un-dissolve the invincibility goes; the teleporting mark goes
+    // with it, or in a clearing frame of its own where the role has one.
+    void UpdateArrival(Character* player, bool clearingFrame);
     // While loading: true once the loader is done; the time already spent
     // counts, modulo the minimum load time.
     bool WaitForLoader();
