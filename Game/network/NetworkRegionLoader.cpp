@@ -37,7 +37,7 @@ void NetworkRegionLoaderClient::Update() {
             SetLocalState(NRLoaderState_Loading);
             break;
         case NRLoaderState_Loading:
-            if (!RegionsLoaded()) break;
+            if (!ReadyToReportDone()) break;
             SendState(playerId_, NRLoaderState_Done);
             SetLocalState(NRLoaderState_Done);
             break;
@@ -45,6 +45,8 @@ void NetworkRegionLoaderClient::Update() {
             break;
     }
 }
+
+bool NetworkRegionLoaderClient::ReadyToReportDone() { return RegionsLoaded(); }
 
 void NetworkRegionLoaderClient::SendState(uint32_t playerId, NRLoaderState state) {
     if (gGameEngine) gGameEngine->CtoS_HandleNRLoaderStateChangeOutbound(playerId, state);
@@ -66,28 +68,14 @@ void NetworkRegionLoaderClient::StartLoading() {
 // Without a region nothing was queued, so nothing is left to wait for.
 bool NetworkRegionLoaderClient::RegionsLoaded() const { return !regionLoader_ || regionLoader_->GetIsDone(); }
 
-void NetworkRegionLoaderServer::Update() {
-    if (regionLoader_) regionLoader_->Update();
-    switch (localState_) {
-        case NRLoaderState_NotStarted:
-            StartLoading();
-            SendState(playerId_, NRLoaderState_Loading);
-            SetLocalState(NRLoaderState_Loading);
-            break;
-        case NRLoaderState_Loading:
-            if (!RegionsLoaded() || remoteState_ != NRLoaderState_Done) break;
-            if (!listenersFired_) {
-                listenersFired_ = true;
-                // By index: a listener may add another.
-                for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->OnLoadComplete();
-            }
-            if (held_) break;
-            SendState(playerId_, NRLoaderState_Done);
-            SetLocalState(NRLoaderState_Done);
-            break;
-        case NRLoaderState_Done:
-            break;
+bool NetworkRegionLoaderServer::ReadyToReportDone() {
+    if (!RegionsLoaded() || remoteState_ != NRLoaderState_Done) return false;
+    if (!listenersFired_) {
+        listenersFired_ = true;
+        // By index: a listener may add another.
+        for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->OnLoadComplete();
     }
+    return !held_;
 }
 
 void NetworkRegionLoaderServer::SendState(uint32_t playerId, NRLoaderState state) {

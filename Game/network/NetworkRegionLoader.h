@@ -64,6 +64,8 @@ public:
 protected:
     // Loading has started and has nothing left to do.
     bool RegionsLoaded() const;
+    // While loading: whether state 2 may be reported now.
+    virtual bool ReadyToReportDone();
 
     std::unique_ptr<RegionLoader> regionLoader_;
 };
@@ -79,7 +81,6 @@ public:
         virtual void OnLoadComplete() = 0;
     };
 
-    void Update() override;
     void SendState(uint32_t playerId, NRLoaderState state) override;
 
     // While held the loader stays in state 1 after its listeners ran.
@@ -88,6 +89,10 @@ public:
     bool IsCompletionHeld() const { return held_; }
     // Not owned.
     void AddCompletionListener(CompletionListener* listener);
+
+protected:
+    // Also waits for the client, and tells the listeners once before a hold can stop it.
+    bool ReadyToReportDone() override;
 
 private:
     bool held_ = false;
