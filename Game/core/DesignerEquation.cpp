@@ -189,44 +189,50 @@ bool DesignerEquation<T>::ReadOperand(const char*& cursor, std::unique_ptr<EqNod
 }
 
 template <class T>
+typename DesignerEquation<T>::PartEnd DesignerEquation<T>::ReadPart(const char*& cursor,
+                                                                     std::unique_ptr<EqNode<T>>& node,
+                                                                     std::unique_ptr<EqUnaryOperator<T>>& pending,
+                                                                     EquationInterface<T>* owner) {
+    // A later operand replaces an earlier one.
+    while (*cursor) {
+        const char c = *cursor;
+        if (IsOperator(c)) return PartEnd::Operator;
+        if (IsOpenParenthetical(c)) {
+            ++cursor;
+            std::unique_ptr<EqOperator<T>> nested;
+            if (!BuildEquationTree(cursor, nested, owner)) return PartEnd::Failed;
+            node = std::move(nested);
+        } else if (IsClosedParenthetical(c)) {
+            ++cursor;
+            return PartEnd::Closed;
+        } else if (ReadOperand(cursor, node, owner)) {
+        } else if (IsUnaryOperator(c)) {
+            pending = SpawnUnaryOperator(c);
+            ++cursor;
+        } else {
+            return PartEnd::Failed;
+        }
+    }
+    return PartEnd::Operator;
+}
+
+template <class T>
 bool DesignerEquation<T>::BuildEquationTree(const char*& cursor, std::unique_ptr<EqOperator<T>>& root,
                                             EquationInterface<T>* owner) {
     if (*cursor == '\0') return false;
     std::unique_ptr<EqNode<T>> left;
     std::unique_ptr<EqUnaryOperator<T>> pending;
 
-    // Left part: a later operand replaces an earlier one.
-    while (*cursor) {
-        const char c = *cursor;
-        if (IsOperator(c)) break;
-        if (IsOpenParenthetical(c)) {
-            ++cursor;
-            std::unique_ptr<EqOperator<T>> nested;
-            if (!BuildEquationTree(cursor, nested, owner)) return false;
-            left = std::move(nested);
-        } else if (IsClosedParenthetical(c)) {
-            ++cursor;
-            if (!left) return true;
-            std::unique_ptr<EqOperator<T>> pass = SpawnOperator('1');
-            if (!pass) return false;  // number formulas have no single-operand level
-            if (pending) left->SetUnaryOperator(std::move(pending));
-            pass->SetLeft(std::move(left));
-            root = std::move(pass);
-            return true;
-        } else if (ReadOperand(cursor, left, owner)) {
-        } else if (IsUnaryOperator(c)) {
-            pending = SpawnUnaryOperator(c);
-            ++cursor;
-        } else {
-            return false;
-        }
-    }
+    const PartEnd leftEnd = ReadPart(cursor, left, pending, owner);
+    if (leftEnd == PartEnd::Failed) return false;
+    if (leftEnd == PartEnd::Closed && !left) return true;
     if (!left) return false;
     if (pending) left->SetUnaryOperator(std::move(pending));
 
-    if (*cursor == '\0') {
+    // A level that closes or ends after one operand holds it alone.
+    if (leftEnd == PartEnd::Closed || *cursor == '\0') {
         std::unique_ptr<EqOperator<T>> pass = SpawnOperator('1');
-        if (!pass) return false;
+        if (!pass) return false;  // number formulas have no single-operand level
         pass->SetLeft(std::move(left));
         root = std::move(pass);
         return true;
@@ -238,27 +244,9 @@ bool DesignerEquation<T>::BuildEquationTree(const char*& cursor, std::unique_ptr
     ++cursor;
     if (*cursor == '\0') return false;
 
-    // Right part: ends at the next operator (left unread) or closing bracket.
+    // The right part ends at the next operator (left unread) or a closing bracket.
     std::unique_ptr<EqNode<T>> right;
-    while (*cursor) {
-        const char c = *cursor;
-        if (IsOperator(c)) break;
-        if (IsOpenParenthetical(c)) {
-            ++cursor;
-            std::unique_ptr<EqOperator<T>> nested;
-            if (!BuildEquationTree(cursor, nested, owner)) return false;
-            right = std::move(nested);
-        } else if (IsClosedParenthetical(c)) {
-            ++cursor;
-            break;
-        } else if (ReadOperand(cursor, right, owner)) {
-        } else if (IsUnaryOperator(c)) {
-            pending = SpawnUnaryOperator(c);
-            ++cursor;
-        } else {
-            return false;
-        }
-    }
+    if (ReadPart(cursor, right, pending, owner) == PartEnd::Failed) return false;
     if (!right) return false;
     if (pending) right->SetUnaryOperator(std::move(pending));
     op->SetRight(std::move(right));

@@ -170,6 +170,13 @@ protected:
     void TokenizeString(const char*& cursor, std::string& name) const;
 
 private:
+    // Where a part of a level stopped: at an operator or the end of the text
+    // (neither read), after a closing bracket, or on a fault.
+    enum class PartEnd { Operator, Closed, Failed };
+    // Reads the left or right part of a level into node (nested levels too),
+    // and a unary operator met on the way into pending.
+    PartEnd ReadPart(const char*& cursor, std::unique_ptr<EqNode<T>>& node,
+                     std::unique_ptr<EqUnaryOperator<T>>& pending, EquationInterface<T>* owner);
     // Reads one operand at the cursor (number or name) into node; false when
     // the character starts none.
     bool ReadOperand(const char*& cursor, std::unique_ptr<EqNode<T>>& node, EquationInterface<T>* owner);
