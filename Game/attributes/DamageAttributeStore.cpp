@@ -175,9 +175,17 @@ void CreateDamageAttribute(const DamageAttributeLeafInfo& leaf, DamageAttributeS
 
 namespace {
 
-// Both kinds of item load these after their physical and base damages.
-void AppendEquipmentCommon(DamageAttributeStore::LoadOrder& order) {
-    order.insert(order.end(), {
+using LoadOrder = DamageAttributeStore::LoadOrder;
+
+LoadOrder Join(std::initializer_list<LoadOrder> parts) {
+    LoadOrder order;
+    for (const LoadOrder& part : parts) order.insert(order.end(), part.begin(), part.end());
+    return order;
+}
+
+// Items and skills load this run alike after their own physical damage.
+LoadOrder SharedDamages() {
+    return {
         LEAF(DamageAttributeAbsMod_Physical), LEAF(DamageAttributeDurMod_Physical),
         LEAF(DamageAttributeAbsMod_PierceRatio), LEAF(DamageAttributeAbs_Pierce), LEAF(DamageAttributeAbsMod_Pierce),
         LEAF(DamageAttributeDur_Bleeding), LEAF(DamageAttributeAbsMod_Bleeding), LEAF(DamageAttributeDurMod_Bleeding),
@@ -204,35 +212,40 @@ void AppendEquipmentCommon(DamageAttributeStore::LoadOrder& order) {
         LEAF(DamageAttributeDur_TotalResistanceReductionPercent),
         LEAF(DamageAttributeDur_TotalResistanceReductionAbsolute),
         LEAF(DamageAttributeDur_Fumble), LEAF(DamageAttributeDur_ProjectileFumble),
-        LEAF(DamageAttributeReflex_Stun), LEAF(DamageAttributeAbsMod_Stun),
-        LEAF(DamageAttributeReflex_Freeze), LEAF(DamageAttributeReflex_Petrify),
-        LEAF(DamageAttributeAbs_Convert), LEAF(DamageAttributeAbs_Confusion),
+    };
+}
+
+// And the speeds alike, after their effects.
+LoadOrder Speeds() {
+    return {
         LEAF(DamageAttributeDur_TotalSpeed),
         LEAF(DamageAttributeDur_AttackSpeed), LEAF(DamageAttributeDurMod_AttackSpeed),
         LEAF(DamageAttributeDur_SpellCastSpeed), LEAF(DamageAttributeDurMod_SpellCastSpeed),
         LEAF(DamageAttributeDur_RunSpeed), LEAF(DamageAttributeDurMod_RunSpeed),
+    };
+}
+
+// Both kinds of item load these after their physical and base damages.
+LoadOrder EquipmentCommon() {
+    return Join({
+        SharedDamages(),
+        {LEAF(DamageAttributeReflex_Stun), LEAF(DamageAttributeAbsMod_Stun), LEAF(DamageAttributeReflex_Freeze),
+         LEAF(DamageAttributeReflex_Petrify), LEAF(DamageAttributeAbs_Convert), LEAF(DamageAttributeAbs_Confusion)},
+        Speeds(),
         // Last for items, unlike skills.
-        LEAF(DamageAttributeAbs_Disruption),
+        {LEAF(DamageAttributeAbs_Disruption)},
     });
 }
 
 }  // namespace
 
 const DamageAttributeStore::LoadOrder& DamageAttributeStore_Equipment::GetLoadOrder(bool armor) {
-    static const LoadOrder armorOrder = [] {
-        LoadOrder order{LEAF(DamageAttribute_Physical)};
-        AppendEquipmentCommon(order);
-        return order;
-    }();
-    static const LoadOrder weaponOrder = [] {
-        LoadOrder order{
-            LEAF(DamageAttributeAbsBase_Fire),   LEAF(DamageAttributeAbsBase_Cold),
-            LEAF(DamageAttributeAbsBase_Lightning), LEAF(DamageAttributeAbsBase_Poison),
-            LEAF(DamageAttributeAbsBase_Life),   LEAF(DamageAttributeAbs_BonusPhysical),
-        };
-        AppendEquipmentCommon(order);
-        return order;
-    }();
+    static const LoadOrder armorOrder = Join({{LEAF(DamageAttribute_Physical)}, EquipmentCommon()});
+    static const LoadOrder weaponOrder = Join({
+        {LEAF(DamageAttributeAbsBase_Fire), LEAF(DamageAttributeAbsBase_Cold), LEAF(DamageAttributeAbsBase_Lightning),
+         LEAF(DamageAttributeAbsBase_Poison), LEAF(DamageAttributeAbsBase_Life), LEAF(DamageAttributeAbs_BonusPhysical)},
+        EquipmentCommon(),
+    });
     return armor ? armorOrder : weaponOrder;
 }
 
@@ -246,44 +259,15 @@ void DamageAttributeStore_Equipment::Load(const LoadTable& base, const LoadTable
 }
 
 const DamageAttributeStore::LoadOrder& DamageAttributeStore_Skill::GetLoadOrder() {
-    static const LoadOrder order{
-        LEAF(DamageAttribute_Physical), LEAF(DamageAttributeDur_Physical),
-        LEAF(DamageAttributeAbsMod_Physical), LEAF(DamageAttributeDurMod_Physical),
-        LEAF(DamageAttributeAbsMod_PierceRatio), LEAF(DamageAttributeAbs_Pierce), LEAF(DamageAttributeAbsMod_Pierce),
-        LEAF(DamageAttributeDur_Bleeding), LEAF(DamageAttributeAbsMod_Bleeding), LEAF(DamageAttributeDurMod_Bleeding),
-        LEAF(DamageAttributeAbs_ElementalDamage), LEAF(DamageAttributeAbsMod_Elemental),
-        LEAF(DamageAttributeAbs_Fire), LEAF(DamageAttributeDur_Fire), LEAF(DamageAttributeAbsMod_Fire),
-        LEAF(DamageAttributeDurMod_Fire),
-        LEAF(DamageAttributeAbs_Cold), LEAF(DamageAttributeDur_Cold), LEAF(DamageAttributeAbsMod_Cold),
-        LEAF(DamageAttributeDurMod_Cold),
-        LEAF(DamageAttributeAbs_Lightning), LEAF(DamageAttributeDur_Lightning), LEAF(DamageAttributeAbsMod_Lightning),
-        LEAF(DamageAttributeDurMod_Lightning),
-        LEAF(DamageAttributeAbs_Poison), LEAF(DamageAttributeDur_Poison), LEAF(DamageAttributeAbsMod_Poison),
-        LEAF(DamageAttributeDurMod_Poison),
-        LEAF(DamageAttributeAbs_PercentCurrentLife),
-        LEAF(DamageAttributeAbs_Life), LEAF(DamageAttributeDur_Life), LEAF(DamageAttributeAbsMod_Life),
-        LEAF(DamageAttributeDurMod_Life),
-        LEAF(DamageAttributeAbs_LifeLeech), LEAF(DamageAttributeDur_LifeLeach), LEAF(DamageAttributeDurMod_LifeLeach),
-        LEAF(DamageAttributeAbs_ManaBurn), LEAF(DamageAttributeAbsMod_ManaBurn),
-        LEAF(DamageAttributeDur_ManaLeach), LEAF(DamageAttributeDurMod_ManaLeach),
-        LEAF(DamageAttributeDur_OffensiveAbility), LEAF(DamageAttributeDurMod_OffensiveAbility),
-        LEAF(DamageAttributeDur_DefensiveAbility), LEAF(DamageAttributeDurMod_DefensiveAbility),
-        LEAF(DamageAttributeDur_OffensiveReduction), LEAF(DamageAttributeDurMod_OffensiveReduction),
-        LEAF(DamageAttributeDur_DefensiveReduction),
-        LEAF(DamageAttributeDur_TotalDamageReductionPercent), LEAF(DamageAttributeDur_TotalDamageReductionAbsolute),
-        LEAF(DamageAttributeDur_TotalResistanceReductionPercent),
-        LEAF(DamageAttributeDur_TotalResistanceReductionAbsolute),
-        LEAF(DamageAttributeDur_Fumble), LEAF(DamageAttributeDur_ProjectileFumble),
-        LEAF(DamageAttributeAbs_Disruption),
-        LEAF(DamageAttributeReflex_Stun), LEAF(DamageAttributeAbsMod_Stun),
-        LEAF(DamageAttributeReflex_Trap), LEAF(DamageAttributeReflex_Freeze), LEAF(DamageAttributeReflex_Petrify),
-        LEAF(DamageAttributeAbs_Taunt), LEAF(DamageAttributeAbs_Convert), LEAF(DamageAttributeAbs_Fear),
-        LEAF(DamageAttributeAbs_Confusion),
-        LEAF(DamageAttributeDur_TotalSpeed),
-        LEAF(DamageAttributeDur_AttackSpeed), LEAF(DamageAttributeDurMod_AttackSpeed),
-        LEAF(DamageAttributeDur_SpellCastSpeed), LEAF(DamageAttributeDurMod_SpellCastSpeed),
-        LEAF(DamageAttributeDur_RunSpeed), LEAF(DamageAttributeDurMod_RunSpeed),
-    };
+    static const LoadOrder order = Join({
+        {LEAF(DamageAttribute_Physical), LEAF(DamageAttributeDur_Physical)},
+        SharedDamages(),
+        {LEAF(DamageAttributeAbs_Disruption), LEAF(DamageAttributeReflex_Stun), LEAF(DamageAttributeAbsMod_Stun),
+         LEAF(DamageAttributeReflex_Trap), LEAF(DamageAttributeReflex_Freeze), LEAF(DamageAttributeReflex_Petrify),
+         LEAF(DamageAttributeAbs_Taunt), LEAF(DamageAttributeAbs_Convert), LEAF(DamageAttributeAbs_Fear),
+         LEAF(DamageAttributeAbs_Confusion)},
+        Speeds(),
+    });
     return order;
 }
 
