@@ -74,21 +74,25 @@ void CreateCharacterDefenseAttribute(const DefenseAttributeLeafInfo& leaf, Defen
     LEAF(DefenseAttributeAbs_##Kind), LEAF(DefenseAttributeDur_##Kind), LEAF(DefenseAttributeAbsMod_##Kind), \
         LEAF(DefenseAttributeDurMod_##Kind)
 
+// Items and skills load this run alike, after their physical defences.
+#define SHARED_DEFENSES                                                                                     \
+    LEAF(DefenseAttributeAbs_Pierce), LEAF(DefenseAttributeAbsMod_Pierce),                                  \
+    LEAF(DefenseAttributeAbs_Bleeding), LEAF(DefenseAttributeDur_Bleeding),                                 \
+    LEAF(DefenseAttributeAbsMod_Bleeding), LEAF(DefenseAttributeDurMod_Bleeding),                           \
+    LEAF(DefenseAttributeAbs_ElementalResistance),                                                          \
+    ELEMENT_BLOCK(Fire), ELEMENT_BLOCK(Cold), ELEMENT_BLOCK(Lightning), ELEMENT_BLOCK(Poison),              \
+    ELEMENT_BLOCK(Life), ELEMENT_BLOCK(LifeLeach), ELEMENT_BLOCK(ManaLeach),                                \
+    LEAF(DefenseAttributeAbs_Stun), LEAF(DefenseAttributeAbsMod_Stun),                                      \
+    LEAF(DefenseAttributeAbs_Trap), LEAF(DefenseAttributeAbs_Freeze), LEAF(DefenseAttributeAbs_Petrify),    \
+    LEAF(DefenseAttributeAbs_Disruption), LEAF(DefenseAttributeAbs_Taunt), LEAF(DefenseAttributeAbs_Fear),  \
+    LEAF(DefenseAttributeAbs_Confusion)
+
 const DefenseAttributeStore::LoadOrder& DefenseAttributeStore_Equipment::GetLoadOrder() {
     static const LoadOrder order{
         LEAF(DefenseAttributeAbsMod_Protection), LEAF(DefenseAttributeAbsMod_Absorption),
         LEAF(DefenseAttributeAbs_Physical), LEAF(DefenseAttributeAbsMod_Physical),
         LEAF(DefenseAttributeDur_Physical), LEAF(DefenseAttributeDurMod_Physical),
-        LEAF(DefenseAttributeAbs_Pierce), LEAF(DefenseAttributeAbsMod_Pierce),
-        LEAF(DefenseAttributeAbs_Bleeding), LEAF(DefenseAttributeDur_Bleeding),
-        LEAF(DefenseAttributeAbsMod_Bleeding), LEAF(DefenseAttributeDurMod_Bleeding),
-        LEAF(DefenseAttributeAbs_ElementalResistance),
-        ELEMENT_BLOCK(Fire), ELEMENT_BLOCK(Cold), ELEMENT_BLOCK(Lightning), ELEMENT_BLOCK(Poison),
-        ELEMENT_BLOCK(Life), ELEMENT_BLOCK(LifeLeach), ELEMENT_BLOCK(ManaLeach),
-        LEAF(DefenseAttributeAbs_Stun), LEAF(DefenseAttributeAbsMod_Stun),
-        LEAF(DefenseAttributeAbs_Trap), LEAF(DefenseAttributeAbs_Freeze), LEAF(DefenseAttributeAbs_Petrify),
-        LEAF(DefenseAttributeAbs_Disruption), LEAF(DefenseAttributeAbs_Taunt), LEAF(DefenseAttributeAbs_Fear),
-        LEAF(DefenseAttributeAbs_Confusion),
+        SHARED_DEFENSES,
         LEAF(DefenseAttributeMisc_BlockModifier), LEAF(DefenseAttributeMisc_Reflect),
     };
     return order;
@@ -112,16 +116,8 @@ const DefenseAttributeStore::LoadOrder& DefenseAttributeStore_Skill::GetLoadOrde
         LEAF(DefenseAttributeAbsMod_Protection), LEAF(DefenseAttributeAbsMod_Absorption),
         LEAF(DefenseAttributeAbs_Physical), LEAF(DefenseAttributeDur_Physical),
         LEAF(DefenseAttributeAbsMod_Physical), LEAF(DefenseAttributeDurMod_Physical),
-        LEAF(DefenseAttributeAbs_Pierce), LEAF(DefenseAttributeAbsMod_Pierce),
-        LEAF(DefenseAttributeAbs_Bleeding), LEAF(DefenseAttributeDur_Bleeding),
-        LEAF(DefenseAttributeAbsMod_Bleeding), LEAF(DefenseAttributeDurMod_Bleeding),
-        LEAF(DefenseAttributeAbs_ElementalResistance),
-        ELEMENT_BLOCK(Fire), ELEMENT_BLOCK(Cold), ELEMENT_BLOCK(Lightning), ELEMENT_BLOCK(Poison),
-        ELEMENT_BLOCK(Life), ELEMENT_BLOCK(LifeLeach), ELEMENT_BLOCK(ManaLeach),
-        LEAF(DefenseAttributeAbs_Stun), LEAF(DefenseAttributeAbsMod_Stun),
-        LEAF(DefenseAttributeAbs_Trap), LEAF(DefenseAttributeAbs_Freeze), LEAF(DefenseAttributeAbs_Petrify),
-        LEAF(DefenseAttributeAbs_Disruption), LEAF(DefenseAttributeAbs_Taunt), LEAF(DefenseAttributeAbs_Fear),
-        LEAF(DefenseAttributeAbs_Confusion), LEAF(DefenseAttributeAbs_Convert),
+        SHARED_DEFENSES,
+        LEAF(DefenseAttributeAbs_Convert),
         LEAF(DefenseAttributeMisc_BlockModifier), LEAF(DefenseAttributeMisc_Reflect),
         LEAF(DefenseAttributeAbs_ManaBurnRatio), LEAF(DefenseAttributeAbs_PercentCurrentLife),
     };
@@ -149,6 +145,7 @@ void DefenseAttributeStore_Character::Load(const LoadTable& record) {
     for (const DefenseAttributeLeafInfo& leaf : GetLoadOrder()) CreateCharacterDefenseAttribute(leaf, *this, record);
 }
 
+#undef SHARED_DEFENSES
 #undef ELEMENT_BLOCK
 #undef LEAF
 
