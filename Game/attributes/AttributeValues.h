@@ -1,5 +1,5 @@
 #pragma once
-// Per-level lists, jitter and scaling shared by every attribute family.
+// Per-level lists, jitter, scaling and deep copies shared by every attribute family.
 #include <vector>
 
 namespace GAME {
@@ -22,5 +22,13 @@ float ScaleValue(float value, float percent);
 
 // Jitter percents above 50 act as 50.
 float ClampJitterPercent(float percent);
+
+// Makes target a list of copies of source's items (each item's Clone()).
+template <class List>
+void CloneList(const List& source, List& target) {
+    target.clear();
+    target.reserve(source.size());
+    for (const auto& item : source) target.push_back(item->Clone());
+}
 
 }  // namespace GAME

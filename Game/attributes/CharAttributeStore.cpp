@@ -1,6 +1,7 @@
 #include "Game/attributes/CharAttributeStore.h"
 
 #include "Engine/Engine.h"
+#include "Game/attributes/AttributeValues.h"
 #include "Game/attributes/CharAttributeAccumulator.h"
 
 namespace GAME {
@@ -9,9 +10,7 @@ CharAttributeStore::CharAttributeStore(const CharAttributeStore& other) { *this 
 
 CharAttributeStore& CharAttributeStore::operator=(const CharAttributeStore& other) {
     if (this == &other) return *this;
-    attributes_.clear();
-    attributes_.reserve(other.attributes_.size());
-    for (const auto& attribute : other.attributes_) attributes_.push_back(attribute->Clone());
+    CloneList(other.attributes_, attributes_);
     random_ = other.random_;
     return *this;
 }

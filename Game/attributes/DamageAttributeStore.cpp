@@ -11,12 +11,6 @@ namespace {
 
 constexpr float kItemJitter = 20.0f;
 
-void CloneList(const DamageAttributeStore::List& source, DamageAttributeStore::List& target) {
-    target.clear();
-    target.reserve(source.size());
-    for (const auto& leaf : source) target.push_back(leaf->Clone());
-}
-
 void Append(DamageAttributeStore::List& list, DamageAttribute* attribute) {
     if (attribute) list.emplace_back(attribute);
 }

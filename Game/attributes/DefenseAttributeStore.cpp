@@ -1,6 +1,7 @@
 #include "Game/attributes/DefenseAttributeStore.h"
 
 #include "Engine/LoadTable.h"
+#include "Game/attributes/AttributeValues.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
 
 namespace GAME {
@@ -15,9 +16,7 @@ DefenseAttributeStore::DefenseAttributeStore(const DefenseAttributeStore& other)
 
 DefenseAttributeStore& DefenseAttributeStore::operator=(const DefenseAttributeStore& other) {
     if (this == &other) return *this;
-    attributes_.clear();
-    attributes_.reserve(other.attributes_.size());
-    for (const auto& attribute : other.attributes_) attributes_.push_back(attribute->Clone());
+    CloneList(other.attributes_, attributes_);
     randomGen_ = other.randomGen_;
     return *this;
 }

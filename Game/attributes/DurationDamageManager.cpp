@@ -5,6 +5,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
+#include "Game/attributes/AttributeValues.h"
 #include "Game/attributes/CombatManager.h"
 #include "Game/characters/Character.h"
 #include "Game/items/Bonus.h"
@@ -230,10 +231,8 @@ DurationDamageManager& DurationDamageManager::operator=(const DurationDamageMana
     activeEffects_ = other.activeEffects_;
     clearTimer_ = other.clearTimer_;
     clearDelay_ = other.clearDelay_;
-    rateEntries_.clear();
-    heldEntries_.clear();
-    for (const auto& entry : other.rateEntries_) rateEntries_.push_back(entry->Clone());
-    for (const auto& entry : other.heldEntries_) heldEntries_.push_back(entry->Clone());
+    CloneList(other.rateEntries_, rateEntries_);
+    CloneList(other.heldEntries_, heldEntries_);
     return *this;
 }
 

@@ -1,14 +1,14 @@
 #include "Game/attributes/SkillAttributeStore.h"
 
+#include "Game/attributes/AttributeValues.h"
+
 namespace GAME {
 
 SkillAttributeStore::SkillAttributeStore(const SkillAttributeStore& other) { *this = other; }
 
 SkillAttributeStore& SkillAttributeStore::operator=(const SkillAttributeStore& other) {
     if (this == &other) return *this;
-    attributes_.clear();
-    attributes_.reserve(other.attributes_.size());
-    for (const auto& attribute : other.attributes_) attributes_.push_back(attribute->Clone());
+    CloneList(other.attributes_, attributes_);
     random_ = other.random_;
     return *this;
 }
