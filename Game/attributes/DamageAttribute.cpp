@@ -1,6 +1,5 @@
 #include "Game/attributes/DamageAttribute.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Engine/LoadTable.h"
@@ -48,11 +47,42 @@ void AppendRanges(const std::vector<float>& minimums, const std::vector<float>& 
     }
 }
 
-DamageRange RangeAt(const std::vector<DamageRange>& ranges, unsigned int level) {
+// The range of the level: entry min(L - 1, n - 1); level 0 or no ranges give an empty one.
+template <class Range>
+Range RangeAt(const std::vector<Range>& ranges, unsigned int level) {
     if (level == 0 || ranges.empty()) return {};
     size_t index = level - 1;
     if (index >= ranges.size()) index = ranges.size() - 1;
     return ranges[index];
+}
+
+float RangeTop(const std::vector<DamageRange>& ranges, unsigned int level) {
+    DamageRange range = RangeAt(ranges, level);
+    return range.min + range.spread;
+}
+
+// The minimums only: a range keeps its width.
+void ScaleMinimums(std::vector<DamageRange>& ranges, float percent) {
+    if (percent == 0.0f) return;
+    for (DamageRange& range : ranges) range.min = ScaleValue(range.min, percent);
+}
+
+void ScaleList(std::vector<float>& values, float percent) {
+    for (float& value : values) value = ScaleValue(value, percent);
+}
+
+// Per pair the minimum, then the spread.
+void JitterRanges(std::vector<DamageRange>& ranges, float percent, RandomUniform* random) {
+    if (!(percent > 0.0f) || !random) return;
+    percent = ClampJitterPercent(percent);
+    for (DamageRange& range : ranges) {
+        range.min = JitterValue(range.min, percent, *random);
+        range.spread = JitterValue(range.spread, percent, *random);
+    }
+}
+
+void JitterList(std::vector<float>& values, float percent, RandomUniform& random) {
+    for (float& value : values) value = JitterValue(value, percent, random);
 }
 
 // A truncated spread that fits the unsigned word (NaN and negatives give 0).
@@ -139,10 +169,7 @@ bool DamageAttributeAbs::LoadFromTable(DamageAttributeStore& store, const LoadTa
 
 float DamageAttributeAbs::GetValueMin(unsigned int level) const { return RangeAt(values_, level).min; }
 
-float DamageAttributeAbs::GetValueMax(unsigned int level) const {
-    DamageRange range = RangeAt(values_, level);
-    return range.min + range.spread;
-}
+float DamageAttributeAbs::GetValueMax(unsigned int level) const { return RangeTop(values_, level); }
 
 void DamageAttributeAbs::AppendPieces(std::u16string& s, unsigned int level) const {
     AppendChance(s, GetChance(level));
@@ -180,19 +207,9 @@ void DamageAttributeAbs::HandOverElementalThirds(CombatAttributeAccumulator& acc
     for (C type : {C::Cold, C::Fire, C::Lightning}) acc.AddDamage(new CombatAttributeAbsDamage(type, third));
 }
 
-void DamageAttributeAbs::ScaleAttribute(float percent) {
-    if (percent == 0.0f) return;
-    for (DamageRange& range : values_) range.min = ScaleValue(range.min, percent);
-}
+void DamageAttributeAbs::ScaleAttribute(float percent) { ScaleMinimums(values_, percent); }
 
-void DamageAttributeAbs::AddJitter(float percent, RandomUniform* random) {
-    if (!(percent > 0.0f) || !random) return;
-    percent = ClampJitterPercent(percent);
-    for (DamageRange& range : values_) {
-        range.min = JitterValue(range.min, percent, *random);
-        range.spread = JitterValue(range.spread, percent, *random);
-    }
-}
+void DamageAttributeAbs::AddJitter(float percent, RandomUniform* random) { JitterRanges(values_, percent, random); }
 
 void DamageAttributeAbs::GetCostInfo(CostInfo_DamageAttributes& info) const {
     float weight = ChanceWeight(RangeWeight(GetValueMin(1), GetValueMax(1)), GetChance(1));
@@ -227,17 +244,11 @@ bool DamageAttributeDur::LoadFromTable(DamageAttributeStore& store, const LoadTa
 
 float DamageAttributeDur::GetValueMin(unsigned int level) const { return RangeAt(values_, level).min; }
 
-float DamageAttributeDur::GetValueMax(unsigned int level) const {
-    DamageRange range = RangeAt(values_, level);
-    return range.min + range.spread;
-}
+float DamageAttributeDur::GetValueMax(unsigned int level) const { return RangeTop(values_, level); }
 
 float DamageAttributeDur::GetDurationMin(unsigned int level) const { return RangeAt(durations_, level).min; }
 
-float DamageAttributeDur::GetDurationMax(unsigned int level) const {
-    DamageRange range = RangeAt(durations_, level);
-    return range.min + range.spread;
-}
+float DamageAttributeDur::GetDurationMax(unsigned int level) const { return RangeTop(durations_, level); }
 
 void DamageAttributeDur::AppendPieces(std::u16string& s, unsigned int level) const {
     AppendChance(s, GetChance(level));
@@ -283,19 +294,9 @@ void DamageAttributeDur::HandOver(CombatAttributeAccumulator& acc, float amount,
     acc.AddDamage(new CombatAttributeDurDamage(GetType(), amount, duration));
 }
 
-void DamageAttributeDur::ScaleAttribute(float percent) {
-    if (percent == 0.0f) return;
-    for (DamageRange& range : values_) range.min = ScaleValue(range.min, percent);
-}
+void DamageAttributeDur::ScaleAttribute(float percent) { ScaleMinimums(values_, percent); }
 
-void DamageAttributeDur::AddJitter(float percent, RandomUniform* random) {
-    if (!(percent > 0.0f) || !random) return;
-    percent = ClampJitterPercent(percent);
-    for (DamageRange& range : values_) {
-        range.min = JitterValue(range.min, percent, *random);
-        range.spread = JitterValue(range.spread, percent, *random);
-    }
-}
+void DamageAttributeDur::AddJitter(float percent, RandomUniform* random) { JitterRanges(values_, percent, random); }
 
 void DamageAttributeDur::GetCostInfo(CostInfo_DamageAttributes& info) const {
     float chance = GetChance(1);
@@ -366,13 +367,13 @@ void DamageAttributeAbsMod::HandOver(CombatAttributeAccumulator& acc, float modi
 
 void DamageAttributeAbsMod::ScaleAttribute(float percent) {
     if (percent == 0.0f) return;
-    for (float& modifier : modifiers_) modifier = ScaleValue(modifier, percent);
+    ScaleList(modifiers_, percent);
 }
 
 void DamageAttributeAbsMod::AddJitter(float percent, RandomUniform* random) {
     if (!(percent > 0.0f) || !random) return;
     percent = ClampJitterPercent(percent);
-    for (float& modifier : modifiers_) modifier = JitterValue(modifier, percent, *random);
+    JitterList(modifiers_, percent, *random);
 }
 
 void DamageAttributeAbsMod::GetCostInfo(CostInfo_DamageAttributes& info) const {
@@ -430,15 +431,15 @@ void DamageAttributeDurMod::AddModifierToAccumulator(CombatAttributeAccumulator&
 
 void DamageAttributeDurMod::ScaleAttribute(float percent) {
     if (percent == 0.0f) return;
-    for (float& modifier : modifiers_) modifier = ScaleValue(modifier, percent);
-    for (float& modifier : durationModifiers_) modifier = ScaleValue(modifier, percent);
+    ScaleList(modifiers_, percent);
+    ScaleList(durationModifiers_, percent);
 }
 
 void DamageAttributeDurMod::AddJitter(float percent, RandomUniform* random) {
     if (!(percent > 0.0f) || !random) return;
     percent = ClampJitterPercent(percent);
-    for (float& modifier : modifiers_) modifier = JitterValue(modifier, percent, *random);
-    for (float& modifier : durationModifiers_) modifier = JitterValue(modifier, percent, *random);
+    JitterList(modifiers_, percent, *random);
+    JitterList(durationModifiers_, percent, *random);
 }
 
 void DamageAttributeDurMod::GetCostInfo(CostInfo_DamageAttributes& info) const {
@@ -514,14 +515,10 @@ bool DamageAttribute_Physical::LoadFromTable(DamageAttributeStore& store, const 
     return true;
 }
 
-float DamageAttribute_Physical::GetValueMin(unsigned int level) const {
-    if (level == 0 || values_.empty()) return 0.0f;
-    return values_[std::min<size_t>(level - 1, values_.size() - 1)].min;
-}
+float DamageAttribute_Physical::GetValueMin(unsigned int level) const { return RangeAt(values_, level).min; }
 
 float DamageAttribute_Physical::GetValueMax(unsigned int level) const {
-    if (level == 0 || values_.empty()) return 0.0f;
-    const Range& range = values_[std::min<size_t>(level - 1, values_.size() - 1)];
+    Range range = RangeAt(values_, level);
     return range.min + static_cast<float>(range.spread);
 }
 
@@ -575,7 +572,7 @@ void DamageAttribute_Physical::AddJitter(float percent, RandomUniform* random) {
         range.min = JitterValue(range.min, percent, *random);
         range.spread = WholeSpread(JitterValue(static_cast<float>(range.spread), percent, *random));
     }
-    for (float& ratio : pierceRatios_) ratio = JitterValue(ratio, percent, *random);
+    JitterList(pierceRatios_, percent, *random);
 }
 
 void DamageAttribute_Physical::GetCostInfo(CostInfo_DamageAttributes& info) const {
