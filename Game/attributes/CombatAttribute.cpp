@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Game/characters/Character.h"
+
 namespace GAME {
 
 void CombatAttribute::Process(const Character&, float, float, float, float) {}
@@ -38,6 +40,11 @@ float CombatAttribute::Modify(float x, float modifier) { return x + std::fabs(x)
 
 float CombatAttribute::Reduce(float x, float percent, float absolute) {
     return x - (std::fabs(x) * percent / 100.0f + absolute);
+}
+
+float CombatAttribute::ShieldReduced(const Character& defender, float amount, float shieldDefense,
+                                     float shieldAbsorption) {
+    return Max(defender.DesignerCalculateShieldBlockDamageReduction(amount, shieldDefense, shieldAbsorption), 0.0f);
 }
 
 }  // namespace GAME

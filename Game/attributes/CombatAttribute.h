@@ -62,6 +62,16 @@ protected:
     static float Min(float a, float b) { return a < b ? a : b; }
     // x - (|x| * p / 100 + absolute).
     static float Reduce(float x, float percent, float absolute);
+    // The amount less percent of it where the cut applies; never below 0 either way.
+    static float Cut(float amount, float percent, bool applies) {
+        return Max(applies ? amount * Factor(percent) : amount, 0.0f);
+    }
+    // A positive percent scales the amount; 0 or less leaves it.
+    static void ScaleByPercent(float& amount, float percent) {
+        if (percent > 0.0f) amount *= percent / 100.0f;
+    }
+    // The defender's shield-block reduction of one amount, never below 0.
+    static float ShieldReduced(const Character& defender, float amount, float shieldDefense, float shieldAbsorption);
 
     CombatAttributeType type_;
     bool reflectFilter_;

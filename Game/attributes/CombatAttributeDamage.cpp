@@ -45,17 +45,16 @@ void CombatAttributeAbsDamage::ModifyAbsoluteDamage(CombatAttributeType type, fl
 }
 
 void CombatAttributeAbsDamage::ReduceAbsoluteDamage(CombatAttributeType type, float percent) {
-    if (type == type_) amount_ *= Factor(percent);
-    amount_ = Max(amount_, 0.0f);
+    amount_ = Cut(amount_, percent, type == type_);
 }
 
 void CombatAttributeAbsDamage::DamageReductionByShield(const Character& defender, float shieldDefense,
                                                        float shieldAbsorption) {
-    amount_ = Max(defender.DesignerCalculateShieldBlockDamageReduction(amount_, shieldDefense, shieldAbsorption), 0.0f);
+    amount_ = ShieldReduced(defender, amount_, shieldDefense, shieldAbsorption);
 }
 
 void CombatAttributeAbsDamage::ScaleDamage(float percent) {
-    if (percent > 0.0f) amount_ *= percent / 100.0f;
+    ScaleByPercent(amount_, percent);
 }
 
 float CombatAttributeAbsDamageElemental::ApplyFormula(const Character& attacker, float amount) const {
@@ -99,8 +98,7 @@ void CombatAttributeAbsDamage_PercentLife::Execute(Character& target) {
 }
 
 void CombatAttributeAbsDamage_PercentLife::ReduceAbsoluteDamage(CombatAttributeType type, float percent) {
-    if (type == type_ || type == CombatAttributeType::Life) amount_ *= Factor(percent);
-    amount_ = Max(amount_, 0.0f);
+    amount_ = Cut(amount_, percent, type == type_ || type == CombatAttributeType::Life);
 }
 
 void CombatAttributeAbsDamage_Disruption::Execute(Character& target) {
@@ -125,10 +123,8 @@ void CombatAttributeAbsDamage_ManaBurn::ModifyAbsoluteDamage(CombatAttributeType
 }
 
 void CombatAttributeAbsDamage_ManaBurn::ReduceAbsoluteDamage(CombatAttributeType type, float percent) {
-    if (type == type_ || type == CombatAttributeType::ManaLeech) amount_ *= Factor(percent);
-    if (type == CombatAttributeType::ManaBurnRatio) damageRatio_ *= Factor(percent);
-    amount_ = Max(amount_, 0.0f);
-    damageRatio_ = Max(damageRatio_, 0.0f);
+    amount_ = Cut(amount_, percent, type == type_ || type == CombatAttributeType::ManaLeech);
+    damageRatio_ = Cut(damageRatio_, percent, type == CombatAttributeType::ManaBurnRatio);
 }
 
 // --- Damage over time ---
@@ -161,22 +157,20 @@ void CombatAttributeDurDamage::ModifyDurationDamage(CombatAttributeType type, fl
 }
 
 void CombatAttributeDurDamage::ReduceAbsoluteDamage(CombatAttributeType type, float percent) {
-    if (type == type_) amount_ *= Factor(percent);
-    amount_ = Max(amount_, 0.0f);
+    amount_ = Cut(amount_, percent, type == type_);
 }
 
 void CombatAttributeDurDamage::DamageReductionByShield(const Character& defender, float shieldDefense,
                                                        float shieldAbsorption) {
-    amount_ = Max(defender.DesignerCalculateShieldBlockDamageReduction(amount_, shieldDefense, shieldAbsorption), 0.0f);
+    amount_ = ShieldReduced(defender, amount_, shieldDefense, shieldAbsorption);
 }
 
 void CombatAttributeDurDamage::ReduceDurationDamage(CombatAttributeType type, float percent) {
-    if (percent > 0.0f && type == type_) duration_ *= Factor(percent);
-    duration_ = Max(duration_, 0.0f);
+    duration_ = Cut(duration_, percent, percent > 0.0f && type == type_);
 }
 
 void CombatAttributeDurDamage::ScaleDamage(float percent) {
-    if (percent > 0.0f) amount_ *= percent / 100.0f;
+    ScaleByPercent(amount_, percent);
 }
 
 float CombatAttributeDurDamageElemental::ApplyFormula(const Character& attacker, float amount) const {
@@ -251,11 +245,11 @@ void CombatAttributeDamage_BasePhysical::ModifyAbsoluteDamage(CombatAttributeTyp
 
 void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamage(CombatAttributeType type, float percent) {
     switch (type) {
-        case CombatAttributeType::Physical: physical_ = Max(physical_ * Factor(percent), 0.0f); break;
-        case CombatAttributeType::Pierce: pierce_ = Max(pierce_ * Factor(percent), 0.0f); break;
+        case CombatAttributeType::Physical: physical_ = Cut(physical_, percent, true); break;
+        case CombatAttributeType::Pierce: pierce_ = Cut(pierce_, percent, true); break;
         case CombatAttributeType::CombinedPhysical:
-            physical_ = Max(physical_ * Factor(percent), 0.0f);
-            pierce_ = Max(pierce_ * Factor(percent), 0.0f);
+            physical_ = Cut(physical_, percent, true);
+            pierce_ = Cut(pierce_, percent, true);
             break;
         // Armour gathers here until the hit executes.
         case CombatAttributeType::AbsorptionProtection: absorptionTotal_ += percent; break;
@@ -266,15 +260,13 @@ void CombatAttributeDamage_BasePhysical::ReduceAbsoluteDamage(CombatAttributeTyp
 
 void CombatAttributeDamage_BasePhysical::DamageReductionByShield(const Character& defender, float shieldDefense,
                                                                  float shieldAbsorption) {
-    physical_ =
-        Max(defender.DesignerCalculateShieldBlockDamageReduction(physical_, shieldDefense, shieldAbsorption), 0.0f);
-    pierce_ = Max(defender.DesignerCalculateShieldBlockDamageReduction(pierce_, shieldDefense, shieldAbsorption), 0.0f);
+    physical_ = ShieldReduced(defender, physical_, shieldDefense, shieldAbsorption);
+    pierce_ = ShieldReduced(defender, pierce_, shieldDefense, shieldAbsorption);
 }
 
 void CombatAttributeDamage_BasePhysical::ScaleDamage(float percent) {
-    if (percent <= 0.0f) return;
-    physical_ *= percent / 100.0f;
-    pierce_ *= percent / 100.0f;
+    ScaleByPercent(physical_, percent);
+    ScaleByPercent(pierce_, percent);
 }
 
 // --- Bonus physical damage ---
@@ -286,17 +278,16 @@ void CombatAttributeDamage_BonusPhysical::Execute(Character& target) {
 void CombatAttributeDamage_BonusPhysical::GetTotalDamage(float& absolute, float&) const { absolute += amount_; }
 
 void CombatAttributeDamage_BonusPhysical::ReduceAbsoluteDamage(CombatAttributeType type, float percent) {
-    if (type == type_) amount_ *= Factor(percent);
-    amount_ = Max(amount_, 0.0f);
+    amount_ = Cut(amount_, percent, type == type_);
 }
 
 void CombatAttributeDamage_BonusPhysical::DamageReductionByShield(const Character& defender, float shieldDefense,
                                                                   float shieldAbsorption) {
-    amount_ = Max(defender.DesignerCalculateShieldBlockDamageReduction(amount_, shieldDefense, shieldAbsorption), 0.0f);
+    amount_ = ShieldReduced(defender, amount_, shieldDefense, shieldAbsorption);
 }
 
 void CombatAttributeDamage_BonusPhysical::ScaleDamage(float percent) {
-    if (percent > 0.0f) amount_ *= percent / 100.0f;
+    ScaleByPercent(amount_, percent);
 }
 
 }  // namespace GAME
