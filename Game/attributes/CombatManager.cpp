@@ -139,17 +139,17 @@ bool CombatManager::GetDesignerVariable(const char* name, float& value) {
     int slot = VariableIndex().Find(name);
     if (slot < 0) return false;
     switch (int variable = kVariableNames[slot].variable) {
-    case kStrength: value = OwnerAttribute(static_cast<int>(CharAttributeType::Strength)); break;
-    case kDexterity: value = OwnerAttribute(static_cast<int>(CharAttributeType::Dexterity)); break;
-    case kIntelligence: value = OwnerAttribute(static_cast<int>(CharAttributeType::Intelligence)); break;
+    case kStrength: value = OwnerAttribute(CharAttributeType::Strength); break;
+    case kDexterity: value = OwnerAttribute(CharAttributeType::Dexterity); break;
+    case kIntelligence: value = OwnerAttribute(CharAttributeType::Intelligence); break;
     case kCharacterLevel: value = owner_ ? static_cast<float>(owner_->GetCharLevel()) : 0.0f; break;
     default: value = variables_[variable]; break;
     }
     return true;
 }
 
-float CombatManager::OwnerAttribute(int type) const {
-    return owner_ ? owner_->GetTotalCharAttribute(static_cast<CharAttributeType>(type)) : 0.0f;
+float CombatManager::OwnerAttribute(CharAttributeType type) const {
+    return owner_ ? owner_->GetTotalCharAttribute(type) : 0.0f;
 }
 
 float CombatManager::Evaluate(Equation equation, float absent) const {
@@ -179,17 +179,15 @@ float CombatManager::DesignerCalculateElementalDurationDamage(float damage) cons
 
 float CombatManager::DesignerCalculateOffensiveAbility(float bonus) const {
     variables_[BonusDV] = bonus;
-    variables_[OffensiveAbilityDV] = OwnerAttribute(static_cast<int>(CharAttributeType::OffensiveAbility));
-    variables_[OffensiveAbilityModifierDV] =
-        OwnerAttribute(static_cast<int>(CharAttributeType::OffensiveAbilityModifier));
+    variables_[OffensiveAbilityDV] = OwnerAttribute(CharAttributeType::OffensiveAbility);
+    variables_[OffensiveAbilityModifierDV] = OwnerAttribute(CharAttributeType::OffensiveAbilityModifier);
     return ContributeOffensiveAbility(Evaluate(OffensiveAbilityEquation, 0.0f));
 }
 
 float CombatManager::DesignerCalculateDefensiveAbility(float bonus) const {
     variables_[BonusDV] = bonus;
-    variables_[DefensiveAbilityDV] = OwnerAttribute(static_cast<int>(CharAttributeType::DefensiveAbility));
-    variables_[DefensiveAbilityModifierDV] =
-        OwnerAttribute(static_cast<int>(CharAttributeType::DefensiveAbilityModifier));
+    variables_[DefensiveAbilityDV] = OwnerAttribute(CharAttributeType::DefensiveAbility);
+    variables_[DefensiveAbilityModifierDV] = OwnerAttribute(CharAttributeType::DefensiveAbilityModifier);
     return ContributeDefensiveAbility(Evaluate(DefensiveAbilityEquation, 0.0f));
 }
 
@@ -268,9 +266,7 @@ float CombatManager::DesignerCalculateShieldBlockDamageReduction(float damage, f
 float CombatManager::GetAttackSpeed(float speed) const { return speed * (1.0f - Fixed(C::AttackSpeed) * 0.01f); }
 
 // The spell-cast slow is the attack-speed slow.
-float CombatManager::ContributeSpellCastSpeed(float speed) const {
-    return speed * (1.0f - Fixed(C::AttackSpeed) * 0.01f);
-}
+float CombatManager::ContributeSpellCastSpeed(float speed) const { return GetAttackSpeed(speed); }
 
 float CombatManager::GetRunSpeed(float speed) const { return speed * (1.0f - Fixed(C::RunSpeed) * 0.01f); }
 

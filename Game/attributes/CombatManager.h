@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/attributes/CharAttributeType.h"
 #include "Game/attributes/CombatAttributeType.h"
 #include "Game/attributes/DurationDamageManager.h"
 #include "Game/core/DesignerEquation.h"
@@ -185,7 +186,7 @@ private:
 
     const DesignerEquation<float>* Formula(Equation equation) const { return equations_[equation].get(); }
     float Evaluate(Equation equation, float absent) const;
-    float OwnerAttribute(int type) const;
+    float OwnerAttribute(CharAttributeType type) const;
     float Fixed(CombatAttributeType type) const { return durationDamage_.GetFixedDamage(type); }
     bool BlockChance(Equation equation, const char* words, float blockChance, float modifier, float pth,
                      RandomUniform& gen) const;
