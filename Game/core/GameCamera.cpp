@@ -13,7 +13,6 @@ namespace GAME {
 
 namespace {
 
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kDefaultYaw = 50.0f;
 constexpr float kResetFov = 30.0f;
 constexpr float kMaxHorizontalOffset = 40.0f;
@@ -30,11 +29,22 @@ float ShakeNoise(float s) {
     return (std::sin(5.25f * kPi * x + 92.0f) * 0.9f + b + 3.0f) * 0.21276596f;
 }
 
+// Fades what the grid holds in the box between the corners low and high.
+void FadeBox(GridRegion& grid, Region* region, const Vec3& low, const Vec3& high) {
+    WorldFrustum box;
+    box.SetRegion(region);
+    box.AddPlane(Plane::Through(Vec3(1, 0, 0), Vec3(low.x, 0, 0)));
+    box.AddPlane(Plane::Through(Vec3(-1, 0, 0), Vec3(high.x, 0, 0)));
+    box.AddPlane(Plane::Through(Vec3(0, 1, 0), Vec3(0, low.y, 0)));
+    box.AddPlane(Plane::Through(Vec3(0, -1, 0), Vec3(0, high.y, 0)));
+    box.AddPlane(Plane::Through(Vec3(0, 0, 1), Vec3(0, 0, low.z)));
+    box.AddPlane(Plane::Through(Vec3(0, 0, -1), Vec3(0, 0, high.z)));
+    grid.UpdateTransparency(box);
+}
+
 }  // namespace
 
-CameraAxis::CameraAxis(float real, float low_, float high_) : low(low_), high(high_) {
-    value = goal = Normalise(real);
-}
+CameraAxis::CameraAxis(float real, float low_, float high_) { Reset(low_, high_, real); }
 
 // Equal extents pin the real value to low whatever the normalised value is;
 // extents of 0 (a record without camera keys) give 0 rather than a division by zero.
@@ -43,20 +53,10 @@ float CameraAxis::Normalise(float real) const {
     return (real - low) / (high - low);
 }
 
-void CameraAxis::SetLow(float newLow) {
-    float realValue = GetRealValue();
-    float realGoal = (high - low) * goal + low;
+void CameraAxis::Reset(float newLow, float newHigh, float real) {
     low = newLow;
-    value = Normalise(realValue);
-    goal = Normalise(realGoal);
-}
-
-void CameraAxis::SetHigh(float newHigh) {
-    float realValue = GetRealValue();
-    float realGoal = (high - low) * goal + low;
     high = newHigh;
-    value = Normalise(realValue);
-    goal = Normalise(realGoal);
+    value = goal = Normalise(real);
 }
 
 bool CameraAxis::Step(float dt) {
@@ -125,12 +125,8 @@ void GameCamera::SetMovementExtents(float minDistance, float maxDistance, float 
     maxDistance_ = maxDistance;
     minPitch_ = minPitch;
     maxPitch_ = maxPitch;
-    distanceAxis_.SetLow(minDistance);
-    distanceAxis_.SetHigh(maxDistance);
-    distanceAxis_.value = distanceAxis_.goal = distanceAxis_.Normalise(GetCameraDistance());
-    pitchAxis_.SetLow(minPitch);
-    pitchAxis_.SetHigh(maxPitch);
-    pitchAxis_.value = pitchAxis_.goal = pitchAxis_.Normalise(Degrees(GetCameraPitch()));
+    distanceAxis_.Reset(minDistance, maxDistance, GetCameraDistance());
+    pitchAxis_.Reset(minPitch, maxPitch, Degrees(GetCameraPitch()));
 }
 
 void GameCamera::ResetToDefaults(bool toDefaults) {
@@ -155,7 +151,7 @@ void GameCamera::LoadFromDatabase(const LoadTable& table) {
     SetCameraDistanceDefault(distanceDefault);
     SetCameraPitchDefault(pitchDefault);
     SetCameraDistance(distanceDefault);
-    SetCameraPitch(pitchDefault * kRadiansPerDegree);
+    SetCameraPitch(Radians(pitchDefault));
     SetMovementExtents(table.GetFloat("CameraDistanceMin", 0.0f), table.GetFloat("CameraDistanceMax", 0.0f),
                        table.GetFloat("CameraPitchMin", 0.0f), table.GetFloat("CameraPitchMax", 0.0f));
 }
@@ -261,15 +257,7 @@ void GameCamera::UpdateGridTransparency(const Vec3& p, const Vec3& forward, cons
         if (findWall(lx, z, 2 * n, true, lo, hi)) {
             Vec3 p1(lx * 0.5f * s, floorY, lo * 0.5f * s);
             Vec3 p2(lx * 0.5f * s, floorY, hi * 0.5f * s);
-            WorldFrustum box;
-            box.SetRegion(target_.GetRegion());
-            box.AddPlane(Plane::Through(Vec3(1, 0, 0), Vec3(p1.x - 1.5f, 0, 0)));
-            box.AddPlane(Plane::Through(Vec3(-1, 0, 0), Vec3(p2.x + 1.5f, 0, 0)));
-            box.AddPlane(Plane::Through(Vec3(0, 1, 0), Vec3(0, p1.y, 0)));
-            box.AddPlane(Plane::Through(Vec3(0, -1, 0), Vec3(0, p2.y + 5.0f, 0)));
-            box.AddPlane(Plane::Through(Vec3(0, 0, 1), Vec3(0, 0, p1.z)));
-            box.AddPlane(Plane::Through(Vec3(0, 0, -1), Vec3(0, 0, p2.z)));
-            grid->UpdateTransparency(box);
+            FadeBox(*grid, target_.GetRegion(), Vec3(p1.x - 1.5f, p1.y, p1.z), Vec3(p2.x + 1.5f, p2.y + 5.0f, p2.z));
         }
     }
     // Wall across z: the same with the axes exchanged.
@@ -281,15 +269,7 @@ void GameCamera::UpdateGridTransparency(const Vec3& p, const Vec3& forward, cons
         if (findWall(lz, x, 2 * n, false, lo, hi)) {
             Vec3 p3(lo * 0.5f * s, floorY, lz * 0.5f * s);
             Vec3 p4(hi * 0.5f * s, floorY, lz * 0.5f * s);
-            WorldFrustum box;
-            box.SetRegion(target_.GetRegion());
-            box.AddPlane(Plane::Through(Vec3(1, 0, 0), Vec3(p3.x, 0, 0)));
-            box.AddPlane(Plane::Through(Vec3(-1, 0, 0), Vec3(p4.x, 0, 0)));
-            box.AddPlane(Plane::Through(Vec3(0, 1, 0), Vec3(0, p3.y, 0)));
-            box.AddPlane(Plane::Through(Vec3(0, -1, 0), Vec3(0, p4.y + 5.0f, 0)));
-            box.AddPlane(Plane::Through(Vec3(0, 0, 1), Vec3(0, 0, p3.z - 1.5f)));
-            box.AddPlane(Plane::Through(Vec3(0, 0, -1), Vec3(0, 0, p4.z + 1.5f)));
-            grid->UpdateTransparency(box);
+            FadeBox(*grid, target_.GetRegion(), Vec3(p3.x, p3.y, p3.z - 1.5f), Vec3(p4.x, p4.y + 5.0f, p4.z + 1.5f));
         }
     }
 }

@@ -24,9 +24,8 @@ struct CameraAxis {
 
     float Normalise(float real) const;
     float GetRealValue() const { return (high - low) * value + low; }
-    // Each keeps the real values of value and goal.
-    void SetLow(float newLow);
-    void SetHigh(float newHigh);
+    // New extents, with value and goal both at the real value.
+    void Reset(float newLow, float newHigh, float real);
     // Moves value towards goal by a fraction dt of a full step; true when it moved.
     bool Step(float dt);
 };

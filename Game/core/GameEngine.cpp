@@ -21,6 +21,7 @@
 #include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
 #include "Game/core/ActivityManager.h"
+#include "Game/core/MathUtility.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/ItemSet.h"
 #include "Game/items/TradeManager.h"
@@ -787,7 +788,7 @@ bool GameEngine::IsGameWaiting() const {
     return player && player->IsTeleporting();
 }
 
-void GameEngine::SetCameraFOV(float degrees) { camera_.SetCameraFOV(degrees * 0.017453292f); }
+void GameEngine::SetCameraFOV(float degrees) { camera_.SetCameraFOV(Radians(degrees)); }
 
 void GameEngine::SetPlayer(Player* player) { camera_.SetPlayer(player); }
 

@@ -11,6 +11,7 @@
 #include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/MathUtility.h"
 #include "Game/network/PlayerManagerClient.h"
 
 namespace GAME {
@@ -64,7 +65,7 @@ void GameEngine::GetTargetsAlongRay(Team team, const WorldRay& ray, float length
 void GameEngine::GetTargetsInCone(Team team, const WorldVec3& apex, const Vec3& direction, float angle, float length,
                                   std::vector<uint32_t>& out, uint32_t exclude, bool friends) const {
     std::vector<Entity*> found;
-    gEngine->GetWorld()->GetEntitiesInCone(apex, direction, angle * 0.017453292f, length, found, true, 2);
+    gEngine->GetWorld()->GetEntitiesInCone(apex, direction, Radians(angle), length, found, true, 2);
     FilterInvalidTargets(team, found, out, exclude, friends);
 }
 
