@@ -1,6 +1,9 @@
 #include "Engine/BinaryReader.h"
 
+#include <bit>
 #include <cstring>
+
+#include "Engine/ByteOrder.h"
 
 namespace GAME {
 
@@ -14,7 +17,7 @@ bool BinaryReader::ReadBytes(void* out, size_t count) {
 bool BinaryReader::ReadUInt32(uint32_t& value) {
     uint8_t b[4];
     if (!ReadBytes(b, 4)) return false;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    value = LoadLE32(b);
     return true;
 }
 
@@ -28,14 +31,14 @@ bool BinaryReader::ReadInt32(int32_t& value) {
 bool BinaryReader::ReadUInt16(uint16_t& value) {
     uint8_t b[2];
     if (!ReadBytes(b, 2)) return false;
-    value = static_cast<uint16_t>(b[0] | b[1] << 8);
+    value = LoadLE16(b);
     return true;
 }
 
 bool BinaryReader::ReadFloat(float& value) {
     uint32_t bits;
     if (!ReadUInt32(bits)) return false;
-    std::memcpy(&value, &bits, 4);
+    value = std::bit_cast<float>(bits);
     return true;
 }
 

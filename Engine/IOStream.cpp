@@ -1,9 +1,11 @@
 #include "Engine/IOStream.h"
 
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "Engine/ByteOrder.h"
 #include "Engine/Engine.h"
 
 namespace GAME {
@@ -107,9 +109,7 @@ bool IOStreamWrite::StreamInt32(const char* key, int32_t& value) {
 
 bool IOStreamWrite::StreamFloat(const char* key, float& value) {
     if (!Entry(EntryKind::Float, key)) return false;
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    Put32(bits);
+    Put32(std::bit_cast<uint32_t>(value));
     return true;
 }
 
@@ -181,8 +181,8 @@ void IOStreamRead::CheckHeader() {
         Fail("not a property stream");
         return;
     }
-    uint16_t version = uint16_t(bytes_[4] | bytes_[5] << 8);
-    uint16_t type = uint16_t(bytes_[6] | bytes_[7] << 8);
+    uint16_t version = LoadLE16(bytes_.data() + 4);
+    uint16_t type = LoadLE16(bytes_.data() + 6);
     if (version != kFormatVersion) {
         Fail("unknown format version");
         return;
@@ -210,7 +210,7 @@ bool IOStreamRead::Take(void* out, size_t count) {
 bool IOStreamRead::Take32(uint32_t& v) {
     uint8_t b[4];
     if (!Take(b, 4)) return false;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    v = LoadLE32(b);
     return true;
 }
 
@@ -235,7 +235,7 @@ bool IOStreamRead::Expect(EntryKind kind, const char* key) {
             position_ = start;
             return Fail("key past the end");
         }
-        foundKey.resize(size_t(length[0] | length[1] << 8));
+        foundKey.resize(LoadLE16(length));
         if (!Take(foundKey.data(), foundKey.size())) {
             position_ = start;
             return Fail("key past the end");
@@ -287,7 +287,7 @@ bool IOStreamRead::StreamFloat(const char* key, float& value) {
     if (!Expect(EntryKind::Float, key)) return false;
     uint32_t v;
     if (!Take32(v)) return Fail("value past the end");
-    std::memcpy(&value, &v, 4);
+    value = std::bit_cast<float>(v);
     return true;
 }
 
@@ -316,7 +316,7 @@ bool IOStreamRead::StreamWString(const char* key, std::u16string& value) {
         return Fail("string past the end or too long");
     value.resize(units);
     const uint8_t* p = bytes_.data() + position_;
-    for (uint32_t i = 0; i < units; ++i) value[i] = char16_t(p[2 * i] | p[2 * i + 1] << 8);
+    for (uint32_t i = 0; i < units; ++i) value[i] = char16_t(LoadLE16(p + 2 * i));
     position_ += units * size_t(2);
     return true;
 }

@@ -1,7 +1,9 @@
 #include "Engine/NetPacketBuffer.h"
 
+#include <bit>
 #include <cstring>
 
+#include "Engine/ByteOrder.h"
 #include "Engine/Engine.h"
 #include "Engine/Region.h"
 #include "Engine/World.h"
@@ -18,9 +20,7 @@ void NetPacketOutBuffer::Add32Bit(uint32_t value) {
 }
 
 void NetPacketOutBuffer::AddFloat(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    Add32Bit(bits);
+    Add32Bit(std::bit_cast<uint32_t>(value));
 }
 
 void NetPacketOutBuffer::AddBytes(const void* data, size_t count) {
@@ -71,21 +71,21 @@ bool NetPacketInBuffer::Remove8Bit(uint8_t& value) { return RemoveBytes(&value, 
 bool NetPacketInBuffer::Remove16Bit(uint16_t& value) {
     uint8_t b[2];
     if (!RemoveBytes(b, 2)) return false;
-    value = uint16_t(b[0] | b[1] << 8);
+    value = LoadLE16(b);
     return true;
 }
 
 bool NetPacketInBuffer::Remove32Bit(uint32_t& value) {
     uint8_t b[4];
     if (!RemoveBytes(b, 4)) return false;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    value = LoadLE32(b);
     return true;
 }
 
 bool NetPacketInBuffer::RemoveFloat(float& value) {
     uint32_t bits;
     if (!Remove32Bit(bits)) return false;
-    std::memcpy(&value, &bits, 4);
+    value = std::bit_cast<float>(bits);
     return true;
 }
 
@@ -117,7 +117,7 @@ bool NetPacketInBuffer::Remove(std::u16string& text) {
     }
     text.resize(units);
     for (uint16_t i = 0; i < units; ++i)
-        text[i] = char16_t(data_[position_ + 2 * i] | data_[position_ + 2 * i + 1] << 8);
+        text[i] = char16_t(LoadLE16(data_ + position_ + 2 * i));
     position_ += size_t(units) * 2;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "Engine/ByteOrder.h"
 #include "Engine/Engine.h"
 
 namespace GAME {
@@ -37,9 +38,9 @@ void UniqueId::Generate() {
     }
     // The GUID's fields as the platform stores them: 32-, 16- and 16-bit
     // little-endian, then eight bytes.
-    words_[0] = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    uint32_t data2 = uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8;
-    uint32_t data3 = uint32_t(bytes[6]) | uint32_t(bytes[7]) << 8;
+    words_[0] = LoadLE32(bytes);
+    uint32_t data2 = LoadLE16(bytes + 4);
+    uint32_t data3 = LoadLE16(bytes + 6);
     words_[1] = data2 * 65536u + data3;
     words_[2] = BigEndian(bytes + 8);
     words_[3] = BigEndian(bytes + 12);

@@ -1,5 +1,6 @@
 #include "Game/core/BinaryWriter.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -72,9 +73,7 @@ bool BinaryWriter::WriteUInt32(uint32_t value) {
 bool BinaryWriter::WriteInt32(int32_t value) { return WriteUInt32(static_cast<uint32_t>(value)); }
 
 bool BinaryWriter::WriteFloat(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return WriteUInt32(bits);
+    return WriteUInt32(std::bit_cast<uint32_t>(value));
 }
 
 bool BinaryWriter::WriteBool(bool value) { return WriteUInt32(value ? 1 : 0); }
