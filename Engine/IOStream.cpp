@@ -95,22 +95,20 @@ bool IOStreamWrite::EndBlock() {
     return true;
 }
 
-bool IOStreamWrite::StreamUInt32(const char* key, uint32_t& value) {
-    if (!Entry(EntryKind::UInt32, key)) return false;
-    Put32(value);
+bool IOStreamWrite::PutWord(EntryKind kind, const char* key, uint32_t word) {
+    if (!Entry(kind, key)) return false;
+    Put32(word);
     return true;
 }
 
+bool IOStreamWrite::StreamUInt32(const char* key, uint32_t& value) { return PutWord(EntryKind::UInt32, key, value); }
+
 bool IOStreamWrite::StreamInt32(const char* key, int32_t& value) {
-    if (!Entry(EntryKind::Int32, key)) return false;
-    Put32(static_cast<uint32_t>(value));
-    return true;
+    return PutWord(EntryKind::Int32, key, static_cast<uint32_t>(value));
 }
 
 bool IOStreamWrite::StreamFloat(const char* key, float& value) {
-    if (!Entry(EntryKind::Float, key)) return false;
-    Put32(std::bit_cast<uint32_t>(value));
-    return true;
+    return PutWord(EntryKind::Float, key, std::bit_cast<uint32_t>(value));
 }
 
 bool IOStreamWrite::StreamBool(const char* key, bool& value) {
@@ -267,27 +265,24 @@ bool IOStreamRead::EndBlock() {
     return true;
 }
 
-bool IOStreamRead::StreamUInt32(const char* key, uint32_t& value) {
-    if (!Expect(EntryKind::UInt32, key)) return false;
-    uint32_t v;
-    if (!Take32(v)) return Fail("value past the end");
-    value = v;
-    return true;
+bool IOStreamRead::TakeWord(EntryKind kind, const char* key, uint32_t& word) {
+    if (!Expect(kind, key)) return false;
+    return Take32(word) || Fail("value past the end");
 }
 
+bool IOStreamRead::StreamUInt32(const char* key, uint32_t& value) { return TakeWord(EntryKind::UInt32, key, value); }
+
 bool IOStreamRead::StreamInt32(const char* key, int32_t& value) {
-    if (!Expect(EntryKind::Int32, key)) return false;
-    uint32_t v;
-    if (!Take32(v)) return Fail("value past the end");
-    value = static_cast<int32_t>(v);
+    uint32_t word;
+    if (!TakeWord(EntryKind::Int32, key, word)) return false;
+    value = static_cast<int32_t>(word);
     return true;
 }
 
 bool IOStreamRead::StreamFloat(const char* key, float& value) {
-    if (!Expect(EntryKind::Float, key)) return false;
-    uint32_t v;
-    if (!Take32(v)) return Fail("value past the end");
-    value = std::bit_cast<float>(v);
+    uint32_t word;
+    if (!TakeWord(EntryKind::Float, key, word)) return false;
+    value = std::bit_cast<float>(word);
     return true;
 }
 
@@ -320,10 +315,6 @@ bool IOStreamRead::StreamWString(const char* key, std::u16string& value) {
     position_ += units * size_t(2);
     return true;
 }
-
-}  // namespace GAME
-
-namespace GAME {
 
 bool IOStreamRead::StreamUniqueId(const char* key, UniqueId& value) {
     if (!Expect(EntryKind::UniqueId, key)) return false;

@@ -106,6 +106,8 @@ public:
 
 private:
     bool Entry(EntryKind kind, const char* key);
+    // An entry of one 32-bit word.
+    bool PutWord(EntryKind kind, const char* key, uint32_t word);
     void Put8(uint8_t v) { bytes_.push_back(v); }
     void Put16(uint16_t v);
     void Put32(uint32_t v);
@@ -144,6 +146,8 @@ private:
     bool Fail(const char* what);
     bool Take(void* out, size_t count);
     bool Take32(uint32_t& v);
+    // An entry of one 32-bit word; the word is left alone on any failure.
+    bool TakeWord(EntryKind kind, const char* key, uint32_t& word);
 
     std::vector<uint8_t> bytes_;
     size_t position_ = 0;
