@@ -90,14 +90,7 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
         CriticalSection::Lock lock(lock_);
         for (Object* pending : pending_)
             if (pending == object) return;  // already on its way out
-        auto it = byId_.find(object->GetObjectId());
-        if (it != byId_.end() && it->second == object) byId_.erase(it);
-        for (auto h = byNameHash_.begin(); h != byNameHash_.end(); ++h) {
-            if (h->second == object) {
-                byNameHash_.erase(h);
-                break;
-            }
-        }
+        Unlist(object);
         pending_.push_back(object);
         destroyRecords_.push_back({object->GetClassInfo().GetName(), file ? file : "", line});
     }
@@ -123,9 +116,7 @@ const LoadTable& ObjectManager::GetLoadTable(const std::string& path) {
     return table ? *table : empty_;
 }
 
-void ObjectManager::OnObjectDeleted(Object* object) {
-    if (!managerAlive || this != &theObjectManager) return;
-    CriticalSection::Lock lock(lock_);
+void ObjectManager::Unlist(Object* object) {
     auto it = byId_.find(object->GetObjectId());
     if (it != byId_.end() && it->second == object) byId_.erase(it);
     for (auto h = byNameHash_.begin(); h != byNameHash_.end(); ++h) {
@@ -134,6 +125,12 @@ void ObjectManager::OnObjectDeleted(Object* object) {
             break;
         }
     }
+}
+
+void ObjectManager::OnObjectDeleted(Object* object) {
+    if (!managerAlive || this != &theObjectManager) return;
+    CriticalSection::Lock lock(lock_);
+    Unlist(object);
     for (auto p = pending_.begin(); p != pending_.end(); ++p) {
         if (*p == object) {
             pending_.erase(p);

@@ -89,6 +89,8 @@ public:
     void OnObjectDeleted(Object* object);
 
 private:
+    // Drops the object from the id and name tables; the caller holds the lock.
+    void Unlist(Object* object);
     Object* CreateObjectByName(const std::string& className, uint32_t id);
 
     CriticalSection lock_;
