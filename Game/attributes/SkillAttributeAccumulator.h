@@ -1,7 +1,6 @@
 #pragma once
 // The per-type sums of skill attributes, with the generator that decides their chances.
-#include <array>
-
+#include "Game/attributes/AttributeSums.h"
 #include "Game/attributes/SkillAttributeType.h"
 #include "Game/core/RandomUniform.h"
 
@@ -15,21 +14,18 @@ public:
     SkillAttributeAccumulator(const SkillAttributeAccumulator&) = default;
     SkillAttributeAccumulator& operator=(const SkillAttributeAccumulator&) = default;
 
-    virtual void AddValue(SkillAttributeType type, float value);
-    virtual void AddModifier(SkillAttributeType type, float modifier);
+    virtual void AddValue(SkillAttributeType type, float value) { sums_.AddValue(type, value); }
+    virtual void AddModifier(SkillAttributeType type, float modifier) { sums_.AddModifier(type, modifier); }
 
     void SetSeed(unsigned int seed) { random_.Seed(seed); }
     RandomUniform& GetRandomGen() { return random_; }
     // value + |value| * modifier / 100.
-    float GetValue(SkillAttributeType type) const;
+    float GetValue(SkillAttributeType type) const { return sums_.GetValue(type); }
     // Zeroes the sums; the generator keeps its state.
-    void Clear();
+    void Clear() { sums_.Clear(); }
 
 private:
-    static bool Valid(SkillAttributeType type);
-
-    std::array<float, kNumSkillAttributeTypes> values_{};
-    std::array<float, kNumSkillAttributeTypes> modifiers_{};
+    AttributeSums<SkillAttributeType, kNumSkillAttributeTypes> sums_;
     RandomUniform random_;
 };
 
