@@ -2,11 +2,30 @@
 
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Sound.h"
 #include "Game/core/RandomUniform.h"
 
 namespace GAME {
 
 GAME_DEFINE_CLASS(ItemEquipment, Item)
+
+uint32_t ItemEquipment::CreateSound(const LoadTable& record, const char* key) {
+    std::string name = record.GetString(key, "");
+    SoundPak* sound = name.empty() ? nullptr : Singleton<ObjectManager>::Get()->CreateObjectFromFile<SoundPak>(name);
+    return sound ? sound->GetObjectId() : 0;
+}
+
+SoundPak* ItemEquipment::FindSound(uint32_t id) {
+    return id ? Singleton<ObjectManager>::Get()->GetObject<SoundPak>(id) : nullptr;
+}
+
+void ItemEquipment::DestroySound(uint32_t id, const char* sourceFile) {
+    if (SoundPak* sound = FindSound(id)) Singleton<ObjectManager>::Get()->DestroyObjectEx(sound, sourceFile, 0);
+}
+
+void ItemEquipment::PlaySound(uint32_t id, const WorldVec3& position) {
+    if (SoundPak* sound = FindSound(id)) sound->Play(position, 0, true);
+}
 
 void ItemEquipment::Load(const LoadTable& record) {
     Item::Load(record);

@@ -6,6 +6,9 @@
 
 namespace GAME {
 
+class SoundPak;
+class WorldVec3;
+
 class ItemEquipment : public Item {
     GAME_DECLARE_CLASS()
 public:
@@ -26,6 +29,14 @@ public:
     const CostInfo_DefenseAttributes& GetDefenseCostInfo() const { return defenseCostInfo_; }
 
 protected:
+    // An owned sound pak made from the record named by the key, kept by id
+    // (0 when the key names none); its owner destroys it with itself.
+    static uint32_t CreateSound(const LoadTable& record, const char* key);
+    static SoundPak* FindSound(uint32_t id);
+    static void DestroySound(uint32_t id, const char* sourceFile);
+    // Plays the owned sound, if it is still there, at the position.
+    static void PlaySound(uint32_t id, const WorldVec3& position);
+
     // Armour kinds get their base protection over their body region.
     bool isArmor_ = false;
     CombatAttributeRegion armorLocation_ = CombatAttributeRegion::FullyProtected;
