@@ -699,12 +699,7 @@ TEST_F(DamageAttributeTest, LinesForOneLevel) {
         ASSERT_NE(leaf, nullptr);
         TextList first, second, third;
         leaf->CreateText(first, second, third, 1);
-        TextList all = first;
-        all.insert(all.end(), second.begin(), second.end());
-        all.insert(all.end(), third.begin(), third.end());
-        TextList expected;
-        for (const std::string& line : c.lines) expected.push_back(U(line));
-        EXPECT_EQ(all, expected);
+        EXPECT_EQ(Joined(first, second, third), Texts(c.lines));
 
         if (std::string(c.className) == "DamageAttribute_BasePhysical") continue;  // shows no chance
         leaf->SetHideChanceIndentLine(true);
@@ -752,12 +747,7 @@ TEST_F(DamageAttributeTest, NextLevelLinesOnlyWhenSomethingChanges) {
         ASSERT_NE(leaf, nullptr);
         TextList first, second, third;
         leaf->CreateNextText(first, second, third, c.level, c.next);
-        TextList all = first;
-        all.insert(all.end(), second.begin(), second.end());
-        all.insert(all.end(), third.begin(), third.end());
-        TextList expected;
-        for (const std::string& line : c.lines) expected.push_back(U(line));
-        EXPECT_EQ(all, expected);
+        EXPECT_EQ(Joined(first, second, third), Texts(c.lines));
     }
 }
 

@@ -29,6 +29,20 @@ public:
 
 inline std::u16string U(const std::string& text) { return LocalizationManager::ToWChar(text); }
 
+inline TextList Texts(const std::vector<std::string>& lines) {
+    TextList texts;
+    for (const std::string& line : lines) texts.push_back(U(line));
+    return texts;
+}
+
+// The three text lists one after another.
+inline TextList Joined(const TextList& first, const TextList& second, const TextList& third) {
+    TextList all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    all.insert(all.end(), third.begin(), third.end());
+    return all;
+}
+
 // Sets the leaf's values under its own keys: a range 10 to 20 for 2 seconds,
 // a modifier of 10 with a duration modifier of 5, a pierce ratio of 30.
 inline void SetLeafValues(const DamageAttribute& leaf, LoadTable& table) {
