@@ -9,43 +9,14 @@
 #include "Game/core/DialogManager.h"
 #include "Game/core/EndGameActivity.h"
 #include "Game/core/GameActivityConfirmTeleport.h"
-#include "Game/core/GameUIInterface.h"
 #include "Game/core/TeleportActivity.h"
 #include "Game/quests/Dialog.h"
 #include "Game/world/FixedItemTyphonPortal.h"
 #include "tests/support/PlayerWorld.h"
+#include "tests/support/RecordingUI.h"
 
 namespace GAME::test {
 namespace {
-
-// The host's interface as the end-game sequence sees it: a dialog stays open
-// until the test closes it.
-class RecordingUI : public GameUIInterface {
-public:
-    void OnSecondarySkillActivated(uint32_t) override {}
-    void StartConversation(uint32_t, uint32_t, NpcDialogPak*) override {}
-    void ShowDialog(const Dialog* dialog) override {
-        shown.push_back(dialog ? dialog->GetTextTag() : "(null)");
-        open = true;
-    }
-    bool IsDialogOpen() override { return open && !closeAtOnce; }
-    bool IsShowingDialogPak(NpcDialogPak*) override { return false; }
-    void FinishEndGame() override { ++finishes; }
-    void CloseDialog() override {}
-    bool DisplaySkillReallocationWindow(unsigned int) override { return false; }
-    void DisplayDebugText(const std::u16string&, const Color&, const Vec2&) override {}
-    bool SaveGame(GameDifficulty) override { return true; }
-    bool SaveGame() override { return true; }
-    bool SaveQuest(bool) override { return true; }
-    bool BackupGame() override { return true; }
-    void OnLevelCompleted() override {}
-    void OnGameCompleted() override {}
-
-    std::vector<std::string> shown;
-    bool open = false;
-    bool closeAtOnce = false;
-    int finishes = 0;
-};
 
 class EndGameActivityTest : public PlayerWorldTest {
 protected:
@@ -74,33 +45,33 @@ TEST_F(EndGameActivityTest, ClosingDialogAfterTheDefaultDelayThenTheEndScreen) {
     EXPECT_EQ(Jukebox::Get()->GetEventMusic()[0].record,
               "Records/Sounds/Musicpak/OlympusEvent/OlympusEventEndingTheme.dbr");
     for (int t = 200; t <= 4000; t += 100) activity->Update(100);
-    EXPECT_TRUE(ui.shown.empty()) << "not at 4000 ms";
+    EXPECT_TRUE(ui.dialogs.empty()) << "not at 4000 ms";
     EXPECT_TRUE(portal->IsLocked());
 
     activity->Update(100);
-    EXPECT_EQ(ui.shown, std::vector<std::string>{"tagZeusFarewell"}) << "the first numbered line is the primary one";
+    EXPECT_EQ(ui.dialogs, std::vector<std::string>{"tagZeusFarewell"}) << "the first numbered line is the primary one";
     EXPECT_FALSE(portal->IsLocked());
     EXPECT_TRUE(other->IsLocked());
     EXPECT_FALSE(activity->IsFinished()) << "while the dialog is open";
 
-    ui.open = false;
+    ui.dialogOpen = false;  // the player closes it
     activity->Update(100);
     EXPECT_TRUE(activity->IsFinished());
-    EXPECT_EQ(ui.finishes, 1);
+    EXPECT_EQ(ui.Count("FinishEndGame"), 1);
     activity.reset();
-    EXPECT_EQ(ui.finishes, 2) << "told again when the sequence goes";
+    EXPECT_EQ(ui.Count("FinishEndGame"), 2) << "told again when the sequence goes";
     EXPECT_EQ(Jukebox::Get()->GetEventMusic().size(), 1u);
 }
 
 TEST_F(EndGameActivityTest, DelayFromItsRecordAndADialogClosedAtOnce) {
     AddRecord("Records/InGameUI/InGameUI/EndGameDialogWindow/EndGameInitialDelayTimer.dbr", "time = 250");
-    ui.closeAtOnce = true;
+    ui.closeDialogsAtOnce = true;
     EndGameActivity activity;
     EXPECT_EQ(activity.GetDialogDelay(), 250);
     activity.Update(200);
     EXPECT_FALSE(activity.IsDialogShown());
     activity.Update(100);
-    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
     EXPECT_TRUE(activity.IsFinished()) << "ends in the update that opened the dialog";
 }
 

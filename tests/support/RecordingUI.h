@@ -1,25 +1,43 @@
 #pragma once
 // A host interface for tests: records every call the module makes, in order,
-// and answers with settable results.
+// and answers with settable results. A dialog it shows stays open until the
+// module or the test closes it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Game/core/GameUIInterface.h"
+#include "Game/quests/Dialog.h"
 
 namespace GAME::test {
 
 class RecordingUI : public GameUIInterface {
 public:
     std::vector<std::string> calls;
-    bool result = true;  // what every question and save answers
+    bool result = true;  // what every other question and save answers
+    std::vector<std::string> dialogs;  // the text tags of the dialogs shown
+    bool dialogOpen = false;
+    bool closeDialogsAtOnce = false;  // as a player who closes each dialog as it opens
+
+    int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 
     void OnSecondarySkillActivated(uint32_t skillId) override { Note("OnSecondarySkillActivated", skillId); }
     void StartConversation(uint32_t npcId, uint32_t, NpcDialogPak*) override { Note("StartConversation", npcId); }
-    void ShowDialog(const Dialog*) override { Note("ShowDialog"); }
-    bool IsDialogOpen() override { return Note("IsDialogOpen"); }
+    void ShowDialog(const Dialog* dialog) override {
+        Note("ShowDialog");
+        dialogs.push_back(dialog ? dialog->GetTextTag() : "(null)");
+        dialogOpen = !closeDialogsAtOnce;
+    }
+    bool IsDialogOpen() override {
+        Note("IsDialogOpen");
+        return dialogOpen;
+    }
     bool IsShowingDialogPak(NpcDialogPak*) override { return Note("IsShowingDialogPak"); }
     void FinishEndGame() override { Note("FinishEndGame"); }
-    void CloseDialog() override { Note("CloseDialog"); }
+    void CloseDialog() override {
+        Note("CloseDialog");
+        dialogOpen = false;
+    }
     bool DisplaySkillReallocationWindow(unsigned int value) override {
         return Note("DisplaySkillReallocationWindow", value);
     }
