@@ -17,9 +17,6 @@ using Route = NetworkConnectionManager::Route;
 
 class GameEngineActivities : public PlayerWorldTest {
 protected:
-    const std::vector<NetworkConnectionManager::SentPacket>& Sent() {
-        return gEngine->GetNetworkConnectionManager()->GetSentPackets();
-    }
     static std::vector<uint8_t> Le32(uint32_t v) {
         return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     }

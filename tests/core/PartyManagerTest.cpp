@@ -156,7 +156,7 @@ TEST_F(Parties, InvitationsAreAskedOneAtATime) {
     parties.Update();
     EXPECT_EQ(parties.GetCurrentInviter(), kBo) << "a no moves on to the next invitation";
     EXPECT_EQ(dialogs.GetNumDialog(), 2);
-    const auto& sent = gEngine->GetNetworkConnectionManager()->GetSentPackets();
+    const auto& sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, 29) << "the answer goes to the inviter";
     EXPECT_EQ(TakeNotifications().at(0).texts[0], u"tagMessageDeny(Me)");

@@ -103,7 +103,7 @@ TEST_F(RespawnActivityTest, RemotePlayerNeverTouchesTheEngineSwitchesOrTheMouse)
     EXPECT_FALSE(touched);
     EXPECT_EQ(gGameEngine->GetNeedsSleepCounter(), 0) << "nothing raised, so nothing lowered";
     // The remote player's client hears the server's loading states.
-    const auto& sent = gEngine->GetNetworkConnectionManager()->GetSentPackets();
+    const auto& sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].type, NRLoaderStatePacket::kType);
     EXPECT_EQ(sent[0].route, NetworkConnectionManager::Route::ServerToClient);

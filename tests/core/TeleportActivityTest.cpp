@@ -23,9 +23,6 @@ protected:
     static void Start(TeleportActivity& activity, const IntVec3& p, uint32_t playerId) {
         activity.Start(p.x, p.y, p.z, playerId);
     }
-    const std::vector<NetworkConnectionManager::SentPacket>& Sent() {
-        return gEngine->GetNetworkConnectionManager()->GetSentPackets();
-    }
 
     // One 100 ms frame per entry: the state after the frame and the cover drawn.
     struct Frame {

@@ -16,12 +16,7 @@ namespace {
 
 using Route = NetworkConnectionManager::Route;
 
-class RegionLoaders : public ModuleTest {
-protected:
-    const std::vector<NetworkConnectionManager::SentPacket>& Sent() {
-        return gEngine->GetNetworkConnectionManager()->GetSentPackets();
-    }
-};
+class RegionLoaders : public ModuleTest {};
 
 TEST_F(RegionLoaders, StatesAndDoneness) {
     NetworkRegionLoaderClient client;

@@ -7,6 +7,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 
 namespace GAME::test {
@@ -33,6 +34,10 @@ protected:
     // Reads records from the project's bundled data folder.
     static void UseBundledRecords();
     static ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
+    // The packets sent so far, in order.
+    static const std::vector<NetworkConnectionManager::SentPacket>& Sent() {
+        return gEngine->GetNetworkConnectionManager()->GetSentPackets();
+    }
 
     LogRecorder log;
 };
