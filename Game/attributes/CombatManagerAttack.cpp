@@ -30,12 +30,12 @@ namespace {
 using C = CombatAttributeType;
 using Style = ParametersCombatStyle;
 
-Character* FindCharacter(uint32_t id) { return id ? Singleton<ObjectManager>::Get()->GetObject<Character>(id) : nullptr; }
-
 template <class T>
 T* FindObject(uint32_t id) {
     return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
 }
+
+Character* FindCharacter(uint32_t id) { return FindObject<Character>(id); }
 
 bool IsPlayer(const Character* character) { return character && character->GetClassInfo().IsA(Player::classInfo); }
 
@@ -44,7 +44,7 @@ void RegisterDamageWithGameEngine(uint32_t creature, uint32_t attacker, float am
     if (gGameEngine) gGameEngine->RegisterDamage(creature, attacker, amount);
 }
 
-// A dodge or a deflection: one roll, drawn only when the chance is above 0.
+// A dodge, a fumble or a deflection: one roll, drawn only when the chance is above 0.
 bool Avoids(float chance, RandomUniform& gen, const char* missed, const char* notMet) {
     if (!(chance > 0.0f)) return false;
     float roll = gen.FGenerate(0.0f, 100.0f);
@@ -102,15 +102,10 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
                              "    ^yDodge Chance (%f) caused a miss\n", "    ^yDodge Chance (%f) not met (%f)\n");
         if (missed) critical = 0.0f;
         // The fumble roll is drawn even after a dodge.
-        if (params.fumbleChance > 0.0f) {
-            float roll = gen.FGenerate(0.0f, 100.0f);
-            if (roll < params.fumbleChance) {
-                critical = 0.0f;
-                missed = true;
-                COMBAT_TRACE("    ^yFumble Chance (%f) caused a miss\n", params.fumbleChance);
-            } else {
-                COMBAT_TRACE("    ^yFumble Chance (%f) not met (%f)\n", params.fumbleChance, roll);
-            }
+        if (Avoids(params.fumbleChance, gen, "    ^yFumble Chance (%f) caused a miss\n",
+                   "    ^yFumble Chance (%f) not met (%f)\n")) {
+            critical = 0.0f;
+            missed = true;
         }
         if (!missed) {
             float defensive = DesignerCalculateDefensiveAbility(0.0f);
