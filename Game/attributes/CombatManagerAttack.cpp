@@ -32,7 +32,7 @@ using Style = ParametersCombatStyle;
 
 template <class T>
 T* FindObject(uint32_t id) {
-    return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
+    return Singleton<ObjectManager>::Get()->GetObject<T>(id);
 }
 
 Character* FindCharacter(uint32_t id) { return FindObject<Character>(id); }

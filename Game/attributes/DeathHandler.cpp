@@ -26,7 +26,7 @@ T* Create(const std::string& record, uint32_t id = 0) {
 
 template <class T>
 T* Find(uint32_t id) {
-    return id ? Objects().GetObject<T>(id) : nullptr;
+    return Objects().GetObject<T>(id);
 }
 
 CharacterRagDoll::EffectData CrumpleData() {

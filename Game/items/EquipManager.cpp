@@ -14,7 +14,7 @@ namespace GAME {
 namespace {
 template <class T>
 T* Find(uint32_t id) {
-    return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
+    return Singleton<ObjectManager>::Get()->GetObject<T>(id);
 }
 }  // namespace
 

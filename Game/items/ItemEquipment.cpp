@@ -15,9 +15,7 @@ uint32_t ItemEquipment::CreateSound(const LoadTable& record, const char* key) {
     return sound ? sound->GetObjectId() : 0;
 }
 
-SoundPak* ItemEquipment::FindSound(uint32_t id) {
-    return id ? Singleton<ObjectManager>::Get()->GetObject<SoundPak>(id) : nullptr;
-}
+SoundPak* ItemEquipment::FindSound(uint32_t id) { return Singleton<ObjectManager>::Get()->GetObject<SoundPak>(id); }
 
 void ItemEquipment::DestroySound(uint32_t id, const char* sourceFile) {
     if (SoundPak* sound = FindSound(id)) Singleton<ObjectManager>::Get()->DestroyObjectEx(sound, sourceFile, 0);
