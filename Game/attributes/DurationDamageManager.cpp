@@ -169,9 +169,12 @@ void DurationDamageEntry::Tick(int milliseconds) {
     }
 }
 
+size_t DurationDamageEntry::DueCount() const {
+    return std::min(static_cast<size_t>(std::max(dueTicks_, 0)), schedule_.size());
+}
+
 bool DurationDamageEntry::DropDueTicks() {
-    size_t due = std::min(static_cast<size_t>(std::max(dueTicks_, 0)), schedule_.size());
-    schedule_.erase(schedule_.begin(), schedule_.begin() + static_cast<std::ptrdiff_t>(due));
+    schedule_.erase(schedule_.begin(), schedule_.begin() + static_cast<std::ptrdiff_t>(DueCount()));
     return schedule_.empty();
 }
 
@@ -184,21 +187,18 @@ void DurationDamageEntry::AppendRuns(const std::vector<DurationDamageInfo>& runs
 
 void DurationDamageEntry::DebugListing() const {
     gEngine->Log(0, "^bAttacker (0x%08x)  Damage Type (%d)", attackerId_, static_cast<int>(type_));
-    for (size_t i = 0; i < schedule_.size();) {
-        size_t j = i + 1;
-        while (j < schedule_.size() && schedule_[j] == schedule_[i]) ++j;
-        float sum = schedule_[i] * static_cast<float>(j - i);
-        if (sum > 0.0f) gEngine->Log(0, "^g   Damage(%f)  Duration (%f) Seconds", sum, static_cast<double>(j - i) * 0.1);
-        i = j;
-    }
+    std::vector<DurationDamageInfo> runs;
+    CollectRuns(schedule_, runs);
+    for (const DurationDamageInfo& run : runs)
+        gEngine->Log(0, "^g   Damage(%f)  Duration (%f) Seconds", run.value * run.count,
+                     static_cast<double>(run.count) * 0.1);
 }
 
 void DurationDamageRateEntry::Add(const DurationDamageInfo& info) { AddToPending(info.value * 0.1f, info.count); }
 
 float DurationDamageRateEntry::GetValue() const {
     float sum = 0.0f;
-    size_t due = std::min(static_cast<size_t>(std::max(dueTicks_, 0)), schedule_.size());
-    for (size_t i = 0; i < due; ++i) sum += schedule_[i];
+    for (size_t i = 0, due = DueCount(); i < due; ++i) sum += schedule_[i];
     return sum;
 }
 

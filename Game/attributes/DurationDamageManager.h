@@ -92,6 +92,8 @@ public:
 
 protected:
     void AddToPending(float perTick, float duration);
+    // The due ticks the schedule still holds.
+    size_t DueCount() const;
 
     uint32_t attackerId_;
     CombatAttributeType type_;
