@@ -86,10 +86,15 @@ void CollectRuns(const std::vector<float>& schedule, std::vector<DurationDamageI
     }
 }
 
-DurationDamageEntry* FindEntry(DurationDamageManager::EntryList& list, C type, uint32_t attackerId, bool anyAttacker) {
+// The list's entry of the type (and attacker, unless any will do), made when
+// there is none: a list holds one entry per key.
+template <class Entry>
+DurationDamageEntry& FindOrAddEntry(DurationDamageManager::EntryList& list, C type, uint32_t attackerId,
+                                    bool anyAttacker) {
     for (auto& entry : list)
-        if (entry->GetType() == type && (anyAttacker || entry->GetAttackerId() == attackerId)) return entry.get();
-    return nullptr;
+        if (entry->GetType() == type && (anyAttacker || entry->GetAttackerId() == attackerId)) return *entry;
+    list.push_back(std::make_unique<Entry>(attackerId, type));
+    return *list.back();
 }
 }  // namespace
 
@@ -254,32 +259,12 @@ float DurationDamageManager::GetFixedDamage(CombatAttributeType type) const {
 void DurationDamageManager::AddDamage(CombatAttributeType type, float value, float duration) {
     if (Refuses(value, duration)) return;
     // The effect shows from the next update, which finds the new entry.
-    bool found = false;
-    for (auto& entry : rateEntries_) {
-        if (entry->GetType() == type && entry->GetAttackerId() == attackerId_) {
-            entry->Add({value, duration});
-            found = true;
-        }
-    }
-    if (!found) {
-        rateEntries_.push_back(std::make_unique<DurationDamageRateEntry>(attackerId_, type));
-        rateEntries_.back()->Add({value, duration});
-    }
+    FindOrAddEntry<DurationDamageRateEntry>(rateEntries_, type, attackerId_, false).Add({value, duration});
 }
 
 void DurationDamageManager::AddFixedDamage(CombatAttributeType type, float value, float duration) {
     if (Refuses(value, duration)) return;
-    bool found = false;
-    for (auto& entry : heldEntries_) {
-        if (entry->GetType() == type) {
-            entry->Add({value, duration});
-            found = true;
-        }
-    }
-    if (!found) {
-        heldEntries_.push_back(std::make_unique<DurationDamageHeldEntry>(0, type));
-        heldEntries_.back()->Add({value, duration});
-    }
+    FindOrAddEntry<DurationDamageHeldEntry>(heldEntries_, type, 0, true).Add({value, duration});
 }
 
 void DurationDamageManager::Clear() {
@@ -423,13 +408,8 @@ void DurationDamageManager::SetDamageReplica(const std::vector<DurationDamageRep
             gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
             continue;
         }
-        C type = static_cast<C>(record.type);
-        DurationDamageEntry* entry = FindEntry(rateEntries_, type, record.attackerId, false);
-        if (!entry) {
-            rateEntries_.push_back(std::make_unique<DurationDamageRateEntry>(record.attackerId, type));
-            entry = rateEntries_.back().get();
-        }
-        entry->AppendRuns(record.runs);
+        FindOrAddEntry<DurationDamageRateEntry>(rateEntries_, static_cast<C>(record.type), record.attackerId, false)
+            .AppendRuns(record.runs);
     }
 }
 
@@ -439,13 +419,8 @@ void DurationDamageManager::SetFixedDamageReplica(const std::vector<FixedDuratio
             gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
             continue;
         }
-        C type = static_cast<C>(record.type);
-        DurationDamageEntry* entry = FindEntry(heldEntries_, type, 0, true);
-        if (!entry) {
-            heldEntries_.push_back(std::make_unique<DurationDamageHeldEntry>(0, type));
-            entry = heldEntries_.back().get();
-        }
-        entry->AppendRuns(record.runs);
+        FindOrAddEntry<DurationDamageHeldEntry>(heldEntries_, static_cast<C>(record.type), 0, true)
+            .AppendRuns(record.runs);
     }
 }
 
