@@ -29,13 +29,6 @@ T* Find(uint32_t id) {
     return Objects().GetObject<T>(id);
 }
 
-CharacterRagDoll::EffectData CrumpleData() {
-    CharacterRagDoll::EffectData data;
-    data.effect = CharacterRagDoll::Crumple;
-    data.strength = 0.0f;
-    return data;
-}
-
 // The body leaves the world and is destroyed at the end of the frame, so the
 // list that runs this (owned by the body) stays valid until it returns.
 void RemoveAndDestroy(Character* owner, int line) {
@@ -63,7 +56,7 @@ void DefaultDeathHandler::AnimationCallback(const Name& name) {
     if (name == Name("End")) {
         Finish();
     } else if (name == Name("ragDoll") && owner_->ShouldDoRagDoll() && owner_->ShouldDoLateCrumple()) {
-        owner_->SetRagdollData(CrumpleData(), true);
+        owner_->SetRagdollData({.effect = CharacterRagDoll::Crumple}, true);
         owner_->SetPhysicsType(kPhysicsRagDoll);
     }
 }

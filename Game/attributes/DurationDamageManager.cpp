@@ -315,10 +315,7 @@ void DurationDamageManager::Update(int milliseconds) {
 }
 
 void DurationDamageManager::ExecuteEffects() {
-    CharacterRagDoll::EffectData ragDoll;
-    ragDoll.effect = CharacterRagDoll::Crumple;
-    ragDoll.strength = 0.0f;
-    owner_->SetRagdollData(ragDoll, false);
+    owner_->SetRagdollData({.effect = CharacterRagDoll::Crumple}, false);
 
     // The strongest involuntary effect in force is the one shown.
     C effect = C::BasePhysical;
