@@ -51,6 +51,8 @@ public:
     void Detach(Entity* child);
     Entity* GetAttachParent() const { return attachParent_; }
     const std::vector<Entity*>& GetAttachedChildren() const { return children_; }
+    // The attach point a child hangs at (empty for none or for no child of this entity).
+    Name GetChildAttachPoint(const Entity* child) const;
     // The entity's frame moved to an attach point (the stand-in places every point at the origin).
     WorldCoords GetAttachedCoords(const Name& attachPoint) const;
 
