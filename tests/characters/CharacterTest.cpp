@@ -383,8 +383,15 @@ TEST_F(CharacterRecordTest, AliveTheControllerIsUpdatedWithTheMeasuredFrame) {
     EXPECT_EQ(controller->log.Named("Update"), (std::vector<std::string>{"Update(0)", "Update(40)", "Update(40)"}));
     EXPECT_EQ(c->GetFrameElapsedTime(), 40);
 
+    AddRecord("Records/Effects/Auras/Glow.dbr", "Class = EffectEntity\n");
+    uint32_t aura = c->AddAura("Records/Effects/Auras/Glow.dbr", false, 0);
+    gEngine->AdvanceTime(500);
     c->UpdateSelf(0);
     EXPECT_EQ(c->GetFrameElapsedTime(), 0) << "a frame of no time does nothing after the engine's part";
+    EXPECT_NE(Objects().GetObject(aura), nullptr) << "not even the auras run";
+    Frame(40);
+    EXPECT_EQ(c->GetFrameElapsedTime(), 540) << "the timer measures from its last reading";
+    EXPECT_EQ(Objects().GetObject(aura), nullptr);
 }
 
 TEST_F(CharacterRecordTest, DeadOnlyTheEffectsAndStatisticsRun) {

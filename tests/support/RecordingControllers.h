@@ -59,7 +59,7 @@ private:
     bool acceptsConversation = false;                                                                            \
     bool givesItems = false;
 
-#define GAME_RECORD_BASE_CHARACTER_CALLS(Base)                                                                   \
+#define GAME_RECORD_CHARACTER_CONTROLLER_CALLS(Base)                                                                   \
     void AttachParent(uint32_t id) override { log.Note("AttachParent", id), Base::AttachParent(id); }            \
     void PostParentAttached() override { log.Note("PostParentAttached"), Base::PostParentAttached(); }           \
     void Update(int ms) override { log.Note("Update", ms), Base::Update(ms); }                                   \
@@ -167,7 +167,7 @@ class RecordingControllerCharacter : public ControllerCharacter {
     GAME_DECLARE_CLASS()
 public:
     GAME_RECORDING_MEMBERS
-    GAME_RECORD_BASE_CHARACTER_CALLS(ControllerCharacter)
+    GAME_RECORD_CHARACTER_CONTROLLER_CALLS(ControllerCharacter)
 };
 
 // Also stands for the stooge controller of ambient creatures.
@@ -175,7 +175,7 @@ class RecordingControllerCombat : public ControllerCombat {
     GAME_DECLARE_CLASS()
 public:
     GAME_RECORDING_MEMBERS
-    GAME_RECORD_BASE_CHARACTER_CALLS(ControllerCombat)
+    GAME_RECORD_CHARACTER_CONTROLLER_CALLS(ControllerCombat)
     GAME_RECORD_COMBAT_CALLS(ControllerCombat)
 };
 
@@ -183,7 +183,7 @@ class RecordingControllerMonster : public ControllerMonster {
     GAME_DECLARE_CLASS()
 public:
     GAME_RECORDING_MEMBERS
-    GAME_RECORD_BASE_CHARACTER_CALLS(ControllerMonster)
+    GAME_RECORD_CHARACTER_CONTROLLER_CALLS(ControllerMonster)
     GAME_RECORD_COMBAT_CALLS(ControllerMonster)
     GAME_RECORD_AI_CALLS(ControllerMonster)
     GAME_RECORD_MONSTER_CALLS(ControllerMonster)
@@ -193,7 +193,7 @@ class RecordingControllerPlayer : public ControllerPlayer {
     GAME_DECLARE_CLASS()
 public:
     GAME_RECORDING_MEMBERS
-    GAME_RECORD_BASE_CHARACTER_CALLS(ControllerPlayer)
+    GAME_RECORD_CHARACTER_CONTROLLER_CALLS(ControllerPlayer)
     GAME_RECORD_COMBAT_CALLS(ControllerPlayer)
     GAME_RECORD_AI_CALLS(ControllerPlayer)
     bool GiveItemToPlayer(uint32_t id) override { return log.Note("GiveItemToPlayer", id), givesItems; }
@@ -204,7 +204,7 @@ class RecordingControllerNpc : public ControllerNpc2 {
     GAME_DECLARE_CLASS()
 public:
     GAME_RECORDING_MEMBERS
-    GAME_RECORD_BASE_CHARACTER_CALLS(ControllerNpc2)
+    GAME_RECORD_CHARACTER_CONTROLLER_CALLS(ControllerNpc2)
     GAME_RECORD_COMBAT_CALLS(ControllerNpc2)
     GAME_RECORD_AI_CALLS(ControllerNpc2)
 };
@@ -213,7 +213,7 @@ class RecordingControllerNpcHerder : public ControllerNpcHerder {
     GAME_DECLARE_CLASS()
 public:
     GAME_RECORDING_MEMBERS
-    GAME_RECORD_BASE_CHARACTER_CALLS(ControllerNpcHerder)
+    GAME_RECORD_CHARACTER_CONTROLLER_CALLS(ControllerNpcHerder)
     GAME_RECORD_COMBAT_CALLS(ControllerNpcHerder)
     GAME_RECORD_AI_CALLS(ControllerNpcHerder)
     void SetHerdName(const std::string& n) override { log.Note("SetHerdName", n), ControllerNpcHerder::SetHerdName(n); }
@@ -223,7 +223,7 @@ class RecordingControllerSpiritHost : public ControllerSpiritHost {
     GAME_DECLARE_CLASS()
 public:
     GAME_RECORDING_MEMBERS
-    GAME_RECORD_BASE_CHARACTER_CALLS(ControllerSpiritHost)
+    GAME_RECORD_CHARACTER_CONTROLLER_CALLS(ControllerSpiritHost)
     GAME_RECORD_COMBAT_CALLS(ControllerSpiritHost)
     GAME_RECORD_AI_CALLS(ControllerSpiritHost)
     GAME_RECORD_MONSTER_CALLS(ControllerSpiritHost)
