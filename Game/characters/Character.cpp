@@ -264,11 +264,11 @@ void Character::LoadEffectPaks() {
     const LoadTable& database = gGameEngine->GetDatabase();
     const int index = GetEffectIndex();
     static const char* const kDamageKeys[kNumCharacterDamageFx] = {
-        "coldDamageFxPak",           "lightningDamageFxPak",         "fireDamageFxPak",
-        "poisonDamageFxPak",         "lifeDamageFxPak",              "bleedingDamageFxPak",
-        "attackSpeedDamageFxPak",    "spellCastSpeedDamageFxPak",    "runSpeedDamageFxPak",
+        "coldDamageFxPak", "lightningDamageFxPak", "fireDamageFxPak",
+        "poisonDamageFxPak", "lifeDamageFxPak", "bleedingDamageFxPak",
+        "attackSpeedDamageFxPak", "spellCastSpeedDamageFxPak", "runSpeedDamageFxPak",
         "offensiveAbilityDamageFxPak", "defensiveAbilityDamageFxPak", "offensiveReductionDamageFxPak",
-        "defensiveReductionDamageFxPak", "lifeLeachDamageFxPak",     "manaLeachDamageFxPak",
+        "defensiveReductionDamageFxPak", "lifeLeachDamageFxPak", "manaLeachDamageFxPak",
         "fumbleDamageFxPak",
     };
     for (int i = 0; i < kNumCharacterDamageFx; ++i)
@@ -282,14 +282,14 @@ void Character::LoadEffectPaks() {
         CombatAttributeType type;
     };
     static const AbsorptionKey kAbsorptions[] = {
-        {"absColdFx", "absColdFxSound", static_cast<CombatAttributeType>(5)},
-        {"absFireFx", "absFireFxSound", static_cast<CombatAttributeType>(6)},
-        {"absPoisonFx", "absPoisonFxSound", static_cast<CombatAttributeType>(7)},
-        {"absLightningFx", "absLightningFxSound", static_cast<CombatAttributeType>(8)},
-        {"absLifeFx", "absLifeFxSound", static_cast<CombatAttributeType>(9)},
-        {"absManaBurnFx", "absManaBurnFxSound", static_cast<CombatAttributeType>(10)},
-        {"absDisruptionFx", "absDisruptionFxSound", static_cast<CombatAttributeType>(11)},
-        {"absPercentCurrentLifeFx", "absPercentCurrentLifeFxSound", static_cast<CombatAttributeType>(12)},
+        {"absColdFx", "absColdFxSound", CombatAttributeType::Cold},
+        {"absFireFx", "absFireFxSound", CombatAttributeType::Fire},
+        {"absPoisonFx", "absPoisonFxSound", CombatAttributeType::Poison},
+        {"absLightningFx", "absLightningFxSound", CombatAttributeType::Lightning},
+        {"absLifeFx", "absLifeFxSound", CombatAttributeType::Life},
+        {"absManaBurnFx", "absManaBurnFxSound", CombatAttributeType::ManaBurn},
+        {"absDisruptionFx", "absDisruptionFxSound", CombatAttributeType::Disruption},
+        {"absPercentCurrentLifeFx", "absPercentCurrentLifeFxSound", CombatAttributeType::PercentCurrentLife},
     };
     for (const AbsorptionKey& key : kAbsorptions) {
         AbsorptionEffect& effect = absEffects_[key.type];

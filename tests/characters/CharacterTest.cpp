@@ -271,7 +271,7 @@ TEST_F(CharacterRecordTest, RecordKeysSetGenderSizeAndTheEffectPaksOfTheSize) {
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->GetObjectName(), std::string("Records/Effects/Particles/Cold") + s.element + ".dbr");
         const Character::AbsorptionEffect& absorb =
-            c->GetAbsorptionEffects().at(static_cast<CombatAttributeType>(8));
+            c->GetAbsorptionEffects().at(CombatAttributeType::Lightning);
         EXPECT_EQ(absorb.effectName, std::string("Records/Effects/Absorb/Lightning") + s.element + ".dbr");
         ASSERT_NE(Objects().GetObject<SoundPak>(absorb.soundId), nullptr) << "one sound, not by size";
         EXPECT_EQ(Objects().GetObject(absorb.soundId)->GetObjectName(), "Records/Sounds/Absorb/Lightning.dbr");
