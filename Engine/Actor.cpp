@@ -10,6 +10,11 @@ void Actor::Enqueue(ActorConfigCommand* command) {
     if (command) commands_.emplace_back(command);
 }
 
+void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime) {
+    plays_.push_back({channel, animation, loop, speed, blendTime});
+    mesh_.SetAnimation(channel, animation);
+}
+
 int Actor::ExecuteCommands() {
     int ran = 0;
     // A command may enqueue another; it runs in the same pass, in order.

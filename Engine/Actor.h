@@ -4,11 +4,15 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/Entity.h"
 #include "Engine/GraphicsMeshInstance.h"
 
 namespace GAME {
+
+class GraphicsAnim;
 
 // A one-shot order addressed to one actor, run on the side that owns it.
 class ActorConfigCommand {
@@ -46,7 +50,39 @@ public:
     const Color& GetTintColor() const { return tint_; }
     void SetTintColor(const Color& tint) { tint_ = tint; }
 
+    // Animation: what each channel plays, how fast, and the pose it is set to.
+    struct AnimationPlay {
+        int channel = 0;
+        const GraphicsAnim* animation = nullptr;
+        bool loop = false;
+        float speed = 1.0f;
+        int blendTime = 0;  // milliseconds
+    };
+    void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime);
+    // Every play, in order.
+    const std::vector<AnimationPlay>& GetAnimationPlays() const { return plays_; }
+    void SetAnimationSpeedMultiplier(int channel, float multiplier) { speedMultipliers_.push_back({channel, multiplier}); }
+    // Every (channel, multiplier) set, in order.
+    const std::vector<std::pair<int, float>>& GetAnimationSpeedMultipliers() const { return speedMultipliers_; }
+    // Sets the mesh's skeletal pose.
+    void SetPose(const SkeletalPose& pose) {
+        mesh_.GetSkeletalPose() = pose;
+        ++poseSets_;
+    }
+    int GetNumPoseSets() const { return poseSets_; }
+
+    // The actor's height (world units), which ground probes start above.
+    float GetHeight() const { return height_; }
+    void SetHeight(float height) { height_ = height; }
+    // The velocity the physics gives the actor (units per second).
+    const Vec3& GetMotion() const { return motion_; }
+    void SetMotion(const Vec3& motion) { motion_ = motion; }
+    // Whether the actor's mesh came with the rigid bodies a rag doll needs.
+    bool HasRigidBodyData() const { return rigidBodyData_; }
+    void SetRigidBodyData(bool has) { rigidBodyData_ = has; }
+
     GraphicsMeshInstance& GetMeshInstance() { return mesh_; }
+    const GraphicsMeshInstance& GetMeshInstance() const { return mesh_; }
     // True once a dissolve begun on the mesh has run its course.
     bool GetIsDissolved() const { return mesh_.IsDissolved(); }
     // The name shown for the actor (a player's name, an item's description).
@@ -63,6 +99,12 @@ private:
     Color tint_{1, 1, 1, 1};
     GraphicsMeshInstance mesh_;
     std::u16string description_;
+    std::vector<AnimationPlay> plays_;
+    std::vector<std::pair<int, float>> speedMultipliers_;
+    int poseSets_ = 0;
+    float height_ = 1.0f;
+    Vec3 motion_;
+    bool rigidBodyData_ = false;
 };
 
 }  // namespace GAME

@@ -7,6 +7,12 @@ namespace GAME {
 // The kind of ground or object a body hit.
 enum PhysicsSurface : int32_t {
     PhysicsSurface_Default = 0,
+    PhysicsSurface_Grass = 1,
+    PhysicsSurface_Dirt = 2,
+    PhysicsSurface_Sand = 3,
+    PhysicsSurface_Snow = 4,
+    PhysicsSurface_Stone = 5,
+    PhysicsSurface_Wood = 6,
     PhysicsSurface_Water = 7,
 };
 

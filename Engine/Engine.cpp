@@ -125,6 +125,7 @@ void Engine::Reset() {
     teleportMode_ = false;
     clientEntityUpdates_.clear();
     regionLoadingHeld_ = false;
+    resourceLoader_->Clear();
     worldUnloads_ = 0;
     forcedUpdates_.clear();
     characterDataLog_ = false;

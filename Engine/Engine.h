@@ -133,8 +133,8 @@ public:
 
     // Back to a freshly started engine: empty world, cleared log, flags,
     // statistics text, clocks and keys; fresh game information, no renderer,
-    // silent sound devices, no client views, region loading not held, no
-    // forced updates, nothing drawn.
+    // silent sound devices, no client views, region loading not held, an
+    // empty resource queue, no forced updates, nothing drawn.
     void Reset();
 
 private:

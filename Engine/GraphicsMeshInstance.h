@@ -1,12 +1,18 @@
 #pragma once
 // An actor's drawn mesh as far as the module asks it: the dissolve of a body
-// and the teleport's dissolve and un-dissolve. The stand-in draws nothing; it
-// keeps what it was asked, and is told when the dissolve has run its course
-// (the renderer would report that).
+// and the teleport's dissolve and un-dissolve, the animation each channel
+// plays and the skeletal pose. The stand-in draws nothing; it keeps what it
+// was asked, and is told when the dissolve has run its course and which frame
+// an animation has reached (the renderer would report that).
 #include <string>
 #include <vector>
 
+#include "Engine/SkeletalPose.h"
+
 namespace GAME {
+
+class GraphicsAnim;
+class GraphicsMesh;
 
 class GraphicsMeshInstance {
 public:
@@ -37,7 +43,35 @@ public:
     bool IsDissolved() const { return dissolved_; }
     void SetDissolved(bool dissolved) { dissolved_ = dissolved; }
 
+    // The mesh drawn; null until one is set (tests own it).
+    const GraphicsMesh* GetMesh() const { return mesh_; }
+    void SetMesh(const GraphicsMesh* mesh) { mesh_ = mesh; }
+    // The pose drawn this frame, bones by name.
+    SkeletalPose& GetSkeletalPose() { return pose_; }
+    const SkeletalPose& GetSkeletalPose() const { return pose_; }
+
+    static constexpr int kNumAnimationChannels = 4;
+    // The animation a channel plays (null for none or a channel outside 0..3)
+    // and the frame it has reached; a new animation starts at frame 0.
+    const GraphicsAnim* GetAnimation(int channel) const { return Valid(channel) ? channels_[channel].animation : nullptr; }
+    int GetAnimationFrame(int channel) const { return Valid(channel) ? channels_[channel].frame : 0; }
+    void SetAnimation(int channel, const GraphicsAnim* animation) {
+        if (Valid(channel)) channels_[channel] = {animation, 0};
+    }
+    void SetAnimationFrame(int channel, int frame) {
+        if (Valid(channel)) channels_[channel].frame = frame;
+    }
+
 private:
+    struct Channel {
+        const GraphicsAnim* animation = nullptr;
+        int frame = 0;
+    };
+    static bool Valid(int channel) { return channel >= 0 && channel < kNumAnimationChannels; }
+
+    const GraphicsMesh* mesh_ = nullptr;
+    SkeletalPose pose_;
+    Channel channels_[kNumAnimationChannels];
     Dissolve dissolve_;
     bool dissolving_ = false;
     bool dissolved_ = false;

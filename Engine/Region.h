@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Engine/CollisionData.h"
 #include "Engine/Math.h"
 
 namespace GAME {
@@ -45,6 +46,9 @@ public:
     // The stand-in's ground: a flat floor at this height of the region (y is up).
     float GetFloorHeight() const { return floorHeight_; }
     void SetFloorHeight(float height) { floorHeight_ = height; }
+    // What the floor is made of (footsteps and falls sound by it).
+    PhysicsSurface GetFloorSurface() const { return floorSurface_; }
+    void SetFloorSurface(PhysicsSurface surface) { floorSurface_ = surface; }
 
 private:
     uint32_t id_;
@@ -55,6 +59,7 @@ private:
     Level* level_ = nullptr;
     IntVec3 size_;
     float floorHeight_ = 0.0f;
+    PhysicsSurface floorSurface_ = PhysicsSurface_Default;
 };
 
 // A position inside a region; the default has no region.

@@ -10,9 +10,11 @@ void SoundPak::Load(const LoadTable& table) { table.GetStringArray("soundFiles",
 
 void SoundPak::Play(bool flag) { plays_.push_back(flag); }
 
-void SoundPak::Play(const WorldVec3& position, int, bool flag) {
-    plays_.push_back(flag);
+void SoundPak::Play(const WorldVec3& position, bool loop, bool is3D) {
+    plays_.push_back(is3D);
     positions_.push_back(position);
+    positioned_.push_back({position, loop, is3D});
+    if (loop) playing_ = true;
 }
 
 Jukebox* Jukebox::Get() {

@@ -3,6 +3,7 @@
 // ambiance. Nothing is heard; each records what it was asked.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Object.h"
@@ -19,14 +20,23 @@ public:
     void Load(const LoadTable& table) override;
 
     void Play(bool flag = true);
-    // Plays at a place in the world.
-    void Play(const WorldVec3& position, int channel, bool flag);
+    // Plays at a place in the world, looping or once, as a 3-D sound or not.
+    void Play(const WorldVec3& position, bool loop, bool is3D);
     int GetNumPlays() const { return static_cast<int>(plays_.size()); }
     // Where each positioned play happened, in order.
     const std::vector<WorldVec3>& GetPlayPositions() const { return positions_; }
     // The argument of each play, in order.
     const std::vector<bool>& GetPlays() const { return plays_; }
     const std::vector<std::string>& GetSoundNames() const { return sounds_; }
+    struct PositionedPlay {
+        WorldVec3 position;
+        bool loop = false;
+        bool is3D = false;
+    };
+    // Every positioned play with its flags, in order.
+    const std::vector<PositionedPlay>& GetPositionedPlays() const { return positioned_; }
+    // A looping play sounds until it is stopped or faded; a single play ends at once.
+    bool IsPlaying() const { return playing_; }
 
     // Loads the sounds ahead of their first play, at a loading priority.
     void PreLoad(int priority) { preloadPriorities_.push_back(priority); }
@@ -36,15 +46,23 @@ public:
     void StopTracking() { trackedId_ = 0; }
     uint32_t GetTrackedId() const { return trackedId_; }
     // Fades the sound played last out over the time (milliseconds).
-    void FadeLastPlayedSound(int milliseconds) { fades_.push_back(milliseconds); }
+    void FadeLastPlayedSound(int milliseconds) {
+        fades_.push_back(milliseconds);
+        playing_ = false;
+    }
     const std::vector<int>& GetFades() const { return fades_; }
-    void Stop() { ++stops_; }
+    void Stop() {
+        ++stops_;
+        playing_ = false;
+    }
     int GetNumStops() const { return stops_; }
 
 private:
     std::vector<std::string> sounds_;
     std::vector<bool> plays_;
     std::vector<WorldVec3> positions_;
+    std::vector<PositionedPlay> positioned_;
+    bool playing_ = false;
     std::vector<int> preloadPriorities_;
     uint32_t trackedId_ = 0;
     std::vector<int> fades_;
@@ -97,6 +115,20 @@ public:
     int GetNumTargetUpdates() const { return targetUpdates_; }
     int GetNumEnvironmentUpdates() const { return environmentUpdates_; }
     int GetNumFrustumUpdates() const { return frustumUpdates_; }
+    // The sky's ambient light of an environment (black until set).
+    Color GetSkyAmbientColor(int environment) const {
+        for (const auto& [env, color] : skyColors_)
+            if (env == environment) return color;
+        return Color();
+    }
+    void SetSkyAmbientColor(int environment, const Color& color) {
+        for (auto& [env, held] : skyColors_)
+            if (env == environment) {
+                held = color;
+                return;
+            }
+        skyColors_.push_back({environment, color});
+    }
 
     // Forgets what it was asked (a fresh engine).
     void Clear() { *this = AmbianceManager(); }
@@ -107,6 +139,7 @@ private:
     int targetUpdates_ = 0;
     int environmentUpdates_ = 0;
     int frustumUpdates_ = 0;
+    std::vector<std::pair<int, Color>> skyColors_;
 };
 
 }  // namespace GAME

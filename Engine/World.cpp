@@ -50,6 +50,17 @@ void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vecto
     }
 }
 
+bool World::GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface& surface, int, bool) const {
+    distance = kInfinity;
+    surface = PhysicsSurface_Default;
+    Region* region = ray.origin.GetRegion();
+    float height = ray.origin.GetRegionPosition().y;
+    if (!region || ray.direction.y >= 0.0f || height < region->GetFloorHeight()) return false;
+    distance = (height - region->GetFloorHeight()) / -ray.direction.y;
+    surface = region->GetFloorSurface();
+    return true;
+}
+
 void World::GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool) const {
     Ray worldRay(ray.origin.ToWorldSpace(), ray.direction);
     for (Entity* entity : entities_) {

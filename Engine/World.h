@@ -36,6 +36,12 @@ public:
     // Entities inside the frustum, of the filter's class (or any class without one).
     void GetEntitiesInFrustum(const WorldFrustum& frustum, const RTTI_ClassInfo* filter, std::vector<Entity*>& out,
                               bool flag1 = true, bool flag2 = true) const;
+    // Where the ray first meets the ground: the distance along it and the
+    // surface there; false (distance kInfinity) when it meets none. The
+    // stand-in's ground is the floor of the ray's region (entities are not
+    // hit). The query surface and the flag are the engine's filters.
+    bool GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface& surface,
+                         int querySurface = 100, bool flag = true) const;
     // Every entity in the world.
     void GetEntities(std::vector<Entity*>& out, int listType = 2) const;
     // The first region (by addition) whose box holds the integer world point, or null.
