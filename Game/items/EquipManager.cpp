@@ -105,8 +105,30 @@ uint32_t EquipManager::GetLeftHandShield() const {
     return Find<WeaponArmor_Shield>(id) ? id : 0;
 }
 
-// The hand state follows the weapons' types, which arrive with the weapons.
-EquipManager_HandState EquipManager::GetHandState() const { return EquipManager_HandState::NoWeapon; }
+EquipManager_HandState EquipManager::GetHandState() const {
+    // The left hand decides first; a left-hand weapon of another kind leaves it to the right.
+    if (const Weapon* left = Find<Weapon>(GetWeaponIdLeft())) {
+        switch (left->GetWeaponType()) {
+            case Weapon_Axe:
+            case Weapon_Sword:
+            case Weapon_Mace: return EquipManager_HandState::DualWielded;
+            case Weapon_Bow: return EquipManager_HandState::Bow;
+            case Weapon_Staff: return EquipManager_HandState::Staff;
+            default: break;
+        }
+    }
+    if (const Weapon* right = Find<Weapon>(GetWeaponIdRight())) {
+        switch (right->GetWeaponType()) {
+            case Weapon_Axe:
+            case Weapon_Sword:
+            case Weapon_Mace: return EquipManager_HandState::SingleHanded;
+            case Weapon_Spear: return EquipManager_HandState::Spear;
+            case Weapon_Staff: return EquipManager_HandState::Staff;
+            default: break;
+        }
+    }
+    return EquipManager_HandState::NoWeapon;
+}
 
 WorldCoords EquipManager::GetAttachCoords(EquipLocations location) const {
     if (!parent_) return {};

@@ -22,6 +22,20 @@ enum ChestClassification : int32_t {
     ChestClassification_Hero = 2,
 };
 
+// The kind of a weapon, as skills and the hand state compare it.
+enum Weapon_Type : int32_t {
+    Weapon_None = 0,
+    Weapon_Generic = 1,
+    Weapon_Axe = 2,
+    Weapon_Sword = 3,
+    Weapon_Mace = 4,
+    Weapon_Spear = 5,
+    Weapon_Bow = 6,
+    Weapon_Staff = 7,
+    Weapon_Magical = 8,
+    Weapon_Shield = 9,
+};
+
 // Loot weight modifiers of a monster or chest classification.
 struct RandomizerWeightModifiers {
     int32_t noPrefixNoSuffix = 0;

@@ -18,6 +18,7 @@ public:
 
     // The block figures and "blockSound", the sound pak's record.
     void Load(const LoadTable& record) override;
+    Weapon_Type GetWeaponType() const override { return Weapon_Shield; }
 
     // Percent.
     float GetShieldBlockChance() const { return blockChance_; }
