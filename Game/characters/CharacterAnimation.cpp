@@ -1,8 +1,14 @@
 // The character's animation sets, chosen by the hand state, and its pose.
 #include "Game/characters/Character.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/GraphicsEngine.h"
 #include "Engine/LoadTable.h"
+#include "Engine/Sound.h"
 #include "Game/characters/AnimationSet.h"
+#include "Game/characters/AnimationTableLoader.h"
 
 namespace GAME {
 
@@ -59,34 +65,151 @@ void Character::LoadAnimations() {
     forcedUpdates_ = record.GetBool("forcedUpdates", false);
 }
 
-// The animation records per weapon style arrive with the animation sets.
-void Character::LoadAnimationTable(const LoadTable&) {}
-void Character::LoadUnarmedAnimationSet(const LoadTable&) {}
-void Character::LoadSingleHandedAnimationSet(const LoadTable&) {}
-void Character::LoadDualWieldedAnimationSet(const LoadTable&) {}
-void Character::LoadSpearAnimationSet(const LoadTable&) {}
-void Character::LoadBowAnimationSet(const LoadTable&) {}
-void Character::LoadStaffAnimationSet(const LoadTable&) {}
+void Character::LoadAnimationTable(const LoadTable& table) {
+    AnimationTableLoader loader;
+    using Reader = void (AnimationTableLoader::*)(const LoadTable&, AnimationSet&) const;
+    static const Reader kReaders[kNumCharacterAnimationSets] = {
+        &AnimationTableLoader::LoadUnarmedAnimationSet,    &AnimationTableLoader::LoadSingleHandedAnimationSet,
+        &AnimationTableLoader::LoadDualWieldedAnimationSet, &AnimationTableLoader::LoadSpearAnimationSet,
+        &AnimationTableLoader::LoadBowAnimationSet,        &AnimationTableLoader::LoadStaffAnimationSet,
+    };
+    for (int which = 0; which < kNumCharacterAnimationSets; ++which)
+        if (AnimationSet* set = animationSets_[which].get()) (loader.*kReaders[which])(table, *set);
+}
 
-const GraphicsAnim* Character::LoadAnimation(const std::string&) { return nullptr; }
+void Character::LoadAnimationSetFromRecord(const LoadTable& record, CharacterAnimationSet which, const char* prefix) {
+    AnimationSet* set = animationSets_[which].get();
+    if (!set) return;
+    for (const AnimationTableLoader::EntryKeys& keys :
+         AnimationTableLoader::GetEntryKeys(prefix, AnimationTableLoader::kRecordSpecials)) {
+        const char* reference = keys.referenceKey.empty() ? nullptr : keys.referenceKey.c_str();
+        if (keys.weightKey.empty())
+            LoadAnimation(record, *set, keys.type, keys.fileKey.c_str(), keys.speedKey.c_str(), keys.fixedWeight,
+                          reference);
+        else
+            LoadAnimation(record, *set, keys.type, keys.fileKey.c_str(), keys.speedKey.c_str(),
+                          keys.weightKey.c_str(), reference);
+    }
+}
 
-const GraphicsAnim* Character::GetCurrentAnimation() const { return nullptr; }
+void Character::LoadUnarmedAnimationSet(const LoadTable& record) {
+    LoadAnimationSetFromRecord(record, AnimSet_Unarmed, "unarmed");
+}
 
-// Animation sets have no animations yet: nothing plays.
-bool Character::PlayAnimation(int, float) { return false; }
+void Character::LoadSingleHandedAnimationSet(const LoadTable& record) {
+    LoadAnimationSetFromRecord(record, AnimSet_SingleHanded, "sHanded");
+}
 
-// Pose tweaks arrive with the characters' pose.
-void Character::SetSpineCurve(float) {}
+void Character::LoadDualWieldedAnimationSet(const LoadTable& record) {
+    LoadAnimationSetFromRecord(record, AnimSet_DualWielded, "dHanded");
+}
+
+void Character::LoadSpearAnimationSet(const LoadTable& record) {
+    LoadAnimationSetFromRecord(record, AnimSet_Spear, "spear");
+}
+
+void Character::LoadBowAnimationSet(const LoadTable& record) { LoadAnimationSetFromRecord(record, AnimSet_Bow, "bow"); }
+
+void Character::LoadStaffAnimationSet(const LoadTable& record) {
+    LoadAnimationSetFromRecord(record, AnimSet_Staff, "staff");
+}
+
+void Character::LoadAnimation(const LoadTable& record, AnimationSet& set, AnimationSet_Type type,
+                              const char* animationKey, const char* speedKey, float weight,
+                              const char* referenceKey) {
+    std::string file = record.GetString(animationKey, "");
+    std::string reference = referenceKey ? record.GetString(referenceKey, "") : "";
+    float speed = record.GetFloat(speedKey, 1.0f);
+    set.AddAnimation(type, file, speed, weight, reference.c_str());
+}
+
+void Character::LoadAnimation(const LoadTable& record, AnimationSet& set, AnimationSet_Type type,
+                              const char* animationKey, const char* speedKey, const char* weightKey,
+                              const char* referenceKey) {
+    LoadAnimation(record, set, type, animationKey, speedKey, record.GetFloat(weightKey, 0.0f), referenceKey);
+}
+
+const GraphicsAnim* Character::LoadAnimation(const std::string& name) {
+    if (name.empty()) return nullptr;
+    GraphicsEngine* graphics = gEngine->GetGraphicsEngine();
+    return graphics ? graphics->LoadAnimation(name) : nullptr;
+}
+
+const GraphicsAnim* Character::GetCurrentAnimation() const {
+    return currentAnimationSet_ ? currentAnimationSet_->GetCurrentAnimation() : nullptr;
+}
+
+bool Character::PlayAnimation(int animationType, float speed) {
+    if (!currentAnimationSet_) return false;
+    return currentAnimationSet_->PlayAnimation(*this, static_cast<AnimationSet_Type>(animationType), Name(), speed,
+                                               false, 0);
+}
+
+bool Character::CanPlayAnimation(AnimationSet_Type type) const {
+    return currentAnimationSet_ && currentAnimationSet_->DoesAnimationExist(type);
+}
+
+// --- Pose ---
+
+void Character::SetSpineCurve(float radians) {
+    float size = std::min(std::fabs(radians), maxSpineCurve_);
+    targetSpineCurve_ = radians < 0.0f ? -size : radians > 0.0f ? size : 0.0f;
+}
+
+void Character::Update_TweakPose(int milliseconds) {
+    float step = spineCurveRate_ * static_cast<float>(milliseconds) * 0.001f;
+    float remaining = targetSpineCurve_ - spineCurve_;
+    if (std::fabs(remaining) <= step)
+        spineCurve_ = targetSpineCurve_;
+    else
+        spineCurve_ += remaining > 0.0f ? step : -step;
+}
 
 void Character::TweakPose() {
     Actor::TweakPose();
     TweakPose_Breasts();
 }
 
-void Character::TweakPose_Breasts() {}
+void Character::TweakPose_Breasts() {
+    const float s = breastSupport_;
+    if (s > 1.0f || s <= 0.0f) return;
+    BoneCoords* bone = GetMeshInstance().GetSkeletalPose().GetBone("Bone_Boob");
+    if (!bone) return;
+    if (s == 1.0f) {
+        *bone = BoneCoords();
+        return;
+    }
+    // Towards the rest pose the shorter way round, then back to unit length.
+    const Quaternion& q = bone->rotation;
+    float restW = q.w < 0.0f ? -1.0f : 1.0f;  // the dot product with the identity is w
+    Quaternion blended(q.x * (1.0f - s), q.y * (1.0f - s), q.z * (1.0f - s), q.w * (1.0f - s) + restW * s);
+    float length = std::sqrt(blended.x * blended.x + blended.y * blended.y + blended.z * blended.z +
+                             blended.w * blended.w);
+    if (length > 0.0f) blended = Quaternion(blended.x / length, blended.y / length, blended.z / length, blended.w / length);
+    bone->rotation = blended;
+    bone->translation = bone->translation * (1.0f - s);
+}
 
-void Character::Update_TweakPose(int) {}
+float Character::GetAmbientHighlight() const {
+    Region* region = GetRegion();
+    AmbianceManager* ambiance = AmbianceManager::Get();
+    if (!region || !region->IsUnderground() || !ambiance) return 0.0f;
+    Color sky = ambiance->GetSkyAmbientColor(0);
+    return std::max(0.0f, 0.4f - 0.333f * (sky.r + sky.g + sky.b));
+}
 
-float Character::GetAmbientHighlight() const { return Actor::GetAmbientHighlight(); }
+void Character::GetConversationPartnerLocation(std::vector<WorldVec3>& out) const {
+    const Coords& frame = GetCoords().GetRegionCoords();
+    Vec3 side = frame.xAxis * 0.9f;
+    out.emplace_back(GetRegion(), frame.origin + side);
+    out.emplace_back(GetRegion(), frame.origin - side);
+}
+
+WorldCoords Character::GetFootCoords(bool left) const {
+    Coords frame = GetCoords().GetRegionCoords();
+    if (const BoneCoords* bone = GetMeshInstance().GetSkeletalPose().GetBone(left ? "Bone_L_Foot" : "Bone_R_Foot"))
+        frame.origin = frame.TransformPoint(bone->translation);
+    return WorldCoords(GetRegion(), frame);
+}
 
 }  // namespace GAME

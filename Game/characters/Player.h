@@ -13,6 +13,8 @@ public:
     void SetPlayerName(const std::u16string& name) { name_ = name; }
     // Where a personal portal may stand near the player.
     WorldCoords GetNearSpawnCoords() const;
+    // A player changes weapons at will: every style's animations are held.
+    bool AllocateAllAnimSets() const override { return true; }
 
 private:
     std::u16string name_;
