@@ -21,6 +21,8 @@ bool Character::NearTarget(uint32_t, float) { return false; }
 
 WorldCoords Character::GetChatCoords() { return GetCoords(); }
 
+WorldVec3 Character::GetPathPosition() const { return GetPosition(); }
+
 float Character::GetPathSlowdownLength() const { return gGameEngine ? gGameEngine->GetPathSlowdownLength() : 0.0f; }
 
 void Character::CreatePhysicsObject() { Actor::CreatePhysicsObject(); }
