@@ -693,10 +693,15 @@ void Character::CombatAddCooldownDamage(int milliseconds) {
 
 void Character::CombatAddLifeLeechDamage(float percent) { combatManager_.ApplyLifeLeech(percent); }
 
-void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool) { ragDollData_ = data; }
+void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool force) {
+    // A body already dead keeps the blow that killed it.
+    if (!force && !(GetCurrentLife() > 0.0f)) return;
+    ragDollData_ = data;
+    if (!ragDollBehaviorOverride_.empty()) ragDollData_.effect = CharacterRagDoll::GetEffectEnum(ragDollBehaviorOverride_);
+    if (ragDollSpeedOverride_ != 0.0f) ragDollData_.speed = ragDollSpeedOverride_;
+}
 
-// Rag dolls need rigid-body data, which the engine stand-in has none of.
-bool Character::ShouldDoRagDoll() const { return false; }
+bool Character::ShouldDoRagDoll() const { return InRenderPreLoadFrustum() && HasRigidBodyData(); }
 
 void Character::ForceSpeedUpdate() { bio_.Update(*this, 0); }
 

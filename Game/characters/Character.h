@@ -49,6 +49,7 @@ class SlotManager;
 class SoundPak;
 struct RacialBonus_Defense;
 enum class GameTextClass;
+enum AnimationSet_Type : int32_t;
 
 // The character's own sound paks, in the order of its members.
 enum CharacterSoundPak : int32_t {
@@ -395,6 +396,8 @@ public:
     void RotateTowards(int milliseconds, const Vec3& direction, const WorldVec3& position);
     // Forgets the current move.
     void ResetMovementManager();
+    // Where the character stands on its path (its position until it has a path).
+    WorldVec3 GetPathPosition() const;
 
     // --- Flags and tuning read from the record ---
     bool IsInvincible() const { return invincible_; }
@@ -444,6 +447,8 @@ public:
     int GetLoopingRunningSoundFadeTime() const { return runningSoundFadeTime_; }
     // Null when the record names none.
     SoundPak* GetSoundPak(CharacterSoundPak which) const;
+    SoundPak* GetSwipeSound() const { return GetSoundPak(CharacterSound_Swipe); }
+    SoundPak* GetAttackSound() const { return GetSoundPak(CharacterSound_Attack); }
     const std::string& GetGoldGenerator() const { return goldGenerator_; }
     float GetGoldGeneratorChance() const { return goldGeneratorChance_; }
     bool GetDistressCall() const { return distressCall_; }
@@ -501,17 +506,49 @@ public:
     // 0 is no effect.
     virtual void StartInvoluntaryEffect(CombatAttributeType) {}
     virtual void StopInvoluntaryEffect(CombatAttributeType) {}
-    virtual void PlayDeathSound() {}
-    virtual void PlayAnimationSound(Actor&, const Name&) {}
+    // The animation sound "deathSound1", with its chance.
+    virtual void PlayDeathSound();
+    // Any animation sound by name, at the actor.
+    virtual void PlayAnimationSound(Actor& actor, const Name& name);
     // Plays an animation of the current animation set; false when it has none of that type.
     virtual bool PlayAnimation(int animationType, float speed);
+    // The current animation set exists and has that type.
+    bool CanPlayAnimation(AnimationSet_Type type) const;
     void SetRagdollData(const CharacterRagDoll::EffectData& data, bool force);
     const CharacterRagDoll::EffectData& GetRagdollData() const { return ragDollData_; }
     // Inside the render pre-load frustum with rigid-body data.
     virtual bool ShouldDoRagDoll() const;
     bool ShouldDoLateCrumple() const { return doLateCrumple_; }
+    const std::string& GetRagDollBehaviorOverride() const { return ragDollBehaviorOverride_; }
+    float GetRagDollSpeedOverride() const { return ragDollSpeedOverride_; }
     bool ShouldWaitForCallbackToSpawn() const { return waitForCallbackToSpawn_; }
     void ForceSpeedUpdate();
+
+    // --- Sounds and voice (each a no-op without its pak) ---
+    // At the character, once.
+    void PlayArmSwipeSound() const;
+    void PlayAttackSound() const;
+    void PlayStunSound();
+    void PlayLootSound();
+    // Loops at the path position, following the character; a second call
+    // while it sounds starts nothing.
+    void PlayLoopingRunningSound();
+    // Fades the loop out over the record's fade time.
+    void StopLoopingRunningSound();
+    // Asks every machine to play a registered pak: a command queued on the
+    // character names it by its place in the net-sound list.
+    void PlayNetSound(SoundPak* pak);
+    // The command's work: plays the listed pak at the character.
+    void OnPlayNetSound(unsigned int index);
+    // The paks registered for network play, by object id.
+    const std::vector<uint32_t>& GetNetSounds() const { return netSounds_; }
+
+    // --- Pose and appearance ---
+    float GetSpineCurve() const { return spineCurve_; }
+    float GetTargetSpineCurve() const { return targetSpineCurve_; }
+    // Where two conversation partners stand: 0.9 to either side, the
+    // positive side first.
+    void GetConversationPartnerLocation(std::vector<WorldVec3>& out) const;
 
     // --- Death ---
     const std::string& GetDeleteBehavior() const { return deleteBehavior_; }
@@ -546,10 +583,29 @@ protected:
     void LoadSpearAnimationSet(const LoadTable& record);
     void LoadBowAnimationSet(const LoadTable& record);
     void LoadStaffAnimationSet(const LoadTable& record);
+    // One style's keys (its prefix) from the character's own record into its set, when allocated.
+    void LoadAnimationSetFromRecord(const LoadTable& record, CharacterAnimationSet which, const char* prefix);
+    // The record form of LoadAnimation: the file, speed (1.0) and reference
+    // ("", read only with a key) under their keys, added to the set's type.
+    void LoadAnimation(const LoadTable& record, AnimationSet& set, AnimationSet_Type type, const char* animationKey,
+                       const char* speedKey, float weight, const char* referenceKey);
+    // The same with the weight read under a key (0.0).
+    void LoadAnimation(const LoadTable& record, AnimationSet& set, AnimationSet_Type type, const char* animationKey,
+                       const char* speedKey, const char* weightKey, const char* referenceKey);
+    // A non-null pak joins the net-sound list (not owned).
+    void RegisterNetSound(SoundPak* pak);
+    // The pak of the ground's surface, when the character stands on the ground.
     void PlayFootstepSound();
+    // At the "Target" point: a splash on water, else the body-fall animation sound.
     void PlayBodyFallSound(PhysicsSurface surface);
+    // Sets the "Bone_Boob" bone towards the rest pose by the breast support.
     void TweakPose_Breasts();
+    void TweakPose_Head() {}
+    void TweakPose_Spine() {}
+    // The spine curve moves towards its target at the curve rate.
     void Update_TweakPose(int milliseconds);
+    // The foot bone's place with the character's orientation.
+    WorldCoords GetFootCoords(bool left) const;
     // The creature's loot from the seed at the level (loot-rolling characters).
     void LoadLootFromSeed(uint32_t seed, uint32_t level);
 
