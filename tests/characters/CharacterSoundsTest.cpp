@@ -177,6 +177,64 @@ TEST_F(CharacterSoundsTest, BodiesFallWithASplashOrTheirFallSound) {
     EXPECT_EQ(Plays(c, CharacterSound_Splash), 1) << "no splash for a body out of the world";
 }
 
+TEST_F(CharacterSoundsTest, TheRecordRegistersItsAnimationSoundsWithTheirChances) {
+    // Written from the record's table: sound key, chance key (none: a fixed 100).
+    struct Row {
+        const char* key;
+        const char* chanceKey;
+    } rows[] = {
+        {"voxSound", "voxSoundChance"},
+        {"criticalHitSound", nullptr},
+        {"specialAttackSound1", "specialAttackSound1Chance"},
+        {"specialAttackSound2", "specialAttackSound2Chance"},
+        {"specialAttackSound3", "specialAttackSound3Chance"},
+        {"specialAttackSound4", "specialAttackSound4Chance"},
+        {"genericSound1", "genericSound1Chance"},
+        {"genericSound2", "genericSound2Chance"},
+        {"genericSound3", "genericSound3Chance"},
+        {"genericSound4", "genericSound4Chance"},
+        {"deathSound1", nullptr},
+        {"deathSound2", nullptr},
+        {"deathSound3", nullptr},
+        {"bodyFallSound", "bodyFallSoundChance"},
+        {"voiceSound1", "voiceSound1Chance"},
+        {"voiceSound2", "voiceSound2Chance"},
+        {"voiceSound3", "voiceSound3Chance"},
+    };
+    std::string keys;
+    int chance = 0;
+    for (const Row& row : rows) {
+        keys += std::string(row.key) + " = Records/Sounds/Body.dbr\n";
+        if (row.chanceKey) keys += std::string(row.chanceKey) + " = " + std::to_string(++chance) + "\n";
+    }
+    NetSoundCharacter* c = Make(keys + "genericSound4Chance = 0\n");
+    ASSERT_NE(c, nullptr);
+    chance = 0;
+    for (const Row& row : rows) {
+        const auto* sound = c->GetAnimationSound().Find(Name(row.key));
+        float expected = row.chanceKey ? static_cast<float>(++chance) : 100.0f;
+        if (std::string(row.key) == "genericSound4") {
+            EXPECT_EQ(sound, nullptr) << "a chance of 0 adds nothing";
+            continue;
+        }
+        ASSERT_NE(sound, nullptr) << row.key;
+        EXPECT_EQ(sound->second, expected) << row.key;
+    }
+}
+
+TEST_F(CharacterSoundsTest, ARecordOfAnotherClassGivesNoPak) {
+    AddRecord("Records/Creatures/NotASound.dbr", "Class = Character\n");
+    NetSoundCharacter* c = Make();
+    ASSERT_NE(c, nullptr);
+    size_t objects = Objects().GetNumObjects();
+    AddRecord("Records/Creatures/Odd.dbr", "Class = Character\nfootGrass = Records/Creatures/NotASound.dbr\n");
+    Character* odd = Objects().CreateObjectFromFile<Character>("Records/Creatures/Odd.dbr");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->GetSoundPak(CharacterSound_FootGrass), nullptr);
+    Objects().DestroyPendingObjects();
+    EXPECT_EQ(Objects().GetNumObjects(), objects + 1) << "only the character itself is left";
+}
+
 TEST_F(CharacterSoundsTest, DeathSoundsAreAnimationSounds) {
     NetSoundCharacter* c = Make("deathSound1 = Records/Sounds/Body.dbr\n");
     ASSERT_NE(c, nullptr);
