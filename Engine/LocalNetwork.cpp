@@ -83,6 +83,11 @@ bool LocalNetwork::HasPendingFrames() const {
     return false;
 }
 
+const std::vector<uint8_t>& LocalNetwork::GetInbox(int host) const {
+    static const std::vector<uint8_t> none;
+    return IsPeer(host) ? peers_[host].inbox : none;
+}
+
 void LocalNetwork::ClearInboxes() {
     for (Peer& peer : peers_) peer.inbox.clear();
 }

@@ -42,6 +42,8 @@ public:
     bool Pump(int maxRounds = 64);
     bool HasPendingFrames() const;
     void ClearInboxes();
+    // The frames waiting for a host (empty for one that is not a peer).
+    const std::vector<uint8_t>& GetInbox(int host) const;
 
     // FNV-1a over the receiving host and the bytes of every frame delivered, in order.
     uint64_t GetDigest() const { return digest_; }
