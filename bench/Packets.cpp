@@ -13,6 +13,7 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
 #include "Engine/PacketRegistry.h"
+#include "Game/core/ModuleEntry.h"
 
 namespace {
 
@@ -122,7 +123,10 @@ BENCHMARK(BM_RouteServerToClients)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Every registered class (later packet classes join by registering).
+    gEngine->SetLogKeep(false);
+    // The module started, as on a peer; every class it registered is measured
+    // (later packet classes join by registering).
+    InitializeObjects();
     for (int code : PacketRegistry::GetCodes())
         benchmark::RegisterBenchmark(("BM_RoundTrip/" + std::to_string(code)).c_str(),
                                      [code](benchmark::State& state) { RoundTrip(state, code); });
@@ -130,5 +134,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ShutdownObjects();
     return 0;
 }
