@@ -138,6 +138,9 @@ void Engine::Reset() {
     clientEntityUpdates_.clear();
     regionLoadingHeld_ = false;
     worldUnloads_ = 0;
+    forcedUpdates_.clear();
+    characterDataLog_ = false;
+    debugRender_.Clear();
     jukebox_->Reset();
     ambiance_->Clear();
     zones_->Clear();

@@ -60,8 +60,9 @@ public:
         return static_cast<T*>(object);
     }
 
-    // Unreachable by id at once; deleted by the next DestroyPendingObjects.
-    // An object of another machine's manager is refused with a log line.
+    // An entity's OnDestroy runs first; then the object is unreachable by id
+    // at once and deleted by the next DestroyPendingObjects. An object of
+    // another machine's manager is refused with a log line.
     void DestroyObjectEx(Object* object, const char* file, int line);
     // Deletes up to max pending objects (-1: all), oldest first; returns how many.
     int DestroyPendingObjects(int max = -1);
@@ -103,6 +104,7 @@ private:
     std::map<uint32_t, Object*> byId_;
     std::multimap<uint32_t, Object*> byNameHash_;
     std::vector<Object*> pending_;
+    std::vector<Object*> destroying_;  // inside their OnDestroy
     std::vector<DestroyRecord> destroyRecords_;
     LoadTable empty_;
 };
