@@ -53,6 +53,7 @@ TEST_F(EngineContextTest, EachContextHasItsOwnMachine) {
     ZoneManager::Get()->SetActForRegion(region, ZonePage(2));
     Jukebox::Get()->SetTrackedPlayer(7);
     InstanceGroupManager::Get()->AddGroup("Monsters", "Unique Proxies");
+    gEngine->RegisterForForcedUpdates(mine->GetObjectId());
 
     {
         EngineContext::Scope scope(other);
@@ -65,6 +66,7 @@ TEST_F(EngineContextTest, EachContextHasItsOwnMachine) {
         EXPECT_EQ(ZoneManager::Get()->GetActFromRegion(region), ZonePage_None);
         EXPECT_EQ(Jukebox::Get()->GetTrackedPlayer(), 0u);
         EXPECT_FALSE(InstanceGroupManager::Exists());
+        EXPECT_EQ(gEngine->GetForcedUpdateCount(mine->GetObjectId()), 0u);
         Singleton<EventManager>::Get()->Register("GameEvent_Ping", &otherListener);
         GameEvent ping;
         Singleton<EventManager>::Get()->Send(&ping, "GameEvent_Ping");
