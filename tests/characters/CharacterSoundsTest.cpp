@@ -7,7 +7,9 @@
 #include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/Character.h"
+#include "Game/network/ObjectInteractionPackets.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PeerFixture.h"
 #include "tests/support/RecordingControllers.h"
 
 namespace GAME::test {
@@ -283,6 +285,62 @@ TEST_F(CharacterSoundsTest, ThePlaySoundCommandCarriesItsTargetAndSound) {
     EXPECT_EQ(Plays(c, CharacterSound_Stun), 1);
     PlaySoundConfigCmd(Objects().CreateObjectID(), 0).Execute();  // a missing target: nothing
     EXPECT_EQ(Plays(c, CharacterSound_Stun), 1);
+}
+
+TEST_F(CharacterSoundsTest, ThePlaySoundPacketCarriesTheCharacterAndTheIndex) {
+    PlaySoundConfigCmd command(0x42, 3);
+    std::unique_ptr<NetPacket> packet(command.GetNetPacket());
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->GetType(), 115);
+    packet->PrepareOutBuffer();
+    EXPECT_EQ(packet->GetOutBytes(), (std::vector<uint8_t>{0x42, 0, 0, 0, 3, 0, 0, 0}));
+    PlaySoundConfigCmdPacket read;
+    read.BeginInbound(8);
+    read.CopyInbound(packet->GetOutBytes().data(), 8);
+    EXPECT_FALSE(read.InboundFailed());
+    EXPECT_EQ(read.GetObjectId(), 0x42u);
+    EXPECT_EQ(read.soundId, 3u);
+    EXPECT_EQ(read.GetPacketDescription(false).find("Sound Index: 3") != std::string::npos, true)
+        << read.GetPacketDescription(false);
+}
+
+// A net sound chosen on a client plays once on every machine.
+class NetSoundPeers : public PeerTest {
+protected:
+    void SetUp() override {
+        PeerTest::SetUp();
+        AddRecord("Records/Sounds/Horn.dbr", "Class = SoundPak\n");
+        AddRecord("Records/Creatures/Herald.dbr", "Class = NetSoundCharacter\nstunSound = Records/Sounds/Horn.dbr\n");
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [] {
+                auto* c = Objects().CreateObjectFromFile<NetSoundCharacter>("Records/Creatures/Herald.dbr", kId);
+                gEngine->GetWorld()->AddEntity(c, WorldCoords(), false);
+                c->RegisterNetSound(c->GetSoundPak(CharacterSound_Stun));
+            });
+    }
+    int Plays(int host) {
+        return OnPeer(host, [] {
+            return Objects().GetObject<Character>(kId)->GetSoundPak(CharacterSound_Stun)->GetNumPlays();
+        });
+    }
+    void UpdateAll() {
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->GetWorld()->Update(33); });
+    }
+    static constexpr uint32_t kId = 0x00000042;
+};
+
+TEST_F(NetSoundPeers, ASoundChosenOnAClientPlaysOnceEverywhere) {
+    OnPeer(2, [] {
+        auto* c = Objects().GetObject<Character>(kId);
+        c->PlayNetSound(c->GetSoundPak(CharacterSound_Stun));
+    });
+    UpdateAll();
+    EXPECT_EQ(Plays(2), 0) << "a client waits for the server";
+    for (int round = 0; round < 3; ++round) {
+        Pump();
+        UpdateAll();
+    }
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Plays(host), 1) << "host " << host;
 }
 
 }  // namespace
