@@ -133,6 +133,14 @@ std::string LoadTable::GetStringAt(const char* key, int index, const char* def) 
     return index < static_cast<int>(items.size()) ? items[index] : (def ? def : "");
 }
 
+std::string LoadTable::GetStringForIndex(const char* key, unsigned index, const char* def) const {
+    const std::string* v = Find(key);
+    if (!v) return def ? def : "";
+    std::vector<std::string> items = SplitList(*v);
+    if (items.size() == 1) return items.front();
+    return index < items.size() ? items[index] : (def ? def : "");
+}
+
 int LoadTable::GetIntAt(const char* key, int index, int def) const {
     const std::string* v = Find(key);
     if (!v || index < 0) return def;

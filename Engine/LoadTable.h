@@ -27,6 +27,10 @@ public:
     virtual std::string GetStringAt(const char* key, int index, const char* def = "") const;
     virtual int GetIntAt(const char* key, int index, int def = 0) const;
     virtual float GetFloatAt(const char* key, int index, float def = 0.0f) const;
+    // A value that may hold one entry per index (per game difficulty, say): a
+    // single value answers every index, a list answers by position; past a
+    // list's end, or missing, gives the default.
+    virtual std::string GetStringForIndex(const char* key, unsigned index, const char* def = "") const;
 
     bool HasKey(const char* key) const;
     void Set(std::string key, std::string value);

@@ -74,6 +74,25 @@ TEST_F(Records, ValuesAndListsParse) {
     EXPECT_TRUE(log.Contains("line 11"));     // the malformed line is reported
 }
 
+TEST_F(Records, APerIndexReadAnswersEveryIndexFromOneValue) {
+    const LoadTable& t = AddRecord("Records/T.dbr", "single = Records/A.dbr\nlist = a; b ;c\nempty =\n");
+    struct Case {
+        const char* key;
+        unsigned index;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {"single", 0, "Records/A.dbr", "one value"},
+        {"single", 2, "Records/A.dbr", "one value answers every index"},
+        {"list", 1, "b", "a list answers by position"},
+        {"list", 3, "dflt", "past a list's end"},
+        {"empty", 0, "dflt", "an empty value holds no entry"},
+        {"absent", 0, "dflt", "a missing key"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(t.GetStringForIndex(c.key, c.index, "dflt"), c.expected) << c.why;
+    EXPECT_EQ(t.GetStringAt("single", 2), "") << "the plain indexed read still stops at the end";
+}
+
 TEST_F(Records, TheRootFolderIsSearchedRegardlessOfCase) {
     UseBundledRecords();
     EXPECT_NE(Objects().LoadTableFile("records\\GAME\\gameengine.dbr"), nullptr);
