@@ -1,0 +1,66 @@
+#pragma once
+// The prefix, suffix and broken-affix lists that an item table reads from its
+// own record each time it picks: an outcome roll chooses which lists are asked,
+// each list makes a chance roll and a cumulative-weight pick of a randomizer table.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GAME {
+
+class RandomUniform;
+struct RandomizerWeightModifiers;
+
+class LootItemTableRandomizer {
+public:
+    // The numbered keys of each list: "prefixRandomizerName1" to "…15".
+    static constexpr uint32_t TableIterations = 15;
+
+    struct OutcomeWeights {
+        uint32_t bothPrefixSuffix = 0;
+        uint32_t noPrefixNoSuffix = 0;
+        uint32_t prefixOnly = 0;
+        uint32_t suffixOnly = 0;
+        uint32_t brokenOnly = 0;
+        bool operator==(const OutcomeWeights&) const = default;
+    };
+
+    virtual ~LootItemTableRandomizer() = default;
+
+    // Any record will do: the lists live in the record of the table using them.
+    virtual void LoadFromDatabase(const std::string& recordName);
+    // A broken affix is delivered in prefix; a name not picked keeps the caller's value.
+    virtual void GetRandomizerNames(std::string& prefix, std::string& suffix, RandomUniform& gen);
+    // The test mode: every chance 100, only "both" and "broken" outcomes.
+    virtual void OverrideWeightsAndChance();
+    // The broken outcome's weight moves to "neither".
+    virtual void SetNoBrokenItems();
+    // Each outcome weight w becomes w + m * w / 100.
+    virtual void SetWeightModifiers(const RandomizerWeightModifiers& modifiers);
+
+    const OutcomeWeights& GetOutcomeWeights() const { return weights_; }
+
+protected:
+    using Entry = std::pair<uint32_t, std::string>;  // running sum of weights, randomizer record name
+
+    void GetPrefixTable(std::string& out, RandomUniform& gen) const { PickFrom(prefixes_, prefixChance_, out, gen); }
+    void GetSuffixTable(std::string& out, RandomUniform& gen) const { PickFrom(suffixes_, suffixChance_, out, gen); }
+    void GetBrokenTable(std::string& out, RandomUniform& gen) const { PickFrom(broken_, brokenChance_, out, gen); }
+
+private:
+    // No draw on an empty list; a chance roll that passes at r <= chance; a
+    // pick of the first entry whose sum exceeds the roll; then that
+    // randomizer table's own pick (empty when the entry is no such table).
+    void PickFrom(const std::vector<Entry>& entries, float chance, std::string& out, RandomUniform& gen) const;
+
+    std::vector<Entry> prefixes_;
+    std::vector<Entry> suffixes_;
+    std::vector<Entry> broken_;
+    float prefixChance_ = 0.0f;
+    float suffixChance_ = 0.0f;
+    float brokenChance_ = 0.0f;
+    OutcomeWeights weights_;
+};
+
+}  // namespace GAME
