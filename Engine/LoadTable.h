@@ -1,5 +1,6 @@
 #pragma once
 // A database record: a key/value table read by every class's Load.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,7 +12,14 @@ class LoadTable {
 public:
     LoadTable() = default;
     explicit LoadTable(std::string path) : path_(std::move(path)) {}
-    virtual ~LoadTable() = default;
+    LoadTable(const LoadTable&) = default;
+    LoadTable& operator=(const LoadTable& other);
+    virtual ~LoadTable();
+
+    // Rises whenever any table changes or is destroyed. What a reader worked
+    // out from tables at given addresses stays true while it has not risen
+    // (an address is reused only after a destruction).
+    static uint64_t GetChangeCount();
 
     // A missing key gives the default; list getters replace the vector's
     // contents and leave it empty for a missing key.

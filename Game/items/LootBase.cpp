@@ -13,24 +13,35 @@ void LootBase::SetLevel(uint32_t, uint32_t) {}
 
 void LootBase::OverrideTest(std::string&, std::string&, std::string&, RandomUniform&) {}
 
-void LootBase::LoadCumulativeList(const LoadTable& table, std::vector<CumulativeEntry>& entries) {
+LootBase::CumulativeList LootBase::CumulativeList::Read(const LoadTable& table) {
     static const NumberedKeys<30> names("lootName"), weights("lootWeight");
-    entries.reserve(entries.size() + 30);
-    uint32_t sum = entries.empty() ? 0 : entries.back().first;
+    CumulativeList list;
+    list.entries.reserve(30);
+    uint32_t sum = 0;
     for (size_t n = 1; n <= 30; ++n) {
         int weight = table.GetInt(weights[n], 0);
         if (weight <= 0) continue;
         const char* name = table.GetString(names[n], "");
         if (*name == '\0') continue;
         sum += static_cast<uint32_t>(weight);
-        entries.emplace_back(sum, name);
+        list.entries.emplace_back(sum, name);
     }
+    return list;
 }
 
-const LootBase::CumulativeEntry* LootBase::FirstAbove(const std::vector<CumulativeEntry>& entries, int roll) {
+void LootBase::CumulativeList::Append(const CumulativeList& other) {
+    entries.insert(entries.end(), other.entries.begin(), other.entries.end());
+}
+
+const LootBase::CumulativeEntry* LootBase::CumulativeList::FirstAbove(int roll) const {
     for (const CumulativeEntry& entry : entries)
         if (entry.first > static_cast<uint32_t>(roll)) return &entry;
     return nullptr;
+}
+
+void LootBase::LoadCumulativeList(const LoadTable& table, std::shared_ptr<const CumulativeList>& list) {
+    static RecordForms<CumulativeList> forms;
+    AddForm(list, forms.Get(table, &CumulativeList::Read));
 }
 
 }  // namespace GAME

@@ -2,6 +2,7 @@
 // The loot records the engine makes by class name: given a generator, one
 // yields an item record name with a prefix and a suffix record name.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +32,15 @@ public:
 protected:
     using CumulativeEntry = std::pair<uint32_t, std::string>;  // running sum of weights, record name
 
-    // "lootName1"/"lootWeight1" to 30: entries with a name and a positive weight.
-    static void LoadCumulativeList(const LoadTable& table, std::vector<CumulativeEntry>& entries);
-    // The first entry whose running sum exceeds roll, or null.
-    static const CumulativeEntry* FirstAbove(const std::vector<CumulativeEntry>& entries, int roll);
+    // "lootName1"/"lootWeight1" to 30: the entries with a name and a positive weight.
+    struct CumulativeList {
+        std::vector<CumulativeEntry> entries;
+        static CumulativeList Read(const LoadTable& table);
+        void Append(const CumulativeList& other);
+        // The first entry whose running sum exceeds roll, or null.
+        const CumulativeEntry* FirstAbove(int roll) const;
+    };
+    static void LoadCumulativeList(const LoadTable& table, std::shared_ptr<const CumulativeList>& list);
 
     bool noBrokenItems_ = false;
     RandomizerWeightModifiers modifiers_;

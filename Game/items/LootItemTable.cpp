@@ -57,24 +57,44 @@ std::unique_ptr<DesignerEquation<float>> LoadEquation(const LoadTable& table, co
 LootItemTable_DynWeight::LootItemTable_DynWeight() = default;
 LootItemTable_DynWeight::~LootItemTable_DynWeight() = default;
 
+struct LootItemTable_DynWeight::ItemList {
+    std::vector<std::pair<std::string, int32_t>> items;  // record name, its "itemLevel"
+    int32_t defaultWeight = 0;
+    std::vector<float> bellCurve;
+
+    static ItemList Read(const LoadTable& table) {
+        ItemList list;
+        std::vector<std::string> names;
+        table.GetStringArray("itemNames", names);
+        list.defaultWeight = TruncateToInt32(table.GetFloat("defaultWeight", 0.0f));
+        table.GetFloatArray("bellSlope", list.bellCurve);
+        ObjectManager* objects = Singleton<ObjectManager>::Get();
+        list.items.reserve(names.size());
+        for (std::string& name : names) {
+            if (name.empty()) continue;
+            int32_t level = objects->GetLoadTable(name).GetInt("itemLevel", 0);
+            list.items.emplace_back(std::move(name), level);
+        }
+        return list;
+    }
+};
+
 void LootItemTable_DynWeight::Load(const LoadTable& table) {
-    std::vector<std::string> names;
-    table.GetStringArray("itemNames", names);
-    defaultWeight_ = TruncateToInt32(table.GetFloat("defaultWeight", 0.0f));
-    table.GetFloatArray("bellSlope", bellCurve_);
+    static RecordForms<ItemList> forms;
+    std::shared_ptr<const ItemList> list = forms.Get(table, &ItemList::Read);
+    defaultWeight_ = list->defaultWeight;
+    bellCurve_ = list->bellCurve;
     minItemLevelEquation_ = LoadEquation(table, "minItemLevelEquation", this);
     maxItemLevelEquation_ = LoadEquation(table, "maxItemLevelEquation", this);
     targetLevelEquation_ = LoadEquation(table, "targetLevelEquation", this);
 
-    ObjectManager* objects = Singleton<ObjectManager>::Get();
-    entries_.reserve(entries_.size() + names.size());
-    for (std::string& name : names) {
-        if (name.empty()) continue;
-        int32_t level = objects->GetLoadTable(name).GetInt("itemLevel", 0);
+    entries_.reserve(entries_.size() + list->items.size());
+    for (const auto& [name, level] : list->items) {
         lowestLevel_ = std::min(lowestLevel_, level);
         highestLevel_ = std::max(highestLevel_, level);
-        entries_.push_back({std::move(name), static_cast<uint32_t>(level), static_cast<uint32_t>(defaultWeight_), false});
+        entries_.push_back({name, static_cast<uint32_t>(level), static_cast<uint32_t>(defaultWeight_), false});
     }
+    itemLists_.push_back(std::move(list));
 }
 
 void LootItemTable_DynWeight::SetLevel(uint32_t parentLevel, uint32_t averagePlayerLevel) {
@@ -170,14 +190,14 @@ void LootItemTable_DynWeight::GetLootName(std::string& item, std::string& prefix
         }
     }
     if (!chosen) return;
-    item = chosen->name;
+    item = std::string(chosen->name);
     PickAffixes(GetObjectName(), modifiers_, noBrokenItems_, prefix, suffix, gen);
 }
 
 void LootItemTable_DynWeight::OverrideTest(std::string& item, std::string& prefix, std::string& suffix,
                                            RandomUniform& gen) {
     if (entries_.empty()) return;
-    item = entries_[overrideIndex_ % entries_.size()].name;
+    item = std::string(entries_[overrideIndex_ % entries_.size()].name);
     PickOverrideAffixes(GetObjectName(), prefix, suffix, gen);
     overrideIndex_ = (overrideIndex_ + 1) % entries_.size();
 }
@@ -188,8 +208,9 @@ void LootItemTable_FixedWeight::Load(const LoadTable& table) { LoadCumulativeLis
 
 void LootItemTable_FixedWeight::GetLootName(std::string& item, std::string& prefix, std::string& suffix,
                                             RandomUniform& gen, int&) {
-    if (entries_.empty()) return;
-    const CumulativeEntry* chosen = FirstAbove(entries_, gen.IGenerate(0, static_cast<int>(entries_.back().first - 1)));
+    if (!entries_ || entries_->entries.empty()) return;
+    const CumulativeEntry* chosen =
+        entries_->FirstAbove(gen.IGenerate(0, static_cast<int>(entries_->entries.back().first - 1)));
     if (!chosen) return;
     item = chosen->second;
     PickAffixes(GetObjectName(), modifiers_, noBrokenItems_, prefix, suffix, gen);
@@ -197,10 +218,11 @@ void LootItemTable_FixedWeight::GetLootName(std::string& item, std::string& pref
 
 void LootItemTable_FixedWeight::OverrideTest(std::string& item, std::string& prefix, std::string& suffix,
                                              RandomUniform& gen) {
-    if (entries_.empty()) return;
-    item = entries_[overrideIndex_ % entries_.size()].second;
+    if (!entries_ || entries_->entries.empty()) return;
+    const auto& entries = entries_->entries;
+    item = entries[overrideIndex_ % entries.size()].second;
     PickOverrideAffixes(GetObjectName(), prefix, suffix, gen);
-    overrideIndex_ = (overrideIndex_ + 1) % entries_.size();
+    overrideIndex_ = (overrideIndex_ + 1) % entries.size();
 }
 
 }  // namespace GAME

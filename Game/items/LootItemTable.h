@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Game/core/DesignerEquation.h"
@@ -16,7 +17,7 @@ class LootItemTable_DynWeight : public LootBase, public EquationInterface<float>
     GAME_DECLARE_CLASS()
 public:
     struct Entry {
-        std::string name;
+        std::string_view name;  // held by the table's shared item lists
         uint32_t level = 0;
         uint32_t weight = 0;
         bool valid = false;
@@ -50,6 +51,8 @@ private:
     // A formula's value + 0.5 (0 without formula), clamped to the listed levels.
     int32_t ClampedLevel(const DesignerEquation<float>* equation) const;
 
+    struct ItemList;  // the record's item names and levels, read once per record
+    std::vector<std::shared_ptr<const ItemList>> itemLists_;
     int32_t defaultWeight_ = 0;
     std::vector<float> bellCurve_;
     std::vector<Entry> entries_;
@@ -78,7 +81,7 @@ public:
     void OverrideTest(std::string& item, std::string& prefix, std::string& suffix, RandomUniform& gen) override;
 
 private:
-    std::vector<CumulativeEntry> entries_;
+    std::shared_ptr<const CumulativeList> entries_;
     uint32_t overrideIndex_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // own record each time it picks: an outcome roll chooses which lists are asked,
 // each list makes a chance roll and a cumulative-weight pick of a randomizer table.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,21 +43,13 @@ public:
     const OutcomeWeights& GetOutcomeWeights() const { return weights_; }
 
 protected:
-    using Entry = std::pair<uint32_t, std::string>;  // running sum of weights, randomizer record name
-
-    void GetPrefixTable(std::string& out, RandomUniform& gen) const { PickFrom(prefixes_, prefixChance_, out, gen); }
-    void GetSuffixTable(std::string& out, RandomUniform& gen) const { PickFrom(suffixes_, suffixChance_, out, gen); }
-    void GetBrokenTable(std::string& out, RandomUniform& gen) const { PickFrom(broken_, brokenChance_, out, gen); }
+    void GetPrefixTable(std::string& out, RandomUniform& gen) const;
+    void GetSuffixTable(std::string& out, RandomUniform& gen) const;
+    void GetBrokenTable(std::string& out, RandomUniform& gen) const;
 
 private:
-    // No draw on an empty list; a chance roll that passes at r <= chance; a
-    // pick of the first entry whose sum exceeds the roll; then that
-    // randomizer table's own pick (empty when the entry is no such table).
-    void PickFrom(const std::vector<Entry>& entries, float chance, std::string& out, RandomUniform& gen) const;
-
-    std::vector<Entry> prefixes_;
-    std::vector<Entry> suffixes_;
-    std::vector<Entry> broken_;
+    struct Lists;  // the three lists of the record, shared by every user of it
+    std::shared_ptr<const Lists> lists_;
     float prefixChance_ = 0.0f;
     float suffixChance_ = 0.0f;
     float brokenChance_ = 0.0f;

@@ -17,10 +17,10 @@ void LootMasterTable::SetLevel(uint32_t parentLevel, uint32_t averagePlayerLevel
 
 void LootMasterTable::GetLootName(std::string& item, std::string& prefix, std::string& suffix, RandomUniform& gen,
                                   int& iterations) {
-    if (entries_.empty() || iterations <= 0) return;
+    if (!entries_ || entries_->entries.empty() || iterations <= 0) return;
     --iterations;
-    uint32_t last = entries_.back().first;
-    const CumulativeEntry* chosen = FirstAbove(entries_, gen.IGenerate(0, last == 0 ? 0 : static_cast<int>(last - 1)));
+    uint32_t last = entries_->entries.back().first;
+    const CumulativeEntry* chosen = entries_->FirstAbove(gen.IGenerate(0, last == 0 ? 0 : static_cast<int>(last - 1)));
     if (!chosen) return;
 
     ObjectManager* objects = Singleton<ObjectManager>::Get();

@@ -20,7 +20,7 @@ public:
     void SetLevel(uint32_t parentLevel, uint32_t averagePlayerLevel) override;
 
 private:
-    std::vector<CumulativeEntry> entries_;
+    std::shared_ptr<const CumulativeList> entries_;
     uint32_t parentLevel_ = 0;
     uint32_t averagePlayerLevel_ = 0;
 };

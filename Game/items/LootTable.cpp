@@ -19,27 +19,6 @@ constexpr int kLootTableEntries = 30;
 constexpr int kRandomizerTableEntries = 60;
 constexpr int kRandomizerDepth = 5;
 
-// The record of name when its "Class" is exactly className (case counts).
-const LoadTable* RecordOfClass(const std::string& name, const char* className) {
-    if (name.empty()) return nullptr;
-    const LoadTable* table = Singleton<ObjectManager>::Get()->LoadTableFile(name);
-    if (!table || std::strcmp(table->GetString("Class", ""), className) != 0) return nullptr;
-    return table;
-}
-
-// Entries with a name and a positive weight, in key order, and their total.
-template <size_t N>
-void LoadWeightedList(const LoadTable& table, const NumberedKeys<N>& names, const NumberedKeys<N>& weights,
-                      std::vector<LootTable::Entry>& entries, uint32_t& total) {
-    for (size_t n = 1; n <= N; ++n) {
-        const char* name = table.GetString(names[n], "");
-        int weight = table.GetInt(weights[n], 0);
-        if (*name == '\0' || weight <= 0) continue;
-        entries.emplace_back(name, static_cast<uint32_t>(weight));
-        total += static_cast<uint32_t>(weight);
-    }
-}
-
 // The first entry whose running sum reaches roll (roll <= sum), or null.
 const LootTable::Entry* FirstReaching(const std::vector<LootTable::Entry>& entries, int roll) {
     uint32_t sum = 0;
@@ -50,26 +29,91 @@ const LootTable::Entry* FirstReaching(const std::vector<LootTable::Entry>& entri
     return nullptr;
 }
 
+// A list of names with positive weights, in key order, and its total.
+struct WeightedList {
+    uint32_t total = 0;
+    std::vector<LootTable::Entry> entries;
+
+    template <size_t N>
+    void Read(const LoadTable& table, const NumberedKeys<N>& names, const NumberedKeys<N>& weights) {
+        entries.reserve(entries.size() + N);
+        for (size_t n = 1; n <= N; ++n) {
+            int weight = table.GetInt(weights[n], 0);
+            if (weight <= 0) continue;
+            const char* name = table.GetString(names[n], "");
+            if (*name == '\0') continue;
+            entries.emplace_back(name, static_cast<uint32_t>(weight));
+            total += static_cast<uint32_t>(weight);
+        }
+    }
+    void Append(const WeightedList& other) {
+        entries.insert(entries.end(), other.entries.begin(), other.entries.end());
+        total += other.total;
+    }
+    // One draw up to the total, then the entry it reaches.
+    const LootTable::Entry* Pick(RandomUniform& gen) const {
+        return FirstReaching(entries, gen.IGenerate(0, static_cast<int>(total)));
+    }
+};
+
+// The record of name when its "Class" is exactly className (case counts).
+const LoadTable* RecordOfClass(const std::string& name, const char* className) {
+    if (name.empty()) return nullptr;
+    const LoadTable* table = Singleton<ObjectManager>::Get()->LoadTableFile(name);
+    if (!table || std::strcmp(table->GetString("Class", ""), className) != 0) return nullptr;
+    return table;
+}
+
 }  // namespace
 
 // ---- LootTable ----
 
-void LootTable::Load(const LoadTable& table) {
-    static const NumberedKeys<kLootTableEntries> lootNames("lootName"), lootWeights("lootWeight");
-    static const NumberedKeys<kLootTableEntries> prefixNames("prefixRandomizerName"),
-        prefixWeights("prefixRandomizerWeight");
-    static const NumberedKeys<kLootTableEntries> suffixNames("suffixRandomizerName"),
-        suffixWeights("suffixRandomizerWeight");
+struct LootTable::Form {
+    WeightedList loot;
+    float prefixChance = 0.0f;
+    WeightedList prefixes;
+    float suffixChance = 0.0f;
+    WeightedList suffixes;
+    uint32_t bothPrefixSuffix = 0;
+    uint32_t noPrefixNoSuffix = 0;
+    uint32_t prefixOnly = 0;
+    uint32_t suffixOnly = 0;
 
-    LoadWeightedList(table, lootNames, lootWeights, loot_, totalLootWeight_);
-    prefixChance_ = table.GetFloat("prefixRandomizerChance", 0.0f);
-    LoadWeightedList(table, prefixNames, prefixWeights, prefixes_, prefixTotalWeight_);
-    suffixChance_ = table.GetFloat("suffixRandomizerChance", 0.0f);
-    LoadWeightedList(table, suffixNames, suffixWeights, suffixes_, suffixTotalWeight_);
-    bothPrefixSuffix_ = static_cast<uint32_t>(table.GetInt("bothPrefixSuffix", 0));
-    noPrefixNoSuffix_ = static_cast<uint32_t>(table.GetInt("noPrefixNoSuffix", 0));
-    prefixOnly_ = static_cast<uint32_t>(table.GetInt("prefixOnly", 0));
-    suffixOnly_ = static_cast<uint32_t>(table.GetInt("suffixOnly", 0));
+    static Form Read(const LoadTable& table) {
+        static const NumberedKeys<kLootTableEntries> lootNames("lootName"), lootWeights("lootWeight");
+        static const NumberedKeys<kLootTableEntries> prefixNames("prefixRandomizerName"),
+            prefixWeights("prefixRandomizerWeight");
+        static const NumberedKeys<kLootTableEntries> suffixNames("suffixRandomizerName"),
+            suffixWeights("suffixRandomizerWeight");
+        Form form;
+        form.loot.Read(table, lootNames, lootWeights);
+        form.prefixChance = table.GetFloat("prefixRandomizerChance", 0.0f);
+        form.prefixes.Read(table, prefixNames, prefixWeights);
+        form.suffixChance = table.GetFloat("suffixRandomizerChance", 0.0f);
+        form.suffixes.Read(table, suffixNames, suffixWeights);
+        form.bothPrefixSuffix = static_cast<uint32_t>(table.GetInt("bothPrefixSuffix", 0));
+        form.noPrefixNoSuffix = static_cast<uint32_t>(table.GetInt("noPrefixNoSuffix", 0));
+        form.prefixOnly = static_cast<uint32_t>(table.GetInt("prefixOnly", 0));
+        form.suffixOnly = static_cast<uint32_t>(table.GetInt("suffixOnly", 0));
+        return form;
+    }
+    // The lists grow; the chances and outcome weights are the latest record's.
+    void Append(const Form& other) {
+        loot.Append(other.loot);
+        prefixes.Append(other.prefixes);
+        suffixes.Append(other.suffixes);
+        prefixChance = other.prefixChance;
+        suffixChance = other.suffixChance;
+        bothPrefixSuffix = other.bothPrefixSuffix;
+        noPrefixNoSuffix = other.noPrefixNoSuffix;
+        prefixOnly = other.prefixOnly;
+        suffixOnly = other.suffixOnly;
+    }
+};
+
+void LootTable::Load(const LoadTable& table) {
+    static RecordForms<Form> forms;
+    AddForm(form_, forms.Get(table, &Form::Read));
 }
 
 bool LootTable::ManualLoad(const std::string& recordName) {
@@ -80,20 +124,22 @@ bool LootTable::ManualLoad(const std::string& recordName) {
 }
 
 void LootTable::GetLootName(std::string& item, std::string& prefix, std::string& suffix, RandomUniform& gen) const {
-    const Entry* chosen = FirstReaching(loot_, gen.IGenerate(0, static_cast<int>(totalLootWeight_)));
+    static const Form empty;
+    const Form& f = form_ ? *form_ : empty;
+    const Entry* chosen = f.loot.Pick(gen);
     if (!chosen) return;
     item = chosen->first;
 
     // Both affix picks are drawn even when the outcome roll then drops them.
-    GetRandomizerName(prefixes_, prefixChance_, static_cast<float>(prefixTotalWeight_), prefix, gen);
-    GetRandomizerName(suffixes_, suffixChance_, static_cast<float>(suffixTotalWeight_), suffix, gen);
+    GetRandomizerName(f.prefixes.entries, f.prefixChance, static_cast<float>(f.prefixes.total), prefix, gen);
+    GetRandomizerName(f.suffixes.entries, f.suffixChance, static_cast<float>(f.suffixes.total), suffix, gen);
 
     uint32_t roll = static_cast<uint32_t>(
-        gen.IGenerate(0, static_cast<int>(bothPrefixSuffix_ + noPrefixNoSuffix_ + prefixOnly_ + suffixOnly_)));
-    if (roll <= bothPrefixSuffix_) return;
-    if (roll <= bothPrefixSuffix_ + prefixOnly_) {
+        gen.IGenerate(0, static_cast<int>(f.bothPrefixSuffix + f.noPrefixNoSuffix + f.prefixOnly + f.suffixOnly)));
+    if (roll <= f.bothPrefixSuffix) return;
+    if (roll <= f.bothPrefixSuffix + f.prefixOnly) {
         suffix.clear();
-    } else if (roll <= bothPrefixSuffix_ + prefixOnly_ + suffixOnly_) {
+    } else if (roll <= f.bothPrefixSuffix + f.prefixOnly + f.suffixOnly) {
         prefix.clear();
     } else {
         suffix.clear();
@@ -125,10 +171,18 @@ void LootTable::ValidateSelectRandomizerRecursive(std::string& name, int depth, 
 
 // ---- LootRandomizerTable ----
 
+struct LootRandomizerTable::Form : WeightedList {
+    static Form Read(const LoadTable& table) {
+        static const NumberedKeys<kRandomizerTableEntries> names("randomizerName"), weights("randomizerWeight");
+        Form form;
+        form.WeightedList::Read(table, names, weights);
+        return form;
+    }
+};
+
 void LootRandomizerTable::Load(const LoadTable& table) {
-    static const NumberedKeys<kRandomizerTableEntries> names("randomizerName"), weights("randomizerWeight");
-    entries_.reserve(entries_.size() + kRandomizerTableEntries);
-    LoadWeightedList(table, names, weights, entries_, totalWeight_);
+    static RecordForms<Form> forms;
+    AddForm(form_, forms.Get(table, &Form::Read));
 }
 
 bool LootRandomizerTable::ManualLoad(const std::string& recordName) {
@@ -139,7 +193,9 @@ bool LootRandomizerTable::ManualLoad(const std::string& recordName) {
 }
 
 void LootRandomizerTable::GetRandomizerName(std::string& out, RandomUniform& gen) const {
-    const Entry* chosen = FirstReaching(entries_, gen.IGenerate(0, static_cast<int>(totalWeight_)));
+    static const Form empty;
+    // An empty table still makes its draw.
+    const Entry* chosen = (form_ ? *form_ : empty).Pick(gen);
     if (chosen)
         out = chosen->first;
     else

@@ -4,6 +4,7 @@
 // record (and may name further randomizer tables). Every draw comes from the
 // caller's generator, so equal generator states give equal names.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,18 +37,8 @@ protected:
     void ValidateSelectRandomizerRecursive(std::string& name, int depth, RandomUniform& gen) const;
 
 private:
-    uint32_t totalLootWeight_ = 0;
-    std::vector<Entry> loot_;
-    float prefixChance_ = 0.0f;
-    uint32_t prefixTotalWeight_ = 0;
-    std::vector<Entry> prefixes_;
-    float suffixChance_ = 0.0f;
-    uint32_t suffixTotalWeight_ = 0;
-    std::vector<Entry> suffixes_;
-    uint32_t bothPrefixSuffix_ = 0;
-    uint32_t noPrefixNoSuffix_ = 0;
-    uint32_t prefixOnly_ = 0;
-    uint32_t suffixOnly_ = 0;
+    struct Form;  // what the record holds
+    std::shared_ptr<const Form> form_;
 };
 
 class LootRandomizerTable : public Object {
@@ -63,8 +54,8 @@ public:
     virtual void GetRandomizerName(std::string& out, RandomUniform& gen) const;
 
 private:
-    uint32_t totalWeight_ = 0;
-    std::vector<Entry> entries_;
+    struct Form;
+    std::shared_ptr<const Form> form_;
 };
 
 }  // namespace GAME

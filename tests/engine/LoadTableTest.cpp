@@ -93,6 +93,18 @@ TEST_F(Records, APerIndexReadAnswersEveryIndexFromOneValue) {
     EXPECT_EQ(t.GetStringAt("single", 2), "") << "the plain indexed read still stops at the end";
 }
 
+TEST_F(Records, TheChangeCountRisesOnEveryChangeAndDestruction) {
+    LoadTable& t = AddRecord("Records/T.dbr", "a = 1\n");
+    uint64_t before = LoadTable::GetChangeCount();
+    t.GetInt("a");
+    EXPECT_EQ(LoadTable::GetChangeCount(), before) << "reading changes nothing";
+    t.Set("b", "2");
+    EXPECT_GT(LoadTable::GetChangeCount(), before);
+    before = LoadTable::GetChangeCount();
+    AddRecord("Records/T.dbr", "");
+    EXPECT_GT(LoadTable::GetChangeCount(), before) << "a replaced record is destroyed";
+}
+
 TEST_F(Records, TheRootFolderIsSearchedRegardlessOfCase) {
     UseBundledRecords();
     EXPECT_NE(Objects().LoadTableFile("records\\GAME\\gameengine.dbr"), nullptr);

@@ -95,6 +95,19 @@ TEST_F(LootTables, AnEmptyRandomizerTableDrawsAndGivesNoName) {
     EXPECT_EQ(StepsBetween(before, gen), 1);
 }
 
+TEST_F(LootTables, AChangedRecordIsReadAfresh) {
+    RandomUniform gen;
+    gen.Seed(1);
+    std::string out;
+    for (const char* affix : {kAffix, kAffix2}) {
+        AddRandomizerTable("Records/Loot/R.dbr", affix);
+        LootRandomizerTable table;
+        ASSERT_TRUE(table.ManualLoad("Records/Loot/R.dbr"));
+        table.GetRandomizerName(out, gen);
+        EXPECT_EQ(out, affix);
+    }
+}
+
 TEST_F(LootTables, ManualLoadComparesTheClassExactly) {
     AddRecord("Records/Loot/A.dbr", "Class = LootTable\nlootName1 = X\nlootWeight1 = 1\n");
     AddRecord("Records/Loot/B.dbr", "Class = loottable\nlootName1 = X\nlootWeight1 = 1\n");
