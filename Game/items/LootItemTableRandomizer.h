@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace GAME {
 
@@ -37,7 +35,7 @@ public:
     virtual void OverrideWeightsAndChance();
     // The broken outcome's weight moves to "neither".
     virtual void SetNoBrokenItems();
-    // Each outcome weight w becomes w + m * w / 100.
+    // Each outcome weight w becomes w + m * w / 100 (never below 0).
     virtual void SetWeightModifiers(const RandomizerWeightModifiers& modifiers);
 
     const OutcomeWeights& GetOutcomeWeights() const { return weights_; }
