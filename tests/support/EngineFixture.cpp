@@ -47,6 +47,12 @@ void EngineTest::UseBundledRecords() {
     ASSERT_TRUE(gEngine->SetRecordsRoot(root));
 }
 
+void EngineTest::UseTestRecords() {
+    const char* root = std::getenv("GAME_TEST_DATA");
+    ASSERT_TRUE(root) << "GAME_TEST_DATA is not set";
+    ASSERT_TRUE(gEngine->SetRecordsRoot(root));
+}
+
 void ModuleTest::SetUp() {
     EngineTest::SetUp();
     InitializeObjects();
