@@ -27,6 +27,11 @@ float RandomUniform::FGenerate(float min, float max) {
     return static_cast<float>(min + (max - min) * u);
 }
 
+double RandomUniform::FGenerateUnrounded(float min, float max) {
+    double u = Next();
+    return min + (max - min) * u;
+}
+
 void RandomUniformLocked::Seed(unsigned long seed) {
     CriticalSection::Lock lock(lock_);
     RandomUniform::Seed(seed);
@@ -40,6 +45,11 @@ int RandomUniformLocked::IGenerate(int min, int max) {
 float RandomUniformLocked::FGenerate(float min, float max) {
     CriticalSection::Lock lock(lock_);
     return RandomUniform::FGenerate(min, max);
+}
+
+double RandomUniformLocked::FGenerateUnrounded(float min, float max) {
+    CriticalSection::Lock lock(lock_);
+    return RandomUniform::FGenerateUnrounded(min, max);
 }
 
 }  // namespace GAME

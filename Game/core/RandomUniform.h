@@ -18,6 +18,9 @@ public:
     virtual int IGenerate(int min, int max);
     // min + (max - min) * u; max itself is never drawn.
     virtual float FGenerate(float min, float max);
+    // The same draw before it is rounded to float: percent chances compare this
+    // whole value, so a draw just below 100 never rounds up to 100 and fails.
+    virtual double FGenerateUnrounded(float min, float max);
 
     uint32_t GetState() const { return state_; }
 
@@ -35,6 +38,7 @@ public:
     void Seed(unsigned long seed) override;
     int IGenerate(int min, int max) override;
     float FGenerate(float min, float max) override;
+    double FGenerateUnrounded(float min, float max) override;
 
 private:
     CriticalSection lock_;

@@ -40,6 +40,20 @@ TEST(RandomUniform, IntegerDrawRoundsHalfUp) {
     }
 }
 
+TEST(RandomUniform, TheUnroundedDrawIsTheFloatDrawBeforeRounding) {
+    RandomUniform plain, whole;
+    RandomUniformLocked locked;
+    plain.Seed(42);
+    whole.Seed(42);
+    locked.Seed(42);
+    for (int i = 0; i < 100; ++i) {
+        double value = whole.FGenerateUnrounded(0, 100);
+        EXPECT_EQ(static_cast<float>(value), plain.FGenerate(0, 100));
+        EXPECT_EQ(locked.FGenerateUnrounded(0, 100), value);
+        EXPECT_EQ(whole.GetState(), plain.GetState()) << "one step each";
+    }
+}
+
 TEST(RandomUniform, LockedDrawsLikeThePlainOne) {
     RandomUniform plain;
     RandomUniformLocked locked;
