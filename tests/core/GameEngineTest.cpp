@@ -463,7 +463,7 @@ TEST_F(GameEngineTest, ClassTagsAndRaces) {
     EXPECT_EQ(game.GetMonsterRaceTagPlural("Undead"), "tagRace06P");
     EXPECT_EQ(game.GetMonsterRaceTagSingular("Device"), "tagRace12");
     EXPECT_EQ(game.GetMonsterRaceTagPlural("undead"), "noTagUnknownRace") << "exact comparison";
-    EXPECT_EQ(game.GetMonsterRaceTagSingular("Dragon"), "noTagUnknownRace");
+    EXPECT_EQ(game.GetMonsterRaceTagSingular("NoSuchRace"), "noTagUnknownRace");
 }
 
 TEST_F(GameEngineTest, ClassificationWordsAndDifficulty) {

@@ -212,12 +212,12 @@ TEST_F(PlayStatsTest, DamagedSaveIsLoggedAndKeepsValues) {
 }
 
 TEST_F(PlayStatsTest, DifficultyOutsideTheEntriesIsIgnored) {
-    stats.SetGreatestMonsterKilledName(u"Cyclops");
+    stats.SetGreatestMonsterKilledName(u"Brute");
     stats.SetGreatestMonsterKilledLevel(20);
     stats.SetGreatestMonsterKilledLifeAndMana(5000);
     for (int bad : {3, -1, 1000}) {
         SetDifficulty(bad);
-        stats.SetGreatestMonsterKilledName(u"Hydra");
+        stats.SetGreatestMonsterKilledName(u"Ignored");
         stats.SetGreatestMonsterKilledLevel(99);
         stats.SetGreatestMonsterKilledLifeAndMana(1);
         EXPECT_EQ(stats.GetGreatestMonsterKilledName(), u"") << bad;
@@ -225,7 +225,7 @@ TEST_F(PlayStatsTest, DifficultyOutsideTheEntriesIsIgnored) {
         EXPECT_EQ(stats.GetGreatestMonsterKilledLifeAndMana(), 0u) << bad;
     }
     SetDifficulty(0);
-    EXPECT_EQ(stats.GetGreatestMonsterKilledName(), u"Cyclops");
+    EXPECT_EQ(stats.GetGreatestMonsterKilledName(), u"Brute");
     EXPECT_EQ(stats.GetGreatestMonsterKilledLevel(), 20u);
     EXPECT_EQ(stats.GetGreatestMonsterKilledLifeAndMana(), 5000u);
 }
