@@ -126,6 +126,9 @@ void Engine::Reset() {
     clientEntityUpdates_.clear();
     regionLoadingHeld_ = false;
     worldUnloads_ = 0;
+    forcedUpdates_.clear();
+    characterDataLog_ = false;
+    debugRender_.Clear();
     Jukebox::Get()->Reset();
     AmbianceManager::Get()->Clear();
     ZoneManager::Get()->Clear();

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Engine/DebugRenderManager.h"
 #include "Engine/InputDevice.h"
 #include "Engine/Options.h"
 
@@ -107,6 +109,21 @@ public:
     InputDevice& GetInputDevice() { return input_; }
     Options& GetOptions() { return options_; }
 
+    // Objects the engine updates even outside the view (a leader's followers).
+    // Each registration is kept, so a double one shows; an unregistration
+    // takes one away.
+    void RegisterForForcedUpdates(uint32_t objectId) { forcedUpdates_.insert(objectId); }
+    void UnregisterForForcedUpdates(uint32_t objectId) {
+        auto it = forcedUpdates_.find(objectId);
+        if (it != forcedUpdates_.end()) forcedUpdates_.erase(it);
+    }
+    size_t GetForcedUpdateCount(uint32_t objectId) const { return forcedUpdates_.count(objectId); }
+
+    // The developer switch that shows characters' data (paths, debug text).
+    bool IsCharacterDataLogEnabled() const { return characterDataLog_; }
+    void SetCharacterDataLogEnabled(bool on) { characterDataLog_ = on; }
+    DebugRenderManager& GetDebugRenderManager() { return debugRender_; }
+
     // The name of the place the current cinematic or level shows.
     const std::string& GetCinematicText() const { return cinematicText_; }
     void SetCinematicText(const std::string& text) { cinematicText_ = text; }
@@ -116,7 +133,8 @@ public:
 
     // Back to a freshly started engine: empty world, cleared log, flags,
     // statistics text, clocks and keys; fresh game information, no renderer,
-    // silent sound devices, no client views, region loading not held.
+    // silent sound devices, no client views, region loading not held, no
+    // forced updates, nothing drawn.
     void Reset();
 
 private:
@@ -148,6 +166,9 @@ private:
     InputDevice input_;
     Options options_;
     std::string cinematicText_;
+    std::multiset<uint32_t> forcedUpdates_;
+    bool characterDataLog_ = false;
+    DebugRenderManager debugRender_;
 };
 
 extern Engine* gEngine;

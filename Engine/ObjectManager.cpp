@@ -1,5 +1,7 @@
 #include "Engine/ObjectManager.h"
 
+#include <algorithm>
+
 #include "Engine/Entity.h"
 #include "Engine/World.h"
 
@@ -91,12 +93,24 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
         CriticalSection::Lock lock(lock_);
         for (Object* pending : pending_)
             if (pending == object) return;  // already on its way out
+    }
+    auto* entity = dynamic_cast<Entity*>(object);
+    // The entity may still find itself and its objects by id while it lets go;
+    // a destruction asked for from inside its own OnDestroy does not run it again.
+    if (entity && std::find(destroying_.begin(), destroying_.end(), object) == destroying_.end()) {
+        destroying_.push_back(object);
+        entity->OnDestroy();
+        destroying_.erase(std::find(destroying_.begin(), destroying_.end(), object));
+    }
+    {
+        CriticalSection::Lock lock(lock_);
+        for (Object* pending : pending_)
+            if (pending == object) return;  // its OnDestroy destroyed it
         Unlist(object);
         pending_.push_back(object);
         destroyRecords_.push_back({object->GetClassInfo().GetName(), file ? file : "", line});
     }
-    if (auto* entity = dynamic_cast<Entity*>(object); entity && entity->IsInWorld())
-        gEngine->GetWorld()->RemoveEntity(entity);
+    if (entity && entity->IsInWorld()) gEngine->GetWorld()->RemoveEntity(entity);
 }
 
 int ObjectManager::DestroyPendingObjects(int max) {

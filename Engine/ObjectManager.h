@@ -59,7 +59,8 @@ public:
         return static_cast<T*>(object);
     }
 
-    // Unreachable by id at once; deleted by the next DestroyPendingObjects.
+    // An entity's OnDestroy runs first; then the object is unreachable by id
+    // at once and deleted by the next DestroyPendingObjects.
     void DestroyObjectEx(Object* object, const char* file, int line);
     // Deletes up to max pending objects (-1: all), oldest first; returns how many.
     int DestroyPendingObjects(int max = -1);
@@ -99,6 +100,7 @@ private:
     std::map<uint32_t, Object*> byId_;
     std::multimap<uint32_t, Object*> byNameHash_;
     std::vector<Object*> pending_;
+    std::vector<Object*> destroying_;  // inside their OnDestroy
     std::vector<DestroyRecord> destroyRecords_;
     RecordDatabase records_;
     LoadTable empty_;

@@ -47,9 +47,6 @@ protected:
         ShutdownObjects();
         EngineTest::TearDown();
     }
-    static void UseTestRecords() {
-        ASSERT_TRUE(gEngine->SetRecordsRoot(TestDataDir())) << TestDataDir();
-    }
     GameEngine& Start() {
         InitializeObjects();
         return *gGameEngine;

@@ -56,6 +56,8 @@ void EngineTest::UseBundledRecords() {
     ASSERT_TRUE(gEngine->SetRecordsRoot(BundledRecordsDir())) << BundledRecordsDir();
 }
 
+void EngineTest::UseTestRecords() { ASSERT_TRUE(gEngine->SetRecordsRoot(TestDataDir())) << TestDataDir(); }
+
 void ModuleTest::SetUp() {
     EngineTest::SetUp();
     InitializeObjects();

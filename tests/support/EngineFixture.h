@@ -39,6 +39,8 @@ protected:
     static LoadTable& AddRecord(const std::string& path, const std::string& text);
     // Reads records from the project's bundled data folder.
     static void UseBundledRecords();
+    // Reads records from the tests' data folder (its game engine record holds every key).
+    static void UseTestRecords();
     static ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
     // The packets sent so far, in order.
     static const std::vector<NetworkConnectionManager::SentPacket>& Sent() {
