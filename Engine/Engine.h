@@ -1,5 +1,8 @@
 #pragma once
-// The global engine object: log, run-mode flags and the world.
+// The engine of one machine: log, run-mode flags, the world and the
+// per-machine managers. Each peer of an in-process network game has its own
+// (see EngineContext); gEngine names the active one.
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +19,13 @@
 namespace GAME {
 
 class World;
+class AmbianceManager;
+class EventManager;
 class GameInfo;
+class InstanceGroupManager;
+class Jukebox;
+class ObjectManager;
+class ZoneManager;
 class GraphicsEngine;
 class NetworkConnectionManager;
 class NetworkEntityList;
@@ -131,6 +140,22 @@ public:
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
 
+    // The managers that exist once per machine; each class's static access
+    // (Singleton<ObjectManager>::Get, ZoneManager::Get …) reads the active engine's.
+    ObjectManager& GetObjectManager() { return *objects_; }
+    EventManager& GetEventManager() { return *events_; }
+    ZoneManager& GetZoneManager() { return *zones_; }
+    Jukebox& GetJukebox() { return *jukebox_; }
+    AmbianceManager& GetAmbianceManager() { return *ambiance_; }
+    // Made on first use and destroyed on request, so held by pointer.
+    std::unique_ptr<InstanceGroupManager>& GetInstanceGroupSlot() { return instanceGroups_; }
+    int& GetInstanceGroupsDestroyed() { return instanceGroupsDestroyed_; }
+    // The state of GAME::rand on this machine.
+    std::atomic<uint32_t>& GetRandState() { return randState_; }
+
+    // Written before each echoed or filed log line ("[h1] …"); empty by default.
+    void SetLogPrefix(const std::string& prefix);
+
     // Back to a freshly started engine: empty world, cleared log, flags,
     // statistics text, clocks and keys; fresh game information, no renderer,
     // silent sound devices, no client views, region loading not held, no
@@ -142,6 +167,7 @@ private:
 
     mutable std::mutex logMutex_;
     std::vector<LogLine> lines_;
+    std::string logPrefix_;
     bool keep_ = true;
     FILE* echo_ = nullptr;
     FILE* file_ = nullptr;
@@ -169,8 +195,18 @@ private:
     std::multiset<uint32_t> forcedUpdates_;
     bool characterDataLog_ = false;
     DebugRenderManager debugRender_;
+    std::atomic<uint32_t> randState_{1};
+    std::unique_ptr<EventManager> events_;
+    std::unique_ptr<ZoneManager> zones_;
+    std::unique_ptr<Jukebox> jukebox_;
+    std::unique_ptr<AmbianceManager> ambiance_;
+    std::unique_ptr<InstanceGroupManager> instanceGroups_;
+    int instanceGroupsDestroyed_ = 0;
+    // Last, so it is built after and emptied before everything its objects may use.
+    std::unique_ptr<ObjectManager> objects_;
 };
 
+// The active context's engine (EngineContext::Activate repoints it).
 extern Engine* gEngine;
 
 }  // namespace GAME

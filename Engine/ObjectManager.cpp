@@ -7,21 +7,21 @@
 
 namespace GAME {
 
-namespace {
-ObjectManager theObjectManager;
-bool managerAlive = false;
-}
-
 template <>
 ObjectManager* Singleton<ObjectManager>::Get() {
-    return &theObjectManager;
+    return &gEngine->GetObjectManager();
 }
 
-ObjectManager::ObjectManager() { managerAlive = true; }
+ObjectManager::ObjectManager() = default;
 
 ObjectManager::~ObjectManager() {
     Reset();
-    managerAlive = false;
+    alive_ = false;
+}
+
+RecordDatabase& ObjectManager::GetRecords() {
+    static RecordDatabase* records = new RecordDatabase();  // outlives every machine
+    return *records;
 }
 
 uint32_t ObjectManager::CreateObjectID() {
@@ -51,6 +51,7 @@ Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t
     auto* object = static_cast<Object*>(Object::classInfo.FindFactory(className.c_str()));
     if (!object) return nullptr;
     object->SetObjectId(id);
+    object->manager_ = this;
     CriticalSection::Lock lock(lock_);
     byId_[id] = object;
     byNameHash_.emplace(object->GetObjectNameHash(), object);
@@ -89,6 +90,11 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
 
 void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) {
     if (!object) return;
+    if (object->manager_ && (object->manager_ != this || this != &gEngine->GetObjectManager())) {
+        gEngine->Log(2, "ObjectManager: object %u (%s) belongs to another machine and is not destroyed (%s:%d)",
+                     object->GetObjectId(), object->GetClassInfo().GetName(), file ? file : "", line);
+        return;
+    }
     {
         CriticalSection::Lock lock(lock_);
         for (Object* pending : pending_)
@@ -124,10 +130,10 @@ int ObjectManager::DestroyPendingObjects(int max) {
     return destroyed;
 }
 
-LoadTable* ObjectManager::LoadTableFile(const std::string& path) { return records_.Find(path); }
+LoadTable* ObjectManager::LoadTableFile(const std::string& path) { return GetRecords().Find(path); }
 
 const LoadTable& ObjectManager::GetLoadTable(const std::string& path) {
-    LoadTable* table = records_.Find(path);
+    LoadTable* table = GetRecords().Find(path);
     return table ? *table : empty_;
 }
 
@@ -143,7 +149,7 @@ void ObjectManager::Unlist(Object* object) {
 }
 
 void ObjectManager::OnObjectDeleted(Object* object) {
-    if (!managerAlive || this != &theObjectManager) return;
+    if (!alive_) return;
     CriticalSection::Lock lock(lock_);
     Unlist(object);
     for (auto p = pending_.begin(); p != pending_.end(); ++p) {

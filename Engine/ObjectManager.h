@@ -13,6 +13,7 @@
 
 namespace GAME {
 
+// One per machine (Engine::GetObjectManager); the records are shared.
 class ObjectManager {
 public:
     ObjectManager();
@@ -60,7 +61,8 @@ public:
     }
 
     // An entity's OnDestroy runs first; then the object is unreachable by id
-    // at once and deleted by the next DestroyPendingObjects.
+    // at once and deleted by the next DestroyPendingObjects. An object of
+    // another machine's manager is refused with a log line.
     void DestroyObjectEx(Object* object, const char* file, int line);
     // Deletes up to max pending objects (-1: all), oldest first; returns how many.
     int DestroyPendingObjects(int max = -1);
@@ -78,7 +80,8 @@ public:
     // Records: null (or an empty table) for a missing record.
     LoadTable* LoadTableFile(const std::string& path);
     const LoadTable& GetLoadTable(const std::string& path);
-    RecordDatabase& GetRecords() { return records_; }
+    // One database for every machine: the same data everywhere.
+    static RecordDatabase& GetRecords();
 
     CriticalSection& GetLock() { return lock_; }
 
@@ -95,6 +98,7 @@ private:
     Object* CreateObjectByName(const std::string& className, uint32_t id);
 
     CriticalSection lock_;
+    bool alive_ = true;
     uint32_t hostIndex_ = 0;
     uint32_t nextCounter_ = 1;
     std::map<uint32_t, Object*> byId_;
@@ -102,7 +106,6 @@ private:
     std::vector<Object*> pending_;
     std::vector<Object*> destroying_;  // inside their OnDestroy
     std::vector<DestroyRecord> destroyRecords_;
-    RecordDatabase records_;
     LoadTable empty_;
 };
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "Engine/EngineContext.h"
+
 namespace GAME {
 
 ActivityManager* ActivityManager::singleton = nullptr;
+ContextSlot ActivityManager::singletonSlot(&ActivityManager::singleton);
 
 ActivityManager* ActivityManager::Get() {
     if (!singleton) singleton = new ActivityManager();

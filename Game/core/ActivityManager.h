@@ -9,6 +9,8 @@
 
 namespace GAME {
 
+class ContextSlot;
+
 class ActivityManager {
 public:
     // The single manager, created empty on the first call.
@@ -42,7 +44,9 @@ public:
     size_t GetNumPending() const { return pending_.size(); }
 
 private:
+    // The active machine's manager: a per-context global.
     static ActivityManager* singleton;
+    static ContextSlot singletonSlot;
 
     std::vector<std::unique_ptr<GameActivity>> active_;
     std::vector<std::unique_ptr<GameActivity>> pending_;

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Actor.h"
+#include "Engine/EngineContext.h"
 #include "Engine/EngineRoots.h"
+#include "Engine/PacketRegistry.h"
 
 namespace GAME::test {
 namespace {
@@ -77,9 +79,11 @@ TEST(Module, RegistersExactlyItsClassesBelowTheirParents) {
     EXPECT_EQ(registered, expected);
 }
 
-TEST(Module, UnloadingRemovesItsClassRecords) {
+TEST(Module, UnloadingRemovesItsClassRecordsGlobalsAndPackets) {
     std::vector<int> before = RootChildCounts();
     int classesBefore = TotalBelow(Object::classInfo);
+    size_t slotsBefore = EngineContext::GetNumSlots();
+    std::vector<int> codesBefore = PacketRegistry::GetCodes();
 
     void* module = dlopen(GAME_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
@@ -87,11 +91,15 @@ TEST(Module, UnloadingRemovesItsClassRecords) {
     EXPECT_NE(dlsym(module, "ShutdownObjects"), nullptr);
     EXPECT_NE(dlsym(module, "gGameEngine"), nullptr);
     EXPECT_GE(TotalBelow(Object::classInfo), classesBefore);
+    EXPECT_GE(EngineContext::GetNumSlots(), slotsBefore + 3) << "the game engine, activities, placed entities";
+    EXPECT_GT(PacketRegistry::GetCodes().size(), codesBefore.size());
 
     ASSERT_EQ(dlclose(module), 0);
     EXPECT_EQ(dlopen(GAME_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stayed loaded";
     EXPECT_EQ(RootChildCounts(), before);
     EXPECT_EQ(TotalBelow(Object::classInfo), classesBefore);
+    EXPECT_EQ(EngineContext::GetNumSlots(), slotsBefore) << "a registered global outlived the module";
+    EXPECT_EQ(PacketRegistry::GetCodes(), codesBefore) << "a packet handler outlived the module";
 }
 
 }  // namespace
