@@ -23,7 +23,7 @@ void TeamRecord::Write(Out& out, const Type& value) {
 }
 
 void TeamRecord::Read(In& in, Type& value) {
-    uint8_t bytes[12];
+    uint8_t bytes[12] = {};
     if (in.RemoveBytes<12>(bytes)) value = Team(LoadLE32(bytes), LoadLE32(bytes + 4), bytes[8] != 0);
 }
 
@@ -36,7 +36,7 @@ void SkillStateRecord::Write(Out& out, const Type& value) {
 }
 
 void SkillStateRecord::Read(In& in, Type& value) {
-    uint8_t bytes[8];
+    uint8_t bytes[8] = {};
     if (!in.RemoveBytes<8>(bytes)) return;
     value.skillLevel = static_cast<int32_t>(LoadLE32(bytes));
     value.skillEnabled = bytes[4] != 0;
@@ -55,7 +55,7 @@ void SkillActiveStateRecord::Write(Out& out, const Type& value) {
 }
 
 void SkillActiveStateRecord::Read(In& in, Type& value) {
-    uint8_t bytes[8];
+    uint8_t bytes[8] = {};
     if (!in.RemoveBytes<8>(bytes)) return;
     value.skillSubLevel = static_cast<int32_t>(LoadLE32(bytes));
     value.skillActive = bytes[4] != 0;

@@ -187,6 +187,7 @@ void AllPlayersHeartbeatPacket::CopyInbound(const unsigned char* data, int lengt
     NetPacketInBuffer in(GetHeader(), data, length);
     uint8_t count = 0;
     in.Remove8Bit(count);
+    players.reserve(players.size() + count);
     for (uint8_t i = 0; i < count && !in.Failed(); ++i) {
         PlayerNetHeartbeatInfo info;
         ReadLeadingValues(in, info);
@@ -233,6 +234,7 @@ void AllPlayersBasicInfoPacket::CopyInbound(const unsigned char* data, int lengt
     NetPacketInBuffer in(GetHeader(), data, length);
     uint8_t count = 0;
     in.Remove8Bit(count);
+    players.reserve(players.size() + count);
     for (uint8_t i = 0; i < count && !in.Failed(); ++i) {
         PlayerNetBasicInfo player;
         ReadLeadingValues(in, player.info);

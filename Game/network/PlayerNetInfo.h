@@ -23,7 +23,9 @@ public:
     virtual ~PlayerNetBasicInfo() = default;
     PlayerNetBasicInfo() = default;
     PlayerNetBasicInfo(const PlayerNetBasicInfo&) = default;
+    PlayerNetBasicInfo(PlayerNetBasicInfo&&) = default;
     PlayerNetBasicInfo& operator=(const PlayerNetBasicInfo&) = default;
+    PlayerNetBasicInfo& operator=(PlayerNetBasicInfo&&) = default;
     // Replaces the heartbeat part only; name and gender stay.
     PlayerNetBasicInfo& operator=(const PlayerNetHeartbeatInfo& heartbeat) {
         info = heartbeat;
