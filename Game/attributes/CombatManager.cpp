@@ -1,6 +1,7 @@
 #include "Game/attributes/CombatManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Engine/ObjectManager.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
@@ -137,7 +138,21 @@ void CombatManager::LoadRecord(const std::string& recordName) {
 
 bool CombatManager::GetDesignerVariable(const char* name, float& value) {
     int slot = VariableIndex().Find(name);
-    if (slot < 0) return false;
+    return slot >= 0 && GetBoundDesignerVariable(slot, value);
+}
+
+// Stored variables are read where they are kept; the four owner values are
+// asked of the owner at each evaluation.
+DesignerVariableBinding<float> CombatManager::BindDesignerVariable(const char* name) {
+    int slot = VariableIndex().Find(name);
+    if (slot < 0) return {};
+    int variable = kVariableNames[slot].variable;
+    if (variable >= 0) return {&variables_[variable], -1};
+    return {nullptr, slot};
+}
+
+bool CombatManager::GetBoundDesignerVariable(int slot, float& value) {
+    if (slot < 0 || slot >= static_cast<int>(std::size(kVariableNames))) return false;
     switch (int variable = kVariableNames[slot].variable) {
     case kStrength: value = OwnerAttribute(CharAttributeType::Strength); break;
     case kDexterity: value = OwnerAttribute(CharAttributeType::Dexterity); break;

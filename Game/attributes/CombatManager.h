@@ -70,6 +70,8 @@ public:
     void LoadRecord(const std::string& recordName);
 
     bool GetDesignerVariable(const char* name, float& value) override;
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override;
+    bool GetBoundDesignerVariable(int slot, float& value) override;
 
     // --- Designer calculations: each writes its variables, then evaluates ---
     float DesignerCalculatePhysicalDamage(float damage) const;

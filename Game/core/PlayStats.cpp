@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "Engine/Engine.h"
@@ -203,35 +204,37 @@ void PlayStats::OnPreRun(const GameEvent_PreRun&) {
     if (LoadTable* table = Singleton<ObjectManager>::Get()->LoadTableFile(kScoreRecord)) Load(*table);
 }
 
+namespace {
+constexpr const char* kFormulaVariables[] = {
+    "playTimeInMinutes", "greatestDamageInflicted", "numberOfDeaths", "experienceFromKills",
+    "numberOfKills",     "healthPotionsUsed",       "manaPotionsUsed", "maxLevel",
+};
+}  // namespace
+
 bool PlayStats::GetDesignerVariable(const char* name, float& value) {
-    if (!name) return false;
-    struct Variable {
-        const char* name;
-        unsigned int PlayStats::*field;
-    };
-    static const Variable kVariables[] = {
-        {"numberOfDeaths", &PlayStats::deaths_},
-        {"experienceFromKills", &PlayStats::experienceFromKills_},
-        {"numberOfKills", &PlayStats::kills_},
-        {"healthPotionsUsed", &PlayStats::healthPotionsUsed_},
-        {"manaPotionsUsed", &PlayStats::manaPotionsUsed_},
-        {"maxLevel", &PlayStats::maxLevel_},
-    };
-    if (std::strcmp(name, "playTimeInMinutes") == 0) {
-        value = static_cast<float>(GetPlayTimeInMinutes());
-        return true;
+    DesignerVariableBinding<float> binding = BindDesignerVariable(name);
+    return binding.slot >= 0 && GetBoundDesignerVariable(binding.slot, value);
+}
+
+DesignerVariableBinding<float> PlayStats::BindDesignerVariable(const char* name) {
+    if (!name) return {};
+    for (int slot = 0; slot < static_cast<int>(std::size(kFormulaVariables)); ++slot)
+        if (std::strcmp(name, kFormulaVariables[slot]) == 0) return {nullptr, slot};
+    return {};
+}
+
+bool PlayStats::GetBoundDesignerVariable(int slot, float& value) {
+    switch (slot) {
+    case 0: value = static_cast<float>(GetPlayTimeInMinutes()); return true;
+    case 1: value = greatestDamageInflicted_; return true;
+    case 2: value = static_cast<float>(deaths_); return true;
+    case 3: value = static_cast<float>(experienceFromKills_); return true;
+    case 4: value = static_cast<float>(kills_); return true;
+    case 5: value = static_cast<float>(healthPotionsUsed_); return true;
+    case 6: value = static_cast<float>(manaPotionsUsed_); return true;
+    case 7: value = static_cast<float>(maxLevel_); return true;
+    default: return false;
     }
-    if (std::strcmp(name, "greatestDamageInflicted") == 0) {
-        value = greatestDamageInflicted_;
-        return true;
-    }
-    for (const Variable& v : kVariables) {
-        if (std::strcmp(name, v.name) == 0) {
-            value = static_cast<float>(this->*v.field);
-            return true;
-        }
-    }
-    return false;
 }
 
 void PlayStats::StreamProperties(IOStream* stream) {

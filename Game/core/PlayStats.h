@@ -132,6 +132,8 @@ public:
     void OnPreRun(const GameEvent_PreRun& event);
 
     bool GetDesignerVariable(const char* name, float& value) override;
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override;
+    bool GetBoundDesignerVariable(int slot, float& value) override;
 
     // Saves or restores the tallies kept in the character file.
     void StreamProperties(IOStream* stream);
