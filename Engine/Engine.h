@@ -1,5 +1,6 @@
 #pragma once
 // The global engine object: log, run-mode flags and the world.
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,10 @@ public:
     void Log(int severity, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void LogChannel(int severity, const LogCategory& channel, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
+
+    // Whether anything reads the log (kept lines, an echo or a file); when
+    // nothing does, a log call costs this one test: no formatting, no lock.
+    bool IsLogRead() const { return read_.load(std::memory_order_relaxed); }
 
     std::vector<LogLine> GetLogLines() const;
     void ClearLog();
@@ -121,8 +126,11 @@ public:
 
 private:
     void Write(int severity, const char* channel, const char* format, va_list args);
+    // Under the lock, after a reader changed.
+    void UpdateRead() { read_.store(keep_ || echo_ || file_, std::memory_order_relaxed); }
 
     mutable std::mutex logMutex_;
+    std::atomic<bool> read_{true};
     std::vector<LogLine> lines_;
     bool keep_ = true;
     FILE* echo_ = nullptr;
