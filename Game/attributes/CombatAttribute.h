@@ -1,6 +1,7 @@
 #pragma once
 // One item of damage, damage modifier, defence or defence modifier taking part
 // in a single attack; owned by the attack's CombatAttributeAccumulator.
+#include <cstddef>
 #include <memory>
 
 #include "Game/attributes/CombatAttributeType.h"
@@ -14,6 +15,12 @@ public:
     explicit CombatAttribute(CombatAttributeType type, bool reflectFilter = false)
         : type_(type), reflectFilter_(reflectFilter) {}
     virtual ~CombatAttribute() = default;
+
+    // Items live for one attack and are made by the dozen per attack: they
+    // come from a free list per size and thread, so that attacks allocate
+    // nothing once warmed up (sanitised builds use the heap, to keep its checks).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // A copy of the same class, modifiers included.
     virtual std::unique_ptr<CombatAttribute> Clone() const = 0;

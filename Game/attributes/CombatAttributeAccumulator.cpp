@@ -120,6 +120,11 @@ float CombatAttributeAccumulator::GetTotalDefenseType(CombatAttributeType type) 
     return absolute;
 }
 
+void CombatAttributeAccumulator::ClearDefenses() {
+    defenses_.clear();
+    defenseModifiers_.clear();
+}
+
 void CombatAttributeAccumulator::Clear() {
     damage_.clear();
     damageModifiers_.clear();

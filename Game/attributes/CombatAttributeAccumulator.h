@@ -20,6 +20,9 @@ public:
     // Appends a clone of every item of the source (this accumulator's lists are
     // not emptied first), then takes the source's seed and region.
     CombatAttributeAccumulator& operator=(const CombatAttributeAccumulator& other);
+    // Takes the items and the generator where the source left it.
+    CombatAttributeAccumulator(CombatAttributeAccumulator&& other) noexcept = default;
+    CombatAttributeAccumulator& operator=(CombatAttributeAccumulator&& other) noexcept = default;
 
     virtual RandomUniform& GetRandomGen() { return random_; }
     // A chance of 0 is always true and draws nothing; otherwise a whole number
@@ -67,6 +70,8 @@ public:
     // Looks at the damage list only.
     bool IsEmpty() const { return damage_.empty(); }
     void Clear();
+    // Drops the defences and defence modifiers only.
+    void ClearDefenses();
 
     const List& GetDamage() const { return damage_; }
     const List& GetDamageModifiers() const { return damageModifiers_; }

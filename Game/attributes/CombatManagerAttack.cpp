@@ -1,6 +1,10 @@
 // The resolution of one attack against a combat manager's owner, and the
 // owner's answers to it: retaliation and reflected damage.
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/EventManager.h"
 #include "Engine/LocalizationManager.h"
@@ -22,7 +26,11 @@
 #include "Game/quests/GameEvents.h"
 #include "Game/skills/SkillManager.h"
 
-#define COMBAT_TRACE(...) gEngine->LogChannel(0, gLogCombat, __VA_ARGS__)
+// The arguments are not even evaluated when nothing reads the log.
+#define COMBAT_TRACE(...)                                                          \
+    do {                                                                           \
+        if (gEngine->IsLogRead()) gEngine->LogChannel(0, gLogCombat, __VA_ARGS__); \
+    } while (0)
 
 namespace GAME {
 
@@ -36,6 +44,9 @@ T* FindObject(uint32_t id) {
 }
 
 Character* FindCharacter(uint32_t id) { return FindObject<Character>(id); }
+
+// The race list of an attack without an attacker.
+const std::vector<std::string> kNoRaces;
 
 bool IsPlayer(const Character* character) { return character && character->GetClassInfo().IsA(Player::classInfo); }
 
@@ -66,7 +77,15 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     lifeLeechPercent_ = 0.0f;
     RandomUniform gen;
     gen.Seed(params.randoms.randoms[AttackRandoms::ResolutionSeed]);
-    ParametersCombat saved = params;
+    // The attack as it came, for reflection. Only a defender that reflects
+    // needs it, which its defences tell at step 6; until then nothing touches
+    // the attack's damage, so the copy waits for that, and then leaves out the
+    // defences just added and takes back the region. An attack that arrives
+    // with defences of its own is copied at once.
+    std::optional<ParametersCombat> saved;
+    const CombatAttributeRegion arrivedRegion = params.accumulator.GetRegion();
+    if (!params.accumulator.GetDefenses().empty() || !params.accumulator.GetDefenseModifiers().empty())
+        saved.emplace(params);
     racialDefensePercent_ = 0.0f;
     racialDefenseAbsolute_ = 0.0f;
     CombatAttributeRegion region = PickRegion(params.accumulator.GetRandomGen());
@@ -80,9 +99,8 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     COMBAT_TRACE("combat\n");
     COMBAT_TRACE("[\n");
     Character* attacker = FindCharacter(params.attackerId);
-    std::vector<std::string> attackerRaces;
+    const std::vector<std::string>& attackerRaces = attacker ? attacker->GetRace() : kNoRaces;
     if (attacker) {
-        attackerRaces = attacker->GetRace();
         RacialBonus_Defense racial;
         owner_->ContributeRacialBonusDefense(attackerRaces, racial);
         racialDefensePercent_ = racial.percent;
@@ -137,6 +155,11 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     // 6. The defender's defences, in every case.
     owner_->GetAllDefenseAttributes(params.accumulator);
     float reflectPercent = params.accumulator.GetTotalDefenseType(C::Reflect);
+    if (!saved && reflectPercent > 0.0f && params.style != Style::Direct) {
+        saved.emplace(params);
+        saved->accumulator.ClearDefenses();
+        saved->accumulator.SetRegion(arrivedRegion);
+    }
 
     // 7 and 8.
     bool landed = false;
@@ -257,9 +280,9 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         skills.UnderAttack(params);
         if (reflectPercent > 0.0f) {
             COMBAT_TRACE("    ^b%f%% Damage Reflected\n", reflectPercent);
-            saved.accumulator.FilterReflectDamage();
-            saved.accumulator.ScaleDamage(reflectPercent);
-            ReflectCombatDamage(saved, params.attackerId);
+            saved->accumulator.FilterReflectDamage();
+            saved->accumulator.ScaleDamage(reflectPercent);
+            ReflectCombatDamage(*saved, params.attackerId);
         }
     }
 
@@ -335,14 +358,22 @@ float CombatManager::CalculateDamageModifier(float pth, float rand) const {
 void CombatManager::Retaliation(ParametersCombat& params, SkillManager& skills) {
     RandomUniform gen;
     gen.Seed(params.randoms.randoms[AttackRandoms::RetaliationSeed]);
-    ParametersCombat retal(gen);
-    owner_->GetEquipRetaliationAttributes(retal.accumulator);
-    owner_->ContributeItemSetRetaliationAttributes(retal.accumulator);
-    owner_->ContributeGameBalanceRetaliationAttributes(retal.accumulator);
-    skills.GetRetaliationAttributes(retal.accumulator);
-    retal.accumulator.ProcessDamage(*owner_, 0.0f, 0.0f, 0.0f, 0.0f);
-    if (retal.accumulator.IsEmpty()) return;
+    // The answer's seven numbers come from gen in order, the first seeding its
+    // accumulator. Nothing else draws from gen, so the other six are drawn only
+    // once there is something to answer with, and the attack is built then.
+    AttackRandoms randoms;
+    randoms.Fill(gen, 0, 1);
+    CombatAttributeAccumulator answer;
+    answer.SetSeed(randoms.randoms[AttackRandoms::AccumulatorSeed]);
+    owner_->GetEquipRetaliationAttributes(answer);
+    owner_->ContributeItemSetRetaliationAttributes(answer);
+    owner_->ContributeGameBalanceRetaliationAttributes(answer);
+    skills.GetRetaliationAttributes(answer);
+    answer.ProcessDamage(*owner_, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (answer.IsEmpty()) return;
 
+    randoms.Fill(gen, 1, AttackRandoms::kCount);
+    ParametersCombat retal(randoms, std::move(answer));
     retal.style = Style::Direct;
     retal.attackerId = owner_->GetObjectId();
     retal.offensiveAbility = DesignerCalculateOffensiveAbility(0.0f);

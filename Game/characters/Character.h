@@ -128,7 +128,7 @@ public:
     // the attack through the combat manager; true when it landed.
     virtual bool TakeAttack(ParametersCombat& params);
     const std::vector<std::string>& GetRaceList() const { return races_; }
-    virtual std::vector<std::string> GetRace() const { return races_; }
+    virtual const std::vector<std::string>& GetRace() const { return races_; }
     void AddCombatFilter(CombatFilter* filter) { combatManager_.AddCombatFilter(filter); }
     void RemoveCombatFilter(CombatFilter* filter) { combatManager_.RemoveCombatFilter(filter); }
     bool IsPoisoned() const { return combatManager_.IsPoisoned(); }

@@ -126,10 +126,16 @@ void PlayStats::TallyDamageInflicted(float amount, const PlayStatsDamageType& ty
 
 void PlayStats::DropOldRecentDamage() {
     // Entries are appended in play-time order, so the old ones are at the front.
-    while (!recentDamage_.empty() &&
-           std::labs(static_cast<long>(playTimeInSeconds_) - static_cast<long>(recentDamage_.front().second)) >
-               kRecentSeconds)
-        recentDamage_.pop_front();
+    while (recentStart_ < recentDamage_.size() &&
+           std::labs(static_cast<long>(playTimeInSeconds_) -
+                     static_cast<long>(recentDamage_[recentStart_].second)) > kRecentSeconds)
+        ++recentStart_;
+    // The expired entries leave once they are as many as the live ones: each
+    // entry is moved a bounded number of times.
+    if (recentStart_ > 0 && recentStart_ * 2 >= recentDamage_.size()) {
+        recentDamage_.erase(recentDamage_.begin(), recentDamage_.begin() + static_cast<std::ptrdiff_t>(recentStart_));
+        recentStart_ = 0;
+    }
 }
 
 int PlayStats::GetCurrentDifficulty() const { return 0; }
@@ -293,7 +299,7 @@ void PlayStats::RebuildReadOut() {
     AddLine(rt, "    Max. level achieved: %d", static_cast<int>(maxLevel_));
     rt.emplace_back();
     float recent = 0.0f;
-    for (const RecentDamage& damage : recentDamage_) recent += damage.amount;
+    for (size_t i = recentStart_; i < recentDamage_.size(); ++i) recent += recentDamage_[i].amount;
     AddLine(rt, "    Damage per second: %0.2f", recent * 0.2);
     rt.emplace_back();
     AddLine(rt, "    Skills Used:");
