@@ -2,6 +2,8 @@
 // The running sum of one attack: its damage items and damage modifiers, the
 // defender's defences and defence modifiers, the region hit and the generator
 // that decides every chance of the attack's attributes.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,9 +12,22 @@
 
 namespace GAME {
 
+// Keeps the accumulator's lists in the attack storage too (they grow anew
+// with every attack).
+template <class T>
+struct CombatListAllocator {
+    using value_type = T;
+    CombatListAllocator() = default;
+    template <class U>
+    CombatListAllocator(const CombatListAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateCombatBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeCombatBlock(p, n * sizeof(T)); }
+    friend bool operator==(const CombatListAllocator&, const CombatListAllocator&) { return true; }
+};
+
 class CombatAttributeAccumulator {
 public:
-    using List = std::vector<std::unique_ptr<CombatAttribute>>;
+    using List = std::vector<std::unique_ptr<CombatAttribute>, CombatListAllocator<std::unique_ptr<CombatAttribute>>>;
 
     CombatAttributeAccumulator() = default;
     virtual ~CombatAttributeAccumulator() = default;
@@ -64,6 +79,11 @@ public:
     // The caller zeroes the totals first.
     void GetTotalDamage(float& absolute, float& duration) const;
     void GetTotalDamageType(float& absolute, float& duration, CombatAttributeType type) const;
+    // GetTotalDamageType of every type at once, indexed by type (items of a
+    // type outside the table are left out). Only the entries of the types
+    // present are written (from 0); the result has bit t set for each.
+    uint64_t GetTotalDamageTypes(float (&absolute)[kNumCombatAttributeTypes],
+                                 float (&duration)[kNumCombatAttributeTypes]) const;
     // The absolute share of the defences of that type.
     float GetTotalDefenseType(CombatAttributeType type) const;
 

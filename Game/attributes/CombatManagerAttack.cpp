@@ -1,7 +1,8 @@
 // The resolution of one attack against a combat manager's owner, and the
 // owner's answers to it: retaliation and reflected damage.
 #include <cmath>
-#include <optional>
+#include <bit>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,29 @@ Character* FindCharacter(uint32_t id) { return FindObject<Character>(id); }
 // The race list of an attack without an attacker.
 const std::vector<std::string> kNoRaces;
 
+// The copy of an attack kept for reflection, made only where it is needed
+// (a std::optional would clear all its room on every attack).
+class SavedAttack {
+public:
+    SavedAttack() {}
+    ~SavedAttack() {
+        if (made_) Get().~ParametersCombat();
+    }
+    SavedAttack(const SavedAttack&) = delete;
+    SavedAttack& operator=(const SavedAttack&) = delete;
+
+    void Make(const ParametersCombat& params) {
+        ::new (static_cast<void*>(room_)) ParametersCombat(params);
+        made_ = true;
+    }
+    bool IsMade() const { return made_; }
+    ParametersCombat& Get() { return *std::launder(reinterpret_cast<ParametersCombat*>(room_)); }
+
+private:
+    alignas(ParametersCombat) unsigned char room_[sizeof(ParametersCombat)];
+    bool made_ = false;
+};
+
 bool IsPlayer(const Character* character) { return character && character->GetClassInfo().IsA(Player::classInfo); }
 
 // The game engine's record of who damaged whom, kept for the kill's bonus.
@@ -82,10 +106,10 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     // the attack's damage, so the copy waits for that, and then leaves out the
     // defences just added and takes back the region. An attack that arrives
     // with defences of its own is copied at once.
-    std::optional<ParametersCombat> saved;
+    SavedAttack saved;
     const CombatAttributeRegion arrivedRegion = params.accumulator.GetRegion();
     if (!params.accumulator.GetDefenses().empty() || !params.accumulator.GetDefenseModifiers().empty())
-        saved.emplace(params);
+        saved.Make(params);
     racialDefensePercent_ = 0.0f;
     racialDefenseAbsolute_ = 0.0f;
     CombatAttributeRegion region = PickRegion(params.accumulator.GetRandomGen());
@@ -155,10 +179,10 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     // 6. The defender's defences, in every case.
     owner_->GetAllDefenseAttributes(params.accumulator);
     float reflectPercent = params.accumulator.GetTotalDefenseType(C::Reflect);
-    if (!saved && reflectPercent > 0.0f && params.style != Style::Direct) {
-        saved.emplace(params);
-        saved->accumulator.ClearDefenses();
-        saved->accumulator.SetRegion(arrivedRegion);
+    if (!saved.IsMade() && reflectPercent > 0.0f && params.style != Style::Direct) {
+        saved.Make(params);
+        saved.Get().accumulator.ClearDefenses();
+        saved.Get().accumulator.SetRegion(arrivedRegion);
     }
 
     // 7 and 8.
@@ -217,12 +241,15 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
 
         if (IsPlayer(attacker)) {
             PlayStats& stats = attacker->GetPlayStats();
-            for (int t = 0; t < kNumCombatAttributeTypes; ++t) {
-                float a = 0.0f;
-                float o = 0.0f;
-                attack.GetTotalDamageType(a, o, static_cast<C>(t));
-                if (a != 0.0f) stats.TallyDamageInflicted(a, PlayStatsDamageType(PlayStatsDamageType::CombatAttribute, t));
-                if (o != 0.0f) stats.TallyDamageInflicted(o, PlayStatsDamageType(PlayStatsDamageType::CombatAttribute, t));
+            float absoluteByType[kNumCombatAttributeTypes];
+            float overTimeByType[kNumCombatAttributeTypes];
+            // Type by type from 0, the types without damage left out.
+            for (uint64_t types = attack.GetTotalDamageTypes(absoluteByType, overTimeByType); types;
+                 types &= types - 1) {
+                const int t = std::countr_zero(types);
+                const PlayStatsDamageType kind(PlayStatsDamageType::CombatAttribute, t);
+                if (absoluteByType[t] != 0.0f) stats.TallyDamageInflicted(absoluteByType[t], kind);
+                if (overTimeByType[t] != 0.0f) stats.TallyDamageInflicted(overTimeByType[t], kind);
             }
             if (params.racialBonusDamage != 0.0f)
                 stats.TallyDamageInflicted(params.racialBonusDamage, PlayStatsDamageType(PlayStatsDamageType::RacialBonus, 0));
@@ -280,9 +307,9 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         skills.UnderAttack(params);
         if (reflectPercent > 0.0f) {
             COMBAT_TRACE("    ^b%f%% Damage Reflected\n", reflectPercent);
-            saved->accumulator.FilterReflectDamage();
-            saved->accumulator.ScaleDamage(reflectPercent);
-            ReflectCombatDamage(*saved, params.attackerId);
+            saved.Get().accumulator.FilterReflectDamage();
+            saved.Get().accumulator.ScaleDamage(reflectPercent);
+            ReflectCombatDamage(saved.Get(), params.attackerId);
         }
     }
 
