@@ -226,15 +226,18 @@ BENCHMARK_CAPTURE(BM_TakeAttack, DamageOverTime, Kind::DamageOverTime)->UseManua
 void BM_TakeAttackWithoutRecord(benchmark::State& state, Kind kind) { TimeAttacks(state, *TheFight().plain, kind); }
 BENCHMARK_CAPTURE(BM_TakeAttackWithoutRecord, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(2000);
 
+// A 100 ms frame of a crowd of 1000 under fire damage and a run-speed slow
+// lasting the argument's seconds: the cost of a tick must not grow with it.
 void BM_DamageOverTimeTick(benchmark::State& state) {
     gEngine->SetLogKeep(false);
+    const float seconds = static_cast<float>(state.range(0));
     std::vector<std::unique_ptr<Character>> crowd;
     for (int i = 0; i < 1000; ++i) crowd.push_back(std::make_unique<Character>());
     auto hurt = [&] {
         for (auto& c : crowd) {
             DurationDamageManager& dot = c->GetDurationDamageMgr();
-            dot.AddDamage(C::Fire, 10, 3);
-            dot.AddFixedDamage(C::RunSpeed, 20, 3);
+            dot.AddDamage(C::Fire, 10, seconds);
+            dot.AddFixedDamage(C::RunSpeed, 20, seconds);
             dot.EndAttack();
         }
     };
@@ -244,15 +247,14 @@ void BM_DamageOverTimeTick(benchmark::State& state) {
         state.SkipWithError("the crowd holds no damage over time");
         return;
     }
-    int frame = 0;
     for (auto _ : state) {
-        // Every 2 s the crowd is hit again, so schedules stay in force.
-        if (frame++ % 20 == 0) hurt();
+        // The crowd is hit again once its effects have run out.
+        if (crowd[0]->GetDurationDamageMgr().GetRateEntries().empty()) hurt();
         for (auto& c : crowd) c->GetCombatManager().Update(100, c->GetCharacterBio());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(crowd.size()));
 }
-BENCHMARK(BM_DamageOverTimeTick);
+BENCHMARK(BM_DamageOverTimeTick)->Arg(3)->Arg(300);
 
 }  // namespace
 
