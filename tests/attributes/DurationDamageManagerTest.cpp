@@ -360,19 +360,47 @@ TEST_F(DamageOverTimeTest, ReplicasBeyondTheBoundsLeaveWhatIsHeld) {
     EXPECT_EQ(received[0].runs[0].value, 5.0f);
 }
 
-TEST_F(DamageOverTimeTest, ADamagedReplicaFailsCleanly) {
-    NetPacketOutBuffer negative;
-    negative.Add32Bit(1);
-    negative.Add32Bit(6);
-    negative.Add32Bit(0);
-    negative.Add32Bit(0xFFFFFFFF);  // run count -1
-    std::vector<uint8_t> shortened(kReplicaBytes.begin(), kReplicaBytes.end() - 3);
-    for (const std::vector<uint8_t>& bytes : {negative.GetBytes(), shortened}) {
-        NetPacketInBuffer in(bytes);
-        std::vector<DurationDamageReplication> received;
-        EXPECT_FALSE(DurationDamageReplication::ReadList(in, received));
-        EXPECT_TRUE(received.empty());
+TEST_F(DamageOverTimeTest, ADamagedReplicaFailsWholeAndKeepsTheList) {
+    // Two good records, then one cut short or with a run count of -1: the
+    // good ones must not reach the list either, and what it held stays.
+    const DurationDamageReplication good = {6, 7, {{1.0f, 2.0f}}};
+    const FixedDurationDamageReplication goodHeld = {static_cast<uint32_t>(C::RunSpeed), {{30.0f, 2.0f}}};
+    for (bool negative : {false, true}) {
+        // The third record ends after its type (and attacker), or announces -1 runs.
+        NetPacketOutBuffer rates;
+        rates.Add32Bit(3);
+        good.Write(rates);
+        good.Write(rates);
+        rates.Add32Bit(6);
+        rates.Add32Bit(0);
+        if (negative) rates.Add32Bit(0xFFFFFFFF);
+        NetPacketInBuffer in(rates.GetBytes());
+        std::vector<DurationDamageReplication> received = {{7, 1, {{5.0f, 1.0f}}}};
+        log.Clear();
+        EXPECT_FALSE(DurationDamageReplication::ReadList(in, received)) << negative;
+        EXPECT_TRUE(log.Contains("record 2 of 3 unreadable")) << negative;
+        ASSERT_EQ(received.size(), 1u) << negative;
+        EXPECT_EQ(received[0].type, 7u);
+        EXPECT_EQ(received[0].runs[0].value, 5.0f);
+
+        NetPacketOutBuffer held;
+        held.Add32Bit(3);
+        goodHeld.Write(held);
+        goodHeld.Write(held);
+        held.Add32Bit(6);
+        if (negative) held.Add32Bit(0xFFFFFFFF);
+        NetPacketInBuffer heldIn(held.GetBytes());
+        std::vector<FixedDurationDamageReplication> heldReceived = {{7, {{5.0f, 1.0f}}}};
+        EXPECT_FALSE(FixedDurationDamageReplication::ReadList(heldIn, heldReceived)) << negative;
+        ASSERT_EQ(heldReceived.size(), 1u) << negative;
+        EXPECT_EQ(heldReceived[0].type, 7u);
     }
+
+    std::vector<uint8_t> shortened(kReplicaBytes.begin(), kReplicaBytes.end() - 3);
+    NetPacketInBuffer in(shortened);
+    std::vector<DurationDamageReplication> received;
+    EXPECT_FALSE(DurationDamageReplication::ReadList(in, received));
+    EXPECT_TRUE(received.empty());
 }
 
 }  // namespace
