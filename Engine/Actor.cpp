@@ -1,5 +1,9 @@
 #include "Engine/Actor.h"
 
+#include "Engine/Engine.h"
+#include "Engine/NetPacket.h"
+#include "Engine/NetworkConnectionManager.h"
+
 namespace GAME {
 
 GAME_DEFINE_CLASS(Actor, Entity)
@@ -7,6 +11,21 @@ GAME_DEFINE_CLASS(Actor, Entity)
 Actor::~Actor() = default;
 
 void Actor::Enqueue(ActorConfigCommand* command) {
+    if (!command) return;
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    if (connections.IsServer() || connections.IsClient()) {
+        std::unique_ptr<NetPacket> packet(command->GetNetPacket());
+        if (packet && connections.IsClient()) {
+            connections.SendClientToServer(packet.get());
+            delete command;
+            return;
+        }
+        if (packet) connections.SendServerToClient(packet.get());
+    }
+    QueueCommand(command);
+}
+
+void Actor::QueueCommand(ActorConfigCommand* command) {
     if (command) commands_.emplace_back(command);
 }
 

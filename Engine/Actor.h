@@ -10,12 +10,17 @@
 
 namespace GAME {
 
+class NetPacket;
+
 // A one-shot order addressed to one actor, run on the side that owns it.
 class ActorConfigCommand {
 public:
     explicit ActorConfigCommand(uint32_t actorId) : actorId_(actorId) {}
     virtual ~ActorConfigCommand() = default;
     virtual void Execute() = 0;
+    // The packet that carries the command to the other machines (owned by
+    // the caller); null for a command that never travels.
+    virtual NetPacket* GetNetPacket() { return nullptr; }
 
     uint32_t GetActorId() const { return actorId_; }
     bool IsEnabled() const { return enabled_; }
@@ -32,8 +37,13 @@ public:
     Actor() = default;
     ~Actor() override;
 
-    // Takes ownership; the world runs queued commands before the actor's update.
+    // Takes ownership. In single play the command is queued for the actor's
+    // next update; on a server it is queued and its packet sent to the
+    // clients; a client only sends the packet to the server, which runs it
+    // and hands it to every client. A command without a packet is queued.
     virtual void Enqueue(ActorConfigCommand* command);
+    // Queues for the next update on this machine only (a command received).
+    void QueueCommand(ActorConfigCommand* command);
     // Runs and frees every queued command in order; returns how many ran.
     int ExecuteCommands();
     size_t GetNumQueuedCommands() const { return commands_.size(); }

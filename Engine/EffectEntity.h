@@ -1,6 +1,9 @@
 #pragma once
 // A particle effect placed in the world or attached to an entity. The stand-in
-// emits nothing; it keeps its emitting state and whether its light was faded.
+// emits nothing; it keeps its emitting state, whether its light was faded,
+// and how often it was reset and preloaded.
+#include <optional>
+
 #include "Engine/Entity.h"
 
 namespace GAME {
@@ -11,6 +14,21 @@ public:
     void StartEmitting() { emitting_ = true; }
     void StopEmitting() { emitting_ = false; }
     bool IsEmitting() const { return emitting_; }
+    // Particles emitted earlier live on for a while after the emitter stops:
+    // true while emitting, unless a test says how long they live.
+    bool HasActiveParticles() const { return activeParticles_.value_or(emitting_); }
+    void SetActiveParticles(bool alive) { activeParticles_ = alive; }
+    // Starts the effect over (its particles and time).
+    void Reset() { ++resets_; }
+    int GetNumResets() const { return resets_; }
+    // The effect deletes itself once it has played out.
+    void MakeSelfDeletingChild() { selfDeleting_ = true; }
+    bool IsSelfDeleting() const { return selfDeleting_; }
+    void PreLoad(bool flag) override {
+        (void)flag;
+        ++preloads_;
+    }
+    int GetNumPreLoads() const { return preloads_; }
     // Lets the effect's light die out with its particles.
     void FadeLight() { lightFading_ = true; }
     bool IsLightFading() const { return lightFading_; }
@@ -19,6 +37,10 @@ public:
 
 private:
     bool emitting_ = false;
+    std::optional<bool> activeParticles_;
+    int resets_ = 0;
+    bool selfDeleting_ = false;
+    int preloads_ = 0;
     bool lightFading_ = false;
 };
 

@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 
+#include "Engine/EventManager.h"
 #include "Engine/GameInfo.h"
 #include "Engine/GraphicsEngine.h"
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/NetworkEntityList.h"
@@ -15,18 +17,27 @@
 
 namespace GAME {
 
-namespace {
-Engine theEngine;
-}
-
-Engine* gEngine = &theEngine;
-
-Engine::Engine() : world_(std::make_unique<World>()), gameInfo_(std::make_unique<GameInfo>()),
+Engine::Engine()
+    : world_(std::make_unique<World>()), gameInfo_(std::make_unique<GameInfo>()),
       connections_(std::make_unique<NetworkConnectionManager>()),
-      entityList_(std::make_unique<NetworkEntityList>()), resourceLoader_(std::make_unique<ResourceLoader>()) {}
+      entityList_(std::make_unique<NetworkEntityList>()), resourceLoader_(std::make_unique<ResourceLoader>()),
+      events_(std::make_unique<EventManager>()), zones_(std::make_unique<ZoneManager>()),
+      jukebox_(std::make_unique<Jukebox>()), ambiance_(std::make_unique<AmbianceManager>()),
+      objects_(std::make_unique<ObjectManager>()) {}
 
 Engine::~Engine() {
+    // Objects go first: their destructors still reach the world, the events,
+    // the log and the object manager itself.
+    objects_->Reset();
+    objects_.reset();
+    world_->Clear();
+    instanceGroups_.reset();
     if (file_) std::fclose(file_);
+}
+
+void Engine::SetLogPrefix(const std::string& prefix) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    logPrefix_ = prefix;
 }
 
 void Engine::Log(int severity, const char* format, ...) {
@@ -56,6 +67,7 @@ void Engine::Write(int severity, const char* channel, const char* format, va_lis
     std::lock_guard<std::mutex> lock(logMutex_);
     for (FILE* out : {echo_, file_}) {
         if (!out) continue;
+        if (!logPrefix_.empty()) std::fprintf(out, "[%s] ", logPrefix_.c_str());
         std::fprintf(out, "[%d]%s%s %s%s", severity, *channel ? " " : "", channel, text.c_str(),
                      (!text.empty() && text.back() == '\n') ? "" : "\n");
         std::fflush(out);
@@ -96,7 +108,7 @@ bool Engine::SetLogFile(const std::string& path) {
 }
 
 bool Engine::SetRecordsRoot(const std::string& folder) {
-    if (!Singleton<ObjectManager>::Get()->GetRecords().SetRoot(folder)) return false;
+    if (!ObjectManager::GetRecords().SetRoot(folder)) return false;
     LocalizationManager::Instance()->LoadTextFolder(folder + "/Text");
     return true;
 }
@@ -126,9 +138,12 @@ void Engine::Reset() {
     clientEntityUpdates_.clear();
     regionLoadingHeld_ = false;
     worldUnloads_ = 0;
-    Jukebox::Get()->Reset();
-    AmbianceManager::Get()->Clear();
-    ZoneManager::Get()->Clear();
+    forcedUpdates_.clear();
+    characterDataLog_ = false;
+    debugRender_.Clear();
+    jukebox_->Reset();
+    ambiance_->Clear();
+    zones_->Clear();
 }
 
 }  // namespace GAME

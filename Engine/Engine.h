@@ -1,21 +1,31 @@
 #pragma once
-// The global engine object: log, run-mode flags and the world.
+// The engine of one machine: log, run-mode flags, the world and the
+// per-machine managers. Each peer of an in-process network game has its own
+// (see EngineContext); gEngine names the active one.
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Engine/DebugRenderManager.h"
 #include "Engine/InputDevice.h"
 #include "Engine/Options.h"
 
 namespace GAME {
 
 class World;
+class AmbianceManager;
+class EventManager;
 class GameInfo;
+class InstanceGroupManager;
+class Jukebox;
+class ObjectManager;
+class ZoneManager;
 class GraphicsEngine;
 class NetworkConnectionManager;
 class NetworkEntityList;
@@ -112,6 +122,21 @@ public:
     InputDevice& GetInputDevice() { return input_; }
     Options& GetOptions() { return options_; }
 
+    // Objects the engine updates even outside the view (a leader's followers).
+    // Each registration is kept, so a double one shows; an unregistration
+    // takes one away.
+    void RegisterForForcedUpdates(uint32_t objectId) { forcedUpdates_.insert(objectId); }
+    void UnregisterForForcedUpdates(uint32_t objectId) {
+        auto it = forcedUpdates_.find(objectId);
+        if (it != forcedUpdates_.end()) forcedUpdates_.erase(it);
+    }
+    size_t GetForcedUpdateCount(uint32_t objectId) const { return forcedUpdates_.count(objectId); }
+
+    // The developer switch that shows characters' data (paths, debug text).
+    bool IsCharacterDataLogEnabled() const { return characterDataLog_; }
+    void SetCharacterDataLogEnabled(bool on) { characterDataLog_ = on; }
+    DebugRenderManager& GetDebugRenderManager() { return debugRender_; }
+
     // The name of the place the current cinematic or level shows.
     const std::string& GetCinematicText() const { return cinematicText_; }
     void SetCinematicText(const std::string& text) { cinematicText_ = text; }
@@ -119,9 +144,26 @@ public:
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
 
+    // The managers that exist once per machine; each class's static access
+    // (Singleton<ObjectManager>::Get, ZoneManager::Get …) reads the active engine's.
+    ObjectManager& GetObjectManager() { return *objects_; }
+    EventManager& GetEventManager() { return *events_; }
+    ZoneManager& GetZoneManager() { return *zones_; }
+    Jukebox& GetJukebox() { return *jukebox_; }
+    AmbianceManager& GetAmbianceManager() { return *ambiance_; }
+    // Made on first use and destroyed on request, so held by pointer.
+    std::unique_ptr<InstanceGroupManager>& GetInstanceGroupSlot() { return instanceGroups_; }
+    int& GetInstanceGroupsDestroyed() { return instanceGroupsDestroyed_; }
+    // The state of GAME::rand on this machine.
+    std::atomic<uint32_t>& GetRandState() { return randState_; }
+
+    // Written before each echoed or filed log line ("[h1] …"); empty by default.
+    void SetLogPrefix(const std::string& prefix);
+
     // Back to a freshly started engine: empty world, cleared log, flags,
     // statistics text, clocks and keys; fresh game information, no renderer,
-    // silent sound devices, no client views, region loading not held.
+    // silent sound devices, no client views, region loading not held, no
+    // forced updates, nothing drawn.
     void Reset();
 
 private:
@@ -132,6 +174,7 @@ private:
     mutable std::mutex logMutex_;
     std::atomic<bool> read_{true};
     std::vector<LogLine> lines_;
+    std::string logPrefix_;
     bool keep_ = true;
     FILE* echo_ = nullptr;
     FILE* file_ = nullptr;
@@ -156,8 +199,21 @@ private:
     InputDevice input_;
     Options options_;
     std::string cinematicText_;
+    std::multiset<uint32_t> forcedUpdates_;
+    bool characterDataLog_ = false;
+    DebugRenderManager debugRender_;
+    std::atomic<uint32_t> randState_{1};
+    std::unique_ptr<EventManager> events_;
+    std::unique_ptr<ZoneManager> zones_;
+    std::unique_ptr<Jukebox> jukebox_;
+    std::unique_ptr<AmbianceManager> ambiance_;
+    std::unique_ptr<InstanceGroupManager> instanceGroups_;
+    int instanceGroupsDestroyed_ = 0;
+    // Last, so it is built after and emptied before everything its objects may use.
+    std::unique_ptr<ObjectManager> objects_;
 };
 
+// The active context's engine (EngineContext::Activate repoints it).
 extern Engine* gEngine;
 
 }  // namespace GAME

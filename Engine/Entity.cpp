@@ -40,6 +40,12 @@ void Entity::Detach(Entity* child) {
     child->attachParent_ = nullptr;
 }
 
+Name Entity::GetChildAttachPoint(const Entity* child) const {
+    for (const Attachment& a : attachments_)
+        if (a.child == child) return a.point;
+    return Name();
+}
+
 WorldCoords Entity::GetAttachedCoords(const Name&) const { return coords_; }
 
 }  // namespace GAME

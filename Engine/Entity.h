@@ -11,6 +11,8 @@
 
 namespace GAME {
 
+struct CollisionData;
+
 class Entity : public Object {
     GAME_DECLARE_CLASS()
 public:
@@ -49,6 +51,8 @@ public:
     void Detach(Entity* child);
     Entity* GetAttachParent() const { return attachParent_; }
     const std::vector<Entity*>& GetAttachedChildren() const { return children_; }
+    // The attach point a child hangs at (empty for none or for no child of this entity).
+    Name GetChildAttachPoint(const Entity* child) const;
     // The entity's frame moved to an attach point (the stand-in places every point at the origin).
     WorldCoords GetAttachedCoords(const Name& attachPoint) const;
 
@@ -57,6 +61,31 @@ public:
     virtual void UpdateSelf(int frameTimeMs) { (void)frameTimeMs; }
     virtual void PreAnimationUpdate(int frameTimeMs) { (void)frameTimeMs; }
     virtual void AnimationCallback(int layer, const Name& event) { (void)layer; (void)event; }
+
+    // Loads what the entity shows before it is first shown.
+    virtual void PreLoad(bool flag) { (void)flag; }
+    // Run by the object manager's destruction before the id stops naming the entity.
+    virtual void OnDestroy() {}
+    virtual void CollisionCallback(const CollisionData& data) { (void)data; }
+    // Whether the physics lets the entity collide with the other (none: any).
+    virtual bool CanCollide(const Entity* other) const {
+        (void)other;
+        return true;
+    }
+    // Whether path finding treats the entity as an obstacle.
+    virtual bool OccludesPathing() const { return false; }
+    // The entity's size in the path finder's terms.
+    virtual float GetExtents() const { return boundingRadius_; }
+    virtual bool DeleteOnEnteringUnloadedLevel() const { return true; }
+    // Whether a network server makes the entity on its clients.
+    virtual bool ShouldServerSpawn() const { return false; }
+    virtual void CreatePhysicsObject() {}
+    virtual bool GetShouldRenderAcrossPortals() const { return false; }
+    virtual bool IsCharacter() const { return false; }
+    // Adjusts the animated pose before it is drawn.
+    virtual void TweakPose() {}
+    // Light added to the entity's look (0: none).
+    virtual float GetAmbientHighlight() const { return 0.0f; }
 
 private:
     friend class World;

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-namespace GAME {
+#include "Engine/Engine.h"
 
-namespace {
-EventManager theEventManager;
-}
+namespace GAME {
 
 template <>
 EventManager* Singleton<EventManager>::Get() {
-    return &theEventManager;
+    return &gEngine->GetEventManager();
 }
 
 void EventManager::Register(const std::string& name, EventHandlerInterface* handler) {

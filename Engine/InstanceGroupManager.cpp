@@ -2,32 +2,30 @@
 
 #include <algorithm>
 
+#include "Engine/Engine.h"
+
 namespace GAME {
 
 bool InstanceGroup::Contains(const UniqueId& id) const {
     return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
 }
 
-namespace {
-InstanceGroupManager* theManager = nullptr;
-int destroyedCount = 0;
-}
-
 InstanceGroupManager* InstanceGroupManager::Get() {
-    if (!theManager) theManager = new InstanceGroupManager();
-    return theManager;
+    std::unique_ptr<InstanceGroupManager>& manager = gEngine->GetInstanceGroupSlot();
+    if (!manager) manager = std::make_unique<InstanceGroupManager>();
+    return manager.get();
 }
 
 void InstanceGroupManager::Destroy() {
-    if (!theManager) return;
-    delete theManager;
-    theManager = nullptr;
-    ++destroyedCount;
+    std::unique_ptr<InstanceGroupManager>& manager = gEngine->GetInstanceGroupSlot();
+    if (!manager) return;
+    manager.reset();
+    ++gEngine->GetInstanceGroupsDestroyed();
 }
 
-bool InstanceGroupManager::Exists() { return theManager != nullptr; }
+bool InstanceGroupManager::Exists() { return gEngine->GetInstanceGroupSlot() != nullptr; }
 
-int InstanceGroupManager::GetNumDestroyed() { return destroyedCount; }
+int InstanceGroupManager::GetNumDestroyed() { return gEngine->GetInstanceGroupsDestroyed(); }
 
 void InstanceGroupManager::AddGroupAffiliation(const std::string& group, const RTTI_ClassInfo& classInfo) {
     affiliations_.push_back({group, &classInfo});

@@ -36,7 +36,7 @@ private:
 
 class InstanceGroupManager {
 public:
-    // The one manager, created on first use.
+    // The active machine's manager, created on first use.
     static InstanceGroupManager* Get();
     // Destroys the manager; the next Get makes a new, empty one.
     static void Destroy();

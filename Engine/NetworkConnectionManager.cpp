@@ -1,13 +1,173 @@
 #include "Engine/NetworkConnectionManager.h"
 
+#include <memory>
+
+#include "Engine/Actor.h"
+#include "Engine/ByteOrder.h"
+#include "Engine/Engine.h"
+#include "Engine/LocalNetwork.h"
 #include "Engine/NetPacket.h"
+#include "Engine/ObjectInteractionPacket.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/PacketRegistry.h"
 
 namespace GAME {
 
-void NetworkConnectionManager::Record(Route route, int host, NetPacket* packet) {
+void NetFrame::Append(std::vector<uint8_t>& out, uint16_t code, uint8_t source, uint8_t destination,
+                      const uint8_t* payload, uint32_t length) {
+    const uint8_t header[kHeaderSize] = {uint8_t(code),   uint8_t(code >> 8),  source,
+                                         destination,     uint8_t(length),     uint8_t(length >> 8),
+                                         uint8_t(length >> 16), uint8_t(length >> 24)};
+    out.insert(out.end(), header, header + kHeaderSize);
+    if (length) out.insert(out.end(), payload, payload + length);
+}
+
+void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
+    network_ = network;
+    localHost_ = network ? host : 0;
+}
+
+void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
+    kicks_.push_back({host, reason});
+    if (IsServer() && host != localHost_) network_->Disconnect(host);
+}
+
+void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet) {
     if (!packet) return;
     packet->PrepareOutBuffer();
-    sent_.push_back({route, host, packet->GetType(), packet->GetOutBytes()});
+    if (recordSent_) sent_.push_back({route, host, packet->GetType(), packet->GetOutBytes()});
+    if (!network_) return;
+
+    const auto code = static_cast<uint16_t>(packet->GetType());
+    const auto* payload = reinterpret_cast<const uint8_t*>(packet->GetOutBuffer());
+    const uint32_t length = packet->GetOutBufferSize();
+    const auto self = static_cast<uint8_t>(localHost_);
+    const uint32_t addressee = packet->GetAddressee();
+    if (route != Route::ToHost && addressee != 0) {
+        route = Route::ToHost;
+        host = static_cast<int>(addressee >> 28);
+    }
+
+    if (IsClient()) {
+        // A client reaches the others only through the server.
+        uint8_t destination = 0;
+        if (route == Route::ServerToClient) {
+            gEngine->Log(1, "NetworkConnectionManager: a client cannot send packet %u to the clients", code);
+            return;
+        }
+        if (route == Route::ToHost) {
+            if (host < 0 || host >= NetFrame::kMaxHosts) return;
+            destination = static_cast<uint8_t>(host);
+        } else if (route == Route::Any && packet->IsForEveryHost()) {
+            destination = NetFrame::kEveryHost;
+        }
+        network_->Deliver(0, code, self, destination, payload, length);
+        return;
+    }
+
+    switch (route) {
+        case Route::ToHost:
+            if (host >= 0 && host < NetFrame::kMaxHosts)
+                network_->Deliver(host, code, self, static_cast<uint8_t>(host), payload, length);
+            break;
+        case Route::ClientToServer:
+            network_->Deliver(localHost_, code, self, 0, payload, length);
+            break;
+        case Route::Any:
+        case Route::ServerToClient:
+            for (int client = 1; client < NetFrame::kMaxHosts; ++client)
+                network_->Deliver(client, code, self, NetFrame::kEveryHost, payload, length);
+            if (route == Route::Any) network_->Deliver(localHost_, code, self, NetFrame::kEveryHost, payload, length);
+            break;
+    }
+}
+
+void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size) {
+    size_t at = 0;
+    while (at < size) {
+        if (size - at < NetFrame::kHeaderSize) {
+            Drop(0xFFFF, -1, "a frame header cut short ends the stream");
+            return;
+        }
+        const uint8_t* header = stream + at;
+        const uint16_t code = LoadLE16(header);
+        const uint8_t source = header[2];
+        const uint8_t destination = header[3];
+        const uint32_t length = LoadLE32(header + 4);
+        at += NetFrame::kHeaderSize;
+        if (length > size - at) {
+            Drop(code, source, "its length runs past the stream, which ends");
+            return;
+        }
+        Dispatch(code, source, destination, stream + at, length);
+        at += length;
+    }
+}
+
+void NetworkConnectionManager::Drop(uint16_t code, int source, const char* why) {
+    gEngine->Log(1, "NetworkConnectionManager: packet %u from host %d dropped: %s", code, source, why);
+}
+
+void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
+                                        uint32_t length) {
+    const bool server = !IsClient();
+    if (source >= NetFrame::kMaxHosts) return Drop(code, source, "no such host");
+    if (length > 0x7FFFFFFFu) return Drop(code, source, "too long");
+    if (network_ && !network_->IsConnected(source)) return Drop(code, source, "the host is not connected");
+    if (destination != NetFrame::kEveryHost && destination >= NetFrame::kMaxHosts)
+        return Drop(code, source, "no such destination");
+    if (!server && (source == localHost_ || (destination != localHost_ && destination != NetFrame::kEveryHost)))
+        return Drop(code, source, "not for this host");
+
+    const PacketEntry* entry = PacketRegistry::Find(code);
+    if (!entry) return Drop(code, source, "unknown code");
+    if (entry->direction == PacketDirection::ServerToClient && source != 0)
+        return Drop(code, source, "only the server sends it");
+    if (entry->direction == PacketDirection::ClientToServer && (!server || destination != 0))
+        return Drop(code, source, "only the server receives it");
+
+    std::unique_ptr<NetPacket> packet(entry->make());
+    if (!packet) return Drop(code, source, "no packet made");
+    packet->BeginInbound(static_cast<int>(length));
+    packet->CopyInbound(payload, static_cast<int>(length));
+    if (packet->InboundFailed()) return Drop(code, source, "its reader failed or left bytes unread");
+
+    // A client's packet for other clients: the server checks it is what it
+    // claims and hands it on, keeping its source.
+    if (server && source != localHost_ && destination != 0) {
+        if (destination == NetFrame::kEveryHost) {
+            if (!packet->IsForEveryHost()) return Drop(code, source, "not a packet for every host");
+        } else if (packet->GetAddressee() == 0 || (packet->GetAddressee() >> 28) != destination) {
+            return Drop(code, source, "not addressed to that host");
+        }
+        if (network_) {
+            if (destination == NetFrame::kEveryHost) {
+                for (int client = 1; client < NetFrame::kMaxHosts; ++client)
+                    if (client != source) network_->Deliver(client, code, source, destination, payload, length);
+            } else {
+                network_->Deliver(destination, code, source, destination, payload, length);
+            }
+        }
+        if (destination != NetFrame::kEveryHost) return;
+    }
+
+    if (!packet->CheckObjects(source)) return Drop(code, source, "it names an object that does not exist here");
+    packet->FinishObjectProcessing();
+    if (entry->handle) {
+        entry->handle(*packet, source);
+        return;
+    }
+    // A command: rebuilt and queued on the packet's object. The server's
+    // queue sends it on to the clients; a client only runs it.
+    auto* interaction = dynamic_cast<ObjectInteractionPacket*>(packet.get());
+    Actor* actor = interaction ? Singleton<ObjectManager>::Get()->GetObject<Actor>(interaction->GetObjectId()) : nullptr;
+    if (!actor) return Drop(code, source, "its object is no actor");
+    ActorConfigCommand* command = entry->command(*packet);
+    if (!command) return Drop(code, source, "no command made");
+    if (server)
+        actor->Enqueue(command);
+    else
+        actor->QueueCommand(command);
 }
 
 }  // namespace GAME

@@ -1,20 +1,37 @@
 #pragma once
-// The engine's connection to the other machines of a network game. The
-// stand-in has no transport: it writes each packet it is given and keeps it.
+// The engine's connection to the other machines of a network game. A send
+// writes the packet at once into a frame for the peers it is routed to (on a
+// LocalNetwork) and keeps a record of it; nothing is delivered during a send.
+// The receive path checks each received frame, reads its packet and hands it
+// to the handler the packet registry names, with the host that sent it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace GAME {
 
+class LocalNetwork;
 class NetPacket;
+
+// A frame: u16 code, u8 source host, u8 destination host (kEveryHost: every
+// client), u32 payload length, the payload; little-endian.
+struct NetFrame {
+    static constexpr size_t kHeaderSize = 8;
+    static constexpr uint8_t kEveryHost = 0xFF;
+    static constexpr int kMaxHosts = 16;  // host 0 is the server, 1 to 15 clients
+
+    // Appends one frame to out.
+    static void Append(std::vector<uint8_t>& out, uint16_t code, uint8_t source, uint8_t destination,
+                       const uint8_t* payload, uint32_t length);
+};
 
 class NetworkConnectionManager {
 public:
     enum class Route {
-        Any,             // to the other side, whichever it is
-        ClientToServer,  // from a client to the server
-        ServerToClient,  // from the server to the clients
+        Any,             // a client's goes to the server, the server's to every client and itself
+        ClientToServer,  // to the server (the server's own inbox on the server)
+        ServerToClient,  // from the server to every client
         ToHost,          // to one host by its index
     };
 
@@ -30,24 +47,47 @@ public:
         std::string reason;
     };
 
-    void Send(NetPacket* packet) { Record(Route::Any, -1, packet); }
-    void SendClientToServer(NetPacket* packet) { Record(Route::ClientToServer, -1, packet); }
-    void SendServerToClient(NetPacket* packet) { Record(Route::ServerToClient, -1, packet); }
-    void SendToHost(NetPacket* packet, int host) { Record(Route::ToHost, host, packet); }
-    void KickHost(int host, const std::string& reason) { kicks_.push_back({host, reason}); }
+    // A packet addressed to one player (GetAddressee) goes only to that
+    // player's host, whatever the route (ToHost names its host itself).
+    void Send(NetPacket* packet) { Transmit(Route::Any, -1, packet); }
+    void SendClientToServer(NetPacket* packet) { Transmit(Route::ClientToServer, -1, packet); }
+    void SendServerToClient(NetPacket* packet) { Transmit(Route::ServerToClient, -1, packet); }
+    void SendToHost(NetPacket* packet, int host) { Transmit(Route::ToHost, host, packet); }
+    // On the server: the host is disconnected, its frames dropped both ways.
+    void KickHost(int host, const std::string& reason);
+
+    // This machine's host index: 0 for the server and in single play.
+    int GetLocalHostID() const { return localHost_; }
+    bool IsServer() const { return network_ && localHost_ == 0; }
+    bool IsClient() const { return network_ && localHost_ != 0; }
+    LocalNetwork* GetNetwork() const { return network_; }
+    // Called by LocalNetwork when the machine joins or leaves it.
+    void Attach(LocalNetwork* network, int host);
+
+    // The receive path: every frame of the stream in order. A frame that
+    // fails a check is dropped with one log line (severity 1) naming its code
+    // and source host; a frame whose length runs past the stream ends it.
+    void Receive(const uint8_t* stream, size_t size);
 
     const std::vector<SentPacket>& GetSentPackets() const { return sent_; }
     const std::vector<Kick>& GetKicks() const { return kicks_; }
+    // Whether sends are kept in GetSentPackets (on by default).
+    void SetRecordSent(bool on) { recordSent_ = on; }
     void Clear() {
         sent_.clear();
         kicks_.clear();
     }
 
 private:
-    void Record(Route route, int host, NetPacket* packet);
+    void Transmit(Route route, int host, NetPacket* packet);
+    void Dispatch(uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
+    void Drop(uint16_t code, int source, const char* why);
 
     std::vector<SentPacket> sent_;
     std::vector<Kick> kicks_;
+    bool recordSent_ = true;
+    LocalNetwork* network_ = nullptr;
+    int localHost_ = 0;
 };
 
 }  // namespace GAME

@@ -10,7 +10,10 @@ const RTTI_ClassInfo Object::classInfo("Object", nullptr, &Object::RTTI_new);
 void* Object::RTTI_new() { return new (std::nothrow) Object(); }
 const RTTI_ClassInfo& Object::GetClassInfo() const { return classInfo; }
 
-Object::~Object() { Singleton<ObjectManager>::Get()->OnObjectDeleted(this); }
+// Reports to the manager that listed it, whichever machine is active.
+Object::~Object() {
+    if (manager_) manager_->OnObjectDeleted(this);
+}
 
 void Object::SetObjectName(const std::string& name) {
     objectName_ = name;

@@ -8,6 +8,7 @@
 namespace GAME {
 
 class LoadTable;
+class ObjectManager;
 
 class Object {
     GAME_DECLARE_ROOT_CLASS()
@@ -21,6 +22,8 @@ public:
     const std::string& GetObjectName() const { return objectName_; }
     void SetObjectName(const std::string& name);
     uint32_t GetObjectNameHash() const { return nameHash_; }
+    // The manager that listed the object (its machine's), or null.
+    ObjectManager* GetManager() const { return manager_; }
 
     virtual void Load(const LoadTable& table);
 
@@ -28,6 +31,9 @@ public:
     static uint32_t HashName(const std::string& name);
 
 private:
+    friend class ObjectManager;
+
+    ObjectManager* manager_ = nullptr;
     uint32_t objectId_ = 0;
     std::string objectName_;
     uint32_t nameHash_ = HashName({});

@@ -1,25 +1,27 @@
 #include "Engine/ObjectManager.h"
 
+#include <algorithm>
+
 #include "Engine/Entity.h"
 #include "Engine/World.h"
 
 namespace GAME {
 
-namespace {
-ObjectManager theObjectManager;
-bool managerAlive = false;
-}
-
 template <>
 ObjectManager* Singleton<ObjectManager>::Get() {
-    return &theObjectManager;
+    return &gEngine->GetObjectManager();
 }
 
-ObjectManager::ObjectManager() { managerAlive = true; }
+ObjectManager::ObjectManager() = default;
 
 ObjectManager::~ObjectManager() {
     Reset();
-    managerAlive = false;
+    alive_ = false;
+}
+
+RecordDatabase& ObjectManager::GetRecords() {
+    static RecordDatabase* records = new RecordDatabase();  // outlives every machine
+    return *records;
 }
 
 uint32_t ObjectManager::CreateObjectID() {
@@ -49,6 +51,7 @@ Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t
     auto* object = static_cast<Object*>(Object::classInfo.FindFactory(className.c_str()));
     if (!object) return nullptr;
     object->SetObjectId(id);
+    object->manager_ = this;
     CriticalSection::Lock lock(lock_);
     byId_[id] = object;
     byNameHash_.emplace(object->GetObjectNameHash(), object);
@@ -64,7 +67,8 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
     std::string className = table->GetString("Class");
     Object* object = CreateObjectByName(className, id);
     if (!object) {
-        if (!className.empty() && !Object::classInfo.FindFactory(className.c_str()))
+        // Asks the registry without making another object (one the failure would leak).
+        if (!className.empty() && !Object::classInfo.FindClass(className.c_str()))
             gEngine->Log(1, "Unable to create object from \"%s\": unknown class \"%s\".", path.c_str(),
                          className.c_str());
         return nullptr;
@@ -86,16 +90,33 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
 
 void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) {
     if (!object) return;
+    if (object->manager_ && (object->manager_ != this || this != &gEngine->GetObjectManager())) {
+        gEngine->Log(2, "ObjectManager: object %u (%s) belongs to another machine and is not destroyed (%s:%d)",
+                     object->GetObjectId(), object->GetClassInfo().GetName(), file ? file : "", line);
+        return;
+    }
     {
         CriticalSection::Lock lock(lock_);
         for (Object* pending : pending_)
             if (pending == object) return;  // already on its way out
+    }
+    auto* entity = dynamic_cast<Entity*>(object);
+    // The entity may still find itself and its objects by id while it lets go;
+    // a destruction asked for from inside its own OnDestroy does not run it again.
+    if (entity && std::find(destroying_.begin(), destroying_.end(), object) == destroying_.end()) {
+        destroying_.push_back(object);
+        entity->OnDestroy();
+        destroying_.erase(std::find(destroying_.begin(), destroying_.end(), object));
+    }
+    {
+        CriticalSection::Lock lock(lock_);
+        for (Object* pending : pending_)
+            if (pending == object) return;  // its OnDestroy destroyed it
         Unlist(object);
         pending_.push_back(object);
         destroyRecords_.push_back({object->GetClassInfo().GetName(), file ? file : "", line});
     }
-    if (auto* entity = dynamic_cast<Entity*>(object); entity && entity->IsInWorld())
-        gEngine->GetWorld()->RemoveEntity(entity);
+    if (entity && entity->IsInWorld()) gEngine->GetWorld()->RemoveEntity(entity);
 }
 
 int ObjectManager::DestroyPendingObjects(int max) {
@@ -109,10 +130,10 @@ int ObjectManager::DestroyPendingObjects(int max) {
     return destroyed;
 }
 
-LoadTable* ObjectManager::LoadTableFile(const std::string& path) { return records_.Find(path); }
+LoadTable* ObjectManager::LoadTableFile(const std::string& path) { return GetRecords().Find(path); }
 
 const LoadTable& ObjectManager::GetLoadTable(const std::string& path) {
-    LoadTable* table = records_.Find(path);
+    LoadTable* table = GetRecords().Find(path);
     return table ? *table : empty_;
 }
 
@@ -128,7 +149,7 @@ void ObjectManager::Unlist(Object* object) {
 }
 
 void ObjectManager::OnObjectDeleted(Object* object) {
-    if (!managerAlive || this != &theObjectManager) return;
+    if (!alive_) return;
     CriticalSection::Lock lock(lock_);
     Unlist(object);
     for (auto p = pending_.begin(); p != pending_.end(); ++p) {

@@ -13,6 +13,7 @@
 
 namespace GAME {
 
+// One per machine (Engine::GetObjectManager); the records are shared.
 class ObjectManager {
 public:
     ObjectManager();
@@ -59,7 +60,9 @@ public:
         return static_cast<T*>(object);
     }
 
-    // Unreachable by id at once; deleted by the next DestroyPendingObjects.
+    // An entity's OnDestroy runs first; then the object is unreachable by id
+    // at once and deleted by the next DestroyPendingObjects. An object of
+    // another machine's manager is refused with a log line.
     void DestroyObjectEx(Object* object, const char* file, int line);
     // Deletes up to max pending objects (-1: all), oldest first; returns how many.
     int DestroyPendingObjects(int max = -1);
@@ -77,7 +80,8 @@ public:
     // Records: null (or an empty table) for a missing record.
     LoadTable* LoadTableFile(const std::string& path);
     const LoadTable& GetLoadTable(const std::string& path);
-    RecordDatabase& GetRecords() { return records_; }
+    // One database for every machine: the same data everywhere.
+    static RecordDatabase& GetRecords();
 
     CriticalSection& GetLock() { return lock_; }
 
@@ -94,13 +98,14 @@ private:
     Object* CreateObjectByName(const std::string& className, uint32_t id);
 
     CriticalSection lock_;
+    bool alive_ = true;
     uint32_t hostIndex_ = 0;
     uint32_t nextCounter_ = 1;
     std::map<uint32_t, Object*> byId_;
     std::multimap<uint32_t, Object*> byNameHash_;
     std::vector<Object*> pending_;
+    std::vector<Object*> destroying_;  // inside their OnDestroy
     std::vector<DestroyRecord> destroyRecords_;
-    RecordDatabase records_;
     LoadTable empty_;
 };
 

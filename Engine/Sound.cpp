@@ -1,5 +1,6 @@
 #include "Engine/Sound.h"
 
+#include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 
 namespace GAME {
@@ -15,16 +16,10 @@ void SoundPak::Play(const WorldVec3& position, int, bool flag) {
     positions_.push_back(position);
 }
 
-Jukebox* Jukebox::Get() {
-    static Jukebox jukebox;
-    return &jukebox;
-}
+Jukebox* Jukebox::Get() { return &gEngine->GetJukebox(); }
 
 void Jukebox::Reset() { *this = Jukebox(); }
 
-AmbianceManager* AmbianceManager::Get() {
-    static AmbianceManager ambiance;
-    return &ambiance;
-}
+AmbianceManager* AmbianceManager::Get() { return &gEngine->GetAmbianceManager(); }
 
 }  // namespace GAME

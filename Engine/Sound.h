@@ -28,10 +28,27 @@ public:
     const std::vector<bool>& GetPlays() const { return plays_; }
     const std::vector<std::string>& GetSoundNames() const { return sounds_; }
 
+    // Loads the sounds ahead of their first play, at a loading priority.
+    void PreLoad(int priority) { preloadPriorities_.push_back(priority); }
+    const std::vector<int>& GetPreLoads() const { return preloadPriorities_; }
+    // Plays follow the entity of that id (0: none) while it moves.
+    void Track(uint32_t objectId) { trackedId_ = objectId; }
+    void StopTracking() { trackedId_ = 0; }
+    uint32_t GetTrackedId() const { return trackedId_; }
+    // Fades the sound played last out over the time (milliseconds).
+    void FadeLastPlayedSound(int milliseconds) { fades_.push_back(milliseconds); }
+    const std::vector<int>& GetFades() const { return fades_; }
+    void Stop() { ++stops_; }
+    int GetNumStops() const { return stops_; }
+
 private:
     std::vector<std::string> sounds_;
     std::vector<bool> plays_;
     std::vector<WorldVec3> positions_;
+    std::vector<int> preloadPriorities_;
+    uint32_t trackedId_ = 0;
+    std::vector<int> fades_;
+    int stops_ = 0;
 };
 
 // The music: follows one player and one boss, and is told when they die.

@@ -98,6 +98,8 @@ void World::GetRegionsInFrustum(Region* region, const WorldFrustum&, bool, std::
 
 void World::Update(int frameTimeMs) {
     ++frames_;
+    // A frame lasts its length: the clocks reach the frame's end before anything runs.
+    if (frameTimeMs > 0) gEngine->AdvanceTime(static_cast<uint32_t>(frameTimeMs));
     // Entities may leave, be destroyed or be added while others update: walk ids.
     std::vector<uint32_t> ids;
     ids.reserve(entities_.size());

@@ -44,8 +44,10 @@ public:
     // geometry, so it is the region itself.
     void GetRegionsInFrustum(Region* region, const WorldFrustum& frustum, bool flag, std::vector<Region*>& out) const;
 
-    // One frame: each entity's first update before its first UpdateSelf, queued
-    // commands, then UpdateSelf; objects destroyed meanwhile are deleted at the end.
+    // One frame: the engine's clocks advance by its length, then each entity's
+    // first update before its first UpdateSelf, queued commands,
+    // PreAnimationUpdate, then UpdateSelf; objects destroyed meanwhile are
+    // deleted at the end.
     void Update(int frameTimeMs);
     unsigned GetFrameCount() const { return frames_; }
 

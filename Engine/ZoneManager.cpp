@@ -1,11 +1,10 @@
 #include "Engine/ZoneManager.h"
 
+#include "Engine/Engine.h"
+
 namespace GAME {
 
-ZoneManager* ZoneManager::Get() {
-    static ZoneManager zones;
-    return &zones;
-}
+ZoneManager* ZoneManager::Get() { return &gEngine->GetZoneManager(); }
 
 ZonePage ZoneManager::GetActFromRegion(const Region* region) const {
     auto it = acts_.find(region);

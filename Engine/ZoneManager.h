@@ -12,6 +12,7 @@ enum ZonePage : int32_t { ZonePage_None = 0 };
 
 class ZoneManager {
 public:
+    // The active machine's.
     static ZoneManager* Get();
 
     // ZonePage_None for a region no act claims.

@@ -9,19 +9,19 @@ namespace {
 
 std::string Utf8(const std::u16string& text) { return GAME::LocalizationManager::ToChar(text); }
 
-bool Say(const char* what) {
-    std::printf("game-host: ui: %s\n", what);
+}  // namespace
+
+bool HostUI::Say(const char* what) {
+    std::printf("%sui: %s\n", prefix_.c_str(), what);
     return true;
 }
 
-}  // namespace
-
 void HostUI::OnSecondarySkillActivated(uint32_t skillId) {
-    std::printf("game-host: ui: secondary skill %u activated\n", skillId);
+    std::printf("%sui: secondary skill %u activated\n", prefix_.c_str(), skillId);
 }
 
 void HostUI::StartConversation(uint32_t npcId, uint32_t playerId, GAME::NpcDialogPak*) {
-    std::printf("game-host: ui: conversation of %u with %u\n", npcId, playerId);
+    std::printf("%sui: conversation of %u with %u\n", prefix_.c_str(), npcId, playerId);
 }
 
 void HostUI::ShowDialog(const GAME::Dialog*) { Say("show dialog"); }
@@ -29,23 +29,23 @@ void HostUI::FinishEndGame() { Say("finish the end of the game"); }
 void HostUI::CloseDialog() { Say("close dialog"); }
 
 bool HostUI::DisplaySkillReallocationWindow(unsigned int value) {
-    std::printf("game-host: ui: skill reallocation window (%u)\n", value);
+    std::printf("%sui: skill reallocation window (%u)\n", prefix_.c_str(), value);
     return true;
 }
 
 void HostUI::DisplayDebugText(const std::u16string& text, const GAME::Color&, const GAME::Vec2&) {
-    std::printf("game-host: ui: debug text \"%s\"\n", Utf8(text).c_str());
+    std::printf("%sui: debug text \"%s\"\n", prefix_.c_str(), Utf8(text).c_str());
 }
 
 bool HostUI::SaveGame(GAME::GameDifficulty difficulty) {
-    std::printf("game-host: ui: save the game (difficulty %d)\n", static_cast<int>(difficulty));
+    std::printf("%sui: save the game (difficulty %d)\n", prefix_.c_str(), static_cast<int>(difficulty));
     return true;
 }
 
 bool HostUI::SaveGame() { return Say("save the game"); }
 
 bool HostUI::SaveQuest(bool flag) {
-    std::printf("game-host: ui: save the quests (%s)\n", flag ? "true" : "false");
+    std::printf("%sui: save the quests (%s)\n", prefix_.c_str(), flag ? "true" : "false");
     return true;
 }
 
@@ -82,7 +82,7 @@ void HostSession::Start() {
     if (GAME::Object* player = objects.CreateObject<GAME::Object>("Player")) {
         playerId_ = player->GetObjectId();
         setMainPlayer_(players_(&Game()), playerId_);
-        std::printf("game-host: playing as player %u\n", playerId_);
+        std::printf("%splaying as player %u\n", prefix_.c_str(), playerId_);
     }
 }
 
@@ -98,15 +98,15 @@ void HostSession::Frame(int frame, int frameMs) {
     // The user's requests in the first frames.
     switch (frame) {
         case 1:
-            std::printf("game-host: user asks for a personal portal\n");
+            std::printf("%suser asks for a personal portal\n", prefix_.c_str());
             askForPortal_(&Game());
             break;
         case 2:
-            std::printf("game-host: user asks for another personal portal\n");
+            std::printf("%suser asks for another personal portal\n", prefix_.c_str());
             askForPortal_(&Game());
             break;
         case 3:
-            std::printf("game-host: user tries to kick a player from a party\n");
+            std::printf("%suser tries to kick a player from a party\n", prefix_.c_str());
             kick_(Game().GetPartyManager(), 0x20000001);
             break;
         default:
@@ -122,7 +122,7 @@ void HostSession::ShowNotifications() {
         std::string text;
         for (const std::string& tag : note.tags) text += (text.empty() ? "" : " ") + tag;
         for (const std::u16string& line : note.texts) text += (text.empty() ? "" : " ") + Utf8(line);
-        std::printf("game-host: notification (type %d): %s\n", static_cast<int>(note.type), text.c_str());
+        std::printf("%snotification (type %d): %s\n", prefix_.c_str(), static_cast<int>(note.type), text.c_str());
     }
 }
 
@@ -131,7 +131,7 @@ void HostSession::AnswerQuestions() {
     while (dialogs.GetNumDialog() > 0) {
         const GAME::DialogManager::Dialog& dialog = peekDialog_(&dialogs);
         bool question = dialog.type == GAME::DialogManager::DialogYesNo;
-        std::printf("game-host: %s (party %d): %s%s\n", question ? "question" : "message", static_cast<int>(dialog.party),
+        std::printf("%s%s (party %d): %s%s\n", prefix_.c_str(), question ? "question" : "message", static_cast<int>(dialog.party),
                     Utf8(dialog.text).c_str(), question ? " -> yes" : "");
         GAME::DialogManager::YesNoResponse answer;
         answer.party = dialog.party;

@@ -12,6 +12,9 @@
 // Prints every request of the module; saves succeed without writing anything.
 class HostUI : public GAME::GameUIInterface {
 public:
+    // Printed before every line ("game-host: ", or "game-host [h1]: " for a peer).
+    explicit HostUI(const std::string& prefix) : prefix_(prefix) {}
+
     void OnSecondarySkillActivated(uint32_t skillId) override;
     void StartConversation(uint32_t npcId, uint32_t playerId, GAME::NpcDialogPak* pak) override;
     void ShowDialog(const GAME::Dialog* dialog) override;
@@ -27,11 +30,18 @@ public:
     bool BackupGame() override;
     void OnLevelCompleted() override;
     void OnGameCompleted() override;
+
+private:
+    bool Say(const char* what);
+
+    std::string prefix_;
 };
 
 class HostSession {
 public:
-    explicit HostSession(const ModuleLoader& module) : module_(module) {}
+    // The peer's name labels its lines in a networked run (empty in single play).
+    HostSession(const ModuleLoader& module, const std::string& peer = {})
+        : module_(module), prefix_(peer.empty() ? "game-host: " : "game-host [" + peer + "]: "), ui_(prefix_) {}
 
     // Finds the game engine calls; false with the missing one in GetError().
     bool Bind();
@@ -53,6 +63,7 @@ private:
     GAME::GameEngine& Game() const { return *module_.GetGameEngine(); }
 
     const ModuleLoader& module_;
+    std::string prefix_;
     HostUI ui_;
     std::string error_;
     uint32_t playerId_ = 0;

@@ -3,12 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "Engine/Engine.h"
+#include "Engine/EngineContext.h"
+#include "Engine/LocalNetwork.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Rand.h"
 #include "Engine/World.h"
 #include "Host/HostSession.h"
 #include "Host/ModuleLoader.h"
@@ -22,6 +27,9 @@ struct Options {
     int frames = 100;
     int frameMs = 33;
     bool verbose = false;
+    int clients = -1;  // -1: single play
+    int seed = -1;     // -1: the generators' own seeds
+    bool digest = false;
 };
 
 void PrintHelp() {
@@ -34,6 +42,11 @@ void PrintHelp() {
         "  --log FILE      write the engine log to FILE\n"
         "  --module FILE   the game module to load (default: beside this program)\n"
         "  --verbose       echo the engine log to standard error\n"
+        "  --clients N     network play in one process: a server (host 0) and N clients (0 to 15),\n"
+        "                  each in its own engine context; every frame updates each peer, then\n"
+        "                  delivers the packets (each peer's log goes to FILE.hN)\n"
+        "  --seed S        seed every peer's random generators with S\n"
+        "  --digest        print a hash of every packet frame delivered, in order\n"
         "  --help          this text\n");
 }
 
@@ -64,6 +77,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.logFile = v;
         } else if (arg == "--frames" && (v = value()) && ParseInt(v, options.frames)) {
         } else if (arg == "--frame-ms" && (v = value()) && ParseInt(v, options.frameMs)) {
+        } else if (arg == "--clients" && (v = value()) && ParseInt(v, options.clients) && options.clients <= 15) {
+        } else if (arg == "--seed" && (v = value()) && ParseInt(v, options.seed)) {
+        } else if (arg == "--digest") {
+            options.digest = true;
         } else {
             std::fprintf(stderr, "game-host: bad option \"%s\" (see --help)\n", arg.c_str());
             return 2;
@@ -80,6 +97,108 @@ std::string DefaultModulePath() {
     return (std::filesystem::path(self).parent_path() / GAME_DEFAULT_MODULE).string();
 }
 
+// The log of the active engine, as the options ask; false when the file cannot be written.
+bool SetUpLog(const Options& options, const std::string& suffix) {
+    GAME::Engine& engine = *GAME::gEngine;
+    engine.SetLogKeep(false);
+    if (options.verbose) engine.SetLogEcho(stderr);
+    std::string path = options.logFile.empty() ? std::string() : options.logFile + suffix;
+    if (!path.empty() && !engine.SetLogFile(path)) {
+        std::fprintf(stderr, "game-host: cannot write the log file \"%s\"\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The game ends and its world is unloaded before the module stops.
+bool EndGame(const ModuleLoader& module) {
+    if (!module.CallGameEngine("_ZN4GAME10GameEngine15ExitPlayingModeEv") ||
+        !module.CallGameEngine("_ZN4GAME10GameEngine11UnloadWorldEv")) {
+        std::fprintf(stderr, "game-host: the game engine does not export its game-ending calls\n");
+        return false;
+    }
+    return true;
+}
+
+// One machine of a networked run: its context and its host session.
+struct Peer {
+    std::unique_ptr<GAME::EngineContext> context;
+    std::unique_ptr<HostSession> session;
+};
+
+// A server and its clients in this process. Each peer starts the module in
+// its own context and takes its role; each frame every peer runs in host
+// order, then the packets they sent are delivered.
+int RunNetwork(const Options& options, const ModuleLoader& module) {
+    std::vector<Peer> peers;
+    GAME::LocalNetwork network;
+    int code = 0;
+    for (int host = 0; host <= options.clients && code == 0; ++host) {
+        std::string name = "h" + std::to_string(host);
+        Peer& peer = peers.emplace_back();
+        peer.context = std::make_unique<GAME::EngineContext>(name);
+        GAME::EngineContext::Scope scope(*peer.context);
+        if (!SetUpLog(options, "." + name)) return 1;
+        if (options.seed >= 0) GAME::srand(static_cast<unsigned int>(options.seed));
+        module.InitializeObjects();
+        if (!module.GetGameEngine()) {
+            std::fprintf(stderr, "game-host: the module did not create its game engine on %s\n", name.c_str());
+            return 1;
+        }
+        if (options.seed >= 0) module.GetGameEngine()->GetRandomGen().Seed(static_cast<unsigned long>(options.seed));
+        bool server = host == 0;
+        if (!module.CallGameEngine(server ? "_ZN4GAME10GameEngine18SetAsNetworkServerEv"
+                                          : "_ZN4GAME10GameEngine18SetAsNetworkClientEv")) {
+            std::fprintf(stderr, "game-host: the game engine does not export its role switches\n");
+            code = 1;
+        }
+        network.Join(*peer.context, host);
+        // Every machine loads the same level: one region.
+        GAME::gEngine->GetWorld()->AddRegion(1, GAME::IntVec3(0, 0, 0))->SetSize(GAME::IntVec3(64, 8, 64));
+        peer.session = std::make_unique<HostSession>(module, name);
+        if (code == 0 && !peer.session->Bind()) {
+            std::fprintf(stderr, "game-host: %s\n", peer.session->GetError().c_str());
+            code = 1;
+        }
+        if (code == 0) peer.session->Start();
+    }
+    if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
+
+    auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
+        "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
+    for (int frame = 1; frame <= options.frames && code == 0; ++frame) {
+        for (size_t host = 0; host < peers.size(); ++host) {
+            Peer& peer = peers[host];
+            GAME::EngineContext::Scope scope(*peer.context);
+            GAME::gEngine->GetWorld()->Update(options.frameMs);
+            peer.session->Frame(frame, options.frameMs);
+            // Each client's user asks to teleport somewhere in the level.
+            if (frame == 4 && host > 0 && teleport) {
+                int x = GAME::rand() % 64, z = GAME::rand() % 64;
+                std::printf("game-host [%s]: user teleports to (%d, 0, %d)\n", peer.context->GetName().c_str(), x, z);
+                teleport(module.GetGameEngine(), x, 0, z);
+            }
+        }
+        if (!network.Pump()) {
+            std::fprintf(stderr, "game-host: the peers kept answering each other in frame %d\n", frame);
+            code = 1;
+        }
+    }
+    if (code == 0)
+        std::printf("game-host: ran %d frames of %d ms; %llu packet frames delivered\n", options.frames,
+                    options.frameMs, static_cast<unsigned long long>(network.GetNumFramesDelivered()));
+    if (options.digest) std::printf("game-host: digest %016llx\n", static_cast<unsigned long long>(network.GetDigest()));
+
+    for (Peer& peer : peers) {
+        GAME::EngineContext::Scope scope(*peer.context);
+        if (peer.session) peer.session->Stop();
+        if (module.GetGameEngine() && !EndGame(module)) code = 1;
+        module.ShutdownObjects();
+    }
+    if (code == 0) std::printf("game-host: shut down cleanly\n");
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,12 +207,7 @@ int main(int argc, char** argv) {
     if (options.module.empty()) options.module = DefaultModulePath();
 
     GAME::Engine& engine = *GAME::gEngine;
-    engine.SetLogKeep(false);
-    if (options.verbose) engine.SetLogEcho(stderr);
-    if (!options.logFile.empty() && !engine.SetLogFile(options.logFile)) {
-        std::fprintf(stderr, "game-host: cannot write the log file \"%s\"\n", options.logFile.c_str());
-        return 1;
-    }
+    if (!SetUpLog(options, "")) return 1;
     if (!engine.SetRecordsRoot(options.records)) {
         std::fprintf(stderr, "game-host: the records root \"%s\" is not a folder\n", options.records.c_str());
         return 1;
@@ -104,12 +218,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game-host: %s\n", module.GetError().c_str());
         return 1;
     }
+    if (options.clients >= 0) return RunNetwork(options, module);
+    if (options.seed >= 0) GAME::srand(static_cast<unsigned int>(options.seed));
 
     module.InitializeObjects();
     if (!module.GetGameEngine()) {
         std::fprintf(stderr, "game-host: the module did not create its game engine\n");
         return 1;
     }
+    if (options.seed >= 0) module.GetGameEngine()->GetRandomGen().Seed(static_cast<unsigned long>(options.seed));
     std::printf("game-host: module loaded from %s\n", options.module.c_str());
     std::printf("game-host: records from %s\n", options.records.c_str());
 
@@ -133,11 +250,8 @@ int main(int argc, char** argv) {
                 GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
                 module.GetGameEngine()->GetTeleportInfoList().size());
 
-    // The game ends and its world is unloaded before the module stops.
     session.Stop();
-    if (!module.CallGameEngine("_ZN4GAME10GameEngine15ExitPlayingModeEv") ||
-        !module.CallGameEngine("_ZN4GAME10GameEngine11UnloadWorldEv")) {
-        std::fprintf(stderr, "game-host: the game engine does not export its game-ending calls\n");
+    if (!EndGame(module)) {
         module.ShutdownObjects();
         return 1;
     }

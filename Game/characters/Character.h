@@ -1,68 +1,330 @@
 #pragma once
 // The base of every creature: owns the companions that make it live (combat
-// rules, life and mana, skills, experience, statistics, death handlers) and is
-// what attacks act on.
+// rules, skills, auras, inventory, effects, life and mana, experience,
+// statistics, team, movement, slots, actions, animation sets, death
+// handlers), loads them from its record and runs them every frame.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Actor.h"
+#include "Engine/CollisionData.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/Timer.h"
 #include "Game/attributes/CharAttributeType.h"
 #include "Game/attributes/CombatAttributeType.h"
 #include "Game/attributes/CombatManager.h"
+#include "Game/characters/AnimationSound.h"
+#include "Game/characters/CharFxPak.h"
 #include "Game/characters/CharacterBio.h"
+#include "Game/characters/CharacterEnums.h"
 #include "Game/characters/CharacterRagDoll.h"
 #include "Game/characters/ExperienceLevelControl.h"
+#include "Game/characters/GarmentManager.h"
+#include "Game/characters/PFxManager.h"
 #include "Game/characters/Team.h"
 #include "Game/core/PlayStats.h"
+#include "Game/items/Inventory.h"
+#include "Game/items/ItemEnums.h"
+#include "Game/skills/AuraManager.h"
 #include "Game/skills/SkillManager.h"
 
 namespace GAME {
 
+class AnimationSet;
 class Bonus;
+class CharacterActionHandler;
+class CharacterMovementManager;
 class CombatAttributeAccumulator;
 class DeathHandlerList;
+class GameTextLine;
+class GraphicsAnim;
+class Item;
+class MovementGoalManager;
 class ParametersCombat;
+class Skill;
+class SlotManager;
 class SoundPak;
 struct RacialBonus_Defense;
+enum class GameTextClass;
 
-enum Character_LifeState : int32_t {
-    LifeState_Unknown = 0,
-    LifeState_Initializing = 1,
-    LifeState_Alive = 2,
-    LifeState_Dying = 3,
-    LifeState_Dead = 4,
-    LifeState_Respawning = 5,
+// The character's own sound paks, in the order of its members.
+enum CharacterSoundPak : int32_t {
+    CharacterSound_FootGrass,
+    CharacterSound_FootDirt,
+    CharacterSound_FootSand,
+    CharacterSound_FootSnow,
+    CharacterSound_FootStone,
+    CharacterSound_FootWood,
+    CharacterSound_FootWater,
+    CharacterSound_LoopingRunning,
+    CharacterSound_Attack,
+    CharacterSound_Swipe,
+    CharacterSound_Stun,
+    CharacterSound_CriticalHit,
+    CharacterSound_Impact,
+    CharacterSound_LevelUp,
+    CharacterSound_LowHealth,
+    CharacterSound_Loot,
+    CharacterSound_Splash,
+    kNumCharacterSoundPaks
+};
+
+// The damage kinds a character shows with an effect pack, in member order.
+enum CharacterDamageFx : int32_t {
+    DamageFx_Cold,
+    DamageFx_Lightning,
+    DamageFx_Fire,
+    DamageFx_Poison,
+    DamageFx_Life,
+    DamageFx_Bleeding,
+    DamageFx_AttackSpeed,
+    DamageFx_SpellCastSpeed,
+    DamageFx_RunSpeed,
+    DamageFx_OffensiveAbility,
+    DamageFx_DefensiveAbility,
+    DamageFx_OffensiveReduction,
+    DamageFx_DefensiveReduction,
+    DamageFx_LifeLeech,
+    DamageFx_ManaLeech,
+    DamageFx_Fumble,
+    kNumCharacterDamageFx
+};
+
+// The animation sets a character holds, one per weapon style.
+enum CharacterAnimationSet : int32_t {
+    AnimSet_Unarmed,
+    AnimSet_SingleHanded,
+    AnimSet_DualWielded,
+    AnimSet_Spear,
+    AnimSet_Bow,
+    AnimSet_Staff,
+    kNumCharacterAnimationSets
 };
 
 class Character : public Actor {
     GAME_DECLARE_CLASS()
 public:
+    // The loot a creature rolled: its seed, level and the ids kept for its items.
+    struct LootStruct {
+        uint32_t seed = 0;
+        uint32_t level = 0;
+        uint32_t itemIds[9] = {};
+    };
+    // An absorption effect shown when a kind of damage is absorbed.
+    struct AbsorptionEffect {
+        std::string effectName;
+        uint32_t soundId = 0;  // owned sound pak
+    };
+    // The action a character restores when it is restored from a saved state.
+    struct InitialStateInfo {
+        Character_ActionState actionState = ActionState_Unknown;
+        WorldVec3 targetPoint;
+        uint32_t targetId = 0;
+        uint32_t skillId = 0;
+    };
+
     Character();
     ~Character() override;
 
+    // --- The engine's operations ---
     void Load(const LoadTable& record) override;
-    // Spawn point, death handlers and the bio's first totals.
+    // Every pak, set and handler loads ahead; forced updates are registered last.
+    void PreLoad(bool flag) override;
+    // The carried items and the skills go with the character.
+    void OnDestroy() override;
+    // A living, visible character stands in the way of paths.
+    bool OccludesPathing() const override;
+    void CollisionCallback(const CollisionData& data) override;
+    // Not with items, characters or sound objects.
+    bool CanCollide(const Entity* other) const override;
+    // Spawn point, death handlers, animation set, the bio's first totals, the spawn events.
     void InitialUpdate() override;
-    // Combat and death handlers (not while dead), then the statistics.
+    bool DeleteOnEnteringUnloadedLevel() const override { return false; }
+    bool ShouldServerSpawn() const override { return true; }
+    // By the pathing size: 0.5, 1.0 or 1.75.
+    float GetExtents() const override;
+    // Layer 0 events go to the animation set, the animation sounds, the
+    // footsteps or the action handler, then to the controller.
+    void AnimationCallback(int layer, const Name& event) override;
+    void CreatePhysicsObject() override;
+    bool GetShouldRenderAcrossPortals() const override { return true; }
+    // Effects always; combat, auras, path, death handlers and pose unless
+    // dead; then the statistics.
     void UpdateSelf(int milliseconds) override;
-    // Life and mana, not while dead.
+    bool IsCharacter() const override { return true; }
+    void TweakPose() override;
+    float GetAmbientHighlight() const override;
+    // Life and mana, skills and the controller; while dead only when the
+    // controller asks for its death update.
     void PreAnimationUpdate(int milliseconds) override;
+
+    // --- The character's own operations ---
+    // Draws the character's data for developers while that log is on.
+    virtual void DebugRender();
+    virtual bool DoDebugRender() const { return true; }
+    // The character the local user's controller drives on this machine.
+    virtual void SetIsControllingCharacter(bool on) { controlling_ = on; }
+    virtual const GraphicsAnim* LoadAnimation(const std::string& name);
+    // Chooses the animation set of the hand state.
+    virtual void SetAnimation(EquipManager_HandState handState);
+    virtual const GraphicsAnim* GetCurrentAnimation() const;
+    virtual void StopRespawn();
+    virtual void StartRespawn(const WorldCoords& where);
+    // Moves the character to the coordinates.
+    virtual void TeleportToLocation(const WorldCoords& coords);
+    virtual void SetLifeState(Character_LifeState state) { lifeState_ = state; }
+    virtual Character_LifeState GetLifeState() const { return lifeState_; }
+    // For logs.
+    virtual std::string GetLifeStateAsText() const;
+    virtual void SetActionState(Character_ActionState state) { actionState_ = state; }
+    virtual Character_ActionState GetActionState() const { return actionState_; }
+    // Alive (or of unknown state) and not an observer: may act and be attacked.
+    virtual bool IsAlive() const;
+    // Target queries and enemies skip a hiding character: one that is not
+    // visible, hidden from combat, or of unknown life state.
+    virtual bool IsHiding() const { return !IsVisible() || hiddenFromCombat_ || lifeState_ == LifeState_Unknown; }
+    virtual bool IsImmobilized() const { return actionState_ == ActionState_Immobilize; }
+    virtual bool IsOfInterest() const { return ofInterest_; }
+    virtual void TouchedByPlayer() { ofInterest_ = false; }
+    virtual void AllyAttacked(uint32_t allyId, uint32_t attackerId);
+    // A different team is taken and the controller told; the same team changes nothing.
+    virtual void SetTeam(const Team& team);
+    // The death-handler list starts: damage over time is cleared soon after.
+    virtual void ImDying();
+    // The death-handler list has finished.
+    virtual void ImDead();
+    virtual void SetSpineCurve(float radians);
+    virtual void PlayImpactSound();
+    virtual SoundPak* GetCriticalHitSound();
+    // Life in points.
+    virtual void PlayLowHealthSoundIfNeeded(float life);
+    virtual void ExecuteStun();
+    virtual void ReleaseStun();
+    virtual void ExecuteImmobilize();
+    virtual void ReleaseImmobilize();
+    virtual void ExecuteTrap();
+    virtual void ReleaseTrap();
+    virtual bool CanMoveTo(const WorldVec3& position, float maxRatio) const;
+    virtual void WalkTo(const WorldVec3& position, float blendTime);
+    virtual void DropItem(Item* item, float offsetX, float offsetZ);
+    virtual void GiveItemToCharacter(Item* item);
+    virtual void NotifyControllerItemRemovedFromInventory(uint32_t itemId);
+    virtual WorldCoords GetChatCoords();
+    // The lines of the character's summary in the interface (subclasses fill it).
+    virtual void CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    virtual void DumpPlayStats();
+    virtual Character_Gender GetGender() { return gender_; }
+    virtual const std::vector<std::string>& GetRace() const { return races_; }
+    // Taints the bio, counts the hit, puts the attack's aura on, and resolves
+    // the attack through the combat manager; true when it landed.
+    virtual bool TakeAttack(ParametersCombat& params);
+    // Joins the leader's side for the time (creatures that can be converted).
+    virtual void JoinMe(uint32_t leaderId, int milliseconds, bool flag);
+    virtual void DispelSkillBuffs();
+    virtual void DispelSkillDeBuffs();
+    // Life and mana of a bonus (potion, shrine, leech) reach the bio.
+    virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType type);
+    virtual bool WillYouChat(uint32_t otherId) const;
+    virtual bool ChatWith(uint32_t otherId) const;
+    // The largest value a defence may reach after processing; 0: no cap.
+    virtual float GetDefenseAttributeCap() const { return 0.0f; }
+    virtual float CapRunSpeed(float speed) const { return speed; }
+    virtual float CapSpellCastSpeed(float speed) const { return speed; }
+    virtual float CapAttackSpeed(float speed) const { return speed; }
+    // The creature's game-balance share of each attribute family.
+    virtual void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const;
+    virtual void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator);
+    virtual void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator);
+    virtual void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator);
+    virtual void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator);
+    virtual void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator);
+    virtual void AttachItemAction(uint32_t itemId, EquipLocations location);
+    virtual void DetachItemAction(uint32_t itemId);
+    // Times in milliseconds.
+    virtual void CombatExertInfluenceFear(int milliseconds);
+    virtual void CombatExertInfluenceConfusion(int milliseconds);
+    virtual void CombatExertInfluenceTaunt(float amount);
+    virtual void CombatAddCooldownDamage(int milliseconds);
+    virtual void CombatAddLifeLeechDamage(float percent);
+    // The aura's object id, 0 when the record makes no entity.
+    virtual uint32_t AddAura(const std::string& auraName, bool permanent, int seconds) const;
+    // Removal takes effect at the next update.
+    virtual void RemoveAura(const std::string& auraName);
+    virtual void RemoveAura(uint32_t auraId);
+    // The character's particle and mesh effects (Remove… sets the id to 0).
+    virtual uint32_t AddParticleEffect(const std::string& file, const std::string& attachPoint);
+    virtual void StartParticleEffect(uint32_t id);
+    virtual void StopParticleEffect(uint32_t id);
+    virtual void RemoveParticleEffect(uint32_t& id);
+    virtual uint32_t AddMeshEffect(const std::string& file);
+    virtual void StartMeshEffect(uint32_t id);
+    virtual void StopMeshEffect(uint32_t id);
+    virtual void RemoveMeshEffect(uint32_t& id);
+    virtual void CharacterHasDied() {}
+    virtual void CharacterIsDying() {}
+    // Stops the action and the movement: the action state becomes Forced Stop.
+    virtual void CharacterStop();
+    virtual bool NearTarget(uint32_t targetId, float distance);
+    virtual float GetPathSlowdownLength() const;
+    // The pathing size: 0 small, 1 medium, 2 large.
+    virtual int32_t GetSize() const { return pathingSize_; }
+    virtual bool CausesAnger() const { return causesAnger_; }
+    virtual void StopDamageEffect(CombatAttributeType type);
+    virtual void StartDamageEffect(CombatAttributeType type);
+    virtual void FireAbsEffect(CombatAttributeType type);
+    virtual void ResetAbsEffects();
+    virtual void DisarmAbsEffects();
+    // Whether the character holds all six animation sets or only its hand state's.
+    virtual bool AllocateAllAnimSets() const { return false; }
+    // Whether the character rolls loot when it loads.
+    virtual bool ShouldLoadLoot() const { return false; }
+    virtual void UnderAttack(uint32_t attackerId);
+    virtual float GetChanceToHit(Skill* skill);
+    virtual float CalculateStun(float a, float b, float c, float d);
+    virtual void FollowPath(int milliseconds);
+    virtual bool ShouldUseDistressCall() const;
 
     // --- Companions ---
     CombatManager& GetCombatManager() { return combatManager_; }
     const CombatManager& GetCombatManager() const { return combatManager_; }
     SkillManager& GetSkillManager() { return skillManager_; }
     const SkillManager& GetSkillManager() const { return skillManager_; }
+    AuraManager& GetAuraManager() const { return auraManager_; }
+    GarmentManager& GetGarmentManager() { return garmentManager_; }
+    Inventory& GetInventory() { return inventory_; }
+    const Inventory& GetInventory() const { return inventory_; }
+    CharacterMovementManager* GetMovementManager() const { return movementManager_.get(); }
+    PFxManager& GetPFxManager() { return pfxManager_; }
     CharacterBio& GetCharacterBio() { return bio_; }
     const CharacterBio& GetCharacterBio() const { return bio_; }
     ExperienceLevelControl& GetExperienceLevelControl() { return experience_; }
     DurationDamageManager& GetDurationDamageMgr() { return combatManager_.GetDurationDamageMgr(); }
     PlayStats& GetPlayStats() { return playStats_; }
     const PlayStats& GetPlayStats() const { return playStats_; }
+    CharacterActionHandler* GetActionHandler() const { return actionHandler_.get(); }
+    // Takes ownership; the previous handler is deleted.
+    void SetActionHandler(CharacterActionHandler* handler);
+    // The current animation set; null until one is chosen.
+    AnimationSet* GetAnimationSet() const { return currentAnimationSet_; }
+    AnimationSet* GetAnimationSet(CharacterAnimationSet which) const { return animationSets_[which].get(); }
+    AnimationSound& GetAnimationSound() { return animationSound_; }
+    SlotManager* GetAttackSlotManager() const { return attackSlots_.get(); }
+    SlotManager* GetDefenseSlotManager() const { return defenseSlots_.get(); }
     // Null before InitialUpdate.
     DeathHandlerList* GetDeathHandlerList() { return deathHandlers_.get(); }
+    CharFxPak& GetDamageFxPak(CharacterDamageFx kind) { return damageFx_[kind]; }
+    // Null for a buff without a pack of its own.
+    CharFxPak* GetBuffFxPak(CharacterBuff buff);
+    const std::map<CombatAttributeType, AbsorptionEffect>& GetAbsorptionEffects() const { return absEffects_; }
+    // The class-wide registry of the points attackers head for.
+    static MovementGoalManager& GetMovementGoalManager();
+
+    // --- The controller (looked up by id each time; a stale id makes every call a no-op) ---
+    uint32_t GetControllerId() const { return controllerId_; }
+    void SetControllerId(uint32_t id) { controllerId_ = id; }
 
     // --- Life, mana and attributes ---
     float GetCurrentLife() const { return bio_.GetCurrentLife(); }
@@ -72,26 +334,128 @@ public:
     // Base plus modifiers.
     float GetTotalCharAttribute(CharAttributeType type) const { return bio_.GetAttribute(type); }
     float GetTotalCharModifier(CharAttributeType type) const { return bio_.GetModifier(type); }
-    uint32_t GetCharLevel() const { return experience_.GetCharLevel(); }
-    uint32_t GetExperiencePoints() const { return experience_.GetExperiencePoints(); }
-    // Unspent attribute (modifier) points and skill points.
-    uint32_t GetModifierPoints() const { return experience_.GetModifierPoints(); }
-    uint32_t GetSkillPoints() const { return experience_.GetSkillPoints(); }
     // The id of the character's skill made from that record; 0 when it has none.
     uint32_t FindSkillId(const std::string& recordName) const { return skillManager_.FindSkillId(recordName); }
 
-    // --- Life state, team and place ---
-    virtual Character_LifeState GetLifeState() const { return lifeState_; }
-    void SetLifeState(Character_LifeState state) { lifeState_ = state; }
-    // Alive (or of unknown state): may act and be attacked.
-    virtual bool IsAlive() const { return lifeState_ == LifeState_Alive || lifeState_ == LifeState_Unknown; }
-    Team GetTeam() const { return team_; }
-    void SetTeam(const Team& team) { team_ = team; }
+    // --- Experience (the level control's) ---
+    uint32_t GetCharLevel() const { return experience_.GetCharLevel(); }
+    uint32_t GetExperiencePoints() const { return experience_.GetExperiencePoints(); }
+    uint32_t GetLastLevelExperience() { return experience_.GetCurrentLevelExperience(); }
+    uint32_t GetNextLevelExperience() { return experience_.GetNextLevelExperience(); }
+    bool IsMaxLevel() const { return experience_.IsMaxLevel(); }
+    // Unspent attribute (modifier) points and skill points.
+    uint32_t GetModifierPoints() const { return experience_.GetModifierPoints(); }
+    void AddModifierPoints(uint32_t n) { experience_.AddModifierPoints(n); }
+    uint32_t GetSkillPoints() const { return experience_.GetSkillPoints(); }
+    void AddSkillPoints(uint32_t n) { experience_.AddToSkillPoints(n); }
+    void SubtractSkillPoint() { experience_.SubtractSkillPoint(); }
+    void AddToSkillPoints(uint32_t n) { experience_.AddToSkillPoints(n); }
+
+    // --- Money ---
+    uint32_t GetCurrentMoney() const { return money_; }
+    // Never beyond 2 000 000 000.
+    void AddMoney(uint32_t amount);
+    // Never below 0; gives the new amount.
+    uint32_t SubtractMoney(uint32_t amount);
+
+    // --- States, team and place ---
+    static std::string GetActionStateAsText(Character_ActionState state);
+    std::string GetActionStateAsText() const { return GetActionStateAsText(actionState_); }
+    // The invisible team while invisible.
+    Team GetTeam() const;
+    bool IsInvisible() const { return invisible_; }
+    void SetInvisible(bool on) { invisible_ = on; }
     bool IsTeleporting() const { return teleporting_; }
     void SetTeleporting(bool on) { teleporting_ = on; }
-    // Moves the character to the coordinates.
-    virtual void TeleportToLocation(const WorldCoords& coords);
+    // An observer is never alive to others; the cheat form also hides it from combat.
+    bool IsObserver() const { return observer_; }
+    void SetObserverMode(bool on) { observer_ = on; }
+    void SetObserverCheatMode(bool on) { hiddenFromCombat_ = on; }
+    void SetHiddenFromCombat(bool on) { hiddenFromCombat_ = on; }
+    bool IsHiddenFromCombat() const { return hiddenFromCombat_; }
+    bool IsControllingCharacter() const { return controlling_; }
+    void SetSpawnPoint(const WorldCoords& coords) { spawnPoint_ = coords; }
+    const WorldCoords& GetSpawnPoint() const { return spawnPoint_; }
+    // The index of the effect-pak lists: the pathing size.
+    int32_t GetEffectIndex() const { return pathingSize_; }
+    float GetPathMass() const { return pathMass_; }
+    // Removes the character from the world and destroys it.
+    void DestroyMe();
+    // The action a restored character takes up again.
+    void SetInitialStateInfo(Character_ActionState state, const WorldVec3& targetPoint, uint32_t targetId,
+                             uint32_t skillId);
+    const InitialStateInfo& GetInitialStateInfo() const { return initialState_; }
+    // The attack the character is busy with; skill -1 for none.
+    void SetCurrentAttackTarget(uint32_t targetId, const WorldVec3& targetPoint, uint32_t skillId);
+    uint32_t GetCurrentAttackTargetId() const { return attackTargetId_; }
+    uint32_t GetCurrentAttackSkillId() const { return attackSkillId_; }
+    void RotateTowardsTarget(bool on) { rotateTowardsAttackTarget_ = on; }
+    bool IsRotatingTowardsTarget() const { return rotateTowardsAttackTarget_; }
+    // Turns the character over the frame (milliseconds) towards the direction.
+    void RotateTowards(int milliseconds, const Vec3& direction, const WorldVec3& position);
+    // Forgets the current move.
+    void ResetMovementManager();
 
+    // --- Flags and tuning read from the record ---
+    bool IsInvincible() const { return invincible_; }
+    void SetInvincible(bool on) { invincible_ = on; }
+    bool IsGod() const { return god_; }
+    void SetGod(bool on) { god_ = on; }
+    bool IsOmnipotent() const { return omnipotent_; }
+    void SetOmnipotent(bool on) { omnipotent_ = on; }
+    bool HasPointOfInterest() const { return hasPointOfInterest_; }
+    const Vec3& GetPointOfInterest() const { return pointOfInterest_; }
+    void SetPointOfInterest(const Vec3& point) {
+        pointOfInterest_ = point;
+        hasPointOfInterest_ = true;
+    }
+    void ClearPointOfInterest() { hasPointOfInterest_ = false; }
+    float GetBreastSupport() const { return breastSupport_; }
+    // Clamped to 0..1.
+    void SetBreastSupport(float support);
+    float GetTurnRate() const { return turnRate_; }
+    float GetAvoidForce() const { return avoidForce_; }
+    float GetWeaponScale() const { return weaponScale_; }
+    float GetAngerMultiplier() const { return angerMultiplier_; }
+    float GetDeathAnimBlendTime() const { return deathAnimBlendTime_; }
+    bool DisallowsMovement() const { return disallowsMovement_; }
+    bool DisallowsRotation() const { return disallowRotation_; }
+    bool ShouldRotateWhenChatting() const { return rotateWhenChatting_; }
+    float GetMinRotationSpeed() const { return minRotationSpeed_; }
+    float GetMaxRotationSpeed() const { return maxRotationSpeed_; }
+    bool GetTweakSpineOnTurn() const { return tweakSpineOnTurn_; }
+    CharacterPathGenerationStyle GetPathGenerationStyle() const { return pathGenerationStyle_; }
+    // Set once the equipment changed; reading clears it.
+    bool GetChangeOfEquipmentNotification() {
+        bool changed = changeOfEquipment_;
+        changeOfEquipment_ = false;
+        return changed;
+    }
+    const std::vector<std::string>& GetRaceList() const { return races_; }
+    const std::string& GetPortraitName() const { return portraitName_; }
+    const std::string& GetLevelUpEffect() const { return levelUpEffect_; }
+    const std::string& GetDyingEffect() const { return dyingEffect_; }
+    const std::string& GetSpawnEffect() const { return spawnEffect_; }
+    const std::string& GetPrespawnEffect() const { return prespawnEffect_; }
+    uint32_t GetSpawnSoundId() const { return spawnSoundId_; }
+    float GetImpactSoundChance() const { return impactSoundChance_; }
+    float GetLowHealthTriggerLevel() const { return lowHealthTriggerLevel_; }
+    float GetLowHealthResetLevel() const { return lowHealthResetLevel_; }
+    int GetLoopingRunningSoundFadeTime() const { return runningSoundFadeTime_; }
+    // Null when the record names none.
+    SoundPak* GetSoundPak(CharacterSoundPak which) const;
+    const std::string& GetGoldGenerator() const { return goldGenerator_; }
+    float GetGoldGeneratorChance() const { return goldGeneratorChance_; }
+    bool GetDistressCall() const { return distressCall_; }
+    float GetDistressCallRange() const { return distressCallRange_; }
+    int GetDistressCallTime() const { return distressCallTime_; }
+    int GetDistressCallsLeft() const { return distressCallsLeft_; }
+    bool GetDistressCallWhenDying() const { return distressCallWhenDying_; }
+    bool HasForcedUpdates() const { return forcedUpdates_; }
+    // The frame's elapsed time (milliseconds) that companions are updated with.
+    int32_t GetFrameElapsedTime() const { return frameElapsed_; }
+
+    // --- Combat ---
     // Damage that has passed every defence: the combat manager's damage step.
     virtual void ApplyDamage(float amount, const PlayStatsDamageType& kind, CombatAttributeType type);
     // Nothing while invincible or god.
@@ -100,35 +464,8 @@ public:
     void SubtractMana(float amount);
     void AddLifeSlow(float amount, PlayStatsLifeType type);
     void AddManaSlow(float amount);
-    // Life and mana of a bonus (potion, shrine, leech) reach the bio.
-    virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType type);
     // The bio's regeneration counts what it healed.
     void CountLifeGained(float amount, PlayStatsLifeType type) const { playStats_.GainLife(amount, type); }
-
-    bool IsInvincible() const { return invincible_; }
-    void SetInvincible(bool on) { invincible_ = on; }
-    bool IsGod() const { return god_; }
-    void SetGod(bool on) { god_ = on; }
-    bool IsOmnipotent() const { return omnipotent_; }
-    void SetOmnipotent(bool on) { omnipotent_ = on; }
-
-    // --- Visibility to others, control and movement ---
-    // Target queries and enemies skip a hiding character: one that is not
-    // visible, hidden from combat, or of unknown life state.
-    virtual bool IsHiding() const { return !IsVisible() || hiddenFromCombat_ || lifeState_ == LifeState_Unknown; }
-    void SetHiddenFromCombat(bool on) { hiddenFromCombat_ = on; }
-    // The character the local user's controller drives on this machine.
-    bool IsControllingCharacter() const { return controlling_; }
-    virtual void SetIsControllingCharacter(bool on) { controlling_ = on; }
-    // Forgets the current move; the movement manager does this once it exists.
-    void ResetMovementManager() {}
-
-    // --- Attacks ---
-    // Taints the bio, counts the hit, puts the attack's aura on, and resolves
-    // the attack through the combat manager; true when it landed.
-    virtual bool TakeAttack(ParametersCombat& params);
-    const std::vector<std::string>& GetRaceList() const { return races_; }
-    virtual const std::vector<std::string>& GetRace() const { return races_; }
     void AddCombatFilter(CombatFilter* filter) { combatManager_.AddCombatFilter(filter); }
     void RemoveCombatFilter(CombatFilter* filter) { combatManager_.RemoveCombatFilter(filter); }
     bool IsPoisoned() const { return combatManager_.IsPoisoned(); }
@@ -136,21 +473,16 @@ public:
     bool IsUnderAttack() const { return combatManager_.GetCombatState() != CombatManager_State::Idle; }
     float GetFumbleDamage() const { return combatManager_.ContributeFumbleDamage(); }
     float GetCombatRegionChance(CombatAttributeRegion region) const { return combatManager_.GetRegionChance(region); }
-
-    // The creature's game-balance share of its attribute totals.
-    virtual void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const;
     // The whole defence against an attack: attached items, skills, bio,
     // item sets, then the creature's game-balance share.
     void GetAllDefenseAttributes(CombatAttributeAccumulator& accumulator);
     virtual void ContributeItemSetDefenseAttributes(CombatAttributeAccumulator& accumulator);
-    virtual void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator);
     // Racial defence of attached items and skills against an attacker's races.
     virtual void ContributeRacialBonusDefense(const std::vector<std::string>& attackerRaces,
                                               RacialBonus_Defense& defense);
     // Retaliation: equipment, item sets, game balance (the skills add theirs).
     virtual void GetEquipRetaliationAttributes(CombatAttributeAccumulator& accumulator);
     virtual void ContributeItemSetRetaliationAttributes(CombatAttributeAccumulator& accumulator);
-    virtual void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator);
 
     // --- The combat record's designer formulas, forwarded ---
     float DesignerCalculatePhysicalDamage(float damage) const;
@@ -165,30 +497,10 @@ public:
     float DesignerCalculateShieldBlockDamageReduction(float damage, float shieldDefense,
                                                       float shieldAbsorption) const;
 
-    // --- What attacks do to a character ---
-    // The largest value a defence may reach after processing; 0: no cap.
-    virtual float GetDefenseAttributeCap() const { return 0.0f; }
-    // Times in milliseconds.
-    virtual void CombatAddCooldownDamage(int milliseconds);
-    virtual void CombatAddLifeLeechDamage(float percent);
-    virtual void CombatExertInfluenceFear(int milliseconds);
-    virtual void CombatExertInfluenceTaunt(float amount);
-    virtual void CombatExertInfluenceConfusion(int milliseconds);
-    // Joins the leader's side for the time (creatures that can be converted).
-    virtual void JoinMe(uint32_t leaderId, int milliseconds, bool flag);
-    virtual void AddAura(const std::string& name, bool flag, int value) const;
-
     // --- Effects and sounds of combat ---
-    virtual void ResetAbsEffects() {}
-    virtual void DisarmAbsEffects() {}
-    virtual void FireAbsEffect(CombatAttributeType) {}
-    virtual void StartDamageEffect(CombatAttributeType) {}
-    virtual void StopDamageEffect(CombatAttributeType) {}
     // 0 is no effect.
     virtual void StartInvoluntaryEffect(CombatAttributeType) {}
     virtual void StopInvoluntaryEffect(CombatAttributeType) {}
-    virtual void PlayImpactSound() {}
-    virtual SoundPak* GetCriticalHitSound() { return nullptr; }
     virtual void PlayDeathSound() {}
     virtual void PlayAnimationSound(Actor&, const Name&) {}
     // Plays an animation of the current animation set; false when it has none of that type.
@@ -202,12 +514,6 @@ public:
     void ForceSpeedUpdate();
 
     // --- Death ---
-    // The death-handler list starts: damage over time is cleared soon after.
-    virtual void ImDying();
-    // The death-handler list has finished.
-    virtual void ImDead();
-    virtual void CharacterIsDying() {}
-    virtual void CharacterHasDied() {}
     const std::string& GetDeleteBehavior() const { return deleteBehavior_; }
     const std::string& GetActorToSpawnOnDeath() const { return actorToSpawnOnDeath_; }
     const std::string& GetActorToSpawnForMyBones() const { return actorToSpawnForMyBones_; }
@@ -220,31 +526,134 @@ public:
     int GetDissolveColorRed() const { return dissolveColor_[0]; }
     int GetDissolveColorGreen() const { return dissolveColor_[1]; }
     int GetDissolveColorBlue() const { return dissolveColor_[2]; }
-    void SetSpawnPoint(const WorldCoords& coords) { spawnPoint_ = coords; }
-    const WorldCoords& GetSpawnPoint() const { return spawnPoint_; }
 
 protected:
     friend class CombatManager;
-    // The character's reaction to being attacked.
-    virtual void UnderAttack(uint32_t attackerId);
+
+    // Sound paks of the record; an empty key leaves the pak unset.
+    void LoadSoundPak(const LoadTable& record, uint32_t& pakId, const char* key, const char* defaultRecord);
+    // An animation sound registered under its own key name.
+    void LoadAnimationSound(const LoadTable& record, const char* key, float chance);
+    void LoadAnimationSound(const LoadTable& record, const char* key, const char* chanceKey);
+    // The animation sets from the character's record (or its shared animation table).
+    void LoadAnimations();
+    // Creates all six sets, or only the current hand state's.
+    void AllocateAnimSets();
+    void LoadAnimationTable(const LoadTable& table);
+    void LoadUnarmedAnimationSet(const LoadTable& record);
+    void LoadSingleHandedAnimationSet(const LoadTable& record);
+    void LoadDualWieldedAnimationSet(const LoadTable& record);
+    void LoadSpearAnimationSet(const LoadTable& record);
+    void LoadBowAnimationSet(const LoadTable& record);
+    void LoadStaffAnimationSet(const LoadTable& record);
+    void PlayFootstepSound();
+    void PlayBodyFallSound(PhysicsSurface surface);
+    void TweakPose_Breasts();
+    void Update_TweakPose(int milliseconds);
+    // The creature's loot from the seed at the level (loot-rolling characters).
+    void LoadLootFromSeed(uint32_t seed, uint32_t level);
+
+    // The controller when it exists and is of class T.
+    template <class T>
+    T* FindController() const;
 
 private:
+    // The paks loaded from the game engine's record at the character's effect index.
+    void LoadEffectPaks();
+
+    // 1. Companions held by value.
     CombatManager combatManager_;
     SkillManager skillManager_;
+    // Auras are put on through a const operation.
+    mutable AuraManager auraManager_;
+    GarmentManager garmentManager_;
+    Inventory inventory_;
+    // 2, 3.
+    std::unique_ptr<CharacterMovementManager> movementManager_;
+    PFxManager pfxManager_;
+    // 4, 5, 6: place, movement tuning, spine.
     WorldCoords spawnPoint_;
+    float turnRate_ = 0.0f;
+    float avoidForce_ = 0.0f;
+    float spineCurve_ = 0.0f;
+    float targetSpineCurve_ = 0.0f;
+    float spineCurveRate_ = 3.14159265f;  // radians per second
+    float maxSpineCurve_ = 0.6981317f;    // 40 degrees
+    bool tweakSpineOnTurn_ = false;
+    CharacterPathGenerationStyle pathGenerationStyle_ = CharacterPathGenerationStyle::Default;
+    // 7, 8.
     CharacterBio bio_;
+    uint32_t controllerId_ = 0;
+    uint32_t money_ = 0;
+    Character_Gender gender_ = Gender_None;
     std::vector<std::string> races_;
+    // 9.
     ExperienceLevelControl experience_;
     // The designer formulas are const queries that still count what they reduced.
     mutable PlayStats playStats_;
     Team team_;
-    bool teleporting_ = false;
-    Character_LifeState lifeState_ = LifeState_Alive;
+    // 10, 11.
+    bool invisible_ = false;
+    bool ofInterest_ = false;
+    bool hasPointOfInterest_ = false;
+    Vec3 pointOfInterest_{};
+    float breastSupport_ = 0.0f;
     bool invincible_ = false;
     bool god_ = false;
     bool omnipotent_ = false;
+    // 12.
+    float weaponScale_ = 0.0f;
+    GameTimer frameTimer_;
+    int32_t frameElapsed_ = 0;
+    std::map<std::string, std::vector<std::string>> itemSets_;
+    LootStruct loot_;
+    bool noBrokenItems_ = false;
+    RandomizerWeightModifiers lootWeightModifiers_;
+    // 13.
+    float deathAnimBlendTime_ = 250.0f;
+    bool causesAnger_ = true;
+    float angerMultiplier_ = 1.0f;
+    // 14, 15: sound paks, held by object id (owned).
+    uint32_t sounds_[kNumCharacterSoundPaks] = {};
+    int32_t runningSoundFadeTime_ = 1000;
+    std::string levelUpEffect_;
+    std::string dyingEffect_;
+    float impactSoundChance_ = 0.0f;
+    float lowHealthTriggerLevel_ = 0.0f;
+    float lowHealthResetLevel_ = 0.0f;
+    std::vector<uint32_t> netSounds_;
+    bool lowHealthPlayed_ = false;
+    // 16.
+    bool changeOfEquipment_ = false;
+    bool teleporting_ = false;
+    Character_LifeState lifeState_ = LifeState_Alive;
+    Character_ActionState actionState_ = ActionState_Unknown;
     bool hiddenFromCombat_ = false;
+    bool observer_ = false;
+    // 17, 18.
+    std::unique_ptr<CharacterActionHandler> actionHandler_;
+    InitialStateInfo initialState_;
+    // 19.
+    std::unique_ptr<AnimationSet> animationSets_[kNumCharacterAnimationSets];
+    AnimationSet* currentAnimationSet_ = nullptr;
+    AnimationSound animationSound_;
+    // 20.
+    std::string prespawnEffect_;
+    std::string spawnEffect_;
+    uint32_t spawnSoundId_ = 0;
+    uint32_t spawnEffectId_ = 0;
+    // 21.
+    uint32_t attackTargetId_ = 0;
+    WorldVec3 attackTargetPoint_;
+    uint32_t attackSkillId_ = 0xFFFFFFFFu;
+    bool rotateTowardsAttackTarget_ = false;
+    bool rotateWhenChatting_ = true;
+    bool disallowsMovement_ = false;
+    bool disallowRotation_ = false;
     bool controlling_ = false;
+    bool showAngerLevels_ = false;
+    bool skillWarmUp_ = false;
+    // 22.
     std::unique_ptr<DeathHandlerList> deathHandlers_;
     std::string deleteBehavior_;
     std::string dissolveEffect_;
@@ -258,8 +667,40 @@ private:
     std::string actorToSpawnForMyBones_;
     std::string ragDollBehaviorOverride_;
     float ragDollSpeedOverride_ = 0.0f;
+    // 23.
+    std::unique_ptr<SlotManager> attackSlots_;
+    std::unique_ptr<SlotManager> defenseSlots_;
+    int32_t pathingSize_ = 0;
+    float pathMass_ = 1.0f;
     CharacterRagDoll::EffectData ragDollData_;
     bool doLateCrumple_ = false;
+    // 24, 25.
+    CharFxPak damageFx_[kNumCharacterDamageFx];
+    std::map<CombatAttributeType, AbsorptionEffect> absEffects_;
+    CharFxPak fireBuffFx_;
+    CharFxPak poisonBuffFx_;
+    std::map<CharacterBuff, CharFxPak*> buffFx_;
+    std::string portraitName_;
+    // 26, 27.
+    float goldGeneratorChance_ = 0.0f;
+    std::string goldGenerator_;
+    bool distressCall_ = true;
+    float distressCallRange_ = 15.0f;
+    std::string distressCallGroup_;
+    int32_t distressCallTime_ = 5000;
+    int32_t distressCallsLeft_ = 1;
+    int32_t distressCooldown_ = 0;
+    bool distressCallWhenDying_ = true;
+    // 28.
+    float minRotationSpeed_ = 9.0f;
+    float maxRotationSpeed_ = 12.0f;
+    bool forcedUpdates_ = false;
+    bool registeredForcedUpdates_ = false;
 };
+
+template <class T>
+T* Character::FindController() const {
+    return Singleton<ObjectManager>::Get()->GetObject<T>(controllerId_);
+}
 
 }  // namespace GAME

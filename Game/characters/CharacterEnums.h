@@ -10,6 +10,52 @@ enum class ActorMountType : int32_t { Invalid = -1, Centaur = 0 };
 
 enum class CharacterPathGenerationStyle : int32_t { Default = 0, Sheep = 1 };
 
+enum Character_LifeState : int32_t {
+    LifeState_Unknown = 0,
+    LifeState_Initializing = 1,
+    LifeState_Alive = 2,
+    LifeState_Dying = 3,
+    LifeState_Dead = 4,
+    LifeState_Respawning = 5,
+};
+
+// What a character is busy with.
+enum Character_ActionState : int32_t {
+    ActionState_Unknown = 0,
+    ActionState_ForcedStop = 1,
+    ActionState_ScriptedAnimation = 2,
+    ActionState_Idle = 3,
+    ActionState_Fidget = 4,
+    ActionState_Move = 5,
+    ActionState_Walk = 6,
+    ActionState_Attack = 7,
+    ActionState_Stun = 8,
+    ActionState_Immobilize = 9,
+    ActionState_Trap = 10,
+    ActionState_Pickup = 11,
+    ActionState_Chatting = 12,
+    ActionState_Fallen = 13,
+    ActionState_Dying = 14,
+};
+
+// From a record's "characterGenderProfile"; 0 when it names none.
+enum Character_Gender : int32_t {
+    Gender_None = 0,
+    Gender_Male = 1,
+    Gender_Female = 2,
+    Gender_Native = 3,
+    Gender_Satyr = 4,
+    Gender_JackalMan = 5,
+    Gender_Tigerman = 6,
+};
+
+// The buffs a character shows with an effect pack of its own.
+enum CharacterBuff : int32_t {
+    CharacterBuff_None = 0,
+    CharacterBuff_Fire = 1,
+    CharacterBuff_Poison = 2,
+};
+
 }  // namespace GAME
 
 namespace GAME {

@@ -1,22 +1,38 @@
 #pragma once
-// A character's level, experience points and the points that levels grant.
+// A character's level, experience points and the points that levels grant,
+// with the per-level rules of its level table and the experience formula.
 #include <cstdint>
+#include <memory>
+
+#include "Game/core/DesignerEquation.h"
 
 namespace GAME {
 
 class Character;
+class IOStream;
+class LoadTable;
 
-class ExperienceLevelControl {
+class ExperienceLevelControl : public EquationInterface<float> {
 public:
-    ExperienceLevelControl() = default;
-    virtual ~ExperienceLevelControl() = default;
+    ExperienceLevelControl();
+    ~ExperienceLevelControl() override;
+    // The formula is parsed against its owner: not copied.
+    ExperienceLevelControl(const ExperienceLevelControl&) = delete;
+    ExperienceLevelControl& operator=(const ExperienceLevelControl&) = delete;
 
     void SetOwner(Character* owner) { owner_ = owner; }
+
+    // The level table named by the character record's "levelFileName", then
+    // the character's own level, experience and points.
+    void Load(const LoadTable& characterRecord);
 
     uint32_t GetCharLevel() const { return level_; }
     uint32_t GetExperiencePoints() const { return experiencePoints_; }
     uint32_t GetModifierPoints() const { return modifierPoints_; }
     uint32_t GetSkillPoints() const { return skillPoints_; }
+    uint32_t GetMaxLevel() const { return maxLevel_; }
+    uint32_t GetSkillPointsPerLevel() const { return skillPointsPerLevel_; }
+    uint32_t GetModifierPointsPerLevel() const { return modifierPointsPerLevel_; }
     bool IsMaxLevel() const { return level_ >= maxLevel_; }
 
     // Level and experience travel together (replicas, copies of a player).
@@ -30,9 +46,38 @@ public:
     void SubtractSkillPoint() {
         if (skillPoints_ > 0) --skillPoints_;
     }
+    // Each spends one modifier point and gives that attribute's increment; 0
+    // (and nothing spent) without a point left.
+    uint32_t IncrementBaseMana() { return Spend(manaIncrement_); }
+    uint32_t IncrementBaseLife() { return Spend(lifeIncrement_); }
+    uint32_t IncrementBaseDexterity() { return Spend(dexterityIncrement_); }
+    uint32_t IncrementBaseStrength() { return Spend(strengthIncrement_); }
+    uint32_t IncrementBaseIntelligence() { return Spend(intelligenceIncrement_); }
+
+    // The total experience at which the next level is reached (0 without a formula).
+    uint32_t GetNextLevelExperience();
+    // The total experience at which the current level began (0 for level 1).
+    uint32_t GetCurrentLevelExperience();
+
+    // Adds the experience and takes every level it reaches; true when a level
+    // was gained. At the maximum level experience no longer accumulates.
+    bool ReceiveExperience(uint32_t amount);
+    // Never takes a level away: stops at the start of the current level.
+    void LoseExperience(uint32_t amount);
+
+    bool GetDesignerVariable(const char* name, float& value) override;
+    // The level table to the log.
+    void DumpExperienceLevels();
+    void StreamProperties(IOStream* stream);
 
 private:
+    uint32_t Spend(uint32_t increment);
+    // The formula's value at that level, rounded to nearest; 0 without a formula.
+    uint32_t ExperienceAt(uint32_t formulaLevel);
+
     Character* owner_ = nullptr;
+    std::unique_ptr<DesignerEquation<float>> levelEquation_;
+    uint32_t formulaLevel_ = 0;
     uint32_t modifierPointsPerLevel_ = 0;
     uint32_t skillPointsPerLevel_ = 0;
     uint32_t manaIncrement_ = 1;

@@ -9,6 +9,8 @@
 
 namespace GAME {
 
+class ContextSlot;
+
 class ActivityManager {
 public:
     // The single manager, created empty on the first call.
@@ -30,7 +32,8 @@ public:
     // destroys each that reports itself finished after its update.
     void Update(int ms);
     void Render(GraphicsCanvas& canvas) const;
-    // Destroys the active activities; pending ones stay pending.
+    // Destroys the active activities; pending ones stay pending. Called from an
+    // activity's own update, it ends the walk and the activities die after it.
     void Clear();
 
     // Active activities only.
@@ -41,11 +44,16 @@ public:
     size_t GetNumPending() const { return pending_.size(); }
 
 private:
+    // The active machine's manager: a per-context global.
     static ActivityManager* singleton;
+    static ContextSlot singletonSlot;
 
     std::vector<std::unique_ptr<GameActivity>> active_;
     std::vector<std::unique_ptr<GameActivity>> pending_;
     uint32_t lastId_ = 0;
+    bool walking_ = false;
+    // Activities cleared during the walk, destroyed once it is over.
+    std::vector<std::unique_ptr<GameActivity>> cleared_;
 };
 
 }  // namespace GAME

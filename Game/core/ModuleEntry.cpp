@@ -1,5 +1,6 @@
 #include "Game/core/ModuleEntry.h"
 
+#include "Engine/EngineContext.h"
 #include "Game/core/GameEngine.h"
 
 namespace GAME {
@@ -21,5 +22,10 @@ void ShutdownObjects() {
 }
 
 LogCategory gLogCombat("Combat");
+
+namespace {
+// Each machine of an in-process network game has its own game engine.
+ContextSlot gameEngineSlot(&gGameEngine);
+}
 
 }  // namespace GAME

@@ -1,12 +1,14 @@
 #include "Game/core/RespawnPointPosition.h"
 
 #include "Engine/Engine.h"
+#include "Engine/EngineContext.h"
 #include "Engine/World.h"
 
 namespace GAME {
 
 namespace {
 PlacedEntityLookup gPlacedEntityLookup = nullptr;
+ContextSlot lookupSlot(&gPlacedEntityLookup);  // each machine's instance groups answer for it
 }
 
 void SetPlacedEntityLookup(PlacedEntityLookup lookup) { gPlacedEntityLookup = lookup; }

@@ -1,124 +1,97 @@
 #include "Game/network/WorldPackets.h"
 
-#include <cstdio>
-
 #include "Engine/NetPacketBuffer.h"
+#include "Engine/NetPacketDescriber.h"
 
 namespace GAME {
 
-namespace {
-void Describe(std::string& out, const char* label, const std::string& value) {
-    out += label;
-    out += value;
-    out += '\n';
-}
-
-std::string FloatText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
-std::string PositionText(const WorldVec3& position) {
-    const Vec3& p = position.GetRegionPosition();
-    Region* region = position.GetRegion();
-    return "region " + std::to_string(region ? region->GetId() : 0) + " (" + FloatText(p.x) + ", " + FloatText(p.y) +
-           ", " + FloatText(p.z) + ")";
-}
-}  // namespace
-
 unsigned int PartyRequestResponsePacket::PrepareOutBuffer() {
-    NetPacketOutBuffer buffer;
-    buffer.Add32Bit(recipientId);
+    NetPacketOutBuffer buffer(this);
+    buffer.AddBytes<4>(&recipientId);
     buffer.Add(accepted);
-    buffer.Add32Bit(senderId);
-    SetOutBytes(buffer.GetBytes());
-    return GetOutBufferSize();
+    buffer.AddBytes<4>(&senderId);
+    return buffer.Done();
 }
 
 void PartyRequestResponsePacket::CopyInbound(const unsigned char* data, int length) {
-    NetPacketInBuffer buffer(data, length > 0 ? static_cast<size_t>(length) : 0);
-    buffer.Remove32Bit(recipientId);
+    NetPacketInBuffer buffer(GetHeader(), data, length);
+    buffer.RemoveBytes<4>(&recipientId);
     buffer.Remove(accepted);
-    buffer.Remove32Bit(senderId);
+    buffer.RemoveBytes<4>(&senderId);
 }
 
-std::string PartyRequestResponsePacket::GetPacketDescription(bool) {
-    std::string text;
-    Describe(text, "Recipient: ", std::to_string(recipientId));
-    Describe(text, "Accepted:  ", accepted ? "true" : "false");
-    Describe(text, "Sender:    ", std::to_string(senderId));
-    return text;
+std::string PartyRequestResponsePacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Recipient: ", recipientId);
+    describer.Describe("Accepted:  ", accepted);
+    describer.Describe("Sender:    ", senderId);
+    return describer.GetDescription();
 }
 
 unsigned int NRLoaderStatePacket::PrepareOutBuffer() {
-    NetPacketOutBuffer buffer;
-    buffer.Add32Bit(playerId);
-    buffer.Add32Bit(static_cast<uint32_t>(state));
-    SetOutBytes(buffer.GetBytes());
-    return GetOutBufferSize();
+    NetPacketOutBuffer buffer(this);
+    buffer.AddBytes<4>(&playerId);
+    buffer.AddBytes<4>(&state);
+    return buffer.Done();
 }
 
 void NRLoaderStatePacket::CopyInbound(const unsigned char* data, int length) {
-    NetPacketInBuffer buffer(data, length > 0 ? static_cast<size_t>(length) : 0);
-    uint32_t value = 0;
-    buffer.Remove32Bit(playerId);
-    if (buffer.Remove32Bit(value)) state = static_cast<NRLoaderState>(value);
+    NetPacketInBuffer buffer(GetHeader(), data, length);
+    buffer.RemoveBytes<4>(&playerId);
+    buffer.RemoveBytes<4>(&state);
 }
 
-std::string NRLoaderStatePacket::GetPacketDescription(bool) {
-    std::string text;
-    Describe(text, "Player Id: ", std::to_string(playerId));
-    Describe(text, "State: ", std::to_string(static_cast<int32_t>(state)));
-    return text;
+std::string NRLoaderStatePacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Player Id: ", playerId);
+    describer.Describe("State: ", static_cast<int>(state));
+    return describer.GetDescription();
 }
 
 unsigned int StartTeleportPacket::PrepareOutBuffer() {
-    NetPacketOutBuffer buffer;
-    buffer.Add32Bit(playerId);
-    buffer.AddFloat(x);
-    buffer.AddFloat(y);
-    buffer.AddFloat(z);
-    SetOutBytes(buffer.GetBytes());
-    return GetOutBufferSize();
+    NetPacketOutBuffer buffer(this);
+    buffer.AddBytes<4>(&playerId);
+    buffer.AddBytes<4>(&x);
+    buffer.AddBytes<4>(&y);
+    buffer.AddBytes<4>(&z);
+    return buffer.Done();
 }
 
 void StartTeleportPacket::CopyInbound(const unsigned char* data, int length) {
-    NetPacketInBuffer buffer(data, length > 0 ? static_cast<size_t>(length) : 0);
-    buffer.Remove32Bit(playerId);
-    buffer.RemoveFloat(x);
-    buffer.RemoveFloat(y);
-    buffer.RemoveFloat(z);
+    NetPacketInBuffer buffer(GetHeader(), data, length);
+    buffer.RemoveBytes<4>(&playerId);
+    buffer.RemoveBytes<4>(&x);
+    buffer.RemoveBytes<4>(&y);
+    buffer.RemoveBytes<4>(&z);
 }
 
-std::string StartTeleportPacket::GetPacketDescription(bool) {
-    std::string text;
-    Describe(text, "Player Id: ", std::to_string(playerId));
-    Describe(text, "x: ", FloatText(x));
-    Describe(text, "y: ", FloatText(y));
-    Describe(text, "z: ", FloatText(z));
-    return text;
+std::string StartTeleportPacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Player Id: ", playerId);
+    describer.Describe("x: ", x);
+    describer.Describe("y: ", y);
+    describer.Describe("z: ", z);
+    return describer.GetDescription();
 }
 
 unsigned int StartServerRespawnPacket::PrepareOutBuffer() {
-    NetPacketOutBuffer buffer;
-    buffer.Add32Bit(playerId);
+    NetPacketOutBuffer buffer(this);
+    buffer.AddBytes<4>(&playerId);
     buffer.Add(location);
-    SetOutBytes(buffer.GetBytes());
-    return GetOutBufferSize();
+    return buffer.Done();
 }
 
 void StartServerRespawnPacket::CopyInbound(const unsigned char* data, int length) {
-    NetPacketInBuffer buffer(data, length > 0 ? static_cast<size_t>(length) : 0);
-    buffer.Remove32Bit(playerId);
+    NetPacketInBuffer buffer(GetHeader(), data, length);
+    buffer.RemoveBytes<4>(&playerId);
     buffer.Remove(location);
 }
 
-std::string StartServerRespawnPacket::GetPacketDescription(bool) {
-    std::string text;
-    Describe(text, "Player Id: ", std::to_string(playerId));
-    Describe(text, "Location: ", PositionText(location));
-    return text;
+std::string StartServerRespawnPacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Player Id: ", playerId);
+    describer.Describe("Location: ", location);
+    return describer.GetDescription();
 }
 
 }  // namespace GAME

@@ -20,6 +20,9 @@ public:
     void CopyInbound(const unsigned char* data, int length) override;
     std::string GetPacketDescription(bool verbose) override;
 
+    // Only the recipient's host receives it.
+    uint32_t GetAddressee() const override { return recipientId; }
+
     uint32_t recipientId = 0;
     bool accepted = false;
     uint32_t senderId = 0;

@@ -18,6 +18,24 @@ struct GameEvent_CreatureDeath : GameEvent {
     uint32_t attackerId = 0;
 };
 
+// "GameEvent_CreatureSpawn": a creature has entered the game.
+struct GameEvent_CreatureSpawn : GameEvent {
+    uint32_t objectId = 0;
+    bool isPlayer = false;
+    std::string objectName;
+};
+
+// "GameEvent_CreatureInitialUpdate": a creature has run its first update.
+struct GameEvent_CreatureInitialUpdate : GameEvent {
+    uint32_t objectId = 0;
+    std::string objectName;
+};
+
+// "GameEvent_PlayerSkillUp": the character gained skill points.
+struct GameEvent_PlayerSkillUp : GameEvent {
+    uint32_t objectId = 0;
+};
+
 // "GameEvent_GameBalanceLevel": the game's balance level changed.
 struct GameEvent_GameBalanceLevel : GameEvent {
     int level = 0;

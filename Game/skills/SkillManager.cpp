@@ -18,6 +18,15 @@ void SkillManager::Initialize(CombatManager* combatManager, Character* parent) {
     parent_ = parent;
 }
 
+// The skill list, its buffs and their updates arrive with the skill manager's
+// lists: until then the lifecycle leaves the skills made by AddSkill alone.
+void SkillManager::Load(const LoadTable&) {}
+void SkillManager::PreLoad(bool) {}
+void SkillManager::Update(int) {}
+void SkillManager::OnDestroy() {}
+void SkillManager::DispelSkillBuffs() {}
+void SkillManager::DispelSkillDeBuffs() {}
+
 float SkillManager::GetTotalSkillAttribute(SkillAttributeType type) const { return skillAttributes_.GetValue(type); }
 
 void SkillManager::ApplyCooldownDamage(float) {

@@ -11,6 +11,7 @@ namespace GAME {
 class Character;
 class CombatAttributeAccumulator;
 class CombatManager;
+class LoadTable;
 class ParametersCombat;
 
 class SkillManager {
@@ -21,6 +22,15 @@ public:
 
     void Initialize(CombatManager* combatManager, Character* parent);
     virtual Character* GetParent() const { return parent_; }
+
+    // The character's lifecycle: its record, its preload, each frame, its destruction.
+    void Load(const LoadTable& record);
+    void PreLoad(bool flag);
+    void Update(int milliseconds);
+    void OnDestroy();
+    // Removes the buffs (or the debuffs) on the character.
+    void DispelSkillBuffs();
+    void DispelSkillDeBuffs();
 
     // The value of that type in the manager's skill-attribute accumulator.
     virtual float GetTotalSkillAttribute(SkillAttributeType type) const;

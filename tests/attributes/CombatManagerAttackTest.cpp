@@ -301,12 +301,12 @@ TEST_F(CombatAttackTest, ABlockWaitsForTheShieldToRecover) {
     EXPECT_FALSE(log.Contains("Melee Block")) << "the shield is recovering";
     EXPECT_EQ(defender->GetCurrentLife(), 975.0f);
 
-    defender->UpdateSelf(1499);
+    UpdateSelf(*defender, 1499);
     ParametersCombat third = Attack(attacker, Style::Probability, 7);
     log.Clear();
     defender->TakeAttack(third);
     EXPECT_FALSE(log.Contains("Melee Block")) << "1 ms of recovery left";
-    defender->UpdateSelf(1);
+    UpdateSelf(*defender, 1);
     log.Clear();
     ParametersCombat fourth = Attack(attacker, Style::Probability, 8);
     defender->TakeAttack(fourth);

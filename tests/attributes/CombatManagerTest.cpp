@@ -176,9 +176,9 @@ TEST_F(CombatManagerTest, CombatStateEndsOnTheFirstUpdateAfterEightSeconds) {
     params.style = ParametersCombatStyle::Direct;
     f->TakeAttack(params);
     EXPECT_TRUE(f->IsUnderAttack());
-    f->UpdateSelf(7999);
+    UpdateSelf(*f, 7999);
     EXPECT_TRUE(f->IsUnderAttack());
-    f->UpdateSelf(1);
+    UpdateSelf(*f, 1);
     EXPECT_FALSE(f->IsUnderAttack());
 }
 

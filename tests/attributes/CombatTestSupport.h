@@ -110,6 +110,11 @@ protected:
     }
     // The combat channel's lines.
     std::vector<std::string> CombatLines() const;
+    // The character's own update over a frame of that length: the clocks move first.
+    static void UpdateSelf(Character& character, int milliseconds) {
+        gEngine->AdvanceTime(static_cast<uint32_t>(milliseconds));
+        character.UpdateSelf(milliseconds);
+    }
 };
 
 }  // namespace GAME::test

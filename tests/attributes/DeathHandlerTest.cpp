@@ -98,11 +98,11 @@ TEST_F(DeathHandlerTest, ADissolvingBodyWaitsForItsMesh) {
     ASSERT_NE(Objects().GetObject<EffectEntity>(dissolve->GetEffectId()), nullptr);
 
     f->GetDeathHandlerList()->OnRagDollDisabled(Name("PhysicsComplete"));
-    f->UpdateSelf(1000);
+    UpdateSelf(*f, 1000);
     EXPECT_FALSE(dissolve->IsFinished()) << "a dissolving body ignores the rag doll's end";
     EXPECT_FLOAT_EQ(light->GetRadius(), 5.0f) << "5 units a second";
     f->GetMeshInstance().SetDissolved(true);
-    f->UpdateSelf(16);
+    UpdateSelf(*f, 16);
     EXPECT_TRUE(f->GetDeathHandlerList()->IsDone());
 }
 

@@ -21,8 +21,15 @@ protected:
         AddRecord("Records/Creatures/Test.dbr", "Class = Character\ncharacterLife = 200\ncharacterMana = 100\n");
         Character* c = Objects().CreateObjectFromFile<Character>("Records/Creatures/Test.dbr");
         c->InitialUpdate();
-        c->PreAnimationUpdate(16);
+        Frame(c, 16);
         return c;
+    }
+    // A frame of that length: the character measures it in its own update,
+    // and its bio runs on that measure in the next pre-animation update.
+    static void Frame(Character* c, int milliseconds) {
+        gEngine->AdvanceTime(static_cast<uint32_t>(milliseconds));
+        c->UpdateSelf(milliseconds);
+        c->PreAnimationUpdate(milliseconds);
     }
 };
 
@@ -30,16 +37,16 @@ TEST_F(CharacterBioTest, CostsDrainAndFeedsFlowAtTheirRates) {
     Character* c = Make("manaDrainRate = 2\nhealthFeedRate = 10\nhealthOverStorageLimit = 2\nmanaOverStorageLimit = 1\n");
     CharacterBio& bio = c->GetCharacterBio();
     c->SubtractMana(50);
-    c->PreAnimationUpdate(500);
+    Frame(c, 500);
     EXPECT_FLOAT_EQ(c->GetCurrentMana(), 75.0f) << "a full total drains in 2 s: 50 per second";
-    c->PreAnimationUpdate(500);
+    Frame(c, 500);
     EXPECT_FLOAT_EQ(c->GetCurrentMana(), 50.0f);
     EXPECT_FLOAT_EQ(bio.GetManaDrainStore(), 0.0f);
 
     c->SubtractLife(100, PlayStatsDamageType(1, 6));
     c->AddLifeSlow(1000, PlayStatsLifeType::Potion);
     EXPECT_FLOAT_EQ(bio.GetLifeFeedStore(), 400.0f) << "capped at the life total times the over-storage limit";
-    c->PreAnimationUpdate(1000);
+    Frame(c, 1000);
     EXPECT_FLOAT_EQ(c->GetCurrentLife(), 120.0f) << "a full total flows in 10 s: 20 per second";
     c->AddManaSlow(500);
     EXPECT_FLOAT_EQ(bio.GetManaFeedStore(), 100.0f);
@@ -49,13 +56,13 @@ TEST_F(CharacterBioTest, RegenerationFollowsTheGamesFormulas) {
     Character* c = Make("lifeRegenEquation = (0-5)*elapsedTime\nmanaRegenEquation = manaTotal*elapsedTime\n");
     c->SubtractLife(196, PlayStatsDamageType(1, 6));
     c->SubtractMana(0);
-    c->PreAnimationUpdate(200);
+    Frame(c, 200);
     EXPECT_FLOAT_EQ(c->GetCurrentLife(), 3.0f) << "-1 a step";
-    c->PreAnimationUpdate(200);
+    Frame(c, 200);
     EXPECT_FLOAT_EQ(c->GetCurrentLife(), 2.0f);
-    c->PreAnimationUpdate(200);
+    Frame(c, 200);
     EXPECT_FLOAT_EQ(c->GetCurrentLife(), 1.0f);
-    c->PreAnimationUpdate(200);
+    Frame(c, 200);
     EXPECT_FLOAT_EQ(c->GetCurrentLife(), 1.0f) << "regeneration never kills: it stops at 1";
     EXPECT_FLOAT_EQ(c->GetCurrentMana(), 100.0f);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Actor.h"
+#include "Engine/EffectEntity.h"
+#include "Engine/Timer.h"
 #include "Engine/EngineRoots.h"
 #include "Engine/World.h"
 #include "tests/support/EngineFixture.h"
@@ -16,8 +18,13 @@ public:
         if (deleted) *deleted = true;
     }
     void InitialUpdate() override { calls.push_back("initial"); }
+    void OnDestroy() override {
+        calls.push_back(Singleton<ObjectManager>::Get()->GetObject(GetObjectId()) == this ? "destroying, still found"
+                                                                                         : "destroying, lost");
+        if (destroyInOnDestroy) Singleton<ObjectManager>::Get()->DestroyObjectEx(this, "Project/Game/Probe", 2);
+    }
     void UpdateSelf(int ms) override {
-        calls.push_back("update " + std::to_string(ms));
+        calls.push_back("update " + std::to_string(ms) + " at " + std::to_string(gEngine->GetGameTime()));
         if (destroySelf) {
             Singleton<ObjectManager>::Get()->DestroyObjectEx(this, "Project/Game/Probe", 1);
             if (reachableAfterDestroy)
@@ -28,6 +35,7 @@ public:
 
     std::vector<std::string> calls;
     bool destroySelf = false;
+    bool destroyInOnDestroy = false;
     bool* reachableAfterDestroy = nullptr;
     bool* deleted = nullptr;
 };
@@ -61,8 +69,53 @@ TEST_F(WorldRun, InitialUpdateRunsOnceBeforeTheFirstUpdate) {
     probe->Enqueue(new Order(probe->GetObjectId(), probe->calls));
     gEngine->GetWorld()->Update(10);
     gEngine->GetWorld()->Update(20);
-    EXPECT_EQ(probe->calls, (std::vector<std::string>{"initial", "command", "update 10", "update 20"}));
+    // A frame lasts its length: the clocks stand at its end while the entities run.
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"initial", "command", "update 10 at 10", "update 20 at 30"}));
     EXPECT_TRUE(probe->IsInitialUpdateDone());
+    EXPECT_EQ(gEngine->GetRealTime(), 30u);
+    gEngine->SetGameTimePaused(true);
+    gEngine->GetWorld()->Update(5);
+    EXPECT_EQ(gEngine->GetRealTime(), 35u);
+    EXPECT_EQ(gEngine->GetGameTime(), 30u) << "game time stands still while paused";
+}
+
+TEST_F(WorldRun, AGameTimerMeasuresBetweenItsUpdates) {
+    gEngine->AdvanceTime(100);
+    GameTimer timer;
+    gEngine->AdvanceTime(40);
+    EXPECT_EQ(timer.GetElapsedTime(), 0u) << "read only at an update";
+    timer.Update();
+    gEngine->AdvanceTime(25);
+    timer.Update();
+    EXPECT_EQ(timer.GetElapsedTime(), 25u);
+    EXPECT_EQ(timer.GetTotalElapsedTime(), 65u);
+    timer.Reset();
+    timer.Update();
+    EXPECT_EQ(timer.GetElapsedTime(), 0u);
+    EXPECT_EQ(timer.GetTotalElapsedTime(), 0u);
+}
+
+TEST_F(WorldRun, OnDestroyRunsOnceWhileTheIdStillNamesTheEntity) {
+    Probe* probe = Spawn({0, 0, 0});
+    probe->destroyInOnDestroy = true;
+    Objects().DestroyObjectEx(probe, "Project/Game/Probe", 3);
+    Objects().DestroyObjectEx(probe, "Project/Game/Probe", 4);
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"destroying, still found"}));
+    EXPECT_EQ(Objects().GetObject(probe->GetObjectId()), nullptr);
+    ASSERT_EQ(Objects().GetDestroyRecords().size(), 1u) << "destroyed once, from inside its OnDestroy";
+    EXPECT_EQ(Objects().GetDestroyRecords()[0].line, 2);
+    EXPECT_TRUE(gEngine->GetWorld()->GetAllEntities().empty());
+}
+
+TEST_F(WorldRun, ParticlesLiveWhileTheEffectEmitsUnlessATestSaysOtherwise) {
+    EffectEntity effect;
+    EXPECT_FALSE(effect.HasActiveParticles());
+    effect.StartEmitting();
+    EXPECT_TRUE(effect.HasActiveParticles());
+    effect.StopEmitting();
+    EXPECT_FALSE(effect.HasActiveParticles());
+    effect.SetActiveParticles(true);
+    EXPECT_TRUE(effect.HasActiveParticles());
 }
 
 TEST_F(WorldRun, AnObjectDestroyedInItsOwnUpdateGoesAtTheEndOfTheFrame) {

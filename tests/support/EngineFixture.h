@@ -12,6 +12,12 @@
 
 namespace GAME::test {
 
+// The test-data folder (tests/data): $GAME_TEST_DATA, else the one this build was
+// configured with, so a test program runs the same outside ctest.
+std::string TestDataDir();
+// The bundled records (data/): $GAME_RECORDS, else the configured one.
+std::string BundledRecordsDir();
+
 // Reads the engine log for assertions.
 class LogRecorder {
 public:
@@ -33,6 +39,8 @@ protected:
     static LoadTable& AddRecord(const std::string& path, const std::string& text);
     // Reads records from the project's bundled data folder.
     static void UseBundledRecords();
+    // Reads records from the tests' data folder (its game engine record holds every key).
+    static void UseTestRecords();
     static ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
     // The packets sent so far, in order.
     static const std::vector<NetworkConnectionManager::SentPacket>& Sent() {

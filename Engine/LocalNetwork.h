@@ -1,0 +1,67 @@
+#pragma once
+// The transport of an in-process network game: a server and its clients, each
+// an engine context in this process, joined by inboxes of frames. Frames wait
+// in their inbox until Pump hands them to the receiving peer, so no packet is
+// handled inside the send that made it.
+#include <cstdint>
+#include <vector>
+
+#include "Engine/NetworkConnectionManager.h"
+
+namespace GAME {
+
+class EngineContext;
+
+class LocalNetwork {
+public:
+    LocalNetwork() = default;
+    // Every peer leaves.
+    ~LocalNetwork();
+    LocalNetwork(const LocalNetwork&) = delete;
+    LocalNetwork& operator=(const LocalNetwork&) = delete;
+
+    // Host 0 is the server, 1 to 15 are clients. The context's connection
+    // manager then sends through this network, its object ids carry the host
+    // index and its engine's network flags tell its role. False for a host
+    // out of range or taken.
+    bool Join(EngineContext& context, int host);
+    void Leave(int host);
+    EngineContext* GetPeer(int host) const;
+
+    // Appends one frame to the inbox of host `to`; dropped when either end is
+    // not a connected peer.
+    void Deliver(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
+                 uint32_t length);
+    // A kicked host: its waiting frames are dropped, and every later one to or from it.
+    void Disconnect(int host);
+    bool IsConnected(int host) const;
+
+    // Hands each peer's inbox to its receive path, in host order, with its
+    // context active, until every inbox is empty. False when frames are still
+    // waiting after maxRounds rounds (peers answering each other forever).
+    bool Pump(int maxRounds = 64);
+    bool HasPendingFrames() const;
+    void ClearInboxes();
+    // The frames waiting for a host (empty for one that is not a peer).
+    const std::vector<uint8_t>& GetInbox(int host) const;
+
+    // FNV-1a over the receiving host and the bytes of every frame delivered, in order.
+    uint64_t GetDigest() const { return digest_; }
+    uint64_t GetNumFramesDelivered() const { return frames_; }
+
+private:
+    struct Peer {
+        EngineContext* context = nullptr;
+        bool connected = false;
+        std::vector<uint8_t> inbox;
+    };
+
+    bool IsPeer(int host) const { return host >= 0 && host < NetFrame::kMaxHosts && peers_[host].context; }
+
+    Peer peers_[NetFrame::kMaxHosts];
+    std::vector<uint8_t> scratch_;
+    uint64_t digest_ = 14695981039346656037ull;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace GAME

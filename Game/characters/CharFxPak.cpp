@@ -1,0 +1,147 @@
+#include "Game/characters/CharFxPak.h"
+
+#include "Engine/LoadTable.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/Sound.h"
+#include "Game/characters/Character.h"
+
+namespace GAME {
+
+namespace {
+const char* const kSource = "Project/Game/CharFxPak";
+
+ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
+
+SoundPak* FindSound(uint32_t id) { return Objects().GetObject<SoundPak>(id); }
+
+void DestroySound(uint32_t& id, int line) {
+    if (SoundPak* sound = FindSound(id)) Objects().DestroyObjectEx(sound, kSource, line);
+    id = 0;
+}
+
+// The sound named under the key, or 0 when the key is empty or names no sound pak.
+uint32_t CreateSound(const LoadTable& table, const char* key) {
+    std::string record = table.GetString(key, "");
+    if (record.empty()) return 0;
+    SoundPak* sound = Objects().CreateObjectFromFile<SoundPak>(record);
+    return sound ? sound->GetObjectId() : 0;
+}
+}  // namespace
+
+CharFxPak::~CharFxPak() {
+    DestroySound(startSoundId_, 49);
+    DestroySound(stopSoundId_, 50);
+    DestroySound(activeSoundId_, 51);
+}
+
+Character* CharFxPak::FindParent() const { return Objects().GetObject<Character>(parentId_); }
+
+void CharFxPak::LoadFromDatabase(const std::string& recordName) {
+    if (recordName.empty()) return;
+    Objects().LoadTableFile(recordName);
+    const LoadTable& table = Objects().GetLoadTable(recordName);
+    table.GetStringArray("particleEffectNames", particleNames_);
+    table.GetStringArray("particleEffectAttachPoints", particleAttachPoints_);
+    table.GetStringArray("meshEffectNames", meshNames_);
+    useTint_ = table.GetBool("useTintColor", false);
+    tint_ = Color(table.GetFloat("colorRed", 0.0f), table.GetFloat("colorGreen", 0.0f),
+                  table.GetFloat("colorBlue", 0.0f), 1.0f);
+    // A pack loaded again lets its earlier sounds go.
+    DestroySound(startSoundId_, 49);
+    DestroySound(stopSoundId_, 50);
+    DestroySound(activeSoundId_, 51);
+    startSoundId_ = CreateSound(table, "startSound");
+    stopSoundId_ = CreateSound(table, "stopSound");
+    activeSoundId_ = CreateSound(table, "activeSound");
+}
+
+void CharFxPak::InitializeFxPak() {
+    UnLoad();
+    LoadMesh();
+    LoadParticle();
+}
+
+void CharFxPak::LoadParticle() {
+    Character* parent = FindParent();
+    if (!parent) return;
+    for (size_t i = 0; i < particleNames_.size(); ++i) {
+        const std::string& attachPoint = i < particleAttachPoints_.size() ? particleAttachPoints_[i] : std::string();
+        particleIds_.push_back(parent->AddParticleEffect(particleNames_[i], attachPoint));
+    }
+    particleNames_.clear();
+}
+
+void CharFxPak::LoadMesh() {
+    Character* parent = FindParent();
+    if (!parent) return;
+    for (const std::string& name : meshNames_) meshIds_.push_back(parent->AddMeshEffect(name));
+    meshNames_.clear();
+}
+
+void CharFxPak::Enable(bool on) {
+    if (on)
+        Start();
+    else
+        Stop();
+}
+
+void CharFxPak::Start() {
+    Character* parent = FindParent();
+    if (!parent || active_) return;
+    active_ = true;
+    for (uint32_t id : meshIds_) parent->StartMeshEffect(id);
+    for (uint32_t id : particleIds_) parent->StartParticleEffect(id);
+    if (useTint_) {
+        savedColor_ = parent->GetTintColor();
+        parent->SetTintColor(tint_);
+    }
+    WorldVec3 position = parent->GetCoords().GetPosition();
+    if (SoundPak* sound = FindSound(startSoundId_)) sound->Play(position, 0, true);
+    if (SoundPak* sound = FindSound(activeSoundId_)) {
+        sound->Track(parentId_);
+        sound->Play(position, 1, true);
+    }
+}
+
+void CharFxPak::Stop() {
+    Character* parent = FindParent();
+    if (!parent || !active_) return;
+    active_ = false;
+    for (uint32_t id : meshIds_) parent->StopMeshEffect(id);
+    for (uint32_t id : particleIds_) parent->StopParticleEffect(id);
+    if (useTint_) parent->SetTintColor(savedColor_);
+    if (SoundPak* sound = FindSound(activeSoundId_)) {
+        sound->StopTracking();
+        sound->FadeLastPlayedSound(activeSoundFadeTime_);
+    }
+    if (SoundPak* sound = FindSound(stopSoundId_)) sound->Play(parent->GetCoords().GetPosition(), 0, true);
+}
+
+void CharFxPak::UnLoad() {
+    Stop();
+    RemoveParticles();
+    RemoveMesh();
+    if (SoundPak* sound = FindSound(activeSoundId_)) {
+        sound->StopTracking();
+        sound->Stop();
+    }
+}
+
+void CharFxPak::RemoveParticles() {
+    if (Character* parent = FindParent())
+        for (uint32_t& id : particleIds_) parent->RemoveParticleEffect(id);
+    particleIds_.clear();
+}
+
+void CharFxPak::RemoveMesh() {
+    if (Character* parent = FindParent())
+        for (uint32_t& id : meshIds_) parent->RemoveMeshEffect(id);
+    meshIds_.clear();
+}
+
+void CharFxPak::PreLoad() {
+    for (uint32_t id : {startSoundId_, stopSoundId_, activeSoundId_})
+        if (SoundPak* sound = FindSound(id)) sound->PreLoad(0);
+}
+
+}  // namespace GAME

@@ -1,0 +1,7 @@
+#include "Game/controllers/ControllerSpiritHost.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(ControllerSpiritHost, ControllerMonster)
+
+}  // namespace GAME

@@ -1,0 +1,7 @@
+#include "Game/world/SoundObject.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(SoundObject, Actor)
+
+}  // namespace GAME

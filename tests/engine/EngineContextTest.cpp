@@ -1,0 +1,156 @@
+// Peers in one process: each context's engine and per-machine state is its
+// own; the records and the module's globals are handled as the design says.
+#include <gtest/gtest.h>
+
+#include "Engine/Actor.h"
+#include "Engine/EngineContext.h"
+#include "Engine/EventManager.h"
+#include "Engine/InstanceGroupManager.h"
+#include "Engine/LocalNetwork.h"
+#include "Engine/Rand.h"
+#include "Engine/Sound.h"
+#include "Engine/World.h"
+#include "Engine/ZoneManager.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+// Records which engine was active when it was deleted.
+class Witness : public Object {
+    GAME_DECLARE_CLASS()
+public:
+    ~Witness() override { deletedUnder = gEngine; }
+    static inline Engine* deletedUnder = nullptr;
+};
+GAME_DEFINE_CLASS(Witness, Object)
+
+struct Listener : EventHandlerInterface {
+    void HandleEvent(const GameEvent*) override { ++heard; }
+    int heard = 0;
+};
+
+class EngineContextTest : public EngineTest {
+protected:
+    // What fn returns, run with the other context active.
+    template <class Fn>
+    decltype(auto) OnOther(Fn&& fn) {
+        EngineContext::Scope scope(other);
+        return fn();
+    }
+
+    EngineContext other{"h1"};
+};
+
+TEST_F(EngineContextTest, EachContextHasItsOwnMachine) {
+    Engine* first = gEngine;
+    Listener firstListener, otherListener;
+    Object* mine = Objects().CreateObject<Object>("Object");
+    Singleton<EventManager>::Get()->Register("GameEvent_Ping", &firstListener);
+    Region* region = gEngine->GetWorld()->AddRegion(3, IntVec3(0, 0, 0));
+    gEngine->AdvanceTime(500);
+    srand(1);
+    ZoneManager::Get()->SetActForRegion(region, ZonePage(2));
+    Jukebox::Get()->SetTrackedPlayer(7);
+    InstanceGroupManager::Get()->AddGroup("Monsters", "Unique Proxies");
+    gEngine->RegisterForForcedUpdates(mine->GetObjectId());
+
+    {
+        EngineContext::Scope scope(other);
+        EXPECT_NE(gEngine, first);
+        EXPECT_EQ(Objects().GetObject(mine->GetObjectId()), nullptr);
+        EXPECT_EQ(Objects().CreateObjectID(), 1u) << "ids count from 1 on every machine";
+        EXPECT_EQ(gEngine->GetWorld()->GetRegion(3), nullptr);
+        EXPECT_EQ(gEngine->GetRealTime(), 0u);
+        EXPECT_EQ(rand(), 41) << "a fresh machine's generator starts at its own seed";
+        EXPECT_EQ(ZoneManager::Get()->GetActFromRegion(region), ZonePage_None);
+        EXPECT_EQ(Jukebox::Get()->GetTrackedPlayer(), 0u);
+        EXPECT_FALSE(InstanceGroupManager::Exists());
+        EXPECT_EQ(gEngine->GetForcedUpdateCount(mine->GetObjectId()), 0u);
+        Singleton<EventManager>::Get()->Register("GameEvent_Ping", &otherListener);
+        GameEvent ping;
+        Singleton<EventManager>::Get()->Send(&ping, "GameEvent_Ping");
+        srand(99);
+    }
+
+    EXPECT_EQ(gEngine, first);
+    EXPECT_EQ(Objects().GetObject(mine->GetObjectId()), mine);
+    EXPECT_EQ(gEngine->GetRealTime(), 500u);
+    EXPECT_EQ(rand(), 41) << "the other machine's draws left this one's state alone";
+    EXPECT_EQ(Jukebox::Get()->GetTrackedPlayer(), 7u);
+    EXPECT_EQ(InstanceGroupManager::Get()->GetNumGroups(), 1);
+    EXPECT_EQ(firstListener.heard, 0);
+    EXPECT_EQ(otherListener.heard, 1);
+    Singleton<EventManager>::Get()->UnRegister("GameEvent_Ping", &firstListener);
+    InstanceGroupManager::Destroy();
+}
+
+TEST_F(EngineContextTest, RecordsAreRegisteredOnceForEveryMachine) {
+    AddRecord("Records/Test/Shared.dbr", "Class = Object\nvalue = 4\n");
+    EngineContext::Scope scope(other);
+    ASSERT_NE(Objects().LoadTableFile("Records/Test/Shared.dbr"), nullptr);
+    EXPECT_EQ(Objects().GetLoadTable("Records/Test/Shared.dbr").GetInt("value", 0), 4);
+    EXPECT_NE(Objects().CreateObjectFromFile("Records/Test/Shared.dbr"), nullptr);
+}
+
+TEST_F(EngineContextTest, IdsCarryTheHostIndexOfTheirMachine) {
+    EngineContext third("h2");
+    LocalNetwork network;
+    ASSERT_TRUE(network.Join(EngineContext::GetActive(), 0));
+    ASSERT_TRUE(network.Join(other, 1));
+    ASSERT_TRUE(network.Join(third, 2));
+    EXPECT_FALSE(network.Join(other, 16)) << "hosts run from 0 to 15";
+    EXPECT_EQ(Objects().CreateObjectID(), 0x00000001u);
+    EXPECT_EQ(OnOther([] { return Objects().CreateObjectID(); }), 0x10000001u);
+    EngineContext::Scope scope(third);
+    EXPECT_EQ(Objects().CreateObjectID(), 0x20000001u);
+    EXPECT_TRUE(gEngine->IsNetworkEnabled() && gEngine->IsNetworkClient());
+    EXPECT_EQ(gEngine->GetNetworkConnectionManager()->GetLocalHostID(), 2);
+}
+
+TEST_F(EngineContextTest, AnObjectOfAnotherMachineIsNeitherDestroyedNorUnlisted) {
+    Object* theirs = OnOther([] { return Objects().CreateObject<Object>("Object"); });
+    ASSERT_NE(theirs, nullptr);
+    Objects().DestroyObjectEx(theirs, "Test", 1);
+    EXPECT_EQ(Objects().GetNumPendingObjects(), 0u);
+    EXPECT_EQ(log.Texts(2).size(), 1u);
+    EngineContext::Scope scope(other);
+    EXPECT_EQ(Objects().GetObject(theirs->GetObjectId()), theirs);
+}
+
+TEST_F(EngineContextTest, AContextDestroysItsObjectsWithItselfActive) {
+    auto doomed = std::make_unique<EngineContext>("h9");
+    Engine* doomedEngine = &doomed->GetEngine();
+    {
+        EngineContext::Scope scope(*doomed);
+        ASSERT_NE(Objects().CreateObject<Witness>("Witness"), nullptr);
+    }
+    Engine* before = gEngine;
+    doomed.reset();
+    EXPECT_EQ(Witness::deletedUnder, doomedEngine);
+    EXPECT_EQ(gEngine, before);
+}
+
+TEST_F(EngineContextTest, ModuleGlobalsHoldOneValuePerContext) {
+    static int* global = nullptr;
+    size_t before = EngineContext::GetNumSlots();
+    {
+        ContextSlot slot(&global);
+        EXPECT_EQ(EngineContext::GetNumSlots(), before + 1);
+        int mine = 1, theirs = 2;
+        global = &mine;
+        {
+            EngineContext::Scope scope(other);
+            EXPECT_EQ(global, nullptr) << "null in a context that never set it";
+            global = &theirs;
+        }
+        EXPECT_EQ(global, &mine);
+        EXPECT_EQ(OnOther([] { return global; }), &theirs);
+        EXPECT_EQ(global, &mine);
+        global = nullptr;
+    }
+    EXPECT_EQ(EngineContext::GetNumSlots(), before);
+}
+
+}  // namespace
+}  // namespace GAME::test

@@ -1,0 +1,118 @@
+// Where a send goes between a server and three clients in one process, and
+// that nothing arrives before the pump.
+#include <gtest/gtest.h>
+
+#include "Game/core/ActivityManager.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/network/WorldPackets.h"
+#include "tests/network/ProbePackets.h"
+#include "tests/support/PeerFixture.h"
+
+namespace GAME::test {
+namespace {
+
+class PacketRouting : public PeerTest {
+protected:
+    ProbeRegistrations probes;
+};
+
+using Route = NetworkConnectionManager::Route;
+
+TEST_F(PacketRouting, EachSendReachesTheHostsItsRouteNames) {
+    struct Row {
+        const char* why;
+        int sender;
+        Route route;
+        int toHost;
+        uint32_t addressee;
+        bool everyHost;
+        std::vector<Arrival> expected;  // {receiving host, source host, value} in pump order
+    };
+    const std::vector<Row> rows = {
+        {"a client's send goes to the server only", 1, Route::Any, -1, 0, false, {{0, 1, 1}}},
+        {"the server's send reaches every client and itself", 0, Route::Any, -1, 0, false,
+         {{0, 0, 2}, {1, 0, 2}, {2, 0, 2}, {3, 0, 2}}},
+        {"client-to-server on a client reaches the server", 2, Route::ClientToServer, -1, 0, false, {{0, 2, 3}}},
+        {"client-to-server on the server loops back", 0, Route::ClientToServer, -1, 0, false, {{0, 0, 4}}},
+        {"server-to-client reaches the clients, not the server", 0, Route::ServerToClient, -1, 0, false,
+         {{1, 0, 5}, {2, 0, 5}, {3, 0, 5}}},
+        {"to-host from the server reaches that host", 0, Route::ToHost, 2, 0, false, {{2, 0, 6}}},
+        {"an addressed packet from the server reaches the addressee's host only", 0, Route::Any, -1, 0x20000004,
+         false, {{2, 0, 7}}},
+        {"an addressed packet from a client is relayed with its source kept", 1, Route::Any, -1, 0x20000004, false,
+         {{2, 1, 8}}},
+        {"an addressed packet for the server's player stays on the server", 3, Route::Any, -1, 0x00000001, false,
+         {{0, 3, 9}}},
+        {"a packet for every host from a client: the server, then the other clients", 1, Route::Any, -1, 0, true,
+         {{0, 1, 10}, {2, 1, 10}, {3, 1, 10}}},
+        {"a client cannot have the server hand on what is not addressed", 1, Route::ToHost, 3, 0, false, {}},
+        {"a client cannot send to the clients itself", 2, Route::ServerToClient, -1, 0, false, {}},
+    };
+    uint32_t value = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        Arrivals().clear();
+        ProbePacket packet;
+        packet.value = ++value;
+        packet.addressee = row.addressee;
+        packet.everyHost = row.everyHost;
+        OnPeer(row.sender, [&] {
+            NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+            switch (row.route) {
+                case Route::Any: connections.Send(&packet); break;
+                case Route::ClientToServer: connections.SendClientToServer(&packet); break;
+                case Route::ServerToClient: connections.SendServerToClient(&packet); break;
+                case Route::ToHost: connections.SendToHost(&packet, row.toHost); break;
+            }
+        });
+        EXPECT_TRUE(Arrivals().empty()) << "nothing is delivered inside a send";
+        Pump();
+        EXPECT_EQ(Arrivals(), row.expected);
+    }
+}
+
+TEST_F(PacketRouting, AStartTeleportFromHostOneArrivesAsItsFrame) {
+    OnPeer(1, [] {
+        StartTeleportPacket packet;
+        packet.playerId = 0x10000002;
+        packet.x = 1.0f;
+        packet.y = -2.0f;
+        packet.z = 0.5f;
+        gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet);
+    });
+    const std::vector<uint8_t> expected = {46, 0, 1, 0, 16, 0, 0, 0,                         // code, source, destination, length
+                                           0x02, 0, 0, 0x10, 0, 0, 0x80, 0x3F, 0, 0, 0, 0xC0, 0, 0, 0, 0x3F};
+    EXPECT_EQ(Network().GetInbox(0), expected);
+    EXPECT_EQ(OnPeer(0, [] { return ActivityManager::Get()->GetNumPending(); }), 0u);
+    Pump();
+    EXPECT_EQ(OnPeer(0, [] { return ActivityManager::Get()->GetNumPending(); }), 1u)
+        << "the server starts the teleport of host 1's player";
+}
+
+TEST_F(PacketRouting, APartyAnswerReachesTheRecipientsHostOnlyWithItsSender) {
+    OnPeer(1, [] { gGameEngine->SendPartyRequestResponse(0x10000005, 0x20000003, true); });
+    Pump();
+    for (int host = 0; host < NumPeers(); ++host)
+        EXPECT_EQ(Game(host).GetNumPartyRequestResponses(), host == 2 ? 1 : 0) << "host " << host;
+    PartyRequestResponse answer = Game(2).GetTopPartyRequestResponse();
+    EXPECT_EQ(answer.id, 0x10000005u);
+    EXPECT_TRUE(answer.answer);
+
+    // Host 3 answering for host 1's player is refused where it arrives.
+    OnPeer(3, [] { gGameEngine->SendPartyRequestResponse(0x10000005, 0x20000003, false); });
+    Pump();
+    EXPECT_EQ(Game(2).GetNumPartyRequestResponses(), 0);
+}
+
+TEST_F(PacketRouting, AKickedHostIsCutOffBothWays) {
+    OnPeer(0, [] { gEngine->GetNetworkConnectionManager()->KickHost(2, "ban"); });
+    ProbePacket packet;
+    OnPeer(2, [&] { gEngine->GetNetworkConnectionManager()->Send(&packet); });
+    OnPeer(0, [&] { gEngine->GetNetworkConnectionManager()->SendServerToClient(&packet); });
+    Pump();
+    EXPECT_EQ(Arrivals(), (std::vector<Arrival>{{1, 0, 0}, {3, 0, 0}}));
+}
+
+}  // namespace
+}  // namespace GAME::test

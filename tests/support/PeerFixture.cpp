@@ -1,0 +1,41 @@
+#include "tests/support/PeerFixture.h"
+
+#include <string>
+
+#include "Engine/Rand.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+
+namespace GAME::test {
+
+void PeerTest::SetUp() {
+    EngineTest::SetUp();
+    network_ = std::make_unique<LocalNetwork>();
+    for (int host = 0; host <= numClients_; ++host) {
+        peers_.push_back(std::make_unique<EngineContext>("h" + std::to_string(host)));
+        OnPeer(host, [&] {
+            srand(1);
+            InitializeObjects();
+            if (host == 0)
+                gGameEngine->SetAsNetworkServer();
+            else
+                gGameEngine->SetAsNetworkClient();
+        });
+        network_->Join(*peers_.back(), host);
+    }
+}
+
+void PeerTest::TearDown() {
+    for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ShutdownObjects(); });
+    network_.reset();
+    peers_.clear();
+    EngineTest::TearDown();
+}
+
+void PeerTest::Pump() { EXPECT_TRUE(network_->Pump()) << "the peers kept answering each other"; }
+
+GameEngine& PeerTest::Game(int host) {
+    return *OnPeer(host, [] { return gGameEngine; });
+}
+
+}  // namespace GAME::test

@@ -1,0 +1,45 @@
+#pragma once
+// A server and its clients in one process: each peer an engine context with
+// the module started and its network role set, joined by a LocalNetwork.
+#include <memory>
+#include <vector>
+
+#include "Engine/EngineContext.h"
+#include "Engine/LocalNetwork.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME {
+class GameEngine;
+}
+
+namespace GAME::test {
+
+class PeerTest : public EngineTest {
+protected:
+    // Host 0 is the server, 1 to numClients the clients.
+    explicit PeerTest(int numClients = 3) : numClients_(numClients) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs fn with the peer's context active; returns what fn returns.
+    template <class Fn>
+    decltype(auto) OnPeer(int host, Fn&& fn) {
+        EngineContext::Scope scope(Peer(host));
+        return fn();
+    }
+    // Delivers until every inbox is empty; a cycle fails the test.
+    void Pump();
+    // The peer's game engine (its gGameEngine); call what reaches the engine inside OnPeer.
+    GameEngine& Game(int host);
+    EngineContext& Peer(int host) { return *peers_.at(static_cast<size_t>(host)); }
+    LocalNetwork& Network() { return *network_; }
+    int NumClients() const { return numClients_; }
+    int NumPeers() const { return numClients_ + 1; }
+
+private:
+    int numClients_;
+    std::vector<std::unique_ptr<EngineContext>> peers_;
+    std::unique_ptr<LocalNetwork> network_;
+};
+
+}  // namespace GAME::test
