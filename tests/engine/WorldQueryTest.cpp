@@ -97,7 +97,7 @@ protected:
 
     void Place() {
         auto* entity = Objects().CreateObject<Entity>("Entity");
-        if (Chance(0.1)) entity->SetBoundingRadius(Chance(0.5) ? Uniform(0, 6) : -2.0f);
+        if (Chance(0.1)) entity->SetBoundingRadius(Chance(0.5) ? Uniform(0, 2) : -1.5f);
         world->AddEntity(entity, SomePlace());
         placed.push_back(entity);
     }
@@ -123,7 +123,7 @@ protected:
             world->SetCoords(entity, to);
         else
             world->AddEntity(entity, to);  // already placed: it only moves
-        if (Chance(0.05)) entity->SetBoundingRadius(Uniform(0, 12));
+        if (Chance(0.05)) entity->SetBoundingRadius(Uniform(0, 30));  // grown while placed
     }
 
     void Query(int round) {
