@@ -1,5 +1,6 @@
 #include "Engine/LoadTable.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <strings.h>
@@ -9,6 +10,8 @@
 namespace GAME {
 
 namespace {
+std::atomic<uint64_t> changeCount{0};
+
 std::string_view Trim(std::string_view s) {
     const char* ws = " \t\r\n";
     size_t first = s.find_first_not_of(ws);
@@ -57,6 +60,17 @@ bool ParseBool(const std::string& text, bool& out) {
 }
 }  // namespace
 
+LoadTable& LoadTable::operator=(const LoadTable& other) {
+    path_ = other.path_;
+    values_ = other.values_;
+    ++changeCount;
+    return *this;
+}
+
+LoadTable::~LoadTable() { ++changeCount; }
+
+uint64_t LoadTable::GetChangeCount() { return changeCount.load(std::memory_order_relaxed); }
+
 const std::string* LoadTable::Find(const char* key) const {
     if (!key) return nullptr;
     auto it = values_.find(std::string_view(key));
@@ -67,6 +81,7 @@ bool LoadTable::HasKey(const char* key) const { return Find(key) != nullptr; }
 
 void LoadTable::Set(std::string key, std::string value) {
     values_[std::move(key)] = std::move(value);
+    ++changeCount;
 }
 
 const char* LoadTable::GetString(const char* key, const char* def) const {
@@ -131,6 +146,14 @@ std::string LoadTable::GetStringAt(const char* key, int index, const char* def) 
     if (!v || index < 0) return def ? def : "";
     std::vector<std::string> items = SplitList(*v);
     return index < static_cast<int>(items.size()) ? items[index] : (def ? def : "");
+}
+
+std::string LoadTable::GetStringForIndex(const char* key, unsigned index, const char* def) const {
+    const std::string* v = Find(key);
+    if (!v) return def ? def : "";
+    std::vector<std::string> items = SplitList(*v);
+    if (items.size() == 1) return items.front();
+    return index < items.size() ? items[index] : (def ? def : "");
 }
 
 int LoadTable::GetIntAt(const char* key, int index, int def) const {

@@ -1,5 +1,6 @@
 #pragma once
 // A database record: a key/value table read by every class's Load.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,7 +12,14 @@ class LoadTable {
 public:
     LoadTable() = default;
     explicit LoadTable(std::string path) : path_(std::move(path)) {}
-    virtual ~LoadTable() = default;
+    LoadTable(const LoadTable&) = default;
+    LoadTable& operator=(const LoadTable& other);
+    virtual ~LoadTable();
+
+    // Rises whenever any table changes or is destroyed. What a reader worked
+    // out from tables at given addresses stays true while it has not risen
+    // (an address is reused only after a destruction).
+    static uint64_t GetChangeCount();
 
     // A missing key gives the default; list getters replace the vector's
     // contents and leave it empty for a missing key.
@@ -27,6 +35,10 @@ public:
     virtual std::string GetStringAt(const char* key, int index, const char* def = "") const;
     virtual int GetIntAt(const char* key, int index, int def = 0) const;
     virtual float GetFloatAt(const char* key, int index, float def = 0.0f) const;
+    // A value that may hold one entry per index (per game difficulty, say): a
+    // single value answers every index, a list answers by position; past a
+    // list's end, or missing, gives the default.
+    virtual std::string GetStringForIndex(const char* key, unsigned index, const char* def = "") const;
 
     bool HasKey(const char* key) const;
     void Set(std::string key, std::string value);

@@ -1,5 +1,7 @@
 #include "Game/core/RandomUniform.h"
 
+#include <cmath>
+
 namespace GAME {
 
 namespace {
@@ -19,12 +21,19 @@ double RandomUniform::Next() {
 
 int RandomUniform::IGenerate(int min, int max) {
     double u = Next();
-    return static_cast<int>(min + (static_cast<double>(max) - min) * u + 0.5);
+    // Rounded down, not truncated toward zero: truncation would leave negative
+    // results outside their range and skew every range that crosses zero upward.
+    return static_cast<int>(std::floor(min + (static_cast<double>(max) - min) * u + 0.5));
 }
 
 float RandomUniform::FGenerate(float min, float max) {
     double u = Next();
     return static_cast<float>(min + (max - min) * u);
+}
+
+double RandomUniform::FGenerateUnrounded(float min, float max) {
+    double u = Next();
+    return min + (max - min) * u;
 }
 
 void RandomUniformLocked::Seed(unsigned long seed) {
@@ -40,6 +49,11 @@ int RandomUniformLocked::IGenerate(int min, int max) {
 float RandomUniformLocked::FGenerate(float min, float max) {
     CriticalSection::Lock lock(lock_);
     return RandomUniform::FGenerate(min, max);
+}
+
+double RandomUniformLocked::FGenerateUnrounded(float min, float max) {
+    CriticalSection::Lock lock(lock_);
+    return RandomUniform::FGenerateUnrounded(min, max);
 }
 
 }  // namespace GAME

@@ -14,10 +14,13 @@ public:
 
     // state = (seed * 16807, kept to 32 bits) mod 2147483647.
     virtual void Seed(unsigned long seed);
-    // min + (max - min) * u + 0.5, truncated toward zero.
+    // min + (max - min) * u + 0.5, rounded down (both ends drawn half as often).
     virtual int IGenerate(int min, int max);
     // min + (max - min) * u; max itself is never drawn.
     virtual float FGenerate(float min, float max);
+    // The same draw before it is rounded to float: percent chances compare this
+    // whole value, so a draw just below 100 never rounds up to 100 and fails.
+    virtual double FGenerateUnrounded(float min, float max);
 
     uint32_t GetState() const { return state_; }
 
@@ -35,6 +38,7 @@ public:
     void Seed(unsigned long seed) override;
     int IGenerate(int min, int max) override;
     float FGenerate(float min, float max) override;
+    double FGenerateUnrounded(float min, float max) override;
 
 private:
     CriticalSection lock_;

@@ -74,6 +74,37 @@ TEST_F(Records, ValuesAndListsParse) {
     EXPECT_TRUE(log.Contains("line 11"));     // the malformed line is reported
 }
 
+TEST_F(Records, APerIndexReadAnswersEveryIndexFromOneValue) {
+    const LoadTable& t = AddRecord("Records/T.dbr", "single = Records/A.dbr\nlist = a; b ;c\nempty =\n");
+    struct Case {
+        const char* key;
+        unsigned index;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {"single", 0, "Records/A.dbr", "one value"},
+        {"single", 2, "Records/A.dbr", "one value answers every index"},
+        {"list", 1, "b", "a list answers by position"},
+        {"list", 3, "dflt", "past a list's end"},
+        {"empty", 0, "dflt", "an empty value holds no entry"},
+        {"absent", 0, "dflt", "a missing key"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(t.GetStringForIndex(c.key, c.index, "dflt"), c.expected) << c.why;
+    EXPECT_EQ(t.GetStringAt("single", 2), "") << "the plain indexed read still stops at the end";
+}
+
+TEST_F(Records, TheChangeCountRisesOnEveryChangeAndDestruction) {
+    LoadTable& t = AddRecord("Records/T.dbr", "a = 1\n");
+    uint64_t before = LoadTable::GetChangeCount();
+    t.GetInt("a");
+    EXPECT_EQ(LoadTable::GetChangeCount(), before) << "reading changes nothing";
+    t.Set("b", "2");
+    EXPECT_GT(LoadTable::GetChangeCount(), before);
+    before = LoadTable::GetChangeCount();
+    AddRecord("Records/T.dbr", "");
+    EXPECT_GT(LoadTable::GetChangeCount(), before) << "a replaced record is destroyed";
+}
+
 TEST_F(Records, TheRootFolderIsSearchedRegardlessOfCase) {
     UseBundledRecords();
     EXPECT_NE(Objects().LoadTableFile("records\\GAME\\gameengine.dbr"), nullptr);
