@@ -1,6 +1,7 @@
 #include "Engine/Actor.h"
 
 #include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
 #include "Engine/NetPacket.h"
 #include "Engine/NetworkConnectionManager.h"
 
@@ -28,6 +29,12 @@ void Actor::Enqueue(ActorConfigCommand* command) {
 void Actor::QueueCommand(ActorConfigCommand* command) {
     if (command) commands_.emplace_back(command);
 }
+
+void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime) {
+    plays_.push_back({channel, animation, loop, speed, blendTime});
+}
+
+void Actor::Load(const LoadTable& table) { descriptionTag_ = table.GetString("description", ""); }
 
 int Actor::ExecuteCommands() {
     int ran = 0;

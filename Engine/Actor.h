@@ -4,12 +4,14 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Engine/Entity.h"
 #include "Engine/GraphicsMeshInstance.h"
 
 namespace GAME {
 
+class GraphicsAnim;
 class NetPacket;
 
 // A one-shot order addressed to one actor, run on the side that owns it.
@@ -56,7 +58,35 @@ public:
     const Color& GetTintColor() const { return tint_; }
     void SetTintColor(const Color& tint) { tint_ = tint; }
 
+    // Animation: what each channel plays, how fast, and the pose it is set to.
+    struct AnimationPlay {
+        int channel = 0;
+        const GraphicsAnim* animation = nullptr;
+        bool loop = false;
+        float speed = 1.0f;
+        int blendTime = 0;  // milliseconds
+    };
+    void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime);
+    // Every play, in order.
+    const std::vector<AnimationPlay>& GetAnimationPlays() const { return plays_; }
+    // Sets the mesh's skeletal pose.
+    void SetPose(const SkeletalPose& pose) {
+        mesh_.GetSkeletalPose() = pose;
+        ++poseSets_;
+    }
+    int GetNumPoseSets() const { return poseSets_; }
+
+    // The text tag of the actor's name ("description" in its record).
+    void Load(const LoadTable& table) override;
+    const std::string& GetDescriptionTag() const { return descriptionTag_; }
+    void SetDescriptionTag(const std::string& tag) { descriptionTag_ = tag; }
+    // The mesh's bounding box in the actor's region: the mesh's half sizes
+    // (0.5 each until set) about the actor's frame.
+    OrientedBox GetRegionSpaceBoundingBox() const { return {meshHalfSize_, GetCoords().GetRegionCoords()}; }
+    void SetMeshHalfSize(const Vec3& halfSize) { meshHalfSize_ = halfSize; }
+
     GraphicsMeshInstance& GetMeshInstance() { return mesh_; }
+    const GraphicsMeshInstance& GetMeshInstance() const { return mesh_; }
     // True once a dissolve begun on the mesh has run its course.
     bool GetIsDissolved() const { return mesh_.IsDissolved(); }
     // The name shown for the actor (a player's name, an item's description).
@@ -73,6 +103,10 @@ private:
     Color tint_{1, 1, 1, 1};
     GraphicsMeshInstance mesh_;
     std::u16string description_;
+    std::vector<AnimationPlay> plays_;
+    int poseSets_ = 0;
+    std::string descriptionTag_;
+    Vec3 meshHalfSize_{0.5f, 0.5f, 0.5f};
 };
 
 }  // namespace GAME

@@ -125,6 +125,7 @@ void Engine::Reset() {
     world_->Clear();
     ClearLog();
     editor_ = networkEnabled_ = networkClient_ = false;
+    noEffects_ = false;
     statistics_.clear();
     realTime_ = gameTime_ = 0;
     gameTimePaused_ = false;
@@ -137,6 +138,7 @@ void Engine::Reset() {
     teleportMode_ = false;
     clientEntityUpdates_.clear();
     regionLoadingHeld_ = false;
+    resourceLoader_->Clear();
     worldUnloads_ = 0;
     forcedUpdates_.clear();
     characterDataLog_ = false;

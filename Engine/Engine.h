@@ -66,6 +66,9 @@ public:
 
     bool IsEditor() const { return editor_; }
     void SetEditor(bool on) { editor_ = on; }
+    // The low-detail mode in which no optional visual effect is made.
+    bool IsNoEffectsMode() const { return noEffects_; }
+    void SetNoEffectsMode(bool on) { noEffects_ = on; }
     bool IsNetworkEnabled() const { return networkEnabled_; }
     void SetNetworkEnabled(bool on) { networkEnabled_ = on; }
     bool IsNetworkClient() const { return networkClient_; }
@@ -158,8 +161,8 @@ public:
 
     // Back to a freshly started engine: empty world, cleared log, flags,
     // statistics text, clocks and keys; fresh game information, no renderer,
-    // silent sound devices, no client views, region loading not held, no
-    // forced updates, nothing drawn.
+    // silent sound devices, no client views, region loading not held, an
+    // empty resource queue, no forced updates, nothing drawn.
     void Reset();
 
 private:
@@ -172,6 +175,7 @@ private:
     FILE* echo_ = nullptr;
     FILE* file_ = nullptr;
     bool editor_ = false;
+    bool noEffects_ = false;
     bool networkEnabled_ = false;
     bool networkClient_ = false;
     std::unique_ptr<World> world_;

@@ -1,11 +1,13 @@
 #pragma once
 // The renderer's settings the game reads: whether the interface is drawn
 // downsized, and how a rectangle of the full-size layout maps onto the screen;
-// and the textures it holds for the game.
+// and the textures and animations it holds for the game.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/GraphicsAnim.h"
 #include "Engine/Math.h"
 
 namespace GAME {
@@ -51,6 +53,16 @@ public:
     }
     int GetNumLoadedTextures() const { return static_cast<int>(textures_.size()); }
 
+    // The animation files the stand-in can load: tests register them by name.
+    void RegisterAnimation(const std::string& name, const GraphicsAnim::Info& info);
+    // One reference more to the named animation; null for a name nobody registered.
+    GraphicsAnim* LoadAnimation(const std::string& name);
+    // One reference less. An animation this engine does not hold is ignored
+    // (it is only compared, never read).
+    void UnloadAnimation(const GraphicsAnim* animation);
+    // How many loads of the named animation are not yet unloaded.
+    int GetAnimationReferences(const std::string& name) const;
+
     void ReloadAllResources(bool flag) { reloads_.push_back(flag); }
     // The argument of each reload, in order.
     const std::vector<bool>& GetReloads() const { return reloads_; }
@@ -59,6 +71,13 @@ private:
     bool downsizing_ = false;
     float scale_ = 1.0f;
     std::vector<std::unique_ptr<GraphicsTexture>> textures_;
+    struct HeldAnimation {
+        std::unique_ptr<GraphicsAnim> animation;
+        int references = 0;
+    };
+    // Registered animations stay until the engine goes, so a pointer handed
+    // out never dangles while the engine lives.
+    std::map<std::string, HeldAnimation> animations_;
     std::vector<bool> reloads_;
 };
 

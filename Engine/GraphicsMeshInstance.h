@@ -1,10 +1,13 @@
 #pragma once
 // An actor's drawn mesh as far as the module asks it: the dissolve of a body
-// and the teleport's dissolve and un-dissolve. The stand-in draws nothing; it
+// and the teleport's dissolve and un-dissolve, and the skeletal pose. The
+// stand-in draws nothing; it
 // keeps what it was asked, and is told when the dissolve has run its course
 // (the renderer would report that).
 #include <string>
 #include <vector>
+
+#include "Engine/SkeletalPose.h"
 
 namespace GAME {
 
@@ -37,7 +40,12 @@ public:
     bool IsDissolved() const { return dissolved_; }
     void SetDissolved(bool dissolved) { dissolved_ = dissolved; }
 
+    // The pose drawn this frame, bones by name.
+    SkeletalPose& GetSkeletalPose() { return pose_; }
+    const SkeletalPose& GetSkeletalPose() const { return pose_; }
+
 private:
+    SkeletalPose pose_;
     Dissolve dissolve_;
     bool dissolving_ = false;
     bool dissolved_ = false;

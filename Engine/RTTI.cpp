@@ -63,6 +63,16 @@ void* RTTI_ClassInfo::FindFactory(const char* name) const {
     return nullptr;
 }
 
+const RTTI_ClassInfo* RTTI_ClassInfo::FindClass(const char* name) const {
+    if (!name) return nullptr;
+    if (std::strcmp(name_.c_str(), name) == 0) return this;
+    if (const auto* children = ChildrenOf(this)) {
+        for (const RTTI_ClassInfo* child : *children)
+            if (const RTTI_ClassInfo* found = child->FindClass(name)) return found;
+    }
+    return nullptr;
+}
+
 void RTTI_ClassInfo::AddChild(const RTTI_ClassInfo* child) const { LinkChild(this, child); }
 
 void RTTI_ClassInfo::RemoveChild(const RTTI_ClassInfo* child) const { UnlinkChild(this, child); }

@@ -29,6 +29,8 @@ public:
     // Depth first, in registration order: a new instance of the class of that
     // name at or below this record, or null.
     void* FindFactory(const char* name) const;
+    // The record of that name at or below this one, or null; creates nothing.
+    const RTTI_ClassInfo* FindClass(const char* name) const;
 
     void AddChild(const RTTI_ClassInfo* child) const;
     void RemoveChild(const RTTI_ClassInfo* child) const;

@@ -8,10 +8,27 @@
 
 namespace GAME {
 
+class GraphicsAnim;
 class Region;
 
-// The engine's background resource queue that region loaders feed.
-class ResourceLoader {};
+// The engine's background resource queue that region loaders and animation
+// preloads feed; the stand-in keeps what it was given.
+class ResourceLoader {
+public:
+    struct Queued {
+        const GraphicsAnim* resource = nullptr;
+        int priority = 0;
+        bool flag = false;
+    };
+    void EnqueueResource(const GraphicsAnim* resource, int priority, bool flag) {
+        queued_.push_back({resource, priority, flag});
+    }
+    const std::vector<Queued>& GetQueued() const { return queued_; }
+    void Clear() { queued_.clear(); }
+
+private:
+    std::vector<Queued> queued_;
+};
 
 class RegionLoader {
 public:

@@ -11,9 +11,10 @@ void SoundPak::Load(const LoadTable& table) { table.GetStringArray("soundFiles",
 
 void SoundPak::Play(bool flag) { plays_.push_back(flag); }
 
-void SoundPak::Play(const WorldVec3& position, int, bool flag) {
+void SoundPak::Play(const WorldVec3& position, int channel, bool flag) {
     plays_.push_back(flag);
     positions_.push_back(position);
+    if (channel == 1) playing_ = true;
 }
 
 Jukebox* Jukebox::Get() { return &gEngine->GetJukebox(); }

@@ -19,7 +19,7 @@ public:
     void Load(const LoadTable& table) override;
 
     void Play(bool flag = true);
-    // Plays at a place in the world.
+    // Plays at a place in the world; channel 1 loops.
     void Play(const WorldVec3& position, int channel, bool flag);
     int GetNumPlays() const { return static_cast<int>(plays_.size()); }
     // Where each positioned play happened, in order.
@@ -27,6 +27,8 @@ public:
     // The argument of each play, in order.
     const std::vector<bool>& GetPlays() const { return plays_; }
     const std::vector<std::string>& GetSoundNames() const { return sounds_; }
+    // A looping play sounds until it is stopped or faded; a single play ends at once.
+    bool IsPlaying() const { return playing_; }
 
     // Loads the sounds ahead of their first play, at a loading priority.
     void PreLoad(int priority) { preloadPriorities_.push_back(priority); }
@@ -36,15 +38,22 @@ public:
     void StopTracking() { trackedId_ = 0; }
     uint32_t GetTrackedId() const { return trackedId_; }
     // Fades the sound played last out over the time (milliseconds).
-    void FadeLastPlayedSound(int milliseconds) { fades_.push_back(milliseconds); }
+    void FadeLastPlayedSound(int milliseconds) {
+        fades_.push_back(milliseconds);
+        playing_ = false;
+    }
     const std::vector<int>& GetFades() const { return fades_; }
-    void Stop() { ++stops_; }
+    void Stop() {
+        ++stops_;
+        playing_ = false;
+    }
     int GetNumStops() const { return stops_; }
 
 private:
     std::vector<std::string> sounds_;
     std::vector<bool> plays_;
     std::vector<WorldVec3> positions_;
+    bool playing_ = false;
     std::vector<int> preloadPriorities_;
     uint32_t trackedId_ = 0;
     std::vector<int> fades_;

@@ -23,12 +23,14 @@ Region* World::GetRegion(uint32_t id) const {
     return nullptr;
 }
 
-void World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
-    if (!entity) return;
+bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
+    if (!entity) return false;
+    if (coords.GetRegion() && !coords.GetRegion()->IsLoaded()) return false;
     entity->coords_ = coords;
-    if (entity->inWorld_) return;
+    if (entity->inWorld_) return true;
     entity->inWorld_ = true;
     entities_.push_back(entity);
+    return true;
 }
 
 void World::RemoveEntity(Entity* entity) {

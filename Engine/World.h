@@ -19,7 +19,9 @@ public:
     Region* GetRegion(uint32_t id) const;
     const std::vector<std::unique_ptr<Region>>& GetRegions() const { return regions_; }
 
-    void AddEntity(Entity* entity, const WorldCoords& coords, bool notify = true);
+    // False when the world does not take the entity: none, or a region that is
+    // not loaded. An entity already in the world only moves.
+    bool AddEntity(Entity* entity, const WorldCoords& coords, bool notify = true);
     void RemoveEntity(Entity* entity);
     void SetCoords(Entity* entity, const WorldCoords& coords);
     const std::vector<Entity*>& GetAllEntities() const { return entities_; }
