@@ -19,6 +19,9 @@ public:
     // The block figures and "blockSound", the sound pak's record.
     void Load(const LoadTable& record) override;
 
+    Market_TypeEnum GetItemMarketType() const override { return MarketType_Armor; }
+    EquipmentHandTypes GetLeftHandType() const override { return EquipmentHand_Shield; }
+
     // Percent.
     float GetShieldBlockChance() const { return blockChance_; }
     float GetShieldDefense() const { return block_; }
