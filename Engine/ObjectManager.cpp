@@ -67,7 +67,8 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
     std::string className = table->GetString("Class");
     Object* object = CreateObjectByName(className, id);
     if (!object) {
-        if (!className.empty() && !Object::classInfo.FindFactory(className.c_str()))
+        // Asks the registry without making another object (one the failure would leak).
+        if (!className.empty() && !Object::classInfo.FindClass(className.c_str()))
             gEngine->Log(1, "Unable to create object from \"%s\": unknown class \"%s\".", path.c_str(),
                          className.c_str());
         return nullptr;

@@ -197,6 +197,8 @@ void SpawnMyBonesDeathHandler::Execute() {
     finished_ = false;
     if (objectId_ == 0 || !owner_) return;
     if (Monster* bones = Create<Monster>(owner_->GetActorToSpawnForMyBones(), objectId_)) {
+        // Controller hand-off, once monsters have controllers: the bones ride the
+        // body without a mind of their own (Monster::Lobotomize, kept as brain_).
         owner_->Attach(bones, Coords(), Name(""));
         bonesId_ = bones->GetObjectId();
     }
@@ -207,6 +209,8 @@ void SpawnMyBonesDeathHandler::AnimationCallback(const Name& name) {
     if (owner_) {
         if (Monster* bones = Find<Monster>(bonesId_)) {
             owner_->Detach(bones);
+            // Controller hand-off, once monsters have controllers: the bones get
+            // back the controller taken out above (Monster::BrainTransplant(brain_)).
             bones->SetScale(owner_->GetCurrentScale());
             gEngine->GetWorld()->AddEntity(bones, owner_->GetCoords());
         }

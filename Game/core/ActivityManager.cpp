@@ -44,10 +44,14 @@ void ActivityManager::Update(int ms) {
     // Walked by index over the activities active when the walk began: an
     // activity fast-installed by another's update may grow the list (and move
     // its storage) without disturbing the walk, and first runs next frame.
+    // Clear() from inside the walk only moves the activities aside (the one
+    // updating is still on the stack), and the walk stops there.
+    walking_ = true;
     size_t count = active_.size();
     for (size_t i = 0; i < count && i < active_.size();) {
         GameActivity* activity = active_[i].get();
         activity->Update(ms);
+        if (!cleared_.empty()) break;
         if (activity->IsFinished()) {
             active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
             --count;
@@ -55,13 +59,20 @@ void ActivityManager::Update(int ms) {
             ++i;
         }
     }
+    walking_ = false;
+    cleared_.clear();
 }
 
 void ActivityManager::Render(GraphicsCanvas& canvas) const {
     for (const auto& activity : active_) activity->Render(canvas);
 }
 
-void ActivityManager::Clear() { active_.clear(); }
+void ActivityManager::Clear() {
+    if (walking_) {
+        for (auto& activity : active_) cleared_.push_back(std::move(activity));
+    }
+    active_.clear();
+}
 
 GameActivity* ActivityManager::GetActivity(uint32_t id) {
     for (const auto& activity : active_)

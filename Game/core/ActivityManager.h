@@ -32,7 +32,8 @@ public:
     // destroys each that reports itself finished after its update.
     void Update(int ms);
     void Render(GraphicsCanvas& canvas) const;
-    // Destroys the active activities; pending ones stay pending.
+    // Destroys the active activities; pending ones stay pending. Called from an
+    // activity's own update, it ends the walk and the activities die after it.
     void Clear();
 
     // Active activities only.
@@ -50,6 +51,9 @@ private:
     std::vector<std::unique_ptr<GameActivity>> active_;
     std::vector<std::unique_ptr<GameActivity>> pending_;
     uint32_t lastId_ = 0;
+    bool walking_ = false;
+    // Activities cleared during the walk, destroyed once it is over.
+    std::vector<std::unique_ptr<GameActivity>> cleared_;
 };
 
 }  // namespace GAME

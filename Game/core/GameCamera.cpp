@@ -20,6 +20,10 @@ constexpr float kMaxVerticalOffset = 15.0f;
 constexpr int kResetKeyA = 15;
 constexpr int kResetKeyB = 47;
 constexpr float kPi = 3.14159265f;
+constexpr float kDistanceLimitLow = 1.0f;
+constexpr float kDistanceLimitHigh = 1000.0f;
+constexpr float kPitchLimitLow = 0.0f;  // degrees
+constexpr float kPitchLimitHigh = 89.0f;
 
 // Smooth noise of about [0.28, 1] for the shake; one draw per call.
 float ShakeNoise(float s) {
@@ -173,12 +177,14 @@ void GameCamera::UpdateFromInputImpl() {
     const InputDevice& input = gEngine->GetInputDevice();
     if (input.IsKeyDown(kResetKeyA) && input.IsKeyDown(kResetKeyB)) ResetToDefaults(false);
 
+    // The fixed limits, not the record's extents: a record without camera keys
+    // (extents of 0) must not pin the camera onto the player.
     // Set only when outside, so that a pitch inside does not drift through the
     // conversions to degrees and back.
     float pitch = Degrees(GetCameraPitch());
-    float clampedPitch = std::clamp(pitch, minPitch_, std::max(minPitch_, maxPitch_));
+    float clampedPitch = std::clamp(pitch, kPitchLimitLow, kPitchLimitHigh);
     if (clampedPitch != pitch) SetCameraPitch(Radians(clampedPitch));
-    SetCameraDistance(std::clamp(GetCameraDistance(), minDistance_, std::max(minDistance_, maxDistance_)));
+    SetCameraDistance(std::clamp(GetCameraDistance(), kDistanceLimitLow, kDistanceLimitHigh));
 
     if (shakeRemaining_ > 0) {
         float amplitude = GetShakeAmplitude();

@@ -692,7 +692,7 @@ bool GameEngine::GetDesignerVariable(const char* name, float& value) {
 unsigned int GameEngine::CalculateExperienceReward(unsigned int monsterLevel, unsigned int partyId,
                                                    unsigned int monsterExperience) {
     PlayerManagerClient* client = GetPlayerManagerClient();
-    averagePartyLevel_ = client ? client->GetAveragePartyLevel(partyId) : 0;
+    averagePartyLevel_ = client ? client->GetAverageLevelOfParty(partyId) : 0;
     monsterLevel_ = monsterLevel;
     monsterExperience_ = monsterExperience;
     GetPlayerInfo(playerInfo_);

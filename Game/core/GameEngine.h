@@ -453,7 +453,10 @@ public:
     float GetPlayerDamagePercent(unsigned int attacker, unsigned int creature) const;
     // A monster's master when it has one (pets, converted creatures), else the attacker.
     unsigned int GetMasterAttacker(unsigned int attacker) const;
-    void HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId);
+    // On the server or in single play the player's share of the bonus; refused
+    // when the sending host may not speak for the player.
+    void HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId,
+                                    int senderHost = kUnknownHost);
     void HandleBonusToServerOutbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId);
     // With ask the user confirms first (answered in Update); the player is
     // banned by name, so one who has left meanwhile is not banned.

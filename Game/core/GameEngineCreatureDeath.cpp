@@ -79,7 +79,9 @@ unsigned int GameEngine::GetMasterAttacker(unsigned int attacker) const {
 
 // ---- Bonuses ----
 
-void GameEngine::HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId) {
+void GameEngine::HandleBonusToServerInbound(const Bonus& bonus, const WorldVec3& position, unsigned int playerId,
+                                            int senderHost) {
+    if (!IsPlayerOfSender(playerId, senderHost)) return;
     if (PlayerManagerServer* server = GetPlayerManagerServer()) server->HandleBonus(bonus, position, playerId);
 }
 

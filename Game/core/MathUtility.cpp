@@ -5,9 +5,11 @@
 namespace GAME {
 
 int RandomInt(int lo, int hi) {
-    if (hi <= lo) return lo;  // an empty or inverted range would divide by zero or a negative
+    // Always exactly one draw, so the rest of the sequence never depends on the range.
+    const int drawn = GAME::rand();
+    if (hi <= lo) return lo;  // an inverted range would divide by zero or a negative
     const int64_t span = int64_t(hi) - lo + 1;
-    return static_cast<int>(lo + GAME::rand() % span);
+    return static_cast<int>(lo + drawn % span);
 }
 
 float RandomFloatRange(float lo, float hi) { return GAME::rand() * 0.00003051851f * (hi - lo) + lo; }

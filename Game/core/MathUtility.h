@@ -8,7 +8,7 @@
 
 namespace GAME {
 
-// rand() mod (hi - lo + 1), plus lo; lo when hi <= lo.
+// rand() mod (hi - lo + 1), plus lo; lo when hi <= lo. One draw whatever the range.
 int RandomInt(int lo, int hi);
 // rand() * (the float nearest 1/32767) * (hi - lo) + lo: within [lo, hi].
 float RandomFloatRange(float lo, float hi);

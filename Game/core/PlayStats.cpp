@@ -12,6 +12,8 @@
 #include "Engine/Object.h"
 #include "Engine/ObjectManager.h"
 #include "Game/attributes/CombatAttributeType.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/quests/GameEvents.h"
 
 namespace GAME {
@@ -131,10 +133,8 @@ void PlayStats::DropOldRecentDamage() {
         recentDamage_.pop_front();
 }
 
-int PlayStats::GetCurrentDifficulty() const { return 0; }
-
 int PlayStats::DifficultyIndex() const {
-    int difficulty = GetCurrentDifficulty();
+    const int difficulty = gGameEngine ? static_cast<int>(gGameEngine->GetGameDifficulty()) : 0;
     return difficulty >= 0 && difficulty < kNumDifficulties ? difficulty : -1;
 }
 

@@ -143,10 +143,6 @@ public:
     const std::vector<std::string>& GetRealTimeLines() const { return realTimeLines_; }
     const std::vector<std::string>& GetLogLines() const { return logLines_; }
 
-protected:
-    // The index of the game's current difficulty (0 to 2); the game engine answers it.
-    virtual int GetCurrentDifficulty() const;
-
 private:
     struct RecentDamage {
         unsigned int second;
@@ -156,7 +152,8 @@ private:
 
     void RebuildReadOut();
     void DropOldRecentDamage();
-    // The index into the per-difficulty entries, or -1 outside them.
+    // The index into the per-difficulty entries (the game engine's difficulty,
+    // Normal without one), or -1 outside them.
     int DifficultyIndex() const;
 
     std::vector<std::string> realTimeLines_;

@@ -1,5 +1,7 @@
 #include "Game/core/RandomUniform.h"
 
+#include <cmath>
+
 namespace GAME {
 
 namespace {
@@ -19,7 +21,9 @@ double RandomUniform::Next() {
 
 int RandomUniform::IGenerate(int min, int max) {
     double u = Next();
-    return static_cast<int>(min + (static_cast<double>(max) - min) * u + 0.5);
+    // Rounded down, not truncated toward zero: truncation would leave negative
+    // results outside their range and skew every range that crosses zero upward.
+    return static_cast<int>(std::floor(min + (static_cast<double>(max) - min) * u + 0.5));
 }
 
 float RandomUniform::FGenerate(float min, float max) {

@@ -14,7 +14,7 @@ public:
 
     // state = (seed * 16807, kept to 32 bits) mod 2147483647.
     virtual void Seed(unsigned long seed);
-    // min + (max - min) * u + 0.5, truncated toward zero.
+    // min + (max - min) * u + 0.5, rounded down (both ends drawn half as often).
     virtual int IGenerate(int min, int max);
     // min + (max - min) * u; max itself is never drawn.
     virtual float FGenerate(float min, float max);

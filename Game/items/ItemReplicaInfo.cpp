@@ -9,16 +9,35 @@
 
 namespace GAME {
 
+namespace {
+bool StreamFields(IOStream& stream, ItemReplicaInfo& item) {
+    return stream.BeginBlock() && stream.StreamString("baseName", item.baseName) &&
+           stream.StreamString("prefixName", item.prefixName) && stream.StreamString("suffixName", item.suffixName) &&
+           stream.StreamString("relicName", item.relicName) && stream.StreamString("relicBonus", item.relicBonus) &&
+           stream.StreamUInt32("seed", item.seed) && stream.StreamUInt32("var1", item.var1) && stream.EndBlock();
+}
+}  // namespace
+
+// Read into a copy, like the other two forms: a stream that fails halfway
+// (damaged, or of another layout) leaves the description as it was.
 bool ItemReplicaInfo::StreamProperties(IOStream* stream) {
     if (!stream) return false;
-    return stream->BeginBlock() && stream->StreamString("baseName", baseName) &&
-           stream->StreamString("prefixName", prefixName) && stream->StreamString("suffixName", suffixName) &&
-           stream->StreamString("relicName", relicName) && stream->StreamString("relicBonus", relicBonus) &&
-           stream->StreamUInt32("seed", seed) && stream->StreamUInt32("var1", var1) && stream->EndBlock();
+    ItemReplicaInfo read = *this;
+    if (!StreamFields(*stream, read)) return false;
+    if (stream->IsReading()) *this = std::move(read);
+    return true;
 }
 
 bool ItemReplicaInfo::StreamPropertiesAttached(IOStream* stream, bool& itemAttached) {
-    return StreamProperties(stream) && stream->StreamBool("itemAttached", itemAttached);
+    if (!stream) return false;
+    ItemReplicaInfo read = *this;
+    bool attached = itemAttached;
+    if (!StreamFields(*stream, read) || !stream->StreamBool("itemAttached", attached)) return false;
+    if (stream->IsReading()) {
+        *this = std::move(read);
+        itemAttached = attached;
+    }
+    return true;
 }
 
 void ItemReplicaInfo::SaveState(BinaryWriter& writer) const {

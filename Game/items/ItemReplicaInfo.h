@@ -33,9 +33,10 @@ struct ItemReplicaInfo {
     };
 
     // Saved-game form: a block of the five names, "seed" and "var1"; the
-    // object id is not streamed. False when an entry failed.
+    // object id is not streamed. False when an entry failed; a failed read
+    // changes nothing.
     bool StreamProperties(IOStream* stream);
-    // The same, then "itemAttached" after the block (equipment slots).
+    // The same, then "itemAttached" after the block (equipment slots); all or nothing too.
     bool StreamPropertiesAttached(IOStream* stream, bool& itemAttached);
 
     // Entity state form: object id, the four names after the base name, seed,

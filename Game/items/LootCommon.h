@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Engine/LoadTable.h"
+#include "Game/core/RandomUniform.h"
 
 namespace GAME {
 
@@ -38,6 +39,14 @@ inline int32_t TruncateToInt32(double value) {
 
 // A formula result as a whole number: value + 0.5, truncated toward zero.
 inline int32_t RoundLootFormula(float value) { return TruncateToInt32(static_cast<double>(value) + 0.5); }
+
+// A weighted pick's roll below total, drawn as IGenerate(0, total - 1). An
+// empty total still makes its draw; the empty range (0, -1) rounds down to -1
+// half the time, which counts as 0 so the first entry is picked as it always was.
+inline uint32_t DrawRollBelow(RandomUniform& gen, uint32_t total) {
+    int32_t drawn = gen.IGenerate(0, static_cast<int>(total - 1));
+    return drawn < 0 ? 0u : static_cast<uint32_t>(drawn);
+}
 
 // What a loot class reads from a record, read once per record and shared:
 // a creature drop loads the same few records again and again. Forms are

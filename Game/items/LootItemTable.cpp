@@ -178,7 +178,7 @@ void LootItemTable_DynWeight::GetLootName(std::string& item, std::string& prefix
                                           RandomUniform& gen, int&) {
     ProcessTableData();
     if (entries_.empty()) return;
-    uint32_t roll = static_cast<uint32_t>(gen.IGenerate(0, static_cast<int>(totalWeight_ - 1)));
+    uint32_t roll = DrawRollBelow(gen, totalWeight_);
     uint32_t sum = 0;
     const Entry* chosen = nullptr;
     for (const Entry& entry : entries_) {
@@ -210,7 +210,7 @@ void LootItemTable_FixedWeight::GetLootName(std::string& item, std::string& pref
                                             RandomUniform& gen, int&) {
     if (!entries_ || entries_->entries.empty()) return;
     const CumulativeEntry* chosen =
-        entries_->FirstAbove(gen.IGenerate(0, static_cast<int>(entries_->entries.back().first - 1)));
+        entries_->FirstAbove(DrawRollBelow(gen, entries_->entries.back().first));
     if (!chosen) return;
     item = chosen->second;
     PickAffixes(GetObjectName(), modifiers_, noBrokenItems_, prefix, suffix, gen);

@@ -27,7 +27,7 @@ using CumulativeList = std::vector<std::pair<uint32_t, std::string>>;
 void PickFrom(const CumulativeList& entries, float chance, std::string& out, RandomUniform& gen) {
     if (entries.empty()) return;
     if (gen.FGenerateUnrounded(0.0f, 100.0f) > chance) return;
-    uint32_t roll = static_cast<uint32_t>(gen.IGenerate(0, static_cast<int>(entries.back().first - 1)));
+    uint32_t roll = DrawRollBelow(gen, entries.back().first);
     auto chosen = std::find_if(entries.begin(), entries.end(), [roll](const auto& e) { return e.first > roll; });
     if (chosen == entries.end()) return;
     LootRandomizerTable table;

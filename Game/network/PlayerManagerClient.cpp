@@ -69,7 +69,10 @@ void PlayerManagerClient::GetPlayerInfo(PlayerInfo& out) {
 
 uint32_t PlayerManagerClient::GetAveragePartyLevel(uint32_t playerId) const {
     PartyManager* parties = gGameEngine ? gGameEngine->GetPartyManager() : nullptr;
-    uint32_t party = parties ? static_cast<uint32_t>(parties->GetParty(playerId)) : 0;
+    return GetAverageLevelOfParty(parties ? static_cast<uint32_t>(parties->GetParty(playerId)) : 0);
+}
+
+uint32_t PlayerManagerClient::GetAverageLevelOfParty(uint32_t party) const {
     uint32_t sum = 0, count = 0;
     for (const PlayerNetBasicInfo& entry : cache_) {
         if (entry.info.partyId != party) continue;

@@ -68,6 +68,8 @@ public:
     void GetPlayerInfo(PlayerInfo& out);
     // The ceiling of the average level of the player's party members; 0 for a party without entries.
     uint32_t GetAveragePartyLevel(uint32_t playerId) const;
+    // The same for a party named by its id (0: the players without a party).
+    uint32_t GetAverageLevelOfParty(uint32_t partyId) const;
 
     // The server's player list replaces ours.
     void HandlePlayerUpdate(const std::vector<PlayerNetBasicInfo>& players);

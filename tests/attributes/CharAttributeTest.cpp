@@ -120,6 +120,19 @@ TEST(CharAttribute, JitterMovesByAWholeNumberWithinTheSpread) {
     }
 }
 
+TEST(CharAttribute, JitterWithTheRealGeneratorReachesBothSidesOfTheValue) {
+    RandomUniform random;
+    random.Seed(11);
+    std::set<float> seen;
+    for (int i = 0; i < 200; ++i) {
+        CharAttributeVal_Strength a;
+        a.SetBaseValue(7);
+        a.AddJitter(20, &random);
+        seen.insert(a.GetValue(1));
+    }
+    EXPECT_EQ(seen, (std::set<float>{6, 7, 8}));
+}
+
 TEST(CharAttribute, JitterDrawsOncePerNonZeroValueAndNeedsAGenerator) {
     CharAttributeVal_Strength a;
     a.LoadBaseTable(MakeTable({{"characterStrength", "0;7;9"}}));

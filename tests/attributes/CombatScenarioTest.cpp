@@ -144,9 +144,7 @@ TEST_F(CombatScenarioTest, AHeroKillsABruteAndTheBruteFadesAway) {
     ASSERT_EQ(gEngine->GetWorld()->GetAllEntities().size(), 1u);
 
     std::string trace = CombatTrace();
-    const char* dataRoot = std::getenv("GAME_TEST_DATA");
-    ASSERT_NE(dataRoot, nullptr) << "GAME_TEST_DATA is not set";
-    std::string fixture = std::string(dataRoot) + "/Combat/HeroKillsBrute.log";
+    std::string fixture = TestDataDir() + "/Combat/HeroKillsBrute.log";
     if (std::getenv("GAME_WRITE_FIXTURES")) std::ofstream(fixture, std::ios::binary) << trace;
     std::ifstream in(fixture, std::ios::binary);
     ASSERT_TRUE(in) << "missing fixture " << fixture;

@@ -97,7 +97,7 @@ class RacialBonusInGameTest : public ModuleTest {};
 
 TEST_F(RacialBonusInGameTest, RaceNamesComeFromTheGameEnginesPluralTags) {
     std::unique_ptr<RacialBonus> bonus = RacialBonus::CreateFromTable(
-        MakeTable({{"racialBonusRace", "Undead;Dragon"}, {"racialBonusAbsoluteDamage", "8"}}));
+        MakeTable({{"racialBonusRace", "Undead;NoSuchRace"}, {"racialBonusAbsoluteDamage", "8"}}));
     ASSERT_NE(bonus, nullptr);
     LocalizationManager::Instance()->SetTag("tagRace06P", "the undead");
     std::vector<GameTextLine> lines;

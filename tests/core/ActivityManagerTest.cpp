@@ -142,6 +142,28 @@ TEST_F(ActivityManagerTest, ClearDestroysActiveAndLeavesPendingPending) {
     EXPECT_EQ(journal, (Journal{"d1", "u2"}));
 }
 
+// The game ends from inside an activity (its update calls Clear): the walk stops,
+// the updating activity finishes its update alive, and all die after the walk.
+TEST_F(ActivityManagerTest, ClearFromAnActivitysOwnUpdateEndsTheWalkSafely) {
+    auto* first = Make();
+    auto* second = Make();
+    second->onUpdate = [&] {
+        manager.Clear();
+        EXPECT_FALSE(manager.IsActivityActive(2)) << "gone from the list at once";
+        journal.push_back("still running");
+        manager.FastInstallActivity(Make());
+    };
+    manager.FastInstallActivity(first);
+    manager.FastInstallActivity(second);
+    manager.FastInstallActivity(Make());
+    manager.Update(16);
+    EXPECT_EQ(journal, (Journal{"u1", "u2", "still running", "d1", "d2", "d3"}));
+    EXPECT_EQ(manager.GetNumActive(), 1u);
+    journal.clear();
+    manager.Update(16);
+    EXPECT_EQ(journal, (Journal{"u4"})) << "installed after the clear: runs from the next frame";
+}
+
 TEST_F(ActivityManagerTest, RenderDrawsActiveOnly) {
     manager.FastInstallActivity(Make());
     manager.InstallActivity(Make());

@@ -203,12 +203,40 @@ TEST_F(GameCameraTest, RecordWithoutCameraKeysGivesFiniteValues) {
     };
     EXPECT_TRUE(finite());
     EXPECT_EQ(camera.GetCameraDistance(), 0.0f);
+    Frame(16);  // the first input frame clamps to the fixed limits
+    EXPECT_EQ(camera.GetCameraDistance(), 1.0f);
     camera.Zoom(3);
     Frame(250);
     EXPECT_TRUE(finite());
+    EXPECT_EQ(camera.GetCameraDistance(), 1.0f);
     camera.ResetToDefaults(false);
     EXPECT_TRUE(finite());
-    EXPECT_EQ(camera.GetCameraDistance(), 0.0f);
+}
+
+// Input clamps the distance to [1, 1000] and the pitch to [0, 89] degrees,
+// whatever extents the record gave.
+TEST_F(GameCameraTest, InputClampsToTheFixedLimitsNotTheRecordExtents) {
+    LoadTable record;
+    record.Parse("CameraDistanceMin = 5\nCameraDistanceMax = 45\nCameraPitchMin = 10\nCameraPitchMax = 80\n");
+    camera.LoadFromDatabase(record);
+    struct Case {
+        float distance, pitchDegrees;
+        float expectedDistance, expectedPitchDegrees;
+        const char* why;
+    } cases[] = {
+        {60, 85, 60, 85, "outside the record's extents but inside the limits: kept"},
+        {2, 5, 2, 5, "below the record's minimum: kept"},
+        {0.25f, -10, 1, 0, "below the limits"},
+        {5000, 120, 1000, 89, "above the limits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        camera.SetCameraDistance(c.distance);
+        camera.SetCameraPitch(c.pitchDegrees * kDeg);
+        Frame(16);
+        EXPECT_EQ(camera.GetCameraDistance(), c.expectedDistance);
+        EXPECT_NEAR(camera.GetCameraPitch(), c.expectedPitchDegrees * kDeg, 1e-5);
+    }
 }
 
 TEST_F(GameCameraTest, TargetFollowsThePlayerAndMovesByOffsetAndShake) {

@@ -193,5 +193,30 @@ TEST_F(CreatureDeath, ForwardedCallsRunLocallyInSinglePlay) {
     EXPECT_FLOAT_EQ(player->taken[0].lifePoints, 5);
 }
 
+// A client names the gold and experience of a bonus, so only the player's own
+// host may ask for it.
+TEST_F(CreatureDeath, ABonusFromAnotherHostsClientChangesNothing) {
+    ASSERT_EQ(player->GetObjectId() >> 28, 0u) << "the server's own player";
+    Bonus gift;
+    gift.leadingWord = player->GetObjectId();
+    gift.goldPoints = 1000;
+    gift.experiencePoints = 500;
+    struct Case {
+        int senderHost;
+        bool taken;
+        const char* why;
+    } cases[] = {
+        {2, false, "host 2 for host 0's player"},
+        {0, true, "the player's own host"},
+        {GameEngine::kUnknownHost, true, "a sender the receive path does not name yet"},
+    };
+    for (const Case& c : cases) {
+        player->taken.clear();
+        Game().HandleBonusToServerInbound(gift, WorldVec3(), player->GetObjectId(), c.senderHost);
+        EXPECT_EQ(player->taken.size(), c.taken ? 1u : 0u) << c.why;
+    }
+    EXPECT_TRUE(log.Contains("host 2 may not speak for player"));
+}
+
 }  // namespace
 }  // namespace GAME::test

@@ -71,13 +71,13 @@ TEST_F(GameEngineProxies, UnifiedGroupSharesOnePool) {
 }
 
 TEST_F(GameEngineProxies, HeroesAndBossesByName) {
-    Game().RegisterProxyHeroBoss("Records/Creature/Hero/Minotaur.dbr");
-    Game().RegisterProxyHeroBoss("Records/Creature/Hero/Minotaur.dbr");
-    EXPECT_TRUE(Game().IsProxyHeroBossInGame("Records/Creature/Hero/Minotaur.dbr"));
+    Game().RegisterProxyHeroBoss("Records/Creature/Hero/Boss.dbr");
+    Game().RegisterProxyHeroBoss("Records/Creature/Hero/Boss.dbr");
+    EXPECT_TRUE(Game().IsProxyHeroBossInGame("Records/Creature/Hero/Boss.dbr"));
     Game().ClearProxyInfo();
-    EXPECT_TRUE(Game().IsProxyHeroBossInGame("Records/Creature/Hero/Minotaur.dbr")) << "not a group decision";
-    Game().UnregisterProxyHeroBoss("Records/Creature/Hero/Minotaur.dbr");
-    EXPECT_FALSE(Game().IsProxyHeroBossInGame("Records/Creature/Hero/Minotaur.dbr"));
+    EXPECT_TRUE(Game().IsProxyHeroBossInGame("Records/Creature/Hero/Boss.dbr")) << "not a group decision";
+    Game().UnregisterProxyHeroBoss("Records/Creature/Hero/Boss.dbr");
+    EXPECT_FALSE(Game().IsProxyHeroBossInGame("Records/Creature/Hero/Boss.dbr"));
 }
 
 TEST_F(GameEngineProxies, DumpListsTheProxyGroups) {

@@ -108,7 +108,7 @@ TEST_F(GameEngineTargets, DetailMapMarkersOfEntitiesAndPlayers) {
     // One entity in view that shows itself, then the known players.
     auto* marker = new Marker();
     gEngine->GetWorld()->AddEntity(marker, WorldCoords(At(30, 0, 30)));
-    player->SetGameDescription(u"Heracles");
+    player->SetGameDescription(u"Hero");
     player->SetCoords(WorldCoords(region, Coords::LookDirection(Vec3(10, 0, 10), Vec3(1, 0, 0), Vec3(0, 1, 0))));
 
     std::vector<PlayerNetBasicInfo> known(3);
@@ -117,7 +117,7 @@ TEST_F(GameEngineTargets, DetailMapMarkersOfEntitiesAndPlayers) {
     known[1].info.objectId = 0x10000001;  // same party, not in this world
     known[1].info.partyId = 9;
     known[1].info.position = At(3, 0, 4);
-    known[1].name = u"Atalanta";
+    known[1].name = u"PartyMate";
     known[2].info.objectId = 0x20000001;  // another party
     known[2].info.partyId = 4;
     gGameEngine->GetPlayerManagerClient()->HandlePlayerUpdate(known);
@@ -128,10 +128,10 @@ TEST_F(GameEngineTargets, DetailMapMarkersOfEntitiesAndPlayers) {
     gGameEngine->GetDetailMapData(out, view);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].type, 6);
-    EXPECT_EQ(out[1].name, u"Heracles");
+    EXPECT_EQ(out[1].name, u"Hero");
     EXPECT_EQ(out[1].flag, 0u) << "the main player is not its own party member";
     EXPECT_EQ(out[1].direction, Vec3(1, 0, 0)) << "its facing";
-    EXPECT_EQ(out[2].name, u"Atalanta");
+    EXPECT_EQ(out[2].name, u"PartyMate");
     EXPECT_EQ(out[2].flag, 1u);
     EXPECT_EQ(out[2].position, At(3, 0, 4));
     EXPECT_EQ(out[2].direction, Vec3(0, 0, 1));

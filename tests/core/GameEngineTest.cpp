@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/items/Weapon.h"
 #include "Game/quests/GameEvents.h"
@@ -46,11 +46,6 @@ protected:
     void TearDown() override {
         ShutdownObjects();
         EngineTest::TearDown();
-    }
-    static void UseTestRecords() {
-        const char* root = std::getenv("GAME_TEST_DATA");
-        ASSERT_TRUE(root) << "GAME_TEST_DATA is not set";
-        ASSERT_TRUE(gEngine->SetRecordsRoot(std::string(root)));
     }
     GameEngine& Start() {
         InitializeObjects();
@@ -465,7 +460,7 @@ TEST_F(GameEngineTest, ClassTagsAndRaces) {
     EXPECT_EQ(game.GetMonsterRaceTagPlural("Undead"), "tagRace06P");
     EXPECT_EQ(game.GetMonsterRaceTagSingular("Device"), "tagRace12");
     EXPECT_EQ(game.GetMonsterRaceTagPlural("undead"), "noTagUnknownRace") << "exact comparison";
-    EXPECT_EQ(game.GetMonsterRaceTagSingular("Dragon"), "noTagUnknownRace");
+    EXPECT_EQ(game.GetMonsterRaceTagSingular("NoSuchRace"), "noTagUnknownRace");
 }
 
 TEST_F(GameEngineTest, ClassificationWordsAndDifficulty) {
@@ -525,6 +520,37 @@ TEST_F(GameEngineTest, DesignerVariables) {
     EXPECT_EQ(value, 2.0f);
     EXPECT_TRUE(game.GetDesignerVariable("numberOfPlayers", value));
     EXPECT_EQ(value, 0.0f);
+}
+
+// The reward is asked with a party id, not a player id.
+TEST_F(GameEngineTest, ExperienceRewardAveragesTheNamedParty) {
+    GameEngine& game = Start();
+    auto entry = [](uint32_t id, uint32_t party, uint32_t level) {
+        PlayerNetBasicInfo e;
+        e.info.objectId = id;
+        e.info.partyId = party;
+        e.info.level = level;
+        return e;
+    };
+    // Party 0x10000009 was founded by a player who has since left it.
+    game.GetPlayerManagerClient()->HandlePlayerUpdate(
+        {entry(0x10000001, 0x10000009, 10), entry(0x20000002, 0x10000009, 15), entry(0x20000003, 0, 3),
+         entry(0x30000004, 0, 6)});
+    struct Case {
+        uint32_t party;
+        float average;
+        const char* why;
+    } cases[] = {
+        {0x10000009, 13, "ceiling of (10 + 15) / 2, though no player has the party's id"},
+        {0, 5, "party 0: the players without a party, ceiling of 4.5"},
+        {0x20000002, 0, "a player's id is not a party"},
+    };
+    for (const Case& c : cases) {
+        game.CalculateExperienceReward(1, c.party, 10);
+        float value = -1;
+        EXPECT_TRUE(game.GetDesignerVariable("averagePartyLevel", value));
+        EXPECT_EQ(value, c.average) << c.why;
+    }
 }
 
 TEST_F(GameEngineTest, SkillResourcesAreLoadedOnceAndShared) {

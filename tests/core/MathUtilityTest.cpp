@@ -20,8 +20,13 @@ TEST_F(MathUtilityTest, RandomIntegersAndFloatsFromTheRuntimeGenerator) {
     srand(5);
     EXPECT_EQ(RandomInt(10, 19), first % 10 + 10);  // one draw, mod (hi - lo + 1), plus lo
 
+    // Every call draws once whatever its range, so later draws never shift.
+    srand(7);
     EXPECT_EQ(RandomInt(4, 4), 4);
+    EXPECT_EQ(rand(), 17422);
+    srand(7);
     EXPECT_EQ(RandomInt(9, 2), 9);  // an inverted range gives lo instead of dividing by a negative
+    EXPECT_EQ(rand(), 17422);
     int low = 100, high = -1;
     for (int i = 0; i < 2000; ++i) {
         int v = RandomInt(0, 9);

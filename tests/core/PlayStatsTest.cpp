@@ -2,6 +2,8 @@
 
 #include "Engine/EventManager.h"
 #include "Engine/IOStream.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/core/PlayStats.h"
 #include "Game/quests/GameEvents.h"
 #include "tests/support/EngineFixture.h"
@@ -9,23 +11,18 @@
 namespace GAME::test {
 namespace {
 
-// Statistics whose game difficulty the test chooses.
-class StatsAtDifficulty : public PlayStats {
-public:
-    int difficulty = 0;
-
-protected:
-    int GetCurrentDifficulty() const override { return difficulty; }
-};
-
-class PlayStatsTest : public EngineTest {
+// The module runs, so the statistics ask the game engine for the difficulty.
+class PlayStatsTest : public ModuleTest {
 protected:
     void SendPreRun() {
         GameEvent_PreRun event;
         Singleton<EventManager>::Get()->Send(&event, "GameEvent_PreRun");
     }
+    static void SetDifficulty(int difficulty) {
+        gGameEngine->SetGameDifficulty(static_cast<GameDifficulty>(difficulty));
+    }
 
-    StatsAtDifficulty stats;
+    PlayStats stats;
 };
 
 TEST_F(PlayStatsTest, UpdatesTurnMillisecondsIntoWholeSecondsWithACarry) {
@@ -166,7 +163,7 @@ TEST_F(PlayStatsTest, StreamPropertiesRestoresExactlyTheSavedTallies) {
     EXPECT_EQ(stats.GetHitsInflicted(), 61u);
     EXPECT_EQ(stats.GetGreatestDamageInflicted(), 88.25f);
     for (int d = 0; d < 3; ++d) {
-        stats.difficulty = d;
+        SetDifficulty(d);
         EXPECT_EQ(stats.GetGreatestMonsterKilledName(), u"Boss" + std::u16string(1, char16_t(u'0' + d)));
         EXPECT_EQ(stats.GetGreatestMonsterKilledLevel(), 10u + d);
         EXPECT_EQ(stats.GetGreatestMonsterKilledLifeAndMana(), 1000u + d);
@@ -181,7 +178,7 @@ TEST_F(PlayStatsTest, StreamPropertiesRestoresExactlyTheSavedTallies) {
 }
 
 TEST_F(PlayStatsTest, StreamPropertiesLeavesWhatIsNotSaved) {
-    StatsAtDifficulty saved;
+    PlayStats saved;
     saved.IncrementKills(5, 2);
     saved.TallyDamageInflicted(10, {1, 2});
     saved.TallyDamageReceived(4, {1, 2});
@@ -215,22 +212,44 @@ TEST_F(PlayStatsTest, DamagedSaveIsLoggedAndKeepsValues) {
 }
 
 TEST_F(PlayStatsTest, DifficultyOutsideTheEntriesIsIgnored) {
-    stats.SetGreatestMonsterKilledName(u"Cyclops");
+    stats.SetGreatestMonsterKilledName(u"Brute");
     stats.SetGreatestMonsterKilledLevel(20);
     stats.SetGreatestMonsterKilledLifeAndMana(5000);
     for (int bad : {3, -1, 1000}) {
-        stats.difficulty = bad;
-        stats.SetGreatestMonsterKilledName(u"Hydra");
+        SetDifficulty(bad);
+        stats.SetGreatestMonsterKilledName(u"Ignored");
         stats.SetGreatestMonsterKilledLevel(99);
         stats.SetGreatestMonsterKilledLifeAndMana(1);
         EXPECT_EQ(stats.GetGreatestMonsterKilledName(), u"") << bad;
         EXPECT_EQ(stats.GetGreatestMonsterKilledLevel(), 0u) << bad;
         EXPECT_EQ(stats.GetGreatestMonsterKilledLifeAndMana(), 0u) << bad;
     }
-    stats.difficulty = 0;
-    EXPECT_EQ(stats.GetGreatestMonsterKilledName(), u"Cyclops");
+    SetDifficulty(0);
+    EXPECT_EQ(stats.GetGreatestMonsterKilledName(), u"Brute");
     EXPECT_EQ(stats.GetGreatestMonsterKilledLevel(), 20u);
     EXPECT_EQ(stats.GetGreatestMonsterKilledLifeAndMana(), 5000u);
+}
+
+TEST_F(PlayStatsTest, AKillAtLegendaryIsSavedAndReadBackInTheLegendarySlot) {
+    SetDifficulty(GameDifficulty_Legendary);
+    stats.SetGreatestMonsterKilledName(u"Brute");
+    stats.SetGreatestMonsterKilledLevel(42);
+    stats.SetGreatestMonsterKilledLifeAndMana(9000);
+    IOStreamWrite out;
+    stats.StreamProperties(&out);
+
+    PlayStats loaded;
+    IOStreamRead in(out.GetBytes(), IOStream::kState);
+    loaded.StreamProperties(&in);
+    ASSERT_TRUE(in.IsUsable());
+    EXPECT_EQ(loaded.GetGreatestMonsterKilledName(), u"Brute");
+    EXPECT_EQ(loaded.GetGreatestMonsterKilledLevel(), 42u);
+    EXPECT_EQ(loaded.GetGreatestMonsterKilledLifeAndMana(), 9000u);
+    for (int other : {GameDifficulty_Normal, GameDifficulty_Epic}) {
+        SetDifficulty(other);
+        EXPECT_EQ(loaded.GetGreatestMonsterKilledName(), u"") << other;
+        EXPECT_EQ(loaded.GetGreatestMonsterKilledLevel(), 0u) << other;
+    }
 }
 
 TEST_F(PlayStatsTest, DisplayShowsTheRealTimeLines) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Game/core/RandomUniform.h"
 
 namespace GAME::test {
@@ -37,6 +39,7 @@ TEST(RandomUniform, IntegerDrawRoundsHalfUp) {
     for (int i = 0; i < 200; ++i) {
         double u = probe.FGenerate(0, 1);
         EXPECT_EQ(r.IGenerate(0, 1), u < 0.5 ? 0 : 1);
+        EXPECT_EQ(r.IGenerate(-1, 0), probe.FGenerate(0, 1) < 0.5 ? -1 : 0);  // rounds down, not toward zero
     }
 }
 
@@ -52,6 +55,28 @@ TEST(RandomUniform, TheUnroundedDrawIsTheFloatDrawBeforeRounding) {
         EXPECT_EQ(locked.FGenerateUnrounded(0, 100), value);
         EXPECT_EQ(whole.GetState(), plain.GetState()) << "one step each";
     }
+}
+
+TEST(RandomUniform, NegativeRangesStayInsideAndReachBothEnds) {
+    RandomUniform r;
+    r.Seed(7);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(r.IGenerate(-547, -547), -547);
+
+    // -1 + 2u + 0.5 rounded down: -1 for u < 0.25, 0 up to 0.75, 1 above.
+    r.Seed(2024);
+    std::map<int, int> counts;
+    for (int i = 0; i < 10000; ++i) ++counts[r.IGenerate(-1, 1)];
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_NEAR(counts[-1], 2500, 300);
+    EXPECT_NEAR(counts[0], 5000, 300);
+    EXPECT_NEAR(counts[1], 2500, 300);
+
+    // An inverted range draws the same span downward: IGenerate(2, -2) reaches -2 as often as 2.
+    counts.clear();
+    for (int i = 0; i < 10000; ++i) ++counts[r.IGenerate(2, -2)];
+    ASSERT_EQ(counts.size(), 5u);
+    EXPECT_EQ(counts.begin()->first, -2);
+    EXPECT_NEAR(counts[-2], counts[2], 300);
 }
 
 TEST(RandomUniform, LockedDrawsLikeThePlainOne) {

@@ -18,9 +18,18 @@ class Beast : public Creature {
 class Wolf : public Beast {
     GAME_DECLARE_CLASS()
 };
+// Counts its live instances, so a leaked one shows without the leak checker.
+class Counted : public Object {
+    GAME_DECLARE_CLASS()
+public:
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+    static inline int live = 0;
+};
 GAME_DEFINE_CLASS(Creature, Actor)
 GAME_DEFINE_CLASS(Beast, Creature)
 GAME_DEFINE_CLASS(Wolf, Beast)
+GAME_DEFINE_CLASS(Counted, Object)
 
 void* NoFactory() { return nullptr; }
 
@@ -102,6 +111,27 @@ TEST_F(Registry, AnIdThatNamesALiveObjectIsRefused) {
     EXPECT_EQ(Objects().CreateObject<Wolf>("Wolf", 77), nullptr);
     EXPECT_EQ(Objects().GetObject(77), first);
     EXPECT_EQ(log.Texts(1).size(), 1u);
+}
+
+TEST_F(Registry, CreationFromARecordUnderAUsedIdMakesNothing) {
+    AddRecord("Records/Counted.dbr", "Class = Counted\n");
+    Object* first = Objects().CreateObjectFromFile("Records/Counted.dbr", 77);
+    ASSERT_NE(first, nullptr);
+    log.Clear();
+    EXPECT_EQ(Objects().CreateObjectFromFile("Records/Counted.dbr", 77), nullptr);
+    EXPECT_EQ(Counted::live, 1) << "no second object made and left behind";
+    EXPECT_EQ(Objects().GetObject(77), first);
+    EXPECT_EQ(log.Texts(1),
+              std::vector<std::string>{"Unable to create object \"Counted\", ObjectID 77 is already in use."});
+
+    AddRecord("Records/Odd.dbr", "Class = NoSuchClass\n");
+    log.Clear();
+    EXPECT_EQ(Objects().CreateObjectFromFile("Records/Odd.dbr"), nullptr);
+    EXPECT_EQ(log.Texts(1), std::vector<std::string>{
+                                "Unable to create object from \"Records/Odd.dbr\": unknown class \"NoSuchClass\"."});
+    EXPECT_EQ(Object::classInfo.FindClass("Counted"), &Counted::classInfo);
+    EXPECT_EQ(Object::classInfo.FindClass("counted"), nullptr);
+    EXPECT_EQ(Counted::live, 1) << "looking a class up makes no object";
 }
 
 TEST_F(Registry, CreationFromARecordOfAnotherClassDestroysIt) {

@@ -118,6 +118,36 @@ TEST_F(ItemReplicaInfoTest, StreamedForm) {
     EXPECT_FALSE(back.StreamProperties(&wrong));
 }
 
+// Like the other two forms, a streamed read that fails halfway changes nothing.
+TEST_F(ItemReplicaInfoTest, StreamedReadIsAllOrNothing) {
+    ItemReplicaInfo item = FullItem();
+    bool attached = true;
+    IOStreamWrite writer;
+    ASSERT_TRUE(item.StreamPropertiesAttached(&writer, attached));
+    const std::vector<uint8_t> whole = writer.GetBytes();
+    struct Case {
+        size_t keep;  // bytes of the stream kept
+        const char* why;
+    } cases[] = {
+        {whole.size() - 1, "the attached flag cut short"},
+        {whole.size() - 20, "inside the block, after the names"},
+        {50, "after the base name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        IOStreamRead reader(std::vector<uint8_t>(whole.begin(), whole.begin() + c.keep), IOStream::kState);
+        ItemReplicaInfo target;
+        target.baseName = "Records/Items/Other.dbr";
+        target.seed = 99;
+        bool targetAttached = false;
+        EXPECT_FALSE(target.StreamPropertiesAttached(&reader, targetAttached));
+        EXPECT_EQ(target.baseName, "Records/Items/Other.dbr");
+        EXPECT_EQ(target.prefixName, "");
+        EXPECT_EQ(target.seed, 99u);
+        EXPECT_FALSE(targetAttached);
+    }
+}
+
 TEST_F(ItemReplicaInfoTest, EqualityComparesNamesAsFileNames) {
     struct Case {
         void (*change)(ItemReplicaInfo&);

@@ -11,6 +11,17 @@
 
 namespace GAME::test {
 
+namespace {
+std::string FromEnvironment(const char* name, const char* configured) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : configured;
+}
+}  // namespace
+
+std::string TestDataDir() { return FromEnvironment("GAME_TEST_DATA", GAME_TEST_DATA_DEFAULT); }
+
+std::string BundledRecordsDir() { return FromEnvironment("GAME_RECORDS", GAME_RECORDS_DEFAULT); }
+
 std::vector<std::string> LogRecorder::Texts(int severity) const {
     std::vector<std::string> texts;
     for (const LogLine& line : Lines())
@@ -42,16 +53,10 @@ LoadTable& EngineTest::AddRecord(const std::string& path, const std::string& tex
 }
 
 void EngineTest::UseBundledRecords() {
-    const char* root = std::getenv("GAME_RECORDS");
-    ASSERT_TRUE(root) << "GAME_RECORDS is not set";
-    ASSERT_TRUE(gEngine->SetRecordsRoot(root));
+    ASSERT_TRUE(gEngine->SetRecordsRoot(BundledRecordsDir())) << BundledRecordsDir();
 }
 
-void EngineTest::UseTestRecords() {
-    const char* root = std::getenv("GAME_TEST_DATA");
-    ASSERT_TRUE(root) << "GAME_TEST_DATA is not set";
-    ASSERT_TRUE(gEngine->SetRecordsRoot(root));
-}
+void EngineTest::UseTestRecords() { ASSERT_TRUE(gEngine->SetRecordsRoot(TestDataDir())) << TestDataDir(); }
 
 void ModuleTest::SetUp() {
     EngineTest::SetUp();

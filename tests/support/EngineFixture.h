@@ -12,6 +12,12 @@
 
 namespace GAME::test {
 
+// The test-data folder (tests/data): $GAME_TEST_DATA, else the one this build was
+// configured with, so a test program runs the same outside ctest.
+std::string TestDataDir();
+// The bundled records (data/): $GAME_RECORDS, else the configured one.
+std::string BundledRecordsDir();
+
 // Reads the engine log for assertions.
 class LogRecorder {
 public:
