@@ -599,6 +599,8 @@ private:
     CharacterPathGenerationStyle pathGenerationStyle_ = CharacterPathGenerationStyle::Default;
     // 7, 8.
     CharacterBio bio_;
+    // The set members worn, by normalised set record; one entry per worn item.
+    std::map<std::string, std::vector<std::string>> itemsInSets_;
     uint32_t controllerId_ = 0;
     uint32_t money_ = 0;
     Character_Gender gender_ = Gender_None;
