@@ -24,6 +24,7 @@ class SetsAndAugments : public ModuleTest {
 protected:
     void SetUp() override {
         ModuleTest::SetUp();
+        LocalizationManager::Instance()->SetTag("SimpleStringFormat", "%s");
         AddRecord("Records/Items/Helm.dbr", "itemNameTag = tagHelm\n");
         AddRecord("Records/Items/Boots.dbr", "itemNameTag = tagBoots\n");
         AddRecord("Records/Sets/Guard.dbr", "setName = tagGuard\nsetDescription = tagGuardText\n"

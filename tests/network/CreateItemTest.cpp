@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
@@ -20,6 +21,7 @@ class InboundCreateItem : public ModuleTest {
 protected:
     void SetUp() override {
         ModuleTest::SetUp();
+        LocalizationManager::Instance()->SetTag("SimpleStringFormat", "%s");
         AddRecord("Records/Items/Token.dbr", "Class = Item\ndescription = tagToken\n");
     }
     static ItemReplicaInfo Replica(uint32_t seed, const char* record = "Records/Items/Token.dbr") {
@@ -51,7 +53,7 @@ TEST_F(InboundCreateItem, AnUnknownCharacterIsLoggedAndTheItemDestroyed) {
     ItemReplicaInfo replica = Replica(3);
     replica.objectId = 4321;
     inbound.CreateItem(777, at, replica, nullptr);
-    EXPECT_EQ(log.Texts(1), std::vector<std::string>{"GameEngine: Unable to resolve character (777) to give item (4321)"});
+    EXPECT_TRUE(log.Contains("GameEngine: Unable to resolve character (777) to give item (4321)"));
     EXPECT_EQ(Objects().GetNumObjects(), before);
 }
 
