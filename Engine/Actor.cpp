@@ -1,6 +1,7 @@
 #include "Engine/Actor.h"
 
 #include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
 #include "Engine/NetPacket.h"
 #include "Engine/NetworkConnectionManager.h"
 
@@ -33,6 +34,8 @@ void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop,
     plays_.push_back({channel, animation, loop, speed, blendTime});
     mesh_.SetAnimation(channel, animation);
 }
+
+void Actor::Load(const LoadTable& table) { descriptionTag_ = table.GetString("description", ""); }
 
 int Actor::ExecuteCommands() {
     int ran = 0;

@@ -89,6 +89,14 @@ public:
     // Whether the actor's mesh came with the rigid bodies a rag doll needs.
     bool HasRigidBodyData() const { return rigidBodyData_; }
     void SetRigidBodyData(bool has) { rigidBodyData_ = has; }
+    // The text tag of the actor's name ("description" in its record).
+    void Load(const LoadTable& table) override;
+    const std::string& GetDescriptionTag() const { return descriptionTag_; }
+    void SetDescriptionTag(const std::string& tag) { descriptionTag_ = tag; }
+    // The mesh's bounding box in the actor's region: the mesh's half sizes
+    // (0.5 each until set) about the actor's frame.
+    OrientedBox GetRegionSpaceBoundingBox() const { return {meshHalfSize_, GetCoords().GetRegionCoords()}; }
+    void SetMeshHalfSize(const Vec3& halfSize) { meshHalfSize_ = halfSize; }
 
     GraphicsMeshInstance& GetMeshInstance() { return mesh_; }
     const GraphicsMeshInstance& GetMeshInstance() const { return mesh_; }
@@ -114,6 +122,8 @@ private:
     float height_ = 1.0f;
     Vec3 motion_;
     bool rigidBodyData_ = false;
+    std::string descriptionTag_;
+    Vec3 meshHalfSize_{0.5f, 0.5f, 0.5f};
 };
 
 }  // namespace GAME

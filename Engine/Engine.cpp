@@ -125,6 +125,7 @@ void Engine::Reset() {
     world_->Clear();
     ClearLog();
     editor_ = networkEnabled_ = networkClient_ = false;
+    noEffects_ = false;
     statistics_.clear();
     realTime_ = gameTime_ = 0;
     gameTimePaused_ = false;

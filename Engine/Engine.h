@@ -70,6 +70,9 @@ public:
 
     bool IsEditor() const { return editor_; }
     void SetEditor(bool on) { editor_ = on; }
+    // The low-detail mode in which no optional visual effect is made.
+    bool IsNoEffectsMode() const { return noEffects_; }
+    void SetNoEffectsMode(bool on) { noEffects_ = on; }
     bool IsNetworkEnabled() const { return networkEnabled_; }
     void SetNetworkEnabled(bool on) { networkEnabled_ = on; }
     bool IsNetworkClient() const { return networkClient_; }
@@ -179,6 +182,7 @@ private:
     FILE* echo_ = nullptr;
     FILE* file_ = nullptr;
     bool editor_ = false;
+    bool noEffects_ = false;
     bool networkEnabled_ = false;
     bool networkClient_ = false;
     std::unique_ptr<World> world_;

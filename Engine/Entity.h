@@ -11,6 +11,10 @@
 
 namespace GAME {
 
+class BinaryReader;
+class BinaryWriter;
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
 struct CollisionData;
 class World;
 
@@ -68,6 +72,8 @@ public:
     // Run by the object manager's destruction before the id stops naming the entity.
     virtual void OnDestroy() {}
     virtual void CollisionCallback(const CollisionData& data) { (void)data; }
+    // The physics reports that the entity reached its maximum fall velocity.
+    virtual void HitMaxFallVelocityCallback() {}
     // Whether the physics lets the entity collide with the other (none: any).
     virtual bool CanCollide(const Entity* other) const {
         (void)other;
@@ -83,6 +89,38 @@ public:
     virtual void CreatePhysicsObject() {}
     virtual bool GetShouldRenderAcrossPortals() const { return false; }
     virtual bool IsCharacter() const { return false; }
+    // Whether the entity shows on the minimap (its markers come from AppendDetailMapData).
+    virtual bool IncludeInMinimap() const { return false; }
+
+    // Saved state: what the entity adds after the engine's part. A restore
+    // returns false when the bytes do not hold a whole state.
+    virtual bool ShouldSaveState() const { return false; }
+    virtual void SaveState(BinaryWriter& writer) { (void)writer; }
+    virtual bool RestoreState(BinaryReader& reader) {
+        (void)reader;
+        return true;
+    }
+    // Replication: written by the owning machine, read on the others (false
+    // for a damaged packet), then applied once the packet is whole.
+    virtual void WriteReplicationData(NetPacketOutBuffer& buffer) { (void)buffer; }
+    virtual bool ReadReplicationData(NetPacketInBuffer& buffer) {
+        (void)buffer;
+        return true;
+    }
+    virtual void ApplyReplicationData() {}
+
+    // The physics simulation of the body: whether it runs, and what the game
+    // told it. The stand-in simulates nothing and keeps the values.
+    bool IsSimulationEnabled() const { return simulationEnabled_; }
+    void SetSimulationEnabled(bool on) { simulationEnabled_ = on; }
+    const Vec3& GetLinearVelocity() const { return linearVelocity_; }
+    void SetLinearVelocity(const Vec3& velocity) { linearVelocity_ = velocity; }
+    const Vec3& GetAngularVelocity() const { return angularVelocity_; }
+    void SetAngularVelocity(const Vec3& velocity) { angularVelocity_ = velocity; }
+    // Negative: downwards (0 until set).
+    float GetMaxFallVelocity() const { return maxFallVelocity_; }
+    void SetMaxFallVelocity(float velocity) { maxFallVelocity_ = velocity; }
+
     // Adjusts the animated pose before it is drawn.
     virtual void TweakPose() {}
     // Light added to the entity's look (0: none).
@@ -108,6 +146,10 @@ private:
     bool initialUpdateDone_ = false;
     UniqueId uniqueId_;
     float boundingRadius_ = 0.5f;
+    bool simulationEnabled_ = false;
+    Vec3 linearVelocity_;
+    Vec3 angularVelocity_;
+    float maxFallVelocity_ = 0.0f;
     Entity* attachParent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<Attachment> attachments_;

@@ -77,11 +77,12 @@ Region* World::GetRegion(uint32_t id) const {
     return nullptr;
 }
 
-void World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
-    if (!entity) return;
+bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
+    if (!entity) return false;
+    if (coords.GetRegion() && !coords.GetRegion()->IsLoaded()) return false;
     if (entity->world_) {
         entity->world_->SetCoords(entity, coords);
-        return;
+        return true;
     }
     entity->coords_ = coords;
     entity->world_ = this;
@@ -89,6 +90,7 @@ void World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entities_.push_back(entity);
     Bucket(entity);
     NoteBoundingRadius(entity->boundingRadius_);
+    return true;
 }
 
 void World::RemoveEntity(Entity* entity) {

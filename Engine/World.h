@@ -19,8 +19,9 @@ public:
     Region* GetRegion(uint32_t id) const;
     const std::vector<std::unique_ptr<Region>>& GetRegions() const { return regions_; }
 
-    // Places the entity at the coordinates; one already placed only moves.
-    void AddEntity(Entity* entity, const WorldCoords& coords, bool notify = true);
+    // False when the world does not take the entity: none, or a region that is
+    // not loaded. An entity already placed only moves.
+    bool AddEntity(Entity* entity, const WorldCoords& coords, bool notify = true);
     // Takes the entity out of the world that holds it (constant time on average).
     void RemoveEntity(Entity* entity);
     void SetCoords(Entity* entity, const WorldCoords& coords);

@@ -41,6 +41,12 @@ struct CostInfo_CharacterAttributes {
         groups[group].sum += value;
         groups[group].count += count;
     }
+
+    void Zero() { *this = CostInfo_CharacterAttributes(); }
+    // The ten counts together.
+    int32_t GetCount() const;
+    // To the log for designers: the title, then each group with a figure or a count.
+    void Dump() const;
 };
 
 using TextList = std::vector<std::u16string>;

@@ -268,7 +268,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         }
 
         if (critical > 1.0f) {
-            if (SoundPak* sound = owner_->GetCriticalHitSound()) sound->Play(owner_->GetPosition(), 0, true);
+            if (SoundPak* sound = owner_->GetCriticalHitSound()) sound->Play(owner_->GetPosition(), false, true);
             if (absolute > 0.0f && gEngine->GetOptions().GetBool(Options::FloatingCombatText) && gGameEngine) {
                 Player* mainPlayer = gGameEngine->GetMainPlayer();
                 const char* styleKey = nullptr;

@@ -23,7 +23,9 @@ class RandomUniform;
 using TextList = std::vector<std::u16string>;
 
 // The price weight of an item's damage and retaliation attributes. The price
-// code zeroes it; the attributes only add to the seven sums.
+// code zeroes it; the attributes only add to the seven sums. It stays a plain
+// record: each owner dumps it through its own type (the retaliation record
+// has its own dump), so no dispatch is needed.
 struct CostInfo_DamageAttributes {
     int32_t reserved = 0;  // the price code's own word
     float avgBase = 0.0f;
@@ -33,6 +35,12 @@ struct CostInfo_DamageAttributes {
     float mod = 0.0f;
     float modDur = 0.0f;
     int32_t count = 0;
+
+    // Every field to 0, the price code's word included.
+    void Zero() { *this = CostInfo_DamageAttributes(); }
+    int32_t GetCount() const { return count; }
+    // To the log for designers: the title, then each figure that is not 0.
+    void Dump() const;
 };
 
 // The range of one level: from min to min + spread (spread never negative).

@@ -31,6 +31,11 @@ struct CostInfo_DefenseAttributes {
     float mod = 0.0f;           // absolute-defence modifiers
     float modDuration = 0.0f;   // duration-defence modifiers
     int32_t count = 0;          // contributions
+
+    void Zero() { *this = CostInfo_DefenseAttributes(); }
+    int32_t GetCount() const { return count; }
+    // To the log for designers: the title, then each figure that is not 0.
+    void Dump() const;
 };
 
 class DefenseAttribute {

@@ -21,6 +21,11 @@ struct CostInfo_SkillAttributes {
     float affixValueSum = 0.0f;
     float modifierSum = 0.0f;
     int32_t affixCount = 0;
+
+    void Zero() { *this = CostInfo_SkillAttributes(); }
+    int32_t GetCount() const { return affixCount; }
+    // To the log for designers: the title, then each figure that is not 0.
+    void Dump() const;
 };
 
 class SkillAttribute {

@@ -96,10 +96,10 @@ void CharFxPak::Start() {
         parent->SetTintColor(tint_);
     }
     WorldVec3 position = parent->GetCoords().GetPosition();
-    if (SoundPak* sound = FindSound(startSoundId_)) sound->Play(position, 0, true);
+    if (SoundPak* sound = FindSound(startSoundId_)) sound->Play(position, false, true);
     if (SoundPak* sound = FindSound(activeSoundId_)) {
         sound->Track(parentId_);
-        sound->Play(position, 1, true);
+        sound->Play(position, true, true);
     }
 }
 
@@ -114,7 +114,7 @@ void CharFxPak::Stop() {
         sound->StopTracking();
         sound->FadeLastPlayedSound(activeSoundFadeTime_);
     }
-    if (SoundPak* sound = FindSound(stopSoundId_)) sound->Play(parent->GetCoords().GetPosition(), 0, true);
+    if (SoundPak* sound = FindSound(stopSoundId_)) sound->Play(parent->GetCoords().GetPosition(), false, true);
 }
 
 void CharFxPak::UnLoad() {

@@ -359,6 +359,22 @@ public:
     // Never below 0; gives the new amount.
     uint32_t SubtractMoney(uint32_t amount);
 
+    // --- Worn items: set members and skill augments ---
+    // The members of each set worn, by set record (names normalised as record paths).
+    void AddItemToSet(const std::string& setName, const std::string& itemName);
+    void RemoveItemFromSet(const std::string& setName, const std::string& itemName);
+    std::vector<std::string> GetItemsInSet(const std::string& setName) const;
+    // Raises (and lowers again) skill levels through the skill manager.
+    void SetSkillLevelAugment(const std::string& skillName, unsigned int level);
+    void RemoveSkillLevelAugment(const std::string& skillName, unsigned int level);
+    void SetMasteryLevelAugment(const std::string& masteryName, unsigned int level);
+    void RemoveMasteryLevelAugment(const std::string& masteryName, unsigned int level);
+    void SetAllSkillLevelAugment(unsigned int level, const std::string& exceptName);
+    void RemoveAllSkillLevelAugment(unsigned int level, const std::string& exceptName);
+    // A skill an item grants, by the id of the item's skill object.
+    void AddItemSkill(uint32_t skillId, unsigned int level);
+    void RemoveItemSkill(uint32_t skillId);
+
     // --- States, team and place ---
     static std::string GetActionStateAsText(Character_ActionState state);
     std::string GetActionStateAsText() const { return GetActionStateAsText(actionState_); }
@@ -639,6 +655,8 @@ private:
     CharacterPathGenerationStyle pathGenerationStyle_ = CharacterPathGenerationStyle::Default;
     // 7, 8.
     CharacterBio bio_;
+    // The set members worn, by normalised set record; one entry per worn item.
+    std::map<std::string, std::vector<std::string>> itemsInSets_;
     uint32_t controllerId_ = 0;
     uint32_t money_ = 0;
     Character_Gender gender_ = Gender_None;

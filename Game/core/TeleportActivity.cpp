@@ -49,7 +49,7 @@ void TeleportActivity::Start(int x, int y, int z, uint32_t playerId) {
     IntVec3 local = point - region->GetOffsetFromWorld();
     destination_ = WorldVec3(region, Vec3(static_cast<float>(local.x), static_cast<float>(local.y),
                                           static_cast<float>(local.z)));
-    if (sound_) sound_->Play(destination_, 0, true);
+    if (sound_) sound_->Play(destination_, false, true);
     AnnounceTeleport();
     loader_->Initialize(destination_, playerId_);
 }

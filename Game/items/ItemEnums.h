@@ -16,6 +16,39 @@ enum ItemClassification : int32_t {
     ItemClassification_Quest = 9,
 };
 
+// The body place an item is worn at, as the equipment control sorts items.
+enum Item_Type : int32_t {
+    ItemType_None = 0,
+    ItemType_Head = 1,
+    ItemType_Neck = 2,
+    ItemType_UpperBody = 3,
+    ItemType_LowerBody = 4,
+    ItemType_Finger = 5,
+    ItemType_Forearm = 6,
+    ItemType_WeaponArmor = 7,
+    ItemType_Weapon = 8,
+    ItemType_Clothing = 9,
+};
+
+// The merchant's sack an item is sold from.
+enum Market_TypeEnum : int32_t {
+    MarketType_Armor = 1,
+    MarketType_MeleeWeapons = 2,
+    MarketType_RangedWeapons = 3,
+    MarketType_Miscellaneous = 4,
+};
+
+// Bit flags of the hands an item may be held in; 0: neither.
+enum EquipmentHandTypes : int32_t {
+    EquipmentHand_None = 0,
+    EquipmentHand_LeftMelee = 1,
+    EquipmentHand_RightMelee = 2,
+    EquipmentHand_Bow = 4,
+    EquipmentHand_Spear = 8,
+    EquipmentHand_Staff = 16,
+    EquipmentHand_Shield = 32,
+};
+
 enum ChestClassification : int32_t {
     ChestClassification_Common = 0,
     ChestClassification_Champion = 1,

@@ -15,7 +15,15 @@ public:
         std::u16string displayName;
     };
 
+    // Keeps the record name (GetRecordName), reads the set's tags and members,
+    // then its bonuses.
     void LoadFromDatabase(const std::string& recordName) override;
+
+    using AttributePak::GetUIDisplayText;
+    // The set's lines for a wearer of the listed members (record names as the
+    // character records them, normalised): name, description, each member as
+    // worn or not, and the bonuses for the number worn when any is.
+    virtual void GetUIDisplayText(const std::vector<std::string>& wornMembers, std::vector<GameTextLine>& lines) const;
 
     const std::string& GetSetNameTag() const { return setNameTag_; }
     const std::string& GetSetDescriptionTag() const { return setDescriptionTag_; }

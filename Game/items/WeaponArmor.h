@@ -6,6 +6,8 @@ namespace GAME {
 
 class WeaponArmor : public Weapon {
     GAME_DECLARE_CLASS()
+public:
+    Item_Type GetItemType() const override { return ItemType_WeaponArmor; }
 };
 
 }  // namespace GAME

@@ -20,6 +20,9 @@ public:
     void Load(const LoadTable& record) override;
     Weapon_Type GetWeaponType() const override { return Weapon_Shield; }
 
+    Market_TypeEnum GetItemMarketType() const override { return MarketType_Armor; }
+    EquipmentHandTypes GetLeftHandType() const override { return EquipmentHand_Shield; }
+
     // Percent.
     float GetShieldBlockChance() const { return blockChance_; }
     float GetShieldDefense() const { return block_; }

@@ -1,12 +1,18 @@
 #include "Game/network/GameEngineNetworkInterface.h"
 
+#include <cmath>
+
 #include "Engine/Entity.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/SkeletalPose.h"
 #include "Engine/World.h"
+#include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/items/Item.h"
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
@@ -14,6 +20,10 @@
 #include "Game/world/FixedItem.h"
 
 namespace GAME {
+
+namespace {
+constexpr float kTwoPi = 6.28318531f;
+}  // namespace
 
 // Outbound: the packets of these requests join the module with the packet catalogue.
 void GameEngineOutboundInterface::TradeInitiate(uint32_t, uint32_t) {}
@@ -114,8 +124,48 @@ void GameEngineInboundInterface::AddPlayerToParty(uint32_t playerId, uint32_t pa
     if (founderLeaves) parties->ReassignRemainingParty();
 }
 
-// Items are made from their descriptions once items are part of the module.
-void GameEngineInboundInterface::CreateItem(uint32_t, const WorldCoords&, const ItemReplicaInfo&, std::u16string*) {}
+void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords,
+                                            const ItemReplicaInfo& replica, std::u16string* description) {
+    Item* item = Item::CreateItem(replica);
+    if (!item) return;
+    if (description) *description = item->GetGameDescription(false);
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    if (characterId != 0) {
+        if (Character* character = objects.GetObject<Character>(characterId)) {
+            character->GiveItemToCharacter(item);
+            return;
+        }
+        gEngine->Log(1, "GameEngine: Unable to resolve character (%d) to give item (%d)", static_cast<int>(characterId),
+                     static_cast<int>(replica.objectId));
+        objects.DestroyObjectEx(item, "Project/Game/GameEngineNetworkInterface", __LINE__);
+        return;
+    }
+    // A drop: the place and spin come from the replica's seed alone, so every
+    // machine that performs the request drops the item alike.
+    RandomUniform random;
+    random.Seed(replica.seed);
+    float angle = random.FGenerate(0.0f, kTwoPi);
+    Vec3 offset(0.5f * std::cos(angle), 1.0f, 0.5f * std::sin(angle));
+    Coords placement = Coords::RotationAxis(Vec3(0.0f, 1.0f, 0.0f), random.FGenerate(0.0f, kTwoPi));
+    placement.origin = coords.GetRegionCoords().origin;
+    WorldCoords dropAt(coords.GetRegion(), placement);
+    WorldVec3 position = dropAt.GetPosition();
+    position.Translate(offset);
+    dropAt.SetPosition(position);
+
+    item->SetPose(SkeletalPose());
+    item->SetPhysicsType(2);
+    if (!gEngine->GetWorld()->AddEntity(item, dropAt, false)) return;
+    Vec3 velocity = coords.GetRegionCoords().zAxis;
+    velocity.y += 4.0f;
+    item->SetLinearVelocity(velocity);
+    float x = random.FGenerate(-8.0f, 8.0f);
+    float y = random.FGenerate(-8.0f, 8.0f);
+    float z = random.FGenerate(-8.0f, 8.0f);
+    item->SetAngularVelocity(Vec3(x, y, z));
+    item->SetMaxFallVelocity(-25.0f);
+    item->SetDropSoundToPlay();
+}
 
 void GameEngineInboundInterface::HandleBonusToClient(const Bonus& bonus, const uint32_t&) {
     if (!gGameEngine) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
@@ -39,6 +40,11 @@ unsigned int Skill::GetUltimateLevel() const {
 }
 
 unsigned int Skill::GetMasteryLevelRequirement() const { return GetSkillProfile().GetMasteryLevelRequirement(); }
+
+void Skill::CreateUISkillName(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
+    lines.emplace_back(textClass, LocalizationManager::Instance()->Format("SimpleStringFormat", GetDisplayNameTag()),
+                       false);
+}
 
 const std::string& Skill::GetDisplayNameTag() const { return GetSkillProfile().GetDisplayNameTag(); }
 

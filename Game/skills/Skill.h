@@ -39,6 +39,8 @@ public:
     // 0 without a level; else level plus augmented level, at most the ultimate level.
     virtual unsigned int GetCurrentLevel() const;
 
+    // One line in the style: the display name.
+    virtual void CreateUISkillName(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
     // The skill's texts for the interface, appended to the lines; the kinds fill them.
     virtual void CreateUISkillHeading(std::vector<GameTextLine>& lines) const { (void)lines; }
     virtual void CreateUIParameterText(std::vector<GameTextLine>& lines) const { (void)lines; }
@@ -78,6 +80,10 @@ public:
     // The first base skill's display-name tag; empty without one.
     std::string GetBaseNameText() const;
 
+    // A skill granted by an item (saved as "isItemSkill").
+    void SetAsItemSkill() { itemSkill_ = true; }
+    bool IsItemSkill() const { return itemSkill_; }
+
     bool IsDefaultSkill() const { return defaultSkill_; }
     void SetDefaultSkill(bool on) { defaultSkill_ = on; }
     // The result of the last availability test.
@@ -95,6 +101,7 @@ private:
     const SkillProfile* profile_ = nullptr;
     SkillState state_;
     bool defaultSkill_ = false;
+    bool itemSkill_ = false;
     uint32_t masteryId_ = 0;
     std::vector<uint32_t> baseSkills_;
     unsigned int augmentedLevel_ = 0;

@@ -9,8 +9,10 @@ namespace GAME {
 
 SkillManager::~SkillManager() {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    for (uint32_t id : skills_)
-        if (Skill* skill = objects.GetObject<Skill>(id)) objects.DestroyObjectEx(skill, "Project/Game/SkillManager", __LINE__);
+    for (const std::vector<uint32_t>* list : {&skills_, &itemSkills_})
+        for (uint32_t id : *list)
+            if (Skill* skill = objects.GetObject<Skill>(id))
+                objects.DestroyObjectEx(skill, "Project/Game/SkillManager", __LINE__);
 }
 
 void SkillManager::Initialize(CombatManager* combatManager, Character* parent) {
@@ -56,6 +58,86 @@ uint32_t SkillManager::AddSkill(const std::string& recordName, unsigned int leve
 uint32_t SkillManager::FindSkillId(const std::string& recordName) const {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t id : skills_) {
+        const Skill* skill = objects.GetObject<Skill>(id);
+        if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
+    }
+    return 0;
+}
+
+template <class Pass>
+void SkillManager::ChangeAugments(unsigned int level, bool raise, Pass pass) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (uint32_t id : skills_) {
+        Skill* skill = objects.GetObject<Skill>(id);
+        if (!skill || !pass(*skill)) continue;
+        if (raise)
+            skill->IncrementAugmentedSkillLevel(level);
+        else
+            skill->DecrementAugmentedSkillLevel(level);
+    }
+}
+
+void SkillManager::SetSkillLevelAugment(const std::string& skillName, unsigned int level) {
+    uint32_t found = FindSkillId(skillName);
+    ChangeAugments(level, true, [found](const Skill& skill) { return skill.GetObjectId() == found; });
+}
+
+void SkillManager::RemoveSkillLevelAugment(const std::string& skillName, unsigned int level) {
+    uint32_t found = FindSkillId(skillName);
+    ChangeAugments(level, false, [found](const Skill& skill) { return skill.GetObjectId() == found; });
+}
+
+// The name is compared byte for byte: items pass an empty one, so every skill counts.
+void SkillManager::SetAllSkillAugment(unsigned int level, const std::string& exceptName) {
+    ChangeAugments(level, true, [&exceptName](const Skill& skill) { return skill.GetObjectName() != exceptName; });
+}
+
+void SkillManager::RemoveAllSkillAugment(unsigned int level, const std::string& exceptName) {
+    ChangeAugments(level, false, [&exceptName](const Skill& skill) { return skill.GetObjectName() != exceptName; });
+}
+
+void SkillManager::SetMasteryAugment(const std::string& masteryName, unsigned int level) {
+    uint32_t mastery = FindSkillId(masteryName);
+    ChangeAugments(level, true, [&masteryName, mastery](const Skill& skill) {
+        return skill.GetObjectName() == masteryName || (mastery != 0 && skill.GetMasteryId() == mastery);
+    });
+}
+
+void SkillManager::RemoveMasteryAugment(const std::string& masteryName, unsigned int level) {
+    uint32_t mastery = FindSkillId(masteryName);
+    ChangeAugments(level, false, [&masteryName, mastery](const Skill& skill) {
+        return skill.GetObjectName() == masteryName || (mastery != 0 && skill.GetMasteryId() == mastery);
+    });
+}
+
+void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (const auto& [source, copyId] : itemSkillSources_) {
+        if (source != sourceSkillId) continue;
+        if (Skill* copy = objects.GetObject<Skill>(copyId)) copy->SetSkillLevel(level);
+        return;
+    }
+    const Skill* source = objects.GetObject<Skill>(sourceSkillId);
+    if (!source) return;
+    Skill* copy = objects.CreateObjectFromFile<Skill>(source->GetObjectName(), 0, true);
+    if (!copy) return;
+    copy->SetAsItemSkill();
+    copy->SetManager(this);
+    copy->SetSkillLevel(level);
+    itemSkills_.push_back(copy->GetObjectId());
+    itemSkillSources_.emplace_back(sourceSkillId, copy->GetObjectId());
+}
+
+void SkillManager::RemoveItemSkill(uint32_t sourceSkillId) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (const auto& [source, copyId] : itemSkillSources_)
+        if (source == sourceSkillId)
+            if (Skill* copy = objects.GetObject<Skill>(copyId)) copy->SetSkillLevel(0);
+}
+
+uint32_t SkillManager::FindItemSkillId(const std::string& recordName) const {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (uint32_t id : itemSkills_) {
         const Skill* skill = objects.GetObject<Skill>(id);
         if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
     }

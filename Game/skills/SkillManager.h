@@ -2,6 +2,7 @@
 // A character's skills, buffs and pets, and the sums of their attributes.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/attributes/SkillAttributeAccumulator.h"
@@ -55,12 +56,38 @@ public:
     uint32_t FindSkillId(const std::string& recordName) const;
     const std::vector<uint32_t>& GetSkillList() const { return skills_; }
 
+    // Worn items' raises of skill levels, kept apart from the learned levels:
+    // the named skill; every skill but the one named; the mastery named and
+    // the skills of its tree.
+    void SetSkillLevelAugment(const std::string& skillName, unsigned int level);
+    void RemoveSkillLevelAugment(const std::string& skillName, unsigned int level);
+    void SetAllSkillAugment(unsigned int level, const std::string& exceptName);
+    void RemoveAllSkillAugment(unsigned int level, const std::string& exceptName);
+    void SetMasteryAugment(const std::string& masteryName, unsigned int level);
+    void RemoveMasteryAugment(const std::string& masteryName, unsigned int level);
+
+    // A skill an item grants: the manager's own copy of the item's skill
+    // object, made once per source and given the level; removing sets the
+    // copy's level to 0 and keeps it.
+    void AddItemSkill(uint32_t sourceSkillId, unsigned int level);
+    void RemoveItemSkill(uint32_t sourceSkillId);
+    // The id of the copy made from that record; 0 for none.
+    uint32_t FindItemSkillId(const std::string& recordName) const;
+    const std::vector<uint32_t>& GetItemSkillList() const { return itemSkills_; }
+
 private:
+    // Changes the augmented level of each skill of the list that passes.
+    template <class Pass>
+    void ChangeAugments(unsigned int level, bool raise, Pass pass);
+
     CombatManager* combatManager_ = nullptr;
     Character* parent_ = nullptr;
     SkillAttributeAccumulator skillAttributes_;
     // By object id: a copy of the manager, or a skill destroyed elsewhere, leaves no dangling pointer.
     std::vector<uint32_t> skills_;
+    // Copies of item skills, and the source skill each was made from.
+    std::vector<uint32_t> itemSkills_;
+    std::vector<std::pair<uint32_t, uint32_t>> itemSkillSources_;  // (source id, copy id)
 };
 
 }  // namespace GAME

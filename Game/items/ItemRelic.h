@@ -1,0 +1,27 @@
+#pragma once
+// A relic (or charm) collected in shards and set into a piece of equipment,
+// which then adds the relic's attributes to its wearer.
+#include <vector>
+
+#include "Game/items/Item.h"
+
+namespace GAME {
+
+class ItemRelic : public Item {
+    GAME_DECLARE_CLASS()
+public:
+    // Relics are always of the relic classification.
+    ItemRelic() { classification_ = ItemClassification_Relic; }
+    void Load(const LoadTable& record) override;
+
+    // The picture drawn over the equipment that holds the relic; none yet.
+    virtual const GraphicsTexture* GetRelicOverlayBitmap() { return nullptr; }
+    // The relic's lines in the text of the equipment that holds it.
+    virtual void GetBoundUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const;
+
+    // What the relic does to the skills of the wearer of its equipment.
+    void InstallOnCharacter(Character& character);
+    void RemoveFromCharacter(Character& character);
+};
+
+}  // namespace GAME
