@@ -1,8 +1,9 @@
-// The packet fuzz targets start from every registered packet's golden bytes:
+// The packet fuzz targets start from every registered packet's golden bytes
+// (those below, else its catalogue row's):
 // tests/data/fuzz/packet_readers/<code>.bin holds the code (u16) then the
 // payload, tests/data/fuzz/dispatcher/<code>.bin the packet's frame from a
 // client to the server, then from the server to that client.
-// GAME_WRITE_FIXTURES=1 rewrites the files of the packets below.
+// GAME_WRITE_FIXTURES=1 rewrites the files.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "Engine/World.h"
 #include "Game/network/ObjectInteractionPackets.h"
 #include "Game/network/WorldPackets.h"
+#include "tests/network/PacketCatalogue.h"
 #include "tests/network/ProbePackets.h"
 #include "tests/support/EngineFixture.h"
 
@@ -58,6 +60,8 @@ std::unique_ptr<NetPacket> Golden(int code) {
             return packet;
         }
         default:
+            for (const CatalogueRow& row : Catalogue())
+                if (row.code == code) return ReadRow(row, WireBytes(row.wire));
             return nullptr;
     }
 }
