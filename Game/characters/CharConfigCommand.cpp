@@ -3,7 +3,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/PacketRegistry.h"
 #include "Game/characters/Character.h"
-#include "Game/network/ObjectInteractionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
 
 namespace GAME {
 

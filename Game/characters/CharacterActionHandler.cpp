@@ -13,6 +13,8 @@ const CharacterActionBase* AsBase(const CharacterAction* action) {
 
 CharacterActionHandler::CharacterActionHandler() = default;
 
+void CharacterActionHandler::SetCurrentAction(CharacterAction* action) { current_.reset(action); }
+
 CharacterActionHandler::~CharacterActionHandler() = default;
 
 void CharacterActionHandler::SetActionFilter(FilterFunction<CharacterAction>* filter) { filter_.reset(filter); }

@@ -41,7 +41,7 @@ public:
 
 private:
     CharacterAction* GetCurrentAction() const { return current_.get(); }
-    void SetCurrentAction(CharacterAction* action) { current_.reset(action); }
+    void SetCurrentAction(CharacterAction* action);
 
     std::unique_ptr<CharacterAction> current_;
     std::unique_ptr<FilterFunction<CharacterAction>> filter_;

@@ -226,10 +226,7 @@ void Character::TeleportToLocation(const WorldCoords& coords) {
         return;
     }
     CharacterStopMoving();
-    WorldCoords placed = coords;
-    WorldVec3 position = placed.GetPosition();
-    if (position.TranslateToFloor()) placed.SetPosition(position);
-    gEngine->GetWorld()->SetCoords(this, placed);
+    gEngine->GetWorld()->SetCoords(this, coords);
     movementManager_->Reset();
 }
 

@@ -181,6 +181,7 @@ Path* CharacterMovementManager::FindPath(const WorldVec3& from, const WorldVec3&
 
 bool CharacterMovementManager::SetNewPathTarget(const WorldVec3& from, const WorldVec3& to, bool& alreadyThere) {
     alreadyThere = false;
+    GetPathPosition();
     if (AlreadyThere(from, to)) {
         alreadyThere = true;
         return true;

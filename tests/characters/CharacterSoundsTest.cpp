@@ -7,7 +7,7 @@
 #include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/Character.h"
-#include "Game/network/ObjectInteractionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PeerFixture.h"
 #include "tests/support/RecordingControllers.h"

@@ -15,7 +15,7 @@
 
 #include "Engine/PacketRegistry.h"
 #include "Engine/World.h"
-#include "Game/network/ObjectInteractionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/WorldPackets.h"
 #include "tests/network/PacketCatalogue.h"
 #include "tests/network/ProbePackets.h"
@@ -51,12 +51,6 @@ std::unique_ptr<NetPacket> Golden(int code) {
             auto packet = std::make_unique<StartServerRespawnPacket>();
             packet->playerId = 0x10000002;
             packet->location = WorldVec3(gEngine->GetWorld()->AddRegion(9, IntVec3(0, 0, 0)), Vec3(1, 0, 2));
-            return packet;
-        }
-        case PlaySoundConfigCmdPacket::kType: {
-            auto packet = std::make_unique<PlaySoundConfigCmdPacket>();
-            packet->objectId = 0x00000042;
-            packet->soundId = 3;
             return packet;
         }
         default:
