@@ -108,8 +108,47 @@ public:
         return description_;
     }
     void SetGameDescription(const std::u16string& text) { description_ = text; }
+    // The world frame in which the actor was last drawn (tests set it).
+    unsigned GetLastFrameRendered() const { return lastFrameRendered_; }
+    void SetLastFrameRendered(unsigned frame) { lastFrameRendered_ = frame; }
+    // The engine's own radius of the actor (path size and collision).
+    float GetRadius() const { return radius_; }
+    void SetRadius(float radius) { radius_ = radius; }
+    // Half the height of the mesh's bounding box.
+    float GetMeshHalfHeight() const { return meshHalfHeight_; }
+    void SetMeshHalfHeight(float h) { meshHalfHeight_ = h; }
+    // The mesh and textures shown: a mesh set replaces the own one until
+    // restored; a null texture clears it. Every call is recorded as "Name(arg)".
+    void SetMesh(const std::string& mesh) {
+        meshName_ = mesh;
+        looks_.push_back("SetMesh(" + mesh + ")");
+    }
+    void RestoreMesh() {
+        meshName_.clear();
+        looks_.push_back("RestoreMesh()");
+    }
+    void SetBaseTexture(const char* texture) {
+        baseTexture_ = texture ? texture : "";
+        looks_.push_back(std::string("SetBaseTexture(") + (texture ? texture : "null") + ")");
+    }
+    void SetBumpTexture(const char* texture) {
+        bumpTexture_ = texture ? texture : "";
+        looks_.push_back(std::string("SetBumpTexture(") + (texture ? texture : "null") + ")");
+    }
+    // Empty: the actor's own.
+    const std::string& GetMeshName() const { return meshName_; }
+    const std::string& GetBaseTexture() const { return baseTexture_; }
+    const std::string& GetBumpTexture() const { return bumpTexture_; }
+    const std::vector<std::string>& GetLookCalls() const { return looks_; }
 
 private:
+    unsigned lastFrameRendered_ = 0;
+    float radius_ = 0.5f;
+    float meshHalfHeight_ = 1.0f;
+    std::string meshName_;
+    std::string baseTexture_;
+    std::string bumpTexture_;
+    std::vector<std::string> looks_;
     std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
     bool visible_ = true;
     float scale_ = 1.0f;

@@ -25,4 +25,12 @@ private:
     bool active_ = true;
 };
 
+// A test on objects of one kind that an owner may keep and apply.
+template <class T>
+class FilterFunction {
+public:
+    virtual ~FilterFunction() = default;
+    virtual bool operator()(const T& object) const = 0;
+};
+
 }  // namespace GAME

@@ -124,7 +124,7 @@ void Engine::Reset() {
     options_ = Options();
     world_->Clear();
     ClearLog();
-    editor_ = networkEnabled_ = networkClient_ = false;
+    editor_ = networkEnabled_ = networkClient_ = suspended_ = false;
     noEffects_ = false;
     statistics_.clear();
     realTime_ = gameTime_ = 0;

@@ -68,6 +68,9 @@ public:
     void SetLogEcho(FILE* stream);
     bool SetLogFile(const std::string& path);
 
+    // Held while the engine suspends the game's own work (placement, automatic saves).
+    bool IsSuspended() const { return suspended_; }
+    void SetSuspended(bool on) { suspended_ = on; }
     bool IsEditor() const { return editor_; }
     void SetEditor(bool on) { editor_ = on; }
     // The low-detail mode in which no optional visual effect is made.
@@ -183,6 +186,7 @@ private:
     FILE* file_ = nullptr;
     bool editor_ = false;
     bool noEffects_ = false;
+    bool suspended_ = false;
     bool networkEnabled_ = false;
     bool networkClient_ = false;
     std::unique_ptr<World> world_;

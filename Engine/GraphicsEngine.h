@@ -20,6 +20,13 @@ struct GraphicsTexture {
 
 class GraphicsEngine {
 public:
+    // The screen in pixels.
+    int GetScreenWidth() const { return screenWidth_; }
+    int GetScreenHeight() const { return screenHeight_; }
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
     bool IsDownsizing() const { return downsizing_; }
     // Downsizing scales the layout by the factor (1 keeps it).
     void SetDownsizing(bool on, float scale = 1.0f) {
@@ -68,6 +75,8 @@ public:
     const std::vector<bool>& GetReloads() const { return reloads_; }
 
 private:
+    int screenWidth_ = 1024;
+    int screenHeight_ = 768;
     bool downsizing_ = false;
     float scale_ = 1.0f;
     std::vector<std::unique_ptr<GraphicsTexture>> textures_;

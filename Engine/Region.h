@@ -124,6 +124,14 @@ public:
     }
     bool operator==(const WorldCoords& o) const { return region_ == o.region_ && coords_ == o.coords_; }
 
+    // At position, facing the target across the ground (no lean up or down).
+    // The caller makes sure the two differ across the ground.
+    static WorldCoords LookAtNoLean(const WorldVec3& position, const WorldVec3& target, const Vec3& up) {
+        Vec3 facing = target - position;
+        facing.y = 0.0f;
+        return WorldCoords(position.GetRegion(), Coords::LookDirection(position.GetRegionPosition(), facing, up));
+    }
+
 private:
     Region* region_ = nullptr;
     Coords coords_{};

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Engine/Actor.h"
+#include "Engine/Path.h"
 
 namespace GAME {
 
@@ -350,6 +351,72 @@ void World::Clear() {
     grid_->offGrid.clear();
     maxBoundingRadius_ = 0.0f;
     regions_.clear();
+    blockers_.clear();
+    blockedPoints_.clear();
+    obstacles_.clear();
+    obstaclesAttached_ = 0;
+    searches_.clear();
+    disturbances_.clear();
+}
+
+namespace {
+// Whether the region point lies in the box seen from above.
+bool InBox(const AxisAlignedBox& box, const Vec3& p) {
+    return std::abs(p.x - box.center.x) <= box.halfSize.x && std::abs(p.z - box.center.z) <= box.halfSize.z;
+}
+}  // namespace
+
+bool World::SegmentBlocked(const WorldVec3& from, const WorldVec3& to) const {
+    for (const PathBlocker& blocker : blockers_) {
+        if (blocker.region != from.GetRegion()) continue;
+        Vec3 a = from.GetRegionPosition(), d = to.ToWorldSpace() - from.ToWorldSpace();
+        int steps = std::max(1, static_cast<int>(std::ceil(d.Length() / 0.05f)));
+        for (int i = 0; i <= steps; ++i)
+            if (InBox(blocker.box, a + d * (static_cast<float>(i) / steps))) return true;
+    }
+    return false;
+}
+
+Path* World::FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams&, int size,
+                      int limit) const {
+    searches_.push_back({from, to, size, limit});
+    if (!from.GetRegion() || !to.GetRegion() || from.GetRegion() != to.GetRegion()) return nullptr;
+    std::vector<WorldVec3> points{from};
+    for (const PathBlocker& blocker : blockers_) {
+        if (blocker.region != from.GetRegion() || !SegmentBlocked(from, to)) continue;
+        if (blocker.wayRound.empty()) return nullptr;
+        for (const Vec3& p : blocker.wayRound) points.emplace_back(from.GetRegion(), p);
+        break;
+    }
+    points.push_back(to);
+    return new Path(std::move(points));
+}
+
+bool World::IsPointBlocked(const WorldVec3& point) const {
+    for (const WorldVec3& p : blockedPoints_)
+        if (p.GetRegion() == point.GetRegion() && (p - point).Length() <= 0.01f) return true;
+    return false;
+}
+
+void World::AttachObstacle(DynamicObstacle* obstacle) {
+    obstacles_.push_back(obstacle);
+    ++obstaclesAttached_;
+}
+
+void World::DetachObstacle(DynamicObstacle* obstacle) {
+    obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), obstacle), obstacles_.end());
+}
+
+void World::GetEntitiesInBox(Region* region, const OrientedBox& box, std::vector<Entity*>& out) const {
+    Vec3 centre = WorldVec3(region, box.coords.origin).ToWorldSpace();
+    Scan(
+        [&](const Entity* entity) {
+            Vec3 d = entity->GetPosition().ToWorldSpace() - centre;
+            return std::abs(Dot(d, box.coords.xAxis)) <= box.halfSize.x &&
+                   std::abs(Dot(d, box.coords.yAxis)) <= box.halfSize.y &&
+                   std::abs(Dot(d, box.coords.zAxis)) <= box.halfSize.z;
+        },
+        out);
 }
 
 }  // namespace GAME

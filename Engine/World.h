@@ -10,6 +10,10 @@
 
 namespace GAME {
 
+class DynamicObstacle;
+class Path;
+struct PathGenerationParams;
+
 class World {
 public:
     World();
@@ -70,6 +74,52 @@ public:
     // Takes every entity out of the world and forgets the regions.
     void Clear();
 
+    // --- Paths (the stand-in's path finder) ---
+    // A box (region coordinates, looked at from above) that paths cannot
+    // cross; a path that would goes through the way-round points, or is not
+    // found when the blocker has none.
+    struct PathBlocker {
+        Region* region = nullptr;
+        AxisAlignedBox box;
+        std::vector<Vec3> wayRound;
+    };
+    void AddPathBlocker(const PathBlocker& blocker) { blockers_.push_back(blocker); }
+    // A path from one point to the other (owned by the caller): a straight
+    // line inside one region; null when either point has no region or they
+    // lie in different ones, or a blocker without a way round is in the way.
+    Path* FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams& params, int size,
+                   int limit) const;
+    bool SegmentBlocked(const WorldVec3& from, const WorldVec3& to) const;
+    // Points the path finder reports as colliding (within 0.01).
+    void AddBlockedPoint(const WorldVec3& point) { blockedPoints_.push_back(point); }
+    bool IsPointBlocked(const WorldVec3& point) const;
+    void AttachObstacle(DynamicObstacle* obstacle);
+    void DetachObstacle(DynamicObstacle* obstacle);
+    const std::vector<DynamicObstacle*>& GetAttachedObstacles() const { return obstacles_; }
+    // How many obstacles were ever attached.
+    int GetNumObstaclesAttached() const { return obstaclesAttached_; }
+    // The path searches made, with their size and limit.
+    struct PathSearch {
+        WorldVec3 from, to;
+        int size = 0;
+        int limit = 0;
+    };
+    const std::vector<PathSearch>& GetPathSearches() const { return searches_; }
+
+    // Entities whose position lies inside the box (a frame in the region and half sizes).
+    void GetEntitiesInBox(Region* region, const OrientedBox& box, std::vector<Entity*>& out) const;
+    // A moving thing's disturbance of the world (recorded).
+    struct Disturbance {
+        WorldVec3 position;
+        float radius = 0.0f;
+        float strength = 0.0f;
+        bool player = false;
+    };
+    void CreateDisturbance(const WorldVec3& position, float radius, float strength, bool player) {
+        disturbances_.push_back({position, radius, strength, player});
+    }
+    const std::vector<Disturbance>& GetDisturbances() const { return disturbances_; }
+
 private:
     struct Grid;
 
@@ -89,6 +139,13 @@ private:
     void Compact() const;
 
     friend class Entity;
+
+    std::vector<PathBlocker> blockers_;
+    std::vector<WorldVec3> blockedPoints_;
+    std::vector<DynamicObstacle*> obstacles_;
+    int obstaclesAttached_ = 0;
+    mutable std::vector<PathSearch> searches_;
+    std::vector<Disturbance> disturbances_;
 
     std::vector<std::unique_ptr<Region>> regions_;
     // In the order of placement; a removed entity leaves a gap (null) until

@@ -538,10 +538,10 @@ void Character::SetInitialStateInfo(Character_ActionState state, const WorldVec3
     initialState_ = InitialStateInfo{state, targetPoint, targetId, skillId};
 }
 
-void Character::SetCurrentAttackTarget(uint32_t targetId, const WorldVec3& targetPoint, uint32_t skillId) {
+void Character::SetCurrentAttackTarget(uint32_t targetId, const WorldVec3& targetPoint, uint32_t reference) {
     attackTargetId_ = targetId;
     attackTargetPoint_ = targetPoint;
-    attackSkillId_ = skillId;
+    attackSkillId_ = GetSkillIdFromReference(reference);
 }
 
 void Character::SetBreastSupport(float support) { breastSupport_ = std::clamp(support, 0.0f, 1.0f); }

@@ -43,6 +43,12 @@ class GameTextLine;
 class GraphicsAnim;
 class Item;
 class MovementGoalManager;
+class Path;
+struct OrientedBox;
+struct PathGenerationParams;
+struct ProjectileInfo;
+struct Sphere;
+struct TargetLeadingData;
 class ParametersCombat;
 class Skill;
 class SlotManager;
@@ -395,25 +401,95 @@ public:
     const WorldCoords& GetSpawnPoint() const { return spawnPoint_; }
     // The index of the effect-pak lists: the pathing size.
     int32_t GetEffectIndex() const { return pathingSize_; }
-    float GetPathMass() const { return pathMass_; }
+    // Doubled while standing, so a standing character is pushed less.
+    float GetPathMass() const { return IsMoving() ? pathMass_ : 2.0f * pathMass_; }
     // Removes the character from the world and destroys it.
     void DestroyMe();
     // The action a restored character takes up again.
     void SetInitialStateInfo(Character_ActionState state, const WorldVec3& targetPoint, uint32_t targetId,
                              uint32_t skillId);
     const InitialStateInfo& GetInitialStateInfo() const { return initialState_; }
-    // The attack the character is busy with; skill -1 for none.
-    void SetCurrentAttackTarget(uint32_t targetId, const WorldVec3& targetPoint, uint32_t skillId);
+    // The attack the character is busy with; the skill by its reference number (-1: none).
+    void SetCurrentAttackTarget(uint32_t targetId, const WorldVec3& targetPoint, uint32_t reference);
     uint32_t GetCurrentAttackTargetId() const { return attackTargetId_; }
     uint32_t GetCurrentAttackSkillId() const { return attackSkillId_; }
-    void RotateTowardsTarget(bool on) { rotateTowardsAttackTarget_ = on; }
+    void GetCurrentAttackTarget(uint32_t& targetId, WorldVec3& targetPoint, uint32_t& skillId) const;
+    // Never while rotation is disallowed.
+    void RotateTowardsTarget(bool on) { rotateTowardsAttackTarget_ = on && !disallowRotation_; }
     bool IsRotatingTowardsTarget() const { return rotateTowardsAttackTarget_; }
-    // Turns the character over the frame (milliseconds) towards the direction.
+    // Places the character at the position, turned over the frame
+    // (milliseconds) towards the direction at its rotation speed.
     void RotateTowards(int milliseconds, const Vec3& direction, const WorldVec3& position);
     // Forgets the current move.
     void ResetMovementManager();
     // Where the character stands on its path (its position until it has a path).
     WorldVec3 GetPathPosition() const;
+
+    // --- Movement and paths ---
+    // Runs to the point (in a loaded region, while alive).
+    void MoveTo(const WorldVec3& point, float blendTime);
+    // Stops a move or walk (Forced Stop); the controller always hears that the path ended.
+    void CharacterStopMoving();
+    // Keeps a pursuit of the current attack target fresh.
+    void UpdatePath();
+    void GoIdle();
+    // Sets the coordinates and the path position.
+    void SetPathPosition(const WorldVec3& position);
+    // The path position only.
+    void SetPathPositionNotCoords(const WorldVec3& position);
+    void UpdatePathPosition(const WorldVec3& position);
+    // The path's target while running, else no position.
+    WorldVec3 GetPathTarget() const;
+    Path* GetPath() const;
+    WorldVec3 GetFurthestMoveToPoint(const WorldVec3& point) const;
+    bool AlreadyThere(const WorldVec3& point) const;
+    // The current animation set has a walk.
+    bool CanWalk() const;
+    // Running or walking.
+    bool IsMoving() const { return actionState_ == ActionState_Move || actionState_ == ActionState_Walk; }
+    float GetSpeed() const;
+    // Where to stand to act on the target with the skill (point: where the target was).
+    WorldVec3 GetMoveToPoint(uint32_t targetId, uint32_t skillId, const WorldVec3& point);
+    // The skill's range plus both sizes; 0 without an attacking character or skill.
+    static float GetTargetDistance(uint32_t attackerId, uint32_t targetId, uint32_t skillId);
+    // Places round this character, for its attackers and its defenders.
+    void RequestAttackSlot(WorldVec3& out, uint32_t attackerId, uint32_t skillId);
+    void RequestDefenseSlot(WorldVec3& out, uint32_t defenderId, bool ignoreReachability);
+    void ReleaseAttackSlot(uint32_t id);
+    void ReleaseDefenseSlot(uint32_t id);
+    // Another character took this one's slot.
+    void LostSlot();
+    // The living characters in the box but players and this one.
+    void GetLivingCharacters(std::vector<Entity*>& out, const Region* region, const OrientedBox& box);
+    Sphere GetRegionBoundingSphere() const;
+    void GetPathGenerationParams(PathGenerationParams& params) const;
+    void SetPathMass(float mass) { pathMass_ = mass; }
+    void SetExtentsLarge();
+    void SetExtentsSmall();
+
+    // --- Controller forwards (nothing without a controller of the class) ---
+    void RequestAttack(uint32_t targetId, uint32_t skillId);
+    void RequestMove(uint32_t targetId, const WorldVec3& position);
+    void QuestCommandMove(uint32_t targetId, const WorldVec3& position, bool allow);
+    void QuestCommandWalk(uint32_t targetId, const WorldVec3& position, bool allow);
+    void QuestCommandPlayAnimation(AnimationSet_Type animation, bool looping, bool allow);
+    void QuestCommandUseSkill(const std::string& skillName, uint32_t targetId, bool allow);
+    void ProjectileNotification(uint32_t projectileId);
+    void ProjectileCollisionCallback(const ProjectileInfo& info, const CollisionData& collision);
+    void AllowDualWieldWeapons(bool allow);
+
+    // --- Skills, as the actions use them (the skill manager does the work) ---
+    // Reference numbers name a skill by its place in the skill list; -1 for none.
+    uint32_t GetSkillReferenceNumber(uint32_t skillId) const;
+    uint32_t GetSkillIdFromReference(uint32_t reference) const;
+    virtual bool StartSkill(uint32_t reference, uint32_t targetId, const WorldVec3& position, unsigned int value,
+                            const TargetLeadingData& leading) const;
+    // True when the skill's animation is over.
+    virtual bool HandleSkillAnimationCallback(const Name& event, uint32_t reference, uint32_t targetId,
+                                              const WorldVec3& position) const;
+    virtual void CancelSkillAction(uint32_t reference);
+    // end 0: the warm-up starts; else it ends.
+    virtual void SkillWarmUp(uint32_t reference, uint32_t end);
 
     // --- Flags and tuning read from the record ---
     bool IsInvincible() const { return invincible_; }

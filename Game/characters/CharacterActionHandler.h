@@ -1,12 +1,19 @@
 #pragma once
 // Runs one character action at a time for its character: a new action
-// replaces (finishes and deletes) the one before it.
+// replaces (finishes and deletes) the one before it, and actions started from
+// inside an action's start wait their turn.
+#include <deque>
 #include <memory>
+#include <string>
+
+#include "Game/characters/CharacterEnums.h"
 
 namespace GAME {
 
 class CharacterAction;
 class Name;
+template <class T>
+class FilterFunction;
 
 class CharacterActionHandler {
 public:
@@ -16,17 +23,30 @@ public:
     CharacterActionHandler(const CharacterActionHandler&) = delete;
     CharacterActionHandler& operator=(const CharacterActionHandler&) = delete;
 
+    // Kept (and freed) for whoever sets it; the handler never consults it.
+    virtual void SetActionFilter(FilterFunction<CharacterAction>* filter);
+
     // Takes ownership; the current action is stopped first. Null does nothing.
     void Execute(CharacterAction* action);
     // Finishes and deletes the current action.
     void Stop();
-    // False when no action runs.
+    // No action: type 0, inactive, blend 0.
+    CharacterActionType GetActionType() const;
     bool IsActive() const;
+    float GetBlendTime() const;
     // Hands an animation event to the current action.
     void AnimationCallback(const Name& event);
+    // "Current Action: " and the action's class, or "(no text)".
+    std::string GetActionAsString() const;
 
 private:
+    CharacterAction* GetCurrentAction() const { return current_.get(); }
+    void SetCurrentAction(CharacterAction* action);
+
     std::unique_ptr<CharacterAction> current_;
+    std::unique_ptr<FilterFunction<CharacterAction>> filter_;
+    bool executing_ = false;
+    std::deque<std::unique_ptr<CharacterAction>> pending_;
 };
 
 }  // namespace GAME

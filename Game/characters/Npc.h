@@ -6,6 +6,11 @@ namespace GAME {
 
 class Npc : public Character {
     GAME_DECLARE_CLASS()
+public:
+    // A chat with the character ended; conversations fill it.
+    virtual void OnConversationEnd(uint32_t /*characterId*/) {}
+    // A player engaged this character; conversations and merchants fill it.
+    virtual void OnPlayerInteract(uint32_t /*playerId*/, bool /*flag1*/, bool /*flag2*/) {}
 };
 
 }  // namespace GAME

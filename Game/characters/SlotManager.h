@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Engine/Region.h"
+
 namespace GAME {
 
 class Character;
@@ -15,14 +17,28 @@ public:
     SlotManager(const SlotManager&) = delete;
     SlotManager& operator=(const SlotManager&) = delete;
 
-    // n slots, all free.
-    void SetNumSlots(unsigned int n) { holders_.assign(n, 0); }
+    // n slots, all free; the next request lays them out again.
+    void SetNumSlots(unsigned int n);
+    // A slot for the requester at that radius round the owner: out is its
+    // position, or no position when none is given. A requester never holds two.
+    void RequestSlot(WorldVec3& out, uint32_t requesterId, float radius, bool ignoreReachability);
+    // The first slot the id holds becomes free.
+    void ReleaseSlot(uint32_t id);
+
     unsigned int GetNumSlots() const { return static_cast<unsigned int>(holders_.size()); }
+    const std::vector<uint32_t>& GetHolders() const { return holders_; }
+    const std::vector<WorldVec3>& GetPositions() const { return positions_; }
     Character* GetOwner() const { return owner_; }
 
 private:
+    WorldVec3 CalculateSlotPosition(unsigned int index, float radius) const;
+    void CalculateSlotPositions(float radius);
+
     Character* owner_;
     std::vector<uint32_t> holders_;  // one object id per slot; 0 is free
+    std::vector<WorldVec3> positions_;
+    WorldVec3 lastCentre_;
+    float lastRadius_ = 0.0f;
 };
 
 }  // namespace GAME

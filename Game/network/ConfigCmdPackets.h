@@ -65,7 +65,7 @@ GAME_PACKET_FIELD_KIND(SkillActiveStateRecord, Plain<SkillActiveState>)
     X(FixedItemSkillTargetConfigCmdPacket, 104, (Id, primaryTargetId, "Primary Target ID: "),                \
       (Ids, targets, "Skill Target IDs:", "Target "))                                                        \
     X(StrategicMovementTargetConfigCmdPacket, 105, (Ids, targets, "Target IDs:", "Target "))                 \
-    X(PlaySoundConfigCmdPacket, 115, (U32, soundIndex, "Sound Index: "))                                     \
+    X(PlaySoundConfigCmdPacket, 115, (U32, soundIndex, "Sound Index: "))                                  \
     X(RequestAllyAttackConfigCmdPacket, 116, (Id, requesterId, "Requester ID: "),                            \
       (U32, targetId, "Target ID: "))                                                                        \
     X(RequestAllyMoveConfigCmdPacket, 117, (Id, requesterId, "Requester ID: "),                              \

@@ -41,6 +41,12 @@ public:
 
     // One line in the style: the display name.
     virtual void CreateUISkillName(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+
+    // How far the skill reaches; the range profile decides it once skills have one.
+    virtual float GetRange() const { return 1.0f; }
+    // A melee skill takes an attack slot at its target; none does until skills have range profiles.
+    virtual bool NeedsAttackSlot() const { return false; }
+
     // The skill's texts for the interface, appended to the lines; the kinds fill them.
     virtual void CreateUISkillHeading(std::vector<GameTextLine>& lines) const { (void)lines; }
     virtual void CreateUIParameterText(std::vector<GameTextLine>& lines) const { (void)lines; }

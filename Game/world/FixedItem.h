@@ -16,6 +16,14 @@ public:
     bool IsLocked() const { return locked_; }
 
     AuraManager& GetAuraManager() { return auraManager_; }
+    // Where an approaching character walks to use the object: its own place
+    // until the kinds say otherwise.
+    virtual WorldVec3 GetMoveToPoint(unsigned int characterId) const {
+        (void)characterId;
+        return GetPosition();
+    }
+    // A character asks to use the object; the kinds act on it.
+    virtual void RequestToUse(unsigned int userId) { (void)userId; }
 
 private:
     bool locked_ = false;

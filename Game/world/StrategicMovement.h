@@ -6,6 +6,15 @@ namespace GAME {
 
 class StrategicMovementBase : public Tile {
     GAME_DECLARE_CLASS()
+public:
+    // Where an approaching character walks to use the marker: its own place
+    // until the shrines say otherwise.
+    virtual WorldVec3 GetMoveToPoint(unsigned int characterId) const {
+        (void)characterId;
+        return GetPosition();
+    }
+    // A character asks to use the marker; the shrines act on it.
+    virtual void RequestToUse(unsigned int userId) { (void)userId; }
 };
 
 // A shrine where a dead player comes back to life.

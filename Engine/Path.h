@@ -1,0 +1,68 @@
+#pragma once
+// The path finder: paths through the world, dynamic obstacles and free-point
+// searches. The stand-in's paths are straight lines inside one region, bent
+// round a test blocker only when the blocker names a way round.
+#include <vector>
+
+#include "Engine/Region.h"
+
+namespace GAME {
+
+// Seven tuning values the path finder takes from the one who walks.
+struct PathGenerationParams {
+    float values[7] = {};
+};
+
+class Path {
+public:
+    // Through the points in order (at least one).
+    explicit Path(std::vector<WorldVec3> points);
+
+    // What is left of the path from where it has got to.
+    float GetLength() const;
+    float GetTotalLength() const { return total_; }
+    // Moves the position `step` along the path and gives the direction of
+    // that move (unit length; zero when nothing was left).
+    Vec3 Advance(float step, WorldVec3& position);
+    const WorldVec3& GetStart() const { return points_.front(); }
+    const WorldVec3& GetEnd() const { return points_.back(); }
+    // Jumps to the end.
+    void Finish() { finished_ = true; }
+    bool IsFinished() const { return finished_; }
+
+private:
+    std::vector<WorldVec3> points_;
+    size_t next_ = 1;  // the point walked towards
+    WorldVec3 at_;     // where the walk has got to
+    float total_ = 0.0f;
+    bool finished_ = false;
+};
+
+// A sphere other paths must go round while it is attached to the world.
+class DynamicObstacle {
+public:
+    DynamicObstacle(Region* region, const Sphere& sphere) : region_(region), sphere_(sphere) {}
+    ~DynamicObstacle();
+    void Attach();
+    void Detach();
+    Region* GetRegion() const { return region_; }
+    const Sphere& GetSphere() const { return sphere_; }
+
+private:
+    Region* region_;
+    Sphere sphere_;
+    bool attached_ = false;
+};
+
+class PathFinder {
+public:
+    // The furthest point on the straight way from `from` towards `to` before a blocker.
+    static WorldVec3 GetFurthestPoint(const WorldVec3& from, const WorldVec3& to);
+    // Whether the point is blocked (tests set blocked points on the world).
+    static bool TestPointCollide(const WorldVec3& point);
+    // Free points near the centre, one per size (its radius), clear of the
+    // attached obstacles and of each other; false when not all fit.
+    static bool FillPointSet(const WorldVec3& centre, const std::vector<float>& sizes, std::vector<WorldVec3>& out);
+};
+
+}  // namespace GAME

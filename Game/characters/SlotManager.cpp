@@ -1,0 +1,93 @@
+#include "Game/characters/SlotManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Engine/ObjectManager.h"
+#include "Engine/Path.h"
+#include "Game/characters/Character.h"
+
+namespace GAME {
+
+namespace {
+ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
+
+float SquaredDistance(const WorldVec3& a, const WorldVec3& b) { return (a - b).LengthSquared(); }
+}  // namespace
+
+void SlotManager::SetNumSlots(unsigned int n) {
+    holders_.assign(n, 0);
+    positions_.assign(n, WorldVec3());
+    lastRadius_ = 0.0f;
+}
+
+WorldVec3 SlotManager::CalculateSlotPosition(unsigned int index, float radius) const {
+    if (index >= holders_.size()) return WorldVec3();
+    float angle = static_cast<float>(index) / static_cast<float>(holders_.size()) * 6.2831853f;
+    WorldVec3 position = owner_->GetPathPosition();
+    position.Translate(Vec3(std::cos(angle) * radius, 0.0f, std::sin(angle) * radius));
+    position.TranslateToFloor();
+    return position;
+}
+
+void SlotManager::CalculateSlotPositions(float radius) {
+    WorldVec3 centre = owner_->GetPathPosition();
+    if (radius == lastRadius_ && centre == lastCentre_) return;
+    lastRadius_ = radius;
+    lastCentre_ = centre;
+    for (unsigned int i = 0; i < holders_.size(); ++i) positions_[i] = CalculateSlotPosition(i, radius);
+}
+
+void SlotManager::RequestSlot(WorldVec3& out, uint32_t requesterId, float radius, bool ignoreReachability) {
+    out = WorldVec3();
+    auto* requester = Objects().GetObject<Character>(requesterId);
+    if (!requester || radius == 0.0f) return;
+    CalculateSlotPositions(radius);
+    for (uint32_t& holder : holders_) {
+        if (holder == 0) continue;
+        auto* character = Objects().GetObject<Character>(holder);
+        if (holder == requesterId || !character || !character->IsAlive()) holder = 0;
+    }
+    const WorldVec3 from = requester->GetPathPosition();
+    auto reachable = [&](const WorldVec3& p) { return ignoreReachability || requester->CanMoveTo(p, 0.5f); };
+
+    std::vector<std::pair<float, unsigned int>> candidates;
+    for (unsigned int i = 0; i < holders_.size(); ++i)
+        if (holders_[i] == 0) candidates.emplace_back(SquaredDistance(positions_[i], from), i);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, i] : candidates) {
+        if (PathFinder::TestPointCollide(positions_[i]) || !reachable(positions_[i])) continue;
+        holders_[i] = requesterId;
+        out = positions_[i];
+        return;
+    }
+
+    // Taking over: from a holder of the requester's size that stands farther away.
+    candidates.clear();
+    for (unsigned int i = 0; i < holders_.size(); ++i) {
+        auto* holder = Objects().GetObject<Character>(holders_[i]);
+        if (!holder || holder->GetExtents() != requester->GetExtents() || PathFinder::TestPointCollide(positions_[i]))
+            continue;
+        float mine = SquaredDistance(positions_[i], from);
+        if (mine < SquaredDistance(positions_[i], holder->GetPathPosition())) candidates.emplace_back(mine, i);
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, i] : candidates) {
+        if (!reachable(positions_[i])) continue;
+        auto* loser = Objects().GetObject<Character>(holders_[i]);
+        holders_[i] = requesterId;
+        out = positions_[i];
+        if (loser) loser->LostSlot();
+        return;
+    }
+}
+
+void SlotManager::ReleaseSlot(uint32_t id) {
+    auto it = std::find(holders_.begin(), holders_.end(), id);
+    if (it != holders_.end()) *it = 0;
+}
+
+}  // namespace GAME

@@ -1,0 +1,276 @@
+#include "Game/characters/CharacterMovementManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Engine/Path.h"
+#include "Engine/World.h"
+#include "Game/characters/Character.h"
+#include "Game/characters/InterpenetrationManager.h"
+#include "Game/characters/MovementGoalManager.h"
+#include "Game/characters/Npc.h"
+#include "Game/characters/Player.h"
+#include "Game/characters/SlotManager.h"
+#include "Game/core/GameCamera.h"
+#include "tests/characters/AnimationTestSupport.h"
+#include "Game/core/ModuleEntry.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/RecordingControllers.h"
+
+namespace GAME::test {
+namespace {
+
+// Characters in one 100 × 100 region, each made by class name.
+class CharacterMovementTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        InitializeObjects();
+        InstallGraphics();
+        RegisterAnimation("anim");
+        region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+        region->SetSize(IntVec3(100, 10, 100));
+    }
+    void TearDown() override {
+        ShutdownObjects();
+        EngineTest::TearDown();
+    }
+    template <class C = Character>
+    C* Make(float x, float z, const char* cls = "Character") {
+        std::string path = "Records/Creatures/Mover" + std::to_string(++made) + ".dbr";
+        AddRecord(path, std::string("Class = ") + cls + "\nunarmedRunAnim = anim\n");
+        auto* c = Objects().CreateObjectFromFile<C>(path);
+        gEngine->GetWorld()->AddEntity(c, WorldCoords(At(x, z)));
+        c->InitialUpdate();
+        return c;
+    }
+    WorldVec3 At(float x, float z) const { return WorldVec3(region, Vec3(x, 0, z)); }
+    static Vec3 Facing(const Character& c) { return c.GetCoords().GetRegionCoords().zAxis; }
+
+    Region* region = nullptr;
+    int made = 0;
+};
+
+TEST_F(CharacterMovementTest, PathTargetsJumpCountAsReachedOrGiveAPath) {
+    Character* c = Make(10, 10);
+    CharacterMovementManager& m = *c->GetMovementManager();
+    bool already = false;
+    EXPECT_TRUE(m.SetNewPathTarget(At(10, 10), At(10.4f, 10), already));
+    EXPECT_TRUE(already) << "0.4 away: already there";
+    EXPECT_TRUE(m.SetNewPathTarget(At(20, 10), At(10, 10.04f), already));
+    EXPECT_EQ(m.GetPath(), nullptr) << "within 0.05 of the path position: reached with no path";
+    EXPECT_TRUE(m.SetNewPathTarget(At(10, 10), At(30, 10), already));
+    ASSERT_NE(m.GetPath(), nullptr);
+    EXPECT_EQ(gEngine->GetWorld()->GetPathSearches().back().limit, 30);
+    EXPECT_FALSE(m.SetNewPathTarget(At(10, 10), WorldVec3(nullptr, Vec3(50, 0, 50)), already)) << "no region";
+}
+
+TEST_F(CharacterMovementTest, SpeedSlowsNearThePathsEndButNeverBelowOne) {
+    Character* c = Make(10, 10);
+    c->SetMotion(Vec3(4, 0, 0));
+    CharacterMovementManager& m = *c->GetMovementManager();
+    bool already = false;
+    ASSERT_TRUE(m.SetNewPathTarget(At(10, 10), At(30, 10), already));
+    float slowdown = std::max(0.1f, c->GetPathSlowdownLength());
+    EXPECT_EQ(m.CalculateSpeed(), 4.0f) << "far from the end: the motion";
+    LogRecorder log;
+    ASSERT_TRUE(m.SetNewPathTarget(At(30, 10) , At(30, 10.0f + slowdown * 0.5f), already));
+    EXPECT_NEAR(m.CalculateSpeed(), std::max(0.5f * 4.0f, 1.0f), 1e-4f);
+    m.ClearPath();
+    EXPECT_EQ(m.CalculateSpeed(), 0.0f);
+}
+
+TEST_F(CharacterMovementTest, DetoursAndTestPathsKeepWithinTheirRatios) {
+    Character* c = Make(10, 10);
+    c->SetLastFrameRendered(gEngine->GetWorld()->GetFrameCount());
+    c->SetActionState(ActionState_Move);
+    CharacterMovementManager& m = *c->GetMovementManager();
+    bool already = false;
+    ASSERT_TRUE(m.SetNewPathTarget(At(10, 10), At(10, 20), already));
+    // A character in the way, and a blocker whose way round makes the detour 1.6 × the main path.
+    Make(10, 12);
+    World::PathBlocker blocker{region, {Vec3(10, 0, 15), Vec3(1, 5, 1)}, {Vec3(16.24f, 0, 15)}};
+    gEngine->GetWorld()->AddPathBlocker(blocker);
+    m.CreateLocalPath(0, 5.0f);
+    EXPECT_GE(gEngine->GetWorld()->GetNumObstaclesAttached(), 1);
+    EXPECT_EQ(m.GetLocalPath(), nullptr) << "a detour 1.6 times the main path is refused";
+    EXPECT_GE(m.GetLocalPathCountdown(), 200);
+    EXPECT_LE(m.GetLocalPathCountdown(), 400);
+
+    // CanMoveTo: 1.6 × the straight way is too long for a ratio of 1.5; an accepted path is kept.
+    EXPECT_FALSE(m.CanMoveTo(At(10, 10), At(10, 20), 0.5f, 1.5f));
+    EXPECT_TRUE(m.CanMoveTo(At(10, 10), At(10, 20), 0.5f, 2.0f));
+    size_t searches = gEngine->GetWorld()->GetPathSearches().size();
+    EXPECT_TRUE(m.CanMoveTo(At(10, 10), At(10, 20), 0.5f, 1.5f)) << "the kept path answers for the same pair";
+    EXPECT_EQ(gEngine->GetWorld()->GetPathSearches().size(), searches);
+}
+
+TEST_F(CharacterMovementTest, GoalsSpreadAndARequesterKeepsOnlyItsLatestGoal) {
+    MovementGoalManager goals;
+    Character* a = Make(20, 20);
+    Character* b = Make(30, 30);
+    WorldVec3 first = goals.GetClosestMovePoint(a->GetObjectId(), 0.5f, At(20, 20));
+    EXPECT_EQ(first, At(20, 20)) << "no other goal: the desired point";
+    WorldVec3 again = goals.GetClosestMovePoint(a->GetObjectId(), 0.5f, At(20, 20));
+    EXPECT_EQ(again, At(20, 20)) << "its own old goal is removed first";
+    ASSERT_EQ(goals.GetGoals().size(), 1u);
+    WorldVec3 other = goals.GetClosestMovePoint(b->GetObjectId(), 0.5f, At(20, 20));
+    EXPECT_FALSE(other == At(20, 20)) << "another's goal nearby is avoided";
+    EXPECT_EQ(goals.GetGoals().size(), 2u);
+}
+
+TEST_F(CharacterMovementTest, RotationTurnsByTheBlendedSpeedOrPlacesWithoutTurning) {
+    Character* c = Make(10, 10);
+    c->RotateTowards(100, Vec3(0.1f, 0, 0), At(11, 10));
+    EXPECT_EQ(c->GetPosition(), At(11, 10));
+    EXPECT_EQ(Facing(*c), Vec3(0, 0, 1)) << "a direction of length 0.1 does not turn";
+
+    c->RotateTowards(100, Vec3(0, 0, -1), At(11, 10));
+    EXPECT_NEAR(std::acos(std::clamp(Facing(*c).z, -1.0f, 1.0f)), 1.2f, 1e-4f)
+        << "facing away: 12 rad/s for 100 ms";
+    c->RotateTowards(1000, Vec3(0, 0, -1), At(11, 10));
+    EXPECT_NEAR(Facing(*c).z, -1.0f, 1e-5f) << "less than a step left: it looks along the direction";
+
+    Character* stiff = Make(20, 20, "Character");
+    AddRecord("Records/Creatures/Stiff.dbr", "Class = Character\ndisallowRotation = 1\n");
+    stiff = Objects().CreateObjectFromFile<Character>("Records/Creatures/Stiff.dbr");
+    if (stiff->DisallowsRotation()) {
+        stiff->RotateTowards(100, Vec3(1, 0, 0), At(20, 20));
+        EXPECT_EQ(Facing(*stiff), Vec3(0, 0, 1));
+        stiff->RotateTowardsTarget(true);
+        EXPECT_FALSE(stiff->IsRotatingTowardsTarget());
+    }
+}
+
+TEST_F(CharacterMovementTest, MovesAndSpatialQuestionsRefuseWhatTheyCannotDo) {
+    Character* c = Make(10, 10);
+    c->MoveTo(WorldVec3(nullptr, Vec3(20, 0, 20)), 250.0f);
+    EXPECT_NE(c->GetActionState(), ActionState_Move) << "outside every region";
+    c->SetLifeState(LifeState_Dead);
+    c->MoveTo(At(20, 20), 250.0f);
+    EXPECT_NE(c->GetActionState(), ActionState_Move) << "dead";
+    c->SetLifeState(LifeState_Alive);
+    c->MoveTo(At(20, 20), 250.0f);
+    EXPECT_EQ(c->GetActionState(), ActionState_Move);
+
+    EXPECT_EQ(c->GetMoveToPoint(c->GetObjectId(), 0, At(50, 50)), c->GetPathPosition());
+    EXPECT_EQ(Character::GetTargetDistance(c->GetObjectId(), 0, 12345), 0.0f) << "unknown skill";
+
+    Make<Player>(11, 10, "Player");
+    Character* living = Make(12, 10);
+    Character* dead = Make(13, 10);
+    dead->SetLifeState(LifeState_Dead);
+    std::vector<Entity*> found;
+    OrientedBox box;
+    box.coords.origin = Vec3(11, 0, 10);
+    box.halfSize = Vec3(5, 5, 5);
+    c->GetLivingCharacters(found, region, box);
+    EXPECT_EQ(found, std::vector<Entity*>{living}) << "no player, no caller, no dead";
+}
+
+TEST_F(CharacterMovementTest, SlotsLieInARingAndGoToTheNearestReachableRequester) {
+    Character* owner = Make(50, 50);
+    SlotManager& slots = *owner->GetAttackSlotManager();
+    slots.SetNumSlots(4);
+    Character* a = Make(55, 50);
+    WorldVec3 out;
+    slots.RequestSlot(out, a->GetObjectId(), 2.0f, true);
+    const WorldVec3 expected[4] = {At(52, 50), At(50, 52), At(48, 50), At(50, 48)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(slots.GetPositions()[i].GetRegionPosition().x, expected[i].GetRegionPosition().x, 1e-5f) << i;
+        EXPECT_NEAR(slots.GetPositions()[i].GetRegionPosition().z, expected[i].GetRegionPosition().z, 1e-5f) << i;
+        EXPECT_EQ(slots.GetPositions()[i].GetRegionPosition().y, 0.0f) << "on the floor";
+    }
+    EXPECT_EQ(out, slots.GetPositions()[0]) << "the nearest free slot";
+    slots.RequestSlot(out, a->GetObjectId(), 2.0f, true);
+    EXPECT_EQ(std::count(slots.GetHolders().begin(), slots.GetHolders().end(), a->GetObjectId()), 1)
+        << "a second request frees the old slot first";
+
+    // Every other slot to a far holder of the same size; a near newcomer takes one over.
+    std::vector<Character*> far;
+    for (int i = 0; i < 3; ++i) {
+        far.push_back(Make(90, 90));
+        slots.RequestSlot(out, far.back()->GetObjectId(), 2.0f, true);
+    }
+    auto* loser = Objects().CreateObject<RecordingControllerMonster>("RecordingControllerMonster");
+    Character* newcomer = Make(50, 47);
+    slots.RequestSlot(out, newcomer->GetObjectId(), 2.0f, true);
+    EXPECT_FALSE(out.GetRegion() == nullptr) << "taken over from a farther holder";
+    (void)loser;
+
+    // Nearer holders everywhere: nothing to take.
+    Character* late = Make(95, 95);
+    slots.RequestSlot(out, late->GetObjectId(), 2.0f, true);
+    EXPECT_EQ(out.GetRegion(), nullptr);
+
+    // Dead holders are freed by the next request; a new count clears every holder.
+    for (Character* f : far) f->SetLifeState(LifeState_Dead);
+    slots.RequestSlot(out, late->GetObjectId(), 2.0f, true);
+    EXPECT_NE(out.GetRegion(), nullptr);
+    slots.SetNumSlots(4);
+    EXPECT_EQ(slots.GetHolders(), std::vector<uint32_t>(4, 0));
+}
+
+TEST_F(CharacterMovementTest, AVestmentWinsOverClothingAndNeitherRestoresTheMesh) {
+    Character* c = Make(10, 10);
+    GarmentManager& garments = c->GetGarmentManager();
+    garments.SetClothing(*c, "cloth.msh", "cloth.tex", "cloth.bump");
+    garments.SetVestment(*c, "robe.msh", "", "");
+    EXPECT_EQ(c->GetMeshName(), "robe.msh");
+    EXPECT_EQ(c->GetBaseTexture(), "cloth.tex") << "empty vestment textures keep the actor's";
+    garments.SetVestment(*c, "", "", "");
+    EXPECT_EQ(c->GetMeshName(), "cloth.msh");
+    garments.SetClothing(*c, "", "", "");
+    EXPECT_EQ(c->GetMeshName(), "");
+    EXPECT_EQ(c->GetBaseTexture(), "");
+    EXPECT_EQ(c->GetBumpTexture(), "");
+    EXPECT_EQ(c->GetLookCalls().back(), "SetBumpTexture(null)");
+}
+
+TEST_F(CharacterMovementTest, OverlappingCharactersInViewArePushedApartByTheirPathMasses) {
+    GameCamera camera;
+    camera.SetTarget(At(50, 50));
+    camera.SetCameraPitch(1.2f);
+    camera.SetCameraDistance(20.0f);
+    camera.CalculateViewPosition();
+    InterpenetrationManager manager;
+
+    Character* light = Make<Player>(50, 50, "Player");
+    Character* heavy = Make(50.6f, 50);
+    light->SetPathMass(1.0f);
+    heavy->SetPathMass(3.0f);
+    manager.FixupCharacterCollisions(camera);
+    EXPECT_NEAR(light->GetPosition().GetRegionPosition().x, 49.7f, 1e-4f);
+    EXPECT_NEAR(heavy->GetPosition().GetRegionPosition().x, 50.7f, 1e-4f);
+
+    struct Case {
+        const char* a;
+        const char* b;
+        float dx;
+        bool hidden;
+        const char* why;
+    } unmoved[] = {{"Npc", "Npc", 0.6f, false, "two non-player characters"},
+                   {"Player", "Character", 0.0f, false, "one spot: no direction"},
+                   {"Player", "Character", 0.6f, true, "a hidden character"}};
+    for (const Case& k : unmoved) {
+        gEngine->GetWorld()->Clear();
+        region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+        region->SetSize(IntVec3(100, 10, 100));
+        camera.SetTarget(At(50, 50));
+        camera.CalculateViewPosition();
+        Character* a = Make(50, 50, k.a);
+        Character* b = Make(50 + k.dx, 50, k.b);
+        b->SetVisibility(!k.hidden);
+        manager.FixupCharacterCollisions(camera);
+        EXPECT_EQ(a->GetPosition(), At(50, 50)) << k.why;
+    }
+    gEngine->SetEditor(true);
+    Character* a = Make(50, 50, "Player");
+    Make(50.3f, 50);
+    manager.FixupCharacterCollisions(camera);
+    EXPECT_EQ(a->GetPosition(), At(50, 50)) << "in the editor nothing moves";
+}
+
+}  // namespace
+}  // namespace GAME::test
