@@ -39,6 +39,8 @@ class Actor : public Entity {
 public:
     Actor() = default;
     ~Actor() override;
+    // Reads the description tag ("description").
+    void Load(const LoadTable& table) override;
 
     // Takes ownership. In single play the command is queued for the actor's
     // next update; on a server it is queued and its packet sent to the
@@ -100,6 +102,12 @@ public:
         return description_;
     }
     void SetGameDescription(const std::u16string& text) { description_ = text; }
+    // The text-table tag that names the actor ("description" of its record).
+    const std::string& GetDescriptionTag() const { return descriptionTag_; }
+    void SetDescriptionTag(const std::string& tag) { descriptionTag_ = tag; }
+    // The mesh's hit box of that index in the actor's region frame; an empty
+    // box at the actor without a mesh or such a box.
+    OrientedBox GetCollisionBox(int index) const;
 
 private:
     std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
@@ -108,6 +116,7 @@ private:
     Color tint_{1, 1, 1, 1};
     GraphicsMeshInstance mesh_;
     std::u16string description_;
+    std::string descriptionTag_;
     std::vector<AnimationPlay> plays_;
     std::vector<std::pair<int, float>> speedMultipliers_;
     int poseSets_ = 0;

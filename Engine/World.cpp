@@ -29,16 +29,26 @@ void World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     if (entity->inWorld_) return;
     entity->inWorld_ = true;
     entities_.push_back(entity);
+    if (Level* level = LevelOf(entity)) entity->OnAddToLevel(level);
 }
 
 void World::RemoveEntity(Entity* entity) {
     if (!entity || !entity->inWorld_) return;
     entity->inWorld_ = false;
     entities_.erase(std::remove(entities_.begin(), entities_.end(), entity), entities_.end());
+    if (Level* level = LevelOf(entity)) entity->OnRemoveFromLevel(level);
 }
 
 void World::SetCoords(Entity* entity, const WorldCoords& coords) {
-    if (entity) entity->coords_ = coords;
+    if (!entity) return;
+    entity->coords_ = coords;
+    if (!entity->inWorld_) return;
+    if (Level* level = LevelOf(entity)) entity->OnMoveInLevel(level);
+}
+
+Level* World::LevelOf(const Entity* entity) {
+    Region* region = entity->GetRegion();
+    return region ? region->GetLevel() : nullptr;
 }
 
 void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out, bool) const {
@@ -131,6 +141,7 @@ void World::Update(int frameTimeMs) {
         entity->PreAnimationUpdate(frameTimeMs);
         if (objects->GetObject(id) != entity || !entity->inWorld_) continue;
         entity->UpdateSelf(frameTimeMs);
+        if (objects->GetObject(id) == entity) entity->lastUpdateFrame_ = frames_;
     }
     objects->DestroyPendingObjects(-1);
 }

@@ -61,6 +61,9 @@ public:
     void Clear();
 
 private:
+    // The loaded level of the entity's region, null without one.
+    static Level* LevelOf(const Entity* entity);
+
     std::vector<std::unique_ptr<Region>> regions_;
     std::vector<Entity*> entities_;
     unsigned frames_ = 0;
