@@ -57,6 +57,26 @@ std::unique_ptr<NetPacket> Golden(int code) {
             packet->soundId = 3;
             return packet;
         }
+        case FixedItemStateChangeConfigCmdPacket::kType: {
+            auto packet = std::make_unique<FixedItemStateChangeConfigCmdPacket>();
+            packet->objectId = 0x00000042;
+            packet->state = 10;
+            packet->targetId = 0x00000007;
+            packet->doSound = true;
+            return packet;
+        }
+        case FixedItemTargetConfigCmdPacket::kType:
+        case FixedItemSkillTargetConfigCmdPacket::kType: {
+            std::unique_ptr<FixedItemTargetConfigCmdPacket> packet;
+            if (code == FixedItemTargetConfigCmdPacket::kType)
+                packet = std::make_unique<FixedItemTargetConfigCmdPacket>();
+            else
+                packet = std::make_unique<FixedItemSkillTargetConfigCmdPacket>();
+            packet->objectId = 0x00000042;
+            packet->primaryTargetId = 0x00000007;
+            packet->targets.SetIdList({0x00000007, 0x00000009});
+            return packet;
+        }
         default:
             return nullptr;
     }

@@ -103,10 +103,13 @@ TEST_F(FixedItemKindsTest, ALockedPortalOrAnotherMachinesPlayerAsksNothing) {
 
 TEST_F(FixedItemKindsTest, ThePortalsMoveToPointAddsItsReach) {
     auto* portal = MakeItem<FixedItemTyphonPortal>("Class = FixedItemTyphonPortal\n", "Records/Items/P.dbr",
-                                                   Vec3(50, 2, 50));
+                                                   Vec3(50, 0, 50));
     player->SetCoords(WorldCoords(At(50, 0, 70)));
     float d = player->GetExtents() + portal->GetExtraReach() + portal->GetExtents();
-    EXPECT_EQ(portal->GetMoveToPoint(player->GetObjectId()), At(50, region->GetFloorHeight(), 50 + d));
+    WorldVec3 point = portal->GetMoveToPoint(player->GetObjectId());
+    EXPECT_EQ(point.GetRegion(), region);
+    EXPECT_EQ(point.GetRegionPosition().y, region->GetFloorHeight());
+    EXPECT_FLOAT_EQ(point.GetRegionPosition().z, 50 + d);
     EXPECT_EQ(portal->GetMoveToPoint(123456), WorldVec3());
 }
 

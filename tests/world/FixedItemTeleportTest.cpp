@@ -4,6 +4,7 @@
 
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/NetPacketBuffer.h"
+#include "Engine/Sound.h"
 #include "Game/core/ActivityManager.h"
 #include "Game/core/GameActivityConfirmTeleport.h"
 #include "Game/core/PartyManager.h"
@@ -167,14 +168,16 @@ TEST_F(FixedItemTeleportTest, TheUniqueIdTravelsAfterTheStateByte) {
     EXPECT_EQ(client->GetUniqueID(), UniqueId(0x11, 0x22, 0x33, 0x44));
 
     // No id sent: the client keeps its own.
-    NetPacketInBuffer none(std::vector<uint8_t>{0x81, 0x00});
+    const std::vector<uint8_t> noId = {0x81, 0x00};
+    NetPacketInBuffer none(noId);
     ASSERT_TRUE(client->ReadReplicationData(none));
     client->ApplyReplicationData();
     EXPECT_EQ(client->GetUniqueID(), UniqueId(0x11, 0x22, 0x33, 0x44));
     EXPECT_TRUE(client->IsLocked());
 
     // A truncated id is refused.
-    NetPacketInBuffer cut(std::vector<uint8_t>{0x00, 0x01, 0x11, 0});
+    const std::vector<uint8_t> shortId = {0x00, 0x01, 0x11, 0};
+    NetPacketInBuffer cut(shortId);
     EXPECT_FALSE(client->ReadReplicationData(cut));
 }
 

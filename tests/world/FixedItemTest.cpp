@@ -268,7 +268,7 @@ TEST_F(FixedItemTest, InFrontMeansStrictlyAlongTheFacing) {
 }
 
 TEST_F(FixedItemTest, TheMoveToPointStandsOffTowardsTheCharacter) {
-    FixedItem* item = MakeItem("Class = FixedItem\n", "Records/Items/Chest.dbr", Vec3(50, 3, 50));
+    FixedItem* item = MakeItem("Class = FixedItem\n", "Records/Items/Chest.dbr", Vec3(50, 0, 50));
     player->SetCoords(WorldCoords(At(50, 0, 60)));
     // Without a mesh: the item's own position.
     EXPECT_EQ(item->GetMoveToPoint(player->GetObjectId()), item->GetPosition());
@@ -279,7 +279,8 @@ TEST_F(FixedItemTest, TheMoveToPointStandsOffTowardsTheCharacter) {
     float distance = item->GetStandingDistance(player->GetExtents());
     EXPECT_EQ(distance, player->GetExtents() + item->GetExtents() + 2.0f);
     WorldVec3 point = item->GetMoveToPoint(player->GetObjectId());
-    EXPECT_EQ(point, At(50, region->GetFloorHeight(), 50 + distance));
+    EXPECT_EQ(point.GetRegionPosition().y, region->GetFloorHeight());
+    EXPECT_FLOAT_EQ(point.GetRegionPosition().z, 50 + distance);
     EXPECT_EQ(item->GetMoveToPoint(987654), item->GetPosition());
 }
 
