@@ -29,7 +29,7 @@ const SkillProfile& Skill::GetSkillProfile() const {
 
 unsigned int Skill::GetCurrentLevel() const {
     if (state_.skillLevel == 0) return 0;
-    return std::min(state_.skillLevel + augmentedLevel_, GetUltimateLevel());
+    return std::min(GetSkillLevel() + augmentedLevel_, GetUltimateLevel());
 }
 
 unsigned int Skill::GetMaxLevel() const { return static_cast<unsigned int>(std::max(GetSkillProfile().GetMaxLevel(), 0)); }

@@ -8,17 +8,12 @@
 #include "Engine/Name.h"
 #include "Engine/Object.h"
 #include "Game/core/GameTextLine.h"
+#include "Game/skills/SkillState.h"
 
 namespace GAME {
 
 class SkillManager;
 class SkillProfile;
-
-// The part of a skill that peers and save games carry.
-struct SkillState {
-    uint32_t skillLevel = 0;
-    int32_t enabled = 0;
-};
 
 class Skill : public Object {
     GAME_DECLARE_CLASS()
@@ -37,7 +32,7 @@ public:
     // The shared profile of the record, through the game engine's cache.
     virtual void LoadResources(const LoadTable& table);
 
-    virtual void SetSkillLevel(unsigned int level) { state_.skillLevel = level; }
+    virtual void SetSkillLevel(unsigned int level) { state_.skillLevel = static_cast<int32_t>(level); }
     virtual void IncrementAugmentedSkillLevel(unsigned int n) { augmentedLevel_ += n; }
     // Never below 0.
     virtual void DecrementAugmentedSkillLevel(unsigned int n) { augmentedLevel_ -= n < augmentedLevel_ ? n : augmentedLevel_; }
@@ -57,7 +52,7 @@ public:
     const SkillProfile& GetSkillProfile() const;
 
     const SkillState& GetSkillState() const { return state_; }
-    unsigned int GetSkillLevel() const { return state_.skillLevel; }
+    unsigned int GetSkillLevel() const { return static_cast<unsigned int>(state_.skillLevel); }
     unsigned int GetAugmentedLevel() const { return augmentedLevel_; }
     bool IsAugmented() const { return augmentedLevel_ > 0; }
     unsigned int GetMaxLevel() const;

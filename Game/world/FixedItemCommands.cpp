@@ -1,8 +1,7 @@
 #include "Game/world/FixedItemCommands.h"
 
 #include "Engine/ObjectManager.h"
-#include "Engine/PacketRegistry.h"
-#include "Game/network/ObjectInteractionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
 
 namespace GAME {
 
@@ -65,36 +64,22 @@ NetPacket* FixedItemSkillTargetConfigCmd::GetNetPacket() {
     return packet;
 }
 
-namespace {
-
-// The command a received packet carries, queued on its item by the receive path.
-ActorConfigCommand* MakeStateChange(const NetPacket& received) {
+ActorConfigCommand* MakeFixedItemStateChangeConfigCmd(const NetPacket& received) {
     const auto& packet = static_cast<const FixedItemStateChangeConfigCmdPacket&>(received);
     return new FixedItemStateChangeConfigCmd(packet.GetObjectId(), static_cast<FixedItem_State>(packet.state),
                                              packet.targetId.GetId(), packet.doSound);
 }
 
-ActorConfigCommand* MakeTarget(const NetPacket& received) {
+ActorConfigCommand* MakeFixedItemTargetConfigCmd(const NetPacket& received) {
     const auto& packet = static_cast<const FixedItemTargetConfigCmdPacket&>(received);
     return new FixedItemTargetConfigCmd(packet.GetObjectId(), packet.primaryTargetId.GetId(),
                                         packet.targets.GetIdList());
 }
 
-ActorConfigCommand* MakeSkillTarget(const NetPacket& received) {
+ActorConfigCommand* MakeFixedItemSkillTargetConfigCmd(const NetPacket& received) {
     const auto& packet = static_cast<const FixedItemSkillTargetConfigCmdPacket&>(received);
     return new FixedItemSkillTargetConfigCmd(packet.GetObjectId(), packet.primaryTargetId.GetId(),
                                              packet.targets.GetIdList());
 }
-
-const PacketRegistration registrations[] = {
-    {FixedItemStateChangeConfigCmdPacket::kType, &MakePacket<FixedItemStateChangeConfigCmdPacket>,
-     PacketDirection::Both, &MakeStateChange},
-    {FixedItemTargetConfigCmdPacket::kType, &MakePacket<FixedItemTargetConfigCmdPacket>, PacketDirection::Both,
-     &MakeTarget},
-    {FixedItemSkillTargetConfigCmdPacket::kType, &MakePacket<FixedItemSkillTargetConfigCmdPacket>,
-     PacketDirection::Both, &MakeSkillTarget},
-};
-
-}  // namespace
 
 }  // namespace GAME

@@ -45,4 +45,10 @@ public:
     std::vector<unsigned int> targets;
 };
 
+// The commands received packets carry, rebuilt by the receive path (the
+// command packets' registration names them).
+ActorConfigCommand* MakeFixedItemStateChangeConfigCmd(const NetPacket& received);
+ActorConfigCommand* MakeFixedItemTargetConfigCmd(const NetPacket& received);
+ActorConfigCommand* MakeFixedItemSkillTargetConfigCmd(const NetPacket& received);
+
 }  // namespace GAME

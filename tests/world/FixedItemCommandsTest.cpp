@@ -5,14 +5,30 @@
 #include <gtest/gtest.h>
 
 #include "Engine/PacketRegistry.h"
-#include "Game/network/ObjectInteractionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
 #include "Game/world/FixedItemCommands.h"
 #include "tests/world/FixedItemFixture.h"
 
 namespace GAME::test {
 namespace {
 
-using FixedItemCommandsTest = FixedItemWorldTest;
+class FixedItemCommandsTest : public FixedItemWorldTest {
+protected:
+    // The packet names the item, the user and the target, and rebuilds a command on the item.
+    template <class Packet>
+    void ExpectTargetPacket(NetPacket& sent, int code, const FixedItem& item, uint32_t target) {
+        auto* packet = dynamic_cast<Packet*>(&sent);
+        ASSERT_NE(packet, nullptr) << code;
+        EXPECT_EQ(packet->GetType(), code);
+        EXPECT_EQ(packet->GetObjectId(), item.GetObjectId());
+        EXPECT_EQ(packet->primaryTargetId.GetId(), player->GetObjectId());
+        EXPECT_EQ(packet->targets.GetIdList(), std::vector<uint32_t>{target});
+        const PacketEntry* entry = PacketRegistry::Find(code);
+        ASSERT_TRUE(entry && entry->command) << code;
+        std::unique_ptr<ActorConfigCommand> rebuilt(entry->command(*packet));
+        EXPECT_EQ(rebuilt->GetActorId(), item.GetObjectId());
+    }
+};
 
 TEST_F(FixedItemCommandsTest, AStateChangeRunsOnTheItemNotInstantlyAndTravelsAs102) {
     auto* item = MakeItem<StateRecordingItem>("Class = StateRecordingItem\n");
@@ -50,28 +66,12 @@ TEST_F(FixedItemCommandsTest, ATargetCommandUsesTheItemOnItsTargetsAndTravelsAs1
     command.Execute();
     EXPECT_EQ(target->bonuses.size(), 1u);
 
-    const struct {
-        std::unique_ptr<NetPacket> packet;
-        int code;
-    } cases[] = {
-        {std::unique_ptr<NetPacket>(command.GetNetPacket()), 103},
-        {std::unique_ptr<NetPacket>(
-             FixedItemSkillTargetConfigCmd(item->GetObjectId(), player->GetObjectId(), {target->GetObjectId()})
-                 .GetNetPacket()),
-         104},
-    };
-    for (const auto& c : cases) {
-        auto* packet = dynamic_cast<FixedItemTargetConfigCmdPacket*>(c.packet.get());
-        ASSERT_NE(packet, nullptr) << c.code;
-        EXPECT_EQ(packet->GetType(), c.code);
-        EXPECT_EQ(packet->GetObjectId(), item->GetObjectId());
-        EXPECT_EQ(packet->primaryTargetId.GetId(), player->GetObjectId());
-        EXPECT_EQ(packet->targets.GetIdList(), std::vector<uint32_t>{target->GetObjectId()});
-        const PacketEntry* entry = PacketRegistry::Find(c.code);
-        ASSERT_TRUE(entry && entry->command) << c.code;
-        std::unique_ptr<ActorConfigCommand> rebuilt(entry->command(*packet));
-        EXPECT_EQ(rebuilt->GetActorId(), item->GetObjectId());
-    }
+    std::unique_ptr<NetPacket> used(command.GetNetPacket());
+    ExpectTargetPacket<FixedItemTargetConfigCmdPacket>(*used, 103, *item, target->GetObjectId());
+    std::unique_ptr<NetPacket> fired(
+        FixedItemSkillTargetConfigCmd(item->GetObjectId(), player->GetObjectId(), {target->GetObjectId()})
+            .GetNetPacket());
+    ExpectTargetPacket<FixedItemSkillTargetConfigCmdPacket>(*fired, 104, *item, target->GetObjectId());
 }
 
 }  // namespace
