@@ -1,6 +1,7 @@
 #include "Engine/Actor.h"
 
 #include "Engine/Engine.h"
+#include "Engine/GraphicsMesh.h"
 #include "Engine/LoadTable.h"
 #include "Engine/NetPacket.h"
 #include "Engine/NetworkConnectionManager.h"
@@ -10,6 +11,26 @@ namespace GAME {
 GAME_DEFINE_CLASS(Actor, Entity)
 
 Actor::~Actor() = default;
+
+void Actor::Load(const LoadTable& table) {
+    Entity::Load(table);
+    descriptionTag_ = table.GetString("description", "");
+}
+
+OrientedBox Actor::GetCollisionBox(int index) const {
+    const Coords& frame = GetCoords().GetRegionCoords();
+    OrientedBox box;
+    box.coords = frame;
+    const GraphicsMesh* mesh = mesh_.GetMesh();
+    if (!mesh || index < 0 || index >= mesh->GetNumHitBoxes()) return box;
+    const OrientedBox& local = mesh->GetHitBox(index);
+    box.halfSize = local.halfSize;
+    box.coords.xAxis = frame.TransformVector(local.coords.xAxis);
+    box.coords.yAxis = frame.TransformVector(local.coords.yAxis);
+    box.coords.zAxis = frame.TransformVector(local.coords.zAxis);
+    box.coords.origin = frame.TransformPoint(local.coords.origin);
+    return box;
+}
 
 void Actor::Enqueue(ActorConfigCommand* command) {
     if (!command) return;
@@ -34,8 +55,6 @@ void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop,
     plays_.push_back({channel, animation, loop, speed, blendTime});
     mesh_.SetAnimation(channel, animation);
 }
-
-void Actor::Load(const LoadTable& table) { descriptionTag_ = table.GetString("description", ""); }
 
 int Actor::ExecuteCommands() {
     int ran = 0;

@@ -39,6 +39,8 @@ class Actor : public Entity {
 public:
     Actor() = default;
     ~Actor() override;
+    // Reads the description tag ("description").
+    void Load(const LoadTable& table) override;
 
     // Takes ownership. In single play the command is queued for the actor's
     // next update; on a server it is queued and its packet sent to the
@@ -90,7 +92,6 @@ public:
     bool HasRigidBodyData() const { return rigidBodyData_; }
     void SetRigidBodyData(bool has) { rigidBodyData_ = has; }
     // The text tag of the actor's name ("description" in its record).
-    void Load(const LoadTable& table) override;
     const std::string& GetDescriptionTag() const { return descriptionTag_; }
     void SetDescriptionTag(const std::string& tag) { descriptionTag_ = tag; }
     // The mesh's bounding box in the actor's region: the mesh's half sizes
@@ -140,6 +141,9 @@ public:
     const std::string& GetBaseTexture() const { return baseTexture_; }
     const std::string& GetBumpTexture() const { return bumpTexture_; }
     const std::vector<std::string>& GetLookCalls() const { return looks_; }
+    // The mesh's hit box of that index in the actor's region frame; an empty
+    // box at the actor without a mesh or such a box.
+    OrientedBox GetCollisionBox(int index) const;
 
 private:
     unsigned lastFrameRendered_ = 0;
@@ -155,13 +159,13 @@ private:
     Color tint_{1, 1, 1, 1};
     GraphicsMeshInstance mesh_;
     std::u16string description_;
+    std::string descriptionTag_;
     std::vector<AnimationPlay> plays_;
     std::vector<std::pair<int, float>> speedMultipliers_;
     int poseSets_ = 0;
     float height_ = 1.0f;
     Vec3 motion_;
     bool rigidBodyData_ = false;
-    std::string descriptionTag_;
     Vec3 meshHalfSize_{0.5f, 0.5f, 0.5f};
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "Engine/EditorFilter.h"
 #include "Engine/EventManager.h"
 #include "Engine/GameInfo.h"
 #include "Engine/GraphicsEngine.h"
@@ -23,6 +24,7 @@ Engine::Engine()
       entityList_(std::make_unique<NetworkEntityList>()), resourceLoader_(std::make_unique<ResourceLoader>()),
       events_(std::make_unique<EventManager>()), zones_(std::make_unique<ZoneManager>()),
       jukebox_(std::make_unique<Jukebox>()), ambiance_(std::make_unique<AmbianceManager>()),
+      editorFilter_(std::make_unique<EditorFilter>()),
       objects_(std::make_unique<ObjectManager>()) {}
 
 Engine::~Engine() {
@@ -120,6 +122,8 @@ void Engine::UnloadWorld() {
 
 void Engine::SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics) { graphics_ = std::move(graphics); }
 
+unsigned Engine::GetFrameCount() const { return world_->GetFrameCount(); }
+
 void Engine::Reset() {
     options_ = Options();
     world_->Clear();
@@ -145,6 +149,7 @@ void Engine::Reset() {
     debugRender_.Clear();
     jukebox_->Reset();
     ambiance_->Clear();
+    editorFilter_->Clear();
     zones_->Clear();
 }
 

@@ -20,6 +20,7 @@ namespace GAME {
 
 class World;
 class AmbianceManager;
+class EditorFilter;
 class EventManager;
 class GameInfo;
 class InstanceGroupManager;
@@ -85,6 +86,11 @@ public:
     // Takes every entity out of the world and forgets its regions.
     void UnloadWorld();
     int GetNumWorldUnloads() const { return worldUnloads_; }
+    // Frames the world has run.
+    unsigned GetFrameCount() const;
+    // Path obstacles attached on this machine (DynamicObstacle keeps it).
+    int GetNumAttachedObstacles() const { return attachedObstacles_; }
+    void CountAttachedObstacle(int delta) { attachedObstacles_ += delta; }
 
     GameInfo* GetGameInfo() { return gameInfo_.get(); }
     // Null when the engine runs without a renderer (the stand-in's default).
@@ -157,6 +163,7 @@ public:
     ZoneManager& GetZoneManager() { return *zones_; }
     Jukebox& GetJukebox() { return *jukebox_; }
     AmbianceManager& GetAmbianceManager() { return *ambiance_; }
+    EditorFilter& GetEditorFilter() { return *editorFilter_; }
     // Made on first use and destroyed on request, so held by pointer.
     std::unique_ptr<InstanceGroupManager>& GetInstanceGroupSlot() { return instanceGroups_; }
     int& GetInstanceGroupsDestroyed() { return instanceGroupsDestroyed_; }
@@ -200,6 +207,7 @@ private:
     float levelLoadInflation_ = 10.0f;
     bool regionLoadingHeld_ = false;
     int worldUnloads_ = 0;
+    int attachedObstacles_ = 0;
     std::vector<std::string> statistics_;
     uint32_t realTime_ = 0;
     uint32_t gameTime_ = 0;
@@ -215,6 +223,7 @@ private:
     std::unique_ptr<ZoneManager> zones_;
     std::unique_ptr<Jukebox> jukebox_;
     std::unique_ptr<AmbianceManager> ambiance_;
+    std::unique_ptr<EditorFilter> editorFilter_;
     std::unique_ptr<InstanceGroupManager> instanceGroups_;
     int instanceGroupsDestroyed_ = 0;
     // Last, so it is built after and emptied before everything its objects may use.

@@ -16,6 +16,11 @@ class BinaryWriter;
 class NetPacketInBuffer;
 class NetPacketOutBuffer;
 struct CollisionData;
+class BinaryReader;
+class BinaryWriter;
+class Level;
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
 class World;
 
 class Entity : public Object {
@@ -126,6 +131,32 @@ public:
     // Light added to the entity's look (0: none).
     virtual float GetAmbientHighlight() const { return 0.0f; }
 
+    // Saved with its level; the entity's own part writes nothing.
+    virtual bool ShouldSaveState() const { return false; }
+    virtual void SaveState(BinaryWriter& writer) { (void)writer; }
+    // False when the bytes are damaged or end too early.
+    virtual bool RestoreState(BinaryReader& reader) {
+        (void)reader;
+        return true;
+    }
+    // Replication to network clients: written by the server, read by a client
+    // and applied after the read succeeded.
+    virtual void WriteReplicationData(NetPacketOutBuffer& buffer) { (void)buffer; }
+    virtual bool ReadReplicationData(NetPacketInBuffer& buffer) {
+        (void)buffer;
+        return true;
+    }
+    virtual void ApplyReplicationData() {}
+    // The world tells an entity standing in a region with a loaded level.
+    virtual void OnAddToLevel(Level* level) { (void)level; }
+    virtual void OnMoveInLevel(Level* level) { (void)level; }
+    virtual void OnRemoveFromLevel(Level* level) { (void)level; }
+    // Whether the entity belongs to its level's design (saved and loaded with it).
+    virtual bool GetIsPartOfLevel() const { return false; }
+    virtual bool IsStatic() const { return false; }
+    // The world's frame count when it last updated the entity (0: never).
+    unsigned GetLastUpdateFrame() const { return lastUpdateFrame_; }
+
 private:
     friend class World;
     struct Attachment {
@@ -144,6 +175,7 @@ private:
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
     bool initialUpdateDone_ = false;
+    unsigned lastUpdateFrame_ = 0;
     UniqueId uniqueId_;
     float boundingRadius_ = 0.5f;
     bool simulationEnabled_ = false;

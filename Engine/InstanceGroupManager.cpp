@@ -10,6 +10,15 @@ bool InstanceGroup::Contains(const UniqueId& id) const {
     return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
 }
 
+bool InstanceGroup::GetEntityData(const UniqueId& id, uint32_t& regionId, Vec3& position) const {
+    auto it = std::find(ids_.begin(), ids_.end(), id);
+    if (it == ids_.end()) return false;
+    const EntityData& data = data_[static_cast<size_t>(it - ids_.begin())];
+    regionId = data.regionId;
+    position = data.position;
+    return true;
+}
+
 InstanceGroupManager* InstanceGroupManager::Get() {
     std::unique_ptr<InstanceGroupManager>& manager = gEngine->GetInstanceGroupSlot();
     if (!manager) manager = std::make_unique<InstanceGroupManager>();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/CriticalSection.h"
+#include "Engine/Math.h"
 #include "Engine/RTTI.h"
 #include "Engine/UniqueId.h"
 
@@ -18,7 +19,14 @@ public:
 
     const std::string& GetName() const { return name_; }
     const std::string& GetType() const { return type_; }
-    void AddID(const UniqueId& id) { ids_.push_back(id); }
+    void AddID(const UniqueId& id) { AddID(id, 0, Vec3()); }
+    // A member with where it stands: its region's id and its position there.
+    void AddID(const UniqueId& id, uint32_t regionId, const Vec3& position) {
+        ids_.push_back(id);
+        data_.push_back({regionId, position});
+    }
+    // False, leaving the outputs alone, for an id that is not a member.
+    bool GetEntityData(const UniqueId& id, uint32_t& regionId, Vec3& position) const;
     int GetNumID() const { return static_cast<int>(ids_.size()); }
     // Past the end: a null id.
     UniqueId GetID(int index) const {
@@ -31,7 +39,12 @@ public:
 private:
     std::string name_;
     std::string type_;
+    struct EntityData {
+        uint32_t regionId = 0;
+        Vec3 position;
+    };
     std::vector<UniqueId> ids_;
+    std::vector<EntityData> data_;  // beside ids_
 };
 
 class InstanceGroupManager {

@@ -83,6 +83,7 @@ public:
         position_.y = region_->GetFloorHeight();
         return true;
     }
+    bool PutOnFloor() { return TranslateToFloor(); }
 
     bool operator==(const WorldVec3& o) const {
         return region_ == o.region_ && position_ == o.position_;

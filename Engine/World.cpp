@@ -91,6 +91,7 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entities_.push_back(entity);
     Bucket(entity);
     NoteBoundingRadius(entity->boundingRadius_);
+    if (Level* level = LevelOf(entity)) entity->OnAddToLevel(level);
     return true;
 }
 
@@ -105,6 +106,7 @@ void World::RemoveEntity(Entity* entity) {
     entity->world_ = nullptr;
     ++holes_;
     if (holes_ > 32 && holes_ * 2 > entities_.size()) Compact();
+    if (Level* level = LevelOf(entity)) entity->OnRemoveFromLevel(level);
 }
 
 void World::SetCoords(Entity* entity, const WorldCoords& coords) {
@@ -121,11 +123,17 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
     bool isOn = Grid::KeyOf(coords.GetPosition().ToWorldSpace(), after);
     if (wasOn == isOn && before == after) {
         entity->coords_ = coords;
-        return;
+    } else {
+        Unbucket(entity);
+        entity->coords_ = coords;
+        Bucket(entity);
     }
-    Unbucket(entity);
-    entity->coords_ = coords;
-    Bucket(entity);
+    if (Level* level = LevelOf(entity)) entity->OnMoveInLevel(level);
+}
+
+Level* World::LevelOf(const Entity* entity) {
+    Region* region = entity->GetRegion();
+    return region ? region->GetLevel() : nullptr;
 }
 
 const std::vector<Entity*>& World::GetAllEntities() const {
@@ -335,6 +343,7 @@ void World::Update(int frameTimeMs) {
         entity->PreAnimationUpdate(frameTimeMs);
         if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         entity->UpdateSelf(frameTimeMs);
+        if (objects->GetObject(id) == entity) entity->lastUpdateFrame_ = frames_;
     }
     objects->DestroyPendingObjects(-1);
 }

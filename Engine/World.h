@@ -121,6 +121,9 @@ public:
     const std::vector<Disturbance>& GetDisturbances() const { return disturbances_; }
 
 private:
+    // The loaded level of the entity's region, null without one.
+    static Level* LevelOf(const Entity* entity);
+
     struct Grid;
 
     // Appends the entities the test accepts among those whose position lies

@@ -350,7 +350,7 @@ void Character::InitialUpdate() {
     GameEvent_CreatureSpawn spawn;
     spawn.objectId = GetObjectId();
     spawn.isPlayer = GetClassInfo().IsA(Player::classInfo);
-    spawn.objectName = GetObjectName();
+    spawn.objectName = GetObjectName().c_str();
     events.Send(&spawn, "GameEvent_CreatureSpawn");
     GameEvent_CreatureInitialUpdate initial;
     initial.objectId = GetObjectId();

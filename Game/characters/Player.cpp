@@ -8,4 +8,6 @@ GAME_DEFINE_CLASS(Player, Character)
 // so the portal stands where the player stands.
 WorldCoords Player::GetNearSpawnCoords() const { return GetCoords(); }
 
+void Player::ContactWithObject(uint32_t) {}
+
 }  // namespace GAME

@@ -15,6 +15,8 @@ public:
     WorldCoords GetNearSpawnCoords() const;
     // A player changes weapons at will: every style's animations are held.
     bool AllocateAllAnimSets() const override { return true; }
+    // The player touched a world object (a fixed item it used).
+    virtual void ContactWithObject(uint32_t objectId);
 
 private:
     std::u16string name_;

@@ -16,6 +16,9 @@ public:
         destination_ = destination;
     }
 
+    const std::string& GetTextTag() const { return textTag_; }
+    const WorldVec3& GetDestination() const { return destination_; }
+
     void Update(int ms) override;
     void Render(GraphicsCanvas& canvas) override { (void)canvas; }
     // Ends in the update in which the answer arrives.

@@ -14,7 +14,7 @@
 
 namespace GAME {
 
-class GameEvent_PreRun;
+struct GameEvent_PreRun;
 class IOStream;
 class LoadTable;
 class Object;

@@ -1,25 +1,23 @@
 #include "Game/core/RespawnPointPosition.h"
 
+#include <vector>
+
 #include "Engine/Engine.h"
-#include "Engine/EngineContext.h"
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/World.h"
 
 namespace GAME {
 
-namespace {
-PlacedEntityLookup gPlacedEntityLookup = nullptr;
-ContextSlot lookupSlot(&gPlacedEntityLookup);  // each machine's instance groups answer for it
-}
-
-void SetPlacedEntityLookup(PlacedEntityLookup lookup) { gPlacedEntityLookup = lookup; }
-
 bool GetRespawnPointPosition(const UniqueId& id, WorldVec3& position) {
-    PlacedEntityData data;
-    if (!gPlacedEntityLookup || !gPlacedEntityLookup(id, data)) return false;
+    std::vector<InstanceGroup*> groups;
+    InstanceGroupManager::Get()->GetGroupsThatContain(id, groups);
+    uint32_t regionId = 0;
+    Vec3 local;
+    if (groups.empty() || !groups.front()->GetEntityData(id, regionId, local)) return false;
     World* world = gEngine->GetWorld();
-    Region* region = world ? world->GetRegion(data.regionId) : nullptr;
+    Region* region = world ? world->GetRegion(regionId) : nullptr;
     if (!region) return false;
-    position = WorldVec3(region, data.position);
+    position = WorldVec3(region, local);
     return true;
 }
 

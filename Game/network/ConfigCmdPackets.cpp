@@ -5,6 +5,7 @@
 #include "Engine/NetPacketDescriber.h"
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/network/PacketHandlers.h"
+#include "Game/world/FixedItemCommands.h"
 
 namespace GAME {
 
@@ -144,6 +145,12 @@ constexpr CommandMaker kCommandMaker = nullptr;
     constexpr CommandMaker kCommandMaker<Packet> = &Make##Command;
 GAME_CHAR_CONFIG_COMMANDS(GAME_CHAR_CONFIG_COMMAND_MAKER)
 #undef GAME_CHAR_CONFIG_COMMAND_MAKER
+template <>
+constexpr CommandMaker kCommandMaker<FixedItemStateChangeConfigCmdPacket> = &MakeFixedItemStateChangeConfigCmd;
+template <>
+constexpr CommandMaker kCommandMaker<FixedItemTargetConfigCmdPacket> = &MakeFixedItemTargetConfigCmd;
+template <>
+constexpr CommandMaker kCommandMaker<FixedItemSkillTargetConfigCmdPacket> = &MakeFixedItemSkillTargetConfigCmd;
 
 template <class Packet>
 PacketEntry EntryOf() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Actor.h"
+#include "Engine/EditorFilter.h"
 #include "Engine/EngineContext.h"
 #include "Engine/EventManager.h"
 #include "Engine/InstanceGroupManager.h"
@@ -54,6 +55,7 @@ TEST_F(EngineContextTest, EachContextHasItsOwnMachine) {
     Jukebox::Get()->SetTrackedPlayer(7);
     InstanceGroupManager::Get()->AddGroup("Monsters", "Unique Proxies");
     gEngine->RegisterForForcedUpdates(mine->GetObjectId());
+    EditorFilter::Get()->AddFilterObject(mine->GetObjectId(), 3);
 
     {
         EngineContext::Scope scope(other);
@@ -67,6 +69,7 @@ TEST_F(EngineContextTest, EachContextHasItsOwnMachine) {
         EXPECT_EQ(Jukebox::Get()->GetTrackedPlayer(), 0u);
         EXPECT_FALSE(InstanceGroupManager::Exists());
         EXPECT_EQ(gEngine->GetForcedUpdateCount(mine->GetObjectId()), 0u);
+        EXPECT_TRUE(EditorFilter::Get()->GetFilterObjects().empty());
         Singleton<EventManager>::Get()->Register("GameEvent_Ping", &otherListener);
         GameEvent ping;
         Singleton<EventManager>::Get()->Send(&ping, "GameEvent_Ping");

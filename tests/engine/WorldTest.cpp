@@ -4,6 +4,7 @@
 #include "Engine/EffectEntity.h"
 #include "Engine/Timer.h"
 #include "Engine/EngineRoots.h"
+#include "Engine/Level.h"
 #include "Engine/World.h"
 #include "tests/support/EngineFixture.h"
 
@@ -18,6 +19,9 @@ public:
         if (deleted) *deleted = true;
     }
     void InitialUpdate() override { calls.push_back("initial"); }
+    void OnAddToLevel(Level*) override { calls.push_back("add to level"); }
+    void OnMoveInLevel(Level*) override { calls.push_back("move in level"); }
+    void OnRemoveFromLevel(Level*) override { calls.push_back("remove from level"); }
     void OnDestroy() override {
         calls.push_back(Singleton<ObjectManager>::Get()->GetObject(GetObjectId()) == this ? "destroying, still found"
                                                                                          : "destroying, lost");
@@ -63,6 +67,30 @@ protected:
     }
     Region* region = nullptr;
 };
+
+TEST_F(WorldRun, EntitiesHearOfTheLevelOnlyWhereOneIsLoaded) {
+    Probe* outside = Spawn({0, 0, 0});
+    outside->SetCoords(WorldCoords(WorldVec3(region, Vec3(1, 0, 0))));
+    gEngine->GetWorld()->RemoveEntity(outside);
+    EXPECT_TRUE(outside->calls.empty());
+
+    Level level;
+    region->SetLevel(&level);
+    Probe* inside = Spawn({0, 0, 0});
+    inside->SetCoords(WorldCoords(WorldVec3(region, Vec3(1, 0, 0))));
+    gEngine->GetWorld()->RemoveEntity(inside);
+    EXPECT_EQ(inside->calls, (std::vector<std::string>{"add to level", "move in level", "remove from level"}));
+    region->SetLevel(nullptr);
+}
+
+TEST_F(WorldRun, TheWorldRecordsTheFrameOfEachEntitysLastUpdate) {
+    Probe* probe = Spawn({0, 0, 0});
+    EXPECT_EQ(probe->GetLastUpdateFrame(), 0u);
+    gEngine->GetWorld()->Update(10);
+    gEngine->GetWorld()->Update(10);
+    EXPECT_EQ(probe->GetLastUpdateFrame(), 2u);
+    EXPECT_EQ(gEngine->GetFrameCount(), 2u);
+}
 
 TEST_F(WorldRun, InitialUpdateRunsOnceBeforeTheFirstUpdate) {
     Probe* probe = Spawn({0, 0, 0});

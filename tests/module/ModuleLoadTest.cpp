@@ -91,7 +91,7 @@ TEST(Module, UnloadingRemovesItsClassRecordsGlobalsAndPackets) {
     EXPECT_NE(dlsym(module, "ShutdownObjects"), nullptr);
     EXPECT_NE(dlsym(module, "gGameEngine"), nullptr);
     EXPECT_GE(TotalBelow(Object::classInfo), classesBefore);
-    EXPECT_GE(EngineContext::GetNumSlots(), slotsBefore + 3) << "the game engine, activities, placed entities";
+    EXPECT_GE(EngineContext::GetNumSlots(), slotsBefore + 2) << "the game engine, activities";
     EXPECT_GT(PacketRegistry::GetCodes().size(), codesBefore.size());
 
     ASSERT_EQ(dlclose(module), 0);

@@ -2,6 +2,7 @@
 // and placed-entity lookup, and ids that carry its host.
 #include <gtest/gtest.h>
 
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/World.h"
 #include "Game/core/ActivityManager.h"
 #include "Game/core/GameEngine.h"
@@ -34,15 +35,12 @@ TEST_F(PeerContexts, EachPeerRunsItsOwnModuleState) {
 
     for (int host : {1, 2}) OnPeer(host, [] { gEngine->GetWorld()->AddRegion(5, IntVec3(0, 0, 0)); });
     OnPeer(1, [] {
-        SetPlacedEntityLookup([](const UniqueId&, PlacedEntityData& data) {
-            data.regionId = 5;
-            return true;
-        });
+        InstanceGroupManager::Get()->AddGroup("Respawns", "Respawn Points")->AddID(UniqueId(1, 1, 1, 1), 5, Vec3());
     });
     WorldVec3 position;
-    EXPECT_TRUE(OnPeer(1, [&] { return GetRespawnPointPosition(UniqueId(), position); }));
-    EXPECT_FALSE(OnPeer(2, [&] { return GetRespawnPointPosition(UniqueId(), position); }))
-        << "another peer's lookup is not this one's";
+    EXPECT_TRUE(OnPeer(1, [&] { return GetRespawnPointPosition(UniqueId(1, 1, 1, 1), position); }));
+    EXPECT_FALSE(OnPeer(2, [&] { return GetRespawnPointPosition(UniqueId(1, 1, 1, 1), position); }))
+        << "another peer's groups are not this one's";
 }
 
 }  // namespace

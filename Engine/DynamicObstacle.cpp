@@ -1,0 +1,34 @@
+#include "Engine/DynamicObstacle.h"
+
+#include "Engine/Engine.h"
+
+namespace GAME {
+
+DynamicObstacle::~DynamicObstacle() { Detach(); }
+
+void DynamicObstacle::Create(Region* region, const OrientedBox& box) {
+    region_ = region;
+    box_ = box;
+    isSphere_ = false;
+}
+
+void DynamicObstacle::Create(Region* region, const Sphere& sphere) {
+    region_ = region;
+    sphere_ = sphere;
+    isSphere_ = true;
+}
+
+void DynamicObstacle::Attach() {
+    if (attachedTo_) return;
+    attachedTo_ = gEngine;
+    attachedTo_->CountAttachedObstacle(1);
+}
+
+void DynamicObstacle::Detach() {
+    if (!attachedTo_) return;
+    // The count belongs to the machine it was attached on, whichever is active now.
+    attachedTo_->CountAttachedObstacle(-1);
+    attachedTo_ = nullptr;
+}
+
+}  // namespace GAME
