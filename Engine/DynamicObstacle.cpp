@@ -1,6 +1,7 @@
 #include "Engine/DynamicObstacle.h"
 
 #include "Engine/Engine.h"
+#include "Engine/World.h"
 
 namespace GAME {
 
@@ -22,12 +23,14 @@ void DynamicObstacle::Attach() {
     if (attachedTo_) return;
     attachedTo_ = gEngine;
     attachedTo_->CountAttachedObstacle(1);
+    attachedTo_->GetWorld()->AttachObstacle(this);
 }
 
 void DynamicObstacle::Detach() {
     if (!attachedTo_) return;
     // The count belongs to the machine it was attached on, whichever is active now.
     attachedTo_->CountAttachedObstacle(-1);
+    attachedTo_->GetWorld()->DetachObstacle(this);
     attachedTo_ = nullptr;
 }
 

@@ -10,6 +10,7 @@ class Region;
 class DynamicObstacle {
 public:
     DynamicObstacle() = default;
+    DynamicObstacle(Region* region, const Sphere& sphere) { Create(region, sphere); }
     // Detaches first.
     ~DynamicObstacle();
     DynamicObstacle(const DynamicObstacle&) = delete;
@@ -17,7 +18,8 @@ public:
 
     void Create(Region* region, const OrientedBox& box);
     void Create(Region* region, const Sphere& sphere);
-    // Takes part in path finding on the active machine until detached.
+    // Takes part in path finding on the active machine (its world lists it)
+    // until detached.
     void Attach();
     void Detach();
     bool IsAttached() const { return attachedTo_ != nullptr; }

@@ -131,22 +131,6 @@ public:
     // Light added to the entity's look (0: none).
     virtual float GetAmbientHighlight() const { return 0.0f; }
 
-    // Saved with its level; the entity's own part writes nothing.
-    virtual bool ShouldSaveState() const { return false; }
-    virtual void SaveState(BinaryWriter& writer) { (void)writer; }
-    // False when the bytes are damaged or end too early.
-    virtual bool RestoreState(BinaryReader& reader) {
-        (void)reader;
-        return true;
-    }
-    // Replication to network clients: written by the server, read by a client
-    // and applied after the read succeeded.
-    virtual void WriteReplicationData(NetPacketOutBuffer& buffer) { (void)buffer; }
-    virtual bool ReadReplicationData(NetPacketInBuffer& buffer) {
-        (void)buffer;
-        return true;
-    }
-    virtual void ApplyReplicationData() {}
     // The world tells an entity standing in a region with a loaded level.
     virtual void OnAddToLevel(Level* level) { (void)level; }
     virtual void OnMoveInLevel(Level* level) { (void)level; }

@@ -39,20 +39,6 @@ Vec3 Path::Advance(float step, WorldVec3& position) {
     return direction;
 }
 
-DynamicObstacle::~DynamicObstacle() { Detach(); }
-
-void DynamicObstacle::Attach() {
-    if (attached_) return;
-    attached_ = true;
-    gEngine->GetWorld()->AttachObstacle(this);
-}
-
-void DynamicObstacle::Detach() {
-    if (!attached_) return;
-    attached_ = false;
-    gEngine->GetWorld()->DetachObstacle(this);
-}
-
 WorldVec3 PathFinder::GetFurthestPoint(const WorldVec3& from, const WorldVec3& to) {
     return gEngine->GetWorld()->SegmentBlocked(from, to) ? from : to;
 }
@@ -64,6 +50,7 @@ bool PathFinder::FillPointSet(const WorldVec3& centre, const std::vector<float>&
     const World& world = *gEngine->GetWorld();
     auto isFree = [&](const WorldVec3& p, float size) {
         for (const DynamicObstacle* o : world.GetAttachedObstacles()) {
+            if (!o->IsSphere()) continue;  // boxes only shape paths, not the points set round a centre
             Vec3 d = p - WorldVec3(o->GetRegion(), o->GetSphere().center);
             d.y = 0.0f;
             if (d.Length() < o->GetSphere().radius + size) return false;

@@ -4,6 +4,7 @@
 // round a test blocker only when the blocker names a way round.
 #include <vector>
 
+#include "Engine/DynamicObstacle.h"
 #include "Engine/Region.h"
 
 namespace GAME {
@@ -36,22 +37,6 @@ private:
     WorldVec3 at_;     // where the walk has got to
     float total_ = 0.0f;
     bool finished_ = false;
-};
-
-// A sphere other paths must go round while it is attached to the world.
-class DynamicObstacle {
-public:
-    DynamicObstacle(Region* region, const Sphere& sphere) : region_(region), sphere_(sphere) {}
-    ~DynamicObstacle();
-    void Attach();
-    void Detach();
-    Region* GetRegion() const { return region_; }
-    const Sphere& GetSphere() const { return sphere_; }
-
-private:
-    Region* region_;
-    Sphere sphere_;
-    bool attached_ = false;
 };
 
 class PathFinder {

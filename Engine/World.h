@@ -71,7 +71,8 @@ public:
     void Update(int frameTimeMs);
     unsigned GetFrameCount() const { return frames_; }
 
-    // Takes every entity out of the world and forgets the regions.
+    // Takes every entity out of the world, forgets the regions and starts the
+    // frame count again.
     void Clear();
 
     // --- Paths (the stand-in's path finder) ---

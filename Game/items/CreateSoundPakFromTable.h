@@ -1,11 +1,16 @@
 #pragma once
-// Makes the sound pak a record names under a key.
+// Makes the sound pak (or effect) a record names under a key.
 namespace GAME {
 
+class EffectEntity;
 class LoadTable;
 class SoundPak;
 
-// Null when the key is missing or empty, or names no sound pak.
-SoundPak* CreateSoundPakFromTable(const LoadTable& table, const char* key);
+// Created through the object manager; null for an empty or missing value or
+// an object of another class (which is destroyed again).
+SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key);
+// The same with a record used when the key is missing.
+SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key, const char* defaultName);
+EffectEntity* CreateEffectEntityFromTable(const LoadTable& record, const char* key);
 
 }  // namespace GAME

@@ -43,20 +43,6 @@ float AdjustedRequirement(float required, float reductionPercent) {
 
 }  // namespace
 
-SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key) {
-    return CreateSoundPakFromTable(record, key, "");
-}
-
-SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key, const char* defaultName) {
-    std::string name = record.GetString(key, defaultName);
-    return name.empty() ? nullptr : Objects().CreateObjectFromFile<SoundPak>(name, 0, true);
-}
-
-EffectEntity* CreateEffectEntityFromTable(const LoadTable& record, const char* key) {
-    std::string name = record.GetString(key, "");
-    return name.empty() ? nullptr : Objects().CreateObjectFromFile<EffectEntity>(name, 0, true);
-}
-
 uint32_t Item::CreateSound(const LoadTable& record, const char* key, const char* defaultName) {
     SoundPak* sound = CreateSoundPakFromTable(record, key, defaultName);
     return sound ? sound->GetObjectId() : 0;

@@ -10,6 +10,7 @@
 #include "Game/characters/CharacterEnums.h"
 #include "Game/core/DesignerEquation.h"
 #include "Game/core/GameTextLine.h"
+#include "Game/items/CreateSoundPakFromTable.h"
 #include "Game/items/ItemEnums.h"
 #include "Game/items/ItemReplicaInfo.h"
 
@@ -26,13 +27,6 @@ struct GraphicsTexture;
 struct RacialBonus_Damage;
 struct RacialBonus_Defense;
 
-// The sound pak (or effect) named by the record's key, created through the
-// object manager; null for an empty or missing value or an object of another
-// class (which is destroyed again).
-SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key);
-// The same with a record used when the key is missing.
-SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key, const char* defaultName);
-EffectEntity* CreateEffectEntityFromTable(const LoadTable& record, const char* key);
 
 class Item : public Actor, public EquationInterface<float> {
     GAME_DECLARE_CLASS()
