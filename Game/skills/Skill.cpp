@@ -399,11 +399,16 @@ bool Skill::GetValidFriendTarget(const Character& character, uint32_t& target, c
                                         found, 0, true);
     bool foundSelf = std::find(found.begin(), found.end(), character.GetObjectId()) != found.end();
     found.erase(std::remove(found.begin(), found.end(), character.GetObjectId()), found.end());
-    // Nobody else near: the caster is the friend (the search skips it when it hides).
-    if (!found.empty()) target = found.front();
-    else target = character.GetObjectId();
-    (void)foundSelf;
-    return true;
+    if (!found.empty()) {
+        target = found.front();
+        return true;
+    }
+    if (foundSelf) {
+        target = character.GetObjectId();
+        return true;
+    }
+    target = 0;
+    return false;
 }
 
 WorldCoords Skill::GetCoordsFromCallback(const Character& character, const Name& event) {

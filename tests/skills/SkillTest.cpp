@@ -261,10 +261,18 @@ TEST_F(SkillTargets, RangeCountsBetweenTheEdges) {
 
 TEST_F(SkillTargets, AFriendSearchWithNobodyNearFindsTheCaster) {
     Monster* caster = Place(200, 200);
+    caster->SetTeam(TeamManager::BuildTeam(TeamMajor_Monster, TeamMinorMonster_Red));
     gEngine->GetWorld()->Update(0);
     uint32_t target = 0;
     EXPECT_TRUE(skill->GetValidFriendTarget(*caster, target, caster->GetCoords().GetPosition(), true, 5.0f));
     EXPECT_EQ(target, caster->GetObjectId());
+
+    Monster* far = Place(300, 300);
+    far->SetTeam(TeamManager::BuildTeam(TeamMajor_Monster, TeamMinorMonster_Orange));
+    target = far->GetObjectId();
+    EXPECT_FALSE(skill->GetValidFriendTarget(*caster, target, caster->GetCoords().GetPosition(), true, 5.0f))
+        << "a foe is no friend";
+    EXPECT_EQ(target, 0u);
 }
 
 TEST_F(SkillTargets, CallbackEventsNameAttachPoints) {
