@@ -41,6 +41,7 @@ void Engine::SetLogPrefix(const std::string& prefix) {
 }
 
 void Engine::Log(int severity, const char* format, ...) {
+    if (!IsLogRead()) return;
     va_list args;
     va_start(args, format);
     Write(severity, "", format, args);
@@ -48,6 +49,7 @@ void Engine::Log(int severity, const char* format, ...) {
 }
 
 void Engine::LogChannel(int severity, const LogCategory& channel, const char* format, ...) {
+    if (!IsLogRead()) return;
     va_list args;
     va_start(args, format);
     Write(severity, channel.GetName(), format, args);
@@ -55,11 +57,6 @@ void Engine::LogChannel(int severity, const LogCategory& channel, const char* fo
 }
 
 void Engine::Write(int severity, const char* channel, const char* format, va_list args) {
-    {
-        // Nobody reads the line: skip the formatting (the combat trace runs on every attack).
-        std::lock_guard<std::mutex> lock(logMutex_);
-        if (!keep_ && !echo_ && !file_) return;
-    }
     va_list copy;
     va_copy(copy, args);
     int size = std::vsnprintf(nullptr, 0, format, copy);
@@ -92,11 +89,13 @@ void Engine::SetLogKeep(bool keep) {
     std::lock_guard<std::mutex> lock(logMutex_);
     keep_ = keep;
     if (!keep) lines_.clear();
+    UpdateRead();
 }
 
 void Engine::SetLogEcho(FILE* stream) {
     std::lock_guard<std::mutex> lock(logMutex_);
     echo_ = stream;
+    UpdateRead();
 }
 
 bool Engine::SetLogFile(const std::string& path) {
@@ -104,6 +103,7 @@ bool Engine::SetLogFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(logMutex_);
     if (file_) std::fclose(file_);
     file_ = f;
+    UpdateRead();
     return f != nullptr;
 }
 

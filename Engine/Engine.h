@@ -57,6 +57,10 @@ public:
     void LogChannel(int severity, const LogCategory& channel, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
+    // Whether anything reads the log (kept lines, an echo or a file); when
+    // nothing does, a log call costs this one test: no formatting, no lock.
+    bool IsLogRead() const { return read_.load(std::memory_order_relaxed); }
+
     std::vector<LogLine> GetLogLines() const;
     void ClearLog();
     // Keeping lines in memory is for tests; the host turns it off and echoes instead.
@@ -164,8 +168,11 @@ public:
 
 private:
     void Write(int severity, const char* channel, const char* format, va_list args);
+    // Under the lock, after a reader changed.
+    void UpdateRead() { read_.store(keep_ || echo_ || file_, std::memory_order_relaxed); }
 
     mutable std::mutex logMutex_;
+    std::atomic<bool> read_{true};
     std::vector<LogLine> lines_;
     std::string logPrefix_;
     bool keep_ = true;

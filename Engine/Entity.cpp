@@ -10,16 +10,21 @@ namespace GAME {
 GAME_DEFINE_CLASS(Entity, Object)
 
 Entity::~Entity() {
-    if (inWorld_) gEngine->GetWorld()->RemoveEntity(this);
+    if (world_) world_->RemoveEntity(this);
     if (attachParent_) attachParent_->Detach(this);
     for (Entity* child : children_) child->attachParent_ = nullptr;
 }
 
 void Entity::SetCoords(const WorldCoords& coords) {
-    if (inWorld_)
-        gEngine->GetWorld()->SetCoords(this, coords);
+    if (world_)
+        world_->SetCoords(this, coords);
     else
         coords_ = coords;
+}
+
+void Entity::SetBoundingRadius(float radius) {
+    boundingRadius_ = radius;
+    if (world_) world_->NoteBoundingRadius(radius);
 }
 
 void Entity::Attach(Entity* child, const Coords& offset, const Name& attachPoint) {

@@ -12,6 +12,7 @@
 namespace GAME {
 
 struct CollisionData;
+class World;
 
 class Entity : public Object {
     GAME_DECLARE_CLASS()
@@ -25,7 +26,7 @@ public:
     Region* GetRegion() const { return coords_.GetRegion(); }
     WorldVec3 GetPosition() const { return coords_.GetPosition(); }
 
-    bool IsInWorld() const { return inWorld_; }
+    bool IsInWorld() const { return world_ != nullptr; }
 
     // How physics moves the entity (3: a rag doll); the stand-in only keeps it.
     int GetPhysicsType() const { return physicsType_; }
@@ -42,7 +43,7 @@ public:
     void SetUniqueID(const UniqueId& id) { uniqueId_ = id; }
     // The radius of the sphere the world's ray queries test against.
     float GetBoundingRadius() const { return boundingRadius_; }
-    void SetBoundingRadius(float radius) { boundingRadius_ = radius; }
+    void SetBoundingRadius(float radius);
     // Appends the entity's markers of the detail map; most entities show none.
     virtual void AppendDetailMapData(std::vector<MinimapGameNugget>& out) { (void)out; }
 
@@ -96,7 +97,12 @@ private:
     };
 
     WorldCoords coords_;
-    bool inWorld_ = false;
+    // The world's bookkeeping: the world that holds the entity, its place in
+    // the world's list and in its grid cell.
+    World* world_ = nullptr;
+    uint32_t worldSlot_ = 0;
+    uint32_t cellSlot_ = 0;
+    std::vector<Entity*>* cell_ = nullptr;
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
     bool initialUpdateDone_ = false;

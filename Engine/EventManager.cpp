@@ -1,7 +1,5 @@
 #include "Engine/EventManager.h"
 
-#include <algorithm>
-
 #include "Engine/Engine.h"
 
 namespace GAME {
@@ -12,36 +10,80 @@ EventManager* Singleton<EventManager>::Get() {
 }
 
 void EventManager::Register(const std::string& name, EventHandlerInterface* handler) {
-    if (!handler || IsRegistered(name, handler)) return;
-    handlers_[name].push_back(handler);
+    if (!handler) return;
+    Channel& channel = channels_[name];
+    if (!channel.where.emplace(handler, channel.slots.size()).second) return;  // once only
+    channel.slots.push_back({handler, 0});
 }
 
 void EventManager::UnRegister(const std::string& name, EventHandlerInterface* handler) {
-    auto it = handlers_.find(name);
-    if (it == handlers_.end()) return;
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), handler), list.end());
+    auto it = channels_.find(name);
+    if (it == channels_.end()) return;
+    auto found = it->second.where.find(handler);
+    if (found == it->second.where.end()) return;
+    size_t slot = found->second;
+    it->second.where.erase(found);
+    Remove(it->second, slot);
+}
+
+void EventManager::Remove(Channel& channel, size_t slot) {
+    channel.slots[slot].removedAt = ++clock_;
+    ++channel.removed;
+    if (channel.sending == 0 && channel.removed > 16 && channel.removed * 2 > channel.slots.size()) Compact(channel);
+}
+
+void EventManager::Compact(Channel& channel) {
+    size_t kept = 0;
+    for (const Slot& slot : channel.slots) {
+        if (slot.removedAt) continue;
+        channel.where[slot.handler] = kept;
+        channel.slots[kept++] = slot;
+    }
+    channel.slots.resize(kept);
+    channel.removed = 0;
 }
 
 void EventManager::Send(const GameEvent* event, const std::string& name) {
-    auto it = handlers_.find(name);
-    if (it == handlers_.end()) return;
-    std::vector<EventHandlerInterface*> snapshot = it->second;
-    for (EventHandlerInterface* handler : snapshot)
-        if (IsRegistered(name, handler)) handler->HandleEvent(event);
+    auto it = channels_.find(name);
+    if (it == channels_.end()) return;
+    Channel& channel = it->second;  // stays put: channels are never erased while one sends
+    const uint64_t began = ++clock_;
+    const size_t end = channel.slots.size();  // later registrations wait for the next send
+    ++channel.sending;
+    for (size_t i = 0; i < end; ++i) {
+        Slot slot = channel.slots[i];
+        // A slot emptied after the send began held a handler of the send: it
+        // is still called if it has registered again since.
+        if (slot.removedAt && (slot.removedAt < began || !channel.where.count(slot.handler))) continue;
+        slot.handler->HandleEvent(event);
+    }
+    if (--channel.sending == 0 && channel.removed > 16 && channel.removed * 2 > channel.slots.size())
+        Compact(channel);
 }
 
 size_t EventManager::GetNumHandlers(const std::string& name) const {
-    auto it = handlers_.find(name);
-    return it == handlers_.end() ? 0 : it->second.size();
+    auto it = channels_.find(name);
+    return it == channels_.end() ? 0 : it->second.where.size();
 }
 
 bool EventManager::IsRegistered(const std::string& name, const EventHandlerInterface* handler) const {
-    auto it = handlers_.find(name);
-    if (it == handlers_.end()) return false;
-    return std::find(it->second.begin(), it->second.end(), handler) != it->second.end();
+    auto it = channels_.find(name);
+    return it != channels_.end() && it->second.where.count(handler) != 0;
 }
 
-void EventManager::Clear() { handlers_.clear(); }
+void EventManager::Clear() {
+    for (auto it = channels_.begin(); it != channels_.end();) {
+        Channel& channel = it->second;
+        if (channel.sending == 0) {
+            it = channels_.erase(it);
+            continue;
+        }
+        // A send walks this list: empty it in place.
+        for (size_t i = 0; i < channel.slots.size(); ++i)
+            if (!channel.slots[i].removedAt) Remove(channel, i);
+        channel.where.clear();
+        ++it;
+    }
+}
 
 }  // namespace GAME

@@ -1,7 +1,8 @@
 #pragma once
 // Named game events, delivered at once to every handler registered under the name.
-#include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/Singleton.h"
@@ -20,12 +21,15 @@ public:
     virtual void HandleEvent(const GameEvent* event) = 0;
 };
 
+// Handlers are called in the order they registered. Registering and
+// unregistering take constant time on average.
 class EventManager {
 public:
     void Register(const std::string& name, EventHandlerInterface* handler);
     void UnRegister(const std::string& name, EventHandlerInterface* handler);
-    // Handlers may register or unregister during a send; one that is
-    // unregistered before its turn is not called.
+    // Calls the handlers registered when the send began; one unregistered
+    // before its turn is not called (unless registered again by then), one
+    // registered during the send is not called by it.
     void Send(const GameEvent* event, const std::string& name);
 
     size_t GetNumHandlers(const std::string& name) const;
@@ -33,7 +37,24 @@ public:
     void Clear();
 
 private:
-    std::map<std::string, std::vector<EventHandlerInterface*>> handlers_;
+    struct Slot {
+        EventHandlerInterface* handler;
+        uint64_t removedAt;  // 0 while registered
+    };
+    // One name's handlers in the order of registration. An unregistration
+    // leaves its slot (stamped with when it happened) until no send walks
+    // the list, so sends under way keep their places.
+    struct Channel {
+        std::vector<Slot> slots;
+        std::unordered_map<const EventHandlerInterface*, size_t> where;
+        size_t removed = 0;
+        int sending = 0;
+    };
+    void Remove(Channel& channel, size_t slot);
+    static void Compact(Channel& channel);
+
+    std::unordered_map<std::string, Channel> channels_;
+    uint64_t clock_ = 0;
 };
 
 }  // namespace GAME

@@ -33,22 +33,6 @@ unsigned int NetPacketOutBuffer::Done() {
     return size;
 }
 
-void NetPacketOutBuffer::Add16Bit(uint16_t value) {
-    Add8Bit(uint8_t(value));
-    Add8Bit(uint8_t(value >> 8));
-}
-
-void NetPacketOutBuffer::Add32Bit(uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) Add8Bit(uint8_t(value >> shift));
-}
-
-void NetPacketOutBuffer::AddFloat(float value) { Add32Bit(std::bit_cast<uint32_t>(value)); }
-
-void NetPacketOutBuffer::AddBytes(const void* data, size_t count) {
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + count);
-}
-
 void NetPacketOutBuffer::AddString(const std::string& text) {
     if (text.size() > kMaxStringLength) {
         gEngine->Log(1, "NetPacketOutBuffer: string of %zu bytes sent empty", text.size());
@@ -126,52 +110,22 @@ bool NetPacketInBuffer::Fail() {
     return false;
 }
 
-bool NetPacketInBuffer::RemoveBytes(void* out, size_t count) {
-    if (count > Remaining()) return Fail();
-    if (count) std::memcpy(out, data_ + position_, count);
-    position_ += count;
-    return true;
-}
-
-bool NetPacketInBuffer::Remove8Bit(uint8_t& value) { return RemoveBytes(&value, 1); }
-
-bool NetPacketInBuffer::Remove16Bit(uint16_t& value) {
-    uint8_t b[2];
-    if (!RemoveBytes(b, 2)) return false;
-    value = LoadLE16(b);
-    return true;
-}
-
 bool NetPacketInBuffer::Remove16Bit(unsigned int& value) {
-    uint16_t v;
+    uint16_t v = 0;
     if (!Remove16Bit(v)) return false;
     value = v;
     return true;
 }
 
-bool NetPacketInBuffer::Remove32Bit(uint32_t& value) {
-    uint8_t b[4];
-    if (!RemoveBytes(b, 4)) return false;
-    value = LoadLE32(b);
-    return true;
-}
-
-bool NetPacketInBuffer::RemoveFloat(float& value) {
-    uint32_t bits;
-    if (!Remove32Bit(bits)) return false;
-    value = std::bit_cast<float>(bits);
-    return true;
-}
-
 bool NetPacketInBuffer::Remove(bool& value) {
-    uint8_t byte;
+    uint8_t byte = 0;
     if (!Remove8Bit(byte)) return false;
     value = byte != 0;
     return true;
 }
 
 bool NetPacketInBuffer::Remove(std::string& text) {
-    uint16_t length;
+    uint16_t length = 0;
     if (!Remove16Bit(length)) return false;
     if (length > Remaining()) return Fail();
     text.assign(reinterpret_cast<const char*>(data_ + position_), length);
@@ -180,7 +134,7 @@ bool NetPacketInBuffer::Remove(std::string& text) {
 }
 
 bool NetPacketInBuffer::Remove(std::u16string& text) {
-    uint16_t units;
+    uint16_t units = 0;
     if (!Remove16Bit(units)) return false;
     if (size_t(units) * 2 > Remaining()) return Fail();
     text.resize(units);
@@ -220,7 +174,7 @@ bool NetPacketInBuffer::Remove(WorldCoords& coords) {
 }
 
 bool NetPacketInBuffer::Remove(SmartObjectId& id) {
-    uint32_t value;
+    uint32_t value = 0;
     if (!Remove32Bit(value)) return false;
     id = value;
     return true;
@@ -234,7 +188,7 @@ bool NetPacketInBuffer::Remove(SmartObjectIdList& list) {
 }
 
 bool NetPacketInBuffer::RemoveCount(uint32_t& count, size_t elementSize) {
-    uint32_t value;
+    uint32_t value = 0;
     if (!Remove32Bit(value)) return false;
     if (value > Remaining() / elementSize) return Fail();
     count = value;

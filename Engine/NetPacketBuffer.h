@@ -45,9 +45,9 @@ public:
 
     void Add8Bit(uint8_t value) { bytes_.push_back(value); }
     // Values held in 32 bits (skill numbers) travel as their low 16 bits.
-    void Add16Bit(uint16_t value);
-    void Add32Bit(uint32_t value);
-    void AddFloat(float value);
+    void Add16Bit(uint16_t value) { AddBytes(&value, 2); }
+    void Add32Bit(uint32_t value) { AddBytes(&value, 4); }
+    void AddFloat(float value) { Add32Bit(std::bit_cast<uint32_t>(value)); }
     // One byte, 1 or 0.
     void Add(bool value) { Add8Bit(value ? 1 : 0); }
     // A record path; the in-buffer's Remove gives it back unchanged.
@@ -58,7 +58,11 @@ public:
     // UTF-16LE units after a 16-bit unit count.
     void AddWString(const std::u16string& text);
     void Add(const std::u16string& text) { AddWString(text); }
-    void AddBytes(const void* data, size_t count);
+    void AddBytes(const void* data, size_t count) {
+        const size_t at = bytes_.size();
+        bytes_.resize(at + count);
+        if (count) std::memcpy(bytes_.data() + at, data, count);
+    }
     // The region's id (0 without a region), then x, y and z inside it.
     void Add(const WorldVec3& position);
     // The region's id, the three axes (x, y, z each), then the origin.
@@ -114,11 +118,11 @@ public:
     NetPacketInBuffer(const NetPacketInBuffer&) = delete;
     NetPacketInBuffer& operator=(const NetPacketInBuffer&) = delete;
 
-    bool Remove8Bit(uint8_t& value);
-    bool Remove16Bit(uint16_t& value);
+    bool Remove8Bit(uint8_t& value) { return RemoveBytes(&value, 1); }
+    bool Remove16Bit(uint16_t& value) { return RemoveBytes(&value, 2); }
     bool Remove16Bit(unsigned int& value);
-    bool Remove32Bit(uint32_t& value);
-    bool RemoveFloat(float& value);
+    bool Remove32Bit(uint32_t& value) { return RemoveBytes(&value, 4); }
+    bool RemoveFloat(float& value) { return RemoveBytes(&value, 4); }
     bool Remove(bool& value);
     // A string or file name as the out-buffer wrote it.
     bool Remove(std::string& text);
@@ -130,7 +134,13 @@ public:
     bool Remove(SmartObjectId& id);
     // Replaces the list's ids.
     bool Remove(SmartObjectIdList& list);
-    bool RemoveBytes(void* out, size_t count);
+    // Memory order is little-endian here (see the assertion above).
+    bool RemoveBytes(void* out, size_t count) {
+        if (count > Remaining()) return Fail();
+        if (count) std::memcpy(out, data_ + position_, count);
+        position_ += count;
+        return true;
+    }
 
     // Twins of the out-buffer's templates: RemoveBytes<4/8/12/16>,
     // Remove<unsigned short> (2 raw bytes) and Remove of the three list kinds,

@@ -47,6 +47,12 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
         route = Route::ToHost;
         host = static_cast<int>(addressee >> 28);
     }
+    // The server's own request of a kind only the server receives goes to
+    // itself alone (its own managers perform it); the clients would drop it.
+    if (!IsClient() && route == Route::Any) {
+        const PacketEntry* entry = PacketRegistry::Find(code);
+        if (entry && entry->direction == PacketDirection::ClientToServer) route = Route::ClientToServer;
+    }
 
     if (IsClient()) {
         // A client reaches the others only through the server.

@@ -48,7 +48,8 @@ public:
     };
 
     // A packet addressed to one player (GetAddressee) goes only to that
-    // player's host, whatever the route (ToHost names its host itself).
+    // player's host, whatever the route (ToHost names its host itself). On
+    // the server, Send of a code only the server receives loops back only.
     void Send(NetPacket* packet) { Transmit(Route::Any, -1, packet); }
     void SendClientToServer(NetPacket* packet) { Transmit(Route::ClientToServer, -1, packet); }
     void SendServerToClient(NetPacket* packet) { Transmit(Route::ServerToClient, -1, packet); }

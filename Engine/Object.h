@@ -33,8 +33,12 @@ public:
 private:
     friend class ObjectManager;
 
+    static constexpr uint32_t kNotPending = ~0u;
+
     ObjectManager* manager_ = nullptr;
     uint32_t objectId_ = 0;
+    // Its place in the manager's list of objects awaiting deletion.
+    uint32_t pendingSlot_ = kNotPending;
     std::string objectName_;
     uint32_t nameHash_ = HashName({});
 };

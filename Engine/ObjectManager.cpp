@@ -54,7 +54,7 @@ Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t
     object->manager_ = this;
     CriticalSection::Lock lock(lock_);
     byId_[id] = object;
-    byNameHash_.emplace(object->GetObjectNameHash(), object);
+    ++listings_;
     return object;
 }
 
@@ -73,17 +73,7 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
                          className.c_str());
         return nullptr;
     }
-    {
-        CriticalSection::Lock lock(lock_);
-        for (auto it = byNameHash_.begin(); it != byNameHash_.end(); ++it) {
-            if (it->second == object) {
-                byNameHash_.erase(it);
-                break;
-            }
-        }
-        object->SetObjectName(path);
-        byNameHash_.emplace(object->GetObjectNameHash(), object);
-    }
+    object->SetObjectName(path);
     object->Load(*table);
     return object;
 }
@@ -97,8 +87,7 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
     }
     {
         CriticalSection::Lock lock(lock_);
-        for (Object* pending : pending_)
-            if (pending == object) return;  // already on its way out
+        if (object->pendingSlot_ != Object::kNotPending) return;  // already on its way out
     }
     auto* entity = dynamic_cast<Entity*>(object);
     // The entity may still find itself and its objects by id while it lets go;
@@ -110,10 +99,13 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
     }
     {
         CriticalSection::Lock lock(lock_);
-        for (Object* pending : pending_)
-            if (pending == object) return;  // its OnDestroy destroyed it
+        if (object->pendingSlot_ != Object::kNotPending) return;  // its OnDestroy destroyed it
         Unlist(object);
+        object->pendingSlot_ = static_cast<uint32_t>(pending_.size());
         pending_.push_back(object);
+        ++pendingCount_;
+        if (destroyRecords_.size() == 2 * kDestroyRecordsKept)
+            destroyRecords_.erase(destroyRecords_.begin(), destroyRecords_.begin() + kDestroyRecordsKept);
         destroyRecords_.push_back({object->GetClassInfo().GetName(), file ? file : "", line});
     }
     if (entity && entity->IsInWorld()) gEngine->GetWorld()->RemoveEntity(entity);
@@ -121,13 +113,33 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
 
 int ObjectManager::DestroyPendingObjects(int max) {
     int destroyed = 0;
-    while (!pending_.empty() && (max < 0 || destroyed < max)) {
-        Object* object = pending_.front();
-        pending_.erase(pending_.begin());
+    while (pendingCount_ > 0 && (max < 0 || destroyed < max)) {
+        Object* object = pending_[pendingHead_++];
+        if (!object) continue;
+        object->pendingSlot_ = Object::kNotPending;
+        --pendingCount_;
         delete object;  // its destructor may destroy further objects
         ++destroyed;
     }
+    if (pendingCount_ == 0) {
+        pending_.clear();
+        pendingHead_ = 0;
+    } else if (pendingHead_ > 32 && pendingHead_ * 2 > pending_.size()) {
+        CompactPending();
+    }
     return destroyed;
+}
+
+void ObjectManager::CompactPending() {
+    size_t kept = 0;
+    for (size_t i = pendingHead_; i < pending_.size(); ++i) {
+        Object* object = pending_[i];
+        if (!object) continue;
+        object->pendingSlot_ = static_cast<uint32_t>(kept);
+        pending_[kept++] = object;
+    }
+    pending_.resize(kept);
+    pendingHead_ = 0;
 }
 
 LoadTable* ObjectManager::LoadTableFile(const std::string& path) { return GetRecords().Find(path); }
@@ -140,42 +152,51 @@ const LoadTable& ObjectManager::GetLoadTable(const std::string& path) {
 void ObjectManager::Unlist(Object* object) {
     auto it = byId_.find(object->GetObjectId());
     if (it != byId_.end() && it->second == object) byId_.erase(it);
-    for (auto h = byNameHash_.begin(); h != byNameHash_.end(); ++h) {
-        if (h->second == object) {
-            byNameHash_.erase(h);
-            break;
-        }
-    }
 }
 
 void ObjectManager::OnObjectDeleted(Object* object) {
     if (!alive_) return;
     CriticalSection::Lock lock(lock_);
     Unlist(object);
-    for (auto p = pending_.begin(); p != pending_.end(); ++p) {
-        if (*p == object) {
-            pending_.erase(p);
-            break;
+    if (object->pendingSlot_ != Object::kNotPending) {
+        pending_[object->pendingSlot_] = nullptr;
+        object->pendingSlot_ = Object::kNotPending;
+        if (--pendingCount_ == 0) {
+            pending_.clear();
+            pendingHead_ = 0;
         }
     }
 }
 
 void ObjectManager::Reset() {
     DestroyPendingObjects(-1);
-    // Lowest id first; a destructor may delete further objects, which leave the map themselves.
+    // Lowest id first; a destructor may delete further objects, which leave
+    // the table themselves, or make new ones, which send us back to sorting.
+    std::vector<uint32_t> ids;
     while (true) {
-        Object* object = nullptr;
+        uint64_t listings;
         {
             CriticalSection::Lock lock(lock_);
             if (byId_.empty()) break;
-            auto lowest = byId_.begin();
-            object = lowest->second;
-            byId_.erase(lowest);
+            ids.clear();
+            for (const auto& entry : byId_) ids.push_back(entry.first);
+            listings = listings_;
         }
-        delete object;
-        DestroyPendingObjects(-1);
+        std::sort(ids.begin(), ids.end());
+        for (uint32_t id : ids) {
+            Object* object = nullptr;
+            {
+                CriticalSection::Lock lock(lock_);
+                if (listings_ != listings) break;
+                auto it = byId_.find(id);
+                if (it == byId_.end()) continue;
+                object = it->second;
+                byId_.erase(it);
+            }
+            delete object;
+            DestroyPendingObjects(-1);
+        }
     }
-    byNameHash_.clear();
     destroyRecords_.clear();
     nextCounter_ = 1;
     hostIndex_ = 0;

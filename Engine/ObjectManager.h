@@ -2,7 +2,7 @@
 // Creates, finds and destroys the objects of the game by id, and reads records.
 #include <cstdint>
 #include <string>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/CriticalSection.h"
@@ -66,10 +66,13 @@ public:
     void DestroyObjectEx(Object* object, const char* file, int line);
     // Deletes up to max pending objects (-1: all), oldest first; returns how many.
     int DestroyPendingObjects(int max = -1);
-    size_t GetNumPendingObjects() const { return pending_.size(); }
+    size_t GetNumPendingObjects() const { return pendingCount_; }
     size_t GetNumObjects() const { return byId_.size(); }
 
-    // Who asked for each destruction, for tracking (and for tests).
+    // Who asked for each destruction, oldest first, for tracking (and for
+    // tests): the latest kDestroyRecordsKept at least, so a long game does
+    // not grow it without end.
+    static constexpr size_t kDestroyRecordsKept = 1024;
     struct DestroyRecord {
         std::string className;
         std::string file;
@@ -93,17 +96,24 @@ public:
     void OnObjectDeleted(Object* object);
 
 private:
-    // Drops the object from the id and name tables; the caller holds the lock.
+    // Drops the object from the id table; the caller holds the lock.
     void Unlist(Object* object);
+    // Closes the gaps deletions left in the pending list.
+    void CompactPending();
     Object* CreateObjectByName(const std::string& className, uint32_t id);
 
     CriticalSection lock_;
     bool alive_ = true;
     uint32_t hostIndex_ = 0;
     uint32_t nextCounter_ = 1;
-    std::map<uint32_t, Object*> byId_;
-    std::multimap<uint32_t, Object*> byNameHash_;
+    std::unordered_map<uint32_t, Object*> byId_;
+    // Counts every listing, so Reset sees objects made while it deletes.
+    uint64_t listings_ = 0;
+    // Oldest first from pendingHead_; an object deleted directly while
+    // pending leaves a gap (null), so every step is constant time.
     std::vector<Object*> pending_;
+    size_t pendingHead_ = 0;
+    size_t pendingCount_ = 0;
     std::vector<Object*> destroying_;  // inside their OnDestroy
     std::vector<DestroyRecord> destroyRecords_;
     LoadTable empty_;

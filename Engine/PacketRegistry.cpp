@@ -52,6 +52,9 @@ PacketRegistration::PacketRegistration(int code, PacketMaker make, PacketDirecti
 PacketRegistration::PacketRegistration(int code, PacketMaker make, PacketDirection direction, CommandMaker command)
     : code_(code), registered_(PacketRegistry::Register(code, {make, direction, nullptr, command})) {}
 
+PacketRegistration::PacketRegistration(int code, const PacketEntry& entry)
+    : code_(code), registered_(PacketRegistry::Register(code, entry)) {}
+
 PacketRegistration::~PacketRegistration() {
     if (registered_) PacketRegistry::Unregister(code_);
 }

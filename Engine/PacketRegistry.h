@@ -55,6 +55,8 @@ public:
     // An object-interaction packet whose command is rebuilt on receipt and
     // queued on the packet's object (on the server that also sends it on).
     PacketRegistration(int code, PacketMaker make, PacketDirection direction, CommandMaker command);
+    // Either of the two, as the entry says.
+    PacketRegistration(int code, const PacketEntry& entry);
     ~PacketRegistration();
     PacketRegistration(const PacketRegistration&) = delete;
     PacketRegistration& operator=(const PacketRegistration&) = delete;

@@ -2,12 +2,66 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "Engine/Actor.h"
 
 namespace GAME {
 
-World::World() = default;
+// Columns of kCellSize × kCellSize over the ground plane (x, z); height does
+// not matter, so an entity is filed by where it stands. Positions the grid
+// cannot file (not finite, or beyond kLimit cells from the origin) are kept
+// apart and tested by every query.
+struct World::Grid {
+    static constexpr double kCellSize = 16.0;
+    static constexpr double kLimit = 1 << 30;
+
+    struct KeyHash {
+        size_t operator()(uint64_t key) const {
+            key ^= key >> 33;
+            key *= 0xff51afd7ed558ccdULL;
+            key ^= key >> 33;
+            return static_cast<size_t>(key);
+        }
+    };
+
+    static bool Cell(double v, int32_t& cell) {
+        double c = std::floor(v / kCellSize);
+        if (!(c >= -kLimit && c < kLimit)) return false;
+        cell = static_cast<int32_t>(c);
+        return true;
+    }
+    static uint64_t Key(int32_t x, int32_t z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    }
+    static bool KeyOf(const Vec3& p, uint64_t& key) {
+        int32_t x, z;
+        if (!Cell(p.x, x) || !Cell(p.z, z)) return false;
+        key = Key(x, z);
+        return true;
+    }
+
+    std::unordered_map<uint64_t, std::vector<Entity*>, KeyHash> cells;
+    std::vector<Entity*> offGrid;
+};
+
+namespace {
+
+Vec3 WorldPosition(const Entity* entity) { return entity->GetPosition().ToWorldSpace(); }
+
+// Squared distance on the ground plane from (x, z) to the segment from a to b.
+double GroundDistanceSquared(double x, double z, const Vec3& a, const Vec3& b) {
+    double dx = double(b.x) - a.x, dz = double(b.z) - a.z;
+    double px = x - a.x, pz = z - a.z;
+    double len2 = dx * dx + dz * dz;
+    double t = len2 > 0 ? std::clamp((px * dx + pz * dz) / len2, 0.0, 1.0) : 0.0;
+    double ex = px - t * dx, ez = pz - t * dz;
+    return ex * ex + ez * ez;
+}
+
+}  // namespace
+
+World::World() : grid_(std::make_unique<Grid>()) {}
 
 World::~World() { Clear(); }
 
@@ -25,29 +79,159 @@ Region* World::GetRegion(uint32_t id) const {
 
 void World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     if (!entity) return;
+    if (entity->world_) {
+        entity->world_->SetCoords(entity, coords);
+        return;
+    }
     entity->coords_ = coords;
-    if (entity->inWorld_) return;
-    entity->inWorld_ = true;
+    entity->world_ = this;
+    entity->worldSlot_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(entity);
+    Bucket(entity);
+    NoteBoundingRadius(entity->boundingRadius_);
 }
 
 void World::RemoveEntity(Entity* entity) {
-    if (!entity || !entity->inWorld_) return;
-    entity->inWorld_ = false;
-    entities_.erase(std::remove(entities_.begin(), entities_.end(), entity), entities_.end());
+    if (!entity || !entity->world_) return;
+    if (entity->world_ != this) {
+        entity->world_->RemoveEntity(entity);
+        return;
+    }
+    Unbucket(entity);
+    entities_[entity->worldSlot_] = nullptr;
+    entity->world_ = nullptr;
+    ++holes_;
+    if (holes_ > 32 && holes_ * 2 > entities_.size()) Compact();
 }
 
 void World::SetCoords(Entity* entity, const WorldCoords& coords) {
-    if (entity) entity->coords_ = coords;
+    if (!entity) return;
+    if (entity->world_ != this) {
+        if (entity->world_)
+            entity->world_->SetCoords(entity, coords);
+        else
+            entity->coords_ = coords;
+        return;
+    }
+    uint64_t before = 0, after = 0;
+    bool wasOn = Grid::KeyOf(WorldPosition(entity), before);
+    bool isOn = Grid::KeyOf(coords.GetPosition().ToWorldSpace(), after);
+    if (wasOn == isOn && before == after) {
+        entity->coords_ = coords;
+        return;
+    }
+    Unbucket(entity);
+    entity->coords_ = coords;
+    Bucket(entity);
 }
 
+const std::vector<Entity*>& World::GetAllEntities() const {
+    if (holes_) Compact();
+    return entities_;
+}
+
+void World::Bucket(Entity* entity) {
+    uint64_t key;
+    std::vector<Entity*>* cell =
+        Grid::KeyOf(WorldPosition(entity), key) ? &grid_->cells[key] : &grid_->offGrid;
+    entity->cell_ = cell;
+    entity->cellSlot_ = static_cast<uint32_t>(cell->size());
+    cell->push_back(entity);
+}
+
+void World::Unbucket(Entity* entity) {
+    std::vector<Entity*>& cell = *entity->cell_;
+    Entity* last = cell.back();
+    cell[entity->cellSlot_] = last;
+    last->cellSlot_ = entity->cellSlot_;
+    cell.pop_back();
+    entity->cell_ = nullptr;
+    uint64_t key;
+    if (cell.empty() && &cell != &grid_->offGrid && Grid::KeyOf(WorldPosition(entity), key)) grid_->cells.erase(key);
+}
+
+void World::NoteBoundingRadius(float radius) {
+    float reach = std::fabs(radius);
+    if (reach > maxBoundingRadius_) maxBoundingRadius_ = reach;
+}
+
+void World::Compact() const {
+    size_t kept = 0;
+    float maxRadius = 0.0f;
+    for (Entity* entity : entities_) {
+        if (!entity) continue;
+        entity->worldSlot_ = static_cast<uint32_t>(kept);
+        entities_[kept++] = entity;
+        float reach = std::fabs(entity->boundingRadius_);
+        if (reach > maxRadius) maxRadius = reach;
+    }
+    entities_.resize(kept);
+    holes_ = 0;
+    maxBoundingRadius_ = maxRadius;
+}
+
+template <class Test>
+void World::Scan(const Test& test, std::vector<Entity*>& out) const {
+    for (Entity* entity : entities_)
+        if (entity && test(entity)) out.push_back(entity);
+}
+
+template <class Test>
+void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, std::vector<Entity*>& out) const {
+    size_t live = GetNumEntities();
+    if (live == 0) return;
+    double lowX = std::min<double>(a.x, b.x) - reach, highX = std::max<double>(a.x, b.x) + reach;
+    double lowZ = std::min<double>(a.z, b.z) - reach, highZ = std::max<double>(a.z, b.z) + reach;
+    if (!std::isfinite(lowX) || !std::isfinite(highX) || !std::isfinite(lowZ) || !std::isfinite(highZ) ||
+        !(reach >= 0)) {
+        Scan(test, out);
+        return;
+    }
+    // Cells beyond the grid's edge hold nothing: clamped one past it.
+    auto range = [](double low, double high, int64_t& first, int64_t& last) {
+        first = static_cast<int64_t>(std::clamp(std::floor(low / Grid::kCellSize), -Grid::kLimit - 1, Grid::kLimit));
+        last = static_cast<int64_t>(std::clamp(std::floor(high / Grid::kCellSize), -Grid::kLimit - 1, Grid::kLimit));
+    };
+    int64_t x0, x1, z0, z1;
+    range(lowX, highX, x0, x1);
+    range(lowZ, highZ, z0, z1);
+    // A cell costs a look-up, an entity a test: past this many cells a scan is cheaper.
+    double cells = double(std::max<int64_t>(0, x1 - x0 + 1)) * double(std::max<int64_t>(0, z1 - z0 + 1));
+    if (cells * 8 > double(live)) {
+        Scan(test, out);
+        return;
+    }
+    size_t first = out.size();
+    const double half = Grid::kCellSize * 0.5;
+    const double cellReach = reach + half * std::sqrt(2.0);
+    for (int64_t x = x0; x <= x1; ++x) {
+        for (int64_t z = z0; z <= z1; ++z) {
+            if (GroundDistanceSquared(x * Grid::kCellSize + half, z * Grid::kCellSize + half, a, b) >
+                cellReach * cellReach)
+                continue;
+            auto it = grid_->cells.find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z)));
+            if (it == grid_->cells.end()) continue;
+            for (Entity* entity : it->second)
+                if (test(entity)) out.push_back(entity);
+        }
+    }
+    for (Entity* entity : grid_->offGrid)
+        if (test(entity)) out.push_back(entity);
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [](const Entity* l, const Entity* r) { return l->worldSlot_ < r->worldSlot_; });
+}
+
+// Each query's test is the one a scan of every entity applies; the grid only
+// chooses whom to test, with a margin for the rounding of the test.
 void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out, bool) const {
     Vec3 centre = WorldVec3(region, sphere.center).ToWorldSpace();
     float r2 = sphere.radius * sphere.radius;
-    for (Entity* entity : entities_) {
-        Vec3 d = entity->GetPosition().ToWorldSpace() - centre;
-        if (d.LengthSquared() <= r2) out.push_back(entity);
-    }
+    auto inside = [&](const Entity* entity) {
+        Vec3 d = WorldPosition(entity) - centre;
+        return d.LengthSquared() <= r2;
+    };
+    double reach = std::fabs(double(sphere.radius)) * (1 + 1e-5) + 1e-4;
+    Collect(centre, centre, reach, inside, out);
 }
 
 bool World::GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface& surface, int, bool) const {
@@ -63,10 +247,20 @@ bool World::GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface
 
 void World::GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool) const {
     Ray worldRay(ray.origin.ToWorldSpace(), ray.direction);
-    for (Entity* entity : entities_) {
-        Sphere bounds(entity->GetPosition().ToWorldSpace(), entity->GetBoundingRadius());
-        if (bounds.IntersectRay(worldRay) <= length) out.push_back(entity);
+    auto hit = [&](const Entity* entity) {
+        Sphere bounds(WorldPosition(entity), entity->GetBoundingRadius());
+        return bounds.IntersectRay(worldRay) <= length;
+    };
+    // Beside the ray the test's rounding grows with the distance from the
+    // origin; a direction far from unit length makes the test no ray test.
+    double unitError = std::fabs(double(ray.direction.LengthSquared()) - 1.0);
+    if (!(length >= 0) || !(unitError <= 1e-5)) {
+        Scan(hit, out);
+        return;
     }
+    double maxRadius = maxBoundingRadius_;
+    double reach = maxRadius * (1 + 1e-5) + (double(length) + 2 * maxRadius + 1) * 4e-3 + 1e-4;
+    Collect(worldRay.origin, worldRay.GetPoint(length), reach, hit, out);
 }
 
 void World::GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, float angle, float length,
@@ -76,12 +270,14 @@ void World::GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, floa
     if (axisLength == 0.0f) return;
     Vec3 axis = direction * (1.0f / axisLength);
     float cosHalf = std::cos(angle * 0.5f);
-    for (Entity* entity : entities_) {
-        Vec3 d = entity->GetPosition().ToWorldSpace() - origin;
+    auto inside = [&](const Entity* entity) {
+        Vec3 d = WorldPosition(entity) - origin;
         float distance = d.Length();
-        if (distance > length) continue;
-        if (distance == 0.0f || Dot(d, axis) >= cosHalf * distance) out.push_back(entity);
-    }
+        if (distance > length) return false;
+        return distance == 0.0f || Dot(d, axis) >= cosHalf * distance;
+    };
+    double reach = double(length) * (1 + 1e-5) + 1e-4;
+    Collect(origin, origin, reach, inside, out);
 }
 
 void World::GetEntitiesInFrustum(const WorldFrustum& frustum, const RTTI_ClassInfo* filter,
@@ -89,13 +285,17 @@ void World::GetEntitiesInFrustum(const WorldFrustum& frustum, const RTTI_ClassIn
     Region* region = frustum.GetRegion();
     if (!region) return;
     for (Entity* entity : entities_) {
+        if (!entity) continue;
         if (filter && !entity->GetClassInfo().IsA(*filter)) continue;
         Vec3 local = entity->GetPosition().ToWorldSpace() - region->GetOffsetVec();
         if (frustum.Contains(local)) out.push_back(entity);
     }
 }
 
-void World::GetEntities(std::vector<Entity*>& out, int) const { out.insert(out.end(), entities_.begin(), entities_.end()); }
+void World::GetEntities(std::vector<Entity*>& out, int) const {
+    for (Entity* entity : entities_)
+        if (entity) out.push_back(entity);
+}
 
 Region* World::GetRegionContainingPoint(const IntVec3& point) const {
     for (const auto& region : regions_)
@@ -113,31 +313,40 @@ void World::Update(int frameTimeMs) {
     if (frameTimeMs > 0) gEngine->AdvanceTime(static_cast<uint32_t>(frameTimeMs));
     // Entities may leave, be destroyed or be added while others update: walk ids.
     std::vector<uint32_t> ids;
-    ids.reserve(entities_.size());
-    for (Entity* entity : entities_) ids.push_back(entity->GetObjectId());
+    ids.reserve(GetNumEntities());
+    for (Entity* entity : entities_)
+        if (entity) ids.push_back(entity->GetObjectId());
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     for (uint32_t id : ids) {
         auto* entity = objects->GetObject<Entity>(id);
-        if (!entity || !entity->inWorld_) continue;
+        if (!entity || !entity->IsInWorld()) continue;
         if (!entity->initialUpdateDone_) {
             entity->InitialUpdate();
             entity->initialUpdateDone_ = true;
-            if (objects->GetObject(id) != entity || !entity->inWorld_) continue;
+            if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
         if (auto* actor = dynamic_cast<Actor*>(entity)) {
             actor->ExecuteCommands();
-            if (objects->GetObject(id) != entity || !entity->inWorld_) continue;
+            if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
         entity->PreAnimationUpdate(frameTimeMs);
-        if (objects->GetObject(id) != entity || !entity->inWorld_) continue;
+        if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         entity->UpdateSelf(frameTimeMs);
     }
     objects->DestroyPendingObjects(-1);
 }
 
 void World::Clear() {
-    for (Entity* entity : entities_) entity->inWorld_ = false;
+    for (Entity* entity : entities_) {
+        if (!entity) continue;
+        entity->world_ = nullptr;
+        entity->cell_ = nullptr;
+    }
     entities_.clear();
+    holes_ = 0;
+    grid_->cells.clear();
+    grid_->offGrid.clear();
+    maxBoundingRadius_ = 0.0f;
     regions_.clear();
 }
 

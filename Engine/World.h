@@ -19,10 +19,19 @@ public:
     Region* GetRegion(uint32_t id) const;
     const std::vector<std::unique_ptr<Region>>& GetRegions() const { return regions_; }
 
+    // Places the entity at the coordinates; one already placed only moves.
     void AddEntity(Entity* entity, const WorldCoords& coords, bool notify = true);
+    // Takes the entity out of the world that holds it (constant time on average).
     void RemoveEntity(Entity* entity);
     void SetCoords(Entity* entity, const WorldCoords& coords);
-    const std::vector<Entity*>& GetAllEntities() const { return entities_; }
+    // Every entity in the order of placement. Not for every frame: it closes
+    // the gaps removals left (GetEntities appends without).
+    const std::vector<Entity*>& GetAllEntities() const;
+    size_t GetNumEntities() const { return entities_.size() - holes_; }
+
+    // The queries answer from a grid of columns over the ground plane and
+    // return what a scan of every entity in the order of placement would:
+    // the same entities in the same order.
 
     // Entities whose position lies inside the sphere (centre relative to the region).
     void GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
@@ -61,8 +70,34 @@ public:
     void Clear();
 
 private:
+    struct Grid;
+
+    // Appends the entities the test accepts among those whose position lies
+    // within reach of the segment from a to b on the ground plane (a point
+    // when a == b), in the order of placement. Falls back to a scan where the
+    // grid would not pay.
+    template <class Test>
+    void Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, std::vector<Entity*>& out) const;
+    template <class Test>
+    void Scan(const Test& test, std::vector<Entity*>& out) const;
+    // Files the entity under the grid cell of its position.
+    void Bucket(Entity* entity);
+    void Unbucket(Entity* entity);
+    void NoteBoundingRadius(float radius);
+    // Closes the gaps removals left in the list of entities.
+    void Compact() const;
+
+    friend class Entity;
+
     std::vector<std::unique_ptr<Region>> regions_;
-    std::vector<Entity*> entities_;
+    // In the order of placement; a removed entity leaves a gap (null) until
+    // the next compaction, so removal keeps the order in constant time.
+    mutable std::vector<Entity*> entities_;
+    mutable size_t holes_ = 0;
+    std::unique_ptr<Grid> grid_;
+    // The largest bounding radius of a placed entity (ray queries reach this
+    // far beside the ray); recomputed when the list is compacted.
+    mutable float maxBoundingRadius_ = 0.0f;
     unsigned frames_ = 0;
 };
 

@@ -1,8 +1,11 @@
-// Designer formula evaluation against muParser on the same formulas and values.
-// Prints the ratio of the two at the end; the target is at most 1.5.
+// Designer formula evaluation against muParser on the same formulas and values,
+// formula by formula and all six together. Prints the ratio of the two for
+// each at the end; the target is at most 1.0 on every one.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <muParser.h>
@@ -38,7 +41,8 @@ const std::pair<const char*, float> kVariables[] = {
 };
 constexpr size_t kVariableCount = std::size(kVariables);
 
-// Answers the way an owner with many variables does: by the slot of the name.
+// Answers the way the combat rules' owner does: by name when asked by name,
+// and by binding each name to the place that holds its working value.
 class CombatOwner : public EquationInterface<float> {
 public:
     CombatOwner() {
@@ -53,19 +57,49 @@ public:
         value = values_[slot];
         return true;
     }
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override {
+        int slot = index_.Find(name);
+        if (slot < 0) return {};
+        return {&values_[slot], -1};
+    }
 
 private:
     DesignerVariableIndex index_;
     float values_[kVariableCount];
 };
 
+// The formulas to time: one (by index) or, with -1, all six.
+std::vector<const char*> Formulas(int64_t which) {
+    if (which < 0) return {std::begin(kFormulas), std::end(kFormulas)};
+    return {kFormulas[which]};
+}
+
+// Both sides must agree on every formula (within float rounding), or the
+// comparison times different work.
+double MuParserValue(const char* text) {
+    double values[kVariableCount];
+    mu::Parser parser;
+    for (size_t i = 0; i < kVariableCount; ++i) {
+        values[i] = kVariables[i].second;
+        parser.DefineVar(kVariables[i].first, &values[i]);
+    }
+    parser.SetExpr(text);
+    return parser.Eval();
+}
+
 void BM_DesignerEquation(benchmark::State& state) {
     CombatOwner owner;
     std::vector<std::unique_ptr<DesignerEquation<float>>> formulas;
-    for (const char* text : kFormulas) {
+    for (const char* text : Formulas(state.range(0))) {
         formulas.push_back(std::make_unique<DesignerEquation_Algebra>());
         if (!formulas.back()->ParseEquation(text, &owner)) {
             state.SkipWithError(text);
+            return;
+        }
+        double ours = (*formulas.back())();
+        double theirs = MuParserValue(text);
+        if (std::fabs(ours - theirs) > 1e-5 * std::fabs(theirs)) {
+            state.SkipWithError(("the two disagree on " + std::string(text)).c_str());
             return;
         }
     }
@@ -75,18 +109,19 @@ void BM_DesignerEquation(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_DesignerEquation);
+BENCHMARK(BM_DesignerEquation)->DenseRange(-1, int(std::size(kFormulas)) - 1);
 
 void BM_MuParser(benchmark::State& state) {
     double values[kVariableCount];
-    std::vector<mu::Parser> parsers(std::size(kFormulas));
+    std::vector<const char*> texts = Formulas(state.range(0));
+    std::vector<mu::Parser> parsers(texts.size());
     try {
         for (size_t f = 0; f < parsers.size(); ++f) {
             for (size_t i = 0; i < kVariableCount; ++i) {
                 values[i] = kVariables[i].second;
                 parsers[f].DefineVar(kVariables[i].first, &values[i]);
             }
-            parsers[f].SetExpr(kFormulas[f]);
+            parsers[f].SetExpr(texts[f]);
             parsers[f].Eval();  // the first evaluation compiles to bytecode
         }
     } catch (mu::Parser::exception_type& e) {
@@ -99,7 +134,7 @@ void BM_MuParser(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_MuParser);
+BENCHMARK(BM_MuParser)->DenseRange(-1, int(std::size(kFormulas)) - 1);
 
 // Shows each run as usual and keeps the median times for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -108,7 +143,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -130,10 +165,13 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto ours = reporter.medians.find("BM_DesignerEquation");
-    auto theirs = reporter.medians.find("BM_MuParser");
-    if (ours != reporter.medians.end() && theirs != reporter.medians.end() && theirs->second > 0)
-        std::printf("designer formulas / muParser = %.2f (medians; target: at most 1.50)\n",
-                    ours->second / theirs->second);
+    // The ratio per formula (-1: all six), medians of the interleaved runs.
+    for (int f = -1; f < int(std::size(kFormulas)); ++f) {
+        auto ours = reporter.medians.find("BM_DesignerEquation/" + std::to_string(f));
+        auto theirs = reporter.medians.find("BM_MuParser/" + std::to_string(f));
+        if (ours == reporter.medians.end() || theirs == reporter.medians.end() || !(theirs->second > 0)) continue;
+        std::printf("designer formulas / muParser = %.2f (target: at most 1.0)  %s\n", ours->second / theirs->second,
+                    f < 0 ? "all six" : kFormulas[f]);
+    }
     return 0;
 }

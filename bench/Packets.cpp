@@ -1,5 +1,10 @@
-// Packets: write, frame and read every registered packet class, and the
-// routing and dispatch of many small packets between a server and 3 clients.
+// Packets: write, frame and read every registered packet class (filled from
+// its fuzz seed), a full all-players list, and the routing and dispatch of
+// many small packets between a server and 3 clients.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,16 +19,46 @@
 #include "Engine/NetPacketDescriber.h"
 #include "Engine/PacketRegistry.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/PlayerListPackets.h"
 
 namespace {
 
 using namespace GAME;
 
-// One packet of a registered class: written, framed as the transport frames
-// it, then made afresh and read back as the receive path does.
+// The tests' data folder: GAME_TEST_DATA, else found from the source or the
+// working folder (the project's root or its build folder).
+std::filesystem::path TestData() {
+    if (const char* data = std::getenv("GAME_TEST_DATA")) return data;
+    for (std::filesystem::path root : {std::filesystem::path(__FILE__).parent_path().parent_path(),
+                                       std::filesystem::current_path(), std::filesystem::current_path() / "../.."})
+        if (std::filesystem::exists(root / "tests/data/fuzz")) return root / "tests/data";
+    return {};
+}
+
+// The packet's seed of the fuzz corpus (its code, then a filled packet's
+// payload); empty when there is none.
+std::vector<uint8_t> SeedPayload(int code) {
+    static const std::filesystem::path root = TestData();
+    std::ifstream in(root / "fuzz" / "packet_readers" / (std::to_string(code) + ".bin"), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 2) return {};
+    return {bytes.begin() + 2, bytes.end()};
+}
+
+// One packet of a registered class, filled from its seed: written, framed as
+// the transport frames it, then made afresh and read back as the receive path does.
 void RoundTrip(benchmark::State& state, int code) {
     const PacketEntry& entry = *PacketRegistry::Find(code);
     std::unique_ptr<NetPacket> packet(entry.make());
+    // Without a seed (the benchmark's own classes) the packet goes as made.
+    if (const std::vector<uint8_t> seed = SeedPayload(code); !seed.empty()) {
+        packet->BeginInbound(static_cast<int>(seed.size()));
+        packet->CopyInbound(seed.data(), static_cast<int>(seed.size()));
+        if (packet->InboundFailed()) {
+            state.SkipWithError("the seed does not read");
+            return;
+        }
+    }
     std::vector<uint8_t> frame;
     frame.reserve(256);
     for (auto _ : state) {
@@ -39,6 +74,36 @@ void RoundTrip(benchmark::State& state, int code) {
     }
     state.counters["bytes"] = packet->GetOutBufferSize();
 }
+
+// The server's player list of 16 players with 4 status skills each, written
+// and read back into a fresh packet.
+void BM_AllPlayersBasicInfo16x4(benchmark::State& state) {
+    AllPlayersBasicInfoPacket packet;
+    packet.players.resize(16);
+    for (size_t i = 0; i < packet.players.size(); ++i) {
+        PlayerNetBasicInfo& player = packet.players[i];
+        player.info.objectId = static_cast<uint32_t>(((i % 16) << 28) | (i + 1));
+        player.info.life = player.info.maxLife = 250.0f;
+        player.info.mana = player.info.maxMana = 120.0f;
+        player.info.level = static_cast<uint32_t>(10 + i);
+        player.info.classTag = i % 3 ? "tagCClass0" + std::to_string(i % 9 + 1) : "tagCustomClass";
+        for (int skill = 0; skill < 4; ++skill)
+            player.info.statusSkills.push_back("Records/Skills/Buffs/StatusSkill" + std::to_string(skill) + ".dbr");
+        player.name = u"Player" + std::u16string(1, static_cast<char16_t>(u'A' + i));
+        player.isMale = i % 2 == 0;
+    }
+    for (auto _ : state) {
+        packet.PrepareOutBuffer();
+        AllPlayersBasicInfoPacket received;
+        received.BeginInbound(static_cast<int>(packet.GetOutBufferSize()));
+        received.CopyInbound(reinterpret_cast<const unsigned char*>(packet.GetOutBuffer()),
+                             static_cast<int>(packet.GetOutBufferSize()));
+        if (received.InboundFailed() || received.players.size() != 16) state.SkipWithError("the list did not read");
+        benchmark::DoNotOptimize(received.players.data());
+    }
+    state.counters["bytes"] = packet.GetOutBufferSize();
+}
+BENCHMARK(BM_AllPlayersBasicInfo16x4)->Unit(benchmark::kMicrosecond);
 
 // A packet of fixed fields (16 bytes) whose handler only counts.
 class Tick : public NetPacket {

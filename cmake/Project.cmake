@@ -25,3 +25,22 @@ function(game_glob_sources out_var)
   endforeach()
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
+
+# Precompiled standard headers: the headers below are parsed once per target
+# instead of once per source (most sources spend most of their compile time on
+# them). GAME_PCH=OFF builds without, to check that each source includes what
+# it uses.
+option(GAME_PCH "Precompile the standard library (and GoogleTest for the tests)" ON)
+set(GAME_STD_PCH_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstdarg> <cstddef> <cstdint> <cstdio>
+  <cstring> <functional> <limits> <map> <memory> <mutex> <set> <string>
+  <string_view> <utility> <vector>)
+if(GAME_PCH)
+  # A header that cannot be used falls back to parsing silently: say so.
+  target_compile_options(game_warnings INTERFACE -Winvalid-pch)
+endif()
+function(game_precompile_std target)
+  if(GAME_PCH)
+    target_precompile_headers(${target} PRIVATE ${GAME_STD_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()

@@ -1,7 +1,8 @@
 // The damage-over-time replica lists a peer sends: rate records (type,
 // attacker, runs) and held-level records (type, runs), each list read from
 // the same payload. Whatever the bytes, a list holds only records a peer may
-// send; a list read whole writes back into bytes that read the same again.
+// send, a damaged one leaves the list as it was, and a list read whole writes
+// back into bytes that read the same again.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -35,12 +36,16 @@ bool Same(const FixedDurationDamageReplication& a, const FixedDurationDamageRepl
 
 template <class Record>
 void Check(const std::vector<uint8_t>& bytes) {
-    std::vector<Record> list;
+    // A list read into keeps what it held unless the whole payload reads.
+    const Record held{};
+    std::vector<Record> list = {held};
     NetPacketInBuffer in(bytes);
     const bool ok = Record::ReadList(in, list);
-    // Even a damaged list (the packet is then dropped) holds only acceptable records.
-    for (const Record& record : list) FUZZ_CHECK(IsAcceptableReplica(record.runs));
-    if (!ok) return;
+    if (!ok) {
+        FUZZ_CHECK(list.size() == 1 && Same(list[0], held));
+        return;
+    }
+    for (const Record& record : list) FUZZ_CHECK(ReplicaRefusal(record.type, record.runs) == nullptr);
 
     NetPacketOutBuffer out;
     Record::WriteList(out, list);

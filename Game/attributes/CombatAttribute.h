@@ -1,6 +1,7 @@
 #pragma once
 // One item of damage, damage modifier, defence or defence modifier taking part
 // in a single attack; owned by the attack's CombatAttributeAccumulator.
+#include <cstddef>
 #include <memory>
 
 #include "Game/attributes/CombatAttributeType.h"
@@ -9,11 +10,22 @@ namespace GAME {
 
 class Character;
 
+// Storage for the items of an attack and their lists: free lists per size and
+// thread, so that attacks allocate nothing once warmed up (sanitised builds
+// use the heap directly, to keep its checks). size must be the size given
+// when the block was taken.
+void* AllocateCombatBlock(std::size_t size);
+void FreeCombatBlock(void* block, std::size_t size) noexcept;
+
 class CombatAttribute {
 public:
     explicit CombatAttribute(CombatAttributeType type, bool reflectFilter = false)
         : type_(type), reflectFilter_(reflectFilter) {}
     virtual ~CombatAttribute() = default;
+
+    // Items live for one attack and are made by the dozen per attack.
+    static void* operator new(std::size_t size) { return AllocateCombatBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { FreeCombatBlock(block, size); }
 
     // A copy of the same class, modifiers included.
     virtual std::unique_ptr<CombatAttribute> Clone() const = 0;
@@ -46,7 +58,8 @@ public:
     // True for the reflex and influence items that reflected damage leaves out.
     virtual bool GetFilterForReflectDamage() const { return reflectFilter_; }
     virtual float GetDefense() const { return 0.0f; }
-    // True when this item absorbed the other (which the caller then deletes).
+    // True when this item absorbed the other (which the caller then deletes);
+    // only items of one type merge, so the accumulator asks no other.
     virtual bool MergeDefense(CombatAttribute* other);
 
 protected:

@@ -45,9 +45,13 @@ void CombatAttributeAccumulator::AddDamageModifier(CombatAttribute* item) { Appe
 
 void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
     if (!item) return;
+    // A defender hands over a dozen or more: room for them at once.
+    if (defenses_.capacity() == 0) defenses_.reserve(16);
     std::unique_ptr<CombatAttribute> owned(item);
+    // Only a defence of the same type may absorb it: the others are not asked.
+    const CombatAttributeType type = owned->GetType();
     for (auto& defense : defenses_)
-        if (defense->MergeDefense(owned.get())) return;
+        if (defense->GetType() == type && defense->MergeDefense(owned.get())) return;
     defenses_.push_back(std::move(owned));
 }
 
@@ -112,12 +116,35 @@ void CombatAttributeAccumulator::GetTotalDamageType(float& absolute, float& dura
         if (item->GetType() == type) item->GetTotalDamage(absolute, duration);
 }
 
+uint64_t CombatAttributeAccumulator::GetTotalDamageTypes(float (&absolute)[kNumCombatAttributeTypes],
+                                                         float (&duration)[kNumCombatAttributeTypes]) const {
+    static_assert(kNumCombatAttributeTypes <= 64);
+    // Each type's totals gather in item order, as GetTotalDamageType adds them.
+    uint64_t present = 0;
+    for (const auto& item : damage_) {
+        int type = static_cast<int>(item->GetType());
+        if (type < 0 || type >= kNumCombatAttributeTypes) continue;
+        const uint64_t bit = uint64_t{1} << type;
+        if (!(present & bit)) {
+            absolute[type] = duration[type] = 0.0f;
+            present |= bit;
+        }
+        item->GetTotalDamage(absolute[type], duration[type]);
+    }
+    return present;
+}
+
 float CombatAttributeAccumulator::GetTotalDefenseType(CombatAttributeType type) const {
     float absolute = 0.0f;
     float duration = 0.0f;
     for (const auto& defense : defenses_)
         if (defense->GetType() == type) defense->GetTotalDefense(absolute, duration);
     return absolute;
+}
+
+void CombatAttributeAccumulator::ClearDefenses() {
+    defenses_.clear();
+    defenseModifiers_.clear();
 }
 
 void CombatAttributeAccumulator::Clear() {

@@ -2,6 +2,8 @@
 // The running sum of one attack: its damage items and damage modifiers, the
 // defender's defences and defence modifiers, the region hit and the generator
 // that decides every chance of the attack's attributes.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,9 +12,22 @@
 
 namespace GAME {
 
+// Keeps the accumulator's lists in the attack storage too (they grow anew
+// with every attack).
+template <class T>
+struct CombatListAllocator {
+    using value_type = T;
+    CombatListAllocator() = default;
+    template <class U>
+    CombatListAllocator(const CombatListAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateCombatBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeCombatBlock(p, n * sizeof(T)); }
+    friend bool operator==(const CombatListAllocator&, const CombatListAllocator&) { return true; }
+};
+
 class CombatAttributeAccumulator {
 public:
-    using List = std::vector<std::unique_ptr<CombatAttribute>>;
+    using List = std::vector<std::unique_ptr<CombatAttribute>, CombatListAllocator<std::unique_ptr<CombatAttribute>>>;
 
     CombatAttributeAccumulator() = default;
     virtual ~CombatAttributeAccumulator() = default;
@@ -20,6 +35,9 @@ public:
     // Appends a clone of every item of the source (this accumulator's lists are
     // not emptied first), then takes the source's seed and region.
     CombatAttributeAccumulator& operator=(const CombatAttributeAccumulator& other);
+    // Takes the items and the generator where the source left it.
+    CombatAttributeAccumulator(CombatAttributeAccumulator&& other) noexcept = default;
+    CombatAttributeAccumulator& operator=(CombatAttributeAccumulator&& other) noexcept = default;
 
     virtual RandomUniform& GetRandomGen() { return random_; }
     // A chance of 0 is always true and draws nothing; otherwise a whole number
@@ -61,12 +79,19 @@ public:
     // The caller zeroes the totals first.
     void GetTotalDamage(float& absolute, float& duration) const;
     void GetTotalDamageType(float& absolute, float& duration, CombatAttributeType type) const;
+    // GetTotalDamageType of every type at once, indexed by type (items of a
+    // type outside the table are left out). Only the entries of the types
+    // present are written (from 0); the result has bit t set for each.
+    uint64_t GetTotalDamageTypes(float (&absolute)[kNumCombatAttributeTypes],
+                                 float (&duration)[kNumCombatAttributeTypes]) const;
     // The absolute share of the defences of that type.
     float GetTotalDefenseType(CombatAttributeType type) const;
 
     // Looks at the damage list only.
     bool IsEmpty() const { return damage_.empty(); }
     void Clear();
+    // Drops the defences and defence modifiers only.
+    void ClearDefenses();
 
     const List& GetDamage() const { return damage_; }
     const List& GetDamageModifiers() const { return damageModifiers_; }

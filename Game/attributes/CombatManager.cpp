@@ -1,6 +1,8 @@
 #include "Game/attributes/CombatManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "Engine/ObjectManager.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
@@ -11,7 +13,11 @@
 #include "Game/core/RandomUniform.h"
 #include "Game/items/Bonus.h"
 
-#define COMBAT_TRACE(...) gEngine->LogChannel(0, gLogCombat, __VA_ARGS__)
+// The arguments are not even evaluated when nothing reads the log.
+#define COMBAT_TRACE(...)                                                          \
+    do {                                                                           \
+        if (gEngine->IsLogRead()) gEngine->LogChannel(0, gLogCombat, __VA_ARGS__); \
+    } while (0)
 
 namespace GAME {
 
@@ -137,7 +143,21 @@ void CombatManager::LoadRecord(const std::string& recordName) {
 
 bool CombatManager::GetDesignerVariable(const char* name, float& value) {
     int slot = VariableIndex().Find(name);
-    if (slot < 0) return false;
+    return slot >= 0 && GetBoundDesignerVariable(slot, value);
+}
+
+// Stored variables are read where they are kept; the four owner values are
+// asked of the owner at each evaluation.
+DesignerVariableBinding<float> CombatManager::BindDesignerVariable(const char* name) {
+    int slot = VariableIndex().Find(name);
+    if (slot < 0) return {};
+    int variable = kVariableNames[slot].variable;
+    if (variable >= 0) return {&variables_[variable], -1};
+    return {nullptr, slot};
+}
+
+bool CombatManager::GetBoundDesignerVariable(int slot, float& value) {
+    if (slot < 0 || slot >= static_cast<int>(std::size(kVariableNames))) return false;
     switch (int variable = kVariableNames[slot].variable) {
     case kStrength: value = OwnerAttribute(CharAttributeType::Strength); break;
     case kDexterity: value = OwnerAttribute(CharAttributeType::Dexterity); break;
@@ -195,6 +215,15 @@ float CombatManager::DesignerCalculateProbabilityToHit(float offensive, float de
     variables_[OffensiveAbilityDV] = offensive;
     variables_[DefensiveAbilityDV] = defensive;
     float pth = Evaluate(ProbabilityToHitEquation, 0.0f);
+    // A formula that divides 0 by 0 (both abilities 0) would let every attack
+    // land: a probability that is no number counts as 0.
+    if (!std::isfinite(pth)) {
+        if (!pthWarned_)
+            gEngine->Log(1, "-=- Combat Manager probability to hit is not a finite number (%f): counted as 0",
+                         static_cast<double>(pth));
+        pthWarned_ = true;
+        pth = 0.0f;
+    }
     COMBAT_TRACE("    PTH Offensive Ability %f\n", offensive);
     COMBAT_TRACE("    PTH Defensive Ability %f\n", defensive);
     COMBAT_TRACE("    PTH %f\n", pth);
@@ -255,9 +284,9 @@ float CombatManager::DesignerCalculateShieldBlockDamageReduction(float damage, f
     bool lessOrEqual = damage <= shieldDefense;
     const DesignerEquation<float>* formula =
         Formula(lessOrEqual ? ShieldDamageReductionEquationDLEB : ShieldDamageReductionEquationDGB);
+    if (!formula) return damage;  // the damage as it is, and no trace
     COMBAT_TRACE(lessOrEqual ? "    Shield Block Reduction (Damage <= Block)\n"
                              : "    Shield Block Reduction (Damage > Block)\n");
-    if (!formula) return damage;
     float result = std::max((*formula)(), 0.0f);
     COMBAT_TRACE("           Damage (%f) Result (%f)\n", damage, result);
     return result;

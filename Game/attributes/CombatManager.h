@@ -70,6 +70,8 @@ public:
     void LoadRecord(const std::string& recordName);
 
     bool GetDesignerVariable(const char* name, float& value) override;
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override;
+    bool GetBoundDesignerVariable(int slot, float& value) override;
 
     // --- Designer calculations: each writes its variables, then evaluates ---
     float DesignerCalculatePhysicalDamage(float damage) const;
@@ -78,6 +80,7 @@ public:
     float DesignerCalculateElementalDurationDamage(float damage) const;
     float DesignerCalculateOffensiveAbility(float bonus) const;
     float DesignerCalculateDefensiveAbility(float bonus) const;
+    // A result that is not finite counts as 0 (logged once per manager).
     float DesignerCalculateProbabilityToHit(float offensive, float defensive) const;
     float DesignerCalculatePhysicalDamageDefense(float damage, float protection, float protectionAbsorption,
                                                  float bonus) const;
@@ -85,6 +88,7 @@ public:
     bool DesignerCalculateMeleeBlockChance(float blockChance, float modifier, float pth, RandomUniform& gen) const;
     bool DesignerCalculateProjectileBlockChance(float blockChance, float modifier, float pth,
                                                 RandomUniform& gen) const;
+    // Without the formula of its side: the damage, and no trace.
     float DesignerCalculateShieldBlockDamageReduction(float damage, float shieldDefense, float shieldAbsorption) const;
 
     // --- What damage over time holds against the character ---
@@ -215,6 +219,8 @@ private:
     float racialDefensePercent_ = 0.0f;
     float racialDefenseAbsolute_ = 0.0f;
     int32_t shieldRecoveryTimer_ = 0;
+    // A probability to hit that was no number has been logged.
+    mutable bool pthWarned_ = false;
 };
 
 }  // namespace GAME

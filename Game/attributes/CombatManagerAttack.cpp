@@ -1,6 +1,11 @@
 // The resolution of one attack against a combat manager's owner, and the
 // owner's answers to it: retaliation and reflected damage.
 #include <cmath>
+#include <bit>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Engine/EventManager.h"
 #include "Engine/LocalizationManager.h"
@@ -22,7 +27,11 @@
 #include "Game/quests/GameEvents.h"
 #include "Game/skills/SkillManager.h"
 
-#define COMBAT_TRACE(...) gEngine->LogChannel(0, gLogCombat, __VA_ARGS__)
+// The arguments are not even evaluated when nothing reads the log.
+#define COMBAT_TRACE(...)                                                          \
+    do {                                                                           \
+        if (gEngine->IsLogRead()) gEngine->LogChannel(0, gLogCombat, __VA_ARGS__); \
+    } while (0)
 
 namespace GAME {
 
@@ -36,6 +45,32 @@ T* FindObject(uint32_t id) {
 }
 
 Character* FindCharacter(uint32_t id) { return FindObject<Character>(id); }
+
+// The race list of an attack without an attacker.
+const std::vector<std::string> kNoRaces;
+
+// The copy of an attack kept for reflection, made only where it is needed
+// (a std::optional would clear all its room on every attack).
+class SavedAttack {
+public:
+    SavedAttack() {}
+    ~SavedAttack() {
+        if (made_) Get().~ParametersCombat();
+    }
+    SavedAttack(const SavedAttack&) = delete;
+    SavedAttack& operator=(const SavedAttack&) = delete;
+
+    void Make(const ParametersCombat& params) {
+        ::new (static_cast<void*>(room_)) ParametersCombat(params);
+        made_ = true;
+    }
+    bool IsMade() const { return made_; }
+    ParametersCombat& Get() { return *std::launder(reinterpret_cast<ParametersCombat*>(room_)); }
+
+private:
+    alignas(ParametersCombat) unsigned char room_[sizeof(ParametersCombat)];
+    bool made_ = false;
+};
 
 bool IsPlayer(const Character* character) { return character && character->GetClassInfo().IsA(Player::classInfo); }
 
@@ -66,7 +101,15 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     lifeLeechPercent_ = 0.0f;
     RandomUniform gen;
     gen.Seed(params.randoms.randoms[AttackRandoms::ResolutionSeed]);
-    ParametersCombat saved = params;
+    // The attack as it came, for reflection. Only a defender that reflects
+    // needs it, which its defences tell at step 6; until then nothing touches
+    // the attack's damage, so the copy waits for that, and then leaves out the
+    // defences just added and takes back the region. An attack that arrives
+    // with defences of its own is copied at once.
+    SavedAttack saved;
+    const CombatAttributeRegion arrivedRegion = params.accumulator.GetRegion();
+    if (!params.accumulator.GetDefenses().empty() || !params.accumulator.GetDefenseModifiers().empty())
+        saved.Make(params);
     racialDefensePercent_ = 0.0f;
     racialDefenseAbsolute_ = 0.0f;
     CombatAttributeRegion region = PickRegion(params.accumulator.GetRandomGen());
@@ -80,9 +123,8 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     COMBAT_TRACE("combat\n");
     COMBAT_TRACE("[\n");
     Character* attacker = FindCharacter(params.attackerId);
-    std::vector<std::string> attackerRaces;
+    const std::vector<std::string>& attackerRaces = attacker ? attacker->GetRace() : kNoRaces;
     if (attacker) {
-        attackerRaces = attacker->GetRace();
         RacialBonus_Defense racial;
         owner_->ContributeRacialBonusDefense(attackerRaces, racial);
         racialDefensePercent_ = racial.percent;
@@ -137,6 +179,11 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     // 6. The defender's defences, in every case.
     owner_->GetAllDefenseAttributes(params.accumulator);
     float reflectPercent = params.accumulator.GetTotalDefenseType(C::Reflect);
+    if (!saved.IsMade() && reflectPercent > 0.0f && params.style != Style::Direct) {
+        saved.Make(params);
+        saved.Get().accumulator.ClearDefenses();
+        saved.Get().accumulator.SetRegion(arrivedRegion);
+    }
 
     // 7 and 8.
     bool landed = false;
@@ -194,12 +241,15 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
 
         if (IsPlayer(attacker)) {
             PlayStats& stats = attacker->GetPlayStats();
-            for (int t = 0; t < kNumCombatAttributeTypes; ++t) {
-                float a = 0.0f;
-                float o = 0.0f;
-                attack.GetTotalDamageType(a, o, static_cast<C>(t));
-                if (a != 0.0f) stats.TallyDamageInflicted(a, PlayStatsDamageType(PlayStatsDamageType::CombatAttribute, t));
-                if (o != 0.0f) stats.TallyDamageInflicted(o, PlayStatsDamageType(PlayStatsDamageType::CombatAttribute, t));
+            float absoluteByType[kNumCombatAttributeTypes];
+            float overTimeByType[kNumCombatAttributeTypes];
+            // Type by type from 0, the types without damage left out.
+            for (uint64_t types = attack.GetTotalDamageTypes(absoluteByType, overTimeByType); types;
+                 types &= types - 1) {
+                const int t = std::countr_zero(types);
+                const PlayStatsDamageType kind(PlayStatsDamageType::CombatAttribute, t);
+                if (absoluteByType[t] != 0.0f) stats.TallyDamageInflicted(absoluteByType[t], kind);
+                if (overTimeByType[t] != 0.0f) stats.TallyDamageInflicted(overTimeByType[t], kind);
             }
             if (params.racialBonusDamage != 0.0f)
                 stats.TallyDamageInflicted(params.racialBonusDamage, PlayStatsDamageType(PlayStatsDamageType::RacialBonus, 0));
@@ -257,9 +307,9 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
         skills.UnderAttack(params);
         if (reflectPercent > 0.0f) {
             COMBAT_TRACE("    ^b%f%% Damage Reflected\n", reflectPercent);
-            saved.accumulator.FilterReflectDamage();
-            saved.accumulator.ScaleDamage(reflectPercent);
-            ReflectCombatDamage(saved, params.attackerId);
+            saved.Get().accumulator.FilterReflectDamage();
+            saved.Get().accumulator.ScaleDamage(reflectPercent);
+            ReflectCombatDamage(saved.Get(), params.attackerId);
         }
     }
 
@@ -335,14 +385,22 @@ float CombatManager::CalculateDamageModifier(float pth, float rand) const {
 void CombatManager::Retaliation(ParametersCombat& params, SkillManager& skills) {
     RandomUniform gen;
     gen.Seed(params.randoms.randoms[AttackRandoms::RetaliationSeed]);
-    ParametersCombat retal(gen);
-    owner_->GetEquipRetaliationAttributes(retal.accumulator);
-    owner_->ContributeItemSetRetaliationAttributes(retal.accumulator);
-    owner_->ContributeGameBalanceRetaliationAttributes(retal.accumulator);
-    skills.GetRetaliationAttributes(retal.accumulator);
-    retal.accumulator.ProcessDamage(*owner_, 0.0f, 0.0f, 0.0f, 0.0f);
-    if (retal.accumulator.IsEmpty()) return;
+    // The answer's seven numbers come from gen in order, the first seeding its
+    // accumulator. Nothing else draws from gen, so the other six are drawn only
+    // once there is something to answer with, and the attack is built then.
+    AttackRandoms randoms;
+    randoms.Fill(gen, 0, 1);
+    CombatAttributeAccumulator answer;
+    answer.SetSeed(randoms.randoms[AttackRandoms::AccumulatorSeed]);
+    owner_->GetEquipRetaliationAttributes(answer);
+    owner_->ContributeItemSetRetaliationAttributes(answer);
+    owner_->ContributeGameBalanceRetaliationAttributes(answer);
+    skills.GetRetaliationAttributes(answer);
+    answer.ProcessDamage(*owner_, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (answer.IsEmpty()) return;
 
+    randoms.Fill(gen, 1, AttackRandoms::kCount);
+    ParametersCombat retal(randoms, std::move(answer));
     retal.style = Style::Direct;
     retal.attackerId = owner_->GetObjectId();
     retal.offensiveAbility = DesignerCalculateOffensiveAbility(0.0f);

@@ -35,7 +35,7 @@ void WriteRuns(NetPacketOutBuffer& out, const std::vector<DurationDamageInfo>& r
 
 // Reads every run the count announces but keeps no more than the cap, so a
 // record too long to accept still leaves the buffer where the next one starts
-// (IsAcceptableReplica then refuses it).
+// (ReplicaRefusal then refuses it).
 bool ReadRuns(NetPacketInBuffer& in, std::vector<DurationDamageInfo>& runs) {
     runs.clear();
     uint32_t word = 0;
@@ -56,34 +56,52 @@ void WriteRecords(NetPacketOutBuffer& out, const std::vector<Record>& list) {
     for (const Record& record : list) record.Write(out);
 }
 
+// A list longer than a list may be: logged, and nothing of it is taken.
+bool IsOverlong(size_t count) {
+    if (count <= static_cast<size_t>(kMaxReplicaRecords)) return false;
+    gEngine->Log(1, "Damage over time replica list refused: %zu records (at most %d)", count, kMaxReplicaRecords);
+    return true;
+}
+
+// Logs the refusal of a record a peer may not send; true when refused.
+bool Refused(uint32_t type, const std::vector<DurationDamageInfo>& runs) {
+    const char* why = ReplicaRefusal(type, runs);
+    if (why) gEngine->Log(1, "Damage over time replica of type %u refused: %s", type, why);
+    return why != nullptr;
+}
+
 template <class Record>
 bool ReadRecords(NetPacketInBuffer& in, std::vector<Record>& list) {
-    list.clear();
     uint32_t count = 0;
-    if (!in.Remove32Bit(count)) return false;
+    if (!in.Remove32Bit(count) || IsOverlong(count)) return false;
+    std::vector<Record> read;
     for (uint32_t i = 0; i < count; ++i) {
         Record record;
         if (!record.Read(in)) {
             gEngine->Log(1, "Damage over time replica damaged: record %u of %u unreadable", i, count);
             return false;
         }
-        if (!IsAcceptableReplica(record.runs)) {
-            gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
-            continue;
-        }
-        list.push_back(std::move(record));
+        if (!Refused(record.type, record.runs)) read.push_back(std::move(record));
     }
+    list = std::move(read);
     return true;
 }
 
 // The runs of a schedule: stretches of equal values, positive ones only.
-void CollectRuns(const std::vector<float>& schedule, std::vector<DurationDamageInfo>& runs) {
-    for (size_t i = 0; i < schedule.size();) {
+void CollectRuns(const float* schedule, size_t size, std::vector<DurationDamageInfo>& runs) {
+    for (size_t i = 0; i < size;) {
         size_t j = i + 1;
-        while (j < schedule.size() && schedule[j] == schedule[i]) ++j;
+        while (j < size && schedule[j] == schedule[i]) ++j;
         if (schedule[i] > 0.0f) runs.push_back({schedule[i], static_cast<float>(j - i)});
         i = j;
     }
+}
+
+// The whole ticks of a record's runs.
+double ReplicaTicks(const std::vector<DurationDamageInfo>& runs) {
+    double ticks = 0.0;
+    for (const DurationDamageInfo& run : runs) ticks += std::trunc(run.count);
+    return ticks;
 }
 
 // The list's entry of the type (and attacker, unless any will do), made when
@@ -100,14 +118,18 @@ DurationDamageEntry& FindOrAddEntry(DurationDamageManager::EntryList& list, C ty
 
 // --- Replication records ---
 
-bool IsAcceptableReplica(const std::vector<DurationDamageInfo>& runs) {
-    if (runs.size() > static_cast<size_t>(kMaxReplicaRuns)) return false;
-    double ticks = 0.0;
+const char* ReplicaRefusal(uint32_t type, const std::vector<DurationDamageInfo>& runs) {
+    if (type >= static_cast<uint32_t>(kNumCombatAttributeTypes)) return "unknown type";
+    if (runs.size() > static_cast<size_t>(kMaxReplicaRuns)) return "bad or too many runs";
     for (const DurationDamageInfo& run : runs) {
-        if (!std::isfinite(run.value) || !std::isfinite(run.count) || run.count < 0.0f) return false;
-        ticks += std::trunc(run.count);
+        if (!std::isfinite(run.value) || !std::isfinite(run.count) || run.count < 0.0f)
+            return "bad or too many runs";
+        // Damage and held levels are never negative (a slow of -500 % would
+        // make a character six times faster).
+        if (run.value < 0.0f) return "negative value";
     }
-    return ticks <= kMaxReplicaTicks;
+    if (ReplicaTicks(runs) > kMaxReplicaTicks) return "bad or too many runs";
+    return nullptr;
 }
 
 void DurationDamageReplication::Write(NetPacketOutBuffer& out) const {
@@ -154,11 +176,15 @@ void DurationDamageEntry::AddToPending(float perTick, float duration) {
 }
 
 void DurationDamageEntry::EndAttack() {
-    if (schedule_.empty()) {
+    if (GetScheduleLength() == 0) {
+        // The two lists trade places, and with them their room.
+        schedule_.clear();
+        head_ = 0;
         schedule_.swap(pending_);
     } else {
-        if (schedule_.size() < pending_.size()) schedule_.resize(pending_.size(), 0.0f);
-        for (size_t i = 0; i < pending_.size(); ++i) schedule_[i] = std::max(schedule_[i], pending_[i]);
+        if (GetScheduleLength() < pending_.size()) schedule_.resize(head_ + pending_.size(), 0.0f);
+        float* live = schedule_.data() + head_;
+        for (size_t i = 0; i < pending_.size(); ++i) live[i] = std::max(live[i], pending_[i]);
     }
     pending_.clear();
 }
@@ -175,15 +201,29 @@ void DurationDamageEntry::Tick(int milliseconds) {
 }
 
 size_t DurationDamageEntry::DueCount() const {
-    return std::min(static_cast<size_t>(std::max(dueTicks_, 0)), schedule_.size());
+    return std::min(static_cast<size_t>(std::max(dueTicks_, 0)), GetScheduleLength());
+}
+
+void DurationDamageEntry::DropSpentTicks() const {
+    schedule_.erase(schedule_.begin(), schedule_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
 }
 
 bool DurationDamageEntry::DropDueTicks() {
-    schedule_.erase(schedule_.begin(), schedule_.begin() + static_cast<std::ptrdiff_t>(DueCount()));
+    head_ += DueCount();
+    if (head_ == schedule_.size()) {
+        schedule_.clear();
+        head_ = 0;
+    } else if (head_ * 2 >= schedule_.size()) {
+        // At most as many ticks move as were spent since the last move.
+        DropSpentTicks();
+    }
     return schedule_.empty();
 }
 
-void DurationDamageEntry::GetRuns(std::vector<DurationDamageInfo>& runs) const { CollectRuns(schedule_, runs); }
+void DurationDamageEntry::GetRuns(std::vector<DurationDamageInfo>& runs) const {
+    CollectRuns(Live(), GetScheduleLength(), runs);
+}
 
 void DurationDamageEntry::AppendRuns(const std::vector<DurationDamageInfo>& runs) {
     for (const DurationDamageInfo& run : runs)
@@ -193,7 +233,7 @@ void DurationDamageEntry::AppendRuns(const std::vector<DurationDamageInfo>& runs
 void DurationDamageEntry::DebugListing() const {
     gEngine->Log(0, "^bAttacker (0x%08x)  Damage Type (%d)", attackerId_, static_cast<int>(type_));
     std::vector<DurationDamageInfo> runs;
-    CollectRuns(schedule_, runs);
+    CollectRuns(Live(), GetScheduleLength(), runs);
     for (const DurationDamageInfo& run : runs)
         gEngine->Log(0, "^g   Damage(%f)  Duration (%f) Seconds", run.value * run.count,
                      static_cast<double>(run.count) * 0.1);
@@ -203,7 +243,8 @@ void DurationDamageRateEntry::Add(const DurationDamageInfo& info) { AddToPending
 
 float DurationDamageRateEntry::GetValue() const {
     float sum = 0.0f;
-    for (size_t i = 0, due = DueCount(); i < due; ++i) sum += schedule_[i];
+    const float* live = Live();
+    for (size_t i = 0, due = DueCount(); i < due; ++i) sum += live[i];
     return sum;
 }
 
@@ -213,7 +254,7 @@ std::unique_ptr<DurationDamageEntry> DurationDamageRateEntry::Clone() const {
 
 void DurationDamageHeldEntry::Add(const DurationDamageInfo& info) { AddToPending(info.value, info.count); }
 
-float DurationDamageHeldEntry::GetValue() const { return schedule_.empty() ? 0.0f : schedule_.front(); }
+float DurationDamageHeldEntry::GetValue() const { return GetScheduleLength() == 0 ? 0.0f : *Live(); }
 
 std::unique_ptr<DurationDamageEntry> DurationDamageHeldEntry::Clone() const {
     return std::make_unique<DurationDamageHeldEntry>(*this);
@@ -399,25 +440,37 @@ void DurationDamageManager::GetFixedDamageReplica(std::vector<FixedDurationDamag
     }
 }
 
+namespace {
+// Appends a peer's record to the entry it fills, unless the entry would then
+// hold more ticks than a record may.
+void AppendReplica(DurationDamageEntry& entry, const std::vector<DurationDamageInfo>& runs, uint32_t type) {
+    if (static_cast<double>(entry.GetScheduleLength()) + ReplicaTicks(runs) > kMaxReplicaTicks) {
+        gEngine->Log(1, "Damage over time replica of type %u refused: the entry would hold more than %d ticks", type,
+                     kMaxReplicaTicks);
+        return;
+    }
+    entry.AppendRuns(runs);
+}
+
+}  // namespace
+
 void DurationDamageManager::SetDamageReplica(const std::vector<DurationDamageReplication>& replica) {
+    if (IsOverlong(replica.size())) return;
     for (const DurationDamageReplication& record : replica) {
-        if (!IsAcceptableReplica(record.runs)) {
-            gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
-            continue;
-        }
-        FindOrAddEntry<DurationDamageRateEntry>(rateEntries_, static_cast<C>(record.type), record.attackerId, false)
-            .AppendRuns(record.runs);
+        if (Refused(record.type, record.runs)) continue;
+        // A new entry holds nothing yet, so a record that passed takes it.
+        AppendReplica(FindOrAddEntry<DurationDamageRateEntry>(rateEntries_, static_cast<C>(record.type),
+                                                              record.attackerId, false),
+                      record.runs, record.type);
     }
 }
 
 void DurationDamageManager::SetFixedDamageReplica(const std::vector<FixedDurationDamageReplication>& replica) {
+    if (IsOverlong(replica.size())) return;
     for (const FixedDurationDamageReplication& record : replica) {
-        if (!IsAcceptableReplica(record.runs)) {
-            gEngine->Log(1, "Damage over time replica of type %u refused: bad or too many runs", record.type);
-            continue;
-        }
-        FindOrAddEntry<DurationDamageHeldEntry>(heldEntries_, static_cast<C>(record.type), 0, true)
-            .AppendRuns(record.runs);
+        if (Refused(record.type, record.runs)) continue;
+        AppendReplica(FindOrAddEntry<DurationDamageHeldEntry>(heldEntries_, static_cast<C>(record.type), 0, true),
+                      record.runs, record.type);
     }
 }
 

@@ -35,8 +35,9 @@ struct DurationDamageReplication {
     bool Read(NetPacketInBuffer& in);
     // A 32-bit count, then each record.
     static void WriteList(NetPacketOutBuffer& out, const std::vector<DurationDamageReplication>& list);
-    // Records a peer may not send (see IsAcceptable) are logged and left out;
-    // false when the buffer is damaged.
+    // Records a peer may not send (see ReplicaRefusal) are logged and left out;
+    // false, with the list untouched, when the buffer is damaged or announces
+    // more records than a list may hold.
     static bool ReadList(NetPacketInBuffer& in, std::vector<DurationDamageReplication>& list);
 };
 
@@ -51,15 +52,21 @@ struct FixedDurationDamageReplication {
     static bool ReadList(NetPacketInBuffer& in, std::vector<FixedDurationDamageReplication>& list);
 };
 
-// What a replica may hold: finite values, finite counts not below 0, at most
-// kMaxReplicaRuns runs and kMaxReplicaTicks ticks in all (an hour).
+// What a replica may hold: records of known types, finite values and counts
+// not below 0, at most kMaxReplicaRuns runs and kMaxReplicaTicks ticks (an
+// hour) per record and per entry they fill, and at most kMaxReplicaRecords
+// records per list.
 inline constexpr int kMaxReplicaTicks = 36000;
 inline constexpr int kMaxReplicaRuns = kMaxReplicaTicks;
-bool IsAcceptableReplica(const std::vector<DurationDamageInfo>& runs);
+inline constexpr int kMaxReplicaRecords = 256;
+// Why a peer's record may not be taken (for the log line), or null when it may.
+const char* ReplicaRefusal(uint32_t type, const std::vector<DurationDamageInfo>& runs);
 
 // One effect's schedule. What an attack adds waits in `pending` until the
 // attack ends, so attributes of one attack add up while a new attack only
-// lifts the schedule where it is stronger.
+// lifts the schedule where it is stronger. The schedule advances by an index:
+// the ticks before it are spent, and leave in bulk once they are as many as
+// those still to come, so a tick costs the same whatever the effect's length.
 class DurationDamageEntry {
 public:
     DurationDamageEntry(uint32_t attackerId, CombatAttributeType type) : attackerId_(attackerId), type_(type) {}
@@ -79,6 +86,8 @@ public:
     bool DropDueTicks();
     // The schedule's runs of equal positive values.
     void GetRuns(std::vector<DurationDamageInfo>& runs) const;
+    // The ticks still to come.
+    size_t GetScheduleLength() const { return schedule_.size() - head_; }
     // Appends trunc(count) copies of each run's value.
     void AppendRuns(const std::vector<DurationDamageInfo>& runs);
     // "^bAttacker ..." and one line per stretch of equal values, to the engine log.
@@ -87,18 +96,28 @@ public:
     uint32_t GetAttackerId() const { return attackerId_; }
     CombatAttributeType GetType() const { return type_; }
     const std::vector<float>& GetPending() const { return pending_; }
-    const std::vector<float>& GetSchedule() const { return schedule_; }
+    // The ticks still to come (the spent ones are dropped first).
+    const std::vector<float>& GetSchedule() const {
+        DropSpentTicks();
+        return schedule_;
+    }
     int32_t GetDueTicks() const { return dueTicks_; }
 
 protected:
     void AddToPending(float perTick, float duration);
     // The due ticks the schedule still holds.
     size_t DueCount() const;
+    const float* Live() const { return schedule_.data() + head_; }
+    // Moves the ticks still to come to the front.
+    void DropSpentTicks() const;
 
     uint32_t attackerId_;
     CombatAttributeType type_;
     std::vector<float> pending_;
-    std::vector<float> schedule_;
+    // Spent ticks before head_, the ones to come from there; tidied up by
+    // const readers too, hence mutable.
+    mutable std::vector<float> schedule_;
+    mutable size_t head_ = 0;
     int32_t elapsed_ = 0;
     int32_t dueTicks_ = 0;
 };

@@ -36,7 +36,10 @@ public:
     AttackRandoms& operator=(const AttackRandoms&) = default;
 
     // Seven draws in index order, nothing in between.
-    void Fill(RandomUniform& gen);
+    void Fill(RandomUniform& gen) { Fill(gen, 0, kCount); }
+    // The draws of indices first .. end - 1, in order: a caller that needs only
+    // the first number for now draws the rest later from the same generator.
+    void Fill(RandomUniform& gen, int first, int end);
 
     uint32_t min;
     uint32_t max;
@@ -47,6 +50,9 @@ class ParametersCombat {
 public:
     // Takes exactly seven draws from gen, then seeds the accumulator with the first.
     explicit ParametersCombat(RandomUniform& gen);
+    // An attack of numbers already drawn, whose accumulator (seeded with the
+    // first of them) has been filled already.
+    ParametersCombat(const AttackRandoms& randoms, CombatAttributeAccumulator&& accumulator);
 
     uint32_t attackerId = 0;
     ParametersCombatStyle style = ParametersCombatStyle{0};

@@ -1,9 +1,8 @@
 #include "Game/characters/CharConfigCommand.h"
 
 #include "Engine/ObjectManager.h"
-#include "Engine/PacketRegistry.h"
 #include "Game/characters/Character.h"
-#include "Game/network/ObjectInteractionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
 
 namespace GAME {
 
@@ -26,9 +25,6 @@ namespace GAME {
 
 GAME_CHAR_CONFIG_COMMANDS(GAME_DEFINE_CHAR_CONFIG_COMMAND)
 
-namespace {
-
-// The command a received packet carries, queued on its character by the receive path.
 #define GAME_CHAR_CONFIG_MAKER(Command, Target, Packet, FIELDS, ACTION)   \
     ActorConfigCommand* Make##Command(const NetPacket& received) {        \
         const auto& packet = static_cast<const Packet&>(received);        \
@@ -36,13 +32,6 @@ namespace {
     }
 GAME_CHAR_CONFIG_COMMANDS(GAME_CHAR_CONFIG_MAKER)
 #undef GAME_CHAR_CONFIG_MAKER
-
-#define GAME_CHAR_CONFIG_REGISTRATION(Command, Target, Packet, FIELDS, ACTION) \
-    {Packet::kType, &MakePacket<Packet>, PacketDirection::Both, &Make##Command},
-const PacketRegistration registrations[] = {GAME_CHAR_CONFIG_COMMANDS(GAME_CHAR_CONFIG_REGISTRATION)};
-#undef GAME_CHAR_CONFIG_REGISTRATION
-
-}  // namespace
 
 #undef GAME_DEFINE_CHAR_CONFIG_COMMAND
 #undef GAME_CHAR_CONFIG_TO_PACKET

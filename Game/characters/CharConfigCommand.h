@@ -16,9 +16,9 @@ class Character;
 // the packet has a member of the same name. Execute does nothing when the
 // target is missing or of another class.
 #define GAME_CHAR_CONFIG_COMMANDS(X) \
-    X(PlaySoundConfigCmd, Character, PlaySoundConfigCmdPacket, GAME_PLAY_SOUND_FIELDS, target.OnPlayNetSound(soundId))
+    X(PlaySoundConfigCmd, Character, PlaySoundConfigCmdPacket, GAME_PLAY_SOUND_FIELDS, target.OnPlayNetSound(soundIndex))
 
-#define GAME_PLAY_SOUND_FIELDS(F) F(uint32_t, soundId)
+#define GAME_PLAY_SOUND_FIELDS(F) F(uint32_t, soundIndex)
 
 #define GAME_CHAR_CONFIG_MEMBER(type, name) type name{};
 #define GAME_CHAR_CONFIG_PARAM(type, name) , type name##Value
@@ -41,5 +41,11 @@ class Character;
 GAME_CHAR_CONFIG_COMMANDS(GAME_DECLARE_CHAR_CONFIG_COMMAND)
 
 #undef GAME_DECLARE_CHAR_CONFIG_COMMAND
+
+// The command a received packet carries, for the packet catalogue's registration.
+#define GAME_DECLARE_CHAR_CONFIG_MAKER(Command, Target, Packet, FIELDS, ACTION) \
+    ActorConfigCommand* Make##Command(const NetPacket& received);
+GAME_CHAR_CONFIG_COMMANDS(GAME_DECLARE_CHAR_CONFIG_MAKER)
+#undef GAME_DECLARE_CHAR_CONFIG_MAKER
 
 }  // namespace GAME

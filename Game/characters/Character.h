@@ -219,7 +219,7 @@ public:
     virtual void CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
     virtual void DumpPlayStats();
     virtual Character_Gender GetGender() { return gender_; }
-    virtual std::vector<std::string> GetRace() const { return races_; }
+    virtual const std::vector<std::string>& GetRace() const { return races_; }
     // Taints the bio, counts the hit, puts the attack's aura on, and resolves
     // the attack through the combat manager; true when it landed.
     virtual bool TakeAttack(ParametersCombat& params);

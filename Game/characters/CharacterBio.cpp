@@ -256,6 +256,12 @@ bool CharacterBio::GetDesignerVariable(const char* name, float& value) {
     return true;
 }
 
+DesignerVariableBinding<float> CharacterBio::BindDesignerVariable(const char* name) {
+    int slot = VariableIndex().Find(name);
+    if (slot < 0) return {};
+    return {&variables_[slot], -1};
+}
+
 void CharacterBio::BioIsTainted() {
     if (initialised_) tainted_ = true;
 }

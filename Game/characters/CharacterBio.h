@@ -77,6 +77,8 @@ public:
     float GetLifeRegenValue(float regen, float modifier, float seconds);
     float GetManaRegenValue(float regen, float modifier, float seconds);
     bool GetDesignerVariable(const char* name, float& value) override;
+    // The variables are read where the bio keeps them.
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override;
 
     void ReloadValues() { reload_ = true; }
     // Counts only once the bio has had its initial update.

@@ -28,6 +28,8 @@ enum TeamMinorMonster : uint32_t {
 class Team {
 public:
     Team() = default;
+    // A team as it travels whole, its initialised flag included.
+    Team(uint32_t major, uint32_t minor, bool initialized) : major_(major), minor_(minor), initialized_(initialized) {}
 
     void Set(uint32_t major, uint32_t minor);
     bool IsInitialized() const { return initialized_; }

@@ -1,11 +1,14 @@
 #include "Game/core/DesignerEquation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 
 #include "Engine/Engine.h"
 
@@ -72,140 +75,367 @@ void DesignerVariableIndex::Insert(const char* name, int slot) {
     table_[i] = Entry{name, slot};
 }
 
-// ---------------------------------------------------------------- nodes
-
-template <class T>
-T EqVariable<T>::Evaluate() const {
-    T value{};
-    if (!owner_ || !owner_->GetDesignerVariable(name_, value)) {
-        gEngine->Log(1, "Designer variable '%s' not found in parent", name_);
-        value = T{};
-    }
-    return this->Finish(value);
-}
+// ---------------------------------------------------------------- program
+//
+// A parsed formula is a flat program for a small stack machine: the value in
+// hand (acc) and a stack of values waiting for their operator. A load pushes
+// acc and takes the new value; an operator combines acc with the stack's top
+// or with a constant or bound place carried in the instruction itself, and an
+// operator whose two operands are both constants or bound places is one load.
+// The order of the instructions is the order in which the operands are
+// evaluated ('+', '*' and '^' take the right one first, '-' and '/' the left
+// one), so the owner is asked, and unknown names are logged, in that order;
+// reading a constant or a bound place has no effect that could show an order.
+// True/false formulas need no stack: '&' and '|' jump over their right operand.
 
 namespace {
 
-// The order in which operands are evaluated shows in the order of the
-// unknown-variable messages: '+', '*' and '^' take the right one first.
-class EqAdd final : public EqOperator<float> {
-public:
-    float Evaluate() const override {
-        float right = right_->Evaluate();
-        return Finish(left_->Evaluate() + right);
-    }
+enum class Op : uint8_t {
+    End,
+    LoadConst,
+    LoadPlace,
+    LoadSlot,
+    LoadName,
+    // Per operator, where its operands are: SL left on the stack and right in
+    // hand, SR the other way round; CR / PR right a constant / bound place
+    // and left in hand, CL / PL the other way round; PP, PC and CP both
+    // operands in the instruction (a load: acc is pushed first).
+#define GAME_EQ_FORMS(X) X##SL, X##SR, X##CR, X##PR, X##CL, X##PL, X##PP, X##PC, X##CP
+    GAME_EQ_FORMS(Add),
+    GAME_EQ_FORMS(Subtract),
+    GAME_EQ_FORMS(Multiply),
+    GAME_EQ_FORMS(Divide),
+    GAME_EQ_FORMS(Power),
+#undef GAME_EQ_FORMS
+    FlagConst,
+    FlagPlace,
+    FlagSlot,
+    FlagName,
+    FlagNot,
+    JumpIfFalse,
+    JumpIfTrue,
 };
 
-class EqSubtract final : public EqOperator<float> {
-public:
-    float Evaluate() const override {
-        float left = left_->Evaluate();
-        return Finish(left - right_->Evaluate());
-    }
-};
+enum class Form : uint8_t { SL, SR, CR, PR, CL, PL, PP, PC, CP };
 
-class EqMultiply final : public EqOperator<float> {
-public:
-    float Evaluate() const override {
-        float right = right_->Evaluate();
-        return Finish(left_->Evaluate() * right);
+Op BinaryOp(EqOperatorKind kind, Form form) {
+    Op first = Op::PowerSL;
+    switch (kind) {
+    case EqOperatorKind::Add: first = Op::AddSL; break;
+    case EqOperatorKind::Subtract: first = Op::SubtractSL; break;
+    case EqOperatorKind::Multiply: first = Op::MultiplySL; break;
+    case EqOperatorKind::Divide: first = Op::DivideSL; break;
+    default: break;
     }
-};
+    return Op(int(first) + int(form));
+}
+
+// '^' is the C library's pow on the operands, narrowed to float.
+inline float Power(float left, float right) {
+    return static_cast<float>(std::pow(static_cast<double>(left), static_cast<double>(right)));
+}
 
 // No test for zero: 1/0 is +infinity, as designers' formulas expect.
-class EqDivide final : public EqOperator<float> {
-public:
-    float Evaluate() const override {
-        float left = left_->Evaluate();
-        return Finish(left / right_->Evaluate());
+float Apply(EqOperatorKind kind, float left, float right) {
+    switch (kind) {
+    case EqOperatorKind::Add: return left + right;
+    case EqOperatorKind::Subtract: return left - right;
+    case EqOperatorKind::Multiply: return left * right;
+    case EqOperatorKind::Divide: return left / right;
+    default: return Power(left, right);
     }
-};
+}
 
-class EqPower final : public EqOperator<float> {
-public:
-    float Evaluate() const override {
-        float right = right_->Evaluate();
-        return Finish(std::pow(left_->Evaluate(), right));
-    }
-};
+// The order in which the operands are evaluated shows in the order of the
+// owner's answers and of the unknown-variable messages.
+bool RightFirst(EqOperatorKind kind) {
+    return kind == EqOperatorKind::Add || kind == EqOperatorKind::Multiply || kind == EqOperatorKind::Power;
+}
 
-class EqAnd final : public EqOperator<bool> {
-public:
-    bool Evaluate() const override { return Finish(left_->Evaluate() ? right_->Evaluate() : false); }
-};
+// Values waiting on the stack: at most one per level, plus the first push.
+constexpr int kStackCapacity = kMaxDesignerEquationDepth + 4;
 
-class EqOr final : public EqOperator<bool> {
-public:
-    bool Evaluate() const override { return Finish(left_->Evaluate() ? true : right_->Evaluate()); }
-};
+template <class T>
+[[gnu::noinline]] T Unknown(const char* name) {
+    gEngine->Log(1, "Designer variable '%s' not found in parent", name);
+    return T{};
+}
 
-// Lets a true/false level hold a single operand.
-class EqPassThrough final : public EqOperator<bool> {
-public:
-    bool Evaluate() const override { return Finish(left_->Evaluate()); }
-};
+template <class T>
+[[gnu::noinline]] T ReadSlot(EquationInterface<T>* owner, const DesignerInstruction& in) {
+    T value{};
+    return owner->GetBoundDesignerVariable(in.index, value) ? value : Unknown<T>(in.name);
+}
 
-class EqNot final : public EqUnaryOperator<bool> {
-public:
-    bool Apply(bool value) const override { return !value; }
-};
+template <class T>
+[[gnu::noinline]] T ReadName(EquationInterface<T>* owner, const DesignerInstruction& in) {
+    T value{};
+    return owner && owner->GetDesignerVariable(in.name, value) ? value : Unknown<T>(in.name);
+}
 
 bool IsNameCharacter(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 
 }  // namespace
 
+template <class T>
+struct DesignerEquation<T>::Tree {
+    enum Kind : uint8_t { Constant, Variable, Operator };
+    struct Node {
+        Kind kind = Constant;
+        EqOperatorKind op = EqOperatorKind::None;
+        bool negate = false;  // '!' applied to the node's value
+        int left = -1;
+        int right = -1;
+        T value{};
+        const char* name = nullptr;
+        DesignerVariableBinding<T> binding;
+    };
+
+    int Add(const Node& node) {
+        nodes.push_back(node);
+        return static_cast<int>(nodes.size()) - 1;
+    }
+    // A constant or a bound place: an operand the instruction itself carries.
+    bool IsImmediate(const Node& node) const {
+        return node.kind == Constant || (node.kind == Variable && node.binding.place);
+    }
+
+    // Flattens the subtree at n (see the comment on the program above).
+    void Emit(int n);
+    void EmitAlgebra(const Node& node);
+    void Load(const Node& node);
+    DesignerInstruction& Push(Op op) {
+        code.emplace_back().op = static_cast<uint8_t>(op);
+        return code.back();
+    }
+    // An operator with one operand carried: the other is in hand.
+    void Carried(EqOperatorKind op, const Node& operand, bool isRight) {
+        if (operand.kind == Constant) {
+            Push(BinaryOp(op, isRight ? Form::CR : Form::CL)).constant = operand.value;
+        } else {
+            Push(BinaryOp(op, isRight ? Form::PR : Form::PL)).place = operand.binding.place;
+        }
+    }
+    // An operator with both operands carried (not both constants): a load.
+    void BothCarried(EqOperatorKind op, const Node& left, const Node& right) {
+        if (left.kind == Constant) {
+            DesignerInstruction& in = Push(BinaryOp(op, Form::CP));
+            in.constant = left.value;
+            in.place = right.binding.place;
+        } else if (right.kind == Constant) {
+            DesignerInstruction& in = Push(BinaryOp(op, Form::PC));
+            in.place = left.binding.place;
+            in.constant = right.value;
+        } else {
+            DesignerInstruction& in = Push(BinaryOp(op, Form::PP));
+            in.place = left.binding.place;
+            in.second = right.binding.place;
+        }
+        maxStack = std::max(maxStack, ++stack);
+    }
+
+    std::vector<Node> nodes;
+    std::vector<DesignerInstruction> code;
+    int stack = 0;
+    int maxStack = 0;
+};
+
+template <class T>
+void DesignerEquation<T>::Tree::Load(const Node& node) {
+    constexpr bool kAlgebra = std::is_same_v<T, float>;
+    if (node.kind == Constant) {
+        DesignerInstruction& in = Push(kAlgebra ? Op::LoadConst : Op::FlagConst);
+        if constexpr (kAlgebra) in.constant = node.value;
+        else in.flag = node.value;
+    } else if (node.binding.place) {
+        Push(kAlgebra ? Op::LoadPlace : Op::FlagPlace).place = node.binding.place;
+    } else if (node.binding.slot >= 0) {
+        DesignerInstruction& in = Push(kAlgebra ? Op::LoadSlot : Op::FlagSlot);
+        in.index = node.binding.slot;
+        in.name = node.name;
+    } else {
+        Push(kAlgebra ? Op::LoadName : Op::FlagName).name = node.name;
+    }
+    if (kAlgebra) maxStack = std::max(maxStack, ++stack);
+}
+
+template <class T>
+void DesignerEquation<T>::Tree::EmitAlgebra(const Node& node) {
+    const Node left = nodes[node.left];
+    const Node right = nodes[node.right];
+    if (left.kind == Constant && right.kind == Constant) {
+        Node folded;
+        folded.value = Apply(node.op, left.value, right.value);
+        Load(folded);
+    } else if (IsImmediate(left) && IsImmediate(right)) {
+        BothCarried(node.op, left, right);
+    } else if (IsImmediate(right)) {
+        Emit(node.left);
+        Carried(node.op, right, true);
+    } else if (IsImmediate(left)) {
+        Emit(node.right);
+        Carried(node.op, left, false);
+    } else if (RightFirst(node.op)) {
+        Emit(node.right);
+        Emit(node.left);
+        Push(BinaryOp(node.op, Form::SR));
+        --stack;
+    } else {
+        Emit(node.left);
+        Emit(node.right);
+        Push(BinaryOp(node.op, Form::SL));
+        --stack;
+    }
+}
+
+template <class T>
+void DesignerEquation<T>::Tree::Emit(int n) {
+    const Node node = nodes[n];
+    if (node.kind != Operator) {
+        Load(node);
+    } else if constexpr (std::is_same_v<T, float>) {
+        EmitAlgebra(node);
+    } else {
+        Emit(node.left);
+        if (node.op != EqOperatorKind::PassThrough) {
+            // '&' is false when its left operand is, '|' true when its left is:
+            // the right operand is then never evaluated.
+            size_t jump = code.size();
+            Push(node.op == EqOperatorKind::And ? Op::JumpIfFalse : Op::JumpIfTrue);
+            Emit(node.right);
+            code[jump].index = static_cast<int32_t>(code.size());
+        }
+    }
+    if (node.negate) Push(Op::FlagNot);
+}
+
+template <>
+float DesignerEquation<float>::Run() const {
+    float stack[kStackCapacity];
+    float* sp = stack;
+    float acc = 0.0f;
+    for (const DesignerInstruction* pc = code_.data();; ++pc) {
+        switch (static_cast<Op>(pc->op)) {
+        case Op::LoadConst: *sp++ = acc; acc = pc->constant; break;
+        case Op::LoadPlace: *sp++ = acc; acc = *static_cast<const float*>(pc->place); break;
+        case Op::LoadSlot: *sp++ = acc; acc = ReadSlot(owner_, *pc); break;
+        case Op::LoadName: *sp++ = acc; acc = ReadName(owner_, *pc); break;
+#define GAME_EQ_PLACE(FIELD) (*static_cast<const float*>(pc->FIELD))
+#define GAME_EQ_CASES(X, EXPR)                                                                                 \
+        case Op::X##SL: { const float l = *--sp, r = acc; acc = EXPR; break; }                                 \
+        case Op::X##SR: { const float l = acc, r = *--sp; acc = EXPR; break; }                                 \
+        case Op::X##CR: { const float l = acc, r = pc->constant; acc = EXPR; break; }                          \
+        case Op::X##PR: { const float l = acc, r = GAME_EQ_PLACE(place); acc = EXPR; break; }                  \
+        case Op::X##CL: { const float l = pc->constant, r = acc; acc = EXPR; break; }                          \
+        case Op::X##PL: { const float l = GAME_EQ_PLACE(place), r = acc; acc = EXPR; break; }                  \
+        case Op::X##PP: { *sp++ = acc; const float l = GAME_EQ_PLACE(place), r = GAME_EQ_PLACE(second);        \
+                          acc = EXPR; break; }                                                                 \
+        case Op::X##PC: { *sp++ = acc; const float l = GAME_EQ_PLACE(place), r = pc->constant; acc = EXPR;     \
+                          break; }                                                                             \
+        case Op::X##CP: { *sp++ = acc; const float l = pc->constant, r = GAME_EQ_PLACE(place); acc = EXPR;     \
+                          break; }
+        GAME_EQ_CASES(Add, l + r)
+        GAME_EQ_CASES(Subtract, l - r)
+        GAME_EQ_CASES(Multiply, l * r)
+        GAME_EQ_CASES(Divide, l / r)
+        GAME_EQ_CASES(Power, Power(l, r))
+#undef GAME_EQ_CASES
+#undef GAME_EQ_PLACE
+        case Op::End: return acc;
+        default: __builtin_unreachable();  // true/false steps never appear here
+        }
+    }
+}
+
+template <>
+bool DesignerEquation<bool>::Run() const {
+    const DesignerInstruction* code = code_.data();
+    bool acc = false;
+    for (const DesignerInstruction* pc = code;; ++pc) {
+        switch (static_cast<Op>(pc->op)) {
+        case Op::FlagConst: acc = pc->flag; break;
+        case Op::FlagPlace: acc = *static_cast<const bool*>(pc->place); break;
+        case Op::FlagSlot: acc = ReadSlot(owner_, *pc); break;
+        case Op::FlagName: acc = ReadName(owner_, *pc); break;
+        case Op::FlagNot: acc = !acc; break;
+        case Op::JumpIfFalse:
+            if (!acc) pc = code + pc->index - 1;
+            break;
+        case Op::JumpIfTrue:
+            if (acc) pc = code + pc->index - 1;
+            break;
+        default: return acc;  // End
+        }
+    }
+}
+
 // ---------------------------------------------------------------- parser
 
 template <class T>
+DesignerEquation<T>::DesignerEquation() = default;
+
+template <class T>
+DesignerEquation<T>::~DesignerEquation() = default;
+
+template <class T>
 bool DesignerEquation<T>::ParseEquation(const char* text, EquationInterface<T>* source) {
-    root_.reset();
+    code_.clear();
+    owner_ = source;
     if (!text) return false;
     std::string copy;
     for (const char* p = text; *p; ++p)
         if (*p != ' ') copy += *p;
     const char* cursor = copy.c_str();
-    std::unique_ptr<EqOperator<T>> root;
+    Tree tree;
+    int root = -1;
     // A text that starts by closing a bracket "succeeds" without a tree; it
     // has no value, so it counts as a failure.
-    if (!BuildEquationTree(cursor, root, source) || !root) return false;
-    root_ = std::move(root);
+    if (!BuildEquationTree(cursor, root, tree, 0) || root < 0) return false;
+
+    for (auto& node : tree.nodes)
+        if (node.kind == Tree::Variable && source) node.binding = source->BindDesignerVariable(node.name);
+    tree.Emit(root);
+    tree.Push(Op::End);
+    if (tree.maxStack > kStackCapacity) return false;
+    code_ = std::move(tree.code);
+    code_.shrink_to_fit();
     return true;
 }
 
 template <class T>
-bool DesignerEquation<T>::ReadOperand(const char*& cursor, std::unique_ptr<EqNode<T>>& node,
-                                      EquationInterface<T>* owner) {
+bool DesignerEquation<T>::ReadOperand(const char*& cursor, int& node, Tree& tree) {
+    typename Tree::Node operand;
     if (IsNumeric(*cursor)) {
-        node = SpawnConstant(TokenizeReal(cursor));
-        return true;
-    }
-    if (IsAlphaCharacter(*cursor)) {
+        operand.value = SpawnConstant(TokenizeReal(cursor));
+    } else if (IsAlphaCharacter(*cursor)) {
         std::string name;
         TokenizeString(cursor, name);
-        node = std::make_unique<EqVariable<T>>(owner, InternDesignerName(name));
-        return true;
+        operand.kind = Tree::Variable;
+        operand.name = InternDesignerName(name);
+    } else {
+        return false;
     }
-    return false;
+    node = tree.Add(operand);
+    return true;
 }
 
 template <class T>
-typename DesignerEquation<T>::PartEnd DesignerEquation<T>::ReadPart(const char*& cursor,
-                                                                     std::unique_ptr<EqNode<T>>& node,
-                                                                     std::unique_ptr<EqUnaryOperator<T>>& pending,
-                                                                     EquationInterface<T>* owner) {
+typename DesignerEquation<T>::PartEnd DesignerEquation<T>::ReadPart(const char*& cursor, int& node,
+                                                                     EqOperatorKind& pending, Tree& tree, int depth) {
     // A later operand replaces an earlier one.
     while (*cursor) {
         const char c = *cursor;
         if (IsOperator(c)) return PartEnd::Operator;
         if (IsOpenParenthetical(c)) {
             ++cursor;
-            std::unique_ptr<EqOperator<T>> nested;
-            if (!BuildEquationTree(cursor, nested, owner)) return PartEnd::Failed;
-            node = std::move(nested);
+            if (depth >= kMaxDesignerEquationDepth) return PartEnd::Failed;
+            int nested = -1;
+            if (!BuildEquationTree(cursor, nested, tree, depth + 1)) return PartEnd::Failed;
+            node = nested;
         } else if (IsClosedParenthetical(c)) {
             ++cursor;
             return PartEnd::Closed;
-        } else if (ReadOperand(cursor, node, owner)) {
+        } else if (ReadOperand(cursor, node, tree)) {
         } else if (IsUnaryOperator(c)) {
             pending = SpawnUnaryOperator(c);
             ++cursor;
@@ -217,40 +447,41 @@ typename DesignerEquation<T>::PartEnd DesignerEquation<T>::ReadPart(const char*&
 }
 
 template <class T>
-bool DesignerEquation<T>::BuildEquationTree(const char*& cursor, std::unique_ptr<EqOperator<T>>& root,
-                                            EquationInterface<T>* owner) {
+bool DesignerEquation<T>::BuildEquationTree(const char*& cursor, int& root, Tree& tree, int depth) {
     if (*cursor == '\0') return false;
-    std::unique_ptr<EqNode<T>> left;
-    std::unique_ptr<EqUnaryOperator<T>> pending;
+    int left = -1;
+    EqOperatorKind pending = EqOperatorKind::None;
 
-    const PartEnd leftEnd = ReadPart(cursor, left, pending, owner);
+    const PartEnd leftEnd = ReadPart(cursor, left, pending, tree, depth);
     if (leftEnd == PartEnd::Failed) return false;
-    if (leftEnd == PartEnd::Closed && !left) return true;
-    if (!left) return false;
-    if (pending) left->SetUnaryOperator(std::move(pending));
+    if (leftEnd == PartEnd::Closed && left < 0) return true;
+    if (left < 0) return false;
+    if (pending != EqOperatorKind::None) tree.nodes[left].negate = true;
+    pending = EqOperatorKind::None;
 
+    typename Tree::Node op;
+    op.kind = Tree::Operator;
+    op.left = left;
     // A level that closes or ends after one operand holds it alone.
     if (leftEnd == PartEnd::Closed || *cursor == '\0') {
-        std::unique_ptr<EqOperator<T>> pass = SpawnOperator('1');
-        if (!pass) return false;  // number formulas have no single-operand level
-        pass->SetLeft(std::move(left));
-        root = std::move(pass);
+        op.op = SpawnOperator('1');
+        if (op.op == EqOperatorKind::None) return false;  // number formulas have no single-operand level
+        root = tree.Add(op);
         return true;
     }
 
-    std::unique_ptr<EqOperator<T>> op = SpawnOperator(*cursor);
-    if (!op) return false;
-    op->SetLeft(std::move(left));
+    op.op = SpawnOperator(*cursor);
+    if (op.op == EqOperatorKind::None) return false;
     ++cursor;
     if (*cursor == '\0') return false;
 
     // The right part ends at the next operator (left unread) or a closing bracket.
-    std::unique_ptr<EqNode<T>> right;
-    if (ReadPart(cursor, right, pending, owner) == PartEnd::Failed) return false;
-    if (!right) return false;
-    if (pending) right->SetUnaryOperator(std::move(pending));
-    op->SetRight(std::move(right));
-    root = std::move(op);
+    int right = -1;
+    if (ReadPart(cursor, right, pending, tree, depth) == PartEnd::Failed) return false;
+    if (right < 0) return false;
+    if (pending != EqOperatorKind::None) tree.nodes[right].negate = true;
+    op.right = right;
+    root = tree.Add(op);
     return true;
 }
 
@@ -269,8 +500,6 @@ void DesignerEquation<T>::TokenizeString(const char*& cursor, std::string& name)
     while (IsAlphaCharacter(*cursor)) name += *cursor++;
 }
 
-template class EqVariable<float>;
-template class EqVariable<bool>;
 template class DesignerEquation<float>;
 template class DesignerEquation<bool>;
 
@@ -282,38 +511,30 @@ bool DesignerEquation_Algebra::IsOperator(char c) const {
 
 bool DesignerEquation_Algebra::IsAlphaCharacter(char c) const { return IsNameCharacter(c); }
 
-std::unique_ptr<EqOperator<float>> DesignerEquation_Algebra::SpawnOperator(char c) const {
+EqOperatorKind DesignerEquation_Algebra::SpawnOperator(char c) const {
     switch (c) {
-        case '+': return std::make_unique<EqAdd>();
-        case '-': return std::make_unique<EqSubtract>();
-        case '*': return std::make_unique<EqMultiply>();
-        case '/': return std::make_unique<EqDivide>();
-        case '^': return std::make_unique<EqPower>();
-        default: return nullptr;
+    case '+': return EqOperatorKind::Add;
+    case '-': return EqOperatorKind::Subtract;
+    case '*': return EqOperatorKind::Multiply;
+    case '/': return EqOperatorKind::Divide;
+    case '^': return EqOperatorKind::Power;
+    default: return EqOperatorKind::None;
     }
-}
-
-std::unique_ptr<EqConstant<float>> DesignerEquation_Algebra::SpawnConstant(float value) const {
-    return std::make_unique<EqConstant<float>>(value);
 }
 
 bool DesignerEquation_Boolean::IsAlphaCharacter(char c) const { return IsNameCharacter(c); }
 
-std::unique_ptr<EqOperator<bool>> DesignerEquation_Boolean::SpawnOperator(char c) const {
+EqOperatorKind DesignerEquation_Boolean::SpawnOperator(char c) const {
     switch (c) {
-        case '&': return std::make_unique<EqAnd>();
-        case '|': return std::make_unique<EqOr>();
-        case '1': return std::make_unique<EqPassThrough>();
-        default: return nullptr;
+    case '&': return EqOperatorKind::And;
+    case '|': return EqOperatorKind::Or;
+    case '1': return EqOperatorKind::PassThrough;
+    default: return EqOperatorKind::None;
     }
 }
 
-std::unique_ptr<EqUnaryOperator<bool>> DesignerEquation_Boolean::SpawnUnaryOperator(char c) const {
-    return c == '!' ? std::make_unique<EqNot>() : nullptr;
-}
-
-std::unique_ptr<EqConstant<bool>> DesignerEquation_Boolean::SpawnConstant(float value) const {
-    return std::make_unique<EqConstant<bool>>(value >= 0.00001f || value <= -0.00001f);
+EqOperatorKind DesignerEquation_Boolean::SpawnUnaryOperator(char c) const {
+    return c == '!' ? EqOperatorKind::Not : EqOperatorKind::None;
 }
 
 }  // namespace GAME

@@ -1,18 +1,21 @@
 #pragma once
-// Designer formulas from records: parsed once into a tree of nodes, then
-// evaluated as often as the owner likes, asking the owner for every named
-// variable by name on every evaluation.
+// Designer formulas from records: parsed once, when the owner loads its
+// record, into a flat program that the owner evaluates as often as it likes.
 //
 // The grammar is the one stored records are written in, quirks included:
 // one binary operator per bracket level and no precedence ("a*b+c" is a*b),
 // a later operand replaces an earlier one ("level2" is 2), either kind of
 // closing bracket closes either kind of opening one, a number never carries
 // a sign, and a number formula needs an operator at every level.
+//
+// Variables are read from the owner at every evaluation. What can be settled
+// once is settled at parse time: the owner binds each name to the place that
+// holds its value or to a slot number it answers, so evaluation never looks a
+// name up; an owner that binds nothing is asked by name, as before.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace GAME {
@@ -61,6 +64,15 @@ private:
     int count_ = 0;
 };
 
+// How a formula reads one variable, settled when it is parsed.
+template <class T>
+struct DesignerVariableBinding {
+    // The owner keeps the live value here; it is read at every evaluation.
+    const T* place = nullptr;
+    // Otherwise a slot the owner answers through GetBoundDesignerVariable.
+    int slot = -1;
+};
+
 // The owner of formulas: answers a variable by name.
 template <class T>
 class EquationInterface {
@@ -68,89 +80,54 @@ public:
     virtual ~EquationInterface() = default;
     // True when the owner knows the name and has set the value.
     virtual bool GetDesignerVariable(const char* name, T& value) = 0;
+    // Asked once per variable while a formula parses (name interned). An owner
+    // that binds nothing is asked by name at every evaluation.
+    virtual DesignerVariableBinding<T> BindDesignerVariable(const char*) { return {}; }
+    // A bound slot's value; false counts as an unknown variable.
+    virtual bool GetBoundDesignerVariable(int, T&) { return false; }
 };
 using EquationInterface_Algebra = EquationInterface<float>;
 using EquationInterface_Boolean = EquationInterface<bool>;
 
-template <class T>
-class EqUnaryOperator {
-public:
-    virtual ~EqUnaryOperator() = default;
-    virtual T Apply(T value) const = 0;
-};
+// The operators a character may spawn (None: it spawns none).
+enum class EqOperatorKind : uint8_t { None, Add, Subtract, Multiply, Divide, Power, And, Or, PassThrough, Not };
 
-// A node of a formula tree, with the unary operator applied to its value.
-template <class T>
-class EqNode {
-public:
-    virtual ~EqNode() = default;
-    virtual T Evaluate() const = 0;
-    void SetUnaryOperator(std::unique_ptr<EqUnaryOperator<T>> op) { unary_ = std::move(op); }
-    const EqUnaryOperator<T>* GetUnaryOperator() const { return unary_.get(); }
+// Nested brackets a formula may hold; a deeper formula fails to parse. Records
+// nest a handful of levels; the parser recurses once per level.
+inline constexpr int kMaxDesignerEquationDepth = 256;
 
-protected:
-    // Number formulas have no unary operator (none is ever spawned for them).
-    T Finish(T value) const {
-        if constexpr (std::is_same_v<T, float>) return value;
-        else return unary_ ? unary_->Apply(value) : value;
-    }
-
-private:
-    std::unique_ptr<EqUnaryOperator<T>> unary_;
-};
-
-// A binary operator; each symbol is a subclass differing only in Evaluate.
-template <class T>
-class EqOperator : public EqNode<T> {
-public:
-    void SetRight(std::unique_ptr<EqNode<T>> node) { right_ = std::move(node); }
-    void SetLeft(std::unique_ptr<EqNode<T>> node) { left_ = std::move(node); }
-
-protected:
-    std::unique_ptr<EqNode<T>> right_;
-    std::unique_ptr<EqNode<T>> left_;
-};
-
-template <class T>
-class EqConstant : public EqNode<T> {
-public:
-    explicit EqConstant(T value) : value_(value) {}
-    T Evaluate() const override { return this->Finish(value_); }
-    T GetValue() const { return value_; }
-
-private:
-    T value_;
-};
-
-// Asks the owner on every evaluation; an unknown name is logged and counts as 0.
-template <class T>
-class EqVariable : public EqNode<T> {
-public:
-    EqVariable(EquationInterface<T>* owner, const char* internedName) : owner_(owner), name_(internedName) {}
-    T Evaluate() const override;
-    const char* GetName() const { return name_; }
-
-private:
-    EquationInterface<T>* owner_;
-    const char* name_;
+// One step of a parsed formula (see DesignerEquation.cpp).
+struct DesignerInstruction {
+    uint8_t op = 0;
+    union {
+        int32_t index = 0;  // a bound slot, or the target of a jump
+        float constant;
+        bool flag;
+    };
+    const void* place = nullptr;  // a bound place
+    union {
+        const void* second = nullptr;  // a second bound place
+        const char* name;              // a variable asked of the owner: for the owner and the log
+    };
 };
 
 template <class T>
 class DesignerEquation {
 public:
-    DesignerEquation() = default;
-    virtual ~DesignerEquation() = default;
-    // The tree is owned; a copy would have to rebuild it, so none is offered.
+    DesignerEquation();
+    virtual ~DesignerEquation();
+    // A parsed formula holds its owner's places; a copy would have to parse
+    // again, so none is offered.
     DesignerEquation(const DesignerEquation&) = delete;
     DesignerEquation& operator=(const DesignerEquation&) = delete;
 
-    // Drops the old tree, removes the spaces (character 32 only) and builds a
-    // new one; the owner is asked for every variable on evaluation. Nothing is
-    // logged here: the owner logs its own message naming its record key.
+    // Drops the old formula, removes the spaces (character 32 only) and parses
+    // the text; the owner answers the variables. Nothing is logged here: the
+    // owner logs its own message naming its record key.
     bool ParseEquation(const char* text, EquationInterface<T>* source);
     // The formula's value; 0 (false) when no parse has succeeded.
-    T operator()() const { return root_ ? root_->Evaluate() : T{}; }
-    bool IsParsed() const { return root_ != nullptr; }
+    T operator()() const { return code_.empty() ? T{} : Run(); }
+    bool IsParsed() const { return !code_.empty(); }
 
 protected:
     virtual bool IsOpenParenthetical(char c) const = 0;
@@ -159,29 +136,33 @@ protected:
     virtual bool IsUnaryOperator(char c) const = 0;
     virtual bool IsNumeric(char c) const = 0;
     virtual bool IsAlphaCharacter(char c) const = 0;
-    virtual std::unique_ptr<EqOperator<T>> SpawnOperator(char c) const = 0;
-    virtual std::unique_ptr<EqUnaryOperator<T>> SpawnUnaryOperator(char c) const = 0;
-    virtual std::unique_ptr<EqConstant<T>> SpawnConstant(float value) const = 0;
+    virtual EqOperatorKind SpawnOperator(char c) const = 0;
+    virtual EqOperatorKind SpawnUnaryOperator(char c) const = 0;
+    virtual T SpawnConstant(float value) const = 0;
 
-    // One bracket level: a left part, at most one operator, a right part.
-    bool BuildEquationTree(const char*& cursor, std::unique_ptr<EqOperator<T>>& root,
-                           EquationInterface<T>* owner);
     float TokenizeReal(const char*& cursor) const;
     void TokenizeString(const char*& cursor, std::string& name) const;
 
 private:
+    // The tree of one parse, before it is flattened.
+    struct Tree;
     // Where a part of a level stopped: at an operator or the end of the text
     // (neither read), after a closing bracket, or on a fault.
     enum class PartEnd { Operator, Closed, Failed };
+
+    // One bracket level: a left part, at most one operator, a right part.
+    // root stays -1 for a level that closes before any operand.
+    bool BuildEquationTree(const char*& cursor, int& root, Tree& tree, int depth);
     // Reads the left or right part of a level into node (nested levels too),
     // and a unary operator met on the way into pending.
-    PartEnd ReadPart(const char*& cursor, std::unique_ptr<EqNode<T>>& node,
-                     std::unique_ptr<EqUnaryOperator<T>>& pending, EquationInterface<T>* owner);
+    PartEnd ReadPart(const char*& cursor, int& node, EqOperatorKind& pending, Tree& tree, int depth);
     // Reads one operand at the cursor (number or name) into node; false when
     // the character starts none.
-    bool ReadOperand(const char*& cursor, std::unique_ptr<EqNode<T>>& node, EquationInterface<T>* owner);
+    bool ReadOperand(const char*& cursor, int& node, Tree& tree);
+    T Run() const;
 
-    std::unique_ptr<EqOperator<T>> root_;
+    std::vector<DesignerInstruction> code_;
+    EquationInterface<T>* owner_ = nullptr;
 };
 
 // Number formulas: + - * / ^ over floats.
@@ -193,9 +174,9 @@ protected:
     bool IsUnaryOperator(char) const override { return false; }
     bool IsNumeric(char c) const override { return (c >= '0' && c <= '9') || c == '.'; }
     bool IsAlphaCharacter(char c) const override;
-    std::unique_ptr<EqOperator<float>> SpawnOperator(char c) const override;
-    std::unique_ptr<EqUnaryOperator<float>> SpawnUnaryOperator(char) const override { return nullptr; }
-    std::unique_ptr<EqConstant<float>> SpawnConstant(float value) const override;
+    EqOperatorKind SpawnOperator(char c) const override;
+    EqOperatorKind SpawnUnaryOperator(char) const override { return EqOperatorKind::None; }
+    float SpawnConstant(float value) const override { return value; }
 };
 
 // True/false formulas: & | and !, the constants 0 and 1 (any run of them).
@@ -208,9 +189,9 @@ protected:
     bool IsNumeric(char c) const override { return c == '0' || c == '1'; }
     bool IsAlphaCharacter(char c) const override;
     // '1' spawns the pass-through operator that lets a level hold one operand.
-    std::unique_ptr<EqOperator<bool>> SpawnOperator(char c) const override;
-    std::unique_ptr<EqUnaryOperator<bool>> SpawnUnaryOperator(char c) const override;
-    std::unique_ptr<EqConstant<bool>> SpawnConstant(float value) const override;
+    EqOperatorKind SpawnOperator(char c) const override;
+    EqOperatorKind SpawnUnaryOperator(char c) const override;
+    bool SpawnConstant(float value) const override { return value >= 0.00001f || value <= -0.00001f; }
 };
 
 }  // namespace GAME

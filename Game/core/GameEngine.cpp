@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 #include <limits>
 
@@ -670,23 +671,40 @@ void GameEngine::SetGameBalanceLevel(int level) {
 
 // ---- Formulas ----
 
+namespace {
+constexpr const char* kFormulaVariables[] = {
+    "averagePlayerLevel", "minPlayerLevel",    "maxPlayerLevel",    "numberOfPlayers",    "gameDifficultyDV",
+    "monsterLevel",       "monsterExperience", "averagePartyLevel", "currentPlayerLevel",
+};
+
+int FormulaVariableSlot(const char* name) {
+    if (!name) return -1;
+    for (int slot = 0; slot < static_cast<int>(std::size(kFormulaVariables)); ++slot)
+        if (std::strcmp(name, kFormulaVariables[slot]) == 0) return slot;
+    return -1;
+}
+}  // namespace
+
 bool GameEngine::GetDesignerVariable(const char* name, float& value) {
     value = 0;
-    if (!name) return false;
-    const std::pair<const char*, uint32_t> variables[] = {
-        {"averagePlayerLevel", playerInfo_.averageLevel}, {"minPlayerLevel", playerInfo_.minLevel},
-        {"maxPlayerLevel", playerInfo_.maxLevel},         {"numberOfPlayers", playerInfo_.numPlayers},
-        {"gameDifficultyDV", playerInfo_.gameDifficulty}, {"monsterLevel", monsterLevel_},
-        {"monsterExperience", monsterExperience_},        {"averagePartyLevel", averagePartyLevel_},
-        {"currentPlayerLevel", currentPlayerLevel_},
+    return GetBoundDesignerVariable(FormulaVariableSlot(name), value);
+}
+
+DesignerVariableBinding<float> GameEngine::BindDesignerVariable(const char* name) {
+    int slot = FormulaVariableSlot(name);
+    return slot < 0 ? DesignerVariableBinding<float>{} : DesignerVariableBinding<float>{nullptr, slot};
+}
+
+bool GameEngine::GetBoundDesignerVariable(int slot, float& value) {
+    const uint32_t values[] = {
+        playerInfo_.averageLevel, playerInfo_.minLevel,  playerInfo_.maxLevel,  playerInfo_.numPlayers,
+        playerInfo_.gameDifficulty, monsterLevel_,       monsterExperience_,    averagePartyLevel_,
+        currentPlayerLevel_,
     };
-    bool found = false;
-    for (const auto& variable : variables) {
-        if (std::strcmp(name, variable.first) != 0) continue;
-        value = static_cast<float>(variable.second);
-        found = true;
-    }
-    return found;
+    static_assert(std::size(values) == std::size(kFormulaVariables));
+    if (slot < 0 || slot >= static_cast<int>(std::size(values))) return false;
+    value = static_cast<float>(values[slot]);
+    return true;
 }
 
 unsigned int GameEngine::CalculateExperienceReward(unsigned int monsterLevel, unsigned int partyId,

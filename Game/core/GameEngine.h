@@ -280,6 +280,8 @@ public:
 
     // Formulas.
     bool GetDesignerVariable(const char* name, float& value) override;
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override;
+    bool GetBoundDesignerVariable(int slot, float& value) override;
     unsigned int CalculateExperienceReward(unsigned int monsterLevel, unsigned int partyId,
                                            unsigned int monsterExperience);
     unsigned int GetPlayerDeathExperiencePenalty(Player* player, unsigned int killerId);

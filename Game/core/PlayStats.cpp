@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "Engine/Engine.h"
@@ -127,10 +128,16 @@ void PlayStats::TallyDamageInflicted(float amount, const PlayStatsDamageType& ty
 
 void PlayStats::DropOldRecentDamage() {
     // Entries are appended in play-time order, so the old ones are at the front.
-    while (!recentDamage_.empty() &&
-           std::labs(static_cast<long>(playTimeInSeconds_) - static_cast<long>(recentDamage_.front().second)) >
-               kRecentSeconds)
-        recentDamage_.pop_front();
+    while (recentStart_ < recentDamage_.size() &&
+           std::labs(static_cast<long>(playTimeInSeconds_) -
+                     static_cast<long>(recentDamage_[recentStart_].second)) > kRecentSeconds)
+        ++recentStart_;
+    // The expired entries leave once they are as many as the live ones: each
+    // entry is moved a bounded number of times.
+    if (recentStart_ > 0 && recentStart_ * 2 >= recentDamage_.size()) {
+        recentDamage_.erase(recentDamage_.begin(), recentDamage_.begin() + static_cast<std::ptrdiff_t>(recentStart_));
+        recentStart_ = 0;
+    }
 }
 
 int PlayStats::DifficultyIndex() const {
@@ -203,35 +210,37 @@ void PlayStats::OnPreRun(const GameEvent_PreRun&) {
     if (LoadTable* table = Singleton<ObjectManager>::Get()->LoadTableFile(kScoreRecord)) Load(*table);
 }
 
+namespace {
+constexpr const char* kFormulaVariables[] = {
+    "playTimeInMinutes", "greatestDamageInflicted", "numberOfDeaths", "experienceFromKills",
+    "numberOfKills",     "healthPotionsUsed",       "manaPotionsUsed", "maxLevel",
+};
+}  // namespace
+
 bool PlayStats::GetDesignerVariable(const char* name, float& value) {
-    if (!name) return false;
-    struct Variable {
-        const char* name;
-        unsigned int PlayStats::*field;
-    };
-    static const Variable kVariables[] = {
-        {"numberOfDeaths", &PlayStats::deaths_},
-        {"experienceFromKills", &PlayStats::experienceFromKills_},
-        {"numberOfKills", &PlayStats::kills_},
-        {"healthPotionsUsed", &PlayStats::healthPotionsUsed_},
-        {"manaPotionsUsed", &PlayStats::manaPotionsUsed_},
-        {"maxLevel", &PlayStats::maxLevel_},
-    };
-    if (std::strcmp(name, "playTimeInMinutes") == 0) {
-        value = static_cast<float>(GetPlayTimeInMinutes());
-        return true;
+    DesignerVariableBinding<float> binding = BindDesignerVariable(name);
+    return binding.slot >= 0 && GetBoundDesignerVariable(binding.slot, value);
+}
+
+DesignerVariableBinding<float> PlayStats::BindDesignerVariable(const char* name) {
+    if (!name) return {};
+    for (int slot = 0; slot < static_cast<int>(std::size(kFormulaVariables)); ++slot)
+        if (std::strcmp(name, kFormulaVariables[slot]) == 0) return {nullptr, slot};
+    return {};
+}
+
+bool PlayStats::GetBoundDesignerVariable(int slot, float& value) {
+    switch (slot) {
+    case 0: value = static_cast<float>(GetPlayTimeInMinutes()); return true;
+    case 1: value = greatestDamageInflicted_; return true;
+    case 2: value = static_cast<float>(deaths_); return true;
+    case 3: value = static_cast<float>(experienceFromKills_); return true;
+    case 4: value = static_cast<float>(kills_); return true;
+    case 5: value = static_cast<float>(healthPotionsUsed_); return true;
+    case 6: value = static_cast<float>(manaPotionsUsed_); return true;
+    case 7: value = static_cast<float>(maxLevel_); return true;
+    default: return false;
     }
-    if (std::strcmp(name, "greatestDamageInflicted") == 0) {
-        value = greatestDamageInflicted_;
-        return true;
-    }
-    for (const Variable& v : kVariables) {
-        if (std::strcmp(name, v.name) == 0) {
-            value = static_cast<float>(this->*v.field);
-            return true;
-        }
-    }
-    return false;
 }
 
 void PlayStats::StreamProperties(IOStream* stream) {
@@ -290,7 +299,7 @@ void PlayStats::RebuildReadOut() {
     AddLine(rt, "    Max. level achieved: %d", static_cast<int>(maxLevel_));
     rt.emplace_back();
     float recent = 0.0f;
-    for (const RecentDamage& damage : recentDamage_) recent += damage.amount;
+    for (size_t i = recentStart_; i < recentDamage_.size(); ++i) recent += recentDamage_[i].amount;
     AddLine(rt, "    Damage per second: %0.2f", recent * 0.2);
     rt.emplace_back();
     AddLine(rt, "    Skills Used:");

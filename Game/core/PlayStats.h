@@ -3,7 +3,6 @@
 // potions, hits, damage, healing and skills; saved with the player's character
 // file, offered to designer formulas, and shown as a statistics read-out.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +131,8 @@ public:
     void OnPreRun(const GameEvent_PreRun& event);
 
     bool GetDesignerVariable(const char* name, float& value) override;
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override;
+    bool GetBoundDesignerVariable(int slot, float& value) override;
 
     // Saves or restores the tallies kept in the character file.
     void StreamProperties(IOStream* stream);
@@ -177,7 +178,11 @@ private:
     unsigned int greatestMonsterKilledLifeAndMana_[kNumDifficulties] = {};
     std::map<PlayStatsDamageType, float> damageInflicted_;
     std::map<PlayStatsDamageType, float> damageReceived_;
-    std::deque<RecentDamage> recentDamage_;
+    // In play-time order from recentStart_ on; the entries before it have
+    // expired and are dropped in bulk, so a hit allocates nothing once the
+    // list has grown to its usual length.
+    std::vector<RecentDamage> recentDamage_;
+    size_t recentStart_ = 0;
     std::map<PlayStatsDamageReductionType, float> damageReduction_;
     int experienceGained_ = 0;
     int experienceLost_ = 0;

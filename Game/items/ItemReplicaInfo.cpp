@@ -99,10 +99,7 @@ bool ItemReplicaInfo::ReadReplicationData(NetPacketInBuffer& buffer) {
         read.seed = seed16;
     }
     if (ok && (flags & kHasVar1)) ok = buffer.Remove32Bit(read.var1);
-    if (!ok) {
-        gEngine->Log(1, "ItemReplicaInfo: packet ends inside an item description");
-        return false;
-    }
+    if (!ok) return false;
     *this = std::move(read);
     return true;
 }

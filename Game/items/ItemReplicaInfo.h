@@ -48,7 +48,8 @@ struct ItemReplicaInfo {
     // Network form: object id, a flag byte, the flagged fields; the seed
     // travels as its low 16 bits.
     void WriteReplicationData(NetPacketOutBuffer& buffer) const;
-    // All or nothing, like RestoreState.
+    // All or nothing, like RestoreState; the buffer records the failure, and
+    // the receive path that drops the packet logs it.
     bool ReadReplicationData(NetPacketInBuffer& buffer);
 
     // Names compare as file names (case and slash direction ignored); the

@@ -1,12 +1,12 @@
 #pragma once
-// The client's list of the players in the game, with what is known of each,
-// and the two player records that travel in heartbeats and player lists.
+// The client's list of the players in the game, with what is known of each.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Engine/CriticalSection.h"
 #include "Engine/Region.h"
+#include "Game/network/PlayerNetInfo.h"
 
 namespace GAME {
 
@@ -20,30 +20,6 @@ struct PlayerInfo {
     uint32_t maxLevel = 0;
     uint32_t numPlayers = 0;
     uint32_t gameDifficulty = 0;
-};
-
-struct PlayerNetHeartbeatInfo {
-    uint32_t objectId = 0;  // top four bits: the index of the owning host
-    float life = 0, maxLife = 0, mana = 0, maxMana = 0;
-    uint32_t level = 0;
-    uint32_t partyId = 0;
-    WorldVec3 position;
-    std::string classTag;
-    std::vector<std::string> statusSkills;
-};
-
-class PlayerNetBasicInfo {
-public:
-    virtual ~PlayerNetBasicInfo() = default;
-    // Replaces the heartbeat part only; name and gender stay.
-    PlayerNetBasicInfo& operator=(const PlayerNetHeartbeatInfo& heartbeat) {
-        info = heartbeat;
-        return *this;
-    }
-
-    PlayerNetHeartbeatInfo info;
-    std::u16string name;
-    bool isMale = false;
 };
 
 class PlayerManagerClient {

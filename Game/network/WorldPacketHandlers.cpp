@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "Engine/Engine.h"
+#include "Engine/Entity.h"
+#include "Engine/ObjectManager.h"
 #include "Engine/PacketRegistry.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/PacketHandlers.h"
 #include "Game/network/WorldPackets.h"
 
 namespace GAME {
@@ -60,6 +63,28 @@ void OnStartServerRespawn(NetPacket& received, int sourceHost) {
     if (gGameEngine) gGameEngine->CtoS_StartServerRespawnInbound(packet.playerId, packet.location, sourceHost);
 }
 
+// A teleported entity's new place, from the host that owns it: a host moves
+// only its own entities on the others.
+void OnUpdatePosition(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<UpdatePositionPacket&>(received);
+    if (static_cast<int>(packet.entityId >> 28) != sourceHost) {
+        gEngine->Log(1, "UpdatePositionPacket: host %d cannot move entity 0x%x of another host", sourceHost,
+                     packet.entityId);
+        return;
+    }
+    Entity* entity = Singleton<ObjectManager>::Get()->GetObject<Entity>(packet.entityId);
+    if (!entity || !packet.coords.GetRegion()) {
+        gEngine->Log(1, "UpdatePositionPacket: entity 0x%x or its region is not known here", packet.entityId);
+        return;
+    }
+    entity->SetCoords(packet.coords);
+}
+
+template <class Packet>
+PacketRegistration Registration(PacketHandler handler) {
+    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
+}
+
 const PacketRegistration registrations[] = {
     {PartyRequestResponsePacket::kType, &MakePacket<PartyRequestResponsePacket>, PacketDirection::Both,
      &OnPartyRequestResponse},
@@ -67,6 +92,21 @@ const PacketRegistration registrations[] = {
     {NRLoaderStatePacket::kType, &MakePacket<NRLoaderStatePacket>, PacketDirection::Both, &OnRegionLoaderState},
     {StartServerRespawnPacket::kType, &MakePacket<StartServerRespawnPacket>, PacketDirection::ClientToServer,
      &OnStartServerRespawn},
+    Registration<UpdatePositionPacket>(&OnUpdatePosition),
+    // Performed by the network interface's handlers once they exist; until
+    // then logged and dropped.
+    Registration<QuestMessagePacket>(&DropUnhandledPacket),
+    Registration<RemoteMessagePacket>(&DropUnhandledPacket),
+    Registration<RemoteWMessagePacket>(&DropUnhandledPacket),
+    // The engine's own: read and logged, since the stand-in replicates no entities.
+    Registration<FrustumUpdatePacket>(&LogReceivedPacket),
+    Registration<WorldInitPacket>(&LogReceivedPacket),
+    Registration<PlayerPositionUpdatePacket>(&LogReceivedPacket),
+    Registration<SpawnPlayerPacket>(&LogReceivedPacket),
+    Registration<ServerSpawnCompletePacket>(&LogReceivedPacket),
+    Registration<AckEntityPacket>(&LogReceivedPacket),
+    Registration<NackEntityPacket>(&LogReceivedPacket),
+    Registration<WarpEntityPacket>(&LogReceivedPacket),
 };
 
 }  // namespace

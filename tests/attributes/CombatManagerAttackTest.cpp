@@ -13,6 +13,22 @@
 #include "tests/attributes/CombatTestSupport.h"
 
 namespace GAME::test {
+
+// A fighter that keeps a copy of every attack it is handed, with the state of
+// the attack's generator as it arrived (a copy starts its generator afresh).
+class RecordingFighter : public Fighter {
+    GAME_DECLARE_CLASS()
+public:
+    std::vector<ParametersCombat> received;
+    std::vector<uint32_t> generatorStates;
+    bool TakeAttack(ParametersCombat& params) override {
+        received.push_back(params);
+        generatorStates.push_back(params.accumulator.GetRandomGen().GetState());
+        return Fighter::TakeAttack(params);
+    }
+};
+GAME_DEFINE_CLASS(RecordingFighter, Fighter)
+
 namespace {
 
 using C = CombatAttributeType;
@@ -175,6 +191,67 @@ TEST_F(CombatAttackTest, AnswersFollowEveryStyleButDirect) {
         EXPECT_EQ(defender->calls.underAttack.size(), c.reactions) << c.why;
         EXPECT_TRUE(attacker->calls.underAttack.empty()) << "answers are direct: " << c.why;
     }
+}
+
+TEST_F(CombatAttackTest, AnswersCarryTheNumbersAndDamageTheyAlwaysHad) {
+    for (bool withDefence : {false, true}) {
+        ResetEngine();
+        SetUp();
+        RecordingFighter* attacker = Make<RecordingFighter>("Attacker");
+        Fighter* defender = Make<Fighter>("Defender", Answering);
+        ParametersCombat params = Attack(attacker, Style::Probability);
+        params.accumulator.SetRegion(CombatAttributeRegion::Legs);
+        // An attack that arrives with a defence of its own is reflected with it.
+        if (withDefence) params.accumulator.AddDefense(new CombatAttributeAbsDefense(C::Cold, 5.0f));
+        const AttackRandoms arrived = params.randoms;
+        const unsigned arrivedSeed = params.accumulator.GetSeed();
+        defender->TakeAttack(params);
+        ASSERT_EQ(attacker->received.size(), 2u) << "retaliation, then reflection";
+
+        // Retaliation: the seven numbers of an attack built from the fourth number.
+        RandomUniform gen;
+        gen.Seed(arrived.randoms[AttackRandoms::RetaliationSeed]);
+        ParametersCombat expected(gen);
+        const ParametersCombat& answer = attacker->received[0];
+        EXPECT_TRUE(std::equal(std::begin(answer.randoms.randoms), std::end(answer.randoms.randoms),
+                               std::begin(expected.randoms.randoms)));
+        EXPECT_EQ(answer.accumulator.GetSeed(), expected.accumulator.GetSeed());
+        EXPECT_EQ(attacker->generatorStates[0], expected.accumulator.GetRandomGen().GetState());
+        EXPECT_EQ(answer.style, Style::Direct);
+        ASSERT_EQ(answer.accumulator.GetDamage().size(), 1u);
+
+        // Reflection: the attack as it arrived, without the defender's defences.
+        const ParametersCombat& reflected = attacker->received[1];
+        EXPECT_TRUE(std::equal(std::begin(reflected.randoms.randoms), std::end(reflected.randoms.randoms),
+                               std::begin(arrived.randoms)));
+        EXPECT_EQ(reflected.accumulator.GetSeed(), arrivedSeed);
+        EXPECT_EQ(reflected.accumulator.GetRegion(), CombatAttributeRegion::Legs);
+        EXPECT_EQ(reflected.accumulator.GetDefenses().size(), withDefence ? 1u : 0u);
+        ASSERT_EQ(reflected.accumulator.GetDamage().size(), 1u);
+        float absolute = 0.0f;
+        float overTime = 0.0f;
+        reflected.accumulator.GetTotalDamage(absolute, overTime);
+        EXPECT_EQ(absolute, 10.0f) << "half of the 20 fire";
+    }
+}
+
+TEST_F(CombatAttackTest, AProbabilityToHitThatIsNoNumberCountsAsZero) {
+    // Both abilities 0: the usual formula divides 0 by 0.
+    Fighter* attacker = Make("Attacker");
+    Fighter* defender =
+        Make<Fighter>("Defender", [](Fighter& f) { f.attributes = Attribute(T::DefensiveAbility, -10); });
+    for (int attack = 0; attack < 2; ++attack) {
+        ParametersCombat params = Attack(attacker, Style::Probability, 5 + attack);
+        params.offensiveAbility = 0.0f;
+        log.Clear();
+        EXPECT_FALSE(defender->TakeAttack(params)) << "a probability of 0 misses";
+        EXPECT_TRUE(Traced("    PTH 0.000000\n"));
+        EXPECT_TRUE(Traced("    PTH Missed Hit\n"));
+        EXPECT_FALSE(Traced("nan"));
+        // Logged once per combat manager.
+        EXPECT_EQ(log.Texts(1).size(), attack == 0 ? 1u : 0u);
+    }
+    EXPECT_EQ(defender->GetCurrentLife(), 1000.0f);
 }
 
 TEST_F(CombatAttackTest, InvulnerabilityStopsTheDamageButNotTheReactions) {

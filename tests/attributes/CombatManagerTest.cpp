@@ -117,6 +117,41 @@ TEST_F(CombatManagerTest, DefenceFormulasPickTheirSideAndNeverGoBelowZero) {
     EXPECT_TRUE(log.Contains("    modified protection = 30.000000\n"));
 }
 
+TEST_F(CombatManagerTest, AShieldReductionWithoutItsFormulaLeavesTheDamageSilently) {
+    struct Case {
+        const char* record;
+        float damage;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", 30, "no formula at all, damage above the block"},
+        {"", 5, "no formula at all, damage within the block"},
+        {"shieldDamageReductionEquationDLEB = damageDV*0.5\n", 30, "only the other side's formula"},
+        {"shieldDamageReductionEquationDGB = damageDV*0.5\n", 5, "only the other side's formula"},
+    };
+    for (const Case& c : cases) {
+        Fighter* f = WithRecord(c.record);
+        log.Clear();
+        EXPECT_EQ(f->GetCombatManager().DesignerCalculateShieldBlockDamageReduction(c.damage, 10, 4), c.damage)
+            << c.why;
+        EXPECT_TRUE(CombatLines().empty()) << c.why;
+    }
+}
+
+TEST_F(CombatManagerTest, AFormulaNestedTooDeepFailsToLoad) {
+    // "((x*2)*1)*1" is nested 2 deep.
+    auto nested = [](const char* core, int depth) {
+        std::string text = std::string(depth, '(') + core;
+        for (int i = 0; i < depth; ++i) text += ")*1";
+        return text;
+    };
+    Fighter* f = WithRecord("physicalDamageEquation = " + nested("physicalDamageDV*2", 300) +
+                            "\npierceDamageEquation = " + nested("pierceDamageDV*2", 200) + "\n");
+    EXPECT_EQ(log.Texts(1), (std::vector<std::string>{"-=- Combat Manager Equation load failure : physicalDamageEquation"}));
+    EXPECT_EQ(f->GetCombatManager().DesignerCalculatePhysicalDamage(7), 7.0f) << "absent: the damage as it is";
+    EXPECT_EQ(f->GetCombatManager().DesignerCalculatePierceDamage(7), 14.0f);
+}
+
 TEST_F(CombatManagerTest, DamageOverTimeSlowsAndReducesButNeverBelowZero) {
     Fighter* f = WithRecord("offensiveAbilityEquation = offensiveAbilityDV*1\n", "characterOffensiveAbility = 80\n");
     DurationDamageManager& dot = f->GetDurationDamageMgr();

@@ -188,6 +188,39 @@ TEST_F(DamageOverTimeTest, DyingClearsEverythingAQuarterSecondLater) {
     EXPECT_TRUE(dot().GetRateEntries().empty());
 }
 
+TEST_F(DurationDamageManagerTest, ALongScheduleAdvancesTickByTick) {
+    // 3000 ticks whose values change from tick to tick, as a replica lays them
+    // out; the level in force is always the value of the next tick to come.
+    std::vector<DurationDamageInfo> runs;
+    auto value = [](size_t tick) { return static_cast<float>(tick % 97 + 1); };
+    for (size_t tick = 0; tick < 3000; ++tick) runs.push_back({value(tick), 1.0f});
+    dot().SetFixedDamageReplica({{static_cast<uint32_t>(C::AttackSpeed), runs}});
+    size_t spent = 0;
+    int elapsed = 0;
+    for (int frame = 0; spent < 3000; ++frame) {
+        int ms = 60 + frame % 250;  // one to three ticks fall due, or none
+        dot().Update(ms);
+        elapsed += ms;
+        if (elapsed > 100) {
+            spent += static_cast<size_t>(elapsed / 100);
+            elapsed %= 100;
+        }
+        const auto& held = dot().GetHeldEntries();
+        if (spent >= 3000) {
+            EXPECT_TRUE(held.empty());
+            break;
+        }
+        ASSERT_EQ(held.size(), 1u);
+        ASSERT_EQ(held[0]->GetScheduleLength(), 3000 - spent) << frame;
+        ASSERT_EQ(dot().GetFixedDamage(C::AttackSpeed), value(spent)) << frame;
+        if (frame % 100 == 0) {
+            const std::vector<float>& schedule = held[0]->GetSchedule();
+            ASSERT_EQ(schedule.size(), 3000 - spent);
+            EXPECT_EQ(schedule.back(), value(2999));
+        }
+    }
+}
+
 // The wire form of one record: type 6, attacker 0x11223344, two runs
 // (1.0 twice, 2.0 once), every field little-endian.
 const std::vector<uint8_t> kReplicaBytes = {
@@ -269,19 +302,105 @@ TEST_F(DamageOverTimeTest, ReplicasAPeerMayNotSendAreDropped) {
     }
 }
 
-TEST_F(DamageOverTimeTest, ADamagedReplicaFailsCleanly) {
-    NetPacketOutBuffer negative;
-    negative.Add32Bit(1);
-    negative.Add32Bit(6);
-    negative.Add32Bit(0);
-    negative.Add32Bit(0xFFFFFFFF);  // run count -1
-    std::vector<uint8_t> shortened(kReplicaBytes.begin(), kReplicaBytes.end() - 3);
-    for (const std::vector<uint8_t>& bytes : {negative.GetBytes(), shortened}) {
-        NetPacketInBuffer in(bytes);
-        std::vector<DurationDamageReplication> received;
-        EXPECT_FALSE(DurationDamageReplication::ReadList(in, received));
-        EXPECT_TRUE(received.empty());
+TEST_F(DamageOverTimeTest, ReplicasBeyondTheBoundsLeaveWhatIsHeld) {
+    // What the replica holds already: a slow of 30 for 2 s and poison of attacker 1.
+    const uint32_t slow = static_cast<uint32_t>(C::AttackSpeed);
+    const uint32_t poison = static_cast<uint32_t>(C::Poison);
+    dot().SetFixedDamageReplica({{slow, {{30.0f, 20.0f}}}});
+    dot().SetDamageReplica({{poison, 1, {{2.0f, 30.0f}}}});
+    const std::vector<float> slowBefore = dot().GetHeldEntries()[0]->GetSchedule();
+    const std::vector<float> poisonBefore = dot().GetRateEntries()[0]->GetSchedule();
+    ASSERT_EQ(slowBefore.size(), 20u);
+    const float speed = target->GetCombatManager().GetAttackSpeed(100);
+    ASSERT_FLOAT_EQ(speed, 70.0f);
+
+    std::vector<FixedDurationDamageReplication> manyHeld(kMaxReplicaRecords + 1, {slow, {{10.0f, 1.0f}}});
+    std::vector<DurationDamageReplication> manyRates;
+    for (uint32_t i = 0; i <= kMaxReplicaRecords; ++i) manyRates.push_back({poison, 100 + i, {{1.0f, 1.0f}}});
+    struct Case {
+        std::vector<DurationDamageReplication> rates;
+        std::vector<FixedDurationDamageReplication> held;
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {manyRates, {}, "list refused", "more records than a list may hold"},
+        {{}, manyHeld, "list refused", "more held records than a list may hold"},
+        {{}, {{slow, {{-500.0f, 10.0f}}}}, "negative value", "a negative slow would speed the character up"},
+        {{{poison, 1, {{-1.0f, 10.0f}}}}, {}, "negative value", "negative damage"},
+        {{}, {{47, {{10.0f, 10.0f}}}}, "unknown type", "no kind has the number 47"},
+        {{{0xFFFFFFFF, 1, {{1.0f, 10.0f}}}}, {}, "unknown type", "nor this one"},
+        {{}, {{slow, {{30.0f, kMaxReplicaTicks - 10.0f}}}}, "would hold more than",
+         "the entry already holds 20 ticks"},
+        {{{poison, 1, {{2.0f, kMaxReplicaTicks - 20.0f}}}}, {}, "would hold more than",
+         "the entry already holds 30 ticks"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        dot().SetDamageReplica(c.rates);
+        dot().SetFixedDamageReplica(c.held);
+        EXPECT_TRUE(log.Contains(c.line)) << c.why;
+        ASSERT_EQ(dot().GetHeldEntries().size(), 1u) << c.why;
+        ASSERT_EQ(dot().GetRateEntries().size(), 1u) << c.why;
+        EXPECT_EQ(dot().GetHeldEntries()[0]->GetSchedule(), slowBefore) << c.why;
+        EXPECT_EQ(dot().GetRateEntries()[0]->GetSchedule(), poisonBefore) << c.why;
+        EXPECT_EQ(target->GetCombatManager().GetAttackSpeed(100), speed) << c.why;
     }
+
+    // On the wire, a list announcing too many records is refused whole and
+    // the list read into keeps what it held.
+    NetPacketOutBuffer buffer;
+    FixedDurationDamageReplication::WriteList(buffer, manyHeld);
+    NetPacketInBuffer in(buffer.GetBytes());
+    std::vector<FixedDurationDamageReplication> received = {{slow, {{5.0f, 1.0f}}}};
+    log.Clear();
+    EXPECT_FALSE(FixedDurationDamageReplication::ReadList(in, received));
+    EXPECT_TRUE(log.Contains("list refused"));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].runs[0].value, 5.0f);
+}
+
+TEST_F(DamageOverTimeTest, ADamagedReplicaFailsWholeAndKeepsTheList) {
+    // Two good records, then one cut short or with a run count of -1: the
+    // good ones must not reach the list either, and what it held stays.
+    const DurationDamageReplication good = {6, 7, {{1.0f, 2.0f}}};
+    const FixedDurationDamageReplication goodHeld = {static_cast<uint32_t>(C::RunSpeed), {{30.0f, 2.0f}}};
+    for (bool negative : {false, true}) {
+        // The third record ends after its type (and attacker), or announces -1 runs.
+        NetPacketOutBuffer rates;
+        rates.Add32Bit(3);
+        good.Write(rates);
+        good.Write(rates);
+        rates.Add32Bit(6);
+        rates.Add32Bit(0);
+        if (negative) rates.Add32Bit(0xFFFFFFFF);
+        NetPacketInBuffer in(rates.GetBytes());
+        std::vector<DurationDamageReplication> received = {{7, 1, {{5.0f, 1.0f}}}};
+        log.Clear();
+        EXPECT_FALSE(DurationDamageReplication::ReadList(in, received)) << negative;
+        EXPECT_TRUE(log.Contains("record 2 of 3 unreadable")) << negative;
+        ASSERT_EQ(received.size(), 1u) << negative;
+        EXPECT_EQ(received[0].type, 7u);
+        EXPECT_EQ(received[0].runs[0].value, 5.0f);
+
+        NetPacketOutBuffer held;
+        held.Add32Bit(3);
+        goodHeld.Write(held);
+        goodHeld.Write(held);
+        held.Add32Bit(6);
+        if (negative) held.Add32Bit(0xFFFFFFFF);
+        NetPacketInBuffer heldIn(held.GetBytes());
+        std::vector<FixedDurationDamageReplication> heldReceived = {{7, {{5.0f, 1.0f}}}};
+        EXPECT_FALSE(FixedDurationDamageReplication::ReadList(heldIn, heldReceived)) << negative;
+        ASSERT_EQ(heldReceived.size(), 1u) << negative;
+        EXPECT_EQ(heldReceived[0].type, 7u);
+    }
+
+    std::vector<uint8_t> shortened(kReplicaBytes.begin(), kReplicaBytes.end() - 3);
+    NetPacketInBuffer in(shortened);
+    std::vector<DurationDamageReplication> received;
+    EXPECT_FALSE(DurationDamageReplication::ReadList(in, received));
+    EXPECT_TRUE(received.empty());
 }
 
 }  // namespace

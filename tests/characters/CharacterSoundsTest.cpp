@@ -7,7 +7,7 @@
 #include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/Character.h"
-#include "Game/network/ObjectInteractionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PeerFixture.h"
 #include "tests/support/RecordingControllers.h"
@@ -278,7 +278,7 @@ TEST_F(CharacterSoundsTest, ThePlaySoundCommandCarriesItsTargetAndSound) {
     c->RegisterNetSound(c->GetSoundPak(CharacterSound_Stun));
     PlaySoundConfigCmd command(c->GetObjectId(), 0);
     EXPECT_EQ(command.GetActorId(), c->GetObjectId());
-    EXPECT_EQ(command.soundId, 0u);
+    EXPECT_EQ(command.soundIndex, 0u);
     EXPECT_TRUE(command.IsEnabled());
     PlaySoundConfigCmd copy = command;
     copy.Execute();
@@ -299,7 +299,7 @@ TEST_F(CharacterSoundsTest, ThePlaySoundPacketCarriesTheCharacterAndTheIndex) {
     read.CopyInbound(packet->GetOutBytes().data(), 8);
     EXPECT_FALSE(read.InboundFailed());
     EXPECT_EQ(read.GetObjectId(), 0x42u);
-    EXPECT_EQ(read.soundId, 3u);
+    EXPECT_EQ(read.soundIndex, 3u);
     EXPECT_EQ(read.GetPacketDescription(false).find("Sound Index: 3") != std::string::npos, true)
         << read.GetPacketDescription(false);
 }

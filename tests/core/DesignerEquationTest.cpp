@@ -200,6 +200,111 @@ TEST_F(DesignerEquationTest, FormulasPassInternedNames) {
     EXPECT_EQ(eq(), 9.0f);
 }
 
+TEST_F(DesignerEquationTest, PowerIsTheDoublePowerNarrowedToFloat) {
+    // A float power rounds these differently (377149.531 and 102298.641).
+    struct Case {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {{"(0-8.5)^6", 377149.5f}, {"53.4^2.9", 102298.633f}, {"a^(0-1)", 0.5f}, {"0^0", 1.0f}};
+    for (const Case& c : cases) {
+        DesignerEquation_Algebra eq;
+        ASSERT_TRUE(eq.ParseEquation(c.text, &numbers)) << c.text;
+        EXPECT_EQ(eq(), c.value) << c.text;
+    }
+    // The same with the operands read from the owner at evaluation.
+    numbers.values = {{"x", 53.4f}, {"y", 2.9f}};
+    DesignerEquation_Algebra eq;
+    ASSERT_TRUE(eq.ParseEquation("x^y", &numbers));
+    EXPECT_EQ(eq(), 102298.633f);
+}
+
+TEST_F(DesignerEquationTest, BracketsNestAtMost256Deep) {
+    // "((a*2)*1)*1" is nested 2 deep.
+    auto nested = [](int depth) {
+        std::string text = std::string(depth, '(') + "a*2";
+        for (int i = 0; i < depth; ++i) text += ")*1";
+        return text;
+    };
+    for (int depth : {200, 256}) {
+        DesignerEquation_Algebra eq;
+        ASSERT_TRUE(eq.ParseEquation(nested(depth).c_str(), &numbers)) << depth;
+        EXPECT_EQ(eq(), 4.0f);
+    }
+    for (int depth : {257, 300, 40000}) {
+        DesignerEquation_Algebra eq;
+        EXPECT_FALSE(eq.ParseEquation(nested(depth).c_str(), &numbers)) << depth;
+        EXPECT_EQ(eq(), 0.0f);
+    }
+    DesignerEquation_Boolean flag;
+    EXPECT_FALSE(flag.ParseEquation((std::string(300, '!') + std::string(300, '(') + "a").c_str(), &flags));
+    EXPECT_TRUE(flag.ParseEquation((std::string(200, '(') + "!a").c_str(), &flags));
+    EXPECT_TRUE(flag());  // a unknown: false, negated
+}
+
+// An owner that binds its names when a formula parses: some to the place
+// that holds the value, others to a slot it answers at each evaluation.
+class BindingOwner : public EquationInterface<float> {
+public:
+    float placed[2] = {2, 3};  // "p", "q"
+    std::map<int, float> slots = {{0, 4}, {1, 5}};  // "s", "t"; a missing slot is unknown
+    std::vector<int> asked;
+    int byName = 0;
+    bool GetDesignerVariable(const char*, float&) override { return ++byName, false; }
+    DesignerVariableBinding<float> BindDesignerVariable(const char* name) override {
+        std::string n = name;
+        if (n == "p" || n == "q") return {&placed[n == "q"], -1};
+        if (n == "s" || n == "t" || n == "u") return {nullptr, n == "s" ? 0 : n == "t" ? 1 : 2};
+        return {};
+    }
+    bool GetBoundDesignerVariable(int slot, float& value) override {
+        asked.push_back(slot);
+        auto it = slots.find(slot);
+        if (it == slots.end()) return false;
+        value = it->second;
+        return true;
+    }
+};
+
+TEST_F(DesignerEquationTest, BoundVariablesAreReadLiveWithoutNames) {
+    BindingOwner owner;
+    struct Case {
+        const char* text;
+        float value;
+        std::vector<int> asked;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"p*q", 6, {}, "two places"},
+        {"(p+1)*(2-q)", -3, {}, "places and constants on both sides"},
+        {"s+t", 9, {1, 0}, "'+' asks for the right operand first"},
+        {"s-t", -1, {0, 1}, "'-' asks for the left one first"},
+        {"(s*p)^(t-q)", 64, {1, 0}, "'^' evaluates its right side first"},
+        {"(s/2)+(t/2)", 4.5f, {1, 0}, "whole sides keep their order"},
+    };
+    for (const Case& c : cases) {
+        DesignerEquation_Algebra eq;
+        ASSERT_TRUE(eq.ParseEquation(c.text, &owner)) << c.text;
+        owner.asked.clear();
+        EXPECT_EQ(eq(), c.value) << c.text << ": " << c.why;
+        EXPECT_EQ(owner.asked, c.asked) << c.text << ": " << c.why;
+    }
+    EXPECT_EQ(owner.byName, 0) << "a bound name is never asked by name";
+
+    DesignerEquation_Algebra eq;
+    ASSERT_TRUE(eq.ParseEquation("(p*s)+q", &owner));
+    owner.placed[0] = 10;
+    owner.slots[0] = 7;
+    EXPECT_EQ(eq(), 73.0f) << "places and slots are read at each evaluation";
+
+    // A slot the owner cannot answer and a name it did not bind are unknown.
+    ASSERT_TRUE(eq.ParseEquation("u+x", &owner));
+    EXPECT_EQ(eq(), 0.0f);
+    EXPECT_EQ(log.Texts(1), (std::vector<std::string>{"Designer variable 'x' not found in parent",
+                                                      "Designer variable 'u' not found in parent"}));
+    EXPECT_EQ(owner.byName, 1);
+}
+
 TEST(DesignerVariableIndex, FindsSlotsByInternedNameAndByText) {
     DesignerVariableIndex index;
     std::vector<std::string> names;

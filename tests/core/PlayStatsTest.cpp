@@ -309,6 +309,15 @@ TEST_F(PlayStatsTest, RecentDamageWithinFiveSecondsCountsTowardsDamagePerSecond)
     EXPECT_EQ(stats.GetRealTimeLines()[9], "    Damage per second: 12.00") << "(40 + 20) x 0.2";
 }
 
+TEST_F(PlayStatsTest, AMinuteOfHitsKeepsOnlyTheLastSecondsForDamagePerSecond) {
+    for (int second = 0; second < 60; ++second) {
+        for (int hit = 0; hit < 3; ++hit) stats.TallyDamageInflicted(10, {1, 0});
+        stats.Update(1000);
+    }
+    stats.Display();
+    EXPECT_EQ(stats.GetRealTimeLines()[9], "    Damage per second: 30.00") << "seconds 55 to 59: 150 x 0.2";
+}
+
 TEST_F(PlayStatsTest, DumpWritesRealTimeThenLogLines) {
     stats.IncrementKills(0, 3);
     stats.IncrementKills(0, 2);

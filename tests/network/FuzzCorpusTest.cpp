@@ -1,8 +1,9 @@
-// The packet fuzz targets start from every registered packet's golden bytes:
+// The packet fuzz targets start from every registered packet's golden bytes
+// (those below, else its catalogue row's):
 // tests/data/fuzz/packet_readers/<code>.bin holds the code (u16) then the
 // payload, tests/data/fuzz/dispatcher/<code>.bin the packet's frame from a
 // client to the server, then from the server to that client.
-// GAME_WRITE_FIXTURES=1 rewrites the files of the packets below.
+// GAME_WRITE_FIXTURES=1 rewrites the files.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,8 @@
 
 #include "Engine/PacketRegistry.h"
 #include "Engine/World.h"
-#include "Game/network/ObjectInteractionPackets.h"
 #include "Game/network/WorldPackets.h"
+#include "tests/network/PacketCatalogue.h"
 #include "tests/network/ProbePackets.h"
 #include "tests/support/EngineFixture.h"
 
@@ -51,13 +52,9 @@ std::unique_ptr<NetPacket> Golden(int code) {
             packet->location = WorldVec3(gEngine->GetWorld()->AddRegion(9, IntVec3(0, 0, 0)), Vec3(1, 0, 2));
             return packet;
         }
-        case PlaySoundConfigCmdPacket::kType: {
-            auto packet = std::make_unique<PlaySoundConfigCmdPacket>();
-            packet->objectId = 0x00000042;
-            packet->soundId = 3;
-            return packet;
-        }
         default:
+            for (const CatalogueRow& row : Catalogue())
+                if (row.code == code) return ReadRow(row, WireBytes(row.wire));
             return nullptr;
     }
 }

@@ -2,7 +2,9 @@
 
 #include "Engine/World.h"
 #include "Game/network/WorldPackets.h"
+#include "tests/network/PacketCatalogue.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PeerFixture.h"
 
 namespace GAME::test {
 namespace {
@@ -47,6 +49,62 @@ TEST_F(WorldPackets, StartServerRespawnCarriesItsRegionById) {
     StartServerRespawnPacket shortOne;
     shortOne.CopyInbound(unknown.data(), 10);
     EXPECT_EQ(shortOne.location, WorldVec3()) << "left as it was";
+}
+
+TEST_F(WorldPackets, SpawnPlayerMarksItsPlayerForReplicationWhenWritten) {
+    SpawnPlayerPacket spawn;
+    EXPECT_EQ(spawn.GetContainerMode(), 2);
+    spawn.objectId = 0x10000002;
+    EXPECT_FALSE(spawn.objectId.IsMarkedForReplication());
+    EXPECT_EQ(Written(spawn), Words({0x10000002}));
+    EXPECT_TRUE(spawn.objectId.IsMarkedForReplication());
+    EXPECT_EQ(log.Texts(0), (std::vector<std::string>{"Replicating entity 268435458 (0x10000002) in SpawnPlayerPacket"}));
+}
+
+TEST_F(WorldPackets, ServerSpawnCompleteIsAtomic) {
+    ServerSpawnCompletePacket complete;
+    EXPECT_EQ(complete.PrepareOutBuffer(), 0u);
+    EXPECT_FALSE(ReadAs<ServerSpawnCompletePacket>({})->InboundFailed());
+    EXPECT_TRUE(ReadAs<ServerSpawnCompletePacket>({0})->InboundFailed()) << "a byte it does not take";
+    EXPECT_EQ(complete.GetPacketDescription(true), "ServerSpawnCompletePacket is atomic, containing no member elements");
+}
+
+// A teleport's position update moves the entity on the other machines only
+// when it comes from the host that owns the entity.
+class UpdatePosition : public PeerTest {
+protected:
+    UpdatePosition() : PeerTest(2) {}
+};
+
+constexpr uint32_t kClientOnesEntity = 0x10000050;
+
+TEST_F(UpdatePosition, OnlyTheOwningHostMovesItsEntity) {
+    OnPeer(0, [] {
+        Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+        region->SetSize(IntVec3(64, 8, 64));
+        Entity* entity = Objects().CreateObject<Entity>("Entity", kClientOnesEntity);
+        gEngine->GetWorld()->AddEntity(entity, WorldCoords(region, Coords()), false);
+    });
+    auto send = [&](int host, float x) {
+        OnPeer(host, [&] {
+            Region* region = gEngine->GetWorld()->GetRegion(1);
+            if (!region) region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+            UpdatePositionPacket update;
+            update.originatorId = host;
+            update.entityId = kClientOnesEntity;
+            Coords place;
+            place.origin = Vec3(x, 0, 0);
+            update.coords = WorldCoords(region, place);
+            gEngine->GetNetworkConnectionManager()->Send(&update);
+        });
+        Pump();
+        return OnPeer(0, [] {
+            return Objects().GetObject<Entity>(kClientOnesEntity)->GetPosition().GetRegionPosition().x;
+        });
+    };
+    EXPECT_EQ(send(1, 5.0f), 5.0f);
+    EXPECT_EQ(send(2, 9.0f), 5.0f) << "another client's claim";
+    OnPeer(0, [&] { EXPECT_TRUE(log.Contains("host 2 cannot move entity 0x10000050")); });
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "Game/network/PacketHandlers.h"
+
+#include "Engine/Engine.h"
+#include "Engine/NetPacket.h"
+
+namespace GAME {
+
+void DropUnhandledPacket(NetPacket& packet, int sourceHost) {
+    gEngine->Log(1, "Packet %d from host %d is not performed here yet: dropped", packet.GetType(), sourceHost);
+}
+
+void LogReceivedPacket(NetPacket& packet, int sourceHost) {
+    gEngine->Log(0, "Packet %d from host %d read (no entity is replicated here): %s", packet.GetType(), sourceHost,
+                 packet.GetPacketDescription(false).c_str());
+}
+
+}  // namespace GAME

@@ -1,0 +1,104 @@
+#include "Game/network/RequestPackets.h"
+
+#include "Engine/NetPacketBuffer.h"
+#include "Engine/NetPacketDescriber.h"
+#include "Game/network/PacketHandlers.h"
+
+namespace GAME {
+
+namespace PacketField {
+
+void SizedIdVec::Write(Out& out, const Type& value) { IdVec::Write(out, value); }
+void SizedIdVec::Read(In& in, Type& value) { IdVec::Read(in, value); }
+void SizedIdVec::Describe(Describer& describer, const Labels& labels, const Type& value) {
+    describer.Describe(labels.first, static_cast<unsigned int>(value.size()));
+    for (uint32_t element : value) describer.Describe(labels.second, element);
+}
+
+}  // namespace PacketField
+
+GAME_REQUEST_PACKETS(GAME_DEFINE_NET_PACKET)
+
+unsigned int CreateItemPacket::PrepareOutBuffer() {
+    NetPacketOutBuffer out(this);
+    out.AddBytes<4>(&characterId);
+    out.Add(coords);
+    out.AddBytes<4>(&replica.objectId);
+    out.AddFileName(replica.baseName);
+    out.AddFileName(replica.prefixName);
+    out.AddFileName(replica.suffixName);
+    out.AddFileName(replica.relicName);
+    out.AddFileName(replica.relicBonus);
+    out.AddBytes<4>(&replica.seed);
+    out.AddBytes<4>(&replica.var1);
+    return out.Done();
+}
+
+void CreateItemPacket::CopyInbound(const unsigned char* data, int length) {
+    NetPacketInBuffer in(GetHeader(), data, length);
+    in.RemoveBytes<4>(&characterId);
+    in.Remove(coords);
+    in.RemoveBytes<4>(&replica.objectId);
+    in.Remove(replica.baseName);
+    in.Remove(replica.prefixName);
+    in.Remove(replica.suffixName);
+    in.Remove(replica.relicName);
+    in.Remove(replica.relicBonus);
+    in.RemoveBytes<4>(&replica.seed);
+    in.RemoveBytes<4>(&replica.var1);
+}
+
+std::string CreateItemPacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Character ID: ", characterId);
+    describer.Describe("Coords: ", coords);
+    describer.Describe("Item ID: ", replica.objectId);
+    describer.Describe("Item Name: ", replica.baseName);
+    describer.Describe("Prefix: ", replica.prefixName);
+    describer.Describe("PostFix: ", replica.suffixName);
+    describer.Describe("Relic: ", replica.relicName);
+    describer.Describe("Relic Bonus: ", replica.relicBonus);
+    describer.Describe("Seed: ", replica.seed);
+    describer.Describe("Var1: ", replica.var1);
+    return describer.GetDescription();
+}
+
+unsigned int TradeAddItemPacket::PrepareOutBuffer() {
+    NetPacketOutBuffer out(this);
+    out.AddBytes<4>(&senderId);
+    out.AddBytes<4>(&receiverId);
+    out.AddBytes<4>(&position.x);
+    out.AddBytes<4>(&position.y);
+    out.AddFileName(replica.baseName);
+    replica.WriteReplicationData(out);
+    return out.Done();
+}
+
+void TradeAddItemPacket::CopyInbound(const unsigned char* data, int length) {
+    NetPacketInBuffer in(GetHeader(), data, length);
+    in.RemoveBytes<4>(&senderId);
+    in.RemoveBytes<4>(&receiverId);
+    in.RemoveBytes<4>(&position.x);
+    in.RemoveBytes<4>(&position.y);
+    in.Remove(replica.baseName);
+    if (!in.Failed()) replica.ReadReplicationData(in);
+}
+
+std::string TradeAddItemPacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Sender: ", senderId);
+    describer.Describe("Receiver: ", receiverId);
+    return describer.GetDescription();
+}
+
+namespace {
+// Performed by the network interface's handlers once they exist; until then
+// a received request is logged and dropped.
+const PacketRegistration registrations[] = {
+    GAME_REQUEST_PACKETS(GAME_REGISTER_PACKET_ROW)
+    GAME_REGISTER_PACKET_ROW(CreateItemPacket)
+    GAME_REGISTER_PACKET_ROW(TradeAddItemPacket)
+};
+}  // namespace
+
+}  // namespace GAME
