@@ -529,6 +529,21 @@ CharFxPak* Character::GetBuffFxPak(CharacterBuff buff) {
     return it == buffFx_.end() ? nullptr : it->second;
 }
 
+void Character::SetCharacterBuffFx(CharacterBuff buff, bool on) {
+    if (!on) return StopCharacterBuffFx(buff);
+    if (CharFxPak* pak = GetBuffFxPak(buff)) pak->Enable(true);
+}
+
+void Character::StopCharacterBuffFx(CharacterBuff buff) {
+    if (CharFxPak* pak = GetBuffFxPak(buff)) pak->Enable(false);
+}
+
+CharacterBuff Character::ConvertFxBuffName(const std::string& name) {
+    if (name == "Fire") return CharacterBuff_Fire;
+    if (name == "Poison") return CharacterBuff_Poison;
+    return CharacterBuff_None;
+}
+
 SoundPak* Character::GetSoundPak(CharacterSoundPak which) const {
     return which >= 0 && which < kNumCharacterSoundPaks ? Objects().GetObject<SoundPak>(sounds_[which]) : nullptr;
 }
@@ -646,6 +661,8 @@ void Character::ContributeGameBalanceOffensiveModifierAttributes(CombatAttribute
 void Character::ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeItemSetDefenseAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) {}
+// The attached items and the skill manager's share arrive with their collectors.
+void Character::ContributeRacialBonusDamage(const std::vector<std::string>&, uint32_t, RacialBonus_Damage&) {}
 void Character::GetEquipRetaliationAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeItemSetRetaliationAttributes(CombatAttributeAccumulator&) {}
 

@@ -53,6 +53,7 @@ class ParametersCombat;
 class Skill;
 class SlotManager;
 class SoundPak;
+struct RacialBonus_Damage;
 struct RacialBonus_Defense;
 enum class GameTextClass;
 enum AnimationSet_Type : int32_t;
@@ -325,6 +326,11 @@ public:
     CharFxPak& GetDamageFxPak(CharacterDamageFx kind) { return damageFx_[kind]; }
     // Null for a buff without a pack of its own.
     CharFxPak* GetBuffFxPak(CharacterBuff buff);
+    // On enables the buff's pack, off stops it; a buff without a pack does nothing.
+    void SetCharacterBuffFx(CharacterBuff buff, bool on);
+    void StopCharacterBuffFx(CharacterBuff buff);
+    // "None", "Fire", "Poison"; any other text is none.
+    static CharacterBuff ConvertFxBuffName(const std::string& name);
     const std::map<CombatAttributeType, AbsorptionEffect>& GetAbsorptionEffects() const { return absEffects_; }
     // The class-wide registry of the points attackers head for.
     static MovementGoalManager& GetMovementGoalManager();
@@ -569,6 +575,13 @@ public:
     uint32_t GetAttackerId() const { return combatManager_.GetAttackerId(); }
     bool IsUnderAttack() const { return combatManager_.GetCombatState() != CombatManager_State::Idle; }
     float GetFumbleDamage() const { return combatManager_.ContributeFumbleDamage(); }
+    float GetOffensiveReduction() const { return combatManager_.ContributeOffensiveReduction(); }
+    float GetTotalDamageReductionPercent() const { return combatManager_.ContributeTotalDamageReductionPercent(); }
+    float GetTotalDamageReductionAbsolute() const { return combatManager_.ContributeTotalDamageReductionAbsolute(); }
+    // Racial damage of the attached items, the skills and the weapon named
+    // against a defender's races.
+    virtual void ContributeRacialBonusDamage(const std::vector<std::string>& targetRaces, uint32_t weaponId,
+                                             RacialBonus_Damage& bonus);
     float GetCombatRegionChance(CombatAttributeRegion region) const { return combatManager_.GetRegionChance(region); }
     // The whole defence against an attack: attached items, skills, bio,
     // item sets, then the creature's game-balance share.

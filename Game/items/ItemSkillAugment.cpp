@@ -78,7 +78,7 @@ void ItemSkillAugment::CreateSkills() {
         if (Objects().GetObject<Skill>(granted.skillId)) continue;
         Skill* skill = Objects().CreateObjectFromFile<Skill>(granted.name, 0, true);
         granted.skillId = skill ? skill->GetObjectId() : 0;
-        if (skill) skill->SetAsItemSkill();
+        if (skill) skill->SetAsItemSkill(true);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
 #include "Game/core/Utility.h"
+#include "Game/items/EquipManager.h"
+#include "Game/items/ItemEnums.h"
 #include "Game/skills/Skill.h"
 
 namespace GAME {
@@ -28,6 +30,38 @@ void SkillManager::Update(int) {}
 void SkillManager::OnDestroy() {}
 void SkillManager::DispelSkillBuffs() {}
 void SkillManager::DispelSkillDeBuffs() {}
+
+// The lists, the weapon state of each frame and the controlling side's
+// services arrive with the manager's activation; until then those answers
+// are neutral and these forward to the character.
+EquipManager_HandState SkillManager::GetHandState() const {
+    return combatManager_ ? combatManager_->GetHandState() : EquipManager_HandState::NoWeapon;
+}
+
+void SkillManager::GetWeaponTypes(Weapon_Type& right, Weapon_Type& left) const {
+    right = Weapon_None;
+    left = Weapon_None;
+}
+
+void SkillManager::SubtractMana(float amount) {
+    if (parent_) parent_->SubtractMana(amount);
+}
+
+void SkillManager::SubtractLife(float amount, const PlayStatsDamageType& kind) {
+    if (parent_) parent_->SubtractLife(amount, kind);
+}
+
+float SkillManager::GetCurrentMana() const { return parent_ ? parent_->GetCurrentMana() : 0.0f; }
+uint32_t SkillManager::GetRightHandWeapon() const { return combatManager_ ? combatManager_->GetRightHandWeapon() : 0; }
+uint32_t SkillManager::GetLeftHandWeapon() const { return combatManager_ ? combatManager_->GetLeftHandWeapon() : 0; }
+
+float SkillManager::CalculateOffensiveAbility(float bonus) const {
+    return parent_ ? parent_->DesignerCalculateOffensiveAbility(bonus) : 0.0f;
+}
+
+void SkillManager::ForceSpeedUpdate() {
+    if (parent_) parent_->ForceSpeedUpdate();
+}
 
 float SkillManager::GetTotalSkillAttribute(SkillAttributeType type) const { return skillAttributes_.GetValue(type); }
 
@@ -121,7 +155,7 @@ void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
     if (!source) return;
     Skill* copy = objects.CreateObjectFromFile<Skill>(source->GetObjectName(), 0, true);
     if (!copy) return;
-    copy->SetAsItemSkill();
+    copy->SetAsItemSkill(true);
     copy->SetManager(this);
     copy->SetSkillLevel(level);
     itemSkills_.push_back(copy->GetObjectId());

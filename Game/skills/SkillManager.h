@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/attributes/SkillAttributeAccumulator.h"
+#include "Game/skills/SkillManagerBase.h"
 
 namespace GAME {
 
@@ -15,26 +16,57 @@ class CombatManager;
 class LoadTable;
 class ParametersCombat;
 
-class SkillManager {
+class SkillManager : public SkillManagerBase {
 public:
     SkillManager() = default;
     // Destroys the skills it made.
-    virtual ~SkillManager();
+    ~SkillManager() override;
 
     void Initialize(CombatManager* combatManager, Character* parent);
-    virtual Character* GetParent() const { return parent_; }
+
+    // What the skills ask of their owner (the character and its combat manager).
+    SkillServicesBase* GetSkillServices() const override { return nullptr; }
+    Character* GetParent() const override { return parent_; }
+    bool IsMonsterSkill() const override { return false; }
+    EquipManager_HandState GetHandState() const override;
+    bool IsRangedWeapon() const override { return false; }
+    Skill_RangeProfile GetWeaponRangeProfile() const override { return RangeProfile_Melee; }
+    void GetWeaponTypes(Weapon_Type& right, Weapon_Type& left) const override;
+    void SubtractMana(float amount) override;
+    void SubtractLife(float amount, const PlayStatsDamageType& kind) override;
+    float GetCurrentMana() const override;
+    uint32_t GetRightHandWeapon() const override;
+    uint32_t GetLeftHandWeapon() const override;
+    void CollectAvailableOffensiveDamageAttributes(uint32_t, CombatAttributeAccumulator&) override {}
+    void CollectAvailableOffensiveModifierAttributes(CombatAttributeAccumulator&) override {}
+    float CalculateOffensiveAbility(float bonus) const override;
+    void ForceSpeedUpdate() override;
+    void SetSpeedUpdateNeeded() override {}
+    void RefreshCooldown(int) override {}
+    float GetAttackSpeed() const override { return 0.0f; }
+    float GetSpellCastSpeed() const override { return 0.0f; }
+    void AddToActiveList(Skill*) override {}
+    void RemoveFromActiveList(Skill*) override {}
+    uint32_t SelectWeaponPoolSkill(RandomUniform&) override { return 0; }
+    uint32_t GetDefaultWPSkillId() const override { return 0; }
+    void PushPetInitialize(Character*) override {}
+    void PopPetInitialize(Character*) override {}
+    void AddWeaponEnchantment(uint32_t, const std::string&) override {}
+    void RemoveWeaponEnchantment(uint32_t) override {}
+    void AddCharFxPak(uint32_t, const std::vector<std::string>&) override {}
+    void RemoveCharFxPak(uint32_t) override {}
 
     // The character's lifecycle: its record, its preload, each frame, its destruction.
-    void Load(const LoadTable& record);
-    void PreLoad(bool flag);
+    virtual void Load(const LoadTable& record);
+    virtual void PreLoad(bool flag);
     void Update(int milliseconds);
-    void OnDestroy();
+    virtual void OnDestroy();
     // Removes the buffs (or the debuffs) on the character.
     void DispelSkillBuffs();
     void DispelSkillDeBuffs();
 
     // The value of that type in the manager's skill-attribute accumulator.
-    virtual float GetTotalSkillAttribute(SkillAttributeType type) const;
+    float GetTotalSkillAttribute(SkillAttributeType type) const override;
     SkillAttributeAccumulator& GetSkillAttributeAccumulator() { return skillAttributes_; }
 
     // Disruption: imposes the time (milliseconds) as cooldown on every active

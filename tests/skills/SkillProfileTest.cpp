@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/LoadTable.h"
+#include "Engine/LocalizationManager.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
 #include "Game/skills/SkillProfile.h"
 #include "tests/support/EngineFixture.h"
@@ -91,6 +92,71 @@ TEST_F(SkillProfiles, DefenceStoreAnswersAtTheSkillLevelAndCopiesOwnTheirAttribu
     profile.reset();  // the copies must own what they use
     EXPECT_EQ(fireAt(copy, 3), std::make_pair(30.0f, size_t{1}));
     EXPECT_EQ(fireAt(assigned, 3), std::make_pair(30.0f, size_t{1}));
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+TEST_F(SkillProfiles, QualifyingWeaponsAndDamageFollowTheRecordOrder) {
+    LoadTable record;
+    record.Parse("Shield = 1\nSword = 1\nMagical = 1\nelementalDamageQualifier = 1\n");
+    SkillProfile profile;
+    profile.LoadProfile(record);
+    EXPECT_EQ(profile.GetQualifyingWeapons(), (std::vector<Weapon_Type>{Weapon_Sword, Weapon_Magical, Weapon_Shield}))
+        << "the profile's key order, not the record's";
+    EXPECT_EQ(profile.GetQualifyingDamage(), (std::vector<CombatAttributeType>{CombatAttributeType(6),
+                                                                               CombatAttributeType(5),
+                                                                               CombatAttributeType(8)}));
+    EXPECT_EQ(profile.GetQualifyingDamageTags(), std::vector<std::string>{"tagQualifyingDamageElemental"})
+        << "one tag for three types";
+    EXPECT_TRUE(profile.IsQualifyingDamage(CombatAttributeType(8)));
+    EXPECT_FALSE(profile.IsQualifyingDamage(CombatAttributeType(7))) << "poison is not elemental";
+
+    SkillProfile none;
+    none.LoadProfile(LoadTable());
+    EXPECT_TRUE(none.IsQualifyingDamage(CombatAttributeType(7))) << "no qualifier: every type";
+    EXPECT_TRUE(none.GetQualifyingWeapons().empty());
+}
+
+TEST_F(SkillProfiles, StringListsAndBuffEffectsByLevel) {
+    LoadTable record;
+    record.Parse("skillMaxLevel = 3\ntargetFxPakName = A;B\ncharBuffFxType = Poison\nexcludeRacialDamage = 1\n"
+                 "spawnObjects = Pet1;Pet2\nallSkillEnhancement = 2;3\nskillSound2 = Records/S.dbr\n");
+    SkillProfile profile;
+    profile.LoadProfile(record);
+    EXPECT_EQ(profile.GetTargetFxPakName(0), "") << "level 0: the empty string";
+    EXPECT_EQ(profile.GetTargetFxPakName(5), "B") << "past the list: its last entry";
+    EXPECT_EQ(profile.GetCharBuffFxType(), CharacterBuff_Poison);
+    EXPECT_FALSE(profile.IncludeRacialDamage());
+    EXPECT_EQ(profile.GetNumberOfSpawnObjects(), 2u);
+    EXPECT_EQ(profile.GetSkillEnhancement(2), 3.0f);
+    EXPECT_EQ(profile.GetSkillSound2Name(), "Records/S.dbr");
+    EXPECT_EQ(profile.GetRacialBonus(), nullptr) << "no racial keys";
+}
+
+TEST_F(SkillProfiles, ModifierLinesUseTheirFormatAndLabelTags) {
+    SkillProfile_Modifiers data;
+    data.manaCost = 5;
+    data.cooldownTime = 3;
+    data.projectileLaunchRotation = 45;
+    data.targetNumber = 2;
+    std::vector<GameTextLine> lines;
+    data.CreateText(GameTextClass::SkillStatsCurrent, lines);
+    std::vector<std::string> texts;
+    for (const GameTextLine& line : lines) texts.push_back(LocalizationManager::ToChar(line.text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"SkillCostFormat(5,ManaCost)", "TargetNumber(2)"}))
+        << "cooldown and launch rotation have no line";
+
+    SkillProfile_ProjectileModifiers projectile;
+    projectile.fragmentsLaunchNumberMin = 2;
+    projectile.fragmentsLaunchNumberMax = 2;
+    lines.clear();
+    projectile.CreateText(GameTextClass::SkillStatsNext, lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(LocalizationManager::ToChar(lines[0].text), "ProjectileFragmentsLaunchNumber(2)") << "equal counts";
 }
 
 }  // namespace
