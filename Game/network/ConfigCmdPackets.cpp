@@ -154,8 +154,8 @@ constexpr CommandMaker kCommandMaker<FixedItemSkillTargetConfigCmdPacket> = &Mak
 
 template <class Packet>
 PacketEntry EntryOf() {
-    constexpr CommandMaker command = kCommandMaker<Packet>;
-    return {&MakePacket<Packet>, Packet::kDirection, command ? nullptr : &DropUnhandledPacket, command};
+    CommandMaker command = kCommandMaker<Packet>;
+    return {&MakePacket<Packet>, Packet::kDirection, command != nullptr ? nullptr : &DropUnhandledPacket, command};
 }
 
 #define GAME_REGISTER_CONFIG_CMD_PACKET(Class, ...) PacketRegistration{Class::kType, EntryOf<Class>()},
