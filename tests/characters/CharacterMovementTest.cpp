@@ -74,7 +74,6 @@ TEST_F(CharacterMovementTest, SpeedSlowsNearThePathsEndButNeverBelowOne) {
     ASSERT_TRUE(m.SetNewPathTarget(At(10, 10), At(30, 10), already));
     float slowdown = std::max(0.1f, c->GetPathSlowdownLength());
     EXPECT_EQ(m.CalculateSpeed(), 4.0f) << "far from the end: the motion";
-    LogRecorder log;
     ASSERT_TRUE(m.SetNewPathTarget(At(30, 10) , At(30, 10.0f + slowdown * 0.5f), already));
     EXPECT_NEAR(m.CalculateSpeed(), std::max(0.5f * 4.0f, 1.0f), 1e-4f);
     m.ClearPath();
