@@ -32,8 +32,11 @@ private:
 
 class RegionLoader {
 public:
-    RegionLoader(ResourceLoader* resources, std::vector<Region*> regions, bool flag)
-        : resources_(resources), regions_(std::move(regions)), flag_(flag) {}
+    // The stand-in loads at once: it keeps only the regions.
+    RegionLoader(ResourceLoader* resources, std::vector<Region*> regions, bool flag) : regions_(std::move(regions)) {
+        (void)resources;
+        (void)flag;
+    }
 
     // One tick of loading.
     void Update();
@@ -43,9 +46,7 @@ public:
     const std::vector<Region*>& GetRegions() const { return regions_; }
 
 private:
-    ResourceLoader* resources_;
     std::vector<Region*> regions_;
-    bool flag_;
     WorldFrustum frustum_;
     bool done_ = false;
 };

@@ -39,7 +39,7 @@ class CharacterActionHandler;
 class CharacterMovementManager;
 class CombatAttributeAccumulator;
 class DeathHandlerList;
-class GameTextLine;
+struct GameTextLine;
 class GraphicsAnim;
 class Item;
 class MovementGoalManager;

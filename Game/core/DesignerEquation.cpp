@@ -265,7 +265,7 @@ void DesignerEquation<T>::Tree::EmitAlgebra(const Node& node) {
     const Node right = nodes[node.right];
     if (left.kind == Constant && right.kind == Constant) {
         Node folded;
-        folded.value = Apply(node.op, left.value, right.value);
+        folded.value = static_cast<T>(Apply(node.op, left.value, right.value));
         Load(folded);
     } else if (IsImmediate(left) && IsImmediate(right)) {
         BothCarried(node.op, left, right);
