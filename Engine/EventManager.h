@@ -57,4 +57,7 @@ private:
     uint64_t clock_ = 0;
 };
 
+template <>
+EventManager* Singleton<EventManager>::Get();
+
 }  // namespace GAME

@@ -126,4 +126,10 @@ void SafeDelete(T*& pointer) {
     pointer = nullptr;
 }
 
+template <>
+ObjectManager* Singleton<ObjectManager>::Get();
+
+// The active engine's object manager.
+inline ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
+
 }  // namespace GAME

@@ -49,4 +49,7 @@ private:
     std::map<std::string, GraphicsStyle> styles_;
 };
 
+template <>
+StyleManager* Singleton<StyleManager>::Get();
+
 }  // namespace GAME

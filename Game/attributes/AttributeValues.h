@@ -20,6 +20,9 @@ float JitterValue(float value, float percent, RandomUniform& random);
 // value + trunc(percent % of value).
 float ScaleValue(float value, float percent);
 
+// The jitter percent an item's own records load with.
+constexpr float kItemJitter = 20.0f;
+
 // Jitter percents above 50 act as 50.
 float ClampJitterPercent(float percent);
 

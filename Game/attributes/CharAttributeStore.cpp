@@ -19,8 +19,6 @@ using T = CharAttributeType;
 using Entry = CharAttributeStore::LoadEntry;
 
 namespace {
-constexpr float kItemJitter = 20.0f;
-
 Entry Val(T type, float jitter = 0.0f, bool keep = false) { return {type, false, jitter, keep}; }
 Entry Mod(T type, float jitter = 0.0f) { return {type, true, jitter, false}; }
 

@@ -9,8 +9,6 @@ namespace GAME {
 
 namespace {
 
-constexpr float kItemJitter = 20.0f;
-
 void Append(DamageAttributeStore::List& list, DamageAttribute* attribute) {
     if (attribute) list.emplace_back(attribute);
 }

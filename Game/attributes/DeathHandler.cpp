@@ -17,8 +17,6 @@ constexpr int kPhysicsRagDoll = 3;
 constexpr int kAnimationDie = 12;  // the animation set's Die slot
 constexpr const char* kSourceFile = "Project/Game/DeathHandler";
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 template <class T>
 T* Create(const std::string& record, uint32_t id = 0) {
     return record.empty() ? nullptr : Objects().CreateObjectFromFile<T>(record, id);

@@ -7,7 +7,6 @@
 namespace GAME {
 
 namespace {
-constexpr float kItemJitter = 20.0f;
 }  // namespace
 
 // --- DefenseAttributeStore ---

@@ -1,12 +1,11 @@
 #include "Game/attributes/RetaliationAttributeStore.h"
 
+#include "Game/attributes/AttributeValues.h"
 #include "Game/attributes/RetaliationAttribute.h"
 
 namespace GAME {
 
 namespace {
-
-constexpr float kItemJitter = 20.0f;
 
 #define LEAF(Class) GAME_DAMAGE_ATTRIBUTE_LEAF_INFO(Class)
 #define ELEMENT_BLOCK(Element)                                                                                  \

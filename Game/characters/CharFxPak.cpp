@@ -10,8 +10,6 @@ namespace GAME {
 namespace {
 const char* const kSource = "Project/Game/CharFxPak";
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 SoundPak* FindSound(uint32_t id) { return Objects().GetObject<SoundPak>(id); }
 
 void DestroySound(uint32_t& id, int line) {

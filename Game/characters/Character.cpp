@@ -37,8 +37,6 @@ namespace {
 const char* const kSource = "Project/Game/Character";
 constexpr uint32_t kMoneyCap = 2000000000u;
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 void DestroyById(uint32_t& id, int line) {
     if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kSource, line);
     id = 0;

@@ -18,8 +18,6 @@ namespace GAME {
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 const Name kEnd("End");
 
 // Plays on the character's current animation set; false without one.

@@ -24,8 +24,6 @@ namespace GAME {
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 bool InRegion(const WorldVec3& point) { return point.GetRegion() && point.GetRegion()->IsLoaded(); }
 
 const Vec3 kUp(0.0f, 1.0f, 0.0f);

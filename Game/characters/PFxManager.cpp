@@ -9,8 +9,6 @@ namespace GAME {
 
 namespace {
 const char* const kSource = "Project/Game/PFxManager";
-
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 }  // namespace
 
 PFxManager::~PFxManager() {

@@ -11,7 +11,6 @@
 namespace GAME {
 
 namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 
 float SquaredDistance(const WorldVec3& a, const WorldVec3& b) { return (a - b).LengthSquared(); }
 }  // namespace

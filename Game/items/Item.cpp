@@ -25,8 +25,6 @@ GAME_DEFINE_CLASS(Item, Actor)
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 // The whole part of a value as a requirement or cost: never below 0, and
 // within the unsigned range (a value that is no number counts as 0).
 unsigned int TruncateToUnsigned(double value) {

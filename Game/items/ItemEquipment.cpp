@@ -20,8 +20,6 @@ GAME_DEFINE_CLASS(ItemEquipment, Item)
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 // The whole part of a formula's result as a requirement or cost: never below
 // 0, within the unsigned range, 0 for a result that is no number.
 unsigned int Truncate(float value) {

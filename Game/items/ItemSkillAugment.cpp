@@ -13,8 +13,6 @@ namespace GAME {
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 // The display-name tag of the skill record's shared profile; empty when none is known.
 std::string DisplayNameTag(const std::string& recordName) {
     if (!gGameEngine) return {};

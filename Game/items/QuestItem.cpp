@@ -9,10 +9,6 @@ namespace GAME {
 
 GAME_DEFINE_CLASS(QuestItem, Item)
 
-namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-}  // namespace
-
 QuestItem::~QuestItem() {
     if (bitmapTexture_)
         if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) graphics->UnloadTexture(bitmapTexture_);

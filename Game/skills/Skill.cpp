@@ -29,7 +29,6 @@ namespace GAME {
 GAME_DEFINE_CLASS(Skill, Object)
 
 namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 constexpr const char* kSource = "Project/Game/Skill";
 
 void DestroyById(uint32_t& id) {

@@ -17,7 +17,6 @@
 namespace GAME {
 
 namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 constexpr const char* kSource = "Project/Game/SkillEffects";
 }  // namespace
 

@@ -8,7 +8,6 @@
 namespace GAME {
 
 namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 const LocalizationManager& Text() { return *LocalizationManager::Instance(); }
 
 void Append(std::vector<GameTextLine>& lines, GameTextClass c, const std::vector<std::u16string>& texts) {

@@ -19,10 +19,6 @@ GAME_DEFINE_CLASS(Skill_MeleeModifier, Skill_Modifier)
 GAME_DEFINE_CLASS(Skill_MeleeModifierRadius, Skill_MeleeModifier)
 GAME_DEFINE_CLASS(Skill_ProjectileModifier, Skill_Modifier)
 
-namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-}  // namespace
-
 Skill_Modifier::Skill_Modifier() {
     typeText_ = "^bSkill Modifier";
     primary_ = false;

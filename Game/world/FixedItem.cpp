@@ -23,7 +23,6 @@ namespace GAME {
 GAME_DEFINE_CLASS(FixedItem, Actor)
 
 namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 
 // The frame b placed inside the frame a.
 Coords Compose(const Coords& a, const Coords& b) {
