@@ -143,13 +143,17 @@ public:
     const std::vector<std::string>& GetLookCalls() const { return looks_; }
     // The mesh's hit box of that index in the actor's region frame; an empty
     // box at the actor without a mesh or such a box.
-    OrientedBox GetCollisionBox(int index) const;
+    OrientedBox GetCollisionBox(int index) const override;
+    // The mesh shown when the record names none (read before the record).
+    void ForceDefaultMeshFile(const std::string& mesh) { defaultMesh_ = mesh; }
+    const std::string& GetDefaultMeshFile() const { return defaultMesh_; }
 
 private:
     unsigned lastFrameRendered_ = 0;
     float radius_ = 0.5f;
     float meshHalfHeight_ = 1.0f;
     std::string meshName_;
+    std::string defaultMesh_;
     std::string baseTexture_;
     std::string bumpTexture_;
     std::vector<std::string> looks_;

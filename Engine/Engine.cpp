@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "Engine/DayNightManager.h"
 #include "Engine/EditorFilter.h"
 #include "Engine/EventManager.h"
 #include "Engine/GameInfo.h"
@@ -24,7 +25,8 @@ Engine::Engine()
       entityList_(std::make_unique<NetworkEntityList>()), resourceLoader_(std::make_unique<ResourceLoader>()),
       events_(std::make_unique<EventManager>()), zones_(std::make_unique<ZoneManager>()),
       jukebox_(std::make_unique<Jukebox>()), ambiance_(std::make_unique<AmbianceManager>()),
-      editorFilter_(std::make_unique<EditorFilter>()),
+      editorFilter_(std::make_unique<EditorFilter>()), dayNight_(std::make_unique<DayNightManager>()),
+      soundManager_(std::make_unique<SoundManager>()),
       objects_(std::make_unique<ObjectManager>()) {}
 
 Engine::~Engine() {
@@ -150,6 +152,8 @@ void Engine::Reset() {
     jukebox_->Reset();
     ambiance_->Clear();
     editorFilter_->Clear();
+    *dayNight_ = DayNightManager();
+    *soundManager_ = SoundManager();
     zones_->Clear();
 }
 

@@ -20,6 +20,8 @@ namespace GAME {
 
 class World;
 class AmbianceManager;
+class DayNightManager;
+class SoundManager;
 class EditorFilter;
 class EventManager;
 class GameInfo;
@@ -164,6 +166,8 @@ public:
     Jukebox& GetJukebox() { return *jukebox_; }
     AmbianceManager& GetAmbianceManager() { return *ambiance_; }
     EditorFilter& GetEditorFilter() { return *editorFilter_; }
+    DayNightManager& GetDayNightManager() { return *dayNight_; }
+    SoundManager& GetSoundManager() { return *soundManager_; }
     // Made on first use and destroyed on request, so held by pointer.
     std::unique_ptr<InstanceGroupManager>& GetInstanceGroupSlot() { return instanceGroups_; }
     int& GetInstanceGroupsDestroyed() { return instanceGroupsDestroyed_; }
@@ -224,6 +228,8 @@ private:
     std::unique_ptr<Jukebox> jukebox_;
     std::unique_ptr<AmbianceManager> ambiance_;
     std::unique_ptr<EditorFilter> editorFilter_;
+    std::unique_ptr<DayNightManager> dayNight_;
+    std::unique_ptr<SoundManager> soundManager_;
     std::unique_ptr<InstanceGroupManager> instanceGroups_;
     int instanceGroupsDestroyed_ = 0;
     // Last, so it is built after and emptied before everything its objects may use.

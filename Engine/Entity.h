@@ -23,6 +23,14 @@ class NetPacketInBuffer;
 class NetPacketOutBuffer;
 class World;
 
+// What a picking ray met: the distance along the ray (kInfinity: nothing),
+// the point there and what was hit there (0: no surface).
+struct Intersection {
+    float distance = kInfinity;
+    Vec3 point{};
+    int surface = 0;
+};
+
 class Entity : public Object {
     GAME_DECLARE_CLASS()
 public:
@@ -35,7 +43,29 @@ public:
     Region* GetRegion() const { return coords_.GetRegion(); }
     WorldVec3 GetPosition() const { return coords_.GetPosition(); }
 
-    bool IsInWorld() const { return world_ != nullptr; }
+    virtual bool IsInWorld() const { return world_ != nullptr; }
+
+    // The box the world files the entity under (region axes, about its centre).
+    const AxisAlignedBox& GetRegionBoundingBox() const { return regionBox_; }
+    void SetRegionBoundingBox(const AxisAlignedBox& box, bool flag) {
+        (void)flag;
+        regionBox_ = box;
+    }
+    virtual void UpdateBoundingBox() {}
+    // The box the physics tests against: empty, at the entity, by default.
+    virtual OrientedBox GetCollisionBox(int index) const {
+        (void)index;
+        return {Vec3(), GetCoords().GetRegionCoords()};
+    }
+    // Editor picking by a ray in the entity's region; nothing is hit by default.
+    virtual void GetIntersection(const Ray& ray, Intersection& out, PhysicsSurface surface) {
+        (void)ray;
+        (void)surface;
+        out.distance = kInfinity;
+    }
+    // The engine's update of an entity registered for forced updates whose
+    // region is not updated (Engine::RegisterForForcedUpdates).
+    virtual void ForcedUpdate(int frameTimeMs) { (void)frameTimeMs; }
 
     // How physics moves the entity (3: a rag doll); the stand-in only keeps it.
     int GetPhysicsType() const { return physicsType_; }
@@ -162,6 +192,7 @@ private:
     unsigned lastUpdateFrame_ = 0;
     UniqueId uniqueId_;
     float boundingRadius_ = 0.5f;
+    AxisAlignedBox regionBox_;
     bool simulationEnabled_ = false;
     Vec3 linearVelocity_;
     Vec3 angularVelocity_;

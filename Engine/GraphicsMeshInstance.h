@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Math.h"
 #include "Engine/SkeletalPose.h"
 
 namespace GAME {
@@ -62,6 +63,13 @@ public:
         if (Valid(channel)) channels_[channel].frame = frame;
     }
 
+    // The colour the mesh is lit with (white until set).
+    const Color& GetDiffuseColor() const { return diffuse_; }
+    void SetDiffuseColor(const Color& color) { diffuse_ = color; }
+    // The mesh's box about its own origin (half sizes 0.5 until set).
+    const AxisAlignedBox& GetObjectSpaceBoundingBox() const { return objectBox_; }
+    void SetObjectSpaceBoundingBox(const AxisAlignedBox& box) { objectBox_ = box; }
+
 private:
     struct Channel {
         const GraphicsAnim* animation = nullptr;
@@ -76,6 +84,8 @@ private:
     bool dissolving_ = false;
     bool dissolved_ = false;
     std::vector<Dissolve> history_;
+    Color diffuse_{1, 1, 1, 1};
+    AxisAlignedBox objectBox_{Vec3(), Vec3(0.5f, 0.5f, 0.5f)};
 };
 
 }  // namespace GAME

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "Engine/Engine.h"
+#include "Engine/GraphicsEngine.h"
 
 namespace GAME {
 
@@ -139,6 +140,13 @@ void LoadTable::GetStringArray(const char* key, std::vector<std::string>& out) c
     const std::string* v = Find(key);
     if (!v) return;
     out = SplitList(*v);
+}
+
+GraphicsAnim* LoadTable::LoadAnimation(const char* key, int index) const {
+    std::string name = GetStringAt(key, index, "");
+    GraphicsEngine* graphics = gEngine->GetGraphicsEngine();
+    if (name.empty() || !graphics) return nullptr;
+    return graphics->LoadAnimation(name);
 }
 
 std::string LoadTable::GetStringAt(const char* key, int index, const char* def) const {

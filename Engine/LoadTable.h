@@ -8,6 +8,8 @@
 
 namespace GAME {
 
+class GraphicsAnim;
+
 class LoadTable {
 public:
     LoadTable() = default;
@@ -39,6 +41,11 @@ public:
     // single value answers every index, a list answers by position; past a
     // list's end, or missing, gives the default.
     virtual std::string GetStringForIndex(const char* key, unsigned index, const char* def = "") const;
+
+    // The animation the key's list element names, loaded through the
+    // graphics engine (the caller unloads it); null for no name, no renderer
+    // or a file that does not load.
+    GraphicsAnim* LoadAnimation(const char* key, int index) const;
 
     bool HasKey(const char* key) const;
     void Set(std::string key, std::string value);

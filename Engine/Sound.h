@@ -57,6 +57,22 @@ public:
     }
     int GetNumStops() const { return stops_; }
 
+    // Whether a play repeats until stopped; a played sound with it sounds on.
+    void SetInfiniteLoop(bool on) { infiniteLoop_ = on; }
+    bool GetInfiniteLoop() const { return infiniteLoop_; }
+    // Where a play at those coordinates is heard from (the stand-in: the coordinates' position).
+    WorldVec3 GetPlayLocation(const WorldCoords& coords) const { return coords.GetPosition(); }
+    // Lets a looping sound go quiet beyond its falloff (counted).
+    void DoFalloffCheck() { ++falloffChecks_; }
+    int GetNumFalloffChecks() const { return falloffChecks_; }
+    // The distance over which the sound falls off (tests set it).
+    float GetFalloff() const { return falloff_; }
+    void SetFalloff(float distance) { falloff_ = distance; }
+    // Ends a sound that plays on (as the sound finishing would).
+    void EndPlaying() { playing_ = false; }
+    // Tests hold single plays: they then sound until EndPlaying or a stop.
+    void HoldPlays(bool on) { holdPlays_ = on; }
+
 private:
     std::vector<std::string> sounds_;
     std::vector<bool> plays_;
@@ -67,6 +83,10 @@ private:
     uint32_t trackedId_ = 0;
     std::vector<int> fades_;
     int stops_ = 0;
+    bool infiniteLoop_ = false;
+    bool holdPlays_ = false;
+    int falloffChecks_ = 0;
+    float falloff_ = 10.0f;
 };
 
 // The music: follows one player and one boss, and is told when they die.
@@ -83,12 +103,25 @@ public:
     bool IsTrackedBossDead() const { return bossDead_; }
     void SetTrackedBossDead(bool dead) { bossDead_ = dead; }
     // Plays the music record of a scripted event.
-    void PlayEventMusic(const std::string& record, bool flag) { eventMusic_.push_back({record, flag}); }
+    void PlayEventMusic(const std::string& record, bool flag) {
+        eventMusic_.push_back({record, flag});
+        calls_.push_back("PlayEventMusic(" + record + "," + (flag ? "1" : "0") + ")");
+    }
     struct EventMusic {
         std::string record;
         bool flag = false;
     };
     const std::vector<EventMusic>& GetEventMusic() const { return eventMusic_; }
+    // Playlists and fades, each kept as "Name(arguments)" in order with the
+    // event music plays ("PlayEventMusic(record,flag)").
+    void LoadAmbientPlaylist(const std::string& playlist, bool flag) {
+        calls_.push_back("LoadAmbientPlaylist(" + playlist + "," + (flag ? "1" : "0") + ")");
+    }
+    void LoadMusicPlaylist(const std::string& playlist) { calls_.push_back("LoadMusicPlaylist(" + playlist + ")"); }
+    void FadeOutMusic(int milliseconds) { calls_.push_back("FadeOutMusic(" + std::to_string(milliseconds) + ")"); }
+    void FadeInMusic() { calls_.push_back("FadeInMusic()"); }
+    void EndEventMusic() { calls_.push_back("EndEventMusic()"); }
+    const std::vector<std::string>& GetCalls() const { return calls_; }
 
     void Reset();
 
@@ -98,6 +131,42 @@ private:
     bool playerDead_ = false;
     bool bossDead_ = false;
     std::vector<EventMusic> eventMusic_;
+    std::vector<std::string> calls_;
+};
+
+// One sound file loaded for playing by hand (not through a sound pack).
+struct SoundDescriptor {
+    std::string file;  // empty: holds no sound
+    bool playing = false;
+    bool looping = false;
+    float volume = 1.0f;
+};
+
+// Loads and plays single sounds and knows where the listener is. Per machine.
+class SoundManager {
+public:
+    static SoundManager* Get();
+
+    // Where the listener's ears are (tests set it).
+    const WorldVec3& GetEarsPosition() const { return ears_; }
+    void SetEarsPosition(const WorldVec3& position) { ears_ = position; }
+
+    void Load(SoundDescriptor& descriptor, const std::string& file) {
+        descriptor.file = file;
+        ++loads_;
+    }
+    void PlayLooping(SoundDescriptor& descriptor) {
+        if (descriptor.file.empty()) return;
+        descriptor.playing = true;
+        descriptor.looping = true;
+    }
+    void Stop(SoundDescriptor& descriptor) { descriptor.playing = false; }
+    void SetVolume(SoundDescriptor& descriptor, float volume) { descriptor.volume = volume; }
+    int GetNumLoads() const { return loads_; }
+
+private:
+    WorldVec3 ears_;
+    int loads_ = 0;
 };
 
 // The ambient sound and weather around the listener.

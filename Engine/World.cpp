@@ -366,6 +366,7 @@ void World::Clear() {
     obstaclesAttached_ = 0;
     searches_.clear();
     disturbances_.clear();
+    grassWinds_.clear();
     frames_ = 0;
 }
 

@@ -120,6 +120,17 @@ public:
         disturbances_.push_back({position, radius, strength, player});
     }
     const std::vector<Disturbance>& GetDisturbances() const { return disturbances_; }
+    // Wind over the grass of a round area, for one frame (recorded).
+    struct PhysicsGrassWind {
+        uint32_t objectId = 0;
+        float strength = 0.0f;
+        float radius = 0.0f;
+        float x = 0.0f, z = 0.0f;  // the centre in its region
+        float windX = 0.0f, windY = 0.0f;
+        Region* region = nullptr;
+    };
+    void CreateGrassWind(const PhysicsGrassWind& wind) { grassWinds_.push_back(wind); }
+    const std::vector<PhysicsGrassWind>& GetGrassWinds() const { return grassWinds_; }
 
 private:
     // The loaded level of the entity's region, null without one.
@@ -150,6 +161,7 @@ private:
     int obstaclesAttached_ = 0;
     mutable std::vector<PathSearch> searches_;
     std::vector<Disturbance> disturbances_;
+    std::vector<PhysicsGrassWind> grassWinds_;
 
     std::vector<std::unique_ptr<Region>> regions_;
     // In the order of placement; a removed entity leaves a gap (null) until

@@ -6,6 +6,9 @@ namespace GAME {
 
 class DynamicBarrier : public AmbientCharacter {
     GAME_DECLARE_CLASS()
+public:
+    // A barrier never angers the creatures that meet it.
+    bool CausesAnger() const override { return false; }
 };
 
 }  // namespace GAME

@@ -1,6 +1,7 @@
 #pragma once
 // The creature an AI controller drives: enemies, bosses, pets and converted creatures.
 #include <cstdint>
+#include <string>
 
 #include "Game/characters/Character.h"
 #include "Game/characters/CharacterEnums.h"
@@ -10,6 +11,10 @@ namespace GAME {
 class Monster : public Character {
     GAME_DECLARE_CLASS()
 public:
+    // Reads the boss volume record ("bossBoundingVolumes") after the character's record.
+    void Load(const LoadTable& record) override;
+    // A boss carries its music volume: made at the first update, attached to it.
+    void InitialUpdate() override;
     // The character this monster follows and fights for (its master); 0 for none.
     uint32_t GetLeader() const { return leader_; }
     void SetLeader(uint32_t id) { leader_ = id; }
@@ -19,6 +24,7 @@ public:
 private:
     uint32_t leader_ = 0;
     MonsterClassification classification_ = MonsterClassification_Common;
+    std::string bossVolumeRecord_;
 };
 
 }  // namespace GAME
