@@ -125,6 +125,7 @@ public:
     struct AbsorptionEffect {
         std::string effectName;
         uint32_t soundId = 0;  // owned sound pak
+        bool fired = false;    // once per arming
     };
     // The action a character restores when it is restored from a saved state.
     struct InitialStateInfo {
@@ -233,7 +234,7 @@ public:
     virtual void JoinMe(uint32_t leaderId, int milliseconds, bool flag);
     virtual void DispelSkillBuffs();
     virtual void DispelSkillDeBuffs();
-    // Life and mana of a bonus (potion, shrine, leech) reach the bio.
+    // Life, mana, experience, gold, points and the effect of a bonus (potion, shrine, quest).
     virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType type);
     virtual bool WillYouChat(uint32_t otherId) const;
     virtual bool ChatWith(uint32_t otherId) const;
@@ -272,7 +273,8 @@ public:
     virtual void StopMeshEffect(uint32_t id);
     virtual void RemoveMeshEffect(uint32_t& id);
     virtual void CharacterHasDied() {}
-    virtual void CharacterIsDying() {}
+    // Calls for help when set to, and tells the world who killed it.
+    virtual void CharacterIsDying();
     // Stops the action and the movement: the action state becomes Forced Stop.
     virtual void CharacterStop();
     virtual bool NearTarget(uint32_t targetId, float distance);
@@ -294,6 +296,12 @@ public:
     virtual float CalculateStun(float a, float b, float c, float d);
     virtual void FollowPath(int milliseconds);
     virtual bool ShouldUseDistressCall() const;
+    // The spawn effect and sound at the character.
+    void StartSpawnEffect();
+    // The mana becomes that amount at once.
+    void SetCurrentMana(float mana);
+    // Truncated; any life above 0 counts at least 1.
+    int GetCurrentLifeInt() const;
 
     // --- Companions ---
     CombatManager& GetCombatManager() { return combatManager_; }
@@ -363,6 +371,22 @@ public:
     void AddSkillPoints(uint32_t n) { experience_.AddToSkillPoints(n); }
     void SubtractSkillPoint() { experience_.SubtractSkillPoint(); }
     void AddToSkillPoints(uint32_t n) { experience_.AddToSkillPoints(n); }
+
+    // Raised by the character's IncreasedExperience (never below 0); a level
+    // reached reloads the bio, tells the skills and the world, and (unless
+    // quiet) plays the level-up sound and effect.
+    void ReceiveExperience(uint32_t amount, bool quiet);
+    // Exactly to the next level, quietly.
+    void IncrementCharLevel();
+    void IncrementBaseAttribute(CharAttributeType type, float amount) { bio_.IncrementBaseAttribute(type, amount); }
+    // One spent point's worth from the level control.
+    void IncrementBaseStrength();
+    void IncrementBaseDexterity();
+    void IncrementBaseIntelligence();
+    void IncrementBaseLife();
+    void IncrementBaseMana();
+    void IncrementBaseLife(int amount);
+    void IncrementBaseMana(int amount);
 
     // --- Money ---
     uint32_t GetCurrentMoney() const { return money_; }
@@ -609,8 +633,20 @@ public:
 
     // --- Effects and sounds of combat ---
     // 0 is no effect.
-    virtual void StartInvoluntaryEffect(CombatAttributeType) {}
-    virtual void StopInvoluntaryEffect(CombatAttributeType) {}
+    // Stun, trap, freeze, petrify and immobilise; other kinds do nothing.
+    virtual void StartInvoluntaryEffect(CombatAttributeType type);
+    virtual void StopInvoluntaryEffect(CombatAttributeType type);
+    // Each only tells the controller.
+    void BeginStun();
+    void EndStun();
+    void BeginTrap();
+    void EndTrap();
+    void BeginFreeze();
+    void EndFreeze();
+    void BeginPetrify();
+    void EndPetrify();
+    void BeginImmobilize();
+    void EndImmobilize();
     // The animation sound "deathSound1", with its chance.
     virtual void PlayDeathSound();
     // Any animation sound by name, at the actor.
@@ -713,6 +749,9 @@ protected:
     WorldCoords GetFootCoords(bool left) const;
     // The creature's loot from the seed at the level (loot-rolling characters).
     void LoadLootFromSeed(uint32_t seed, uint32_t level);
+
+    // Friends of this character within the distress range get AllyAttacked.
+    void DoDistressCall(uint32_t attackerId);
 
     // The controller when it exists and is of class T.
     template <class T>
@@ -840,6 +879,7 @@ private:
     // 24, 25.
     CharFxPak damageFx_[kNumCharacterDamageFx];
     std::map<CombatAttributeType, AbsorptionEffect> absEffects_;
+    bool absArmed_ = false;
     CharFxPak fireBuffFx_;
     CharFxPak poisonBuffFx_;
     std::map<CharacterBuff, CharFxPak*> buffFx_;

@@ -29,6 +29,11 @@ void SkillManager::PreLoad(bool) {}
 void SkillManager::Update(int) {}
 void SkillManager::OnDestroy() {}
 void SkillManager::DispelSkillBuffs() {}
+
+// The skills' own death and mastery rules fill these.
+void SkillManager::ImDead() {}
+
+void SkillManager::UpdateMasteriesAllowed(uint32_t) {}
 void SkillManager::DispelSkillDeBuffs() {}
 
 // The lists, the weapon state of each frame and the controlling side's

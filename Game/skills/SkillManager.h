@@ -72,6 +72,10 @@ public:
     // Disruption: imposes the time (milliseconds) as cooldown on every active
     // skill, buff and item skill.
     void ApplyCooldownDamage(float milliseconds);
+    // The owner died: skills that end with their owner stop.
+    void ImDead();
+    // The masteries the character level allows.
+    void UpdateMasteriesAllowed(uint32_t characterLevel);
 
     // What the skills and buffs add to or do about an attack on their character.
     virtual void GetDefenseAttributes(CombatAttributeAccumulator& accumulator);
