@@ -778,6 +778,5 @@ void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool fo
 
 bool Character::ShouldDoRagDoll() const { return InRenderPreLoadFrustum() && HasRigidBodyData(); }
 
-void Character::ForceSpeedUpdate() { bio_.Update(*this, 0); }
 
 }  // namespace GAME

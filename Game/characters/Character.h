@@ -298,6 +298,23 @@ public:
     virtual bool ShouldUseDistressCall() const;
     // The spawn effect and sound at the character.
     void StartSpawnEffect();
+    void StartPrespawnEffect(uint32_t, const WorldCoords&) {}
+    // Forgets the spawn effect (it lives on in the world on its own).
+    void DetachSpawnEffect() { spawnEffectId_ = 0; }
+    // Every attached effect entity stops emitting.
+    void StopAttachedEffects();
+    // After a load or a replica: the stored action replays, or a dead body
+    // stays down, hidden and out of the simulation.
+    void RestoreLifeState();
+    // The combat manager's speeds of the bio's attributes, capped: the run
+    // speed by the absolute cap during a warm-up, else by CapRunSpeed.
+    float GetRunSpeed() const;
+    // The base attack speed counts half while dual-wielding.
+    float GetAttackSpeed() const;
+    float GetSpellCastSpeed() const;
+    // Clamped to the difficulty's min and max percentages of the base run
+    // speed; unchanged when either is not above 0.
+    float CapAbsoluteRunSpeed(float speed) const;
     // The mana becomes that amount at once.
     void SetCurrentMana(float mana);
     // Truncated; any life above 0 counts at least 1.

@@ -2,6 +2,7 @@
 // notices, the distress call, involuntary effects and the effects of damage.
 #include "Game/characters/Character.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/EffectEntity.h"
@@ -10,7 +11,13 @@
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/attributes/DeathHandler.h"
+#include "Engine/LoadTable.h"
 #include "Game/characters/AnimationSet.h"
+#include "Game/characters/CharacterActionHandler.h"
+#include "Game/characters/CharacterActions.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/items/EquipManager.h"
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/quests/GameEvents.h"
 
@@ -249,6 +256,78 @@ int Character::GetCurrentLifeInt() const {
     float life = GetCurrentLife();
     if (life > 1.0f) return static_cast<int>(life);
     return life > 0.0f ? 1 : 0;
+}
+
+void Character::StopAttachedEffects() {
+    for (Entity* child : GetAttachedChildren())
+        if (child && child->GetClassInfo().IsA(EffectEntity::classInfo)) static_cast<EffectEntity*>(child)->StopEmitting();
+}
+
+void Character::RestoreLifeState() {
+    if (lifeState_ == LifeState_Dead || lifeState_ == LifeState_Dying) {
+        StopAnimations();
+        // The engine's keep-visible flag is not modelled: a restored body is always hidden.
+        SetVisibility(false);
+        DisableCreateAttachements();
+        return;
+    }
+    const InitialStateInfo& info = initialState_;
+    if (info.actionState == ActionState_Move) {
+        if (actionHandler_)
+            actionHandler_->Execute(new MoveToAction(GetObjectId(), GetPathPosition(), info.targetPoint, info.targetId,
+                                                     GetSkillReferenceNumber(info.skillId), 1.0f));
+    } else if (info.actionState == ActionState_Walk) {
+        if (actionHandler_)
+            actionHandler_->Execute(new WalkAction(GetObjectId(), GetPathPosition(), info.targetPoint, info.targetId));
+    } else if (currentAnimationSet_) {
+        currentAnimationSet_->PlayAnimation(*this, AnimationSet_Type(1), Name(), 1.0f, false, 0);
+    }
+    initialState_.actionState = ActionState_Unknown;
+}
+
+float Character::GetRunSpeed() const {
+    float speed = combatManager_.GetRunSpeed(bio_.GetAttribute(CharAttributeType::RunSpeed));
+    return skillWarmUp_ ? CapAbsoluteRunSpeed(speed) : CapRunSpeed(speed);
+}
+
+float Character::GetAttackSpeed() const {
+    float base = bio_.GetAttribute(CharAttributeType::BaseAttackSpeed);
+    if (combatManager_.GetHandState() == EquipManager_HandState::DualWielded) base *= 0.5f;
+    return CapAttackSpeed(combatManager_.GetAttackSpeed(bio_.GetAttribute(CharAttributeType::AttackSpeed) + base));
+}
+
+float Character::GetSpellCastSpeed() const {
+    return CapSpellCastSpeed(combatManager_.ContributeSpellCastSpeed(bio_.GetAttribute(CharAttributeType::SpellCastSpeed)));
+}
+
+float Character::CapAbsoluteRunSpeed(float speed) const {
+    if (!gGameEngine) return speed;
+    const LoadTable& database = gGameEngine->GetDatabase();
+    int difficulty = static_cast<int>(gGameEngine->GetGameDifficulty());
+    float low = database.GetFloatAt("absoluteRunSpeedCapMin", difficulty, 0.0f);
+    float high = database.GetFloatAt("absoluteRunSpeedCapMax", difficulty, 0.0f);
+    if (!(low > 0.0f) || !(high > 0.0f)) return speed;
+    float base = bio_.GetBaseCharAttribute(CharAttributeType::RunSpeed);
+    return std::clamp(speed, low * 0.01f * base, high * 0.01f * base);
+}
+
+void Character::SkillWarmUp(uint32_t reference, uint32_t end) {
+    bool warming = skillManager_.SkillWarmUp(reference, end);
+    if (end == 0) {
+        if (!warming) return;
+        skillWarmUp_ = true;
+    } else {
+        if (!skillWarmUp_) return;
+        skillWarmUp_ = false;
+    }
+    ForceSpeedUpdate();
+}
+
+void Character::ForceSpeedUpdate() {
+    bio_.Update(*this, 0);
+    if (!currentAnimationSet_) return;
+    if (actionState_ == ActionState_Move) currentAnimationSet_->AdjustAnimation(*this, GetRunSpeed());
+    else if (actionState_ == ActionState_Attack) currentAnimationSet_->AdjustAnimation(*this, GetAttackSpeed());
 }
 
 float Character::GetChanceToHit(Skill*) { return 0.0f; }

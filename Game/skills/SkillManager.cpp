@@ -34,6 +34,8 @@ void SkillManager::DispelSkillBuffs() {}
 void SkillManager::ImDead() {}
 
 void SkillManager::UpdateMasteriesAllowed(uint32_t) {}
+
+bool SkillManager::SkillWarmUp(uint32_t, uint32_t) { return false; }
 void SkillManager::DispelSkillDeBuffs() {}
 
 // The lists, the weapon state of each frame and the controlling side's

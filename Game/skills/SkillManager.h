@@ -76,6 +76,8 @@ public:
     void ImDead();
     // The masteries the character level allows.
     void UpdateMasteriesAllowed(uint32_t characterLevel);
+    // end 0 starts the activated skill's warm-up (true when one began); else ends it.
+    bool SkillWarmUp(uint32_t reference, uint32_t end);
 
     // What the skills and buffs add to or do about an attack on their character.
     virtual void GetDefenseAttributes(CombatAttributeAccumulator& accumulator);
