@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Sound.h"
+#include "Engine/World.h"
+#include "Game/characters/Character.h"
+#include "Game/core/ModuleEntry.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/RecordingControllers.h"
+
+namespace GAME::test {
+namespace {
+
+class CharacterCombatTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        UseTestRecords();
+        InitializeObjects();
+    }
+    void TearDown() override {
+        ShutdownObjects();
+        EngineTest::TearDown();
+    }
+    Character* Make(const std::string& record, const std::string& path = "Records/Creatures/Test.dbr") {
+        AddRecord(path, "Class = Character\n" + record);
+        return Objects().CreateObjectFromFile<Character>(path);
+    }
+    RecordingControllerMonster* Control(Character* c) {
+        auto* controller = Objects().CreateObject<RecordingControllerMonster>("RecordingControllerMonster");
+        controller->AttachParent(c->GetObjectId());
+        c->SetControllerId(controller->GetObjectId());
+        controller->log.Clear();
+        return controller;
+    }
+    static void PlaceAt(Character* c, float x, const Team& team) {
+        c->SetTeam(team);
+        gEngine->GetWorld()->AddEntity(c, WorldCoords(nullptr, Coords::Translation(Vec3{x, 0.0f, 0.0f})));
+        c->SetPathPosition(c->GetPosition());
+    }
+};
+
+TEST_F(CharacterCombatTest, TheDistressCallReachesFriendsInRangeOnlyAsOftenAsAllowed) {
+    const Team monsters = TeamManager::DefaultMonsterTeam();
+    Character* caller = Make("maxDistressCalls = 1\n");
+    PlaceAt(caller, 0.0f, monsters);
+    RecordingControllerMonster* callerController = Control(caller);
+    struct Other {
+        float x;
+        Team team;
+        bool hears;
+        const char* why;
+    } others[] = {
+        {5.0f, monsters, true, "a friend close by"},
+        {14.5f, monsters, true, "a friend inside the range of 15"},
+        {20.0f, monsters, false, "a friend out of range"},
+        {3.0f, TeamManager::DefaultPlayerTeam(), false, "a foe"},
+    };
+    std::vector<RecordingControllerMonster*> controllers;
+    for (const Other& o : others) {
+        Character* c = Make("");
+        PlaceAt(c, o.x, o.team);
+        controllers.push_back(Control(c));
+    }
+    caller->UnderAttack(77);
+    const std::string heard = "AllyAttacked(" + std::to_string(caller->GetObjectId()) + ", 77)";
+    for (size_t i = 0; i < controllers.size(); ++i)
+        EXPECT_EQ(controllers[i]->log.calls == std::vector<std::string>{heard}, others[i].hears) << others[i].why;
+    EXPECT_EQ(callerController->log.calls, std::vector<std::string>{"UnderAttack(77)"}) << "not the caller itself";
+    EXPECT_EQ(caller->GetDistressCallsLeft(), 0);
+
+    for (auto* c : controllers) c->log.Clear();
+    caller->UnderAttack(77);
+    for (auto* c : controllers) EXPECT_TRUE(c->log.calls.empty()) << "no call left for the second attack";
+}
+
+TEST_F(CharacterCombatTest, InvoluntaryEffectsSetStatesAndTellTheController) {
+    Character* c = Make("");
+    RecordingControllerMonster* controller = Control(c);
+    c->ExecuteStun();
+    EXPECT_EQ(c->GetActionState(), ActionState_Stun) << "a failed stun animation still stuns";
+    EXPECT_EQ(log.Texts(2), std::vector<std::string>{"Failed to start stun animation."});
+
+    c->ExecuteTrap();
+    EXPECT_TRUE(c->DisallowsMovement());
+    c->SetActionState(ActionState_Stun);
+    c->ReleaseTrap();
+    EXPECT_FALSE(c->DisallowsMovement());
+    EXPECT_EQ(c->GetActionState(), ActionState_Stun) << "releasing a trap leaves the state alone";
+
+    const std::pair<int, const char*> table[] = {
+        {34, "BeginStun()"}, {35, "BeginTrap()"}, {36, "BeginImmobilize()"},
+        {37, "BeginImmobilize()"}, {38, "BeginImmobilize()"},
+    };
+    for (const auto& [type, call] : table) {
+        controller->log.Clear();
+        c->StartInvoluntaryEffect(static_cast<CombatAttributeType>(type));
+        EXPECT_EQ(controller->log.calls, std::vector<std::string>{call}) << type;
+    }
+    controller->log.Clear();
+    c->StartInvoluntaryEffect(static_cast<CombatAttributeType>(33));
+    c->StopInvoluntaryEffect(static_cast<CombatAttributeType>(39));
+    EXPECT_TRUE(controller->log.calls.empty()) << "other kinds do nothing";
+    c->StopInvoluntaryEffect(static_cast<CombatAttributeType>(36));
+    EXPECT_EQ(controller->log.calls, std::vector<std::string>{"EndImmobilize()"});
+}
+
+TEST_F(CharacterCombatTest, AnAbsorptionEffectPlaysOncePerArmingAndNeverDisarmed) {
+    Character* c = Make("");
+    gEngine->GetWorld()->AddEntity(c, WorldCoords());
+    const Character::AbsorptionEffect& fire = c->GetAbsorptionEffects().at(CombatAttributeType::Fire);
+    SoundPak* sound = Objects().GetObject<SoundPak>(fire.soundId);
+    ASSERT_NE(sound, nullptr);
+    auto plays = [&] { return sound->GetPositionedPlays().size(); };
+
+    c->FireAbsEffect(CombatAttributeType::Fire);
+    EXPECT_EQ(plays(), 0u) << "not armed yet";
+    c->ResetAbsEffects();
+    c->FireAbsEffect(CombatAttributeType::Fire);
+    c->FireAbsEffect(CombatAttributeType::Fire);
+    EXPECT_EQ(plays(), 1u) << "once between resets";
+    c->ResetAbsEffects();
+    c->DisarmAbsEffects();
+    c->FireAbsEffect(CombatAttributeType::Fire);
+    EXPECT_EQ(plays(), 1u) << "disarmed";
+
+    c->StopDamageEffect(static_cast<CombatAttributeType>(10));  // mana burn has no pak: nothing happens
+}
+
+TEST_F(CharacterCombatTest, LifeAsAnIntegerCountsAnyLifeAsOne) {
+    Character* c = Make("characterLife = 100\n");
+    c->GetCharacterBio().InitialUpdate(*c);
+    c->GetCharacterBio().Update(*c, 16);
+    PlayStatsDamageType kind(1, 0);
+    const std::pair<float, int> table[] = {{57.9f, 57}, {0.3f, 1}, {0.0f, 0}};
+    for (const auto& [life, expected] : table) {
+        c->SubtractLife(c->GetCurrentLife() - life, kind);
+        EXPECT_EQ(c->GetCurrentLifeInt(), expected) << life;
+    }
+}
+
+// The test records' level table needs 100 points for level 2.
+TEST_F(CharacterCombatTest, IncreasedExperienceRoundsToNearestAndNeverTakesAway) {
+    const std::pair<float, uint32_t> table[] = {
+        {10.0f, 110u},
+        {15.0f, 115u},    // 15.5 rounds down once truncated after + 0.5
+        {-200.0f, 0u},    // a negative total grants nothing rather than wrapping to a huge grant
+        {0.0f, 100u},
+    };
+    for (const auto& [increase, granted] : table) {
+        Character* c = Make("levelFileName = Records/Creatures/LevelTable.dbr\n");
+        c->GetCharacterBio().IncrementBaseAttribute(CharAttributeType::IncreasedExperience, increase);
+        c->GetCharacterBio().Update(*c, 0);
+        ASSERT_EQ(c->GetTotalCharAttribute(CharAttributeType::IncreasedExperience), increase);
+        c->ReceiveExperience(100, true);
+        EXPECT_EQ(c->GetExperiencePoints(), granted) << increase;
+        EXPECT_EQ(c->GetPlayStats().GetExperienceGained(), static_cast<int>(granted)) << increase;
+    }
+}
+
+}  // namespace
+}  // namespace GAME::test
