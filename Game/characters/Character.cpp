@@ -131,7 +131,7 @@ void Character::Load(const LoadTable& record) {
             seed = gGameEngine->GetRandomSeed();
             gGameEngine->GetPlayerInfo(info);
         }
-        LoadLootFromSeed(seed, info.averageLevel);
+        LoadLootFromSeed(static_cast<uint16_t>(seed), static_cast<uint16_t>(info.averageLevel));
     } else {
         AllocateAnimSets();
         LoadAnimations();
@@ -717,12 +717,6 @@ void Character::ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulato
 void Character::ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) {}
-void Character::ContributeItemSetDefenseAttributes(CombatAttributeAccumulator&) {}
-void Character::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) {}
-// The attached items and the skill manager's share arrive with their collectors.
-void Character::ContributeRacialBonusDamage(const std::vector<std::string>&, uint32_t, RacialBonus_Damage&) {}
-void Character::GetEquipRetaliationAttributes(CombatAttributeAccumulator&) {}
-void Character::ContributeItemSetRetaliationAttributes(CombatAttributeAccumulator&) {}
 
 float Character::DesignerCalculatePhysicalDamage(float damage) const {
     return combatManager_.DesignerCalculatePhysicalDamage(damage);

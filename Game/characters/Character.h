@@ -28,6 +28,7 @@
 #include "Game/core/PlayStats.h"
 #include "Game/items/Inventory.h"
 #include "Game/items/ItemEnums.h"
+#include "Game/items/ItemReplicaInfo.h"
 #include "Game/skills/AuraManager.h"
 #include "Game/skills/SkillManager.h"
 
@@ -42,6 +43,9 @@ class DeathHandlerList;
 struct GameTextLine;
 class GraphicsAnim;
 class Item;
+class LootLoader;
+class Prop;
+class RandomUniform;
 class MovementGoalManager;
 class Path;
 struct OrientedBox;
@@ -116,10 +120,18 @@ class Character : public Actor {
     GAME_DECLARE_CLASS()
 public:
     // The loot a creature rolled: its seed, level and the ids kept for its items.
+    // Seed and level share the first word; the ids follow in the order
+    // head, neck, right hand, left hand, torso, lower body, forearm, finger 1, finger 2.
     struct LootStruct {
-        uint32_t seed = 0;
-        uint32_t level = 0;
+        uint16_t seed = 0;
+        uint16_t level = 0;
         uint32_t itemIds[9] = {};
+    };
+    // One item to make again elsewhere: its description and where it is worn
+    // (None: carried in the inventory).
+    struct InventoryReplica {
+        ItemReplicaInfo item;
+        EquipLocations location = EquipLocations::None;
     };
     // An absorption effect shown when a kind of damage is absorbed.
     struct AbsorptionEffect {
@@ -417,6 +429,38 @@ public:
     void AddItemToSet(const std::string& setName, const std::string& itemName);
     void RemoveItemFromSet(const std::string& setName, const std::string& itemName);
     std::vector<std::string> GetItemsInSet(const std::string& setName) const;
+    size_t GetNumberOfItemsInSet(const std::string& setName) const;
+
+    // --- Items carried and worn ---
+    // The item falls from the equip location (thrown: tossed up with a
+    // spin) and leaves the inventory; the id becomes 0 whatever it named.
+    void DropItemFromEquipLocation(uint32_t& itemId, EquipLocations location, bool throwIt);
+    // Unequipped, out of the inventory, and the controller told.
+    void TakeItemFromCharacter(uint32_t itemId);
+    // Every worn, then carried, item made from that record.
+    void TakeItemFromCharacter(const std::string& recordName);
+    // In the inventory or worn.
+    bool HasItem(uint32_t itemId) const;
+    bool HasItem(const std::string& recordName) const;
+    const std::vector<uint32_t>& GetInventoryItems() const { return inventory_.GetInventoryItems(); }
+    const std::vector<EquipManagerContainer>& GetAttachedItems() const { return combatManager_.GetAttachedItems(); }
+    bool IsWieldingDualWeapons() const { return combatManager_.GetHandState() == EquipManager_HandState::DualWielded; }
+    bool IsUnarmed() const { return combatManager_.GetHandState() == EquipManager_HandState::NoWeapon; }
+    // A one-shot item (potion, scroll) used on the character; consumed: destroyed.
+    void UseInventoryItem(uint32_t itemId, bool consume);
+    // Sets the relic into the item; a relic left without shards is destroyed.
+    void UseRelic(uint32_t relicId, uint32_t itemId);
+    void SetWeaponEnchantment(const std::string& name);
+    void AddEquipmentProp(Prop* prop);
+    void RemoveEquipmentProp(uint32_t propId);
+    // Carried items first (location None), then the worn ones.
+    void GetInventoryReplica(std::vector<InventoryReplica>& out) const;
+    // Makes each item again, carried, and worn where the entry says.
+    void SetInventoryReplica(const std::vector<InventoryReplica>& list);
+    const LootStruct& GetLootStruct() const { return loot_; }
+    // Loot rolled for the character yields no broken items (heroes and bosses).
+    void SetNoBrokenItems(bool on) { noBrokenItems_ = on; }
+    void SetLootWeightModifiers(const RandomizerWeightModifiers& modifiers) { lootWeightModifiers_ = modifiers; }
     // Raises (and lowers again) skill levels through the skill manager.
     void SetSkillLevelAugment(const std::string& skillName, unsigned int level);
     void RemoveSkillLevelAugment(const std::string& skillName, unsigned int level);
@@ -634,6 +678,19 @@ public:
     // Retaliation: equipment, item sets, game balance (the skills add theirs).
     virtual void GetEquipRetaliationAttributes(CombatAttributeAccumulator& accumulator);
     virtual void ContributeItemSetRetaliationAttributes(CombatAttributeAccumulator& accumulator);
+    // What the worn items give: every attached item for the character and
+    // skill attributes, the attached non-weapons for the combat families.
+    void GetEquipCharAttributes(CharAttributeAccumulator& accumulator) const;
+    void GetEquipSkillAttributes(SkillAttributeAccumulator& accumulator) const;
+    void GetEquipArmorDamageAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetEquipOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
+    // What each set worn gives for the number of its pieces worn.
+    void ContributeItemSetCharAttributes(CharAttributeAccumulator& accumulator) const;
+    void ContributeItemSetSkillAttributes(SkillAttributeAccumulator& accumulator) const;
+    void ContributeItemSetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const;
+    void ContributeItemSetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetSkillCharAttributes(CharAttributeAccumulator& accumulator) const { skillManager_.GetCharAttributes(accumulator); }
+    void GetBaseCharAttributes(CharAttributeAccumulator& accumulator) const { bio_.GetBaseCharAttributes(accumulator); }
 
     // --- The combat record's designer formulas, forwarded ---
     float DesignerCalculatePhysicalDamage(float damage) const;
@@ -764,8 +821,18 @@ protected:
     void Update_TweakPose(int milliseconds);
     // The foot bone's place with the character's orientation.
     WorldCoords GetFootCoords(bool left) const;
-    // The creature's loot from the seed at the level (loot-rolling characters).
-    void LoadLootFromSeed(uint32_t seed, uint32_t level);
+    // The creature's loot from the seed at the level (loot-rolling
+    // characters): nine fresh ids, the rolls, then the animation sets.
+    void LoadLootFromSeed(uint16_t seed, uint16_t level);
+    // The same loot again, under the ids and seed rolled elsewhere.
+    void LoadLootFromStruct(const LootStruct& loot);
+    // One equip location's roll: null when the roll fails or nothing is made;
+    // objectId becomes the item's id when one is.
+    Item* CreateItemFromLootTable(const LoadTable& record, const char* chanceKey, int location, uint32_t& objectId,
+                                  RandomUniform& random);
+    // The loot picker of one roll (a test substitutes its picks here).
+    virtual std::unique_ptr<LootLoader> CreateLootLoader() const;
+    void AttachItem(Item* item, EquipLocations location);
 
     // Friends of this character within the distress range get AllyAttacked.
     void DoDistressCall(uint32_t attackerId);
@@ -777,6 +844,10 @@ protected:
 private:
     // The paks loaded from the game engine's record at the character's effect index.
     void LoadEffectPaks();
+    // Rolls the nine equip locations from the character's own record with the stored seed.
+    void LoadLoot();
+    // After equipping or unequipping: an attacking character stops.
+    void StopIfAttacking();
 
     // 1. Companions held by value.
     CombatManager combatManager_;

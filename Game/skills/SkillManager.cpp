@@ -80,6 +80,9 @@ void SkillManager::ApplyCooldownDamage(float) {
 // The manager holds no skills or buffs yet: they add nothing and do not react.
 void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator&) {}
 void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator&) {}
+void SkillManager::GetCharAttributes(CharAttributeAccumulator&) const {}
+void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>&, RacialBonus_Damage&) const {}
+void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) const {}
 void SkillManager::UnderAttack(ParametersCombat&) {}
 
 uint32_t SkillManager::AddSkill(const std::string& recordName, unsigned int level) {

@@ -10,11 +10,14 @@
 
 namespace GAME {
 
+class CharAttributeAccumulator;
 class Character;
 class CombatAttributeAccumulator;
 class CombatManager;
 class LoadTable;
 class ParametersCombat;
+struct RacialBonus_Damage;
+struct RacialBonus_Defense;
 
 class SkillManager : public SkillManagerBase {
 public:
@@ -82,6 +85,10 @@ public:
     // What the skills and buffs add to or do about an attack on their character.
     virtual void GetDefenseAttributes(CombatAttributeAccumulator& accumulator);
     virtual void GetRetaliationAttributes(CombatAttributeAccumulator& accumulator);
+    // What the skills and buffs give their character.
+    virtual void GetCharAttributes(CharAttributeAccumulator& accumulator) const;
+    virtual void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& bonus) const;
+    virtual void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& bonus) const;
     // The skills and buffs that react to being attacked react.
     virtual void UnderAttack(ParametersCombat& params);
     // True when a skill changed the character's speeds.

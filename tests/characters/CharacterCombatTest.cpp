@@ -3,12 +3,37 @@
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
+#include "Engine/EventManager.h"
+#include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Bonus.h"
+#include "Game/items/Weapon.h"
+#include "Game/network/PlayerManagerClient.h"
+#include "Game/items/Item.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingControllers.h"
 
 namespace GAME::test {
+
+
+class TestSword : public Weapon {
+    GAME_DECLARE_CLASS()
+public:
+    Weapon_Type GetWeaponType() const override { return Weapon_Sword; }
+};
+GAME_DEFINE_CLASS(TestSword, Weapon)
+
 namespace {
+
+// The description of a plain item of that record.
+ItemReplicaInfo Describe(const std::string& record, uint32_t seed = 0) {
+    ItemReplicaInfo info;
+    info.baseName = record;
+    info.seed = seed;
+    return info;
+}
+
 
 class CharacterCombatTest : public EngineTest {
 protected:
@@ -138,23 +163,101 @@ TEST_F(CharacterCombatTest, LifeAsAnIntegerCountsAnyLifeAsOne) {
     }
 }
 
-// The test records' level table needs 100 points for level 2.
+// The test records' level table needs 100 points for level 2. The increase
+// comes from a worn item: the creature's own store holds no such attribute.
 TEST_F(CharacterCombatTest, IncreasedExperienceRoundsToNearestAndNeverTakesAway) {
     const std::pair<float, uint32_t> table[] = {
         {10.0f, 110u},
-        {15.0f, 115u},    // 15.5 rounds down once truncated after + 0.5
+        {15.0f, 115u},    // 15 + 0.5, truncated
         {-200.0f, 0u},    // a negative total grants nothing rather than wrapping to a huge grant
         {0.0f, 100u},
     };
     for (const auto& [increase, granted] : table) {
         Character* c = Make("levelFileName = Records/Creatures/LevelTable.dbr\n");
-        c->GetCharacterBio().IncrementBaseAttribute(CharAttributeType::IncreasedExperience, increase);
+        AddRecord("Records/Items/Charm.dbr", "Class = ItemEquipment\nlootRandomizerJitter = 0\n"
+                                             "characterIncreasedExperience = " + std::to_string(increase) + "\n");
+        Item* charm = Item::CreateItem(Describe("Records/Items/Charm.dbr"));
+        ASSERT_NE(charm, nullptr);
+        c->AttachItemAction(charm->GetObjectId(), EquipLocations::Neck);
         c->GetCharacterBio().Update(*c, 0);
         ASSERT_EQ(c->GetTotalCharAttribute(CharAttributeType::IncreasedExperience), increase);
         c->ReceiveExperience(100, true);
         EXPECT_EQ(c->GetExperiencePoints(), granted) << increase;
         EXPECT_EQ(c->GetPlayStats().GetExperienceGained(), static_cast<int>(granted)) << increase;
     }
+}
+
+// Counts the events of one name.
+struct EventCounter : EventHandlerInterface {
+    explicit EventCounter(const char* name) : name(name) { Singleton<EventManager>::Get()->Register(name, this); }
+    ~EventCounter() override { Singleton<EventManager>::Get()->UnRegister(name, this); }
+    void HandleEvent(const GameEvent*) override { ++count; }
+    std::string name;
+    int count = 0;
+};
+
+TEST_F(CharacterCombatTest, ALevelUpTellsTheWorldAndSoundsOnlyForTheMainPlayer) {
+    AddRecord("Records/Sounds/LevelUp.dbr", "Class = SoundPak\n");
+    const std::string record = "levelFileName = Records/Creatures/LevelTable.dbr\nlevelUpSound = Records/Sounds/LevelUp.dbr\n";
+    AddRecord("Records/Creatures/Hero.dbr", "Class = Player\n" + record);
+    Player* hero = Objects().CreateObjectFromFile<Player>("Records/Creatures/Hero.dbr");
+    ASSERT_NE(gGameEngine->GetPlayerManagerClient(), nullptr);
+    gGameEngine->GetPlayerManagerClient()->SetMainPlayer(hero->GetObjectId());
+    Character* other = Make(record);
+    EventCounter levelUps("GameEvent_PlayerLevelUp");
+
+    other->ReceiveExperience(100, false);
+    EXPECT_EQ(levelUps.count, 1);
+    EXPECT_EQ(other->GetSoundPak(CharacterSound_LevelUp)->GetNumPlays(), 0) << "not the main player";
+    hero->ReceiveExperience(100, false);
+    EXPECT_EQ(levelUps.count, 2);
+    EXPECT_EQ(hero->GetSoundPak(CharacterSound_LevelUp)->GetNumPlays(), 1);
+    EXPECT_EQ(hero->GetCharLevel(), 2u);
+    hero->ReceiveExperience(0, false);
+    EXPECT_EQ(levelUps.count, 2) << "nothing granted, nothing happens";
+}
+
+TEST_F(CharacterCombatTest, ABonusAddsPointsAndTellsOfTheSkillPointsOnce) {
+    Character* c = Make("levelFileName = Records/Creatures/LevelTable.dbr\n");
+    EventCounter skillUps("GameEvent_PlayerSkillUp");
+    uint32_t attributePoints = c->GetModifierPoints();
+    uint32_t skillPoints = c->GetSkillPoints();
+    Bonus bonus;
+    bonus.attributePoints = 5;
+    bonus.skillPoints = 2;
+    bonus.goldPoints = 30;
+    c->TakeBonus(bonus, false, PlayStatsLifeType::Potion);
+    EXPECT_EQ(c->GetModifierPoints(), attributePoints + 5);
+    EXPECT_EQ(c->GetSkillPoints(), skillPoints + 2);
+    EXPECT_EQ(c->GetCurrentMoney(), 30u);
+    EXPECT_EQ(skillUps.count, 1);
+}
+
+// The test game record caps the run speed at 50 % to 150 % of the base at the first difficulty.
+TEST_F(CharacterCombatTest, TheAbsoluteRunSpeedCapHoldsToTheBaseRunSpeed) {
+    Character* c = Make("characterRunSpeed = 100\n");
+    AddRecord("Records/Items/Boots.dbr", "Class = ItemEquipment\nlootRandomizerJitter = 0\ncharacterRunSpeed = 100\n");
+    c->AttachItemAction(Item::CreateItem(Describe("Records/Items/Boots.dbr"))->GetObjectId(),
+                        EquipLocations::LowerBody);
+    c->GetCharacterBio().Update(*c, 0);
+    EXPECT_FLOAT_EQ(c->GetRunSpeed(), 200.0f) << "outside a warm-up only the creature's own cap applies";
+    const std::pair<float, float> table[] = {{200.0f, 150.0f}, {30.0f, 50.0f}, {120.0f, 120.0f}};
+    for (const auto& [speed, capped] : table) EXPECT_FLOAT_EQ(c->CapAbsoluteRunSpeed(speed), capped) << speed;
+}
+
+TEST_F(CharacterCombatTest, DualWieldingHalvesTheBaseAttackSpeed) {
+    Character* c = Make("characterAttackSpeed = 100\n");
+    AddRecord("Records/Items/Blade.dbr", "Class = TestSword\nlootRandomizerJitter = 0\ncharacterBaseAttackSpeed = 20\n");
+    AddRecord("Records/Items/Dirk.dbr", "Class = TestSword\nlootRandomizerJitter = 0\n");
+    auto wield = [&](const char* record, EquipLocations hand) {
+        c->AttachItemAction(Item::CreateItem(Describe(record))->GetObjectId(), hand);
+        c->GetCharacterBio().Update(*c, 0);
+    };
+    wield("Records/Items/Blade.dbr", EquipLocations::RightHand);
+    EXPECT_FLOAT_EQ(c->GetAttackSpeed(), 120.0f);
+    wield("Records/Items/Dirk.dbr", EquipLocations::LeftHand);
+    ASSERT_TRUE(c->IsWieldingDualWeapons());
+    EXPECT_FLOAT_EQ(c->GetAttackSpeed(), 110.0f);
 }
 
 }  // namespace
