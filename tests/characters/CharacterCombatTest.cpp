@@ -4,9 +4,15 @@
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
 #include "Engine/EventManager.h"
+#include "Game/quests/GameEvents.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/attributes/CombatAttributeDamage.h"
+#include "Game/attributes/ParametersCombat.h"
+#include "Game/characters/CharacterActionHandler.h"
+#include "Game/characters/CharacterActions.h"
+#include "Game/core/RandomUniform.h"
 #include "Game/items/Bonus.h"
 #include "Game/items/Weapon.h"
 #include "Game/network/PlayerManagerClient.h"
@@ -27,7 +33,7 @@ GAME_DEFINE_CLASS(TestSword, Weapon)
 namespace {
 
 // The description of a plain item of that record.
-ItemReplicaInfo Describe(const std::string& record, uint32_t seed = 0) {
+ItemReplicaInfo PlainItem(const std::string& record, uint32_t seed = 0) {
     ItemReplicaInfo info;
     info.baseName = record;
     info.seed = seed;
@@ -176,7 +182,7 @@ TEST_F(CharacterCombatTest, IncreasedExperienceRoundsToNearestAndNeverTakesAway)
         Character* c = Make("levelFileName = Records/Creatures/LevelTable.dbr\n");
         AddRecord("Records/Items/Charm.dbr", "Class = ItemEquipment\nlootRandomizerJitter = 0\n"
                                              "characterIncreasedExperience = " + std::to_string(increase) + "\n");
-        Item* charm = Item::CreateItem(Describe("Records/Items/Charm.dbr"));
+        Item* charm = Item::CreateItem(PlainItem("Records/Items/Charm.dbr"));
         ASSERT_NE(charm, nullptr);
         c->AttachItemAction(charm->GetObjectId(), EquipLocations::Neck);
         c->GetCharacterBio().Update(*c, 0);
@@ -237,7 +243,7 @@ TEST_F(CharacterCombatTest, ABonusAddsPointsAndTellsOfTheSkillPointsOnce) {
 TEST_F(CharacterCombatTest, TheAbsoluteRunSpeedCapHoldsToTheBaseRunSpeed) {
     Character* c = Make("characterRunSpeed = 100\n");
     AddRecord("Records/Items/Boots.dbr", "Class = ItemEquipment\nlootRandomizerJitter = 0\ncharacterRunSpeed = 100\n");
-    c->AttachItemAction(Item::CreateItem(Describe("Records/Items/Boots.dbr"))->GetObjectId(),
+    c->AttachItemAction(Item::CreateItem(PlainItem("Records/Items/Boots.dbr"))->GetObjectId(),
                         EquipLocations::LowerBody);
     c->GetCharacterBio().Update(*c, 0);
     EXPECT_FLOAT_EQ(c->GetRunSpeed(), 200.0f) << "outside a warm-up only the creature's own cap applies";
@@ -250,7 +256,7 @@ TEST_F(CharacterCombatTest, DualWieldingHalvesTheBaseAttackSpeed) {
     AddRecord("Records/Items/Blade.dbr", "Class = TestSword\nlootRandomizerJitter = 0\ncharacterBaseAttackSpeed = 20\n");
     AddRecord("Records/Items/Dirk.dbr", "Class = TestSword\nlootRandomizerJitter = 0\n");
     auto wield = [&](const char* record, EquipLocations hand) {
-        c->AttachItemAction(Item::CreateItem(Describe(record))->GetObjectId(), hand);
+        c->AttachItemAction(Item::CreateItem(PlainItem(record))->GetObjectId(), hand);
         c->GetCharacterBio().Update(*c, 0);
     };
     wield("Records/Items/Blade.dbr", EquipLocations::RightHand);
@@ -258,6 +264,68 @@ TEST_F(CharacterCombatTest, DualWieldingHalvesTheBaseAttackSpeed) {
     wield("Records/Items/Dirk.dbr", EquipLocations::LeftHand);
     ASSERT_TRUE(c->IsWieldingDualWeapons());
     EXPECT_FLOAT_EQ(c->GetAttackSpeed(), 110.0f);
+}
+
+// Notes the attacker of every creature death.
+struct DeathWitness : EventHandlerInterface {
+    DeathWitness() { Singleton<EventManager>::Get()->Register("GameEvent_CreatureDeath", this); }
+    ~DeathWitness() override { Singleton<EventManager>::Get()->UnRegister("GameEvent_CreatureDeath", this); }
+    void HandleEvent(const GameEvent* event) override {
+        attackers.push_back(static_cast<const GameEvent_CreatureDeath*>(event)->attackerId);
+    }
+    std::vector<uint32_t> attackers;
+};
+
+TEST_F(CharacterCombatTest, FromAKillingBlowThroughDeathToARespawn) {
+    AddRecord("Records/Sounds/Spawn.dbr", "Class = SoundPak\n");
+    Character* attacker = Make("characterLife = 100\n", "Records/Creatures/Attacker.dbr");
+    Character* defender = Make("characterLife = 50\nspawnSoundEffect = Records/Sounds/Spawn.dbr\n",
+                               "Records/Creatures/Defender.dbr");
+    PlaceAt(attacker, 0.0f, TeamManager::DefaultPlayerTeam());
+    PlaceAt(defender, 2.0f, TeamManager::DefaultMonsterTeam());
+    defender->InitialUpdate();
+    defender->GetCharacterBio().Update(*defender, 16);
+    RecordingControllerMonster* controller = Control(defender);
+    DeathWitness witness;
+
+    RandomUniform gen;
+    gen.Seed(3);
+    ParametersCombat blow(gen);
+    blow.attackerId = attacker->GetObjectId();
+    blow.style = ParametersCombatStyle::Direct;
+    blow.accumulator.AddDamage(new CombatAttributeAbsDamage(CombatAttributeType::Fire, 80.0f));
+    defender->TakeAttack(blow);
+    ASSERT_LE(defender->GetCurrentLife(), 0.0f);
+
+    // The controller's part: the real death check hands the handler a die action.
+    defender->GetActionHandler()->Execute(new DieAction(defender->GetObjectId(), {}));
+    EXPECT_EQ(witness.attackers, std::vector<uint32_t>{attacker->GetObjectId()});
+    EXPECT_EQ(controller->log.Named("CharacterIsDying").size(), 1u);
+    EXPECT_TRUE(controller->log.Named("CharacterIsDead").empty()) << "the handlers have not finished";
+    EXPECT_EQ(defender->GetLifeState(), LifeState_Dying);
+
+    defender->UpdateSelf(16);
+    EXPECT_EQ(controller->log.Named("CharacterIsDead").size(), 1u);
+    EXPECT_EQ(defender->GetLifeState(), LifeState_Dead) << "the die action ended with the handler stopped";
+    EXPECT_FALSE(defender->GetActionHandler()->IsActive());
+    const std::vector<std::string>& calls = controller->log.calls;
+    auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+    EXPECT_LT(at("CharacterIsDying()"), at("CharacterIsDead()"));
+
+    // A controller would carry the teleport out; without one the character moves itself.
+    defender->SetControllerId(0);
+    const WorldCoords elsewhere(nullptr, Coords::Translation(Vec3{40.0f, 0.0f, 0.0f}));
+    defender->StartRespawn(elsewhere);
+    EXPECT_EQ(defender->GetLifeState(), LifeState_Respawning);
+    const SoundPak* spawn = Objects().GetObject<SoundPak>(defender->GetSpawnSoundId());
+    ASSERT_NE(spawn, nullptr);
+    ASSERT_EQ(spawn->GetPositionedPlays().size(), 1u);
+    EXPECT_EQ(spawn->GetPositionedPlays()[0].position, defender->GetPosition()) << "at the new place";
+    EXPECT_EQ(defender->GetPosition(), elsewhere.GetPosition());
+    defender->StopRespawn();
+    defender->GetCharacterBio().Update(*defender, 16);
+    EXPECT_EQ(defender->GetLifeState(), LifeState_Alive);
+    EXPECT_EQ(defender->GetCurrentLife(), 50.0f) << "full life again";
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ GAME_DEFINE_CLASS(TestBow, Weapon)
 namespace {
 
 // The description of a plain item of that record.
-ItemReplicaInfo Describe(const std::string& record, uint32_t seed = 0) {
+ItemReplicaInfo PlainItem(const std::string& record, uint32_t seed = 0) {
     ItemReplicaInfo info;
     info.baseName = record;
     info.seed = seed;
@@ -195,7 +195,7 @@ TEST_F(CharacterItemsTest, DroppingFromAnEquipLocationAlwaysClearsTheId) {
 
 TEST_F(CharacterItemsTest, TakingEquippingAndUsingItems) {
     LootPickCharacter* c = Make("");
-    auto make = [](const char* record) { return Item::CreateItem(Describe(record)); };
+    auto make = [](const char* record) { return Item::CreateItem(PlainItem(record)); };
     Item* ring = make("Records/Items/Ring.dbr");
     Item* helm = make("Records/Items/Helm.dbr");
     c->GetInventory().AddItemToInventory(ring->GetObjectId(), false);
@@ -230,8 +230,8 @@ TEST_F(CharacterItemsTest, TakingEquippingAndUsingItems) {
 TEST_F(CharacterItemsTest, ARelicSetIntoEquipmentIsUsedUp) {
     LootPickCharacter* c = Make("");
     AddRecord("Records/Items/Relic.dbr", "Class = ItemRelic\n");
-    Item* relic = Item::CreateItem(Describe("Records/Items/Relic.dbr"));
-    Item* helm = Item::CreateItem(Describe("Records/Items/Helm.dbr"));
+    Item* relic = Item::CreateItem(PlainItem("Records/Items/Relic.dbr"));
+    Item* helm = Item::CreateItem(PlainItem("Records/Items/Helm.dbr"));
     uint32_t relicId = relic->GetObjectId();
     c->GetInventory().AddItemToInventory(relicId, false);
     c->UseRelic(relicId, helm->GetObjectId());
@@ -256,8 +256,8 @@ TEST_F(CharacterItemsTest, SetMembersCountOncePerWornPieceAndGiveTheSetsBonus) {
 
 TEST_F(CharacterItemsTest, TheInventoryReplicaRemakesCarriedAndWornItems) {
     LootPickCharacter* source = Make("");
-    Item* ring = Item::CreateItem(Describe("Records/Items/Ring.dbr", 321));
-    Item* helm = Item::CreateItem(Describe("Records/Items/Helm.dbr", 654));
+    Item* ring = Item::CreateItem(PlainItem("Records/Items/Ring.dbr", 321));
+    Item* helm = Item::CreateItem(PlainItem("Records/Items/Helm.dbr", 654));
     source->GetInventory().AddItemToInventory(ring->GetObjectId(), false);
     source->AttachItemAction(helm->GetObjectId(), EquipLocations::Head);
     std::vector<Character::InventoryReplica> replica;
