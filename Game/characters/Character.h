@@ -51,6 +51,7 @@ class Path;
 struct OrientedBox;
 struct PathGenerationParams;
 struct ProjectileInfo;
+struct SkillBuffTransfer;
 struct Sphere;
 struct TargetLeadingData;
 class ParametersCombat;
@@ -581,6 +582,15 @@ public:
     virtual void CancelSkillAction(uint32_t reference);
     // end 0: the warm-up starts; else it ends.
     virtual void SkillWarmUp(uint32_t reference, uint32_t end);
+    // A buff for the skill services to create or update on every machine;
+    // nothing on a machine that does not control the character.
+    void ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons, bool flag);
+    // A buff created (level above 0) or removed as commanded; taints the bio.
+    void CreateRemoveSkillBuff(uint32_t skillId, const std::string& buffName, uint32_t buffLevel,
+                               const std::string& modifier1Name, uint32_t modifier1Level,
+                               const std::string& modifier2Name, uint32_t modifier2Level, int32_t timeToLive,
+                               uint32_t casterId);
+    bool IsSkillBuffActive(const std::string& buffName) const { return skillManager_.IsSkillBuffActive(buffName); }
 
     // --- Flags and tuning read from the record ---
     bool IsInvincible() const { return invincible_; }

@@ -20,6 +20,7 @@
 #include "Game/items/EquipManager.h"
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/skills/SkillServicesBase.h"
 
 namespace GAME {
 
@@ -127,8 +128,7 @@ void Character::CharacterIsDying() {
 
 void Character::ImDead() {
     combatManager_.ImDead();
-    // The physics simulation lets go of the body (the engine's recorder has no
-    // removal yet).
+    SetSimulationEnabled(false);
     if (auto* controller = FindController<ControllerCombat>()) controller->CharacterIsDead();
     CharacterHasDied();
 }
@@ -268,6 +268,7 @@ void Character::RestoreLifeState() {
         StopAnimations();
         // The engine's keep-visible flag is not modelled: a restored body is always hidden.
         SetVisibility(false);
+        SetSimulationEnabled(false);
         DisableCreateAttachements();
         return;
     }
@@ -309,6 +310,21 @@ float Character::CapAbsoluteRunSpeed(float speed) const {
     if (!(low > 0.0f) || !(high > 0.0f)) return speed;
     float base = bio_.GetBaseCharAttribute(CharAttributeType::RunSpeed);
     return std::clamp(speed, low * 0.01f * base, high * 0.01f * base);
+}
+
+void Character::ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons,
+                                      bool flag) {
+    if (SkillServicesBase* services = skillManager_.GetSkillServices())
+        services->CreateUpdateSkillBuff(buff, weapons, flag);
+}
+
+void Character::CreateRemoveSkillBuff(uint32_t skillId, const std::string& buffName, uint32_t buffLevel,
+                                      const std::string& modifier1Name, uint32_t modifier1Level,
+                                      const std::string& modifier2Name, uint32_t modifier2Level,
+                                      int32_t timeToLive, uint32_t casterId) {
+    bio_.BioIsTainted();
+    skillManager_.CreateRemoveSkillBuff(skillId, buffName, buffLevel, modifier1Name, modifier1Level, modifier2Name,
+                                        modifier2Level, timeToLive, casterId, false);
 }
 
 void Character::SkillWarmUp(uint32_t reference, uint32_t end) {

@@ -81,6 +81,9 @@ void SkillManager::ApplyCooldownDamage(float) {
 void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator&) {}
 void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator&) {}
 void SkillManager::GetCharAttributes(CharAttributeAccumulator&) const {}
+void SkillManager::CreateRemoveSkillBuff(uint32_t, const std::string&, uint32_t, const std::string&, uint32_t,
+                                         const std::string&, uint32_t, int32_t, uint32_t, bool) {}
+bool SkillManager::IsSkillBuffActive(const std::string&) const { return false; }
 void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>&, RacialBonus_Damage&) const {}
 void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) const {}
 void SkillManager::UnderAttack(ParametersCombat&) {}

@@ -81,6 +81,12 @@ public:
     void UpdateMasteriesAllowed(uint32_t characterLevel);
     // end 0 starts the activated skill's warm-up (true when one began); else ends it.
     bool SkillWarmUp(uint32_t reference, uint32_t end);
+    // Creates (level above 0) or removes a buff on the character.
+    void CreateRemoveSkillBuff(uint32_t skillId, const std::string& buffName, uint32_t buffLevel,
+                               const std::string& modifier1Name, uint32_t modifier1Level,
+                               const std::string& modifier2Name, uint32_t modifier2Level, int32_t timeToLive,
+                               uint32_t casterId, bool replicated);
+    bool IsSkillBuffActive(const std::string& buffName) const;
 
     // What the skills and buffs add to or do about an attack on their character.
     virtual void GetDefenseAttributes(CombatAttributeAccumulator& accumulator);

@@ -308,6 +308,7 @@ TEST_F(CharacterCombatTest, FromAKillingBlowThroughDeathToARespawn) {
     EXPECT_EQ(controller->log.Named("CharacterIsDead").size(), 1u);
     EXPECT_EQ(defender->GetLifeState(), LifeState_Dead) << "the die action ended with the handler stopped";
     EXPECT_FALSE(defender->GetActionHandler()->IsActive());
+    EXPECT_FALSE(defender->IsSimulationEnabled()) << "the body left the physics simulation";
     const std::vector<std::string>& calls = controller->log.calls;
     auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
     EXPECT_LT(at("CharacterIsDying()"), at("CharacterIsDead()"));
