@@ -81,6 +81,12 @@ public:
         ++poseSets_;
     }
     int GetNumPoseSets() const { return poseSets_; }
+    // Every channel stops; counted for tests.
+    void StopAnimations() { ++animationStops_; }
+    int GetNumAnimationStops() const { return animationStops_; }
+    // A body restored dead or dying makes no attachments of its own any more.
+    void DisableCreateAttachements() { createAttachements_ = false; }
+    bool CreatesAttachements() const { return createAttachements_; }
 
     // The actor's height (world units), which ground probes start above.
     float GetHeight() const { return height_; }
@@ -167,6 +173,8 @@ private:
     std::vector<AnimationPlay> plays_;
     std::vector<std::pair<int, float>> speedMultipliers_;
     int poseSets_ = 0;
+    int animationStops_ = 0;
+    bool createAttachements_ = true;
     float height_ = 1.0f;
     Vec3 motion_;
     bool rigidBodyData_ = false;

@@ -1,6 +1,7 @@
 #include "Game/characters/Character.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/CollisionData.h"
 #include "Engine/EventManager.h"
@@ -128,7 +129,7 @@ void Character::Load(const LoadTable& record) {
             seed = gGameEngine->GetRandomSeed();
             gGameEngine->GetPlayerInfo(info);
         }
-        LoadLootFromSeed(seed, info.averageLevel);
+        LoadLootFromSeed(static_cast<uint16_t>(seed), static_cast<uint16_t>(info.averageLevel));
     } else {
         AllocateAnimSets();
         LoadAnimations();
@@ -626,13 +627,70 @@ void Character::AddLifeSlow(float amount, PlayStatsLifeType type) {
 
 void Character::AddManaSlow(float amount) { bio_.AddManaSlow(amount); }
 
-// Experience, gold, points and the bonus effect come with the characters'
-// experience and money.
 void Character::TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType type) {
     bio_.BioIsTainted();
     bio_.TakeBonus(bonus, slow);
+    if (bonus.experiencePoints != 0) ReceiveExperience(bonus.experiencePoints, false);
+    if (bonus.goldPoints != 0) AddMoney(bonus.goldPoints);
+    if (bonus.attributePoints != 0) experience_.AddModifierPoints(bonus.attributePoints);
+    if (bonus.skillPoints != 0) {
+        experience_.AddToSkillPoints(bonus.skillPoints);
+        GameEvent_PlayerSkillUp event;
+        event.objectId = GetObjectId();
+        Singleton<EventManager>::Get()->Send(&event, GameEvent_PlayerSkillUp::kName);
+    }
+    if (!bonus.effectName.empty()) pfxManager_.OneShotParticleEffect(bonus.effectName, "");
     playStats_.GainLife(bio_.GetBonusLifeAmount(bonus), type);
 }
+
+void Character::ReceiveExperience(uint32_t amount, bool quiet) {
+    float increase = bio_.GetAttribute(CharAttributeType::IncreasedExperience);
+    uint32_t granted = amount;
+    if (increase != 0.0f) {
+        // Signed: a negative increase takes the grant down to 0 at most, never wraps it.
+        float extra = std::trunc(increase * 0.01f * static_cast<float>(amount) + 0.5f);
+        double total = static_cast<double>(amount) + static_cast<double>(extra);
+        granted = total <= 0.0 ? 0u : total >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+    }
+    if (granted == 0) return;
+    if (experience_.ReceiveExperience(granted)) {
+        bio_.ReloadValues();
+        skillManager_.UpdateMasteriesAllowed(GetCharLevel());
+        GameEvent_PlayerLevelUp event;
+        event.objectId = GetObjectId();
+        Singleton<EventManager>::Get()->Send(&event, GameEvent_PlayerLevelUp::kName);
+        if (!quiet) {
+            if (gGameEngine && gGameEngine->GetMainPlayer() == static_cast<const Entity*>(this))
+                if (SoundPak* sound = GetSoundPak(CharacterSound_LevelUp)) sound->Play();
+            if (!levelUpEffect_.empty()) pfxManager_.OneShotParticleEffect(levelUpEffect_, "");
+        }
+        playStats_.IncrementLevel();
+    }
+    playStats_.GainExperience(granted);
+}
+
+void Character::IncrementCharLevel() {
+    ReceiveExperience(experience_.GetNextLevelExperience() - experience_.GetExperiencePoints(), true);
+}
+
+void Character::IncrementBaseStrength() {
+    bio_.IncrementBaseAttribute(CharAttributeType::Strength, static_cast<float>(experience_.IncrementBaseStrength()));
+}
+void Character::IncrementBaseDexterity() {
+    bio_.IncrementBaseAttribute(CharAttributeType::Dexterity, static_cast<float>(experience_.IncrementBaseDexterity()));
+}
+void Character::IncrementBaseIntelligence() {
+    bio_.IncrementBaseAttribute(CharAttributeType::Intelligence,
+                                static_cast<float>(experience_.IncrementBaseIntelligence()));
+}
+void Character::IncrementBaseLife() {
+    bio_.IncrementBaseAttribute(CharAttributeType::Life, static_cast<float>(experience_.IncrementBaseLife()));
+}
+void Character::IncrementBaseMana() {
+    bio_.IncrementBaseAttribute(CharAttributeType::Mana, static_cast<float>(experience_.IncrementBaseMana()));
+}
+void Character::IncrementBaseLife(int amount) { bio_.IncrementBaseAttribute(CharAttributeType::Life, static_cast<float>(amount)); }
+void Character::IncrementBaseMana(int amount) { bio_.IncrementBaseAttribute(CharAttributeType::Mana, static_cast<float>(amount)); }
 
 bool Character::TakeAttack(ParametersCombat& params) {
     bio_.BioIsTainted();
@@ -657,12 +715,6 @@ void Character::ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulato
 void Character::ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator&) {}
 void Character::ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator&) {}
-void Character::ContributeItemSetDefenseAttributes(CombatAttributeAccumulator&) {}
-void Character::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) {}
-// The attached items and the skill manager's share arrive with their collectors.
-void Character::ContributeRacialBonusDamage(const std::vector<std::string>&, uint32_t, RacialBonus_Damage&) {}
-void Character::GetEquipRetaliationAttributes(CombatAttributeAccumulator&) {}
-void Character::ContributeItemSetRetaliationAttributes(CombatAttributeAccumulator&) {}
 
 float Character::DesignerCalculatePhysicalDamage(float damage) const {
     return combatManager_.DesignerCalculatePhysicalDamage(damage);
@@ -718,16 +770,5 @@ void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool fo
 
 bool Character::ShouldDoRagDoll() const { return InRenderPreLoadFrustum() && HasRigidBodyData(); }
 
-void Character::ForceSpeedUpdate() { bio_.Update(*this, 0); }
-
-void Character::ImDying() {
-    combatManager_.ImDying();
-    CharacterIsDying();
-}
-
-void Character::ImDead() {
-    combatManager_.ImDead();
-    CharacterHasDied();
-}
 
 }  // namespace GAME

@@ -28,6 +28,7 @@
 #include "Game/core/PlayStats.h"
 #include "Game/items/Inventory.h"
 #include "Game/items/ItemEnums.h"
+#include "Game/items/ItemReplicaInfo.h"
 #include "Game/skills/AuraManager.h"
 #include "Game/skills/SkillManager.h"
 
@@ -42,11 +43,15 @@ class DeathHandlerList;
 struct GameTextLine;
 class GraphicsAnim;
 class Item;
+class LootLoader;
+class Prop;
+class RandomUniform;
 class MovementGoalManager;
 class Path;
 struct OrientedBox;
 struct PathGenerationParams;
 struct ProjectileInfo;
+struct SkillBuffTransfer;
 struct Sphere;
 struct TargetLeadingData;
 class ParametersCombat;
@@ -116,15 +121,24 @@ class Character : public Actor {
     GAME_DECLARE_CLASS()
 public:
     // The loot a creature rolled: its seed, level and the ids kept for its items.
+    // Seed and level share the first word; the ids follow in the order
+    // head, neck, right hand, left hand, torso, lower body, forearm, finger 1, finger 2.
     struct LootStruct {
-        uint32_t seed = 0;
-        uint32_t level = 0;
+        uint16_t seed = 0;
+        uint16_t level = 0;
         uint32_t itemIds[9] = {};
+    };
+    // One item to make again elsewhere: its description and where it is worn
+    // (None: carried in the inventory).
+    struct InventoryReplica {
+        ItemReplicaInfo item;
+        EquipLocations location = EquipLocations::None;
     };
     // An absorption effect shown when a kind of damage is absorbed.
     struct AbsorptionEffect {
         std::string effectName;
         uint32_t soundId = 0;  // owned sound pak
+        bool fired = false;    // once per arming
     };
     // The action a character restores when it is restored from a saved state.
     struct InitialStateInfo {
@@ -233,7 +247,7 @@ public:
     virtual void JoinMe(uint32_t leaderId, int milliseconds, bool flag);
     virtual void DispelSkillBuffs();
     virtual void DispelSkillDeBuffs();
-    // Life and mana of a bonus (potion, shrine, leech) reach the bio.
+    // Life, mana, experience, gold, points and the effect of a bonus (potion, shrine, quest).
     virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType type);
     virtual bool WillYouChat(uint32_t otherId) const;
     virtual bool ChatWith(uint32_t otherId) const;
@@ -272,7 +286,8 @@ public:
     virtual void StopMeshEffect(uint32_t id);
     virtual void RemoveMeshEffect(uint32_t& id);
     virtual void CharacterHasDied() {}
-    virtual void CharacterIsDying() {}
+    // Calls for help when set to, and tells the world who killed it.
+    virtual void CharacterIsDying();
     // Stops the action and the movement: the action state becomes Forced Stop.
     virtual void CharacterStop();
     virtual bool NearTarget(uint32_t targetId, float distance);
@@ -294,6 +309,29 @@ public:
     virtual float CalculateStun(float a, float b, float c, float d);
     virtual void FollowPath(int milliseconds);
     virtual bool ShouldUseDistressCall() const;
+    // The spawn effect and sound at the character.
+    void StartSpawnEffect();
+    void StartPrespawnEffect(uint32_t, const WorldCoords&) {}
+    // Forgets the spawn effect (it lives on in the world on its own).
+    void DetachSpawnEffect() { spawnEffectId_ = 0; }
+    // Every attached effect entity stops emitting.
+    void StopAttachedEffects();
+    // After a load or a replica: the stored action replays, or a dead body
+    // stays down, hidden and out of the simulation.
+    void RestoreLifeState();
+    // The combat manager's speeds of the bio's attributes, capped: the run
+    // speed by the absolute cap during a warm-up, else by CapRunSpeed.
+    float GetRunSpeed() const;
+    // The base attack speed counts half while dual-wielding.
+    float GetAttackSpeed() const;
+    float GetSpellCastSpeed() const;
+    // Clamped to the difficulty's min and max percentages of the base run
+    // speed; unchanged when either is not above 0.
+    float CapAbsoluteRunSpeed(float speed) const;
+    // The mana becomes that amount at once.
+    void SetCurrentMana(float mana);
+    // Truncated; any life above 0 counts at least 1.
+    int GetCurrentLifeInt() const;
 
     // --- Companions ---
     CombatManager& GetCombatManager() { return combatManager_; }
@@ -364,6 +402,22 @@ public:
     void SubtractSkillPoint() { experience_.SubtractSkillPoint(); }
     void AddToSkillPoints(uint32_t n) { experience_.AddToSkillPoints(n); }
 
+    // Raised by the character's IncreasedExperience (never below 0); a level
+    // reached reloads the bio, tells the skills and the world, and (unless
+    // quiet) plays the level-up sound and effect.
+    void ReceiveExperience(uint32_t amount, bool quiet);
+    // Exactly to the next level, quietly.
+    void IncrementCharLevel();
+    void IncrementBaseAttribute(CharAttributeType type, float amount) { bio_.IncrementBaseAttribute(type, amount); }
+    // One spent point's worth from the level control.
+    void IncrementBaseStrength();
+    void IncrementBaseDexterity();
+    void IncrementBaseIntelligence();
+    void IncrementBaseLife();
+    void IncrementBaseMana();
+    void IncrementBaseLife(int amount);
+    void IncrementBaseMana(int amount);
+
     // --- Money ---
     uint32_t GetCurrentMoney() const { return money_; }
     // Never beyond 2 000 000 000.
@@ -376,6 +430,38 @@ public:
     void AddItemToSet(const std::string& setName, const std::string& itemName);
     void RemoveItemFromSet(const std::string& setName, const std::string& itemName);
     std::vector<std::string> GetItemsInSet(const std::string& setName) const;
+    size_t GetNumberOfItemsInSet(const std::string& setName) const;
+
+    // --- Items carried and worn ---
+    // The item falls from the equip location (thrown: tossed up with a
+    // spin) and leaves the inventory; the id becomes 0 whatever it named.
+    void DropItemFromEquipLocation(uint32_t& itemId, EquipLocations location, bool throwIt);
+    // Unequipped, out of the inventory, and the controller told.
+    void TakeItemFromCharacter(uint32_t itemId);
+    // Every worn, then carried, item made from that record.
+    void TakeItemFromCharacter(const std::string& recordName);
+    // In the inventory or worn.
+    bool HasItem(uint32_t itemId) const;
+    bool HasItem(const std::string& recordName) const;
+    const std::vector<uint32_t>& GetInventoryItems() const { return inventory_.GetInventoryItems(); }
+    const std::vector<EquipManagerContainer>& GetAttachedItems() const { return combatManager_.GetAttachedItems(); }
+    bool IsWieldingDualWeapons() const { return combatManager_.GetHandState() == EquipManager_HandState::DualWielded; }
+    bool IsUnarmed() const { return combatManager_.GetHandState() == EquipManager_HandState::NoWeapon; }
+    // A one-shot item (potion, scroll) used on the character; consumed: destroyed.
+    void UseInventoryItem(uint32_t itemId, bool consume);
+    // Sets the relic into the item; a relic left without shards is destroyed.
+    void UseRelic(uint32_t relicId, uint32_t itemId);
+    void SetWeaponEnchantment(const std::string& name);
+    void AddEquipmentProp(Prop* prop);
+    void RemoveEquipmentProp(uint32_t propId);
+    // Carried items first (location None), then the worn ones.
+    void GetInventoryReplica(std::vector<InventoryReplica>& out) const;
+    // Makes each item again, carried, and worn where the entry says.
+    void SetInventoryReplica(const std::vector<InventoryReplica>& list);
+    const LootStruct& GetLootStruct() const { return loot_; }
+    // Loot rolled for the character yields no broken items (heroes and bosses).
+    void SetNoBrokenItems(bool on) { noBrokenItems_ = on; }
+    void SetLootWeightModifiers(const RandomizerWeightModifiers& modifiers) { lootWeightModifiers_ = modifiers; }
     // Raises (and lowers again) skill levels through the skill manager.
     void SetSkillLevelAugment(const std::string& skillName, unsigned int level);
     void RemoveSkillLevelAugment(const std::string& skillName, unsigned int level);
@@ -496,6 +582,15 @@ public:
     virtual void CancelSkillAction(uint32_t reference);
     // end 0: the warm-up starts; else it ends.
     virtual void SkillWarmUp(uint32_t reference, uint32_t end);
+    // A buff for the skill services to create or update on every machine;
+    // nothing on a machine that does not control the character.
+    void ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons, bool flag);
+    // A buff created (level above 0) or removed as commanded; taints the bio.
+    void CreateRemoveSkillBuff(uint32_t skillId, const std::string& buffName, uint32_t buffLevel,
+                               const std::string& modifier1Name, uint32_t modifier1Level,
+                               const std::string& modifier2Name, uint32_t modifier2Level, int32_t timeToLive,
+                               uint32_t casterId);
+    bool IsSkillBuffActive(const std::string& buffName) const { return skillManager_.IsSkillBuffActive(buffName); }
 
     // --- Flags and tuning read from the record ---
     bool IsInvincible() const { return invincible_; }
@@ -593,6 +688,19 @@ public:
     // Retaliation: equipment, item sets, game balance (the skills add theirs).
     virtual void GetEquipRetaliationAttributes(CombatAttributeAccumulator& accumulator);
     virtual void ContributeItemSetRetaliationAttributes(CombatAttributeAccumulator& accumulator);
+    // What the worn items give: every attached item for the character and
+    // skill attributes, the attached non-weapons for the combat families.
+    void GetEquipCharAttributes(CharAttributeAccumulator& accumulator) const;
+    void GetEquipSkillAttributes(SkillAttributeAccumulator& accumulator) const;
+    void GetEquipArmorDamageAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetEquipOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
+    // What each set worn gives for the number of its pieces worn.
+    void ContributeItemSetCharAttributes(CharAttributeAccumulator& accumulator) const;
+    void ContributeItemSetSkillAttributes(SkillAttributeAccumulator& accumulator) const;
+    void ContributeItemSetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const;
+    void ContributeItemSetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
+    void GetSkillCharAttributes(CharAttributeAccumulator& accumulator) const { skillManager_.GetCharAttributes(accumulator); }
+    void GetBaseCharAttributes(CharAttributeAccumulator& accumulator) const { bio_.GetBaseCharAttributes(accumulator); }
 
     // --- The combat record's designer formulas, forwarded ---
     float DesignerCalculatePhysicalDamage(float damage) const;
@@ -609,8 +717,20 @@ public:
 
     // --- Effects and sounds of combat ---
     // 0 is no effect.
-    virtual void StartInvoluntaryEffect(CombatAttributeType) {}
-    virtual void StopInvoluntaryEffect(CombatAttributeType) {}
+    // Stun, trap, freeze, petrify and immobilise; other kinds do nothing.
+    virtual void StartInvoluntaryEffect(CombatAttributeType type);
+    virtual void StopInvoluntaryEffect(CombatAttributeType type);
+    // Each only tells the controller.
+    void BeginStun();
+    void EndStun();
+    void BeginTrap();
+    void EndTrap();
+    void BeginFreeze();
+    void EndFreeze();
+    void BeginPetrify();
+    void EndPetrify();
+    void BeginImmobilize();
+    void EndImmobilize();
     // The animation sound "deathSound1", with its chance.
     virtual void PlayDeathSound();
     // Any animation sound by name, at the actor.
@@ -711,8 +831,21 @@ protected:
     void Update_TweakPose(int milliseconds);
     // The foot bone's place with the character's orientation.
     WorldCoords GetFootCoords(bool left) const;
-    // The creature's loot from the seed at the level (loot-rolling characters).
-    void LoadLootFromSeed(uint32_t seed, uint32_t level);
+    // The creature's loot from the seed at the level (loot-rolling
+    // characters): nine fresh ids, the rolls, then the animation sets.
+    void LoadLootFromSeed(uint16_t seed, uint16_t level);
+    // The same loot again, under the ids and seed rolled elsewhere.
+    void LoadLootFromStruct(const LootStruct& loot);
+    // One equip location's roll: null when the roll fails or nothing is made;
+    // objectId becomes the item's id when one is.
+    Item* CreateItemFromLootTable(const LoadTable& record, const char* chanceKey, int location, uint32_t& objectId,
+                                  RandomUniform& random);
+    // The loot picker of one roll (a test substitutes its picks here).
+    virtual std::unique_ptr<LootLoader> CreateLootLoader() const;
+    void AttachItem(Item* item, EquipLocations location);
+
+    // Friends of this character within the distress range get AllyAttacked.
+    void DoDistressCall(uint32_t attackerId);
 
     // The controller when it exists and is of class T.
     template <class T>
@@ -721,6 +854,10 @@ protected:
 private:
     // The paks loaded from the game engine's record at the character's effect index.
     void LoadEffectPaks();
+    // Rolls the nine equip locations from the character's own record with the stored seed.
+    void LoadLoot();
+    // After equipping or unequipping: an attacking character stops.
+    void StopIfAttacking();
 
     // 1. Companions held by value.
     CombatManager combatManager_;
@@ -840,6 +977,7 @@ private:
     // 24, 25.
     CharFxPak damageFx_[kNumCharacterDamageFx];
     std::map<CombatAttributeType, AbsorptionEffect> absEffects_;
+    bool absArmed_ = false;
     CharFxPak fireBuffFx_;
     CharFxPak poisonBuffFx_;
     std::map<CharacterBuff, CharFxPak*> buffFx_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/IOStream.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
@@ -147,11 +148,12 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
 }
 
 void CharacterBio::UpdateResources(const Character& character) {
-    // Equipment, skill and item-set attributes join the totals as those
-    // subsystems arrive.
     unsigned int level = AttributeLevel();
     totals_.Clear();
     baseAttributes_.AddToAccumulator(totals_, level);
+    character.GetEquipCharAttributes(totals_);
+    character.GetSkillCharAttributes(totals_);
+    character.ContributeItemSetCharAttributes(totals_);
     character.ContributeGameBalanceCharAttributes(totals_);
     float lifeModifier = totals_.GetModifier(T::Life);
     if (lifeModifier != lastLifeModifier_) {
@@ -227,6 +229,53 @@ float CharacterBio::GetBonusLifeAmount(const Bonus& bonus) const {
 void CharacterBio::IncrementBaseAttribute(CharAttributeType type, float amount) {
     baseAttributes_.SetBaseValue(type, baseAttributes_.GetBaseValue(type) + amount);
     tainted_ = true;
+}
+
+void CharacterBio::GetBaseCharAttributes(CharAttributeAccumulator& accumulator) const {
+    baseAttributes_.AddToAccumulator(accumulator, AttributeLevel());
+}
+
+namespace {
+// Truncated towards 0; negative values and NaN become 0.
+uint32_t Whole(float value) {
+    if (!(value > 0.0f)) return 0;
+    return value >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+}  // namespace
+
+void CharacterBio::GetCurrentBioStats(CharacterBioReplicaInfo& info) const {
+    info.life = Whole(life_);
+    info.mana = Whole(mana_);
+    info.tainted = tainted_;
+    info.baseLife = Whole(baseAttributes_.GetBaseValue(T::Life));
+    info.baseMana = Whole(baseAttributes_.GetBaseValue(T::Mana));
+    info.baseStrength = Whole(baseAttributes_.GetBaseValue(T::Strength));
+    info.baseDexterity = Whole(baseAttributes_.GetBaseValue(T::Dexterity));
+    info.baseIntelligence = Whole(baseAttributes_.GetBaseValue(T::Intelligence));
+}
+
+void CharacterBio::RestoreCurrentBioStats(const CharacterBioReplicaInfo& info, bool withBase) {
+    life_ = static_cast<float>(info.life);
+    mana_ = static_cast<float>(info.mana);
+    tainted_ = info.tainted;
+    if (!withBase) return;
+    baseAttributes_.SetBaseValue(T::Life, static_cast<float>(info.baseLife));
+    baseAttributes_.SetBaseValue(T::Mana, static_cast<float>(info.baseMana));
+    baseAttributes_.SetBaseValue(T::Strength, static_cast<float>(info.baseStrength));
+    baseAttributes_.SetBaseValue(T::Dexterity, static_cast<float>(info.baseDexterity));
+    baseAttributes_.SetBaseValue(T::Intelligence, static_cast<float>(info.baseIntelligence));
+}
+
+void CharacterBio::StreamProperties(IOStream* stream) {
+    if (!stream) return;
+    static const T kOrder[] = {T::Strength, T::Dexterity, T::Intelligence, T::Life, T::Mana};
+    stream->BeginBlock();
+    for (T type : kOrder) {
+        float value = baseAttributes_.GetBaseValue(type);
+        stream->StreamFloat("temp", value);
+        if (stream->IsReading() && value != 0.0f) baseAttributes_.SetBaseValue(type, value);
+    }
+    stream->EndBlock();
 }
 
 void CharacterBio::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const {

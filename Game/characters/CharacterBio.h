@@ -2,6 +2,7 @@
 // A character's life and mana: current values, the slow feeds that potions and
 // bonuses fill, the drain that mana costs go through, regeneration by the
 // game's two designer formulas, the base attributes and their accumulated totals.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,21 @@ namespace GAME {
 class Bonus;
 class Character;
 class CombatAttributeAccumulator;
+class IOStream;
 class LoadTable;
+
+// The bio as it travels in network play and into a copy of a player: current
+// values and the base attributes, truncated to whole numbers.
+struct CharacterBioReplicaInfo {
+    uint32_t life = 0;
+    uint32_t mana = 0;
+    bool tainted = false;
+    uint32_t baseLife = 0;
+    uint32_t baseMana = 0;
+    uint32_t baseStrength = 0;
+    uint32_t baseDexterity = 0;
+    uint32_t baseIntelligence = 0;
+};
 
 class CharacterBio : public EquationInterface<float> {
 public:
@@ -63,7 +78,10 @@ public:
     // The totals' value (with its modifier applied) and modifier of a type.
     float GetAttribute(CharAttributeType type) const { return totals_.GetValue(type); }
     float GetModifier(CharAttributeType type) const { return totals_.GetModifier(type); }
+    // The base store alone, its modifier applied (value + |value| x modifier %).
     float GetBaseCharAttribute(CharAttributeType type) const { return baseTotals_.GetValue(type); }
+    // Adds the base store at the attribute level (game difficulty + 1).
+    void GetBaseCharAttributes(CharAttributeAccumulator& accumulator) const;
     const CharAttributeAccumulator& GetCharAttributes() const { return totals_; }
     CharAttributeStore_Bio& GetBaseAttributes() { return baseAttributes_; }
     // The creature's own defences, at the game difficulty plus one.
@@ -79,6 +97,12 @@ public:
     bool GetDesignerVariable(const char* name, float& value) override;
     // The variables are read where the bio keeps them.
     DesignerVariableBinding<float> BindDesignerVariable(const char* name) override;
+
+    // Life, mana and tainted always; the five base values only withBase.
+    void GetCurrentBioStats(CharacterBioReplicaInfo& info) const;
+    void RestoreCurrentBioStats(const CharacterBioReplicaInfo& info, bool withBase);
+    // The five base values in the save game; a saved 0 keeps the record's value.
+    void StreamProperties(IOStream* stream);
 
     void ReloadValues() { reload_ = true; }
     // Counts only once the bio has had its initial update.

@@ -371,6 +371,5 @@ bool Character::HandleSkillAnimationCallback(const Name&, uint32_t, uint32_t, co
 
 void Character::CancelSkillAction(uint32_t) {}
 
-void Character::SkillWarmUp(uint32_t, uint32_t) {}
 
 }  // namespace GAME

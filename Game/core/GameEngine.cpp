@@ -23,6 +23,7 @@
 #include "Game/characters/Team.h"
 #include "Game/core/ActivityManager.h"
 #include "Game/core/MathUtility.h"
+#include "Game/core/Utility.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/ItemSet.h"
 #include "Game/items/TradeManager.h"
@@ -753,16 +754,22 @@ const SkillProfile* GameEngine::LoadSkillResource(const Name& name, const LoadTa
     return cached;
 }
 
+// Sets are kept under their normalised record names, so the name an item
+// record gives and the one a character keeps find the same set.
 const ItemSet* GameEngine::GetItemSet(const std::string& recordName) const {
-    auto it = itemSets_.find(recordName);
+    std::string key = recordName;
+    NormalizeFileName(key);
+    auto it = itemSets_.find(key);
     return it == itemSets_.end() ? nullptr : it->second;
 }
 
 void GameEngine::LoadItemSet(const std::string& recordName) {
-    if (itemSets_.count(recordName)) return;
+    std::string key = recordName;
+    NormalizeFileName(key);
+    if (itemSets_.count(key)) return;
     auto* set = new ItemSet();
     set->LoadFromDatabase(recordName);
-    itemSets_[recordName] = set;
+    itemSets_[key] = set;
 }
 
 unsigned int GameEngine::GetSkillMasteryLevel(unsigned int tier) const {

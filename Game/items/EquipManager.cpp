@@ -8,6 +8,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/Weapon.h"
 #include "Game/items/WeaponArmor_Shield.h"
+#include "Game/world/Prop.h"
 
 namespace GAME {
 
@@ -59,6 +60,34 @@ void EquipManager::DetachItemAction(uint32_t id) {
 
 void EquipManager::GetAllAttachedItems(std::vector<uint32_t>& ids) const {
     for (const auto& c : items_) ids.push_back(c.itemId);
+}
+
+void EquipManager::GetAllNonWeapons(std::vector<uint32_t>& ids) const {
+    for (const auto& c : items_)
+        if (!Find<Weapon>(c.itemId)) ids.push_back(c.itemId);
+}
+
+void EquipManager::SetWeaponEnchantment(const std::string& name) { weaponEnchantment_ = name; }
+
+void EquipManager::SetAttachmentsVisible(const std::string& attachPoint, bool visible) {
+    for (const auto& c : items_)
+        if (attachPoint == LocationToString(c.location))
+            if (Item* item = Find<Item>(c.itemId)) item->SetVisibility(visible);
+}
+
+void EquipManager::AddPropAttachment(Prop& prop) {
+    if (!parent_) return;
+    SetAttachmentsVisible(prop.GetAttachPoint(), false);
+    parent_->Attach(&prop, Coords(), Name(prop.GetAttachPoint().c_str()));
+    props_[prop.GetObjectId()] = prop.GetAttachPoint();
+}
+
+void EquipManager::RemovePropAttachment(uint32_t propId) {
+    auto it = props_.find(propId);
+    if (it == props_.end()) return;
+    SetAttachmentsVisible(it->second, true);
+    if (Prop* prop = Find<Prop>(propId); prop && parent_) parent_->Detach(prop);
+    props_.erase(it);
 }
 
 bool EquipManager::HasItem(uint32_t id) const {

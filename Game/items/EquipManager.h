@@ -2,6 +2,8 @@
 // The visible side of a character's equipment: the items attached to its body,
 // each at an attach point, and the queries combat and animation ask of them.
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "Engine/Region.h"
@@ -10,6 +12,7 @@ namespace GAME {
 
 class Character;
 class LoadTable;
+class Prop;
 
 // Body attach points; 6, 7 and 9 attach with no attach point (hidden on the body).
 enum class EquipLocations : int32_t {
@@ -58,6 +61,15 @@ public:
     const std::vector<EquipManagerContainer>& GetAttachedItems() const { return items_; }
     // Appends the ids in attachment order.
     void GetAllAttachedItems(std::vector<uint32_t>& ids) const;
+    // The same for the attached items that are not weapons.
+    void GetAllNonWeapons(std::vector<uint32_t>& ids) const;
+    // The enchantment the attached weapons show; weapons take it up once
+    // they carry enchantments of their own.
+    void SetWeaponEnchantment(const std::string& name);
+    const std::string& GetWeaponEnchantment() const { return weaponEnchantment_; }
+    // A prop held at its attach point hides the items there until it is removed.
+    void AddPropAttachment(Prop& prop);
+    void RemovePropAttachment(uint32_t propId);
     bool HasItem(uint32_t id) const;
     // The first item attached at the location, else 0.
     uint32_t GetItemId(EquipLocations location) const;
@@ -77,9 +89,13 @@ public:
 private:
     uint32_t GetWeaponIdRight() const;
     uint32_t GetWeaponIdLeft() const;
+    // Shows or hides every attached item whose location text is the point.
+    void SetAttachmentsVisible(const std::string& attachPoint, bool visible);
 
     Character* parent_ = nullptr;
     std::vector<EquipManagerContainer> items_;
+    std::string weaponEnchantment_;
+    std::map<uint32_t, std::string> props_;  // prop id -> its attach point
 };
 
 }  // namespace GAME

@@ -19,9 +19,21 @@ public:
     // The relic's lines in the text of the equipment that holds it.
     virtual void GetBoundUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) const;
 
+    // The number of shards the relic holds (1 when made); kept in the
+    // description's var1, which is how it is saved and sent.
+    virtual void SetRelicLevel(unsigned int level);
+    virtual unsigned int GetRelicLevel() const { return relicLevel_; }
+    // Sets the relic into a piece of equipment that holds none; the relic
+    // then holds no shards. Anything else is refused (false) for now: merging
+    // shards into another relic arrives with the relics' completion bonuses.
+    virtual bool UseRelicOn(Entity* target, bool playSound);
+
     // What the relic does to the skills of the wearer of its equipment.
     void InstallOnCharacter(Character& character);
     void RemoveFromCharacter(Character& character);
+
+private:
+    unsigned int relicLevel_ = 1;
 };
 
 }  // namespace GAME

@@ -46,6 +46,12 @@ public:
     };
     static const LocationKeys kLocationKeys[kNumLocations];
 
+    LootLoader() = default;
+    // Callers may hold a loader of another kind through this base.
+    virtual ~LootLoader() = default;
+    LootLoader(const LootLoader&) = default;
+    LootLoader& operator=(const LootLoader&) = default;
+
     // Reads count entries of the location's group (count 7 or more is refused
     // and leaves the previous entries); names are read for the value index.
     virtual void Load(const LoadTable& table, Location location, unsigned count, unsigned index);

@@ -50,6 +50,7 @@ using QuestId = UniqueId;
     X(FixedItemSpawn, F(const char*, objectName) F(uint32_t, objectId))                                          \
     X(ActivateNPCMarket, F(uint32_t, npcId) F(uint32_t, playerId))                                               \
     X(ConversationAlert, F(uint32_t, npcId))                                                                      \
+    X(PlayerLevelUp, F(uint32_t, objectId))                                                                       \
     X(PlayerSkillUp, F(uint32_t, objectId))                                                                       \
     X(ScreenFade, F(int32_t, fadeTime) F(int32_t, blackoutTime) F(float, red) F(float, green) F(float, blue)      \
                       F(float, alpha))                                                                            \

@@ -29,6 +29,13 @@ void SkillManager::PreLoad(bool) {}
 void SkillManager::Update(int) {}
 void SkillManager::OnDestroy() {}
 void SkillManager::DispelSkillBuffs() {}
+
+// The skills' own death and mastery rules fill these.
+void SkillManager::ImDead() {}
+
+void SkillManager::UpdateMasteriesAllowed(uint32_t) {}
+
+bool SkillManager::SkillWarmUp(uint32_t, uint32_t) { return false; }
 void SkillManager::DispelSkillDeBuffs() {}
 
 // The lists, the weapon state of each frame and the controlling side's
@@ -73,6 +80,12 @@ void SkillManager::ApplyCooldownDamage(float) {
 // The manager holds no skills or buffs yet: they add nothing and do not react.
 void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator&) {}
 void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator&) {}
+void SkillManager::GetCharAttributes(CharAttributeAccumulator&) const {}
+void SkillManager::CreateRemoveSkillBuff(uint32_t, const std::string&, uint32_t, const std::string&, uint32_t,
+                                         const std::string&, uint32_t, int32_t, uint32_t, bool) {}
+bool SkillManager::IsSkillBuffActive(const std::string&) const { return false; }
+void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>&, RacialBonus_Damage&) const {}
+void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) const {}
 void SkillManager::UnderAttack(ParametersCombat&) {}
 
 uint32_t SkillManager::AddSkill(const std::string& recordName, unsigned int level) {

@@ -10,11 +10,14 @@
 
 namespace GAME {
 
+class CharAttributeAccumulator;
 class Character;
 class CombatAttributeAccumulator;
 class CombatManager;
 class LoadTable;
 class ParametersCombat;
+struct RacialBonus_Damage;
+struct RacialBonus_Defense;
 
 class SkillManager : public SkillManagerBase {
 public:
@@ -72,10 +75,26 @@ public:
     // Disruption: imposes the time (milliseconds) as cooldown on every active
     // skill, buff and item skill.
     void ApplyCooldownDamage(float milliseconds);
+    // The owner died: skills that end with their owner stop.
+    void ImDead();
+    // The masteries the character level allows.
+    void UpdateMasteriesAllowed(uint32_t characterLevel);
+    // end 0 starts the activated skill's warm-up (true when one began); else ends it.
+    bool SkillWarmUp(uint32_t reference, uint32_t end);
+    // Creates (level above 0) or removes a buff on the character.
+    void CreateRemoveSkillBuff(uint32_t skillId, const std::string& buffName, uint32_t buffLevel,
+                               const std::string& modifier1Name, uint32_t modifier1Level,
+                               const std::string& modifier2Name, uint32_t modifier2Level, int32_t timeToLive,
+                               uint32_t casterId, bool replicated);
+    bool IsSkillBuffActive(const std::string& buffName) const;
 
     // What the skills and buffs add to or do about an attack on their character.
     virtual void GetDefenseAttributes(CombatAttributeAccumulator& accumulator);
     virtual void GetRetaliationAttributes(CombatAttributeAccumulator& accumulator);
+    // What the skills and buffs give their character.
+    virtual void GetCharAttributes(CharAttributeAccumulator& accumulator) const;
+    virtual void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& bonus) const;
+    virtual void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& bonus) const;
     // The skills and buffs that react to being attacked react.
     virtual void UnderAttack(ParametersCombat& params);
     // True when a skill changed the character's speeds.

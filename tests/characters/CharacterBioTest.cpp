@@ -6,11 +6,29 @@
 
 #include "Game/attributes/CombatAttributeAccumulator.h"
 
+#include "Engine/IOStream.h"
+#include "Game/attributes/CharAttributeAccumulator.h"
 #include "Game/characters/Character.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
+#include "Game/items/Item.h"
 #include "tests/support/EngineFixture.h"
 
 namespace GAME::test {
+
+// Notes the life total the totals hold when the game balance is asked, then adds 100.
+class BalanceCharacter : public Character {
+    GAME_DECLARE_CLASS()
+public:
+    void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const override {
+        lifeSeen = accumulator.GetValue(CharAttributeType::Life);
+        accumulator.AddValue(CharAttributeType::Life, 100.0f);
+    }
+    mutable float lifeSeen = -1.0f;
+};
+GAME_DEFINE_CLASS(BalanceCharacter, Character)
+
 namespace {
 
 class CharacterBioTest : public EngineTest {
@@ -106,6 +124,112 @@ TEST_F(CharacterBioTest, CopiesOwnTheirAttributesDefencesAndFormulas) {
         EXPECT_EQ(acc.GetTotalDefenseType(CombatAttributeType::Stun), 10.0f);
         EXPECT_EQ(bio->GetLifeRegenValue(4, 0, 2), 8.0f) << "the formula reads the copy's own variables";
     }
+}
+
+// With the module's objects and the test records: worn items and sets need the game engine.
+class CharacterBioTotalsTest : public CharacterBioTest {
+protected:
+    void SetUp() override {
+        CharacterBioTest::SetUp();
+        UseTestRecords();
+        InitializeObjects();
+    }
+    void TearDown() override {
+        ShutdownObjects();
+        CharacterBioTest::TearDown();
+    }
+    Character* MakeWith(const std::string& record, const std::string& className = "Character") {
+        AddRecord("Records/Creatures/Own.dbr", "Class = " + className + "\n" + record);
+        Character* c = Objects().CreateObjectFromFile<Character>("Records/Creatures/Own.dbr");
+        c->InitialUpdate();
+        Frame(c, 16);
+        return c;
+    }
+    static void Wear(Character* c, const std::string& attributes) {
+        AddRecord("Records/Items/Worn.dbr", "Class = ItemEquipment\nlootRandomizerJitter = 0\n" + attributes);
+        ItemReplicaInfo info;
+        info.baseName = "Records/Items/Worn.dbr";
+        Item* item = Item::CreateItem(info);
+        ASSERT_NE(item, nullptr);
+        c->AttachItemAction(item->GetObjectId(), EquipLocations::Neck);
+    }
+};
+
+TEST_F(CharacterBioTotalsTest, WornItemsCountAfterTheBaseAndBeforeTheGameBalance) {
+    Character* c = MakeWith("characterLife = 10\n", "BalanceCharacter");
+    Wear(c, "characterLife = 5\n");
+    Frame(c, 16);
+    EXPECT_EQ(static_cast<BalanceCharacter*>(c)->lifeSeen, 15.0f) << "base and item before the balance";
+    EXPECT_EQ(c->GetLifeLimit(), 115.0f);
+    EXPECT_EQ(c->GetCharacterBio().GetBaseCharAttribute(CharAttributeType::Life), 10.0f) << "the base alone";
+}
+
+// A worn set's modifier (item modifiers carry a random jitter).
+TEST_F(CharacterBioTotalsTest, EquipmentRaisingTheLifeTotalKeepsTheLifeFraction) {
+    AddRecord("Records/Sets/Vigour.dbr", "characterLifeModifier = 20\n");
+    gGameEngine->LoadItemSet("Records/Sets/Vigour.dbr");
+    Character* c = MakeWith("characterLife = 100\n");
+    c->SubtractLife(50, PlayStatsDamageType(1, 6));
+    c->AddItemToSet("Records/Sets/Vigour.dbr", "Records/Items/Worn.dbr");
+    Frame(c, 16);
+    EXPECT_FLOAT_EQ(c->GetLifeLimit(), 120.0f);
+    EXPECT_FLOAT_EQ(c->GetCurrentLife(), 60.0f);
+}
+
+TEST_F(CharacterBioTotalsTest, TheReplicaTruncatesAndRestoresBasesOnlyWhenAsked) {
+    Character* c = MakeWith("characterLife = 200.9\ncharacterMana = 100\ncharacterStrength = 12.7\n"
+                            "characterDexterity = 8.2\ncharacterIntelligence = 5.9\n");
+    c->SubtractLife(1.5f, PlayStatsDamageType(1, 6));
+    c->SetCurrentMana(33.9f);
+    CharacterBioReplicaInfo info;
+    c->GetCharacterBio().GetCurrentBioStats(info);
+    EXPECT_EQ(info.life, 199u);
+    EXPECT_EQ(info.mana, 33u);
+    EXPECT_TRUE(info.tainted);
+    EXPECT_EQ(info.baseLife, 200u);
+    EXPECT_EQ(info.baseMana, 100u);
+    EXPECT_EQ(info.baseStrength, 12u);
+    EXPECT_EQ(info.baseDexterity, 8u);
+    EXPECT_EQ(info.baseIntelligence, 5u);
+
+    CharacterBio copy = c->GetCharacterBio();
+    copy.IncrementBaseAttribute(CharAttributeType::Strength, 30.0f);
+    copy.RestoreCurrentBioStats(info, false);
+    EXPECT_EQ(copy.GetCurrentLife(), 199.0f);
+    EXPECT_EQ(copy.GetCurrentMana(), 33.0f);
+    EXPECT_EQ(copy.GetBaseAttributes().GetBaseValue(CharAttributeType::Strength), 42.7f) << "bases kept";
+    copy.RestoreCurrentBioStats(info, true);
+    EXPECT_EQ(copy.GetBaseAttributes().GetBaseValue(CharAttributeType::Strength), 12.0f);
+    EXPECT_EQ(copy.GetBaseAttributes().GetBaseValue(CharAttributeType::Life), 200.0f);
+}
+
+TEST_F(CharacterBioTotalsTest, TheSaveStreamHoldsFiveBasesAndAZeroKeepsTheRecords) {
+    Character* c = MakeWith("characterStrength = 11\ncharacterDexterity = 22\ncharacterIntelligence = 33\n"
+                            "characterLife = 44\ncharacterMana = 55\n");
+    IOStreamWrite out;
+    c->GetCharacterBio().StreamProperties(&out);
+    IOStreamRead written(out.GetBytes(), IOStream::kState);
+    ASSERT_TRUE(written.BeginBlock());
+    for (float expected : {11.0f, 22.0f, 33.0f, 44.0f, 55.0f}) {
+        float value = 0.0f;
+        ASSERT_TRUE(written.StreamFloat("temp", value));
+        EXPECT_EQ(value, expected) << "strength, dexterity, intelligence, life, mana";
+    }
+    EXPECT_TRUE(written.EndBlock());
+
+    IOStreamWrite saved;
+    saved.BeginBlock();
+    for (float value : {0.0f, 70.0f, 0.0f, 300.0f, 0.0f}) saved.StreamFloat("temp", value);
+    saved.EndBlock();
+    IOStreamRead read(saved.GetBytes(), IOStream::kState);
+    CharacterBio& bio = c->GetCharacterBio();
+    bio.StreamProperties(&read);
+    const std::pair<CharAttributeType, float> table[] = {
+        {CharAttributeType::Strength, 11.0f}, {CharAttributeType::Dexterity, 70.0f},
+        {CharAttributeType::Intelligence, 33.0f}, {CharAttributeType::Life, 300.0f}, {CharAttributeType::Mana, 55.0f},
+    };
+    for (const auto& [type, value] : table)
+        EXPECT_EQ(bio.GetBaseAttributes().GetBaseValue(type), value) << static_cast<int>(type);
 }
 
 }  // namespace

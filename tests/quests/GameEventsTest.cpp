@@ -45,6 +45,7 @@ const std::map<std::string, std::string> kDesignedEvents = {
     {"GameEvent_FixedItemSpawn", "const char* objectName;uint32_t objectId;"},
     {"GameEvent_ActivateNPCMarket", "uint32_t npcId;uint32_t playerId;"},
     {"GameEvent_ConversationAlert", "uint32_t npcId;"},
+    {"GameEvent_PlayerLevelUp", "uint32_t objectId;"},
     {"GameEvent_PlayerSkillUp", "uint32_t objectId;"},
     {"GameEvent_ScreenFade",
      "int32_t fadeTime;int32_t blackoutTime;float red;float green;float blue;float alpha;"},
