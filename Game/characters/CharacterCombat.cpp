@@ -25,8 +25,6 @@
 namespace GAME {
 
 namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 // An effect entity from the record, emitting at the place; nothing when the
 // record makes none.
 void SpawnEffectAt(const std::string& record, const WorldCoords& where, bool emit) {

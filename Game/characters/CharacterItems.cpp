@@ -25,7 +25,6 @@
 namespace GAME {
 
 namespace {
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kMaxFallVelocity = -25.0f;
 
