@@ -1,5 +1,5 @@
 #pragma once
-// A weapon worn as armour.
+// A weapon worn as armour; its kinds add their own lines before the base stats.
 #include "Game/items/Weapon.h"
 
 namespace GAME {
