@@ -4,6 +4,7 @@
 #include "Game/characters/Character.h"
 #include "Game/characters/GarmentManager.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 
 namespace GAME {
 
