@@ -1,10 +1,12 @@
 #include "Game/items/Armor.h"
 
 #include "Engine/LoadTable.h"
+#include "Engine/Sound.h"
 #include "Game/characters/Character.h"
 #include "Game/characters/GarmentManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/EquipmentText.h"
 
 namespace GAME {
 
@@ -58,6 +60,32 @@ void Armor::Load(const LoadTable& record) {
     }
 }
 
+void Armor::PreLoad(bool flag) {
+    Item::PreLoad(flag);
+    for (uint32_t id : {blockSoundId_, impactSoundId_})
+        if (SoundPak* sound = FindSound(id)) sound->PreLoad(0);
+}
+
+namespace {
+const EquipmentNameFormats kArmorNames{"CommonArmorFormat", "RandomMagicalArmorFormat"};
+}
+
+std::u16string Armor::GetGameDescription(bool) const { return GetEquipmentGameDescription(*this, kArmorNames); }
+
+void Armor::GetUIGameDescription(std::vector<GameTextLine>& lines) const {
+    AppendEquipmentUIName(*this, kArmorNames, lines);
+}
+
+void Armor::CreateUIAttributeText(std::vector<GameTextLine>& lines) {
+    EquipmentTextLists t(*this);
+    AppendTextLines(t.defense[0], GameTextClass::ItemBaseStats, lines);
+    AppendSeparator(lines);
+    for (const auto* list : {&t.defense[1], &t.retaliation[0], &t.retaliation[1], &t.retaliation[2], &t.damage[0],
+                             &t.damage[1], &t.damage[2], &t.character[0], &t.character[1], &t.skill})
+        AppendTextLines(*list, GameTextClass::ItemBonuses, lines);
+    DropTrailingSeparator(lines);
+}
+
 void Armor::PlayBlockSound(const WorldVec3& position) { PlaySound(blockSoundId_, position); }
 void Armor::PlayImpactSound(const WorldVec3& position) { PlaySound(impactSoundId_, position); }
 
@@ -102,11 +130,13 @@ void Armor::ChangeArmorMesh(const std::string& mesh, const std::string& baseText
         RestoreMesh();
         SetBaseTexture(nullptr);
         SetBumpTexture(nullptr);
-        return;
+    } else {
+        SetMesh(mesh);
+        SetBaseTexture(baseTexture.empty() ? nullptr : baseTexture.c_str());
+        SetBumpTexture(bumpTexture.empty() ? nullptr : bumpTexture.c_str());
     }
-    SetMesh(mesh);
-    SetBaseTexture(baseTexture.empty() ? nullptr : baseTexture.c_str());
-    SetBumpTexture(bumpTexture.empty() ? nullptr : bumpTexture.c_str());
+    // Loaded now, so the first frame worn does not wait for it.
+    EnsureMeshAvailable();
 }
 
 ArmorJewelry::ArmorJewelry() {

@@ -4,6 +4,7 @@
 // item takes the look of the wearer's body type, or hands a garment over.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Game/items/ItemEquipment.h"
 
@@ -19,6 +20,11 @@ public:
 
     // "blockSound", "armorImpactSound", then the eighteen body-type strings.
     void Load(const LoadTable& record) override;
+    void PreLoad(bool flag) override;
+    std::u16string GetGameDescription(bool detailed) const override;
+    void GetUIGameDescription(std::vector<GameTextLine>& lines) const override;
+    // The base defence, then the bonuses of every store.
+    void CreateUIAttributeText(std::vector<GameTextLine>& lines) override;
     void PlayBlockSound(const WorldVec3& position);
     void PlayImpactSound(const WorldVec3& position);
 

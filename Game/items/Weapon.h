@@ -3,13 +3,19 @@
 // the projectile ranged attacks fire, and the requirement reductions every
 // weapon keeps beside those of its kind.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Game/items/ItemEnums.h"
 #include "Game/items/ItemEquipment.h"
 
 namespace GAME {
 
+class EffectEntity;
+class ProjectileBase;
+class WeaponEnchantment;
+class WeaponTrail;
 class WorldVec3;
 
 class Weapon : public ItemEquipment {
@@ -24,28 +30,69 @@ public:
     // "hitSound", "swipeSound", "weaponTrail", "basicProjectileName",
     // "piercingProjectile".
     void Load(const LoadTable& record) override;
+    void PreLoad(bool flag) override;
+    std::u16string GetGameDescription(bool detailed) const override;
+    void GetUIGameDescription(std::vector<GameTextLine>& lines) const override;
+    // The base damage and attributes, then the bonuses of every store.
+    void CreateUIAttributeText(std::vector<GameTextLine>& lines) override;
+
+    // Held at the wearer's weapon scale, with the weapon's own trail.
+    void AttachItem(Character& character, const char* attachPoint) override;
+    // Back to the base scale, without enchantment or trail.
+    void DetachItem(Character& character) override;
 
     // Each kind of weapon answers its own type.
     virtual Weapon_Type GetWeaponType() const { return Weapon_Generic; }
-    virtual void EnableWeaponTrail() {}
-    virtual void DisableWeaponTrail() {}
+    // The trail and the enchantment's active effect run only while swinging.
+    virtual void EnableWeaponTrail();
+    virtual void DisableWeaponTrail();
+    // Replaces the attached trail with one made from the record (none for "").
+    virtual void SwitchWeaponTrail(const char* trailRecord);
+    // Clears the old enchantment, then applies the named one (none for "").
+    virtual void SetWeaponEnchantment(Character& character, const std::string& recordName);
+    // The look goes back to the weapon's own; the enchantment's effects play
+    // out in the world when the wearer is in it.
+    void ClearWeaponEnchantment(Character& character);
 
-    // The swing's and the hit's sounds at the place.
+    // The enchantment's and then the weapon's own sound at the place.
     void PlaySwipeSound(const WorldVec3& position);
     void PlayHitSound(const WorldVec3& position);
 
-    const std::string& GetProjectileName() const { return basicProjectileName_; }
+    // The enchantment's projectile when it names one, else the weapon's own.
+    const std::string& GetProjectileName() const;
+    const std::string& GetBasicProjectileName() const { return basicProjectileName_; }
+    ProjectileBase* GetBasicProjectile() const;
+    SoundPak* GetSwipeSound() const { return FindSound(swipeSoundId_); }
+    const WeaponEnchantment* GetWeaponEnchantment() const { return enchantment_.get(); }
+    WeaponTrail* GetWeaponTrail() const;
+    const std::string& GetCurrentTrailName() const { return currentTrail_; }
+    EffectEntity* GetEnchantmentEffect() const;
+    EffectEntity* GetEnchantmentActiveEffect() const;
     float GetProjectilePiercingChance() const { return piercingChance_; }
     const std::string& GetWeaponTrailName() const { return weaponTrail_; }
     Style GetWeaponStyle() const { return style_; }
 
 protected:
+    // The wearer's weapon scale over the base scale; never 0 or below.
+    void ApplyHoldingScale(Character& character);
+    void ResetHoldingScale();
+
     Style style_ = Style_Melee;
 
 private:
-    // The owned sound paks, by id (0 when the record names none).
+    // Creates the effect from the record and hangs it on the weapon; 0 when none.
+    uint32_t AttachEffect(const std::string& record, bool emitting);
+    void ReleaseEffect(uint32_t& id, Character& character);
+
+    std::unique_ptr<WeaponEnchantment> enchantment_;
+    // The owned engine objects, by id (0: none).
+    uint32_t effectId_ = 0;
+    uint32_t activeEffectId_ = 0;
     uint32_t swipeSoundId_ = 0;
     uint32_t hitSoundId_ = 0;
+    uint32_t trailId_ = 0;
+    uint32_t basicProjectileId_ = 0;
+    std::string currentTrail_;
     std::string weaponTrail_;
     std::string basicProjectileName_;
     float piercingChance_ = 0.0f;

@@ -1,6 +1,8 @@
 #include "Game/items/WeaponArmor_Shield.h"
 
 #include "Engine/LoadTable.h"
+#include "Engine/LocalizationManager.h"
+#include "Engine/Sound.h"
 
 namespace GAME {
 
@@ -47,6 +49,16 @@ void WeaponArmor_Shield::InitializeEquipmentSpecial(const LoadTable* prefix, con
     }
     if (chance != 0.0f) blockChance_ += blockChance_ * chance * 0.01f;
     if (block != 0.0f) block_ += block_ * block * 0.01f;
+}
+
+void WeaponArmor_Shield::PreLoad(bool flag) {
+    WeaponArmor::PreLoad(flag);
+    if (SoundPak* sound = FindSound(blockSoundId_)) sound->PreLoad(0);
+}
+
+void WeaponArmor_Shield::GetUIArmorSpecificText(std::vector<GameTextLine>& lines) {
+    lines.emplace_back(GameTextClass::ItemBaseStats,
+                       LocalizationManager::Instance()->Format("tagShieldBlockInfo", blockChance_, block_), false);
 }
 
 void WeaponArmor_Shield::PlayBlockSound(const WorldVec3& position) { PlaySound(blockSoundId_, position); }

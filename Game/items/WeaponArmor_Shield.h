@@ -20,6 +20,9 @@ public:
     // The figures are copied into the shield's cost figures, which the
     // designer formulas read before any affix changes the figures.
     void Load(const LoadTable& record) override;
+    void PreLoad(bool flag) override;
+    // "tagShieldBlockInfo" with the block chance and the block.
+    void GetUIArmorSpecificText(std::vector<GameTextLine>& lines) override;
     // "shieldBlockChanceModifier" and "shieldBlockModifier" of both affixes
     // raise the block chance and the block by that percent.
     void InitializeEquipmentSpecial(const LoadTable* prefix, const LoadTable* suffix) override;
