@@ -58,8 +58,14 @@ public:
     float GetScale() const { return scale_; }
     float GetCurrentScale() const { return scale_; }
     virtual void SetScale(float scale) { scale_ = scale; }
+    // The scale the actor's record gives it (1.0 until set).
+    float GetBaseScale() const { return baseScale_; }
+    void SetBaseScale(float scale) { baseScale_ = scale; }
     const Color& GetTintColor() const { return tint_; }
     void SetTintColor(const Color& tint) { tint_ = tint; }
+    // The outline drawn round the actor when the cursor is over it.
+    const Color& GetOutlineColor() const { return outline_; }
+    void SetOutlineColor(const Color& color) { outline_ = color; }
 
     // Animation: what each channel plays, how fast, and the pose it is set to.
     struct AnimationPlay {
@@ -103,6 +109,11 @@ public:
     // The mesh's bounding box in the actor's region: the mesh's half sizes
     // (0.5 each until set) about the actor's frame.
     OrientedBox GetRegionSpaceBoundingBox() const { return {meshHalfSize_, GetCoords().GetRegionCoords()}; }
+    // The box of the mesh part of that index; the stand-in has one part.
+    OrientedBox GetRegionBoundingBox(int index) const {
+        (void)index;
+        return GetRegionSpaceBoundingBox();
+    }
     void SetMeshHalfSize(const Vec3& halfSize) { meshHalfSize_ = halfSize; }
 
     GraphicsMeshInstance& GetMeshInstance() { return mesh_; }
@@ -142,6 +153,8 @@ public:
         bumpTexture_ = texture ? texture : "";
         looks_.push_back(std::string("SetBumpTexture(") + (texture ? texture : "null") + ")");
     }
+    // Loads the current mesh's resource now rather than when first drawn.
+    void EnsureMeshAvailable() { looks_.push_back("EnsureAvailable(" + meshName_ + ")"); }
     // Empty: the actor's own.
     const std::string& GetMeshName() const { return meshName_; }
     const std::string& GetBaseTexture() const { return baseTexture_; }
@@ -167,6 +180,8 @@ private:
     bool visible_ = true;
     float scale_ = 1.0f;
     Color tint_{1, 1, 1, 1};
+    Color outline_{0, 0, 0, 0};
+    float baseScale_ = 1.0f;
     GraphicsMeshInstance mesh_;
     std::u16string description_;
     std::string descriptionTag_;

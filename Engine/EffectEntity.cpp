@@ -8,4 +8,9 @@ GAME_DEFINE_CLASS(EffectEntity, Entity)
 
 void EffectEntity::AddToWorld(const WorldCoords& coords) { gEngine->GetWorld()->AddEntity(this, coords); }
 
+void EffectEntity::AddToWorld(const WorldCoords& coords, bool selfDeleting) {
+    if (selfDeleting) selfDeleting_ = true;
+    AddToWorld(coords);
+}
+
 }  // namespace GAME

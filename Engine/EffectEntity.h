@@ -34,6 +34,8 @@ public:
     bool IsLightFading() const { return lightFading_; }
     // Places the effect in the world at the coordinates.
     void AddToWorld(const WorldCoords& coords);
+    // With selfDeleting, the effect plays out there and then deletes itself.
+    void AddToWorld(const WorldCoords& coords, bool selfDeleting);
 
 private:
     bool emitting_ = false;

@@ -17,9 +17,16 @@ public:
     bool AllocateAllAnimSets() const override { return true; }
     // The player touched a world object (a fixed item it used).
     virtual void ContactWithObject(uint32_t objectId);
+    // Dyes the player: the texture becomes the actor's base texture.
+    void SetPlayerTexture(const std::string& texture) {
+        playerTexture_ = texture;
+        SetBaseTexture(texture.c_str());
+    }
+    const std::string& GetPlayerTexture() const { return playerTexture_; }
 
 private:
     std::u16string name_;
+    std::string playerTexture_;
 };
 
 }  // namespace GAME

@@ -396,6 +396,7 @@ public:
     void SetTutorialHotSlotsCustomised(bool customised) { tutorial_.hotSlotsCustomised = customised; }
     void SetTutorialPotionPickedUp() { tutorial_.potionPickedUp = true; }
     void SetTutorialPotionUsed() { tutorial_.potionUsed = true; }
+    bool IsTutorialPotionUsed() const { return tutorial_.potionUsed; }
     void IncrementTutorialItemsPickedUp() { ++tutorial_.itemsPickedUp; }
     void IncrementTutorialDeathCount() { ++tutorial_.deathCount; }
 

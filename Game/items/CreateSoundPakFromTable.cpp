@@ -6,6 +6,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
+#include "Game/world/Projectile.h"
 
 namespace GAME {
 
@@ -21,6 +22,11 @@ SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key, cons
 EffectEntity* CreateEffectEntityFromTable(const LoadTable& record, const char* key) {
     std::string name = record.GetString(key, "");
     return name.empty() ? nullptr : Singleton<ObjectManager>::Get()->CreateObjectFromFile<EffectEntity>(name, 0, true);
+}
+
+ProjectileBase* CreateProjectileFromTable(const LoadTable& record, const char* key) {
+    std::string name = record.GetString(key, "");
+    return name.empty() ? nullptr : Singleton<ObjectManager>::Get()->CreateObjectFromFile<ProjectileBase>(name, 0, true);
 }
 
 }  // namespace GAME

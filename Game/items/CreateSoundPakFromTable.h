@@ -3,6 +3,7 @@
 namespace GAME {
 
 class EffectEntity;
+class ProjectileBase;
 class LoadTable;
 class SoundPak;
 
@@ -12,5 +13,6 @@ SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key);
 // The same with a record used when the key is missing.
 SoundPak* CreateSoundPakFromTable(const LoadTable& record, const char* key, const char* defaultName);
 EffectEntity* CreateEffectEntityFromTable(const LoadTable& record, const char* key);
+ProjectileBase* CreateProjectileFromTable(const LoadTable& record, const char* key);
 
 }  // namespace GAME

@@ -132,6 +132,8 @@ public:
     virtual void DumpCostAttributes() const;
     virtual void GetFullItemDescription(std::u16string& text) const;
     virtual ItemClassification GetItemClassification() const { return classification_; }
+    // The item's own, whatever a relic set into it reports.
+    ItemClassification GetOwnClassification() const { return classification_; }
     // An item placed in the world without a description gets one, with a
     // 16-bit seed, the first time (never once initialized).
     virtual void RandomizeItem();

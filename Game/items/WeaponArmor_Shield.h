@@ -13,11 +13,19 @@ class WorldVec3;
 class WeaponArmor_Shield : public WeaponArmor {
     GAME_DECLARE_CLASS()
 public:
-    WeaponArmor_Shield() = default;
+    WeaponArmor_Shield();
     ~WeaponArmor_Shield() override;
 
     // The block figures and "blockSound", the sound pak's record.
+    // The figures are copied into the shield's cost figures, which the
+    // designer formulas read before any affix changes the figures.
     void Load(const LoadTable& record) override;
+    void PreLoad(bool flag) override;
+    // "tagShieldBlockInfo" with the block chance and the block.
+    void GetUIArmorSpecificText(std::vector<GameTextLine>& lines) override;
+    // "shieldBlockChanceModifier" and "shieldBlockModifier" of both affixes
+    // raise the block chance and the block by that percent.
+    void InitializeEquipmentSpecial(const LoadTable* prefix, const LoadTable* suffix) override;
     Weapon_Type GetWeaponType() const override { return Weapon_Shield; }
 
     Market_TypeEnum GetItemMarketType() const override { return MarketType_Armor; }

@@ -1,0 +1,7 @@
+#include "Engine/WeaponTrail.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(WeaponTrail, Entity)
+
+}  // namespace GAME

@@ -1,0 +1,25 @@
+#pragma once
+// The streak a weapon leaves while it swings, made from a trail record and
+// attached to the weapon. The stand-in draws nothing; it keeps whether it
+// runs and the box it was given.
+#include "Engine/Entity.h"
+#include "Engine/Math.h"
+
+namespace GAME {
+
+class WeaponTrail : public Entity {
+    GAME_DECLARE_CLASS()
+public:
+    void Start() { running_ = true; }
+    void Stop() { running_ = false; }
+    bool IsRunning() const { return running_; }
+    // The weapon's box, along which the trail is drawn.
+    void SetBBox(const OrientedBox& box) { box_ = box; }
+    const OrientedBox& GetBBox() const { return box_; }
+
+private:
+    bool running_ = false;
+    OrientedBox box_;
+};
+
+}  // namespace GAME
