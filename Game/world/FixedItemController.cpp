@@ -9,6 +9,7 @@
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/core/RandomUniform.h"
 #include "Game/items/GoldGenerator.h"
