@@ -83,7 +83,7 @@ TEST_F(FixedItemControllerTest, WeightsChooseTheFirstNumberWhoseRunningSumReache
 
 TEST_F(FixedItemControllerTest, FormulasBoundTheNumberAndABadOneCountsZero) {
     BareController* controller = Install(MakeItem("Class = FixedItem\n"));
-    AddRecord("Records/Loot/F.dbr", "numSpawnMinEquation = 3\nnumSpawnMaxEquation = 3\n");
+    AddRecord("Records/Loot/F.dbr", "numSpawnMinEquation = 3+0\nnumSpawnMaxEquation = 1*3\n");
     EXPECT_EQ(controller->SelectLootNumber(Objects().GetLoadTable("Records/Loot/F.dbr")), 3u);
 
     AddRecord("Records/Loot/Bad.dbr", "numSpawnMinEquation = (((\nnumSpawnMaxEquation = )(\n");
@@ -100,10 +100,11 @@ TEST_F(FixedItemControllerTest, LevelRoundsHalfUpFromZeroAndPicksTheRecord) {
         const char* record;
         const char* why;
     } cases[] = {
-        {"2.5", 3, "Records/Loot/C.dbr", "half rounds up"},
-        {"-4", 0, "Records/Loot/A.dbr", "below 0 is raised to 0"},
-        {"9", 9, "Records/Loot/C.dbr", "past the list's end takes its last entry"},
-        {"1", 1, "Records/Loot/B.dbr", "indexes the list"},
+        // A lone number is no formula here (a level needs an operator), hence the "+0".
+        {"2.5+0", 3, "Records/Loot/C.dbr", "half rounds up"},
+        {"0-4", 0, "Records/Loot/A.dbr", "below 0 is raised to 0"},
+        {"9+0", 9, "Records/Loot/C.dbr", "past the list's end takes its last entry"},
+        {"1+0", 1, "Records/Loot/B.dbr", "indexes the list"},
     };
     for (const Case& c : cases) {
         AddRecord("Records/Loot/Level.dbr", std::string("levelEquation = ") + c.formula + "\n");
@@ -143,7 +144,7 @@ TEST_F(FixedItemControllerTest, AllChancesZeroTakeTheFirstSlot) {
 TEST_F(FixedItemControllerTest, LootDropsItemsGoldlessAndOnePartyItemEachWithItsOwnId) {
     AddRecord("Records/Items/Sword.dbr", "Class = Item\n");
     AddRecord("Records/Items/Ring.dbr", "Class = Item\n");
-    AddRecord("Records/Loot/Two.dbr", "numSpawnMinEquation = 2\nnumSpawnMaxEquation = 2\n"
+    AddRecord("Records/Loot/Two.dbr", "numSpawnMinEquation = 2+0\nnumSpawnMaxEquation = 2+0\n"
                                       "loot1Chance = 1\nloot1Name1 = Records/Items/Sword.dbr\nloot1Weight1 = 1\n");
     FixedItem* item = MakeItem("Class = FixedItem\ntables = Records/Loot/Two.dbr\ngoldGeneratorChance = 100\n"
                                "perPartyMemberDropItemName = Records/Items/Ring.dbr\n",
