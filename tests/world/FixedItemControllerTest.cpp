@@ -192,8 +192,12 @@ TEST_F(FixedItemControllerTest, TheArmedSkillFiresOnTheItemsTimer) {
     EXPECT_EQ(controller->GetSkillCountdown(), 500);
     controller->Update(499);
     EXPECT_EQ(controller->GetSkillCountdown(), 1);
+    EXPECT_EQ(item->GetNumQueuedCommands(), 0u);
     controller->Update(1);
     EXPECT_EQ(controller->GetSkillCountdown(), 0) << "fired and disarmed";
+    EXPECT_EQ(item->GetNumQueuedCommands(), 1u) << "the skill's target command";
+    controller->Update(100);
+    EXPECT_EQ(item->GetNumQueuedCommands(), 1u) << "once";
 }
 
 }  // namespace
