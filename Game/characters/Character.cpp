@@ -26,6 +26,7 @@
 #include "Game/items/Item.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/skills/SkillServicesBase.h"
 #include "Game/world/SoundObject.h"
 
 namespace GAME {
@@ -573,6 +574,13 @@ bool Character::ChatWith(uint32_t) const { return false; }
 void Character::DispelSkillBuffs() { skillManager_.DispelSkillBuffs(); }
 
 void Character::DispelSkillDeBuffs() { skillManager_.DispelSkillDeBuffs(); }
+
+void Character::ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons,
+                                       bool dualWield) {
+    if (!IsAlive()) return;
+    if (SkillServicesBase* services = skillManager_.GetSkillServices())
+        services->CreateUpdateSkillBuff(buff, weapons, dualWield);
+}
 
 // --- Auras and effects ---
 

@@ -46,6 +46,7 @@ class MovementGoalManager;
 class Path;
 struct OrientedBox;
 struct PathGenerationParams;
+struct SkillBuffTransfer;
 struct ProjectileInfo;
 struct Sphere;
 struct TargetLeadingData;
@@ -232,6 +233,10 @@ public:
     // Joins the leader's side for the time (creatures that can be converted).
     virtual void JoinMe(uint32_t leaderId, int milliseconds, bool flag);
     virtual void DispelSkillBuffs();
+    // Adds or renews the described buff through the skill services; a dead
+    // character takes none.
+    virtual void ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons,
+                                        bool dualWield);
     virtual void DispelSkillDeBuffs();
     // Life and mana of a bonus (potion, shrine, leech) reach the bio.
     virtual void TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType type);

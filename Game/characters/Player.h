@@ -17,6 +17,10 @@ public:
     bool AllocateAllAnimSets() const override { return true; }
     // The player touched a world object (a fixed item it used).
     virtual void ContactWithObject(uint32_t objectId);
+    // The player's voice line when a locked chest, door or shrine refuses him.
+    virtual void PlayLockedChestVox() {}
+    virtual void PlayLockedDoorVox() {}
+    virtual void PlayLockedShrineVox() {}
 
 private:
     std::u16string name_;

@@ -110,6 +110,11 @@ void FixedItem::CreatePathObstacle() {
     }
 }
 
+void FixedItem::AddPathObstacle(std::unique_ptr<DynamicObstacle> obstacle) {
+    obstacle->Attach();
+    pathObstacles_.push_back(std::move(obstacle));
+}
+
 void FixedItem::RemovePathObstacle() {
     for (auto& obstacle : pathObstacles_) obstacle->Detach();
     pathObstacles_.clear();

@@ -134,6 +134,8 @@ protected:
     void SetCurrentState(FixedItem_State state);
     void PlaySkillWarningFx();
     void GiveBonusToTargets(const std::vector<unsigned int>& targets);
+    // For kinds that shape their own obstacles.
+    void AddPathObstacle(std::unique_ptr<DynamicObstacle> obstacle);
 
 private:
     FixedItem_State currentState_ = FixedItemState_None;

@@ -115,7 +115,7 @@ void FixedItemContainer::Open() {
 
 void FixedItemContainer::RequestToUse(unsigned int userId) {
     FixedItem::RequestToUse(userId);
-    // The player's locked-chest voice comes with the player's voices.
+    if (auto* player = Objects().GetObject<Player>(userId); player && IsLocked()) player->PlayLockedChestVox();
 }
 
 void FixedItemContainer::UpdateSelf(int milliseconds) {

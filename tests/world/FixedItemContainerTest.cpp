@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Sound.h"
 #include "Game/items/Item.h"
 #include "Game/world/FixedItemContainer.h"
 #include "tests/world/FixedItemFixture.h"
@@ -58,9 +59,14 @@ TEST_F(FixedItemContainerTest, AUseOpensOnceAndLootDropsAtLootGenWhileOpening) {
     EXPECT_EQ(ItemsInWorld(), 2u) << "opened: no loot any more";
 }
 
-TEST_F(FixedItemContainerTest, ALockedChestQueuesNothing) {
-    FixedItemContainer* chest = MakeChest("locked = 1\n");
-    chest->RequestToUse(player->GetObjectId());
+TEST_F(FixedItemContainerTest, ALockedChestSpeaksToAPlayerAndQueuesNothing) {
+    AddRecord("Records/Sounds/Locked.dbr", "Class = SoundPak\n");
+    FixedItemContainer* chest = MakeChest("locked = 1\nlockedSound = Records/Sounds/Locked.dbr\n");
+    VoicePlayer* user = MakeVoicePlayer(Vec3(18, 0, 18));
+    chest->RequestToUse(user->GetObjectId());
+    EXPECT_EQ(chest->GetLockedSound()->GetNumPlays(), 1);
+    EXPECT_EQ(user->voices, std::vector<std::string>{"chest"});
+    EXPECT_EQ(chest->GetNumQueuedCommands(), 0u);
     Frame();
     EXPECT_EQ(chest->GetCurrentState(), FixedItemState_ChestClosed);
     EXPECT_EQ(Controller(chest)->GetPhase(), FixedItemContainerController::Phase_Ready);
