@@ -81,7 +81,8 @@ TEST_F(FixedItemDoorTest, ASaveWithoutTheFlagIsRefusedAndKeepsTheRecordsAutoClos
     FixedItemDoor* door = MakeDoor("autoClose = 1\n");
     BinaryWriter base;
     door->FixedItem::SaveState(base);
-    BinaryReader reader(base.GetBytes());
+    std::vector<uint8_t> bytes = base.GetBytes();
+    BinaryReader reader(bytes);
     EXPECT_FALSE(door->RestoreState(reader));
     EXPECT_TRUE(door->IsAutoCloseEnabled());
     EXPECT_TRUE(log.Contains("saved state without its auto close flag"));

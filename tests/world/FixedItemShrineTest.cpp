@@ -106,7 +106,8 @@ TEST_F(FixedItemShrineTest, RestoredActiveItTurnsDormantAtOnce) {
 
     auto* restored = MakeItem<FixedItemShrine>("Class = FixedItemShrine\nshrineActiveTime = 60\nshrineDormantTime = 60\n",
                                                "Records/Items/Restored.dbr");
-    BinaryReader reader(writer.GetBytes());
+    std::vector<uint8_t> bytes = writer.GetBytes();
+    BinaryReader reader(bytes);
     ASSERT_TRUE(restored->RestoreState(reader));
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(restored->GetCurrentState(), FixedItemState_ShrineDormant) << "no minute of activity after a load";

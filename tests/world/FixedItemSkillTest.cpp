@@ -80,6 +80,7 @@ TEST_F(FixedItemSkillTest, ABuffLastsASecondByDefaultAndRadiusZeroReachesOnlyThe
         ASSERT_NE(skill, nullptr);
         RecordingMonster* user = MakeMonster(Vec3(20, 0, 21));
         RecordingMonster* buddy = MakeMonster(Vec3(21, 0, 20));
+        Frame();  // targets are characters past their initial update
         std::vector<unsigned int> targets;
         unsigned int userId = c.userIsCharacter ? user->GetObjectId() : 999999;
         skill->GetTargets(userId, targets);
