@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "Engine/BinaryReader.h"
+#include "Engine/EffectEntity.h"
 #include "Engine/MinimapGameNugget.h"
 #include "Game/core/BinaryWriter.h"
 #include "Game/world/FixedItemShrine.h"
+#include "Game/world/Fx.h"
 #include "tests/characters/AnimationTestSupport.h"
 #include "tests/world/FixedItemFixture.h"
 
@@ -121,6 +123,37 @@ TEST_F(FixedItemShrineTest, WithoutTransitionAnimationsItMovesOnAtOnce) {
     EXPECT_EQ(shrine->GetCurrentState(), FixedItemState_ShrineDormant);
     shrine->SetFixedItemState(FixedItemState_ShrineDormantToIdle, 0, false, true);
     EXPECT_EQ(shrine->GetCurrentState(), FixedItemState_ShrineIdle);
+}
+
+TEST_F(FixedItemShrineTest, EffectsHangOnTheirAttachPointsAndStayBehindWhenTheStateMovesOn) {
+    AddRecord("Records/Fx/Glow.dbr", "Class = EffectEntity\n");
+    AddRecord("Records/Fx/Burst.dbr", "Class = EffectEntity\n");
+    AddRecord("Records/Fx/Halo.dbr", "Class = FxMesh\n");
+    AddRecord("Records/Fx/NotAMesh.dbr", "Class = EffectEntity\n");
+    FixedItemShrine* shrine = MakeShrine(
+        "IdleLoopingEffect = Records/Fx/Glow.dbr\nIdleLoopingAttachment = Top\n"
+        "ActiveOneShotEffect = Records/Fx/Burst.dbr\nActiveOneShotAttachment = Base\nActiveMeshFX = Records/Fx/Halo.dbr\n");
+    EffectEntity* idle = shrine->GetIdleLoopingEffect();
+    ASSERT_NE(idle, nullptr) << "started with the idle state";
+    EXPECT_TRUE(idle->IsEmitting());
+    EXPECT_TRUE(shrine->GetChildAttachPoint(idle) == Name("Top"));
+
+    shrine->SetFixedItemState(FixedItemState_ShrineIdleToActive, 0, false, true);
+    EXPECT_EQ(shrine->GetIdleLoopingEffect(), nullptr);
+    EXPECT_EQ(idle->GetAttachParent(), nullptr) << "left in the world";
+    EXPECT_FALSE(idle->IsEmitting());
+    EffectEntity* burst = shrine->GetActiveOneShotEffect();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(shrine->GetChildAttachPoint(burst) == Name("Base"));
+    int meshes = 0;
+    for (Entity* entity : gEngine->GetWorld()->GetAllEntities())
+        if (auto* mesh = dynamic_cast<FxMesh*>(entity)) meshes += mesh->IsStarted() ? 1 : 0;
+    EXPECT_GE(meshes, 1) << "the active effect mesh is placed and started";
+
+    FixedItemShrine* other = MakeShrine("ActiveMeshFX = Records/Fx/NotAMesh.dbr\n");
+    size_t before = gEngine->GetWorld()->GetAllEntities().size();
+    other->SetFixedItemState(FixedItemState_ShrineIdleToActive, 0, false, true);
+    EXPECT_EQ(gEngine->GetWorld()->GetAllEntities().size(), before) << "a record of another class places nothing";
 }
 
 TEST_F(FixedItemShrineTest, ALockedShrineSpeaksToThePlayerAndShowsOnTheMap) {
