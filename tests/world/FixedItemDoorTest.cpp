@@ -14,6 +14,20 @@
 #include "tests/world/FixedItemFixture.h"
 
 namespace GAME::test {
+
+// A monster whose every path is open or blocked, as the test says.
+class PathCheckedMonster : public Monster {
+    GAME_DECLARE_CLASS()
+public:
+    bool CanMoveTo(const WorldVec3&, float maxRatio) const override {
+        ratios.push_back(maxRatio);
+        return canMove;
+    }
+    bool canMove = true;
+    mutable std::vector<float> ratios;
+};
+GAME_DEFINE_CLASS(PathCheckedMonster, Monster)
+
 namespace {
 
 class FixedItemDoorTest : public FixedItemWorldTest {
@@ -172,6 +186,71 @@ TEST_F(FixedItemDoorTest, AOneWayDoorOpensFromOneSideOnly) {
         Objects().DestroyObjectEx(door, __FILE__, __LINE__);
         if (user) Objects().DestroyObjectEx(user, __FILE__, __LINE__);
     }
+}
+
+TEST_F(FixedItemDoorTest, ACharacterStandsOnItsOwnSideOrNowhere) {
+    FixedItemDoor* door = MakeDoor();
+    GraphicsMesh mesh;
+    door->GetMeshInstance().SetMesh(&mesh);
+    struct Case {
+        float z;
+        bool canMove;
+        float side;  // +1 in front, -1 behind; unused when blocked
+        const char* why;
+    } cases[] = {
+        {25, true, 1, "in front: in front"},
+        {15, true, -1, "behind: behind"},
+        {25, false, 0, "blocked: the empty point"},
+    };
+    for (const Case& c : cases) {
+        auto* who = Objects().CreateObject<PathCheckedMonster>("PathCheckedMonster");
+        gEngine->GetWorld()->AddEntity(who, WorldCoords(WorldVec3(region, Vec3(20, 0, c.z))));
+        who->canMove = c.canMove;
+        float d = door->GetStandingDistance(who->GetExtents());
+        EXPECT_FLOAT_EQ(d, who->GetExtents() + 0.5f + 1.0f) << "the box's third half-extent and a step";
+        WorldVec3 point = door->GetMoveToPoint(who->GetObjectId());
+        EXPECT_EQ(who->ratios, std::vector<float>{0.5f}) << c.why;
+        if (c.canMove) {
+            EXPECT_EQ(point.GetRegion(), region) << c.why;
+            EXPECT_FLOAT_EQ(point.GetRegionPosition().z, 20 + c.side * d) << c.why;
+        } else {
+            EXPECT_EQ(point.GetRegion(), nullptr) << c.why;
+        }
+        Objects().DestroyObjectEx(who, __FILE__, __LINE__);
+    }
+}
+
+TEST_F(FixedItemDoorTest, InterestAndTheControllersAnimationEnds) {
+    struct Case {
+        const char* keys;
+        bool open;
+        bool interest;
+        const char* why;
+    } cases[] = {
+        {"", false, true, "an unlocked door"},
+        {"", true, true, "also when open"},
+        {"openOnly = 1", true, false, "an open open-only door is done"},
+        {"locked = 1", false, false, "locked without a text tag"},
+        {"locked = 1\nlockedTextTag = tagLocked", false, true, "locked with one"},
+    };
+    for (const Case& c : cases) {
+        FixedItemDoor* door = MakeDoor(std::string(c.keys) + "\n");
+        if (c.open) door->SetFixedItemState(FixedItemState_DoorOpen, 0, true, true);
+        EXPECT_EQ(door->IsOfInterest(), c.interest) << c.why;
+        Objects().DestroyObjectEx(door, __FILE__, __LINE__);
+    }
+
+    FixedItemDoor* door = MakeDoor();
+    door->RequestToUse(player->GetObjectId());
+    EXPECT_EQ(Controller(door)->GetPhase(), FixedItemDoorController::Phase_Opening);
+    door->AnimationCallback(0, Name("End"));
+    EXPECT_EQ(Controller(door)->GetPhase(), FixedItemDoorController::Phase_Open);
+    Frame();  // the queued open: the door is open, and so the phase
+    EXPECT_EQ(door->GetCurrentState(), FixedItemState_DoorOpen);
+    door->RequestToUse(player->GetObjectId());
+    EXPECT_EQ(Controller(door)->GetPhase(), FixedItemDoorController::Phase_Closing);
+    door->AnimationCallback(0, Name("End"));
+    EXPECT_EQ(Controller(door)->GetPhase(), FixedItemDoorController::Phase_Closed);
 }
 
 TEST_F(FixedItemDoorTest, ASwappingDoorsObstaclesFollowItsMeshBothWays) {
