@@ -40,13 +40,20 @@ TEST_F(FixedItemContainerTest, AUseOpensOnceAndLootDropsAtLootGenWhileOpening) {
     EXPECT_EQ(Controller(chest)->GetPhase(), FixedItemContainerController::Phase_Ready);
     EXPECT_TRUE(chest->IsOfInterest());
 
+    RecordingMonster* near = MakeMonster(Vec3(20, 0, 39));  // 19 away
+    RecordingMonster* far = MakeMonster(Vec3(20, 0, 41));   // 21 away
+    Frame();
     EventLog events({GameEvent_FixedItemUse::kName});
     chest->RequestToUse(player->GetObjectId());
     EXPECT_EQ(Controller(chest)->GetPhase(), FixedItemContainerController::Phase_Opening);
+    EXPECT_EQ(chest->GetNumQueuedCommands(), 1u);
     Frame();
     EXPECT_EQ(chest->GetCurrentState(), FixedItemState_ChestOpen);
     EXPECT_FALSE(chest->IsClosed());
     EXPECT_EQ(events.events.size(), 1u);
+    std::string alert = std::to_string(chest->GetObjectId()) + " " + std::to_string(player->GetObjectId());
+    EXPECT_EQ(near->alerts, std::vector<std::string>{alert}) << "allies within 20 hear the opener";
+    EXPECT_TRUE(far->alerts.empty());
 
     chest->RequestToUse(player->GetObjectId());  // a second use does nothing
     Frame();
@@ -57,6 +64,20 @@ TEST_F(FixedItemContainerTest, AUseOpensOnceAndLootDropsAtLootGenWhileOpening) {
     chest->AnimationCallback(0, Name("End"));
     chest->AnimationCallback(0, Name("lootGen"));
     EXPECT_EQ(ItemsInWorld(), 2u) << "opened: no loot any more";
+}
+
+TEST_F(FixedItemContainerTest, AChestRestoredOpenDropsNothing) {
+    AddRecord("Records/Items/Sword.dbr", "Class = Item\n");
+    AddRecord("Records/Loot/Two.dbr", "numSpawnMinEquation = 2+0\nnumSpawnMaxEquation = 2+0\n"
+                                      "loot1Chance = 1\nloot1Name1 = Records/Items/Sword.dbr\nloot1Weight1 = 1\n");
+    auto* chest = MakeItem<FixedItemContainer>("Class = FixedItemContainer\ntables = Records/Loot/Two.dbr\n",
+                                               "Records/Items/Chest.dbr");
+    chest->SetFixedItemState(FixedItemState_ChestOpen, 0, true, false);  // as a restored save applies it
+    Frame();
+    EXPECT_EQ(Controller(chest)->GetPhase(), FixedItemContainerController::Phase_Opened);
+    chest->AnimationCallback(0, Name("lootGen"));
+    EXPECT_EQ(ItemsInWorld(), 0u);
+    EXPECT_FALSE(chest->IsOfInterest());
 }
 
 TEST_F(FixedItemContainerTest, ALockedChestSpeaksToAPlayerAndQueuesNothing) {
