@@ -182,7 +182,9 @@ TEST_F(FixedItemDoorTest, AOneWayDoorOpensFromOneSideOnly) {
         door->RequestToUse(id);
         Frame();
         EXPECT_EQ(door->GetCurrentState(), c.locked ? FixedItemState_DoorClosed : FixedItemState_DoorOpen) << c.why;
-        if (user) EXPECT_EQ(user->voices.size(), c.locked ? 1u : 0u) << c.why;
+        if (user) {
+            EXPECT_EQ(user->voices.size(), c.locked ? 1u : 0u) << c.why;
+        }
         Objects().DestroyObjectEx(door, __FILE__, __LINE__);
         if (user) Objects().DestroyObjectEx(user, __FILE__, __LINE__);
     }
