@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/GraphicsAnim.h"
+#include "Engine/GraphicsMesh.h"
 #include "Engine/Math.h"
 
 namespace GAME {
@@ -70,6 +71,15 @@ public:
     // How many loads of the named animation are not yet unloaded.
     int GetAnimationReferences(const std::string& name) const;
 
+    // The mesh files the stand-in can load: tests register them by name; a
+    // registered mesh stays until the engine goes.
+    void RegisterMesh(const std::string& name, const GraphicsMesh& mesh) { meshes_[name] = mesh; }
+    // Null for a name nobody registered.
+    const GraphicsMesh* FindMesh(const std::string& name) const {
+        auto it = meshes_.find(name);
+        return it == meshes_.end() ? nullptr : &it->second;
+    }
+
     void ReloadAllResources(bool flag) { reloads_.push_back(flag); }
     // The argument of each reload, in order.
     const std::vector<bool>& GetReloads() const { return reloads_; }
@@ -88,6 +98,7 @@ private:
     // out never dangles while the engine lives.
     std::map<std::string, HeldAnimation> animations_;
     std::vector<bool> reloads_;
+    std::map<std::string, GraphicsMesh> meshes_;
 };
 
 }  // namespace GAME

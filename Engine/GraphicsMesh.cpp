@@ -1,5 +1,8 @@
 #include "Engine/GraphicsMesh.h"
 
+#include "Engine/Engine.h"
+#include "Engine/GraphicsEngine.h"
+#include "Engine/GraphicsMeshInstance.h"
 #include "Engine/SkeletalPose.h"
 
 namespace GAME {
@@ -16,6 +19,11 @@ void GraphicsMesh::GetAbsCoords(const SkeletalPose& pose, std::vector<Coords>& o
         c.origin = bone.translation;
         out.push_back(c);
     }
+}
+
+void GraphicsMeshInstance::SetMesh(const std::string& file) {
+    GraphicsEngine* graphics = gEngine ? gEngine->GetGraphicsEngine() : nullptr;
+    mesh_ = graphics ? graphics->FindMesh(file) : nullptr;
 }
 
 }  // namespace GAME

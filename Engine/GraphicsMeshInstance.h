@@ -47,6 +47,8 @@ public:
     // The mesh drawn; null until one is set (tests own it).
     const GraphicsMesh* GetMesh() const { return mesh_; }
     void SetMesh(const GraphicsMesh* mesh) { mesh_ = mesh; }
+    // The mesh of a file the graphics engine holds (none for an unknown name).
+    void SetMesh(const std::string& file);
     // The pose drawn this frame, bones by name.
     SkeletalPose& GetSkeletalPose() { return pose_; }
     const SkeletalPose& GetSkeletalPose() const { return pose_; }

@@ -27,6 +27,7 @@
 #include "Game/items/Item.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/skills/SkillServicesBase.h"
 #include "Game/world/SoundObject.h"
 
 namespace GAME {

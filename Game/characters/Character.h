@@ -50,8 +50,8 @@ class MovementGoalManager;
 class Path;
 struct OrientedBox;
 struct PathGenerationParams;
-struct ProjectileInfo;
 struct SkillBuffTransfer;
+struct ProjectileInfo;
 struct Sphere;
 struct TargetLeadingData;
 class ParametersCombat;
@@ -584,7 +584,9 @@ public:
     virtual void SkillWarmUp(uint32_t reference, uint32_t end);
     // A buff for the skill services to create or update on every machine;
     // nothing on a machine that does not control the character.
-    void ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons, bool flag);
+    // Virtual so that a test creature can record what it is handed.
+    virtual void ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons,
+                                        bool flag);
     // A buff created (level above 0) or removed as commanded; taints the bio.
     void CreateRemoveSkillBuff(uint32_t skillId, const std::string& buffName, uint32_t buffLevel,
                                const std::string& modifier1Name, uint32_t modifier1Level,

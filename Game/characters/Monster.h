@@ -20,11 +20,15 @@ public:
     void SetLeader(uint32_t id) { leader_ = id; }
     MonsterClassification GetClassification() const { return classification_; }
     void SetClassification(MonsterClassification c) { classification_ = c; }
+    // Milliseconds the monster lives; 0: it stays.
+    void SetLifetime(int milliseconds) { lifetime_ = milliseconds; }
+    int GetLifetime() const { return lifetime_; }
 
 private:
     uint32_t leader_ = 0;
     MonsterClassification classification_ = MonsterClassification_Common;
     std::string bossVolumeRecord_;
+    int32_t lifetime_ = 0;
 };
 
 }  // namespace GAME

@@ -23,6 +23,10 @@ public:
         SetBaseTexture(texture.c_str());
     }
     const std::string& GetPlayerTexture() const { return playerTexture_; }
+    // The player's voice line when a locked chest, door or shrine refuses him.
+    virtual void PlayLockedChestVox() {}
+    virtual void PlayLockedDoorVox() {}
+    virtual void PlayLockedShrineVox() {}
 
 private:
     std::u16string name_;

@@ -111,6 +111,9 @@ public:
     // The other controller takes over this one's targets.
     virtual void TransferAnger(ControllerMonster& /*other*/) {}
     virtual void ClearAnger() {}
+    // The character the monster goes after first.
+    virtual void SetMostHatedEnemy(unsigned int id) { mostHatedEnemy_ = id; }
+    unsigned int GetMostHatedEnemy() const { return mostHatedEnemy_; }
     // The proxy the monster drops; an existing one is replaced only when asked.
     virtual void SetTreasureProxy(const std::string& /*record*/, bool /*replace*/) {}
     virtual void Confuse(int /*milliseconds*/) {}
@@ -121,6 +124,7 @@ public:
 private:
     void SetSpecialAttack(int index, uint32_t skillId, int timeout, int delay, uint32_t chance, SkillUseRange range);
 
+    uint32_t mostHatedEnemy_ = 0;
     uint32_t defaultSkill_ = 0;
     uint32_t normalSkill_ = 0;
     uint32_t berserkSkill_ = 0;

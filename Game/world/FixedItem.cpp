@@ -84,8 +84,13 @@ SoundPak* FixedItem::GetLockedSound() const {
 }
 
 void FixedItem::SetController(std::unique_ptr<FixedItemController> controller) {
+    controller_.reset();  // the older one goes first
     controller_ = std::move(controller);
-    if (controller_) controller_->SetParent(this);
+    if (!controller_) return;
+    controller_->SetParent(this);
+    controller_->LoadFromDatabase(GetObjectName());
+    controller_->SetFixedItemState(currentState_);
+    controller_->InitialUpdate();
 }
 
 void FixedItem::OnAddToLevel(Level*) { CreatePathObstacle(); }
@@ -102,6 +107,11 @@ void FixedItem::CreatePathObstacle() {
         obstacle->Attach();
         pathObstacles_.push_back(std::move(obstacle));
     }
+}
+
+void FixedItem::AddPathObstacle(std::unique_ptr<DynamicObstacle> obstacle) {
+    obstacle->Attach();
+    pathObstacles_.push_back(std::move(obstacle));
 }
 
 void FixedItem::RemovePathObstacle() {

@@ -120,7 +120,8 @@ public:
     const std::string& GetLockedTextTag() const { return lockedTextTag_; }
     SoundPak* GetLockedSound() const;
     FixedItemController* GetController() const { return controller_.get(); }
-    // Replaces the controller (the kinds make theirs at their initial update).
+    // Replaces the controller (the kinds make theirs at their initial update)
+    // and introduces it: parent, record, state, then its initial update.
     void SetController(std::unique_ptr<FixedItemController> controller);
     size_t GetNumPathObstacles() const { return pathObstacles_.size(); }
     // A kind that changed its shape at once asks for new obstacles next frame.
@@ -133,6 +134,8 @@ protected:
     void SetCurrentState(FixedItem_State state);
     void PlaySkillWarningFx();
     void GiveBonusToTargets(const std::vector<unsigned int>& targets);
+    // For kinds that shape their own obstacles.
+    void AddPathObstacle(std::unique_ptr<DynamicObstacle> obstacle);
 
 private:
     FixedItem_State currentState_ = FixedItemState_None;

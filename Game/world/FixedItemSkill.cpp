@@ -1,7 +1,135 @@
 #include "Game/world/FixedItemSkill.h"
 
+#include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/Sound.h"
+#include "Engine/World.h"
+#include "Game/characters/Character.h"
+#include "Game/characters/Monster.h"
+#include "Game/controllers/ControllerMonster.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/items/CreateSoundPakFromTable.h"
+#include "Game/skills/SkillBuffTransfer.h"
+#include "Game/world/FixedItem.h"
+
 namespace GAME {
 
 GAME_DEFINE_CLASS(FixedItemSkill, Object)
+GAME_DEFINE_CLASS(FixedItemSkill_Buff, FixedItemSkill)
+GAME_DEFINE_CLASS(FixedItemSkill_SpawnMonster, FixedItemSkill)
+
+namespace {
+
+ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
+
+SoundPak* Sound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
+
+uint32_t SoundId(const LoadTable& table, const char* key) {
+    SoundPak* sound = CreateSoundPakFromTable(table, key);
+    return sound ? sound->GetObjectId() : 0;
+}
+
+int32_t Milliseconds(float seconds) { return static_cast<int32_t>(seconds * 1000.0f); }
+
+}  // namespace
+
+FixedItemSkill::~FixedItemSkill() {
+    if (SoundPak* sound = Sound(warningSoundId_)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemSkill", 30);
+    if (SoundPak* sound = Sound(activateSoundId_)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemSkill", 31);
+}
+
+SoundPak* FixedItemSkill::GetWarningSound() const { return Sound(warningSoundId_); }
+SoundPak* FixedItemSkill::GetActivateSound() const { return Sound(activateSoundId_); }
+
+void FixedItemSkill::Load(const LoadTable& table) {
+    Object::Load(table);
+    warningSoundId_ = SoundId(table, "skillWarningSound");
+    activateSoundId_ = SoundId(table, "skillActivateSound");
+    warningFxName_ = table.GetString("skillWarningFxPak", "");
+    activateFxName_ = table.GetString("skillActivateFxPak", "");
+}
+
+void FixedItemSkill::PreLoad() {
+    if (SoundPak* sound = Sound(warningSoundId_)) sound->PreLoad(0);
+    if (SoundPak* sound = Sound(activateSoundId_)) sound->PreLoad(0);
+}
+
+void FixedItemSkill::GetTargets(unsigned int, std::vector<unsigned int>&) const {}
+
+void FixedItemSkill::ProcessTargetResults(unsigned int, const std::vector<unsigned int>&) { PlayActiveFx(); }
+
+void FixedItemSkill::PlayWarningFx() { PlayFx(warningFxName_, warningSoundId_); }
+
+void FixedItemSkill::PlayActiveFx() { PlayFx(activateFxName_, activateSoundId_); }
+
+void FixedItemSkill::PlayFx(const std::string& effectName, uint32_t soundId) {
+    if (!parent_) return;
+    WorldCoords coords(parent_->GetPosition());  // the parent's place without its rotation
+    if (!effectName.empty()) {
+        if (auto* effect = Objects().CreateObjectFromFile<Entity>(effectName))
+            gEngine->GetWorld()->AddEntity(effect, coords);
+    }
+    if (SoundPak* sound = Sound(soundId)) sound->Play(coords.GetPosition(), false, true);
+}
+
+void FixedItemSkill_Buff::Load(const LoadTable& table) {
+    FixedItemSkill::Load(table);
+    buffSkillName_ = table.GetString("buffSkillName", "");
+    targetRadius_ = table.GetFloat("targetRadius", 0.0f);
+    activeDuration_ = Milliseconds(table.GetFloat("skillActiveDuration", 0.0f));
+    if (activeDuration_ == 0) activeDuration_ = 1000;
+}
+
+void FixedItemSkill_Buff::GetTargets(unsigned int userId, std::vector<unsigned int>& out) const {
+    if (!(targetRadius_ > 0.0f)) {
+        out.push_back(userId);
+        return;
+    }
+    const Character* user = Objects().GetObject<Character>(userId);
+    if (!user || !GetParent() || !gGameEngine) return;
+    gGameEngine->GetTargetsInRadius(user->GetTeam(), GetParent()->GetPosition(), targetRadius_, out, 0, true);
+}
+
+void FixedItemSkill_Buff::ProcessTargetResults(unsigned int userId, const std::vector<unsigned int>& targets) {
+    FixedItemSkill::ProcessTargetResults(userId, targets);
+    SkillBuffTransfer buff;
+    buff.buffName = buffSkillName_;
+    buff.buffLevel = 1;
+    buff.timeToLive = activeDuration_;
+    buff.casterId = GetParent() ? GetParent()->GetObjectId() : 0;
+    const std::vector<Weapon_Type> anyWeapon;
+    for (unsigned int id : targets)
+        if (Character* target = Objects().GetObject<Character>(id)) target->ControllerAddSkillBuff(buff, anyWeapon, false);
+}
+
+void FixedItemSkill_SpawnMonster::Load(const LoadTable& table) {
+    FixedItemSkill::Load(table);
+    monsterName_ = table.GetString("monsterName", "");
+    timeToLive_ = Milliseconds(table.GetFloat("timeToLive", 0.0f));
+}
+
+void FixedItemSkill_SpawnMonster::GetTargets(unsigned int, std::vector<unsigned int>& out) const {
+    if (!monsterName_.empty()) out.push_back(Objects().CreateObjectID());
+}
+
+void FixedItemSkill_SpawnMonster::ProcessTargetResults(unsigned int userId, const std::vector<unsigned int>& targets) {
+    FixedItemSkill::ProcessTargetResults(userId, targets);
+    if (!GetParent()) return;
+    for (unsigned int id : targets) {
+        auto* monster = Objects().CreateObjectFromFile<Monster>(monsterName_, id, true);
+        if (!monster) continue;
+        if (timeToLive_ > 0) monster->SetLifetime(timeToLive_);
+        if (!gEngine->GetWorld()->AddEntity(monster, GetParent()->GetCoords(), false)) {
+            // Refused by the world: nothing else would ever remove it.
+            gEngine->Log(1, "FixedItemSkill_SpawnMonster: the world refused monster %s", monsterName_.c_str());
+            Objects().DestroyObjectEx(monster, "Project/Game/FixedItemSkill", 120);
+            continue;
+        }
+        if (auto* controller = Objects().GetObject<ControllerMonster>(monster->GetControllerId()))
+            controller->SetMostHatedEnemy(userId);
+    }
+}
 
 }  // namespace GAME

@@ -4,6 +4,7 @@ namespace GAME::test {
 
 GAME_DEFINE_CLASS(StateRecordingItem, FixedItem)
 GAME_DEFINE_CLASS(RecordingMonster, Monster)
+GAME_DEFINE_CLASS(VoicePlayer, Player)
 
 void EventLog::HandleEvent(const GameEvent* event) {
     if (auto* use = dynamic_cast<const GameEvent_FixedItemUse*>(event))

@@ -7,6 +7,8 @@
 #include "Engine/EventManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
+#include "Game/skills/SkillBuffTransfer.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/world/FixedItem.h"
 #include "tests/support/PlayerWorld.h"
@@ -35,8 +37,27 @@ public:
     void AllyAttacked(uint32_t allyId, uint32_t attackerId) override {
         alerts.push_back(std::to_string(allyId) + " " + std::to_string(attackerId));
     }
+    // As "buff level ttl caster" with the other fields' emptiness checked.
+    void ControllerAddSkillBuff(const SkillBuffTransfer& buff, const std::vector<Weapon_Type>& weapons,
+                                bool dual) override {
+        bool rest = buff.modifierName1.empty() && buff.modifierName2.empty() && buff.modifierLevel1 == 0 &&
+                    buff.modifierLevel2 == 0 && weapons.empty() && !dual;
+        buffs.push_back(buff.buffName + " " + std::to_string(buff.buffLevel) + " " + std::to_string(buff.timeToLive) +
+                        " " + std::to_string(buff.casterId) + (rest ? "" : " +extra"));
+    }
     std::vector<int> bonuses;
     std::vector<std::string> alerts;
+    std::vector<std::string> buffs;
+};
+
+// A player that counts the locked voices it speaks.
+class VoicePlayer : public Player {
+    GAME_DECLARE_CLASS()
+public:
+    void PlayLockedChestVox() override { voices.push_back("chest"); }
+    void PlayLockedDoorVox() override { voices.push_back("door"); }
+    void PlayLockedShrineVox() override { voices.push_back("shrine"); }
+    std::vector<std::string> voices;
 };
 
 // Keeps the events of the names it listens to, as "name: fields".
@@ -71,6 +92,11 @@ protected:
         monster->SetTeam(TeamManager::DefaultMonsterTeam());
         gEngine->GetWorld()->AddEntity(monster, WorldCoords(WorldVec3(region, at)));
         return monster;
+    }
+    VoicePlayer* MakeVoicePlayer(const Vec3& at) {
+        auto* made = Objects().CreateObject<VoicePlayer>("VoicePlayer");
+        gEngine->GetWorld()->AddEntity(made, WorldCoords(WorldVec3(region, at)));
+        return made;
     }
     static void Frame(int ms = 100) { gEngine->GetWorld()->Update(ms); }
 };
