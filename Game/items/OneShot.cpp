@@ -29,7 +29,6 @@ constexpr const char* kSourceFile = "Project/Game/OneShot";
 // The rewards' classification: coloured by the game engine, named by no record text.
 constexpr ItemClassification kRewardClassification = static_cast<ItemClassification>(7);
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 }  // namespace
 
 OneShot::~OneShot() {

@@ -29,8 +29,6 @@ namespace {
 constexpr const char* kSourceFile = "Project/Game/Weapon";
 const EquipmentNameFormats kWeaponNames{"CommonWeaponFormat", "RandomMagicalWeaponFormat"};
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 void DestroyById(uint32_t& id) {
     if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kSourceFile, __LINE__);
     id = 0;

@@ -11,8 +11,6 @@ namespace GAME {
 namespace {
 constexpr const char* kSourceFile = "Project/Game/WeaponEnchantment";
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 uint32_t IdOf(const Object* object) { return object ? object->GetObjectId() : 0; }
 
 void DestroyById(uint32_t id) {

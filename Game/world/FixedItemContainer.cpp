@@ -21,8 +21,6 @@ GAME_DEFINE_CLASS(FixedItemContainer, FixedItem)
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 constexpr float kRadiusLockMinimum = 0.0001f;
 constexpr int kUnknownClassification = 999;
 

@@ -23,8 +23,6 @@ namespace GAME {
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 constexpr int kLootSlots = 6;
 
 // A fresh id and a 16-bit seed, then the item at the parent's loot point.

@@ -25,8 +25,6 @@ GAME_DEFINE_CLASS(FixedItemDoorApolloHack, FixedItemDoor)
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 uint32_t SoundId(const LoadTable& table, const char* key) {
     SoundPak* sound = CreateSoundPakFromTable(table, key);
     return sound ? sound->GetObjectId() : 0;

@@ -23,8 +23,6 @@ GAME_DEFINE_CLASS(FixedItemShrine, FixedItem)
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 SoundPak* Sound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
 
 // Record key stems of the states 3 to 8.

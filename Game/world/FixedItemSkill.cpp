@@ -22,8 +22,6 @@ GAME_DEFINE_CLASS(FixedItemSkill_SpawnMonster, FixedItemSkill)
 
 namespace {
 
-ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
-
 SoundPak* Sound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
 
 uint32_t SoundId(const LoadTable& table, const char* key) {
