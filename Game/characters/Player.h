@@ -1,6 +1,7 @@
 #pragma once
 // The character a user plays.
 #include <string>
+#include <vector>
 
 #include "Game/characters/Character.h"
 
@@ -18,8 +19,14 @@ public:
     // The player touched a world object (a fixed item it used).
     virtual void ContactWithObject(uint32_t objectId);
 
+    // Trigger tokens the player holds (quest progress by name).
+    bool HasToken(const char* token) const;
+    void GiveToken(const std::string& token);
+    void RemoveToken(const std::string& token);
+
 private:
     std::u16string name_;
+    std::vector<std::string> tokens_;
 };
 
 }  // namespace GAME
