@@ -188,7 +188,8 @@ TEST_F(QuestStateTest, SaveResetLoadRestoresStateAndReplaysFiredTriggers) {
     quest->SetComments("note");
     ConditionOf(TriggerOf(0, 0))->count = 5;
     ConditionOf(TriggerOf(0, 0))->SetSatisfied(true);
-    TriggerOf(0, 0)->OnStatusChange(false);  // fires for the local player
+    TriggerOf(0, 0)->SetSatisfierId(gGameEngine->GetPlayerId());  // as a condition does
+    TriggerOf(0, 0)->OnStatusChange(false);
     ASSERT_TRUE(quest->IsActive());
     GameEvent_Reward reward;
     reward.questId = quest->GetQuestId();

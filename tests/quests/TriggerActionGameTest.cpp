@@ -76,10 +76,12 @@ TEST_F(TriggerActionGameTest, ATargetedActionFiredEarlyActsWhenItsCreatureArrive
     for (const Case& c : cases) {
         event.objectName = c.name;
         event.objectId = ++id;
-        restored.acted.clear();
+        size_t before = restored.GetTargetIds().size();
         restored.OnCreatureInitialUpdate(event);
-        EXPECT_EQ(!restored.acted.empty(), c.matches) << c.why;
+        EXPECT_EQ(restored.GetTargetIds().size() > before, c.matches) << c.why;
     }
+    // The first creature of the name made the pending action act, once.
+    EXPECT_EQ(restored.acted, (std::vector<uint32_t>{101}));
     EXPECT_FALSE(restored.IsPendingFire());
 
     // Through the repository's table: the original action hears the event.
