@@ -5,6 +5,7 @@
 #include "Engine/DayNightManager.h"
 #include "Engine/EditorFilter.h"
 #include "Engine/EventManager.h"
+#include "Engine/FileSystem.h"
 #include "Engine/GameInfo.h"
 #include "Engine/GraphicsEngine.h"
 #include "Engine/InstanceGroupManager.h"
@@ -115,6 +116,11 @@ bool Engine::SetRecordsRoot(const std::string& folder) {
     if (!ObjectManager::GetRecords().SetRoot(folder)) return false;
     LocalizationManager::Instance()->LoadTextFolder(folder + "/Text");
     return true;
+}
+
+FileSystem& Engine::GetFileSystem() {
+    static auto* files = new FileSystem();
+    return *files;
 }
 
 void Engine::UnloadWorld() {

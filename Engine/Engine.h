@@ -24,6 +24,7 @@ class DayNightManager;
 class SoundManager;
 class EditorFilter;
 class EventManager;
+class FileSystem;
 class GameInfo;
 class InstanceGroupManager;
 class Jukebox;
@@ -157,6 +158,8 @@ public:
 
     // Where records are found; text tables are read from its "Text" folder.
     bool SetRecordsRoot(const std::string& folder);
+    // Data files under the records root; one for every machine, like the records.
+    static FileSystem& GetFileSystem();
 
     // The managers that exist once per machine; each class's static access
     // (Singleton<ObjectManager>::Get, ZoneManager::Get …) reads the active engine's.

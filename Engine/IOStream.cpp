@@ -325,4 +325,49 @@ bool IOStreamRead::StreamUniqueId(const char* key, UniqueId& value) {
     return true;
 }
 
+bool IOStreamRead::SkipBlock() {
+    if (!BeginBlock()) return false;
+    int depth = 1;
+    while (depth > 0) {
+        uint8_t kind;
+        if (!Take(&kind, 1)) return Fail("block without its end");
+        if (kind == uint8_t(EntryKind::BeginBlock)) {
+            ++depth;
+            continue;
+        }
+        if (kind == uint8_t(EntryKind::EndBlock)) {
+            --depth;
+            continue;
+        }
+        if (!IsValueKind(kind)) return Fail("unknown entry kind");
+        uint8_t length[2];
+        if (!Take(length, 2) || LoadLE16(length) > bytes_.size() - position_) return Fail("key past the end");
+        position_ += LoadLE16(length);
+        size_t size = 0;
+        switch (EntryKind(kind)) {
+            case EntryKind::Bool: size = 1; break;
+            case EntryKind::UniqueId: size = 16; break;
+            case EntryKind::String:
+            case EntryKind::WString: {
+                uint32_t count;
+                if (!Take32(count)) return Fail("string past the end");
+                size = kind == uint8_t(EntryKind::WString) ? count * size_t(2) : count;
+                break;
+            }
+            default: size = 4; break;
+        }
+        if (size > bytes_.size() - position_) return Fail("value past the end");
+        position_ += size;
+    }
+    --depth_;
+    return true;
+}
+
+bool IOStream::StreamName(const char* key, Name& value) {
+    std::string text = value.ToString();
+    if (!StreamString(key, text)) return false;
+    if (IsReading()) value = Name(text);
+    return true;
+}
+
 }  // namespace GAME

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Name.h"
 #include "Engine/UniqueId.h"
 
 namespace GAME {
@@ -72,6 +73,13 @@ public:
 
     // Finishes the stream (a file stream writes its file); false on failure.
     virtual bool Shutdown() = 0;
+
+    // A name travels as its text (an 8-bit string entry).
+    bool StreamName(const char* key, Name& value);
+    // Reading: steps over the whole block that starts here (nested blocks
+    // too), so a reader can pass over what it does not understand. False
+    // when no block starts here or the stream is damaged; writers do nothing.
+    virtual bool SkipBlock() { return false; }
 
     static const char* KindName(EntryKind kind);
 
@@ -136,6 +144,7 @@ public:
     bool StreamWString(const char* key, std::u16string& value) override;
     bool StreamUniqueId(const char* key, UniqueId& value) override;
     bool Shutdown() override { return usable_; }
+    bool SkipBlock() override;
 
     size_t GetPosition() const { return position_; }
 

@@ -349,6 +349,7 @@ void World::Update(int frameTimeMs) {
 }
 
 void World::Clear() {
+    questFiles_.clear();
     for (Entity* entity : entities_) {
         if (!entity) continue;
         entity->world_ = nullptr;

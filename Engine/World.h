@@ -1,6 +1,7 @@
 #pragma once
 // The running world: its regions and the entities placed in them.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine/Engine.h"
@@ -71,9 +72,15 @@ public:
     void Update(int frameTimeMs);
     unsigned GetFrameCount() const { return frames_; }
 
-    // Takes every entity out of the world, forgets the regions and starts the
-    // frame count again.
+    // Takes every entity out of the world, forgets the regions and the quest
+    // files and starts the frame count again.
     void Clear();
+
+    // The quest files of the world (paths under the records root), set by
+    // the host from its "Quests" folder and by tests.
+    int GetNumQuestFiles() const { return static_cast<int>(questFiles_.size()); }
+    const std::string& GetQuestFile(int i) const { return questFiles_.at(static_cast<size_t>(i)); }
+    void SetQuestFiles(std::vector<std::string> files) { questFiles_ = std::move(files); }
 
     // --- Paths (the stand-in's path finder) ---
     // A box (region coordinates, looked at from above) that paths cannot
@@ -133,6 +140,8 @@ public:
     const std::vector<PhysicsGrassWind>& GetGrassWinds() const { return grassWinds_; }
 
 private:
+    std::vector<std::string> questFiles_;
+
     // The loaded level of the entity's region, null without one.
     static Level* LevelOf(const Entity* entity);
 

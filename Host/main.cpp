@@ -1,4 +1,5 @@
 // game-host: loads the game module, runs it for a number of frames and stops it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,10 @@
 #include "Host/HostSession.h"
 #include "Host/ModuleLoader.h"
 
+namespace GAME {
+class QuestRepository;
+}
+
 namespace {
 
 struct Options {
@@ -30,6 +35,7 @@ struct Options {
     int clients = -1;  // -1: single play
     int seed = -1;     // -1: the generators' own seeds
     bool digest = false;
+    std::string questSave;  // the folder the quest state is saved in at the end
 };
 
 void PrintHelp() {
@@ -47,6 +53,7 @@ void PrintHelp() {
         "                  delivers the packets (each peer's log goes to FILE.hN)\n"
         "  --seed S        seed every peer's random generators with S\n"
         "  --digest        print a hash of every packet frame delivered, in order\n"
+        "  --quest-save DIR  save the quest state in DIR at the end (in the background)\n"
         "  --help          this text\n");
 }
 
@@ -79,6 +86,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--frame-ms" && (v = value()) && ParseInt(v, options.frameMs)) {
         } else if (arg == "--clients" && (v = value()) && ParseInt(v, options.clients) && options.clients <= 15) {
         } else if (arg == "--seed" && (v = value()) && ParseInt(v, options.seed)) {
+        } else if (arg == "--quest-save" && (v = value())) {
+            options.questSave = v;
         } else if (arg == "--digest") {
             options.digest = true;
         } else {
@@ -109,6 +118,38 @@ bool SetUpLog(const Options& options, const std::string& suffix) {
     }
     return true;
 }
+
+// The quest files are the records root's "Quests" folder, in name order.
+std::vector<std::string> QuestFiles(const std::string& records) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(fs::path(records) / "Quests", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back("Quests/" + it->path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The module's quest repository, found by its symbols.
+struct QuestCalls {
+    using Repository = GAME::QuestRepository;
+    Repository* (*get)() = nullptr;
+    void (*load)(Repository*) = nullptr;
+    void (*save)(Repository*, const std::string&, const std::string&, bool) = nullptr;
+    void (*waitDone)(Repository*) = nullptr;
+    void (*destroy)() = nullptr;
+
+    bool Bind(const ModuleLoader& module) {
+        get = module.FindFunction<Repository*()>("_ZN4GAME15QuestRepository3GetEv");
+        load = module.FindFunction<void(Repository*)>("_ZN4GAME15QuestRepository4LoadEv");
+        save = module.FindFunction<void(Repository*, const std::string&, const std::string&, bool)>(
+            "_ZN4GAME15QuestRepository14SaveQuestStateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_b");
+        waitDone = module.FindFunction<void(Repository*)>("_ZN4GAME15QuestRepository8WaitDoneEv");
+        destroy = module.FindFunction<void()>("_ZN4GAME15QuestRepository7DestroyEv");
+        return get && load && save && waitDone && destroy;
+    }
+};
 
 // The game ends and its world is unloaded before the module stops.
 bool EndGame(const ModuleLoader& module) {
@@ -238,7 +279,18 @@ int main(int argc, char** argv) {
     }
     session.Start();
 
+    QuestCalls quests;
+    if (!quests.Bind(module)) {
+        std::fprintf(stderr, "game-host: the module does not export its quest repository\n");
+        module.ShutdownObjects();
+        return 1;
+    }
     GAME::World& world = *engine.GetWorld();
+    world.SetQuestFiles(QuestFiles(options.records));
+    quests.load(quests.get());
+    module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
+    std::printf("game-host: %d quest files listed\n", world.GetNumQuestFiles());
+
     for (int frame = 1; frame <= options.frames; ++frame) {
         world.Update(options.frameMs);
         session.Frame(frame, options.frameMs);
@@ -249,6 +301,15 @@ int main(int argc, char** argv) {
     std::printf("game-host: %zu objects alive, %zu entities in the world, %zu personal portals\n",
                 GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
                 module.GetGameEngine()->GetTeleportInfoList().size());
+
+    if (!options.questSave.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.questSave, ec);
+        quests.save(quests.get(), options.questSave, "quests.sav", true);
+        quests.waitDone(quests.get());
+        std::printf("game-host: quest state saved in %s\n", options.questSave.c_str());
+    }
+    quests.destroy();
 
     session.Stop();
     if (!EndGame(module)) {

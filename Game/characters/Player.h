@@ -1,6 +1,7 @@
 #pragma once
 // The character a user plays.
 #include <string>
+#include <vector>
 
 #include "Game/characters/Character.h"
 
@@ -28,9 +29,15 @@ public:
     virtual void PlayLockedDoorVox() {}
     virtual void PlayLockedShrineVox() {}
 
+    // Trigger tokens the player holds (quest progress by name).
+    bool HasToken(const char* token) const;
+    void GiveToken(const std::string& token);
+    void RemoveToken(const std::string& token);
+
 private:
     std::u16string name_;
     std::string playerTexture_;
+    std::vector<std::string> tokens_;
 };
 
 }  // namespace GAME

@@ -33,6 +33,7 @@
 #include "Game/network/WorldPackets.h"
 #include "Game/items/Weapon.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/quests/QuestRepository.h"
 #include "Game/world/BandariTeleportPoint.h"
 #include "Game/world/Decoration.h"
 #include "Game/world/NpcWanderPoint.h"
@@ -337,8 +338,10 @@ void GameEngine::UnloadWorld() {
 }
 
 void GameEngine::SuperPreRun() {
-    // Seam: QuestRepository::Get() then FireTriggers, SimulateRewards and
-    // FindZombieAnimationCompleteConditions, once the quest repository exists.
+    QuestRepository* quests = QuestRepository::Get();
+    quests->FireTriggers();
+    quests->SimulateRewards();
+    quests->FindZombieAnimationCompleteConditions();
 }
 
 void GameEngine::ResetTutorialState() {

@@ -14,6 +14,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/TradeManager.h"
+#include "Game/quests/QuestRepository.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/quests/GameEvents.h"
@@ -102,7 +103,7 @@ void GameEngine::Update(int ms) {
     }
 
     tradeManager_->Update();
-    // The quest repository's frame joins here, after the trade manager, once quests exist.
+    QuestRepository::Get()->Update(ms);
     if (currentServerServices_) currentServerServices_->Update(ms);
     if (currentClientServices_) currentClientServices_->Update(ms);
 }

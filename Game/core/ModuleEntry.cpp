@@ -2,6 +2,7 @@
 
 #include "Engine/EngineContext.h"
 #include "Game/core/GameEngine.h"
+#include "Game/quests/QuestRepository.h"
 
 namespace GAME {
 
@@ -14,6 +15,8 @@ void InitializeObjects() {
 }
 
 void ShutdownObjects() {
+    // The repository's save thread runs module code: it ends before the module may unload.
+    QuestRepository::Destroy();
     if (!gGameEngine) return;
     gGameEngine->Shutdown();
     delete gGameEngine;

@@ -132,6 +132,14 @@ public:
     std::u16string text;
 };
 
+// "GameEvent_ShowTextBanner": a text the interface shows as a banner, with
+// nine placement and timing values (the sixth is 1 unless the sender says).
+struct GameEvent_ShowTextBanner : GameEvent {
+    static constexpr const char* kName = "GameEvent_ShowTextBanner";
+    std::u16string text;
+    float values[9] = {0, 0, 0, 0, 0, 1.0f, 0, 0, 0};
+};
+
 // "GameEvent_TutorialUnlock": a tutorial page was unlocked for the user.
 struct GameEvent_TutorialUnlock : GameEvent {
     uint32_t page = 0;

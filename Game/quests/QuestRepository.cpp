@@ -1,0 +1,570 @@
+#include "Game/quests/QuestRepository.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Engine/Crc32.h"
+#include "Engine/EngineContext.h"
+#include "Engine/FileSystem.h"
+#include "Engine/IOStream.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/Trigger.h"
+#include "Engine/World.h"
+#include "Game/core/Utility.h"
+#include "Game/quests/Quest.h"
+#include "Game/quests/QuestStateSaveThread.h"
+#include "Game/quests/QuestStep.h"
+
+namespace GAME {
+
+QuestRepository* QuestRepository::singleton = nullptr;
+ContextSlot QuestRepository::singletonSlot(&QuestRepository::singleton);
+
+namespace {
+template <class Handler>
+void AddHandler(std::map<std::string, std::vector<Handler*>>& table, const std::string& key, Handler* handler) {
+    if (!handler) return;
+    auto& list = table[key];
+    if (std::find(list.begin(), list.end(), handler) == list.end()) list.push_back(handler);
+}
+
+// A copy: handlers may add to the table while they run.
+template <class Handler>
+std::vector<Handler*> HandlersOf(const std::map<std::string, std::vector<Handler*>>& table, const std::string& key) {
+    auto it = table.find(key);
+    return it == table.end() ? std::vector<Handler*>() : it->second;
+}
+}  // namespace
+
+QuestRepository* QuestRepository::Get() {
+    if (!singleton) singleton = new QuestRepository();
+    return singleton;
+}
+
+void QuestRepository::Destroy() {
+    delete singleton;
+    singleton = nullptr;
+}
+
+QuestRepository::QuestRepository() {
+    conversationBeginListener_.owner = this;
+    completeQuestNowListener_.owner = this;
+    creatureInitialUpdateListener_.owner = this;
+    enterBoundingVolumeListener_.owner = this;
+    genericInitialUpdateListener_.owner = this;
+    creatureDeathListener_.owner = this;
+    rewardListener_.owner = this;
+    saveThread_ = std::make_unique<QuestStateSaveThread>(this);
+    saveThread_->Start();
+    saveThread_->SetPriority(0);
+}
+
+QuestRepository::~QuestRepository() {
+    DeleteQuests();
+    // The thread writes what was asked before it ends.
+    if (saveThread_) saveThread_->Stop();
+    saveThread_.reset();
+}
+
+void QuestRepository::DeleteQuests() {
+    for (Quest* quest : quests_) Quest::Destroy(quest);
+    quests_.clear();
+}
+
+// ---------------------------------------------------------------- loading
+
+void QuestRepository::Load() {
+    World* world = gEngine->GetWorld();
+    if (!world) return;
+    FileSystem& files = gEngine->GetFileSystem();
+    for (int i = 0; i < world->GetNumQuestFiles(); ++i) {
+        std::string path = MakeFileNameKey(world->GetQuestFile(i));
+        Name handle = Name::Create(path);
+        if (GetQuest(handle)) continue;
+        if (GetNumQuests() >= kMaxQuests) {
+            gEngine->Log(1, "Quests: refused \"%s\": at most %d quests", path.c_str(), kMaxQuests);
+            continue;
+        }
+        FileSystem::Handle file = files.Open(path);
+        if (file == FileSystem::kInvalid) {
+            gEngine->Log(1, "Quests: cannot open \"%s\"", path.c_str());
+            continue;
+        }
+        std::vector<uint8_t> bytes = files.ReadAll(file);
+        uint32_t crc = Crc32(bytes.data(), bytes.size());
+        files.Close(file);
+
+        IOStreamRead stream(std::move(bytes), IOStream::kDefinition);
+        auto* quest = new Quest(unsigned(GetNumQuests()) << 24);
+        quest->SetCRC(crc);
+        if (!quest->Serialize(&stream) || !stream.Shutdown()) {
+            gEngine->Log(1, "Quests: \"%s\" is damaged and was not loaded", path.c_str());
+            Quest::Destroy(quest);
+            continue;
+        }
+        quest->SetHandle(handle, path);
+        quests_.push_back(quest);
+    }
+    // A new game has no state to load; its triggers are polled all the same.
+    RebuildActiveTriggers();
+}
+
+Quest* QuestRepository::GetQuest(const Name& handle) const {
+    for (Quest* quest : quests_)
+        if (quest->GetHandle() == handle) return quest;
+    return nullptr;
+}
+
+Quest* QuestRepository::GetQuestAt(int i) const {
+    return i >= 0 && i < GetNumQuests() ? quests_[size_t(i)] : nullptr;
+}
+
+TriggerAction* QuestRepository::FindActionById(unsigned id) const {
+    Quest* quest = GetQuestAt(int(id >> 24));
+    QuestStep* step = quest ? quest->GetQuestStepAtIndx(int((id >> 16) & 0xFF)) : nullptr;
+    Trigger* trigger = step ? step->GetTriggerOfIdx(int((id >> 8) & 0xFF)) : nullptr;
+    return trigger ? trigger->GetAction(int(id & 0xFF)) : nullptr;
+}
+
+TriggerCondition* QuestRepository::FindConditionById(unsigned id) const {
+    Quest* quest = GetQuestAt(int(id >> 24));
+    QuestStep* step = quest ? quest->GetQuestStepAtIndx(int((id >> 16) & 0xFF)) : nullptr;
+    Trigger* trigger = step ? step->GetTriggerOfIdx(int((id >> 8) & 0xFF)) : nullptr;
+    return trigger ? trigger->GetCondition(int(id & 0xFF)) : nullptr;
+}
+
+// ---------------------------------------------------------------- fired triggers, rewards
+
+void QuestRepository::AddTrigger(const Name& quest, int step, int trigger, unsigned target) {
+    CriticalSection::Lock hold(lock_);
+    FiredTriggerRecord record{quest, step, trigger, target};
+    if (std::find(firedTriggers_.begin(), firedTriggers_.end(), record) == firedTriggers_.end())
+        firedTriggers_.push_back(record);
+}
+
+void QuestRepository::ClearTriggers() {
+    CriticalSection::Lock hold(lock_);
+    firedTriggers_.clear();
+}
+
+void QuestRepository::FireTriggers() {
+    CriticalSection::Lock hold(lock_);
+    // By index and on a copy of each record: a replay adds records.
+    for (size_t i = 0; i < firedTriggers_.size(); ++i) {
+        FiredTriggerRecord record = firedTriggers_[i];
+        Quest* quest = GetQuest(record.questName);
+        if (!quest) continue;
+        quest->SetActive(true);
+        QuestStep* step = quest->GetQuestStepAtIndx(record.stepIdx);
+        if (Trigger* trigger = step ? step->GetTriggerOfIdx(record.triggerIdx) : nullptr)
+            trigger->ReFire(record.target);
+    }
+}
+
+void QuestRepository::SimulateRewards() {
+    CriticalSection::Lock hold(lock_);
+    std::vector<RewardRecord> records = rewards_;
+    for (const RewardRecord& record : records) {
+        GameEvent_Reward event;
+        event.simulated = true;
+        event.questId = UniqueId(record.questName.GetWord(0), record.questName.GetWord(1),
+                                 record.questName.GetWord(2), record.questName.GetWord(3));
+        event.region = record.region;
+        event.locationTag = record.locationTag;
+        event.titleTag = record.titleTag;
+        event.text = record.text;
+        Singleton<EventManager>::Get()->Send(&event, GameEvent_Reward::kName);
+    }
+}
+
+void QuestRepository::OnReward(const GameEvent_Reward& event) {
+    if (event.simulated) return;
+    // The event carries the handle's words; the handle is the quest that has them.
+    Name quest;
+    for (Quest* q : quests_)
+        if (q->GetQuestId() == event.questId) quest = q->GetHandle();
+    CriticalSection::Lock hold(lock_);
+    rewards_.push_back({quest, event.region, event.locationTag, event.titleTag, event.text});
+}
+
+void QuestRepository::AddActiveQuest(const Name& quest) {
+    if (!IsQuestActive(quest)) activeQuests_.push_back(quest);
+}
+
+bool QuestRepository::IsQuestActive(const Name& quest) const {
+    return std::find(activeQuests_.begin(), activeQuests_.end(), quest) != activeQuests_.end();
+}
+
+void QuestRepository::RebuildActiveTriggers() {
+    CriticalSection::Lock hold(lock_);
+    activeTriggers_.clear();
+    for (Quest* quest : quests_) quest->GetActiveTriggers(activeTriggers_);
+}
+
+// ---------------------------------------------------------------- actions, frames, timeouts
+
+void QuestRepository::FireAction(TriggerAction* action, unsigned argument) {
+    if (!action) return;
+    if (delayActions_ && action->CanDelay())
+        delayedActions_.emplace_back(action, argument);
+    else
+        action->Fire(argument, false);
+}
+
+void QuestRepository::FireDelayedActions() {
+    std::vector<std::pair<TriggerAction*, unsigned>> held;
+    held.swap(delayedActions_);
+    for (auto& [action, argument] : held) action->Fire(argument, false);
+    // Seam: the held quest messages are sent here once quest messages exist.
+}
+
+void QuestRepository::FlushDelayedActions() {
+    delayActions_ = false;
+    FireDelayedActions();
+}
+
+void QuestRepository::Update(int ms) {
+    std::vector<Name> bad;
+    {
+        CriticalSection::Lock hold(lock_);
+        bad.swap(pendingBadQuests_);
+    }
+    for (const Name& handle : bad)
+        if (Quest* quest = GetQuest(handle)) BadQuestState(quest);
+
+    {
+        CriticalSection::Lock hold(lock_);
+        for (size_t i = 0; i < activeTriggers_.size(); ++i) activeTriggers_[i]->OnStatusChange(false);
+    }
+    if (!delayActions_) FireDelayedActions();
+
+    timeouts_.insert(timeouts_.end(), newTimeouts_.begin(), newTimeouts_.end());
+    newTimeouts_.clear();
+    for (size_t i = 0; i < timeouts_.size();) {
+        auto& [condition, seconds] = timeouts_[i];
+        seconds -= float(ms) * 0.001f;
+        if (seconds > 0.0f) {
+            ++i;
+            continue;
+        }
+        TriggerCondition* expired = condition;
+        // The entry goes first: the status change may add timeouts.
+        timeouts_.erase(timeouts_.begin() + std::ptrdiff_t(i));
+        if (!expired->GetSatisfied()) {
+            expired->SetSatisfied(true);
+            expired->ParentStatusChange(false);
+        }
+    }
+}
+
+void QuestRepository::AddTimeoutCondition(TriggerCondition* condition, float seconds) {
+    if (condition) newTimeouts_.emplace_back(condition, seconds);
+}
+
+// ---------------------------------------------------------------- name tables
+
+void QuestRepository::AddConversationStart(const std::string& npc, ConversationStartListener* handler) {
+    AddHandler(conversationStarts_, MakeFileNameKey(npc), handler);
+}
+
+void QuestRepository::AddCompleteQuestNow(const Name& quest, Quest* handler) {
+    AddHandler(completeQuestNow_, quest.ToString(), handler);
+}
+
+void QuestRepository::AddCreatureInitialUpdate(const std::string& name, CreatureInitialUpdateListener* handler) {
+    AddHandler(creatureInitialUpdates_, MakeFileNameKey(name), handler);
+}
+
+void QuestRepository::AddEnterBoundingVolume(const std::string& volume, EnterBoundingVolumeListener* handler) {
+    AddHandler(enterBoundingVolumes_, MakeFileNameKey(volume), handler);
+}
+
+void QuestRepository::AddGenericEntityInitialUpdate(const std::string& name,
+                                                    GenericEntityInitialUpdateListener* handler) {
+    AddHandler(genericInitialUpdates_, MakeFileNameKey(name), handler);
+}
+
+void QuestRepository::AddCreatureDeath(const std::string& name, CreatureDeathListener* handler) {
+    AddHandler(creatureDeaths_, MakeFileNameKey(name), handler);
+}
+
+void QuestRepository::OnConversationBegin(const GameEvent_ConversationBegin& event) {
+    for (auto* handler : HandlersOf(conversationStarts_, MakeFileNameKey(event.npcName)))
+        handler->OnConversationBegin(event);
+}
+
+void QuestRepository::OnCompleteQuestNow(const GameEvent_CompleteQuestNow& event) {
+    std::string key = Name::Create(MakeFileNameKey(event.questFile)).ToString();
+    for (Quest* quest : HandlersOf(completeQuestNow_, key)) quest->OnCompleteQuestNow(event);
+}
+
+void QuestRepository::OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) {
+    for (auto* handler : HandlersOf(creatureInitialUpdates_, MakeFileNameKey(event.objectName)))
+        handler->OnCreatureInitialUpdate(event);
+}
+
+void QuestRepository::OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume& event) {
+    Object* volume = Singleton<ObjectManager>::Get()->GetObject(event.volumeId);
+    if (!volume) return;
+    for (auto* handler : HandlersOf(enterBoundingVolumes_, MakeFileNameKey(volume->GetObjectName())))
+        handler->OnEnterBoundingVolume(event);
+}
+
+void QuestRepository::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) {
+    for (auto* handler : HandlersOf(genericInitialUpdates_, MakeFileNameKey(event.objectName)))
+        handler->OnGenericEntityInitialUpdate(event);
+    // Seam: on a server or in single play a spawner's spawn is sent as a
+    // quest message and kept for late joiners, once quest messages exist.
+}
+
+void QuestRepository::OnGenericEntityInitialUpdate_Net(const std::string& spawnerName,
+                                                       const QuestNetMsg_ProxySpawn& message) {
+    for (auto* handler : HandlersOf(genericInitialUpdates_, MakeFileNameKey(spawnerName)))
+        handler->OnGenericEntityInitialUpdate_Net(message);
+}
+
+void QuestRepository::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
+    // Seam: with no handler under the creature's name, a monster's spawner
+    // name is tried, once monsters keep their spawner's name.
+    for (auto* handler : HandlersOf(creatureDeaths_, MakeFileNameKey(event.objectName)))
+        handler->OnCreatureDeath(event);
+}
+
+// ---------------------------------------------------------------- searching
+
+template <class Fn>
+void QuestRepository::WalkTriggers(unsigned flags, Fn&& fn) const {
+    for (Quest* quest : quests_)
+        for (int s = 0; s < quest->GetStepCount(); ++s) {
+            QuestStep* step = quest->GetQuestStepAtIndx(s);
+            for (int t = 0; t < step->GetTriggerCount(); ++t) {
+                Trigger* trigger = step->GetTriggerOfIdx(t);
+                bool fired = trigger->IsFired();
+                if ((!fired && (flags & kUnfired)) || (fired && (flags & kFired))) fn(trigger);
+            }
+        }
+}
+
+std::vector<TriggerCondition*> QuestRepository::FindConditionsByType(const std::string& keyword,
+                                                                     unsigned flags) const {
+    std::vector<TriggerCondition*> out;
+    WalkTriggers(flags, [&](Trigger* trigger) {
+        for (int c = 0; c < trigger->GetNumConditions(); ++c) {
+            TriggerCondition* condition = trigger->GetCondition(c);
+            bool satisfied = condition->GetSatisfied();
+            if (((!satisfied && (flags & kUnsatisfied)) || (satisfied && (flags & kSatisfied))) &&
+                keyword == condition->GetKeyword())
+                out.push_back(condition);
+        }
+    });
+    return out;
+}
+
+std::vector<TriggerAction*> QuestRepository::FindActionsByType(const std::string& keyword, unsigned flags) const {
+    std::vector<TriggerAction*> out;
+    WalkTriggers(flags, [&](Trigger* trigger) {
+        for (int a = 0; a < trigger->GetNumActions(); ++a)
+            if (keyword == trigger->GetAction(a)->GetKeyword()) out.push_back(trigger->GetAction(a));
+    });
+    return out;
+}
+
+void QuestRepository::FindZombieAnimationCompleteConditions() {
+    // Seam: needs the npc of "Action_NpcPlayAnimation" and the character of
+    // "Condition_AnimationCompleted", which come with those classes.
+}
+
+void QuestRepository::DetectUnsolvableQuests(bool strict) {
+    for (unsigned id : satisfiedElsewhere_) {
+        TriggerCondition* condition = FindConditionById(id);
+        Quest* quest = GetQuestAt(int(id >> 24));
+        if (!condition || !quest) continue;
+        if (condition->GetExclusive() && !condition->GetSatisfied() && (!strict || !condition->GetSecond()) &&
+            !quest->IsUnsolvable())
+            quest->SetUnsolvable();
+    }
+}
+
+// ---------------------------------------------------------------- state
+
+void QuestRepository::BadQuestState(Quest* quest) {
+    if (!quest) return;
+    {
+        CriticalSection::Lock hold(lock_);
+        quest->SetDirty(true);
+        badQuests_.push_back(quest->GetHandle());
+    }
+    GameEvent_QuestUpdate event;
+    event.updated = true;
+    Singleton<EventManager>::Get()->Send(&event, GameEvent_QuestUpdate::kName);
+}
+
+void QuestRepository::QueueBadQuestState(const Name& quest) {
+    CriticalSection::Lock hold(lock_);
+    pendingBadQuests_.push_back(quest);
+}
+
+std::string QuestRepository::MakeQuestFileName(const std::string& folder, const Name& handle) {
+    char name[48];
+    std::snprintf(name, sizeof name, "/%08x%08x%08x%08x.que", handle.GetWord(0), handle.GetWord(1),
+                  handle.GetWord(2), handle.GetWord(3));
+    return folder + name;
+}
+
+void QuestRepository::StreamQuestState(IOStream* stream, Quest* quest) {
+    if (!quest) return;
+    if (stream && stream->IsUsable() && stream->BeginBlock()) {
+        uint32_t crc = quest->GetCRC();
+        stream->StreamUInt32("crcFile", crc);
+        if (crc == quest->GetCRC() && quest->StreamProperties(stream) && stream->EndBlock()) return;
+    }
+    BadQuestState(quest);
+}
+
+void QuestRepository::StreamQuestProperties(const std::string& folder, ReadWrite mode) {
+    for (size_t i = 0; i < quests_.size(); ++i) {
+        Quest* quest = quests_[i];
+        if (mode == kWrite && !quest->IsDirty()) continue;
+        std::string path = MakeQuestFileName(folder, quest->GetHandle());
+        if (mode == kWrite) {
+            IOStreamWrite stream(path.c_str(), IOStream::kState);
+            StreamQuestState(&stream, quest);
+            if (stream.IsUsable() && !stream.Shutdown()) BadQuestState(quest);
+        } else {
+            IOStreamRead stream(path.c_str(), IOStream::kState);
+            StreamQuestState(&stream, quest);
+        }
+    }
+}
+
+void QuestRepository::StreamProperties(IOStream* stream) {
+    if (!stream || !stream->IsUsable()) return;
+    CriticalSection::Lock hold(lock_);
+    bool reading = stream->IsReading();
+    auto isBad = [this](const Name& quest) {
+        return std::find(badQuests_.begin(), badQuests_.end(), quest) != badQuests_.end();
+    };
+
+    if (!stream->BeginBlock()) return;
+    int count = static_cast<int>(firedTriggers_.size());
+    if (!stream->StreamInt32("numberOfTriggers", count)) return;
+    if (reading) {
+        firedTriggers_.clear();
+        // Each record must read whole: a count larger than the records stops at the first missing one.
+        for (int i = 0; i < count; ++i) {
+            FiredTriggerRecord record;
+            if (!stream->StreamName("questName", record.questName) ||
+                !stream->StreamInt32("stepIdx", record.stepIdx) ||
+                !stream->StreamInt32("triggerIdx", record.triggerIdx) ||
+                !stream->StreamUInt32("target", record.target))
+                break;
+            if (!isBad(record.questName)) firedTriggers_.push_back(record);
+        }
+    } else {
+        for (FiredTriggerRecord& record : firedTriggers_) {
+            stream->StreamName("questName", record.questName);
+            stream->StreamInt32("stepIdx", record.stepIdx);
+            stream->StreamInt32("triggerIdx", record.triggerIdx);
+            stream->StreamUInt32("target", record.target);
+        }
+    }
+    if (!stream->EndBlock() || !stream->BeginBlock()) return;
+
+    count = static_cast<int>(rewards_.size());
+    if (!stream->StreamInt32("numRewards", count)) return;
+    if (reading) {
+        rewards_.clear();
+        for (int i = 0; i < count; ++i) {
+            RewardRecord record;
+            if (!stream->StreamName("questName", record.questName) || !stream->StreamInt32("region", record.region) ||
+                !stream->StreamString("locationTag", record.locationTag) ||
+                !stream->StreamString("titleTag", record.titleTag) || !stream->StreamWString("text", record.text))
+                break;
+            if (!isBad(record.questName)) rewards_.push_back(record);
+        }
+    } else {
+        for (RewardRecord& record : rewards_) {
+            stream->StreamName("questName", record.questName);
+            stream->StreamInt32("region", record.region);
+            stream->StreamString("locationTag", record.locationTag);
+            stream->StreamString("titleTag", record.titleTag);
+            stream->StreamWString("text", record.text);
+        }
+    }
+    stream->EndBlock();
+}
+
+void QuestRepository::LoadQuestState(const std::string& folder, const std::string& file) {
+    StreamQuestProperties(folder, kRead);
+    IOStreamRead stream((folder + "/" + file).c_str(), IOStream::kState);
+    if (stream.IsUsable()) StreamProperties(&stream);
+    stream.Shutdown();
+    RebuildActiveTriggers();
+}
+
+void QuestRepository::SaveQuestState(const std::string& folder, const std::string& file, bool background) {
+    if (!background) {
+        // An empty folder would name files at the root of the file system.
+        if (folder.empty()) {
+            gEngine->Log(1, "Quest state: no folder to save in");
+            return;
+        }
+        StreamQuestProperties(folder, kWrite);
+        IOStreamWrite stream((folder + "/" + file).c_str(), IOStream::kState);
+        StreamProperties(&stream);
+        stream.Shutdown();
+        return;
+    }
+    if (!saveThread_) return;
+    // The state is copied here, on the game thread, so that the save thread
+    // reads nothing the game changes.
+    QuestStateSaveThread::Save save;
+    save.folder = folder;
+    save.file = file;
+    if (!folder.empty()) {
+        for (Quest* quest : quests_) {
+            if (!quest->IsDirty()) continue;
+            IOStreamWrite stream(IOStream::kState);
+            StreamQuestState(&stream, quest);
+            save.quests.push_back({quest->GetHandle(), MakeQuestFileName("", quest->GetHandle()), stream.GetBytes()});
+        }
+        if (!file.empty()) {
+            IOStreamWrite stream(IOStream::kState);
+            StreamProperties(&stream);
+            save.repository = stream.GetBytes();
+        }
+    }
+    saveThread_->RequestSave(std::move(save));
+}
+
+void QuestRepository::WaitDone() {
+    if (saveThread_) saveThread_->WaitDone();
+}
+
+void QuestRepository::Reset() {
+    DeleteQuests();
+    {
+        CriticalSection::Lock hold(lock_);
+        firedTriggers_.clear();
+        activeTriggers_.clear();
+        badQuests_.clear();
+        rewards_.clear();
+        pendingBadQuests_.clear();
+    }
+    activeQuests_.clear();
+    satisfiedElsewhere_.clear();
+    delayedActions_.clear();
+    newTimeouts_.clear();
+    timeouts_.clear();
+    conversationStarts_.clear();
+    completeQuestNow_.clear();
+    creatureInitialUpdates_.clear();
+    enterBoundingVolumes_.clear();
+    genericInitialUpdates_.clear();
+    creatureDeaths_.clear();
+    delayActions_ = false;
+    GameEvent_QuestReset event;
+    Singleton<EventManager>::Get()->Send(&event, GameEvent_QuestReset::kName);
+}
+
+}  // namespace GAME

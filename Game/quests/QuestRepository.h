@@ -1,0 +1,223 @@
+#pragma once
+// The one store of quests per machine: loads the world's quest files, keeps
+// what the triggers do not (fired triggers and for whom, rewards, timeouts,
+// held actions), dispatches name-keyed game events to the conditions and
+// actions that wait for a named object, and saves and restores quest state.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/CriticalSection.h"
+#include "Engine/Name.h"
+#include "Game/quests/GameEvents.h"
+
+namespace GAME {
+
+class ContextSlot;
+class IOStream;
+class Quest;
+class QuestStateSaveThread;
+class Trigger;
+class TriggerAction;
+class TriggerCondition;
+struct QuestNetMsg_ProxySpawn;
+
+// Actions that wait for a creature of a name to come into the world.
+class CreatureInitialUpdateListener {
+public:
+    virtual ~CreatureInitialUpdateListener() = default;
+    virtual void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) = 0;
+};
+
+// Actions that wait for a spawner, location or volume of a name.
+class GenericEntityInitialUpdateListener {
+public:
+    virtual ~GenericEntityInitialUpdateListener() = default;
+    virtual void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) = 0;
+    virtual void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) = 0;
+};
+
+// The kill conditions.
+class CreatureDeathListener {
+public:
+    virtual ~CreatureDeathListener() = default;
+    virtual void OnCreatureDeath(const GameEvent_CreatureDeath& event) = 0;
+};
+
+// The conversation-start condition.
+class ConversationStartListener {
+public:
+    virtual ~ConversationStartListener() = default;
+    virtual void OnConversationBegin(const GameEvent_ConversationBegin& event) = 0;
+};
+
+// The volume-entry condition.
+class EnterBoundingVolumeListener {
+public:
+    virtual ~EnterBoundingVolumeListener() = default;
+    virtual void OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume& event) = 0;
+};
+
+class QuestRepository {
+public:
+    struct FiredTriggerRecord {
+        Name questName;
+        int stepIdx = 0;
+        int triggerIdx = 0;
+        unsigned target = 0;
+        bool operator==(const FiredTriggerRecord&) const = default;
+    };
+    struct RewardRecord {
+        Name questName;
+        int region = 0;
+        std::string locationTag;
+        std::string titleTag;
+        std::u16string text;
+    };
+    enum ReadWrite { kRead = 0, kWrite = 1 };
+    // Search flags: unfired triggers, fired triggers, unsatisfied and satisfied conditions.
+    enum SearchFlags { kUnfired = 1, kFired = 2, kUnsatisfied = 4, kSatisfied = 8 };
+    // At most this many quests: the quest index is the top byte of every id.
+    static constexpr int kMaxQuests = 256;
+
+    // The active machine's repository, made on first call.
+    static QuestRepository* Get();
+    // The active machine's repository when it exists, else null.
+    static QuestRepository* Find() { return singleton; }
+    static void Destroy();
+
+    // ---- host ----
+    void Load();
+    void LoadQuestState(const std::string& folder, const std::string& file);
+    void SaveQuestState(const std::string& folder, const std::string& file, bool background);
+    // Returns once no background save is waiting or running.
+    void WaitDone();
+    void Reset();
+    void FlushDelayedActions();
+    const std::vector<Name>& GetActiveQuestList() const { return activeQuests_; }
+    void AddActiveQuest(const Name& quest);
+    bool IsQuestActive(const Name& quest) const;
+
+    // ---- game engine ----
+    void Update(int ms);
+    void FireTriggers();
+    void SimulateRewards();
+    void FindZombieAnimationCompleteConditions();
+
+    // ---- quests and steps ----
+    void FireAction(TriggerAction* action, unsigned argument);
+    void EnableDelayedActions(bool enable) { delayActions_ = enable; }
+    void AddTrigger(const Name& quest, int step, int trigger, unsigned target);
+    void BadQuestState(Quest* quest);
+    Quest* GetQuest(const Name& handle) const;
+    void ClearTriggers();
+    int GetNumQuests() const { return static_cast<int>(quests_.size()); }
+    Quest* GetQuestAt(int i) const;
+
+    // ---- conditions and actions ----
+    void AddConversationStart(const std::string& npc, ConversationStartListener* handler);
+    void AddCompleteQuestNow(const Name& quest, Quest* handler);
+    void AddCreatureInitialUpdate(const std::string& name, CreatureInitialUpdateListener* handler);
+    void AddEnterBoundingVolume(const std::string& volume, EnterBoundingVolumeListener* handler);
+    void AddGenericEntityInitialUpdate(const std::string& name, GenericEntityInitialUpdateListener* handler);
+    void AddCreatureDeath(const std::string& name, CreatureDeathListener* handler);
+    void AddTimeoutCondition(TriggerCondition* condition, float seconds);
+    std::vector<TriggerCondition*> FindConditionsByType(const std::string& keyword, unsigned flags) const;
+    std::vector<TriggerAction*> FindActionsByType(const std::string& keyword, unsigned flags) const;
+
+    // The action an id names; null when the id names none (ids kept with a
+    // player's data go stale when quest files change).
+    TriggerAction* FindActionById(unsigned id) const;
+    TriggerCondition* FindConditionById(unsigned id) const;
+
+    // Conditions that other players satisfied (filled by the quest messages).
+    void AddSatisfiedElsewhere(unsigned conditionId) { satisfiedElsewhere_.insert(conditionId); }
+    void DetectUnsolvableQuests(bool strict);
+
+    // ---- state files ----
+    void StreamQuestProperties(const std::string& folder, ReadWrite mode);
+    void StreamQuestState(IOStream* stream, Quest* quest);
+    // The repository file: fired-trigger and reward records.
+    void StreamProperties(IOStream* stream);
+    // folder + "/%08x%08x%08x%08x.que" of the quest handle's words.
+    static std::string MakeQuestFileName(const std::string& folder, const Name& handle);
+
+    const std::vector<FiredTriggerRecord>& GetFiredTriggers() const { return firedTriggers_; }
+    const std::vector<RewardRecord>& GetRewards() const { return rewards_; }
+    const std::vector<Name>& GetBadQuests() const { return badQuests_; }
+    const std::vector<Trigger*>& GetActiveTriggers() const { return activeTriggers_; }
+    bool GetDelayActions() const { return delayActions_; }
+
+    // ---- event handlers ----
+    void OnConversationBegin(const GameEvent_ConversationBegin& event);
+    void OnCompleteQuestNow(const GameEvent_CompleteQuestNow& event);
+    void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event);
+    void OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume& event);
+    void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event);
+    void OnGenericEntityInitialUpdate_Net(const std::string& spawnerName, const QuestNetMsg_ProxySpawn& message);
+    void OnCreatureDeath(const GameEvent_CreatureDeath& event);
+    void OnReward(const GameEvent_Reward& event);
+
+    GAME_EVENT_LISTENER(QuestRepository, ConversationBegin)
+    GAME_EVENT_LISTENER(QuestRepository, CompleteQuestNow)
+    GAME_EVENT_LISTENER(QuestRepository, CreatureInitialUpdate)
+    GAME_EVENT_LISTENER(QuestRepository, EnterBoundingVolume)
+    GAME_EVENT_LISTENER(QuestRepository, GenericEntityInitialUpdate)
+    GAME_EVENT_LISTENER(QuestRepository, CreatureDeath)
+    GAME_EVENT_LISTENER(QuestRepository, Reward)
+
+    // The save thread reports a quest file it could not write; the game
+    // thread marks the quest bad at its next Update.
+    void QueueBadQuestState(const Name& quest);
+
+private:
+    friend class QuestStateSaveThread;
+    QuestRepository();
+    ~QuestRepository();
+    QuestRepository(const QuestRepository&) = delete;
+    QuestRepository& operator=(const QuestRepository&) = delete;
+
+    void FireDelayedActions();
+    void RebuildActiveTriggers();
+    void DeleteQuests();
+    template <class Fn>
+    void WalkTriggers(unsigned flags, Fn&& fn) const;
+
+    static QuestRepository* singleton;
+    static ContextSlot singletonSlot;
+
+    CriticalSection lock_;
+    std::unique_ptr<QuestStateSaveThread> saveThread_;
+    std::vector<Quest*> quests_;
+    std::vector<FiredTriggerRecord> firedTriggers_;
+    std::vector<Trigger*> activeTriggers_;
+    std::vector<Name> activeQuests_;
+    std::set<unsigned> satisfiedElsewhere_;
+    std::vector<Name> badQuests_;
+    std::vector<std::pair<TriggerAction*, unsigned>> delayedActions_;
+    bool delayActions_ = false;
+    std::vector<std::pair<TriggerCondition*, float>> newTimeouts_;
+    std::vector<std::pair<TriggerCondition*, float>> timeouts_;
+    std::vector<Name> pendingBadQuests_;  // from the save thread, under the lock
+
+    std::map<std::string, std::vector<ConversationStartListener*>> conversationStarts_;
+    GameEventConversationBeginListener conversationBeginListener_;
+    std::map<std::string, std::vector<Quest*>> completeQuestNow_;
+    GameEventCompleteQuestNowListener completeQuestNowListener_;
+    std::map<std::string, std::vector<CreatureInitialUpdateListener*>> creatureInitialUpdates_;
+    GameEventCreatureInitialUpdateListener creatureInitialUpdateListener_;
+    std::map<std::string, std::vector<EnterBoundingVolumeListener*>> enterBoundingVolumes_;
+    GameEventEnterBoundingVolumeListener enterBoundingVolumeListener_;
+    std::map<std::string, std::vector<GenericEntityInitialUpdateListener*>> genericInitialUpdates_;
+    GameEventGenericEntityInitialUpdateListener genericInitialUpdateListener_;
+    std::map<std::string, std::vector<CreatureDeathListener*>> creatureDeaths_;
+    GameEventCreatureDeathListener creatureDeathListener_;
+    std::vector<RewardRecord> rewards_;
+    GameEventRewardListener rewardListener_;
+};
+
+}  // namespace GAME
