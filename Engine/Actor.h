@@ -110,6 +110,8 @@ public:
     // (0.5 each until set) about the actor's frame.
     OrientedBox GetRegionSpaceBoundingBox() const { return {meshHalfSize_, GetCoords().GetRegionCoords()}; }
     // The box of the mesh part of that index; the stand-in has one part.
+    // (The entity's filing box keeps its name beside it.)
+    using Entity::GetRegionBoundingBox;
     OrientedBox GetRegionBoundingBox(int index) const {
         (void)index;
         return GetRegionSpaceBoundingBox();

@@ -229,9 +229,10 @@ TEST_F(CharacterItemsTest, TakingEquippingAndUsingItems) {
 
 TEST_F(CharacterItemsTest, ARelicSetIntoEquipmentIsUsedUp) {
     LootPickCharacter* c = Make("");
-    AddRecord("Records/Items/Relic.dbr", "Class = ItemRelic\n");
+    AddRecord("Records/Items/Relic.dbr", "Class = ItemRelic\nhelmet = 1\n");
+    AddRecord("Records/Items/RelicHelm.dbr", "Class = ArmorProtective_Head\n");
     Item* relic = Item::CreateItem(PlainItem("Records/Items/Relic.dbr"));
-    Item* helm = Item::CreateItem(PlainItem("Records/Items/Helm.dbr"));
+    Item* helm = Item::CreateItem(PlainItem("Records/Items/RelicHelm.dbr"));
     uint32_t relicId = relic->GetObjectId();
     c->GetInventory().AddItemToInventory(relicId, false);
     c->UseRelic(relicId, helm->GetObjectId());
