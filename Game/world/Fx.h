@@ -81,7 +81,6 @@ private:
     bool animationEnded_ = true;
     bool loop_ = false;
     float speed_ = 1.0f;
-    float animationStart_ = 0.0f;
     int fadeIn_ = 0;
     int fadeOut_ = 0;
     int sustain_ = 0;

@@ -229,7 +229,8 @@ TEST_F(DamageAttributeTest, EveryKindLoadsContributesAndWrites) {
         for (const auto& item : items) types.push_back(item->GetType());
         EXPECT_EQ(types, splits.count(name) ? splits.at(name) : std::vector<C>{leaf->GetType()});
         if (made.count(name) && !items.empty()) {
-            EXPECT_EQ(std::type_index(typeid(*items[0])), made.at(name));
+            const auto& first = *items[0];
+            EXPECT_EQ(std::type_index(typeid(first)), made.at(name));
         }
         if (name.rfind("Retaliation", 0) == 0) {
             for (const auto& item : items) {

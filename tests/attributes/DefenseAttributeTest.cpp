@@ -196,7 +196,8 @@ TEST_F(DefenseAttributeTest, EachFamilyHandsOverItsOwnDefenceItem) {
         EXPECT_TRUE((modifier ? acc.GetDefenses() : acc.GetDefenseModifiers()).empty());
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0]->GetType(), leaf->GetType());
-        std::type_index made = typeid(*list[0]);
+        const auto& first = *list[0];
+        std::type_index made = typeid(first);
         if (dynamic_cast<DefenseAttributeMisc*>(leaf))
             EXPECT_EQ(made, typeid(CombatAttributeDefenseMisc));
         else if (dynamic_cast<DefenseAttributeAbsRestricted*>(leaf))
@@ -223,7 +224,8 @@ TEST_F(DefenseAttributeTest, ElementalResistanceDefendsColdFireAndLightning) {
     const C types[] = {C::Cold, C::Fire, C::Lightning};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(acc.GetDefenses()[i]->GetType(), types[i]);
-        EXPECT_EQ(typeid(*acc.GetDefenses()[i]), typeid(CombatAttributeAbsDefense));
+        const auto& defense = *acc.GetDefenses()[i];
+        EXPECT_EQ(typeid(defense), typeid(CombatAttributeAbsDefense));
         EXPECT_EQ(acc.GetDefenses()[i]->GetDefense(), 10.0f);
     }
 }

@@ -162,7 +162,7 @@ public:
     void CreateUISkillHeading(std::vector<GameTextLine>& lines) const override { Line(lines, u"heading"); }
     void CreateUIParameterText(std::vector<GameTextLine>& lines) const override { Line(lines, u"now"); }
     void CreateUINextParameterText(std::vector<GameTextLine>& lines) const override { Line(lines, u"next"); }
-    void SetAvailability(Skill_UseQuery reason, bool weaponUnqualified) {
+    void SetQueryAnswer(Skill_UseQuery reason, bool weaponUnqualified) {
         reason_ = reason;
         weaponUnqualified_ = weaponUnqualified;
     }
@@ -310,7 +310,7 @@ TEST_F(SkillTexts, RolloverEndsWithWhetherTheSkillCanBeUsed) {
     };
     for (const auto& c : cases) {
         skill->SetSkillLevel(c.level);
-        skill->SetAvailability(c.reason, c.weaponUnqualified);
+        skill->SetQueryAnswer(c.reason, c.weaponUnqualified);
         std::vector<GameTextLine> lines;
         GameEngine::GenerateUISkillInfo(skill, lines);
         EXPECT_EQ(Texts(lines), c.lines) << c.why;
