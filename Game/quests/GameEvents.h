@@ -81,6 +81,16 @@ GAME_EVENT_RECORDS(GAME_EVENT_RECORD_STRUCT, GAME_EVENT_FIELD_MEMBER)
 #undef GAME_EVENT_FIELD_TEXT
 #undef GAME_EVENT_FIELD_MEMBER
 
+// Sends an event whose record names one object (its name and id), such as
+// GameEvent_GenericEntitySpawn.
+template <class Record, class Named>
+void SendObjectEvent(const Named& object) {
+    Record record;
+    record.objectName = object.GetObjectName();
+    record.objectId = object.GetObjectId();
+    Singleton<EventManager>::Get()->Send(&record, Record::kName);
+}
+
 // The listener of one event: registers under the event's name while it
 // exists. Owners hold one per event they hear (GAME_EVENT_LISTENER).
 template <class Record>

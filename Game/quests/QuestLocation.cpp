@@ -8,29 +8,17 @@ namespace GAME {
 
 GAME_DEFINE_CLASS(QuestLocation, Actor)
 
-namespace {
-
-template <class Record>
-void Announce(const Object& object) {
-    Record record;
-    record.objectName = object.GetObjectName();
-    record.objectId = object.GetObjectId();
-    Singleton<EventManager>::Get()->Send(&record, Record::kName);
-}
-
-}  // namespace
-
 QuestLocation::QuestLocation() { SetPhysicsType(0); }
 
 QuestLocation::~QuestLocation() {
     if (gEngine->IsEditor()) EditorFilter::Get()->RemoveFilterObject(GetObjectId());
-    Announce<GameEvent_GenericEntityDestroy>(*this);
+    SendObjectEvent<GameEvent_GenericEntityDestroy>(*this);
 }
 
 void QuestLocation::Load(const LoadTable& table) {
     ForceDefaultMeshFile("System/Meshes/Sphere.msh");
     Actor::Load(table);
-    Announce<GameEvent_GenericEntitySpawn>(*this);
+    SendObjectEvent<GameEvent_GenericEntitySpawn>(*this);
 }
 
 void QuestLocation::InitialUpdate() {
@@ -41,7 +29,7 @@ void QuestLocation::InitialUpdate() {
     } else {
         SetVisibility(false);
     }
-    Announce<GameEvent_GenericEntityInitialUpdate>(*this);
+    SendObjectEvent<GameEvent_GenericEntityInitialUpdate>(*this);
 }
 
 void QuestLocation::UpdateSelf(int frameTimeMs) {

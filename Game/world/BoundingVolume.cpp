@@ -25,14 +25,6 @@ GAME_DEFINE_CLASS(BoundingVolumeWind, BoundingVolume)
 namespace {
 
 template <class Record>
-void SendGeneric(const Object& object) {
-    Record record;
-    record.objectName = object.GetObjectName();
-    record.objectId = object.GetObjectId();
-    Singleton<EventManager>::Get()->Send(&record, Record::kName);
-}
-
-template <class Record>
 void SendVolumeEvent(uint32_t volumeId, uint32_t entityId) {
     Record record;
     record.volumeId = volumeId;
@@ -52,14 +44,14 @@ BoundingVolume::BoundingVolume() { SetPhysicsType(0); }
 BoundingVolume::~BoundingVolume() {
     if (gEngine->IsEditor()) EditorFilter::Get()->RemoveFilterObject(GetObjectId());
     // Entities still inside get no exit event.
-    SendGeneric<GameEvent_GenericEntityDestroy>(*this);
+    SendObjectEvent<GameEvent_GenericEntityDestroy>(*this);
 }
 
 void BoundingVolume::Load(const LoadTable& table) {
     ForceDefaultMeshFile("System/Meshes/Sphere.msh");
     Actor::Load(table);
     radius_ = table.GetFloat("radius", 0.0f);
-    SendGeneric<GameEvent_GenericEntitySpawn>(*this);
+    SendObjectEvent<GameEvent_GenericEntitySpawn>(*this);
 }
 
 bool BoundingVolume::IsInWorld() const {
@@ -118,7 +110,7 @@ void BoundingVolume::InitialUpdate() {
     // What stands inside at the first update counts as already inside: no enter.
     FindEntitiesInSphere(inside_);
     std::sort(inside_.begin(), inside_.end());
-    SendGeneric<GameEvent_GenericEntityInitialUpdate>(*this);
+    SendObjectEvent<GameEvent_GenericEntityInitialUpdate>(*this);
 }
 
 void BoundingVolume::UpdateSelf(int frameTimeMs) {
