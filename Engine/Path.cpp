@@ -79,4 +79,19 @@ bool PathFinder::FillPointSet(const WorldVec3& centre, const std::vector<float>&
     return true;
 }
 
+namespace {
+int gFillClears = 0;
+int gFillLimit = -1;
+}  // namespace
+
+void PathFinder::ClearFillData() { ++gFillClears; }
+int PathFinder::GetNumFillClears() { return gFillClears; }
+void PathFinder::SetFillPointLimit(int limit) { gFillLimit = limit; }
+
+void PathFinder::FillPointSet(const WorldVec3& centre, const std::vector<float>& sizes, std::vector<WorldVec3>& out,
+                              bool) {
+    FillPointSet(centre, sizes, out);
+    if (gFillLimit >= 0 && out.size() > static_cast<size_t>(gFillLimit)) out.resize(static_cast<size_t>(gFillLimit));
+}
+
 }  // namespace GAME

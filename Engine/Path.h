@@ -48,6 +48,15 @@ public:
     // Free points near the centre, one per size (its radius), clear of the
     // attached obstacles and of each other; false when not all fit.
     static bool FillPointSet(const WorldVec3& centre, const std::vector<float>& sizes, std::vector<WorldVec3>& out);
+    // The spawners' search: as many of those points as fit, at most the
+    // fill limit; the flag asks for no further search of the free points.
+    static void FillPointSet(const WorldVec3& centre, const std::vector<float>& sizes, std::vector<WorldVec3>& out,
+                             bool flag);
+    // Drops what the searches since the last clear kept; counted for tests.
+    static void ClearFillData();
+    static int GetNumFillClears();
+    // Tests cap the points one search returns (negative: no cap).
+    static void SetFillPointLimit(int limit);
 };
 
 }  // namespace GAME

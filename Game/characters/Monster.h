@@ -23,12 +23,20 @@ public:
     // Milliseconds the monster lives; 0: it stays.
     void SetLifetime(int milliseconds) { lifetime_ = milliseconds; }
     int GetLifetime() const { return lifetime_; }
+    // The object name of the proxy that spawned the monster, and how many
+    // creatures that proxy's pool made with it (its siblings).
+    const std::string& GetProxyParent() const { return proxyParent_; }
+    void SetProxyParent(const std::string& proxyName) { proxyParent_ = proxyName; }
+    uint32_t GetProxyNumSiblings() const { return proxyNumSiblings_; }
+    void SetProxyNumSiblings(uint32_t count) { proxyNumSiblings_ = count; }
 
 private:
     uint32_t leader_ = 0;
     MonsterClassification classification_ = MonsterClassification_Common;
     std::string bossVolumeRecord_;
     int32_t lifetime_ = 0;
+    std::string proxyParent_;
+    uint32_t proxyNumSiblings_ = 0;
 };
 
 }  // namespace GAME

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Engine/UniqueId.h"
 #include "Game/controllers/ControllerAI.h"
 
 namespace GAME {
@@ -120,6 +121,9 @@ public:
     virtual void NewLeader(uint32_t /*leaderId*/) {}
     // The caster's new place after it teleported itself.
     virtual void Teleported(const WorldCoords& /*where*/) {}
+    // The unique id of the proxy that spawned the monster (null for none).
+    void SetProxyId(const UniqueId& id) { proxyId_ = id; }
+    const UniqueId& GetProxyId() const { return proxyId_; }
 
 private:
     void SetSpecialAttack(int index, uint32_t skillId, int timeout, int delay, uint32_t chance, SkillUseRange range);
@@ -141,6 +145,7 @@ private:
     float shortRange_[2] = {0.0f, 4.0f};
     float mediumRange_[2] = {4.0f, 8.0f};
     float longRange_[2] = {8.0f, 16.0f};
+    UniqueId proxyId_;
 };
 
 }  // namespace GAME
