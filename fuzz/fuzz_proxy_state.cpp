@@ -1,0 +1,79 @@
+// A proxy's and an ambush proxy's saved state. The ambush creates its waiting
+// objects from record names in the save: a count larger than the names
+// present restores what is there, a name that names no record is skipped.
+// What was restored writes back into bytes that restore the same again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/BinaryReader.h"
+#include "Engine/Engine.h"
+#include "Engine/ObjectManager.h"
+#include "Game/core/BinaryWriter.h"
+#include "Game/world/ProxyAmbush.h"
+#include "fuzz/FuzzSupport.h"
+
+using namespace GAME;
+
+namespace {
+
+std::vector<uint8_t> Saved(Proxy& proxy) {
+    BinaryWriter writer;
+    proxy.SaveState(writer);
+    return writer.GetBytes();
+}
+
+std::vector<std::string> Names(const ProxyAmbush& ambush) {
+    std::vector<std::string> names;
+    for (uint32_t id : ambush.GetWaitingObjects()) {
+        Object* object = Objects().GetObject(id);
+        FUZZ_CHECK(object != nullptr);
+        names.push_back(object->GetObjectName());
+    }
+    return names;
+}
+
+void PlainProxy(const std::vector<uint8_t>& bytes) {
+    Proxy proxy;
+    BinaryReader reader(bytes);
+    bool restored = proxy.RestoreState(reader);
+    FUZZ_CHECK(restored == (bytes.size() >= 4));
+    if (!restored) return;
+    const bool set = (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0;
+    FUZZ_CHECK(Saved(proxy).size() == 4 && proxy.IsDisabled() == set);
+}
+
+void Ambush(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> written;
+    std::vector<std::string> names;
+    {
+        ProxyAmbush ambush;
+        BinaryReader reader(bytes);
+        if (!ambush.RestoreState(reader)) {
+            FUZZ_CHECK(ambush.GetWaitingObjects().empty());
+            return;
+        }
+        names = Names(ambush);
+        written = Saved(ambush);
+    }
+    ProxyAmbush again;
+    BinaryReader back(written);
+    FUZZ_CHECK(again.RestoreState(back) && back.AtEnd() && Names(again) == names && Saved(again) == written);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool records = [] {
+        Objects().GetRecords().AddRecord("Records/Creatures/Imp.dbr", "Class = Actor\n");
+        return true;
+    }();
+    (void)records;
+    gEngine->ClearLog();
+    const std::vector<uint8_t> bytes(data, data + size);
+    PlainProxy(bytes);
+    Ambush(bytes);
+    Objects().DestroyPendingObjects(-1);
+    return 0;
+}
