@@ -246,6 +246,8 @@ TEST_F(RespawnHealingTest, OneCommandASecondForTheCharactersWithinBindDistance) 
             EXPECT_EQ(near->bonuses[0], 0) << "life type 0";
         }
         EXPECT_TRUE(far->bonuses.empty()) << c.why;
+        gEngine->GetWorld()->RemoveEntity(shrine);  // the next case's monsters are not its business
+        Objects().DestroyObjectEx(shrine, __FILE__, __LINE__);
     }
 }
 
