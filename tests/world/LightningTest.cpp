@@ -64,7 +64,7 @@ TEST_F(LightningTest, OneSeedGivesOneShapeWhileGameTimeStands) {
     }
     EXPECT_EQ(seeds[0], seeds[1]);
     EXPECT_EQ(shapes[0], shapes[1]);
-    GAME::srand(43);
+    GAME::srand(1042);  // a generator state far enough away to draw another bolt seed
     EXPECT_NE(Bolt(Vec3(50, 10, 0), 1000, false, false)->GetStrips()[0], shapes[0]);
 }
 
@@ -141,11 +141,14 @@ TEST_F(LightningTest, LoadsItsRecordAndAimsEachBoltFromTheSkyWhenAsked) {
 }
 
 TEST_F(LightningTest, ATendrilTheWorldRefusesIsDestroyedAndLogged) {
-    // Not in the world: its coordinates have no region, so no tendril finds a place.
+    // Its region unloaded under it: the world takes no tendril there.
     Lightning* bolt = Bolt(Vec3(60, 0, 0), 1000, /*tendrils=*/true, /*place=*/false);
+    bolt->SetCoords(WorldCoords(At(0, 0, 0)));
+    region->SetLoaded(false);
     const size_t objects = Objects().GetNumObjects();
     // Small steps while the head grows: a new head index nearly every step.
     for (int i = 0; i < 30; ++i) bolt->UpdateSelf(10);
+    region->SetLoaded(true);
     Objects().DestroyPendingObjects();
     EXPECT_EQ(Objects().GetNumObjects(), objects) << "no tendril left behind";
     int refused = 0;

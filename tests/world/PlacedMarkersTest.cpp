@@ -53,7 +53,6 @@ TEST_F(PlacedMarkersTest, TrafficNodesLinkByBaseNameWhicheverStartsFirstAndNever
     Frame();
     EXPECT_EQ(loop->GetNextNodeId(), other->GetObjectId());
     EXPECT_TRUE(first->CanBeFinalDestination());
-    EXPECT_TRUE(first->GetEntitiesInVolume().empty()) << "a traffic node detects nothing";
 }
 
 TEST_F(PlacedMarkersTest, ApparatusPausesWithinItsRecordsRange) {

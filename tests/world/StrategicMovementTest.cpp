@@ -23,7 +23,7 @@ namespace GAME::test {
 namespace {
 
 constexpr const char* kLooks =
-    "dormantAnimation = Sleep\nactiveAnimation = Wake\n"
+    "dormantAnimation = Sleep\ndormantAnimationSpeed = 1\nactiveAnimation = Wake\nactiveAnimationSpeed = 1\n"
     "dormantSound = Records/Sounds/Dormant.dbr\ndormantToActiveSound = Records/Sounds/Rise.dbr\n"
     "activeSound = Records/Sounds/Active.dbr\nsound1 = Records/Sounds/Step.dbr\n";
 
@@ -177,7 +177,9 @@ TEST_F(StrategicMovementTest, TheLightFadesInOverItsTimeAndEndsAtFullIntensity) 
             Frame();
             seen.push_back(light->GetIntensity());
         }
-        EXPECT_EQ(seen, c.intensities) << c.why;
+        ASSERT_EQ(seen.size(), c.intensities.size());
+        for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], c.intensities[i], 1e-6) << c.why << " " << i;
+        EXPECT_EQ(seen.back(), 1.0f) << "exactly full: " << c.why;
     }
 }
 
