@@ -1,5 +1,6 @@
 // Lightning bolts (their shape, growth and end, tendrils) and the two light sources.
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,25 @@ TEST_F(LightningTest, LoadsItsRecordAndAimsEachBoltFromTheSkyWhenAsked) {
     }
     EXPECT_EQ(bolt->GetStart(), At(10, 20, 0)) << "20 units above the target";
     EXPECT_EQ(bolt->GetStrips()[0].back(), Vec3(0, -20, 0));
+}
+
+TEST_F(LightningTest, TendrilsSproutAtMostOncePerNewHeadIndex) {
+    Lightning* bolt = Bolt(Vec3(60, 0, 0), 1000, /*tendrils=*/true);
+    auto tendrils = [&] {
+        int count = 0;
+        for (Entity* entity : gEngine->GetWorld()->GetAllEntities())
+            if (entity != bolt && entity->GetClassInfo().IsA(Lightning::classInfo)) ++count;
+        return count;
+    };
+    std::set<int> heads;
+    for (int i = 0; i < 25; ++i) {  // growing: the head moves on
+        gEngine->GetWorld()->Update(10);
+        heads.insert(static_cast<int>(16 * bolt->GetProgress()));
+    }
+    const int grown = tendrils();
+    EXPECT_LE(grown, static_cast<int>(heads.size()));
+    for (int i = 0; i < 20; ++i) gEngine->GetWorld()->Update(10);  // held whole: the head stands
+    EXPECT_EQ(tendrils(), grown) << "no new head index, no new tendril";
 }
 
 TEST_F(LightningTest, ATendrilTheWorldRefusesIsDestroyedAndLogged) {
