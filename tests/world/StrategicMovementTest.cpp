@@ -9,7 +9,9 @@
 #include "Engine/BinaryReader.h"
 #include "Engine/EngineContext.h"
 #include "Engine/EngineRoots.h"
+#include "Engine/GraphicsMesh.h"
 #include "Engine/InstanceGroupManager.h"
+#include "Engine/Level.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/Sound.h"
@@ -205,6 +207,34 @@ TEST_F(StrategicMovementTest, TheSavedStateIsOneWordAndRestoresTheLookAtOnce) {
         EXPECT_FALSE(restored->RestoreState(badReader));
         EXPECT_EQ(restored->GetState(), StrategicMovementBaseState_Active) << "a damaged save changes nothing";
     }
+}
+
+TEST_F(StrategicMovementTest, PathObstaclesFollowTheHitBoxesOfMarkersAndRespawnShrinesOnly) {
+    Level level;
+    region->SetLevel(&level);
+    GraphicsMesh twoBoxes;
+    for (int i = 0; i < 2; ++i) twoBoxes.AddHitBox(OrientedBox{Vec3(1, 1, 1), Coords::Translation(Vec3(i, 0, 0))});
+    const struct {
+        const char* className;
+        size_t obstacles;
+    } cases[] = {
+        {"StrategicMovementMarker", 2},
+        {"StrategicMovementRespawnShrine", 2},
+        {"StrategicMovementTeleportShrine", 0},  // the tile's own: none
+    };
+    for (const auto& c : cases) {
+        AddRecord(std::string("Records/Obstacles/") + c.className + ".dbr", std::string("Class = ") + c.className + "\n");
+        auto* object = Objects().CreateObjectFromFile<StrategicMovementBase>(std::string("Records/Obstacles/") +
+                                                                             c.className + ".dbr");
+        object->GetMeshInstance().SetMesh(&twoBoxes);
+        gEngine->GetWorld()->AddEntity(object, WorldCoords(At(30, 0, 30)));
+        EXPECT_EQ(object->GetNumPathObstacles(), c.obstacles) << c.className;
+        gEngine->GetWorld()->RemoveEntity(object);
+        EXPECT_EQ(object->GetNumPathObstacles(), 0u) << "leaving the level: " << c.className;
+        Objects().DestroyObjectEx(object, __FILE__, __LINE__);
+    }
+    EXPECT_EQ(gEngine->GetNumAttachedObstacles(), 0);
+    region->SetLevel(nullptr);
 }
 
 class RespawnHealingTest : public StrategicMovementTest {
