@@ -9,6 +9,7 @@
 #include "Engine/BinaryReader.h"
 #include "Engine/EngineContext.h"
 #include "Engine/EngineRoots.h"
+#include "Engine/GameInfo.h"
 #include "Engine/GraphicsMesh.h"
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/Level.h"
@@ -63,6 +64,27 @@ protected:
     const UniqueId idA{1, 2, 3, 4};
     const UniqueId idB{5, 6, 7, 8};
 };
+
+TEST_F(StrategicMovementTest, ThePlayersDiscoveriesArePerDifficultyAndTheLastRespawnIsCurrent) {
+    EXPECT_FALSE(player->IsDataChanged());
+    player->AddMarkerUID(idA);
+    player->AddTeleportUID(idA);
+    player->AddRespawnUID(idA);
+    player->AddRespawnUID(idB);
+    EXPECT_TRUE(player->IsDataChanged());
+    EXPECT_TRUE(player->IsMarkerUIDKnown(idA) && player->IsTeleportUIDKnown(idA));
+    EXPECT_TRUE(player->IsRespawnUIDKnown(idA) && player->IsRespawnUIDKnown(idB));
+    EXPECT_TRUE(player->IsCurrentRespawnPoint(idB));
+    EXPECT_FALSE(player->IsCurrentRespawnPoint(idA));
+    EXPECT_FALSE(player->IsMarkerUIDKnown(idB));
+
+    gEngine->GetGameInfo()->SetDifficulty(GameDifficulty_Epic);
+    EXPECT_FALSE(player->IsMarkerUIDKnown(idA));
+    EXPECT_FALSE(player->IsRespawnUIDKnown(idB));
+    EXPECT_FALSE(player->IsCurrentRespawnPoint(idB));
+    gEngine->GetGameInfo()->SetDifficulty(GameDifficulty_Normal);
+    EXPECT_TRUE(player->IsMarkerUIDKnown(idA));
+}
 
 TEST_F(StrategicMovementTest, AKnownTeleportShrineStartsActiveAtOnceWithoutTransitionSounds) {
     player->AddTeleportUID(idA);
