@@ -3,6 +3,7 @@
 // character's action handler, which owns it while it runs.
 #include <cstdint>
 
+#include "Engine/FilterFunction.h"
 #include "Engine/Name.h"
 
 namespace GAME {
@@ -23,14 +24,6 @@ public:
 private:
     uint32_t characterId_;
     bool active_ = true;
-};
-
-// A test on objects of one kind that an owner may keep and apply.
-template <class T>
-class FilterFunction {
-public:
-    virtual ~FilterFunction() = default;
-    virtual bool operator()(const T& object) const = 0;
 };
 
 }  // namespace GAME

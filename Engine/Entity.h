@@ -80,6 +80,11 @@ public:
     // The id that names a placed entity from one load of its level to the next.
     const UniqueId& GetUniqueID() const { return uniqueId_; }
     void SetUniqueID(const UniqueId& id) { uniqueId_ = id; }
+    // Gives an entity placed without one (in the editor) a new unique id.
+    void EnsureUniqueID(int flag) {
+        (void)flag;
+        if (uniqueId_.IsNull()) uniqueId_.Generate();
+    }
     // The radius of the sphere the world's ray queries test against.
     float GetBoundingRadius() const { return boundingRadius_; }
     void SetBoundingRadius(float radius);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Engine/Actor.h"
+#include "Engine/FilterFunction.h"
 #include "Engine/Path.h"
 
 namespace GAME {
@@ -306,6 +307,11 @@ void World::GetEntitiesInFrustum(const WorldFrustum& frustum, const RTTI_ClassIn
 void World::GetEntities(std::vector<Entity*>& out, int) const {
     for (Entity* entity : entities_)
         if (entity) out.push_back(entity);
+}
+
+void World::GetEntities(std::vector<Entity*>& out, const FilterFunction<Entity>& filter, int) const {
+    for (Entity* entity : entities_)
+        if (entity && filter(entity)) out.push_back(entity);
 }
 
 Region* World::GetRegionContainingPoint(const IntVec3& point) const {

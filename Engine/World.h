@@ -12,6 +12,8 @@
 namespace GAME {
 
 class DynamicObstacle;
+template <class T>
+class FilterFunction;
 class Path;
 struct PathGenerationParams;
 
@@ -59,6 +61,8 @@ public:
                          int querySurface = 100, bool flag = true) const;
     // Every entity in the world.
     void GetEntities(std::vector<Entity*>& out, int listType = 2) const;
+    // Every entity in the world that the filter accepts, in the order of placement.
+    void GetEntities(std::vector<Entity*>& out, const FilterFunction<Entity>& filter, int listType) const;
     // The first region (by addition) whose box holds the integer world point, or null.
     Region* GetRegionContainingPoint(const IntVec3& point) const;
     // The regions a frustum reaches from a region; the stand-in has no region

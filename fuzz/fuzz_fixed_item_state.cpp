@@ -1,6 +1,6 @@
-// A fixed item's saved state and a teleport's replication, read from the same
-// payload. A read that fails changes nothing; one that succeeds writes back
-// into bytes that read the same again.
+// A fixed item's and a map marker's saved state and a teleport's replication,
+// read from the same payload. A read that fails changes nothing; one that
+// succeeds writes back into bytes that read the same again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,13 +10,15 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Game/core/BinaryWriter.h"
 #include "Game/world/FixedItemTeleport.h"
+#include "Game/world/StrategicMovement.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace GAME;
 
 namespace {
 
-std::vector<uint8_t> Saved(FixedItem& item) {
+template <class T>
+std::vector<uint8_t> Saved(T& item) {
     BinaryWriter writer;
     item.SaveState(writer);
     return writer.GetBytes();
@@ -32,6 +34,20 @@ void SavedState(const std::vector<uint8_t>& bytes) {
     }
     const std::vector<uint8_t> written = Saved(item);
     FixedItem again;
+    BinaryReader back(written);
+    FUZZ_CHECK(again.RestoreState(back) && back.AtEnd() && Saved(again) == written);
+}
+
+void StrategicState(const std::vector<uint8_t>& bytes) {
+    StrategicMovementMarker marker;
+    const std::vector<uint8_t> before = Saved(marker);
+    BinaryReader reader(bytes);
+    if (!marker.RestoreState(reader)) {
+        FUZZ_CHECK(Saved(marker) == before);
+        return;
+    }
+    const std::vector<uint8_t> written = Saved(marker);
+    StrategicMovementMarker again;
     BinaryReader back(written);
     FUZZ_CHECK(again.RestoreState(back) && back.AtEnd() && Saved(again) == written);
 }
@@ -58,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gEngine->ClearLog();
     const std::vector<uint8_t> bytes(data, data + size);
     SavedState(bytes);
+    StrategicState(bytes);
     Replication(bytes);
     return 0;
 }

@@ -34,7 +34,32 @@ public:
     void GiveToken(const std::string& token);
     void RemoveToken(const std::string& token);
 
+    // Map markers, respawn points and teleports the player has discovered,
+    // kept per game difficulty; each answer reads the current difficulty's.
+    bool IsMarkerUIDKnown(const UniqueId& id) const;
+    void AddMarkerUID(const UniqueId& id);
+    bool IsRespawnUIDKnown(const UniqueId& id) const;
+    bool IsCurrentRespawnPoint(const UniqueId& id) const;
+    // Also makes the point the current respawn point.
+    void AddRespawnUID(const UniqueId& id);
+    bool IsTeleportUIDKnown(const UniqueId& id) const;
+    void AddTeleportUID(const UniqueId& id);
+    // Set whenever a discovery changes what the player would save.
+    bool IsDataChanged() const { return dataChanged_; }
+    void SetDataChanged(bool changed) { dataChanged_ = changed; }
+
 private:
+    struct Discoveries {
+        std::vector<UniqueId> markers;
+        std::vector<UniqueId> respawns;
+        std::vector<UniqueId> teleports;
+        UniqueId currentRespawn;
+    };
+    Discoveries& Current();
+    const Discoveries& Current() const;
+
+    Discoveries discoveries_[3];
+    bool dataChanged_ = false;
     std::u16string name_;
     std::string playerTexture_;
     std::vector<std::string> tokens_;

@@ -6,6 +6,7 @@
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/world/FixedItemCommands.h"
+#include "Game/world/StrategicMovement.h"
 
 namespace GAME {
 
@@ -151,6 +152,8 @@ template <>
 constexpr CommandMaker kCommandMaker<FixedItemTargetConfigCmdPacket> = &MakeFixedItemTargetConfigCmd;
 template <>
 constexpr CommandMaker kCommandMaker<FixedItemSkillTargetConfigCmdPacket> = &MakeFixedItemSkillTargetConfigCmd;
+template <>
+constexpr CommandMaker kCommandMaker<StrategicMovementTargetConfigCmdPacket> = &MakeStrategicMovementTargetConfigCmd;
 
 template <class Packet>
 PacketEntry EntryOf() {

@@ -6,6 +6,10 @@ namespace GAME {
 
 class PatrolPoint : public Actor {
     GAME_DECLARE_CLASS()
+public:
+    PatrolPoint();
+    ~PatrolPoint() override;
+    void InitialUpdate() override;
 };
 
 }  // namespace GAME

@@ -14,6 +14,7 @@
 #include "Engine/EngineContext.h"
 #include "Engine/EngineRoots.h"
 #include "Engine/PacketRegistry.h"
+#include "Engine/Tile.h"
 
 namespace GAME::test {
 namespace {

@@ -1,0 +1,73 @@
+#include "Game/world/PlacedMarkers.h"
+
+#include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
+#include "Engine/LocalizationManager.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(AreaOfInterest, Actor)
+GAME_DEFINE_CLASS(HallOfFameCamera, Actor)
+GAME_DEFINE_CLASS(HallOfFameStand, Actor)
+GAME_DEFINE_CLASS(PlayerSpawnPoint, Actor)
+GAME_DEFINE_CLASS(ScriptPoint, Actor)
+
+AreaOfInterest::AreaOfInterest() { SetVisibility(gEngine->IsEditor()); }
+
+void AreaOfInterest::Load(const LoadTable& table) {
+    Actor::Load(table);
+    radius_ = table.GetFloat("radius", 1.0f);
+    areaDescription_ = table.GetString("AreaDescription", "");
+    SetTintColor(Color{1.0f, 0.25f, 0.5f, 1.0f});
+}
+
+void AreaOfInterest::InitialUpdate() {
+    Actor::InitialUpdate();
+    if (gEngine->IsEditor()) SetScale(radius_);
+}
+
+void AreaOfInterest::AppendDetailMapData(std::vector<MinimapGameNugget>& out) {
+    const LocalizationManager* text = LocalizationManager::Instance();
+    MinimapGameNugget nugget;
+    nugget.type = 6;
+    nugget.name = text->Format("SimpleStringFormat", text->Format(areaDescription_.c_str()));
+    nugget.position = GetPosition();
+    nugget.direction = GetCoords().GetRegionCoords().zAxis;
+    out.push_back(nugget);
+}
+
+void HallOfFameCamera::InitialUpdate() {
+    Actor::InitialUpdate();
+    SetVisibility(gEngine->IsEditor());
+}
+
+void HallOfFameStand::InitialUpdate() {
+    Actor::InitialUpdate();
+    SetVisibility(gEngine->IsEditor());
+}
+
+void PlayerSpawnPoint::InitialUpdate() {
+    Actor::InitialUpdate();
+    SetVisibility(gEngine->IsEditor());
+}
+
+void ScriptPoint::Load(const LoadTable& table) {
+    ForceDefaultMeshFile("System/Meshes/Sphere.msh");
+    Actor::Load(table);
+    scriptCharacter_ = table.GetString("scriptCharacter", "");
+    sequenceNumber_ = table.GetInt("sequenceNum", 0);
+}
+
+void ScriptPoint::InitialUpdate() {
+    Actor::InitialUpdate();
+    SetVisibility(gEngine->IsEditor());
+}
+
+OrientedBox ScriptPoint::GetCollisionBox(int) const { return {Vec3(), Coords()}; }
+
+AxisAlignedBox ScriptPoint::GetObjectSpaceBoundingBox() const {
+    float r = GetRadius();
+    return {Vec3(), Vec3(r, r, r)};
+}
+
+}  // namespace GAME
