@@ -5,12 +5,23 @@
 #include "Engine/LoadTable.h"
 #include "Engine/NetPacket.h"
 #include "Engine/NetworkConnectionManager.h"
+#include "Engine/PhysicsRagDoll.h"
 
 namespace GAME {
 
 GAME_DEFINE_CLASS(Actor, Entity)
 
+Actor::Actor() = default;
 Actor::~Actor() = default;
+
+void Actor::CreatePhysicsObject() {
+    if (!HasPhysicsObject()) rigidBody_ = true;
+}
+
+void Actor::SetRagDoll(std::unique_ptr<PhysicsRagDoll> ragDoll) {
+    rigidBody_ = false;
+    ragDoll_ = std::move(ragDoll);
+}
 
 void Actor::Load(const LoadTable& table) {
     Entity::Load(table);

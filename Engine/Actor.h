@@ -14,6 +14,7 @@ namespace GAME {
 
 class GraphicsAnim;
 class NetPacket;
+class PhysicsRagDoll;
 
 // A one-shot order addressed to one actor, run on the side that owns it.
 class ActorConfigCommand {
@@ -37,7 +38,7 @@ private:
 class Actor : public Entity {
     GAME_DECLARE_CLASS()
 public:
-    Actor() = default;
+    Actor();
     ~Actor() override;
     // Reads the description tag ("description").
     void Load(const LoadTable& table) override;
@@ -103,6 +104,12 @@ public:
     // Whether the actor's mesh came with the rigid bodies a rag doll needs.
     bool HasRigidBodyData() const { return rigidBodyData_; }
     void SetRigidBodyData(bool has) { rigidBodyData_ = has; }
+    // The physics body, made once by CreatePhysicsObject: a single rigid body
+    // by default, or a rag doll the subclass hands over.
+    bool HasPhysicsObject() const { return rigidBody_ || ragDoll_; }
+    bool HasRigidBody() const { return rigidBody_; }
+    PhysicsRagDoll* GetRagDoll() const { return ragDoll_.get(); }
+    void CreatePhysicsObject() override;
     // The text tag of the actor's name ("description" in its record).
     const std::string& GetDescriptionTag() const { return descriptionTag_; }
     void SetDescriptionTag(const std::string& tag) { descriptionTag_ = tag; }
@@ -169,6 +176,10 @@ public:
     void ForceDefaultMeshFile(const std::string& mesh) { defaultMesh_ = mesh; }
     const std::string& GetDefaultMeshFile() const { return defaultMesh_; }
 
+protected:
+    void SetRigidBody() { rigidBody_ = true; }
+    void SetRagDoll(std::unique_ptr<PhysicsRagDoll> ragDoll);
+
 private:
     unsigned lastFrameRendered_ = 0;
     float radius_ = 0.5f;
@@ -195,6 +206,8 @@ private:
     float height_ = 1.0f;
     Vec3 motion_;
     bool rigidBodyData_ = false;
+    bool rigidBody_ = false;
+    std::unique_ptr<PhysicsRagDoll> ragDoll_;
     Vec3 meshHalfSize_{0.5f, 0.5f, 0.5f};
 };
 

@@ -125,6 +125,20 @@ public:
     }
     bool operator==(const WorldCoords& o) const { return region_ == o.region_ && coords_ == o.coords_; }
 
+    // Moves the origin within the region.
+    void Translate(const Vec3& delta) { coords_.origin += delta; }
+    // Turns the frame in place by angle (radians) about a unit axis.
+    void Rotate(const Vec3& axis, float angle);
+    // Turns the frame, origin included, by angle (radians) about a unit axis
+    // through the point; the frame stays in its own region.
+    void RotateAroundPoint(const WorldVec3& point, const Vec3& axis, float angle);
+    // The frame t of the way from a (0) to b (1), in a's region: origins
+    // blended linearly, axes blended and made orthonormal again.
+    static WorldCoords Lerp(const WorldCoords& a, const WorldCoords& b, float t);
+    // At position, facing the target (leaning up or down towards it).
+    static WorldCoords LookAt(const WorldVec3& position, const WorldVec3& target, const Vec3& up) {
+        return WorldCoords(position.GetRegion(), Coords::LookDirection(position.GetRegionPosition(), target - position, up));
+    }
     // At position, facing the target across the ground (no lean up or down).
     // The caller makes sure the two differ across the ground.
     static WorldCoords LookAtNoLean(const WorldVec3& position, const WorldVec3& target, const Vec3& up) {

@@ -63,6 +63,7 @@ bool HostSession::Find(Signature*& out, const char* symbol) {
 bool HostSession::Bind() {
     Find(setUI_, "_ZN4GAME10GameEngine5SetUIEPNS_15GameUIInterfaceE");
     Find(update_, "_ZN4GAME10GameEngine6UpdateEi");
+    Find(fixup_, "_ZN4GAME23InterpenetrationManager24FixupCharacterCollisionsERKNS_10GameCameraE");
     Find(numNotifications_, "_ZN4GAME10GameEngine19GetNumNotificationsEv");
     Find(takeNotification_, "_ZN4GAME10GameEngine19TakeTopNotificationEv");
     Find(askForPortal_, "_ZN4GAME10GameEngine23CreateFixedItemTeleportEv");
@@ -95,6 +96,7 @@ void HostSession::Stop() {
 
 void HostSession::Frame(int frame, int frameMs) {
     update_(&Game(), frameMs);
+    fixup_(&interpenetration_, Game().GetCamera());
     // The user's requests in the first frames.
     switch (frame) {
         case 1:

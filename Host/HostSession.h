@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Game/characters/InterpenetrationManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameUIInterface.h"
 #include "Host/ModuleLoader.h"
@@ -51,8 +52,9 @@ public:
     void Start();
     // Destroys the local player: the module's objects must go before the module does.
     void Stop();
-    // The game engine's frame, then what the user does in it, then what the
-    // interface shows: notifications and questions (each answered yes).
+    // The game engine's frame, the characters in view pushed apart, then what
+    // the user does in it, then what the interface shows: notifications and
+    // questions (each answered yes).
     void Frame(int frame, int frameMs);
 
 private:
@@ -67,9 +69,11 @@ private:
     HostUI ui_;
     std::string error_;
     uint32_t playerId_ = 0;
+    GAME::InterpenetrationManager interpenetration_;
 
     void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;
     void (*update_)(GAME::GameEngine*, int) = nullptr;
+    void (*fixup_)(GAME::InterpenetrationManager*, const GAME::GameCamera&) = nullptr;
     int (*numNotifications_)(GAME::GameEngine*) = nullptr;
     GAME::UINotification (*takeNotification_)(GAME::GameEngine*) = nullptr;
     void (*askForPortal_)(GAME::GameEngine*) = nullptr;

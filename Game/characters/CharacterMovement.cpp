@@ -224,7 +224,10 @@ void Character::TeleportToLocation(const WorldCoords& coords) {
         return;
     }
     CharacterStopMoving();
-    gEngine->GetWorld()->SetCoords(this, coords);
+    WorldCoords placed = coords;
+    WorldVec3 position = placed.GetPosition();
+    if (position.PutOnFloor()) placed.SetPosition(position);
+    gEngine->GetWorld()->SetCoords(this, placed);
     movementManager_->Reset();
 }
 
@@ -303,7 +306,13 @@ void Character::SetExtentsSmall() {
     SetRadius(GetRadius() - 1.0f);
 }
 
-void Character::CreatePhysicsObject() { Actor::CreatePhysicsObject(); }
+void Character::CreatePhysicsObject() {
+    if (HasPhysicsObject()) return;
+    if (GetPhysicsType() == 3)
+        SetRagDoll(std::make_unique<CharacterRagDoll>(this));
+    else
+        SetRigidBody();
+}
 
 // --- Controller forwards ---
 

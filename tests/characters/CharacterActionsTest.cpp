@@ -186,14 +186,26 @@ TEST_F(CharacterActionsTest, AnAttackStartsItsSkillOrFinishesAndCancelsItWhenItE
         << "the replaced attack cancels its skill, the failed one finishes";
 }
 
+// Keeps the id the die action agreed for the object it would create.
+class IdTakingDeathHandler : public DeathHandler {
+public:
+    using DeathHandler::DeathHandler;
+    bool NeedsObjectId() const override { return true; }
+    void SetObjectId(uint32_t id) override { objectId = id; }
+    uint32_t objectId = 0;
+};
+
 TEST_F(CharacterActionsTest, DeathHandsTheIdsToTheHandlersThatNeedOneAndCountsADeath) {
-    AddRecord("Records/Creatures/Spawned.dbr", "Class = Character\n");
     auto* c = Make({});
     DeathHandlerList& handlers = *c->GetDeathHandlerList();
     handlers.AddHandler(new DefaultDeathHandler(c));
-    handlers.AddHandler(new SpawnActorDeathHandler(c));
-    handlers.AddHandler(new SpawnActorDeathHandler(c));
+    auto* first = new IdTakingDeathHandler(c);
+    handlers.AddHandler(first);
+    auto* second = new IdTakingDeathHandler(c);
+    handlers.AddHandler(second);
     EXPECT_TRUE(Run(c, new DieAction(c->GetObjectId(), {71, 72})));
+    EXPECT_EQ(first->objectId, 71u) << "the ids go in order to the handlers that need one";
+    EXPECT_EQ(second->objectId, 72u);
     EXPECT_EQ(c->GetLifeState(), LifeState_Dying);
     EXPECT_EQ(c->GetActionState(), ActionState_Dying);
     EXPECT_TRUE(handlers.IsStarted());

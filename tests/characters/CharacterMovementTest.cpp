@@ -12,6 +12,7 @@
 #include "Game/characters/Npc.h"
 #include "Game/characters/Player.h"
 #include "Game/characters/SlotManager.h"
+#include "Game/characters/Team.h"
 #include "Game/core/GameCamera.h"
 #include "tests/characters/AnimationTestSupport.h"
 #include "Game/core/ModuleEntry.h"
@@ -64,6 +65,62 @@ TEST_F(CharacterMovementTest, PathTargetsJumpCountAsReachedOrGiveAPath) {
     ASSERT_NE(m.GetPath(), nullptr);
     EXPECT_EQ(gEngine->GetWorld()->GetPathSearches().back().limit, 30);
     EXPECT_FALSE(m.SetNewPathTarget(At(10, 10), WorldVec3(nullptr, Vec3(50, 0, 50)), already)) << "no region";
+}
+
+TEST_F(CharacterMovementTest, APursuitKeepsItsPathUntilTheTargetStraysByMoreThanATwentiethOfTheWay) {
+    Character* hunter = Make(10, 10);
+    Character* prey = Make(40, 10);
+    hunter->SetTeam(TeamManager::DefaultPlayerTeam());
+    prey->SetTeam(TeamManager::DefaultMonsterTeam());
+    hunter->SetCurrentAttackTarget(prey->GetObjectId(), prey->GetPathPosition(), 0);
+    hunter->MoveTo(hunter->GetMoveToPoint(prey->GetObjectId(), 0, prey->GetPathPosition()), 250.0f);
+    ASSERT_EQ(hunter->GetActionState(), ActionState_Move);
+    EXPECT_EQ(hunter->GetPathTarget(), At(39, 10)) << "short of the prey by both extents";
+
+    prey->SetPathPosition(At(40.5f, 10));
+    hunter->UpdatePath();
+    EXPECT_EQ(hunter->GetPathTarget(), At(39, 10)) << "0.5 off is within 0.05 of the 29.5 still to go";
+    prey->SetPathPosition(At(45, 10));
+    hunter->UpdatePath();
+    EXPECT_EQ(hunter->GetPathTarget(), At(44, 10)) << "5 off: a new path";
+
+    prey->SetLifeState(LifeState_Dead);
+    prey->SetPathPosition(At(60, 10));
+    hunter->UpdatePath();
+    EXPECT_EQ(hunter->GetPathTarget(), At(44, 10)) << "a dead target is no longer pursued";
+}
+
+TEST_F(CharacterMovementTest, AMovingCharacterSetBackOnItsWayKeepsItsTarget) {
+    Character* c = Make(10, 10);
+    c->UpdatePathPosition(At(15, 10));
+    EXPECT_EQ(c->GetPathPosition(), At(10, 10)) << "standing: nothing to correct";
+
+    c->MoveTo(At(30, 10), 250.0f);
+    ASSERT_EQ(c->GetActionState(), ActionState_Move);
+    c->UpdatePathPosition(At(10.4f, 10));
+    EXPECT_EQ(c->GetPathPosition(), At(10, 10)) << "within 0.5: kept";
+    c->UpdatePathPosition(At(12, 10));
+    EXPECT_EQ(c->GetPathPosition(), At(12, 10)) << "a new path from the given position";
+    EXPECT_EQ(c->GetPathTarget(), At(30, 10)) << "to the same target";
+}
+
+TEST_F(CharacterMovementTest, ATeleportOfItsOwnLandsOnTheFloorAndTheBodyIsMadeOnceByPhysicsType) {
+    Character* c = Make(10, 10);
+    c->TeleportToLocation(WorldCoords(WorldVec3(region, Vec3(20, 3, 20))));
+    EXPECT_EQ(c->GetPosition(), At(20, 20)) << "no controller: put on the floor";
+
+    c->CreatePhysicsObject();
+    EXPECT_TRUE(c->HasRigidBody());
+    EXPECT_EQ(c->GetRagDoll(), nullptr);
+    Character* limp = Make(14, 10);
+    limp->SetPhysicsType(3);
+    limp->CreatePhysicsObject();
+    PhysicsRagDoll* made = limp->GetRagDoll();
+    EXPECT_NE(dynamic_cast<CharacterRagDoll*>(made), nullptr) << "physics type 3: a rag doll";
+    EXPECT_FALSE(limp->HasRigidBody());
+    limp->SetPhysicsType(0);
+    limp->CreatePhysicsObject();
+    EXPECT_EQ(limp->GetRagDoll(), made) << "made once";
 }
 
 TEST_F(CharacterMovementTest, SpeedSlowsNearThePathsEndButNeverBelowOne) {

@@ -76,7 +76,7 @@ TEST_F(TeleportActivityTest, LocalServerCoversLoadsAndUncovers) {
     EXPECT_EQ(CountState(frames, 4), 0) << "the server clears both marks at once";
     EXPECT_EQ(frames.back().state, 5);
 
-    EXPECT_EQ(player->GetPosition(), At(100, 5, 200)) << "placed by its own teleport";
+    EXPECT_EQ(player->GetPosition(), At(100, 0, 200)) << "placed by its own teleport, on the floor";
     EXPECT_FALSE(player->IsInvincible());
     EXPECT_FALSE(player->IsTeleporting());
     EXPECT_FALSE(gEngine->IsTeleportMode());

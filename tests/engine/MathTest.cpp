@@ -2,6 +2,7 @@
 
 #include "Engine/Math.h"
 #include "Engine/PathShapes.h"
+#include "Engine/Region.h"
 
 namespace GAME::test {
 namespace {
@@ -50,6 +51,32 @@ TEST(Coords, RotationsAndFacings) {
     ExpectVecNear(along.TransformPoint(Vec3(0, 0, 1)), Vec3(3, 0, 0));
 
     ExpectVecNear(Ray(Vec3(1, 0, 0), Vec3(0, 2, 0)).GetPoint(1.5f), Vec3(1, 3, 0));
+}
+
+TEST(WorldCoords, TurnsAboutPointsAndBlendsBetweenFrames) {
+    Region region(1, IntVec3(0, 0, 0));
+    const Vec3 up(0, 1, 0);
+    const float quarter = 1.5707964f;
+
+    WorldCoords turned(&region, Coords::Translation(Vec3(3, 0, 2)));
+    turned.RotateAroundPoint(WorldVec3(&region, Vec3(2, 0, 2)), up, quarter);
+    ExpectVecNear(turned.GetRegionCoords().origin, Vec3(2, 0, 1), "one unit along x becomes one unit along -z");
+    ExpectVecNear(turned.GetRegionCoords().zAxis, Vec3(1, 0, 0), "the frame turns with it");
+
+    WorldCoords facingX(&region, Coords::LookDirection(Vec3(10, 0, 0), Vec3(1, 0, 0), up));
+    WorldCoords facingZ(&region, Coords::LookDirection(Vec3(0, 0, 0), Vec3(0, 0, 1), up));
+    WorldCoords half = WorldCoords::Lerp(facingZ, facingX, 0.5f);
+    ExpectVecNear(half.GetRegionCoords().origin, Vec3(5, 0, 0));
+    ExpectVecNear(half.GetRegionCoords().zAxis, Vec3(0.70710677f, 0, 0.70710677f), "half-way round");
+    ExpectVecNear(half.GetRegionCoords().yAxis, up);
+    EXPECT_EQ(WorldCoords::Lerp(facingZ, facingX, 1.0f).GetRegionCoords().zAxis, Vec3(1, 0, 0));
+
+    WorldCoords facingBack(&region, Coords::LookDirection(Vec3(0, 0, 0), Vec3(0, 0, -1), up));
+    ExpectVecNear(WorldCoords::Lerp(facingZ, facingBack, 0.5f).GetRegionCoords().zAxis, Vec3(0, 0, -1),
+                  "opposite facings blend through nothing: the nearer end's frame holds");
+
+    WorldCoords look = WorldCoords::LookAt(WorldVec3(&region, Vec3(0, 0, 0)), WorldVec3(&region, Vec3(0, 3, 4)), up);
+    ExpectVecNear(look.GetRegionCoords().zAxis, Vec3(0, 0.6f, 0.8f), "leans up towards the target");
 }
 
 TEST(Rect, ContainsItsEdges) {
