@@ -60,6 +60,7 @@ float TrajectorySpeed(float d, float h, float angle) {
 ProjectileBase::ProjectileBase() { SetGravityEnabled(false); }
 
 ProjectileBase::~ProjectileBase() {
+    DestroyTrails();
     DestroyById(hitSoundId_);
     DestroyById(explodingHitSoundId_);
     DestroyById(swipeSoundId_);

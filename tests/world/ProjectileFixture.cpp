@@ -37,8 +37,9 @@ ProjectileInfo ProjectileTest::Info(const WorldVec3& from, const WorldVec3& to) 
     info.skillId = skill->GetObjectId();
     info.ownerId = caster->GetObjectId();
     info.coords = WorldCoords(from);
-    if ((to - from).LengthSquared() > 0.0f)
-        info.coords = WorldCoords(region, Coords::LookDirection(from.GetRegionPosition(), to - from, Vec3(0, 1, 0)));
+    const Vec3 way = to - from;
+    if (way.x != 0.0f || way.z != 0.0f)  // straight up or down keeps the identity
+        info.coords = WorldCoords(from.GetRegion(), Coords::LookDirection(from.GetRegionPosition(), way, Vec3(0, 1, 0)));
     info.targetPoint = to;
     info.team = caster->GetTeam();
     return info;

@@ -51,6 +51,19 @@ TEST_F(ProjectileKindsTest, AnArrowSinksInWaterAndSticksElsewhere) {
     EXPECT_TRUE(stuck->IsDeleted());
 }
 
+TEST_F(ProjectileKindsTest, AProjectileTheWorldRefusesIsLoggedAndDestroyed) {
+    Region* closed = gEngine->GetWorld()->AddRegion(2, IntVec3(1000, 0, 0));
+    closed->SetLoaded(false);
+    ProjectileInfo info = Info(At(0, 1, 0), At(0, 1, 5));
+    info.coords = WorldCoords(WorldVec3(closed, Vec3(1, 1, 1)));
+    auto* arrow = Launch<ProjectileArrowLike>("Records/P/Arrow.dbr", info);
+    const uint32_t id = arrow->GetObjectId();
+    EXPECT_EQ(arrow->GetState(), ProjectileArrowLike::Unlaunched);
+    EXPECT_TRUE(log.Contains("Projectile (Records/P/Arrow.dbr) could not enter the world"));
+    Frames(1, 0);
+    EXPECT_FALSE(Exists(id)) << "not left registered";
+}
+
 TEST_F(ProjectileKindsTest, AnAimPointTooCloseLeavesTheArrowOnItsFacing) {
     // Facing +x, the aim point 0.5 ahead on z (raised 1 to the arrow's height).
     ProjectileInfo info = Info(At(0, 1, 0), At(5, 1, 0));
@@ -83,7 +96,9 @@ TEST_F(ProjectileKindsTest, APiercingArrowFliesOnUntilItsDistance) {
         int frames = 0;
         while (arrow->GetState() == ProjectileArrowLike::Flying && frames++ < 100) Frames(1, 50);
         EXPECT_EQ(skill->AllHitIds(), c.hit) << c.why;
-        if (c.piercing > 0) EXPECT_GE(arrow->GetPosition().GetRegionPosition().z, 8.0f) << "its distance flown";
+        if (c.piercing > 0) {
+            EXPECT_GE(arrow->GetPosition().GetRegionPosition().z, 8.0f) << "its distance flown";
+        }
         EXPECT_EQ(arrow->GetStopCountdown(), c.piercing > 0 ? 300 : 500) << "miss time out of range, hit time on a hit";
     }
 }
@@ -94,11 +109,12 @@ TEST_F(ProjectileKindsTest, AHarmlessGrenadeHitsNobodyInFlightAndBurstsAtRest) {
         Monster* inTheWay = Foe(0, 1.5f);
         inTheWay->SetBoundingRadius(3.0f);
         Frames(1, 0);
-        AddRecord("Records/P/Grenade2.dbr", std::string("Class = ProjectileGrenade\nprojectileVelocity = 10\n"
+        const std::string path = harmless ? "Records/P/Harmless.dbr" : "Records/P/Harmful.dbr";
+        AddRecord(path, std::string("Class = ProjectileGrenade\nprojectileVelocity = 10\n"
                                                         "launchAngle = 45\nprojectileBounceSound = Records/P/Bounce.dbr\n"
                                                         "harmlessInFlight = ") +
                                                 (harmless ? "1" : "0") + "\n");
-        auto* g = Launch<ProjectileGrenade>("Records/P/Grenade2.dbr", Info(At(0, 0.5f, 0), At(0, 0, 10)), 3.0f);
+        auto* g = Launch<ProjectileGrenade>(path, Info(At(0, 0.5f, 0), At(0, 0, 10)), 3.0f);
         const uint32_t id = g->GetObjectId();
         Frames(2, 50);
         if (!harmless) {
