@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Engine/PhysicsEngine.h"
+#include "Engine/GraphicsMesh.h"
+#include "Engine/WeaponTrail.h"
 #include "Engine/Sound.h"
 #include "Game/core/MathUtility.h"
 #include "Game/world/ProjectileKinds.h"
@@ -246,6 +247,43 @@ TEST_F(ProjectileBaseTest, TheClosestTargetAndTheHitPoint) {
               a->GetObjectId());
     EXPECT_EQ(p->FindClosestTarget({dead->GetObjectId(), 999}, At(0, 0, 0)), 0u) << "no live character";
     EXPECT_EQ(p->GetHitPoint(*a), At(4, 0, 0)) << "without a \"Target\" attach point: its position";
+}
+
+TEST_F(ProjectileBaseTest, WeaponTrailsFollowTheAnchorsTheMeshHas) {
+    AddRecord("Records/P/Trail.dbr", "Class = WeaponTrail\n");
+    AddRecord("Records/P/Trailed.dbr", "Class = ProjectileBase\nprojectileWeaponTrail = Records/P/Trail.dbr\n");
+    struct Case {
+        std::vector<Vec3> anchors;  // Anchor1, Anchor3
+        int trails;
+        const char* why;
+    } cases[] = {
+        {{}, 0, "a mesh without anchors"},
+        {{Vec3(0, 0, 0), Vec3(0, 1, 0)}, 0, "Anchor1 at the origin"},
+        {{Vec3(0, 0, 1), Vec3(0, 0, 0)}, 1, "Anchor3 at the origin"},
+        {{Vec3(0, 0, 1), Vec3(0, 0, -1)}, 2, "both anchors"},
+    };
+    for (const Case& c : cases) {
+        GraphicsMesh mesh;
+        if (!c.anchors.empty()) {
+            mesh.AddAttachPoint("Anchor1", Coords::Translation(c.anchors[0]));
+            mesh.AddAttachPoint("Anchor3", Coords::Translation(c.anchors[1]));
+        }
+        ProjectileBase* p = Make("Records/P/Trailed.dbr");
+        p->GetMeshInstance().SetMesh(&mesh);
+        gEngine->GetWorld()->AddEntity(p, WorldCoords(At(3, 1, 3)));
+        Frames(1, 16);  // the first update switches the trails on
+        ASSERT_EQ(p->GetNumWeaponTrails(), c.trails) << c.why;
+        for (int i = 0; i < c.trails; ++i) {
+            auto* trail = Objects().GetObject<WeaponTrail>(p->GetWeaponTrailId(i));
+            ASSERT_NE(trail, nullptr) << c.why;
+            EXPECT_TRUE(trail->IsRunning()) << c.why;
+            EXPECT_EQ(trail->GetPointSetIndex(), i) << c.why;
+            EXPECT_EQ(trail->GetAttachParent(), p) << c.why;
+        }
+        p->GetMeshInstance().SetMesh(static_cast<const GraphicsMesh*>(nullptr));
+        p->DeleteProjectile();
+        Frames(1, 0);
+    }
 }
 
 }  // namespace
