@@ -476,8 +476,7 @@ void ProjectileBase::GetTargetsAlongPath(std::vector<uint32_t>& out, bool single
         std::vector<uint32_t> found;
         gGameEngine->GetTargetsAlongRay(info_.team, WorldRay(launchPoint_, direction), length, found, info_.ownerId,
                                         info_.targetFilterFlag);
-        if (single && !found.empty()) found.resize(1);
-        out.insert(out.end(), found.begin(), found.end());
+        if (!found.empty()) out.insert(out.end(), found.begin(), single ? found.begin() + 1 : found.end());
     }
     launchPoint_ = to;
 }
