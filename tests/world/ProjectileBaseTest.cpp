@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Engine/GraphicsMesh.h"
+#include "Game/attributes/DurationDamageManager.h"
 #include "Engine/WeaponTrail.h"
 #include "Engine/Sound.h"
 #include "Game/core/MathUtility.h"
@@ -235,6 +236,25 @@ TEST_F(ProjectileBaseTest, TheCastersFoesNearbyAreWarnedUntilTheCasterDies) {
     EXPECT_EQ(foe->log.Named("ProjectileNotification").size(), warned) << "a dead caster warns nobody";
     p->CollisionCallback(CollisionData());
     EXPECT_TRUE(casterLog->log.Named("ProjectileCollisionCallback").empty()) << "nor hears of collisions";
+}
+
+TEST_F(ProjectileBaseTest, AFumblingCasterThrowsItsProjectileOffAim) {
+    AddRecord("Records/P/Bolt.dbr", "Class = ProjectileFireballLike\nprojectileVelocity = 10\nprojectileDistance = 100\n");
+    DurationDamageManager& dot = caster->GetDurationDamageMgr();
+    dot.AddFixedDamage(CombatAttributeType::ProjectileFumble, 100, 10);
+    dot.EndAttack();
+    ASSERT_EQ(caster->GetProjectileFumbleDamage(), 100.0f);
+    auto offAim = [&] {
+        auto* p = Launch<ProjectileFireballLike>("Records/P/Bolt.dbr", Info(At(0, 1, 0), At(0, 0, 20)));
+        const Vec3 v = p->GetLinearVelocity();
+        return std::acos(std::clamp(v.z / v.Length(), -1.0f, 1.0f)) * 57.29578f;
+    };
+    const float off = offAim();
+    EXPECT_GT(off, 10.0f) << "turned 10 to 20 degrees across and 5 to 10 up or down";
+    EXPECT_LT(off, 23.0f);
+    EXPECT_FLOAT_EQ(offAim(), off) << "the projectile's own seed decides";
+    caster->SetLifeState(LifeState_Dead);
+    EXPECT_LT(offAim(), 0.01f) << "a dead caster fumbles nothing";
 }
 
 TEST_F(ProjectileBaseTest, TheClosestTargetAndTheHitPoint) {
