@@ -2,6 +2,8 @@
 // pierce or turn to their facing, grenades, area pulses and ground-hugging spells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Engine/CollisionData.h"
 #include "Engine/Sound.h"
 #include "Game/world/ProjectileKinds.h"
@@ -184,6 +186,35 @@ TEST_F(ProjectileKindsTest, TheTerrainFollowerKeepsItsHeightWithinTheBand) {
         p->UpdateSelf(0);
         EXPECT_NEAR(p->GetPosition().GetRegionPosition().y, s.y, 1e-4f) << s.why;
     }
+}
+
+TEST_F(ProjectileKindsTest, AFireballBurstsAndScattersShardsThatSpareItsVictim) {
+    AddRecord("Records/P/Fireball.dbr", "Class = ProjectileFireballLike\nprojectileVelocity = 20\nprojectileDistance = 30\n");
+    AddRecord("Records/P/Shard.dbr", "Class = ProjectileFireballLike\nprojectileVelocity = 10\nprojectileDistance = 6\n");
+    Monster* victim = Foe(0, 10);
+    Monster* beside = Foe(2, 10);
+    Frames(1, 0);
+    auto* shrapnel = Objects().CreateObject<RecordingSkill>("RecordingSkill");
+    auto* ball = Make<ProjectileFireballLike>("Records/P/Fireball.dbr");
+    ProjectileInfo info = Info(At(0, 1, 0), At(0, 0, 10));
+    info.targetId = victim->GetObjectId();
+    ball->LoadInfo(info, 11);
+    ball->AddProjectileModifier({skill->GetObjectId(), 3.0f, "", 0, 0, 0.0f});
+    ball->AddProjectileModifier({shrapnel->GetObjectId(), 0.0f, "Records/P/Shard.dbr", 4, 4, 0.0f});
+    ball->ProjectileGo();
+    auto shards = [&] {
+        size_t n = 0;
+        for (Entity* e : gEngine->GetWorld()->GetAllEntities()) n += e->GetObjectName() == "Records/P/Shard.dbr";
+        return n;
+    };
+    Frames(12, 50);
+    EXPECT_EQ(skill->AllHitIds(), (std::vector<uint32_t>{victim->GetObjectId(), beside->GetObjectId()}))
+        << "the victim on its path, then the one beside in the blast (the victim was served)";
+    EXPECT_EQ(shards(), 4u) << "fanned out round the victim";
+    Frames(20, 50);
+    EXPECT_EQ(shards(), 0u) << "gone after their distance";
+    for (const RecordingSkill::Report& report : shrapnel->hits)
+        EXPECT_EQ(std::count(report.ids.begin(), report.ids.end(), victim->GetObjectId()), 0) << "never the victim";
 }
 
 }  // namespace
