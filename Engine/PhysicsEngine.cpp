@@ -6,7 +6,7 @@
 namespace GAME {
 
 PhysicsEngine* Engine::GetPhysicsEngine() {
-    static PhysicsEngine physics;  // keeps no state of its own
+    static PhysicsEngine physics;  // keeps no state between steps: one serves every context
     return &physics;
 }
 
@@ -24,10 +24,11 @@ void PhysicsEngine::SetEntityAngularVelocity(Entity* entity, const Vec3& velocit
 void PhysicsEngine::Step(World& world, int frameTimeMs) {
     if (frameTimeMs <= 0) return;
     const float dt = static_cast<float>(frameTimeMs) * 0.001f;
-    std::vector<Entity*> moving;
+    // Moving an entity may run its level callbacks, which may change the world's list.
+    moving_.clear();
     for (Entity* entity : world.GetAllEntities())
-        if (entity && entity->IsSimulationEnabled()) moving.push_back(entity);
-    for (Entity* entity : moving) {
+        if (entity && entity->IsSimulationEnabled()) moving_.push_back(entity);
+    for (Entity* entity : moving_) {
         Vec3 velocity = entity->GetLinearVelocity();
         if (entity->IsGravityEnabled()) {
             velocity.y -= kGravity * dt;
@@ -46,7 +47,7 @@ void PhysicsEngine::Step(World& world, int frameTimeMs) {
         }
         entity->SetLinearVelocity(velocity);
         coords.SetRegionCoords(frame);
-        world.SetCoords(entity, coords);
+        entity->SetCoords(coords);
     }
 }
 
