@@ -100,6 +100,11 @@ public:
     void SetHeight(float height) { height_ = height; }
     // The velocity the physics gives the actor (units per second).
     const Vec3& GetMotion() const { return motion_; }
+    // The velocity the physics moves the body with (the entity's linear velocity).
+    void SetVelocity(const Vec3& velocity) { SetLinearVelocity(velocity); }
+    // The body's centre of mass from its origin, in region axes (tests set it).
+    const Vec3& GetCenterOfMass() const { return centerOfMass_; }
+    void SetCenterOfMass(const Vec3& offset) { centerOfMass_ = offset; }
     void SetMotion(const Vec3& motion) { motion_ = motion; }
     // Whether the actor's mesh came with the rigid bodies a rag doll needs.
     bool HasRigidBodyData() const { return rigidBodyData_; }
@@ -209,6 +214,7 @@ private:
     bool rigidBody_ = false;
     std::unique_ptr<PhysicsRagDoll> ragDoll_;
     Vec3 meshHalfSize_{0.5f, 0.5f, 0.5f};
+    Vec3 centerOfMass_;
 };
 
 }  // namespace GAME

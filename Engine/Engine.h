@@ -19,6 +19,7 @@
 namespace GAME {
 
 class World;
+class PhysicsEngine;
 class AmbianceManager;
 class DayNightManager;
 class SoundManager;
@@ -86,6 +87,7 @@ public:
     void SetNetworkClient(bool on) { networkClient_ = on; }
 
     World* GetWorld() { return world_.get(); }
+    PhysicsEngine* GetPhysicsEngine();
     // Takes every entity out of the world and forgets its regions.
     void UnloadWorld();
     int GetNumWorldUnloads() const { return worldUnloads_; }

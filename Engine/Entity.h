@@ -157,6 +157,9 @@ public:
     void SetLinearVelocity(const Vec3& velocity) { linearVelocity_ = velocity; }
     const Vec3& GetAngularVelocity() const { return angularVelocity_; }
     void SetAngularVelocity(const Vec3& velocity) { angularVelocity_ = velocity; }
+    // Gravity pulls a simulated body down at 9.8 units per second squared.
+    bool IsGravityEnabled() const { return gravityEnabled_; }
+    void SetGravityEnabled(bool on) { gravityEnabled_ = on; }
     // Negative: downwards (0 until set).
     float GetMaxFallVelocity() const { return maxFallVelocity_; }
     void SetMaxFallVelocity(float velocity) { maxFallVelocity_ = velocity; }
@@ -199,6 +202,7 @@ private:
     float boundingRadius_ = 0.5f;
     AxisAlignedBox regionBox_;
     bool simulationEnabled_ = false;
+    bool gravityEnabled_ = false;
     Vec3 linearVelocity_;
     Vec3 angularVelocity_;
     float maxFallVelocity_ = 0.0f;

@@ -2,18 +2,13 @@
 
 namespace GAME {
 
-void WorldCoords::Rotate(const Vec3& axis, float angle) {
-    const Coords turn = Coords::RotationAxis(axis, angle);
-    coords_.xAxis = turn.TransformVector(coords_.xAxis);
-    coords_.yAxis = turn.TransformVector(coords_.yAxis);
-    coords_.zAxis = turn.TransformVector(coords_.zAxis);
-}
-
 void WorldCoords::RotateAroundPoint(const WorldVec3& point, const Vec3& axis, float angle) {
     const Coords turn = Coords::RotationAxis(axis, angle);
     const Vec3 arm = GetPosition() - point;
     coords_.origin += turn.TransformVector(arm) - arm;
-    Rotate(axis, angle);
+    coords_.xAxis = turn.TransformVector(coords_.xAxis);
+    coords_.yAxis = turn.TransformVector(coords_.yAxis);
+    coords_.zAxis = turn.TransformVector(coords_.zAxis);
 }
 
 WorldCoords WorldCoords::Lerp(const WorldCoords& a, const WorldCoords& b, float t) {

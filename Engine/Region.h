@@ -127,18 +127,42 @@ public:
 
     // Moves the origin within the region.
     void Translate(const Vec3& delta) { coords_.origin += delta; }
-    // Turns the frame in place by angle (radians) about a unit axis.
-    void Rotate(const Vec3& axis, float angle);
     // Turns the frame, origin included, by angle (radians) about a unit axis
-    // through the point; the frame stays in its own region.
+    // of the region through the point; the frame stays in its own region.
     void RotateAroundPoint(const WorldVec3& point, const Vec3& axis, float angle);
     // The frame t of the way from a (0) to b (1), in a's region: origins
     // blended linearly, axes blended and made orthonormal again.
     static WorldCoords Lerp(const WorldCoords& a, const WorldCoords& b, float t);
-    // At position, facing the target (leaning up or down towards it).
-    static WorldCoords LookAt(const WorldVec3& position, const WorldVec3& target, const Vec3& up) {
-        return WorldCoords(position.GetRegion(), Coords::LookDirection(position.GetRegionPosition(), target - position, up));
+    // The axes: side, up and facing.
+    const Vec3& GetXAxis() const { return coords_.xAxis; }
+    const Vec3& GetYAxis() const { return coords_.yAxis; }
+    const Vec3& GetZAxis() const { return coords_.zAxis; }
+    // At eye (which gives region and origin), facing the target. A target
+    // straight along up (or at the eye) keeps the rotation.
+    void LookAt(const WorldVec3& eye, const WorldVec3& target, const Vec3& up) {
+        SetPosition(eye);
+        const Vec3 facing = target - eye;
+        if (CrossProduct(up, facing).LengthSquared() <= 1e-12f) return;
+        coords_ = Coords::LookDirection(coords_.origin, facing, up);
     }
+    // Keeps the origin, drops the rotation.
+    void ClearRotation() { coords_ = Coords::Translation(coords_.origin); }
+    // Turned about one of its own axes (a unit vector in its own terms) by the angle (radians).
+    void Rotate(const Vec3& axis, float angle) {
+        const Coords r = Coords::RotationAxis(axis, angle);
+        const Coords old = coords_;
+        coords_.xAxis = old.TransformVector(r.xAxis);
+        coords_.yAxis = old.TransformVector(r.yAxis);
+        coords_.zAxis = old.TransformVector(r.zAxis);
+    }
+    // Makes the axes unit length and square to each other again, facing first.
+    void Orthonormalize() {
+        Coords& c = coords_;
+        c.zAxis = c.zAxis.Unit();
+        c.xAxis = CrossProduct(c.yAxis, c.zAxis).Unit();
+        c.yAxis = CrossProduct(c.zAxis, c.xAxis);
+    }
+
     // At position, facing the target across the ground (no lean up or down).
     // The caller makes sure the two differ across the ground.
     static WorldCoords LookAtNoLean(const WorldVec3& position, const WorldVec3& target, const Vec3& up) {

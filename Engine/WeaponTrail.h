@@ -16,10 +16,14 @@ public:
     // The weapon's box, along which the trail is drawn.
     void SetBBox(const OrientedBox& box) { box_ = box; }
     const OrientedBox& GetBBox() const { return box_; }
+    // Which of the weapon's two point sets (anchors) the trail follows.
+    void SetPointSetIndex(int index) { pointSetIndex_ = index; }
+    int GetPointSetIndex() const { return pointSetIndex_; }
 
 private:
     bool running_ = false;
     OrientedBox box_;
+    int pointSetIndex_ = 0;
 };
 
 }  // namespace GAME

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "Engine/Actor.h"
 #include "Engine/FilterFunction.h"
 #include "Engine/Path.h"
+#include "Engine/PhysicsEngine.h"
 
 namespace GAME {
 
@@ -314,6 +316,11 @@ void World::GetEntities(std::vector<Entity*>& out, const FilterFunction<Entity>&
         if (entity && filter(entity)) out.push_back(entity);
 }
 
+float World::GetNearestFloorHeight(const WorldVec3& position) const {
+    Region* region = position.GetRegion();
+    return region ? region->GetFloorHeight() : std::numeric_limits<float>::quiet_NaN();
+}
+
 Region* World::GetRegionContainingPoint(const IntVec3& point) const {
     for (const auto& region : regions_)
         if (region->ContainsWorldPoint(point)) return region.get();
@@ -328,6 +335,7 @@ void World::Update(int frameTimeMs) {
     ++frames_;
     // A frame lasts its length: the clocks reach the frame's end before anything runs.
     if (frameTimeMs > 0) gEngine->AdvanceTime(static_cast<uint32_t>(frameTimeMs));
+    gEngine->GetPhysicsEngine()->Step(*this, frameTimeMs);
     // Entities may leave, be destroyed or be added while others update: walk ids.
     std::vector<uint32_t> ids;
     ids.reserve(GetNumEntities());

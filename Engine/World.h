@@ -65,6 +65,9 @@ public:
     void GetEntities(std::vector<Entity*>& out, const FilterFunction<Entity>& filter, int listType) const;
     // The first region (by addition) whose box holds the integer world point, or null.
     Region* GetRegionContainingPoint(const IntVec3& point) const;
+    // The height of the floor below the position: its region's flat floor;
+    // not finite outside any region (no floor).
+    float GetNearestFloorHeight(const WorldVec3& position) const;
     // The regions a frustum reaches from a region; the stand-in has no region
     // geometry, so it is the region itself.
     void GetRegionsInFrustum(Region* region, const WorldFrustum& frustum, bool flag, std::vector<Region*>& out) const;

@@ -672,6 +672,8 @@ public:
     uint32_t GetAttackerId() const { return combatManager_.GetAttackerId(); }
     bool IsUnderAttack() const { return combatManager_.GetCombatState() != CombatManager_State::Idle; }
     float GetFumbleDamage() const { return combatManager_.ContributeFumbleDamage(); }
+    // Percent chance that a launched projectile leaves its aim.
+    float GetProjectileFumbleDamage() const { return combatManager_.ContributeProjectileFumbleDamage(); }
     float GetOffensiveReduction() const { return combatManager_.ContributeOffensiveReduction(); }
     float GetTotalDamageReductionPercent() const { return combatManager_.ContributeTotalDamageReductionPercent(); }
     float GetTotalDamageReductionAbsolute() const { return combatManager_.ContributeTotalDamageReductionAbsolute(); }

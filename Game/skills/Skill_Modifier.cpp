@@ -118,7 +118,7 @@ void Skill_ProjectileModifier::TargetInformation(const ProjectileInfo& info, con
     if (owner && owner->IsAlive() && !ids.empty() && services && gGameEngine) {
         services->ClearHitIteration();
         services->SendTargetResult(GetObjectId(), ids, info.coords, gGameEngine->GetRandomSeed() & 0xFFFF,
-                                   info.targetFilterFlag, false);
+                                   info.resultTag, false);
     }
     CreateImpactFx(impact);
 }

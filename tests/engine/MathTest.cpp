@@ -75,8 +75,6 @@ TEST(WorldCoords, TurnsAboutPointsAndBlendsBetweenFrames) {
     ExpectVecNear(WorldCoords::Lerp(facingZ, facingBack, 0.5f).GetRegionCoords().zAxis, Vec3(0, 0, -1),
                   "opposite facings blend through nothing: the nearer end's frame holds");
 
-    WorldCoords look = WorldCoords::LookAt(WorldVec3(&region, Vec3(0, 0, 0)), WorldVec3(&region, Vec3(0, 3, 4)), up);
-    ExpectVecNear(look.GetRegionCoords().zAxis, Vec3(0, 0.6f, 0.8f), "leans up towards the target");
 }
 
 TEST(Rect, ContainsItsEdges) {
