@@ -10,6 +10,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/PhysicsEngine.h"
 #include "Engine/Sound.h"
+#include "Engine/Tile.h"
 #include "Engine/WeaponTrail.h"
 #include "Engine/World.h"
 #include "Game/characters/Animation.h"
