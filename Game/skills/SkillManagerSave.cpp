@@ -9,12 +9,13 @@
 namespace GAME {
 
 namespace {
-void StreamReplica(IOStream* stream, SkillManager::_SkillReplica& replica) {
-    stream->BeginBlock();
-    stream->StreamString("skillName", replica.skillName);
+// False when no record block starts here (a damaged or short section).
+bool StreamReplica(IOStream* stream, SkillManager::_SkillReplica& replica) {
+    if (!stream->BeginBlock()) return false;
+    bool ok = stream->StreamString("skillName", replica.skillName);
     replica.state.StreamProperties(stream);
     replica.activeState.StreamProperties(stream);
-    stream->EndBlock();
+    return stream->EndBlock() && ok;
 }
 }  // namespace
 
@@ -23,10 +24,13 @@ void SkillManager::StreamProperties(IOStream* stream) {
     if (stream->IsReading()) {
         int32_t count = 0;
         stream->StreamInt32("max", count);
-        for (int32_t i = 0; i < count && stream->IsUsable(); ++i) {
+        // The count comes from the file: reading stops at the first record that is not there.
+        for (int32_t i = 0; i < count; ++i) {
             _SkillReplica replica;
-            StreamReplica(stream, replica);
-            if (!stream->IsUsable()) break;
+            if (!StreamReplica(stream, replica)) {
+                gEngine->Log(1, "SkillManager::Skills section ends after %d of %d skills", i, count);
+                break;
+            }
             // Skills come from the character's records; a name it lacks is skipped.
             if (Skill* skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName)))
                 skill->ReceiveStateUpdate(replica.state, true);
