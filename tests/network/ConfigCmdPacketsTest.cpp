@@ -131,16 +131,29 @@ TEST_F(ConfigCmdPacketDelivery, APacketWhoseCommandDoesNotExistYetIsLoggedAndDro
         gEngine->GetWorld()->AddEntity(actor, WorldCoords(), false);
         return actor->GetObjectId();
     });
-    ShowCharacterConfigCmdPacket packet;
+    StrategicMovementTargetConfigCmdPacket packet;
     packet.objectId = actorId;
-    packet.visible = false;
     OnPeer(1, [&] { gEngine->GetNetworkConnectionManager()->Send(&packet); });
     OnPeer(0, [] { gEngine->ClearLog(); });
     Pump();
     OnPeer(0, [&] {
-        EXPECT_EQ(log.Texts(1), (std::vector<std::string>{"Packet 118 from host 1 is not performed here yet: dropped"}));
+        EXPECT_EQ(log.Texts(1), (std::vector<std::string>{"Packet 105 from host 1 is not performed here yet: dropped"}));
         EXPECT_EQ(Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(), 0u);
     });
+}
+
+TEST_F(ConfigCmdPacketDelivery, ACharacterCommandArrivesAsItsCommand) {
+    const uint32_t actorId = OnPeer(0, [] {
+        auto* actor = Objects().CreateObject<Actor>("Actor");
+        gEngine->GetWorld()->AddEntity(actor, WorldCoords(), false);
+        return actor->GetObjectId();
+    });
+    ShowCharacterConfigCmdPacket packet;
+    packet.objectId = actorId;
+    packet.visible = false;
+    OnPeer(1, [&] { gEngine->GetNetworkConnectionManager()->Send(&packet); });
+    Pump();
+    OnPeer(0, [&] { EXPECT_EQ(Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(), 1u); });
 }
 
 }  // namespace
