@@ -285,7 +285,8 @@ private:
     std::map<uint32_t, uint32_t> itemSkillMap_;  // source skill id -> copy id
     SkillServicesBase* services_ = nullptr;
     bool parentIsMonster_ = false;
-    std::vector<Character*> petsToInitialize_;
+    // By id: a pet destroyed before the next update is skipped, not touched.
+    std::vector<uint32_t> petsToInitialize_;
     std::vector<std::pair<uint32_t, std::string>> weaponEnchantments_;
     std::vector<std::pair<uint32_t, std::vector<std::string>>> charFxPaks_;
     uint32_t currentCharFxSource_ = 0;

@@ -247,12 +247,13 @@ void SkillManager::RemoveFromActiveList(Skill* skill) {
 
 void SkillManager::Update(int milliseconds) {
     if (!petsToInitialize_.empty()) {
-        std::vector<Character*> pets;
+        std::vector<uint32_t> pets;
         pets.swap(petsToInitialize_);
-        for (Character* pet : pets) {
-            pet->PreLoad(true);
-            pet->InitialUpdate();
-        }
+        for (uint32_t id : pets)
+            if (Character* pet = Find<Character>(id)) {
+                pet->PreLoad(true);
+                pet->InitialUpdate();
+            }
     }
 
     skillAttributes_.Clear();
@@ -312,11 +313,12 @@ void SkillManager::ApplyCooldownDamage(float milliseconds) {
 }
 
 void SkillManager::PushPetInitialize(Character* pet) {
-    if (pet) petsToInitialize_.push_back(pet);
+    if (pet) petsToInitialize_.push_back(pet->GetObjectId());
 }
 
 void SkillManager::PopPetInitialize(Character* pet) {
-    auto at = std::find(petsToInitialize_.begin(), petsToInitialize_.end(), pet);
+    if (!pet) return;
+    auto at = std::find(petsToInitialize_.begin(), petsToInitialize_.end(), pet->GetObjectId());
     if (at != petsToInitialize_.end()) petsToInitialize_.erase(at);
 }
 

@@ -390,6 +390,29 @@ TEST_F(SkillManagerTest, TheSkillsSectionSavesLearnedLevelsAndReadsThemIntoAFres
     EXPECT_EQ(freshSkills.GetSkillReclamationPointsUsed(), 4u);
 }
 
+// A pet counts its initial updates.
+class CountedPet : public Character {
+    GAME_DECLARE_CLASS()
+public:
+    void InitialUpdate() override { ++initialUpdates; }
+    int initialUpdates = 0;
+};
+GAME_DEFINE_CLASS(CountedPet, Character)
+
+TEST_F(SkillManagerTest, PetsPushedAreInitialisedOnceEachAtTheNextUpdate) {
+    auto* pet = Objects().CreateObject<CountedPet>("CountedPet");
+    auto* gone = Objects().CreateObject<CountedPet>("CountedPet");
+    Skills().PushPetInitialize(pet);
+    Skills().PushPetInitialize(pet);
+    Skills().PushPetInitialize(gone);
+    Objects().DestroyObjectEx(gone, "test", 1);
+    Objects().DestroyPendingObjects();
+    Skills().Update(33);
+    EXPECT_EQ(pet->initialUpdates, 2) << "pushed twice, initialised twice; the destroyed one is skipped";
+    Skills().Update(33);
+    EXPECT_EQ(pet->initialUpdates, 2);
+}
+
 TEST_F(SkillManagerTest, DeathTakesEveryBuffDown) {
     Buff("Records/Skills/Buffs/Haste.dbr", 2);
     uint32_t buff = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
