@@ -1,34 +1,81 @@
 #include "Game/characters/CharConfigCommand.h"
 
+#include <type_traits>
+
+#include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/World.h"
 #include "Game/characters/Character.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
+#include "Game/characters/Typhon.h"
+#include "Game/controllers/ControllerCombat.h"
+#include "Game/items/Item.h"
 #include "Game/network/ConfigCmdPackets.h"
 
 namespace GAME {
 
-#define GAME_CHAR_CONFIG_TO_PACKET(type, name) packet->name = name;
-#define GAME_CHAR_CONFIG_FROM_PACKET(type, name) , packet.name
+namespace {
 
-#define GAME_DEFINE_CHAR_CONFIG_COMMAND(Command, Target, Packet, FIELDS, ACTION)             \
-    void Command::Execute() {                                                                \
-        Target* found = Singleton<ObjectManager>::Get()->GetObject<Target>(GetActorId());    \
-        if (!found) return;                                                                  \
-        Target& target = *found;                                                             \
-        ACTION;                                                                              \
-    }                                                                                        \
-    NetPacket* Command::GetNetPacket() {                                                     \
-        auto* packet = new Packet();                                                         \
-        packet->objectId = GetActorId();                                                     \
-        FIELDS(GAME_CHAR_CONFIG_TO_PACKET)                                                   \
-        return packet;                                                                       \
+template <class Target>
+Target* LookUp(uint32_t id) {
+    return Singleton<ObjectManager>::Get()->GetObject<Target>(id);
+}
+
+// Runs whatever the actor is.
+template <>
+AnyTarget* LookUp<AnyTarget>(uint32_t) {
+    static AnyTarget any;
+    return &any;
+}
+
+// A field into the packet's member of the same name.
+template <class Member, class Value>
+void ToPacket(Member& member, const Value& value) {
+    if constexpr (std::is_base_of_v<SmartObjectIdList, Member>)
+        member.SetIdList(value);
+    else if constexpr (std::is_base_of_v<SmartObjectId, Member>)
+        member = static_cast<uint32_t>(value);
+    else
+        member = static_cast<Member>(value);
+}
+
+// The packet's member as the command's field.
+template <class Value, class Member>
+Value FromPacket(const Member& member) {
+    if constexpr (std::is_base_of_v<SmartObjectIdList, Member>)
+        return member.GetIdList();
+    else if constexpr (std::is_base_of_v<SmartObjectId, Member>)
+        return static_cast<Value>(member.GetId());
+    else
+        return static_cast<Value>(member);
+}
+
+}  // namespace
+
+#define GAME_CHAR_CONFIG_TO_PACKET(type, name) ToPacket(packet->name, name);
+#define GAME_CHAR_CONFIG_FROM_PACKET(type, name) , FromPacket<type>(packet.name)
+
+#define GAME_DEFINE_CHAR_CONFIG_COMMAND(Command, Target, Packet, FIELDS, ACTION) \
+    void Command::Execute() {                                                    \
+        Target* found = LookUp<Target>(GetActorId());                            \
+        if (!found) return;                                                      \
+        [[maybe_unused]] Target& target = *found;                                \
+        ACTION;                                                                  \
+    }                                                                            \
+    NetPacket* Command::GetNetPacket() {                                         \
+        auto* packet = new Packet();                                             \
+        packet->objectId = GetActorId();                                         \
+        FIELDS(GAME_CHAR_CONFIG_TO_PACKET)                                       \
+        return packet;                                                           \
     }
 
 GAME_CHAR_CONFIG_COMMANDS(GAME_DEFINE_CHAR_CONFIG_COMMAND)
 
-#define GAME_CHAR_CONFIG_MAKER(Command, Target, Packet, FIELDS, ACTION)   \
-    ActorConfigCommand* Make##Command(const NetPacket& received) {        \
-        const auto& packet = static_cast<const Packet&>(received);        \
-        return new Command(packet.GetObjectId() FIELDS(GAME_CHAR_CONFIG_FROM_PACKET)); \
+#define GAME_CHAR_CONFIG_MAKER(Command, Target, Packet, FIELDS, ACTION)                 \
+    ActorConfigCommand* Make##Command(const NetPacket& received) {                      \
+        [[maybe_unused]] const auto& packet = static_cast<const Packet&>(received);     \
+        return new Command(packet.GetObjectId() FIELDS(GAME_CHAR_CONFIG_FROM_PACKET));  \
     }
 GAME_CHAR_CONFIG_COMMANDS(GAME_CHAR_CONFIG_MAKER)
 #undef GAME_CHAR_CONFIG_MAKER
@@ -36,5 +83,58 @@ GAME_CHAR_CONFIG_COMMANDS(GAME_CHAR_CONFIG_MAKER)
 #undef GAME_DEFINE_CHAR_CONFIG_COMMAND
 #undef GAME_CHAR_CONFIG_TO_PACKET
 #undef GAME_CHAR_CONFIG_FROM_PACKET
+
+namespace CharConfigCommands {
+
+// A command names items by id from the network: each acts only on an item its
+// target holds, so no character moves, uses or destroys another's item.
+
+void DropItem(Character& target, uint32_t itemId, float x, float z) {
+    Item* item = LookUp<Item>(itemId);
+    if (item && target.HasItem(itemId)) target.DropItem(item, x, z);
+}
+
+void ReleasePet(Character& target, uint32_t petId) {
+    auto* pet = LookUp<Monster>(petId);
+    if (!pet || pet->GetLeader() != target.GetObjectId()) return;
+    if (auto* controller = LookUp<ControllerCombat>(pet->GetControllerId())) controller->KillMe();
+}
+
+void DropFromEquipLocation(Character& target, uint32_t itemId, EquipLocations location, bool toss) {
+    if (!target.HasItem(itemId)) return;
+    target.DropItemFromEquipLocation(itemId, location, toss);
+}
+
+void RemoveInventoryItem(Character& target, uint32_t itemId) {
+    if (!target.HasItem(itemId)) return;
+    target.TakeItemFromCharacter(itemId);
+    if (Object* item = LookUp<Object>(itemId))
+        Singleton<ObjectManager>::Get()->DestroyObjectEx(item, "Project/Game/CharConfigCommand", 923);
+}
+
+void PickUp(uint32_t playerId, uint32_t itemId) {
+    Item* item = LookUp<Item>(itemId);
+    if (!item) return;
+    Player* player = LookUp<Player>(playerId);
+    // Only an item lying in the world can be taken: one held by another
+    // character stays where it is.
+    if (player && item->IsInWorld()) {
+        bool refused = item->CannotPickUpMultiple() && player->HasItem(item->GetObjectName());
+        if (!refused) {
+            if (World* world = gEngine->GetWorld()) world->RemoveEntity(item);
+            player->GiveItemToCharacter(item);
+        }
+    }
+    item->SetPickupOk(true);
+}
+
+void ActivateSkill(Character& target, uint32_t reference, uint32_t targetId, const WorldVec3& point) {
+    static const Name kEnd("End");
+    target.ActivateSkill(reference, kEnd, targetId, point);
+}
+
+void DisableTyphonSkillEffects(Typhon& target) { target.DisableTyphonSkillEffects(); }
+
+}  // namespace CharConfigCommands
 
 }  // namespace GAME

@@ -571,9 +571,39 @@ public:
     void AllowDualWieldWeapons(bool allow);
 
     // --- Skills, as the actions use them (the skill manager does the work) ---
-    // Reference numbers name a skill by its place in the skill list; -1 for none.
-    uint32_t GetSkillReferenceNumber(uint32_t skillId) const;
-    uint32_t GetSkillIdFromReference(uint32_t reference) const;
+    // Reference numbers name a skill by its place in the skill list (4096 on:
+    // the item skills); 0xFFFFFFFF for none.
+    uint32_t GetSkillReferenceNumber(uint32_t skillId) const { return skillManager_.GetSkillReferenceNumber(skillId); }
+    uint32_t GetSkillIdFromReference(uint32_t reference) const { return skillManager_.GetSkillIdFromReference(reference); }
+    uint32_t GetSkillId(uint32_t reference) const { return skillManager_.GetSkillIdFromReference(reference); }
+    uint32_t FindItemSkillId(const std::string& recordName) const { return skillManager_.FindItemSkillId(recordName); }
+    const std::vector<uint32_t>& GetUISkillList() const { return skillManager_.GetUISkillList(); }
+    const std::vector<uint32_t>& GetUITempSkillList() const { return skillManager_.GetUITempSkillList(); }
+    uint32_t GetSkillMasteriesAllowed() const { return skillManager_.GetSkillMasteriesAllowed(); }
+    uint32_t GetSkillMasteriesActive() const { return skillManager_.GetSkillMasteriesActive(); }
+    void GetSkillMasteries(std::vector<uint32_t>& out) const { skillManager_.GetSkillMasteries(out); }
+    void DebugIncrementMasteriesAllowed() { skillManager_.DebugIncrementMasteriesAllowed(); }
+    // Raises the named skill (an unknown name passes the manager's 0 on).
+    void AddToSkillLevel(const std::string& name, unsigned int n);
+    // The reported decisions of a skill, applied alike on every machine.
+    void SkillTargetResult(uint32_t reference, const std::vector<uint32_t>& targets, const WorldCoords& coords,
+                           unsigned int seed, unsigned int weaponId, bool flag, int pay);
+    void CreateProjectile(uint32_t reference, unsigned int weaponId, const WorldCoords& coords, unsigned int targetId,
+                          const WorldVec3& direction, unsigned int objectId, unsigned int seed, int pay);
+    void SkillSpawnObject(uint32_t reference, const WorldCoords& coords, unsigned int value,
+                          const std::vector<WorldCoords>& positions, const std::vector<uint32_t>& ids,
+                          unsigned int seed);
+    void DeleteProjectile(uint32_t projectileId) { skillManager_.DeleteProjectile(projectileId); }
+    void SkillStateUpdateCommand(uint32_t reference, const SkillState& state);
+    void SkillActiveStateUpdateCommand(uint32_t reference, const SkillActiveState& state);
+    // The activated skill of the reference acts at once with the event.
+    void ActivateSkill(uint32_t reference, const Name& event, uint32_t targetId, const WorldVec3& position);
+    // A quest command's move or animation ended (the character's object name goes with it).
+    void SendQuestMoveCompletedEvent() const;
+    void SendQuestAnimationCompletedEvent() const;
+    // The object names of the shown skills and buffs that display an icon or are tracked.
+    void GetActiveStatusSkills(std::vector<std::string>& out) const;
+    void SetCausesAnger(bool on) { causesAnger_ = on; }
     virtual bool StartSkill(uint32_t reference, uint32_t targetId, const WorldVec3& position, unsigned int value,
                             const TargetLeadingData& leading) const;
     // True when the skill's animation is over.

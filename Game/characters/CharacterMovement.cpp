@@ -356,29 +356,4 @@ void Character::AllowDualWieldWeapons(bool allow) {
     if (auto* controller = FindController<ControllerCharacter>()) controller->AllowDualWieldWeapons(allow);
 }
 
-// --- Skills as the actions use them ---
-
-uint32_t Character::GetSkillReferenceNumber(uint32_t skillId) const {
-    const std::vector<uint32_t>& skills = skillManager_.GetSkillList();
-    for (size_t i = 0; i < skills.size(); ++i)
-        if (skills[i] == skillId && skillId != 0) return static_cast<uint32_t>(i);
-    return 0xFFFFFFFFu;
-}
-
-uint32_t Character::GetSkillIdFromReference(uint32_t reference) const {
-    const std::vector<uint32_t>& skills = skillManager_.GetSkillList();
-    return reference < skills.size() ? skills[reference] : 0;
-}
-
-// The skill manager starts, animates, cancels and warms up activated skills
-// once skills can act; until then no skill starts.
-bool Character::StartSkill(uint32_t, uint32_t, const WorldVec3&, unsigned int, const TargetLeadingData&) const {
-    return false;
-}
-
-bool Character::HandleSkillAnimationCallback(const Name&, uint32_t, uint32_t, const WorldVec3&) const { return false; }
-
-void Character::CancelSkillAction(uint32_t) {}
-
-
 }  // namespace GAME

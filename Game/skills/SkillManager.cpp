@@ -1,20 +1,68 @@
 #include "Game/skills/SkillManager.h"
 
+#include <algorithm>
+
 #include "Engine/ObjectManager.h"
+#include "Game/characters/CharFxPak.h"
 #include "Game/characters/Character.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/RandomUniform.h"
 #include "Game/core/Utility.h"
 #include "Game/items/EquipManager.h"
 #include "Game/items/ItemEnums.h"
+#include "Game/items/Weapon.h"
 #include "Game/skills/Skill.h"
+#include "Game/skills/SkillBuff.h"
+#include "Game/skills/SkillOnDeath.h"
+#include "Game/skills/SkillSecondary.h"
+#include "Game/skills/SkillServices_Character.h"
+#include "Game/skills/Skill_Mastery.h"
+#include "Game/skills/Skill_Modifier.h"
+#include "Game/skills/Skill_WPAttack.h"
 
 namespace GAME {
 
+namespace {
+constexpr const char* kSource = "Project/Game/SkillManager";
+constexpr const char* kDefaultWPAttack = "Records/Skills/Default/DefaultWPBasicAttack.dbr";
+constexpr const char* kDefaultWeaponAttack = "Records/Skills/Default/DefaultWeaponAttack.dbr";
+
+template <class T = Skill>
+T* Find(uint32_t id) {
+    return id ? Objects().GetObject<T>(id) : nullptr;
+}
+
+void Destroy(uint32_t id) {
+    if (Object* object = id ? Objects().GetObject(id) : nullptr) Objects().DestroyObjectEx(object, kSource, __LINE__);
+}
+
+const char* NameOf(const Character* character) { return character ? character->GetObjectName().c_str() : ""; }
+}  // namespace
+
+size_t SkillManager::BuffNameHash::operator()(const std::string& name) const {
+    size_t h = 0;
+    for (unsigned char c : name) h = 5 * h + c;
+    return h;
+}
+
+SkillManager::SkillManager()
+    : activeBuffs_(100), rightWeaponType_(Weapon_Generic), leftWeaponType_(Weapon_Generic) {}
+
 SkillManager::~SkillManager() {
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (const std::vector<uint32_t>* list : {&skills_, &itemSkills_})
         for (uint32_t id : *list)
-            if (Skill* skill = objects.GetObject<Skill>(id))
-                objects.DestroyObjectEx(skill, "Project/Game/SkillManager", __LINE__);
+            if (Skill* skill = Find(id)) {
+                skill->SetManager(nullptr);
+                Objects().DestroyObjectEx(skill, kSource, __LINE__);
+            }
+    for (const auto& [name, entry] : activeBuffs_) {
+        Destroy(entry.buff);
+        Destroy(entry.modifier1);
+        Destroy(entry.modifier2);
+    }
+    DestroyCharFxPaks();
+    delete services_;
 }
 
 void SkillManager::Initialize(CombatManager* combatManager, Character* parent) {
@@ -22,32 +70,21 @@ void SkillManager::Initialize(CombatManager* combatManager, Character* parent) {
     parent_ = parent;
 }
 
-// The skill list, its buffs and their updates arrive with the skill manager's
-// lists: until then the lifecycle leaves the skills made by AddSkill alone.
-void SkillManager::Load(const LoadTable&) {}
-void SkillManager::PreLoad(bool) {}
-void SkillManager::Update(int) {}
-void SkillManager::OnDestroy() {}
-void SkillManager::DispelSkillBuffs() {}
+void SkillManager::SetAsControllingManager() {
+    if (services_) return;
+    services_ = new SkillServices_Character();
+    services_->SetParent(parent_);
+}
 
-// The skills' own death and mastery rules fill these.
-void SkillManager::ImDead() {}
+// ---- What the skills ask of their owner ----
 
-void SkillManager::UpdateMasteriesAllowed(uint32_t) {}
-
-bool SkillManager::SkillWarmUp(uint32_t, uint32_t) { return false; }
-void SkillManager::DispelSkillDeBuffs() {}
-
-// The lists, the weapon state of each frame and the controlling side's
-// services arrive with the manager's activation; until then those answers
-// are neutral and these forward to the character.
 EquipManager_HandState SkillManager::GetHandState() const {
     return combatManager_ ? combatManager_->GetHandState() : EquipManager_HandState::NoWeapon;
 }
 
 void SkillManager::GetWeaponTypes(Weapon_Type& right, Weapon_Type& left) const {
-    right = Weapon_None;
-    left = Weapon_None;
+    right = rightWeaponType_;
+    left = leftWeaponType_;
 }
 
 void SkillManager::SubtractMana(float amount) {
@@ -61,6 +98,10 @@ void SkillManager::SubtractLife(float amount, const PlayStatsDamageType& kind) {
 float SkillManager::GetCurrentMana() const { return parent_ ? parent_->GetCurrentMana() : 0.0f; }
 uint32_t SkillManager::GetRightHandWeapon() const { return combatManager_ ? combatManager_->GetRightHandWeapon() : 0; }
 uint32_t SkillManager::GetLeftHandWeapon() const { return combatManager_ ? combatManager_->GetLeftHandWeapon() : 0; }
+uint32_t SkillManager::GetArmorId() const { return combatManager_ ? combatManager_->GetEquipmentArmorId() : 0; }
+float SkillManager::GetTotalSkillAttribute(SkillAttributeType type) const { return skillAttributes_.GetValue(type); }
+float SkillManager::GetAttackSpeed() const { return parent_ ? parent_->GetAttackSpeed() : 0.0f; }
+float SkillManager::GetSpellCastSpeed() const { return parent_ ? parent_->GetSpellCastSpeed() : 0.0f; }
 
 float SkillManager::CalculateOffensiveAbility(float bonus) const {
     return parent_ ? parent_->DesignerCalculateOffensiveAbility(bonus) : 0.0f;
@@ -70,52 +111,233 @@ void SkillManager::ForceSpeedUpdate() {
     if (parent_) parent_->ForceSpeedUpdate();
 }
 
-float SkillManager::GetTotalSkillAttribute(SkillAttributeType type) const { return skillAttributes_.GetValue(type); }
-
-void SkillManager::ApplyCooldownDamage(float) {
-    // The manager holds no skills until skills are built; then every active
-    // skill, buff and item skill gets ApplyDisruptionCooldownTime here.
+void SkillManager::AllowDualWieldWeapons(bool allow) {
+    if (parent_) parent_->AllowDualWieldWeapons(allow);
 }
 
-// The manager holds no skills or buffs yet: they add nothing and do not react.
-void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator&) {}
-void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator&) {}
-void SkillManager::GetCharAttributes(CharAttributeAccumulator&) const {}
-void SkillManager::CreateRemoveSkillBuff(uint32_t, const std::string&, uint32_t, const std::string&, uint32_t,
-                                         const std::string&, uint32_t, int32_t, uint32_t, bool) {}
-bool SkillManager::IsSkillBuffActive(const std::string&) const { return false; }
-void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>&, RacialBonus_Damage&) const {}
-void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>&, RacialBonus_Defense&) const {}
-void SkillManager::UnderAttack(ParametersCombat&) {}
+void SkillManager::CollectWeaponTypes() {
+    rightWeaponType_ = Weapon_Generic;
+    leftWeaponType_ = Weapon_Generic;
+    if (const Weapon* right = Find<Weapon>(GetRightHandWeapon())) rightWeaponType_ = right->GetWeaponType();
+    if (const Weapon* left = Find<Weapon>(GetLeftHandWeapon())) leftWeaponType_ = left->GetWeaponType();
+}
 
-uint32_t SkillManager::AddSkill(const std::string& recordName, unsigned int level) {
-    if (uint32_t id = FindSkillId(recordName)) return id;
-    Skill* skill = Singleton<ObjectManager>::Get()->CreateObjectFromFile<Skill>(recordName, 0, true);
+// ---- Loading ----
+
+void SkillManager::Load(const LoadTable& record) {
+    auto readList = [&record](const char* key, std::vector<uint32_t>& out) {
+        std::vector<int> values;
+        record.GetIntArray(key, values);
+        out.assign(values.begin(), values.end());
+    };
+    readList("masteryIncrementLevel", masteryIncrementLevels_);
+    readList("reclamationPointTiers", reclamationPointTiers_);
+    readList("reclamationPointCosts", reclamationPointCosts_);
+}
+
+uint32_t SkillManager::CreateAndLoadSkill(const char* recordName, unsigned int level, uint32_t& masteryId,
+                                          uint32_t& baseSkillId) {
+    Skill* skill = Find(FindSkillId(recordName));
     if (!skill) {
-        gEngine->Log(1, "SkillManager::Unable to create skill (%s) (%s)", recordName.c_str(),
-                     parent_ ? parent_->GetObjectName().c_str() : "");
+        skill = Objects().CreateObjectFromFile<Skill>(recordName, 0, true);
+        if (!skill) {
+            gEngine->Log(1, "SkillManager::Unable to create skill (%s) (%s)", recordName, NameOf(parent_));
+            return 0;
+        }
+        skill->SetManager(this);
+        skills_.push_back(skill->GetObjectId());
+        AddToUISkillList(skill->GetObjectId());
+        skill->SetSkillLevel(level);
+    } else if (!skill->GetClassInfo().IsA(Skill_Modifier::classInfo)) {
+        gEngine->Log(1, "SkillManager::Tried to create duplicate non-modifier skill (%s)", recordName);
         return 0;
     }
-    skill->SetManager(this);
-    skills_.push_back(skill->GetObjectId());
-    skill->SetSkillLevel(level);
-    return skill->GetObjectId();
+
+    uint32_t id = skill->GetObjectId();
+    if (skill->GetClassInfo().IsA(Skill_Mastery::classInfo)) {
+        masteryId = id;
+        baseSkillId = 0;
+    } else if (skill->GetClassInfo().IsA(Skill_Modifier::classInfo)) {
+        skill->AddMastery(masteryId);
+        skill->AddBaseSkill(baseSkillId);
+        if (Skill* base = Find(baseSkillId)) base->AddModifier(id);
+    } else if (skill->GetClassInfo().IsA(SkillSecondary::classInfo)) {
+        skill->AddMastery(masteryId);
+        skill->AddBaseSkill(baseSkillId);
+        if (Skill* base = Find(baseSkillId)) base->AddSecondarySkill(id);
+        baseSkillId = id;
+    } else {
+        if (skill->GetClassInfo().IsA(Skill_WPAttack::classInfo)) weaponPoolAttacks_.push_back(id);
+        skill->AddMastery(masteryId);
+        baseSkillId = id;
+        if (skill->GetClassInfo().IsA(SkillOnDeath::classInfo)) onDeathSkills_.push_back(id);
+    }
+    return id;
 }
 
+void SkillManager::LoadSkills(const LoadTable& record, unsigned int count) {
+    if (count < 1 || count > 31) return;
+    uint32_t masteryId = 0, baseSkillId = 0;
+    int difficulty = gGameEngine ? static_cast<int>(gGameEngine->GetGameDifficulty()) : 0;
+    for (unsigned int n = 1; n <= count; ++n) {
+        std::string nameKey = "skillName" + std::to_string(n);
+        std::string name = record.GetString(nameKey.c_str(), "");
+        if (name.empty()) continue;
+        std::string levelKey = "skillLevel" + std::to_string(n);
+        int level = record.GetIntAt(levelKey.c_str(), difficulty, 0);
+        CreateAndLoadSkill(name.c_str(), static_cast<unsigned int>(level), masteryId, baseSkillId);
+    }
+}
+
+void SkillManager::LoadSkills(const std::string& recordFile, unsigned int count) {
+    if (recordFile.empty()) return;
+    Objects().LoadTableFile(recordFile);
+    LoadSkills(Objects().GetLoadTable(recordFile), count);
+}
+
+uint32_t SkillManager::LoadDefaultSkills() {
+    if (auto* pooled = Objects().CreateObjectFromFile<Skill_WPAttack>(kDefaultWPAttack, 0, true)) {
+        pooled->SetManager(this);
+        defaultWPSkillId_ = pooled->GetObjectId();
+        skills_.push_back(defaultWPSkillId_);
+        AddToUISkillList(defaultWPSkillId_);
+        pooled->SetSkillLevel(1);
+        defaultWPChanceWeight_ = static_cast<uint32_t>(pooled->GetChanceWeight(true));
+    }
+    Skill* weapon = Objects().CreateObjectFromFile<Skill>(kDefaultWeaponAttack, 0, true);
+    if (!weapon) return 0;
+    weapon->SetManager(this);
+    defaultSkillId_ = weapon->GetObjectId();
+    skills_.push_back(defaultSkillId_);
+    AddToUISkillList(defaultSkillId_);
+    weapon->SetSkillLevel(1);
+    return defaultSkillId_;
+}
+
+void SkillManager::PreLoad(bool flag) {
+    if (gGameEngine) skillAttributes_.SetSeed(gGameEngine->GetRandomSeed());
+    for (uint32_t id : skills_)
+        if (Skill* skill = Find(id)) skill->PreLoad(flag);
+    for (uint32_t id : itemSkills_)
+        if (Skill* skill = Find(id); skill && skill->GetCurrentLevel() > 0) skill->PreLoad(flag);
+}
+
+// ---- Lookups ----
+
 uint32_t SkillManager::FindSkillId(const std::string& recordName) const {
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t id : skills_) {
-        const Skill* skill = objects.GetObject<Skill>(id);
+        const Skill* skill = Find(id);
+        if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
+    }
+    auto buff = activeBuffs_.find(MakeFileNameKey(recordName));
+    return buff != activeBuffs_.end() ? buff->second.buff : 0;
+}
+
+uint32_t SkillManager::FindItemSkillId(const std::string& recordName) const {
+    for (uint32_t id : itemSkills_) {
+        const Skill* skill = Find(id);
         if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
     }
     return 0;
 }
 
+uint32_t SkillManager::GetSkillReferenceNumber(uint32_t skillId) const {
+    if (skillId == 0) return 0xFFFFFFFFu;
+    auto at = std::find(skills_.begin(), skills_.end(), skillId);
+    if (at != skills_.end()) return static_cast<uint32_t>(at - skills_.begin());
+    at = std::find(itemSkills_.begin(), itemSkills_.end(), skillId);
+    if (at != itemSkills_.end()) return kItemSkillReferenceBase + static_cast<uint32_t>(at - itemSkills_.begin());
+    return 0xFFFFFFFFu;
+}
+
+uint32_t SkillManager::GetSkillIdFromReference(uint32_t reference) const {
+    if (reference < skills_.size() && skills_[reference] != 0) return skills_[reference];
+    uint32_t item = reference - kItemSkillReferenceBase;
+    return item < itemSkills_.size() ? itemSkills_[item] : 0;
+}
+
+bool SkillManager::IsSkillValidForUse(uint32_t skillId, bool isItem) const {
+    const Skill* skill = Find(skillId);
+    if (!skill) return false;
+    if (std::find(skills_.begin(), skills_.end(), skillId) != skills_.end()) return skill->GetSkillLevel() != 0;
+    if (std::find(itemSkills_.begin(), itemSkills_.end(), skillId) != itemSkills_.end())
+        return isItem || skill->GetSkillLevel() != 0;
+    return false;
+}
+
+bool SkillManager::IsSkillBuffActive(const std::string& buffName) const {
+    return activeBuffs_.count(MakeFileNameKey(buffName)) != 0;
+}
+
+uint32_t SkillManager::GetSkillMasteriesActive() const {
+    uint32_t count = 0;
+    for (uint32_t id : activeList_)
+        if (const auto* mastery = Find<Skill_Mastery>(id); mastery && mastery->GetCurrentLevel() != 0) ++count;
+    return count;
+}
+
+void SkillManager::GetSkillMasteries(std::vector<uint32_t>& out) const {
+    for (uint32_t id : activeList_)
+        if (const auto* mastery = Find<Skill_Mastery>(id); mastery && mastery->GetCurrentLevel() != 0)
+            out.push_back(mastery->GetEnumeration());
+}
+
+uint32_t SkillManager::GetNumRegularSkillPoints() const {
+    uint32_t sum = 0;
+    for (uint32_t id : activeList_) {
+        const Skill* skill = Find(id);
+        if (!skill || id == defaultSkillId_ || id == defaultWPSkillId_ || skill->IsSkillTheMasterySkill()) continue;
+        sum += skill->GetSkillLevel();
+    }
+    return sum;
+}
+
+uint32_t SkillManager::GetNumMasteryPoints() const {
+    uint32_t sum = 0;
+    for (uint32_t id : activeList_) {
+        const Skill* skill = Find(id);
+        if (!skill || id == defaultSkillId_ || id == defaultWPSkillId_ || !skill->IsSkillTheMasterySkill()) continue;
+        sum += skill->GetSkillLevel();
+    }
+    return sum;
+}
+
+uint32_t SkillManager::GetNumOfNonMasterySkillsWithPoints() const {
+    uint32_t count = 0;
+    for (uint32_t id : activeList_) {
+        const Skill* skill = Find(id);
+        if (!skill || skill->GetClassInfo().IsA(Skill_Mastery::classInfo) || id == defaultSkillId_ || id == defaultWPSkillId_) continue;
+        if (skill->GetCurrentLevel() != 0) ++count;
+    }
+    return count;
+}
+
+// A record with fewer costs than tiers would index past the list: its last cost serves.
+uint32_t SkillManager::GetCurrentSkillReclamationCost() const {
+    if (reclamationPointCosts_.empty()) return 0;
+    size_t n = reclamationPointTiers_.size();
+    size_t index = 0;
+    if (n >= 2) {
+        index = n - 1;
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (reclamationPointTiers_[i] <= reclamationPointsUsed_ && reclamationPointsUsed_ < reclamationPointTiers_[i + 1]) {
+                index = i;
+                break;
+            }
+    }
+    return reclamationPointCosts_[std::min(index, reclamationPointCosts_.size() - 1)];
+}
+
+// ---- Changes ----
+
+void SkillManager::IncrementSkill(uint32_t skillId, unsigned int amount) {
+    if (Skill* skill = Find(skillId)) skill->IncrementSkillLevel(amount);
+}
+
 template <class Pass>
 void SkillManager::ChangeAugments(unsigned int level, bool raise, Pass pass) {
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t id : skills_) {
-        Skill* skill = objects.GetObject<Skill>(id);
+        Skill* skill = Find(id);
         if (!skill || !pass(*skill)) continue;
         if (raise)
             skill->IncrementAugmentedSkillLevel(level);
@@ -125,13 +347,11 @@ void SkillManager::ChangeAugments(unsigned int level, bool raise, Pass pass) {
 }
 
 void SkillManager::SetSkillLevelAugment(const std::string& skillName, unsigned int level) {
-    uint32_t found = FindSkillId(skillName);
-    ChangeAugments(level, true, [found](const Skill& skill) { return skill.GetObjectId() == found; });
+    if (Skill* skill = Find(FindSkillId(skillName))) skill->IncrementAugmentedSkillLevel(level);
 }
 
 void SkillManager::RemoveSkillLevelAugment(const std::string& skillName, unsigned int level) {
-    uint32_t found = FindSkillId(skillName);
-    ChangeAugments(level, false, [found](const Skill& skill) { return skill.GetObjectId() == found; });
+    if (Skill* skill = Find(FindSkillId(skillName))) skill->DecrementAugmentedSkillLevel(level);
 }
 
 // The name is compared byte for byte: items pass an empty one, so every skill counts.
@@ -158,37 +378,216 @@ void SkillManager::RemoveMasteryAugment(const std::string& masteryName, unsigned
 }
 
 void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    for (const auto& [source, copyId] : itemSkillSources_) {
-        if (source != sourceSkillId) continue;
-        if (Skill* copy = objects.GetObject<Skill>(copyId)) copy->SetSkillLevel(level);
+    auto mapped = itemSkillMap_.find(sourceSkillId);
+    if (mapped != itemSkillMap_.end()) {
+        if (Skill* copy = Find(mapped->second)) copy->SetSkillLevel(level);
         return;
     }
-    const Skill* source = objects.GetObject<Skill>(sourceSkillId);
+    const Skill* source = Find(sourceSkillId);
     if (!source) return;
-    Skill* copy = objects.CreateObjectFromFile<Skill>(source->GetObjectName(), 0, true);
+    Skill* copy = Objects().CreateObjectFromFile<Skill>(source->GetObjectName(), 0, true);
     if (!copy) return;
+    copy->SetAsTempSkill(true);
     copy->SetAsItemSkill(true);
     copy->SetManager(this);
     copy->SetSkillLevel(level);
     itemSkills_.push_back(copy->GetObjectId());
-    itemSkillSources_.emplace_back(sourceSkillId, copy->GetObjectId());
+    itemSkillMap_[sourceSkillId] = copy->GetObjectId();
+    AddToUISkillList(copy->GetObjectId());
 }
 
 void SkillManager::RemoveItemSkill(uint32_t sourceSkillId) {
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    for (const auto& [source, copyId] : itemSkillSources_)
-        if (source == sourceSkillId)
-            if (Skill* copy = objects.GetObject<Skill>(copyId)) copy->SetSkillLevel(0);
+    auto mapped = itemSkillMap_.find(sourceSkillId);
+    if (mapped == itemSkillMap_.end()) return;
+    if (Skill* copy = Find(mapped->second)) copy->SetSkillLevel(0);
 }
 
-uint32_t SkillManager::FindItemSkillId(const std::string& recordName) const {
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    for (uint32_t id : itemSkills_) {
-        const Skill* skill = objects.GetObject<Skill>(id);
-        if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
+void SkillManager::RemoveFromUISkillList(uint32_t id) {
+    uiSkills_.erase(std::remove(uiSkills_.begin(), uiSkills_.end(), id), uiSkills_.end());
+}
+
+void SkillManager::UpdateMasteriesAllowed(uint32_t characterLevel) {
+    if (masteriesAllowed_ >= masteryIncrementLevels_.size()) return;
+    uint32_t threshold = masteryIncrementLevels_[masteriesAllowed_];
+    if (threshold == 0 || characterLevel < threshold) return;
+    ++masteriesAllowed_;
+    if (gGameEngine) gGameEngine->AutoSave();
+}
+
+void SkillManager::AddMasteryAllowedIncrementLevel(uint32_t level) {
+    if (level != 0) masteryIncrementLevels_.push_back(level);
+}
+
+bool SkillManager::UseReclamationPoints(int k) {
+    uint32_t total = 0;
+    if (k >= 1) {
+        for (int i = 0; i < k; ++i) {
+            total += GetCurrentSkillReclamationCost();
+            ++reclamationPointsUsed_;
+        }
+        if (!parent_ || static_cast<int64_t>(parent_->GetCurrentMoney()) < static_cast<int64_t>(total)) {
+            reclamationPointsUsed_ -= static_cast<uint32_t>(k);
+            return false;
+        }
+        parent_->SubtractMoney(total);
+        return true;
     }
+    // Only the points used are refunded: the count never wraps below 0.
+    for (int i = 0; i > k && reclamationPointsUsed_ > 0; --i) {
+        --reclamationPointsUsed_;
+        total += GetCurrentSkillReclamationCost();
+    }
+    if (parent_) parent_->AddMoney(total);
+    return true;
+}
+
+uint32_t SkillManager::SelectWeaponPoolSkill(RandomUniform& random) {
+    std::vector<uint32_t>& entries = poolScratch_;
+    entries.clear();
+    int total = 0;
+    for (uint32_t id : weaponPoolAttacks_) {
+        const auto* attack = Find<Skill_WPAttack>(id);
+        if (!attack || attack->GetCurrentLevel() == 0) continue;
+        int weight = attack->GetChanceWeight(false);
+        if (weight <= 0) continue;
+        total += weight;
+        entries.push_back(static_cast<uint32_t>(total));
+        entries.push_back(id);
+    }
+    int share = std::max(100 - total, static_cast<int>(defaultWPChanceWeight_));
+    entries.push_back(static_cast<uint32_t>(total + share));
+    entries.push_back(defaultWPSkillId_);
+    int r = random.IGenerate(0, total + share);
+    for (size_t i = 0; i < entries.size(); i += 2)
+        if (static_cast<int>(entries[i]) >= r) return entries[i + 1];
     return 0;
+}
+
+// ---- Attributes ----
+
+template <class F>
+void SkillManager::ForAttributeSkills(F f) const {
+    for (const std::vector<uint32_t>* list : {&activeList_, &itemSkills_})
+        for (uint32_t id : *list)
+            if (const Skill* skill = Find(id); skill && skill->GetCurrentLevel() != 0) f(*skill);
+    for (const auto& [name, entry] : activeBuffs_)
+        if (const Skill* buff = Find(entry.buff)) f(*buff);
+}
+
+void SkillManager::GetCharAttributes(CharAttributeAccumulator& acc) const {
+    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveCharAttributes(acc); });
+}
+
+void SkillManager::GetSkillAttributes(SkillAttributeAccumulator& acc) const {
+    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveSkillAttributes(acc); });
+}
+
+void SkillManager::GetOffensiveDamageAttributes(CombatAttributeAccumulator& acc) const {
+    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveOffensiveDamageAttributes(acc); });
+}
+
+void SkillManager::GetOffensiveModifierAttributes(CombatAttributeAccumulator& acc) const {
+    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveOffensiveModifierAttributes(acc); });
+}
+
+void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator& acc) const {
+    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveRetaliationAttributes(acc); });
+}
+
+void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator& acc) const {
+    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveDefenseAttributes(acc); });
+}
+
+void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& bonus) const {
+    ForAttributeSkills([&](const Skill& skill) { skill.CollectPassiveRacialBonusDamage(races, bonus); });
+}
+
+void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& races,
+                                                RacialBonus_Defense& bonus) const {
+    ForAttributeSkills([&](const Skill& skill) { skill.CollectPassiveRacialBonusDefense(races, bonus); });
+}
+
+void SkillManager::CollectAvailableSkillAttributes(SkillAttributeAccumulator& acc) const {
+    if (parent_) {
+        parent_->GetEquipSkillAttributes(acc);
+        parent_->ContributeItemSetSkillAttributes(acc);
+        parent_->ContributeGameBalanceSkillAttributes(acc);
+    }
+    GetSkillAttributes(acc);
+}
+
+void SkillManager::CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, CombatAttributeAccumulator& acc) {
+    Character* character = combatManager_ ? combatManager_->GetCharacter() : nullptr;
+    if (character) {
+        character->GetEquipArmorDamageAttributes(acc);
+        character->ContributeItemSetOffensiveDamageAttributes(acc);
+        character->ContributeGameBalanceOffensiveDamageAttributes(acc);
+    }
+    GetOffensiveDamageAttributes(acc);
+    if (weaponId != 0) {
+        if (Weapon* weapon = Find<Weapon>(weaponId)) weapon->GetOffensiveDamageAttributes(acc);
+    } else if (combatManager_) {
+        combatManager_->GetHandHitDamage(acc);
+    }
+}
+
+void SkillManager::CollectAvailableOffensiveModifierAttributes(CombatAttributeAccumulator& acc) {
+    Character* character = combatManager_ ? combatManager_->GetCharacter() : nullptr;
+    if (character) {
+        character->GetEquipOffensiveModifierAttributes(acc);
+        character->ContributeItemSetOffensiveModifierAttributes(acc);
+        character->ContributeGameBalanceOffensiveModifierAttributes(acc);
+    }
+    GetOffensiveModifierAttributes(acc);
+}
+
+// ---- Weapon enchantments and effect packs ----
+
+void SkillManager::AddWeaponEnchantment(uint32_t sourceId, const std::string& name) {
+    weaponEnchantments_.emplace_back(sourceId, name);
+    if (parent_) parent_->SetWeaponEnchantment(name);
+}
+
+void SkillManager::RemoveWeaponEnchantment(uint32_t sourceId) {
+    std::erase_if(weaponEnchantments_, [sourceId](const auto& entry) { return entry.first == sourceId; });
+    if (parent_) parent_->SetWeaponEnchantment(weaponEnchantments_.empty() ? std::string() : weaponEnchantments_.back().second);
+}
+
+void SkillManager::AddCharFxPak(uint32_t sourceId, const std::vector<std::string>& names) {
+    charFxPaks_.insert(charFxPaks_.begin(), {sourceId, names});
+    ResetCharFxPaks();
+}
+
+void SkillManager::RemoveCharFxPak(uint32_t sourceId) {
+    std::erase_if(charFxPaks_, [sourceId](const auto& entry) { return entry.first == sourceId; });
+    if (sourceId == currentCharFxSource_) ResetCharFxPaks();
+}
+
+void SkillManager::DestroyCharFxPaks() {
+    currentCharFxSource_ = 0;
+    for (CharFxPak* pak : currentCharFxPaks_) {
+        pak->Enable(false);
+        pak->UnLoad();
+        delete pak;
+    }
+    currentCharFxPaks_.clear();
+}
+
+void SkillManager::ResetCharFxPaks() {
+    DestroyCharFxPaks();
+    if (charFxPaks_.empty()) return;
+    const auto& [sourceId, names] = charFxPaks_.front();
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        auto* pak = new CharFxPak();
+        pak->LoadFromDatabase(name);
+        pak->SetParent(parent_ ? parent_->GetObjectId() : 0);
+        pak->PreLoad();
+        pak->InitializeFxPak();
+        pak->Enable(true);
+        currentCharFxPaks_.push_back(pak);
+    }
+    currentCharFxSource_ = sourceId;
 }
 
 }  // namespace GAME

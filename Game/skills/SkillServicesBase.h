@@ -26,7 +26,7 @@ public:
     virtual void SendSkillStateUpdate(uint32_t skillId, const SkillState& state) = 0;
     virtual void SendSkillActiveUpdate(uint32_t skillId, const SkillActiveState& state) = 0;
     virtual void SendCreateProjectile(uint32_t skillId, const WorldCoords& coords, uint32_t targetId,
-                                      const WorldVec3& targetPoint, uint32_t weaponId, uint32_t objectId) = 0;
+                                      const WorldVec3& targetPoint, uint32_t seed, uint32_t weaponId) = 0;
     virtual void SendSpawnObject(uint32_t skillId, const WorldCoords& origin, uint32_t value,
                                  const std::vector<WorldCoords>& places, const std::vector<uint32_t>& ids,
                                  uint32_t seed) = 0;

@@ -7,6 +7,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
 #include "Game/skills/Skill.h"
+#include "tests/support/SkillSupport.h"
 #include "tests/support/GameFixture.h"
 
 namespace GAME::test {
@@ -188,9 +189,9 @@ protected:
                   "skillTier = 2\nskillDependancy = Records/Skills/Needed.dbr");
         Player& player = MakeMainPlayer();
         SkillManager& skills = player.GetSkillManager();
-        mastery = Objects().GetObject<LabelledSkill>(skills.AddSkill("Records/Skills/Mastery.dbr", 3));
-        needed = Objects().GetObject<LabelledSkill>(skills.AddSkill("Records/Skills/Needed.dbr", 0));
-        skill = Objects().GetObject<LabelledSkill>(skills.AddSkill("Records/Skills/Strike.dbr", 2));
+        mastery = Objects().GetObject<LabelledSkill>(LoadSkill(skills, "Records/Skills/Mastery.dbr", 3));
+        needed = Objects().GetObject<LabelledSkill>(LoadSkill(skills, "Records/Skills/Needed.dbr", 0));
+        skill = Objects().GetObject<LabelledSkill>(LoadSkill(skills, "Records/Skills/Strike.dbr", 2));
         ASSERT_TRUE(mastery && needed && skill);
         skill->AddMastery(mastery->GetObjectId());
     }

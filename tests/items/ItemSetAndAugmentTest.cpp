@@ -8,6 +8,7 @@
 #include "Game/items/ItemSet.h"
 #include "Game/items/ItemSkillAugment.h"
 #include "Game/skills/Skill.h"
+#include "tests/support/SkillSupport.h"
 #include "tests/support/EngineFixture.h"
 
 namespace GAME::test {
@@ -75,8 +76,8 @@ TEST_F(SetsAndAugments, SetTextForTheMembersWorn) {
 }
 
 TEST_F(SetsAndAugments, AugmentsAddUpOverTheRecordsAndComeOffAgain) {
-    uint32_t blastId = character->GetSkillManager().AddSkill("Records/Skills/Blast.dbr", 1);
-    uint32_t wardId = character->GetSkillManager().AddSkill("Records/Skills/Ward.dbr", 1);
+    uint32_t blastId = LoadSkill(character->GetSkillManager(), "Records/Skills/Blast.dbr", 1);
+    uint32_t wardId = LoadSkill(character->GetSkillManager(), "Records/Skills/Ward.dbr", 1);
     const LoadTable& base = AddRecord("Records/Items/A.dbr", "augmentSkillName1 = Records/Skills/Blast.dbr\n"
                                                              "augmentSkillLevel1 = 1\naugmentAllLevel = 2\n");
     const LoadTable& prefix = AddRecord("Records/Affixes/B.dbr", "augmentSkillName1 = records\\skills\\BLAST.dbr\n"

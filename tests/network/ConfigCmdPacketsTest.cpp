@@ -125,7 +125,7 @@ protected:
     ConfigCmdPacketDelivery() : PeerTest(1) {}
 };
 
-TEST_F(ConfigCmdPacketDelivery, APacketWhoseCommandDoesNotExistYetIsLoggedAndDropped) {
+TEST_F(ConfigCmdPacketDelivery, ACharacterCommandArrivesAsItsCommand) {
     const uint32_t actorId = OnPeer(0, [] {
         auto* actor = Objects().CreateObject<Actor>("Actor");
         gEngine->GetWorld()->AddEntity(actor, WorldCoords(), false);
@@ -135,12 +135,8 @@ TEST_F(ConfigCmdPacketDelivery, APacketWhoseCommandDoesNotExistYetIsLoggedAndDro
     packet.objectId = actorId;
     packet.visible = false;
     OnPeer(1, [&] { gEngine->GetNetworkConnectionManager()->Send(&packet); });
-    OnPeer(0, [] { gEngine->ClearLog(); });
     Pump();
-    OnPeer(0, [&] {
-        EXPECT_EQ(log.Texts(1), (std::vector<std::string>{"Packet 118 from host 1 is not performed here yet: dropped"}));
-        EXPECT_EQ(Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(), 0u);
-    });
+    OnPeer(0, [&] { EXPECT_EQ(Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(), 1u); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillProfile.h"
+#include "tests/support/SkillSupport.h"
 #include "tests/skills/SkillDoubles.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PlayerWorld.h"
@@ -31,9 +32,11 @@ protected:
 
 TEST_F(Skills, ASkillIsMadeOnceAndFoundByItsRecord) {
     SkillManager& skills = character->GetSkillManager();
-    uint32_t id = skills.AddSkill("Records/Skills/Fire/Blast.dbr", 3);
+    uint32_t id = LoadSkill(skills, "Records/Skills/Fire/Blast.dbr", 3);
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(skills.AddSkill("records\\skills\\fire\\BLAST.dbr", 1), id) << "case and slashes ignored";
+    EXPECT_EQ(LoadSkill(skills, "records\\skills\\fire\\BLAST.dbr", 1), 0u) << "made once: case and slashes ignored";
+    EXPECT_TRUE(log.Contains("SkillManager::Tried to create duplicate non-modifier skill (records\\skills\\fire\\BLAST.dbr)"));
+    EXPECT_EQ(skills.GetSkillList().size(), 1u);
     EXPECT_EQ(character->FindSkillId("Records/Skills/Fire/Blast.dbr"), id);
     EXPECT_EQ(character->FindSkillId("Records/Skills/Fire/Other.dbr"), 0u);
 
@@ -44,12 +47,12 @@ TEST_F(Skills, ASkillIsMadeOnceAndFoundByItsRecord) {
     EXPECT_EQ(skill->GetResourceName(), Name("records\\skills\\fire\\blast.dbr"));
     EXPECT_EQ(skill->GetTypeText(), "^r--- Invalid Type ----");
 
-    EXPECT_EQ(skills.AddSkill("Records/Skills/Missing.dbr", 1), 0u);
+    EXPECT_EQ(LoadSkill(skills, "Records/Skills/Missing.dbr", 1), 0u);
     EXPECT_TRUE(log.Contains("SkillManager::Unable to create skill (Records/Skills/Missing.dbr)"));
 }
 
 TEST_F(Skills, CurrentLevelAddsAugmentsUpToTheUltimateLevel) {
-    auto* skill = Objects().GetObject<Skill>(character->GetSkillManager().AddSkill("Records/Skills/Fire/Blast.dbr", 3));
+    auto* skill = Objects().GetObject<Skill>(LoadSkill(character->GetSkillManager(), "Records/Skills/Fire/Blast.dbr", 3));
     skill->IncrementAugmentedSkillLevel(4);
     EXPECT_EQ(skill->GetCurrentLevel(), 6u) << "3 + 4, at most 6";
     skill->SetSkillLevel(0);
@@ -63,8 +66,8 @@ TEST_F(Skills, CurrentLevelAddsAugmentsUpToTheUltimateLevel) {
 
 TEST_F(Skills, MasteryAndBaseSkills) {
     SkillManager& skills = character->GetSkillManager();
-    auto* mastery = Objects().GetObject<Skill>(skills.AddSkill("Records/Skills/Fire/Mastery.dbr", 4));
-    auto* skill = Objects().GetObject<Skill>(skills.AddSkill("Records/Skills/Fire/Blast.dbr", 1));
+    auto* mastery = Objects().GetObject<Skill>(LoadSkill(skills, "Records/Skills/Fire/Mastery.dbr", 4));
+    auto* skill = Objects().GetObject<Skill>(LoadSkill(skills, "Records/Skills/Fire/Blast.dbr", 1));
     EXPECT_TRUE(skill->IsSkillTheMasterySkill());
     skill->AddMastery(0);
     EXPECT_TRUE(skill->IsSkillTheMasterySkill()) << "0 is no mastery";

@@ -1,0 +1,98 @@
+// The skill manager's saved section and its replicas for network play.
+#include "Engine/IOStream.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Character.h"
+#include "Game/skills/Skill.h"
+#include "Game/skills/SkillBuff.h"
+#include "Game/skills/SkillManager.h"
+
+namespace GAME {
+
+namespace {
+// False when no record block starts here (a damaged or short section).
+bool StreamReplica(IOStream* stream, SkillManager::_SkillReplica& replica) {
+    if (!stream->BeginBlock()) return false;
+    bool ok = stream->StreamString("skillName", replica.skillName);
+    replica.state.StreamProperties(stream);
+    replica.activeState.StreamProperties(stream);
+    return stream->EndBlock() && ok;
+}
+}  // namespace
+
+void SkillManager::StreamProperties(IOStream* stream) {
+    stream->BeginBlock();
+    if (stream->IsReading()) {
+        int32_t count = 0;
+        stream->StreamInt32("max", count);
+        // The count comes from the file: reading stops at the first record that is not there.
+        for (int32_t i = 0; i < count; ++i) {
+            _SkillReplica replica;
+            if (!StreamReplica(stream, replica)) {
+                gEngine->Log(1, "SkillManager::Skills section ends after %d of %d skills", i, count);
+                break;
+            }
+            // Skills come from the character's records; a name it lacks is skipped.
+            if (Skill* skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName)))
+                skill->ReceiveStateUpdate(replica.state, true);
+        }
+    } else {
+        int32_t count = 0;
+        for (uint32_t id : skills_)
+            if (const Skill* skill = Objects().GetObject<Skill>(id); skill && skill->GetSkillLevel() != 0) ++count;
+        stream->StreamInt32("max", count);
+        for (uint32_t id : skills_) {
+            const Skill* skill = Objects().GetObject<Skill>(id);
+            if (!skill || skill->GetSkillLevel() == 0) continue;
+            // What a skill was doing is never saved.
+            _SkillReplica replica{skill->GetObjectName(), skill->GetSkillState(), SkillActiveState(0, false, false)};
+            StreamReplica(stream, replica);
+        }
+    }
+    stream->StreamUInt32("masteriesAllowed", masteriesAllowed_);
+    stream->StreamUInt32("skillReclamationPointsUsed", reclamationPointsUsed_);
+    stream->EndBlock();
+}
+
+void SkillManager::GetSkillReplica(std::vector<_SkillReplica>& out) const {
+    for (uint32_t id : skills_) {
+        const Skill* skill = Objects().GetObject<Skill>(id);
+        if (skill && skill->GetSkillState().skillLevel > 0)
+            out.push_back({skill->GetObjectName(), skill->GetSkillState(), skill->GetActiveState()});
+    }
+}
+
+void SkillManager::SetSkillReplica(const std::vector<_SkillReplica>& in) {
+    for (const _SkillReplica& replica : in) {
+        Skill* skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName));
+        if (!skill) continue;
+        skill->ReceiveStateUpdate(replica.state, true);
+        if (parent_) skill->ReceiveActiveUpdate(*parent_, replica.activeState, true);
+    }
+}
+
+// The time to live sent is the buff's remaining time, so a peer's copy ends with it.
+void SkillManager::GetSkillBuffReplica(std::vector<_SkillBuffReplica>& out) const {
+    auto replicaOf = [](uint32_t id) {
+        const Skill* skill = Objects().GetObject<Skill>(id);
+        return skill ? _SkillReplica{skill->GetObjectName(), skill->GetSkillState(), skill->GetActiveState()}
+                     : _SkillReplica{};
+    };
+    for (const auto& [name, entry] : activeBuffs_) {
+        const auto* buff = Objects().GetObject<SkillBuff>(entry.buff);
+        if (!buff) continue;
+        _SkillBuffReplica replica;
+        replica.buff = replicaOf(entry.buff);
+        replica.modifier1 = replicaOf(entry.modifier1);
+        replica.modifier2 = replicaOf(entry.modifier2);
+        replica.timeToLive = buff->IsTimed() ? buff->GetRemainingTime() : 0;
+        replica.casterId = buff->GetCasterId();
+        out.push_back(std::move(replica));
+    }
+}
+
+void SkillManager::SetSkillBuffReplica(const std::vector<_SkillBuffReplica>& in) {
+    for (const _SkillBuffReplica& replica : in) CreateSkillBuff(replica, true);
+    RebuildUITempSkillList();
+}
+
+}  // namespace GAME

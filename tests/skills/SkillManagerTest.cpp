@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Engine/IOStream.h"
+#include "Engine/Name.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Character.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/skills/SkillActivated.h"
+#include "Game/skills/SkillBuff.h"
+#include "Game/skills/SkillManager.h"
+#include "Game/skills/SkillSecondary.h"
+#include "Game/skills/SkillServicesBase.h"
+#include "Game/skills/Skill_Mastery.h"
+#include "Game/skills/Skill_Modifier.h"
+#include "Game/skills/Skill_WPAttack.h"
+#include "Game/skills/TargetLeadingData.h"
+#include "tests/support/GameFixture.h"
+#include "tests/support/SkillSupport.h"
+
+namespace GAME::test {
+
+// An activated skill that writes what the manager asks of it into one shared list.
+class ScriptedSkill : public SkillActivated {
+    GAME_DECLARE_CLASS()
+public:
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    bool StartAction(Character&, uint32_t, const WorldVec3&, unsigned int, const TargetLeadingData&) override {
+        Calls().push_back("start");
+        return startAnswer;
+    }
+    void HitAction(Character&, const Name& event, uint32_t, const WorldVec3&) override {
+        Calls().push_back("hit " + event.ToString());
+    }
+    bool EndAction(Character&) override {
+        Calls().push_back("end");
+        return endAnswer;
+    }
+    void Update(Character& character, int ms) override {
+        Calls().push_back("update " + GetObjectName());
+        if (leaveOnUpdate) GetManager()->RemoveFromActiveList(this);
+        SkillActivated::Update(character, ms);
+    }
+    void TargetResult(Character&, const std::vector<uint32_t>& ids, const WorldCoords&, unsigned int seed,
+                      unsigned int, bool) override {
+        Calls().push_back("targets " + std::to_string(ids.size()) + " seed " + std::to_string(seed));
+    }
+    void Enable() { State().skillEnabled = true; }
+
+    bool startAnswer = true;
+    bool endAnswer = true;
+    bool leaveOnUpdate = false;
+};
+GAME_DEFINE_CLASS(ScriptedSkill, SkillActivated)
+
+// A buff that notes being put on and taken off its host.
+class NotedBuff : public SkillBuff {
+    GAME_DECLARE_CLASS()
+public:
+    void Install(Character*) override { ScriptedSkill::Calls().push_back("install " + std::to_string(GetObjectId())); }
+    void UnInstall(Character*) override {
+        ScriptedSkill::Calls().push_back("uninstall " + std::to_string(GetObjectId()));
+    }
+};
+GAME_DEFINE_CLASS(NotedBuff, SkillBuff)
+
+// Answers a chosen draw and keeps the range it was asked for.
+class FixedDraw : public RandomUniform {
+public:
+    int IGenerate(int min, int max) override {
+        asked = {min, max};
+        return answer;
+    }
+    std::pair<int, int> asked;
+    int answer = 0;
+};
+
+class SkillManagerTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ScriptedSkill::Calls().clear();
+        AddRecord("Records/Skills/Mastery.dbr", "Class = Skill_Mastery\nskillMaxLevel = 10");
+        AddRecord("Records/Skills/Strike.dbr", "Class = ScriptedSkill\nskillMaxLevel = 10\nskillCooldownTime = 2");
+        AddRecord("Records/Skills/Cleave.dbr", "Class = ScriptedSkill\nskillMaxLevel = 10");
+        AddRecord("Records/Skills/Sharpen.dbr", "Class = Skill_Modifier\nskillMaxLevel = 10");
+        AddRecord("Records/Skills/Echo.dbr", "Class = SkillSecondary\nskillMaxLevel = 10");
+        AddRecord("Records/Skills/PoolA.dbr", "Class = Skill_WPAttack\nskillMaxLevel = 3\nskillChanceWeight = 30");
+        AddRecord("Records/Skills/PoolB.dbr", "Class = Skill_WPAttack\nskillMaxLevel = 3\nskillChanceWeight = 50");
+        AddRecord("Records/Skills/Default/DefaultWPBasicAttack.dbr",
+                  "Class = Skill_WPAttack\nskillMaxLevel = 1\nskillChanceWeight = 100");
+        AddRecord("Records/Skills/Default/DefaultWeaponAttack.dbr", "Class = SkillActivated\nskillMaxLevel = 1");
+        AddRecord("Records/Skills/Buffs/Haste.dbr", "Class = NotedBuff\nskillMaxLevel = 5");
+        AddRecord("Records/Skills/Buffs/HasteBoost.dbr", "Class = Skill_Modifier\nskillMaxLevel = 5");
+        character = Objects().CreateObject<Character>("Character");
+        character->SetObjectName("Records/Creatures/Hero.dbr");
+        gEngine->GetWorld()->AddEntity(character, WorldCoords());
+    }
+
+    SkillManager& Skills() { return character->GetSkillManager(); }
+    template <class T = Skill>
+    static T* Get(uint32_t id) {
+        return Objects().GetObject<T>(id);
+    }
+    void Buff(const std::string& name, uint32_t level, int32_t ttl = 0, uint32_t caster = 0) {
+        Skills().CreateRemoveSkillBuff(0, name, level, "", 0, "", 0, ttl, caster, false);
+    }
+
+    Character* character = nullptr;
+};
+
+TEST_F(SkillManagerTest, RecordsLinkMasteriesSkillsModifiersAndSecondarySkills) {
+    const LoadTable& hero = AddRecord("Records/Creatures/Hero.dbr",
+                                      "skillName1 = Records/Skills/Mastery.dbr\nskillLevel1 = 1\n"
+                                      "skillName2 = Records/Skills/Strike.dbr\nskillLevel2 = 2\n"
+                                      "skillName3 = Records/Skills/Sharpen.dbr\nskillLevel3 = 1\n"
+                                      "skillName4 = Records/Skills/Cleave.dbr\nskillLevel4 = 1\n"
+                                      "skillName5 = Records/Skills/Sharpen.dbr\nskillLevel5 = 1\n"
+                                      "skillName6 = Records/Skills/Echo.dbr\nskillLevel6 = 1\n"
+                                      "skillName7 = Records/Skills/Strike.dbr\nskillLevel7 = 1\n");
+    Skills().LoadSkills(hero, 32);
+    Skills().LoadSkills(hero, 0);
+    EXPECT_TRUE(Skills().GetSkillList().empty()) << "a count of 0 or above 31 loads nothing";
+
+    Skills().LoadSkills(hero, 7);
+    uint32_t mastery = Skills().FindSkillId("Records/Skills/Mastery.dbr");
+    uint32_t strike = Skills().FindSkillId("Records/Skills/Strike.dbr");
+    uint32_t sharpen = Skills().FindSkillId("Records/Skills/Sharpen.dbr");
+    uint32_t cleave = Skills().FindSkillId("Records/Skills/Cleave.dbr");
+    uint32_t echo = Skills().FindSkillId("Records/Skills/Echo.dbr");
+    EXPECT_EQ(Skills().GetSkillList(), (std::vector<uint32_t>{mastery, strike, sharpen, cleave, echo}))
+        << "the modifier named twice is made once";
+    EXPECT_EQ(Skills().GetUISkillList(), Skills().GetSkillList());
+    EXPECT_EQ(Get(strike)->GetMasteryId(), mastery);
+    EXPECT_EQ(Get(sharpen)->GetMasteryId(), mastery);
+    EXPECT_EQ(Get(strike)->GetModifiers(), std::vector<uint32_t>{sharpen});
+    EXPECT_EQ(Get(cleave)->GetModifiers(), std::vector<uint32_t>{sharpen}) << "linked to both bases";
+    EXPECT_EQ(Get(cleave)->GetSecondarySkills(), std::vector<uint32_t>{echo});
+    EXPECT_EQ(Get(strike)->GetSkillLevel(), 2u) << "the duplicate changes nothing";
+    EXPECT_TRUE(log.Contains("SkillManager::Tried to create duplicate non-modifier skill (Records/Skills/Strike.dbr)"));
+    EXPECT_EQ(Skills().GetSkillReferenceNumber(cleave), 3u);
+    EXPECT_EQ(Skills().GetSkillIdFromReference(3), cleave);
+}
+
+TEST_F(SkillManagerTest, ItemSkillsTakeReferencesFrom4096AndKeepTheirCopy) {
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    EXPECT_EQ(Skills().GetSkillIdFromReference(4096), 0u) << "no item skills";
+    EXPECT_EQ(Skills().GetSkillReferenceNumber(12345), 0xFFFFFFFFu);
+
+    Skills().AddItemSkill(strike, 2);
+    ASSERT_EQ(Skills().GetItemSkillList().size(), 1u);
+    uint32_t copy = Skills().GetItemSkillList()[0];
+    EXPECT_NE(copy, strike);
+    EXPECT_EQ(Skills().GetSkillReferenceNumber(copy), 4096u);
+    EXPECT_EQ(Skills().GetSkillIdFromReference(4096), copy);
+    EXPECT_EQ(Skills().FindItemSkillId("records\\skills\\STRIKE.dbr"), copy);
+
+    Skills().RemoveItemSkill(strike);
+    EXPECT_EQ(Get(copy)->GetSkillLevel(), 0u);
+    EXPECT_TRUE(Skills().IsSkillValidForUse(copy, true)) << "an item's skill is valid for its item";
+    EXPECT_FALSE(Skills().IsSkillValidForUse(copy, false));
+    Skills().AddItemSkill(strike, 3);
+    EXPECT_EQ(Skills().GetItemSkillList(), std::vector<uint32_t>{copy}) << "the copy is reused";
+    EXPECT_EQ(Get(copy)->GetSkillLevel(), 3u);
+    EXPECT_EQ(Skills().GetUISkillList(), (std::vector<uint32_t>{strike, copy}));
+}
+
+TEST_F(SkillManagerTest, ABuffIsFoundUnderAnySpellingOfItsName) {
+    Buff("records\\skills\\buffs\\haste.dbr", 2);
+    uint32_t buff = Skills().FindSkillId("RECORDS/SKILLS/BUFFS/HASTE.DBR");
+    ASSERT_NE(buff, 0u);
+    EXPECT_NE(Get<SkillBuff>(buff), nullptr);
+    EXPECT_TRUE(Skills().IsSkillBuffActive("Records/Skills/Buffs/Haste.dbr"));
+    EXPECT_EQ(Skills().GetUITempSkillList(), std::vector<uint32_t>{buff});
+}
+
+TEST_F(SkillManagerTest, WeaponPoolDrawsOverCumulativeWeightsWithTheDefaultsShare) {
+    Skills().ParentIsMonster();  // monsters' skills are enabled at once
+    uint32_t a = LoadSkill(Skills(), "Records/Skills/PoolA.dbr", 1);
+    uint32_t b = LoadSkill(Skills(), "Records/Skills/PoolB.dbr", 1);
+    ASSERT_NE(Skills().LoadDefaultSkills(), 0u);
+    uint32_t fallback = Skills().GetDefaultWPSkillId();
+    ASSERT_NE(fallback, 0u);
+
+    FixedDraw draw;
+    struct Case {
+        int r;
+        uint32_t chosen;
+        const char* why;
+    } cases[] = {{0, a, "first band"}, {30, a, "a band's top is its own"}, {31, b, "second band"},
+                 {80, b, "30 + 50"},  {81, fallback, "the default's share of 100"}, {180, fallback, "the top"}};
+    for (const Case& c : cases) {
+        draw.answer = c.r;
+        EXPECT_EQ(Skills().SelectWeaponPoolSkill(draw), c.chosen) << c.why;
+        EXPECT_EQ(draw.asked, (std::pair<int, int>{0, 180}));
+    }
+
+    AddRecord("Records/Skills/PoolC.dbr", "Class = Skill_WPAttack\nskillMaxLevel = 3\nskillChanceWeight = 70");
+    SkillManager& heavier = Objects().CreateObject<Character>("Character")->GetSkillManager();
+    heavier.ParentIsMonster();
+    LoadSkill(heavier, "Records/Skills/PoolC.dbr", 1);
+    LoadSkill(heavier, "Records/Skills/PoolB.dbr", 1);
+    heavier.LoadDefaultSkills();
+    heavier.SelectWeaponPoolSkill(draw);
+    EXPECT_EQ(draw.asked, (std::pair<int, int>{0, 220})) << "70 + 50, and the default keeps its own 100";
+}
+
+TEST_F(SkillManagerTest, MasteriesAndReclamationPoints) {
+    Game().SetUI(&ui);
+    Game().SetAutoSave(true);
+    Skills().Load(AddRecord("Records/Creatures/Tiers.dbr", "masteryIncrementLevel = 2;4;8\n"
+                                                           "reclamationPointTiers = 0;5;10\n"
+                                                           "reclamationPointCosts = 100;200;300"));
+    Skills().UpdateMasteriesAllowed(5);
+    EXPECT_EQ(Skills().GetSkillMasteriesAllowed(), 1u) << "one step per call";
+    EXPECT_EQ(ui.Count("SaveGame"), 1);
+
+    EXPECT_FALSE(Skills().UseReclamationPoints(1)) << "no money";
+    EXPECT_EQ(Skills().GetSkillReclamationPointsUsed(), 0u);
+    character->AddMoney(700);
+    EXPECT_TRUE(Skills().UseReclamationPoints(6)) << "5 x 100 + 200";
+    EXPECT_EQ(character->GetCurrentMoney(), 0u);
+    EXPECT_EQ(Skills().GetCurrentSkillReclamationCost(), 200u) << "6 lies in the tier from 5";
+
+    EXPECT_TRUE(Skills().UseReclamationPoints(-5));
+    EXPECT_EQ(Skills().GetSkillReclamationPointsUsed(), 1u);
+    EXPECT_TRUE(Skills().UseReclamationPoints(-2)) << "only the point used comes back";
+    EXPECT_EQ(Skills().GetSkillReclamationPointsUsed(), 0u);
+    EXPECT_EQ(character->GetCurrentMoney(), 200u + 4 * 100 + 100);
+
+    Skills().Load(AddRecord("Records/Creatures/Short.dbr", "reclamationPointTiers = 0;5;10\nreclamationPointCosts = 100"));
+    EXPECT_EQ(Skills().GetCurrentSkillReclamationCost(), 100u) << "a short list gives its last cost";
+    Skills().Load(AddRecord("Records/Creatures/None.dbr", "reclamationPointTiers = 0;5"));
+    EXPECT_EQ(Skills().GetCurrentSkillReclamationCost(), 0u);
+}
+
+TEST_F(SkillManagerTest, StartingSkillsAndTheirAnimationEvents) {
+    Skills().SetAsControllingManager();
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    auto* skill = Get<ScriptedSkill>(strike);
+    uint32_t ref = Skills().GetSkillReferenceNumber(strike);
+    TargetLeadingData leading{};
+
+    EXPECT_FALSE(character->StartSkill(ref, 0, WorldVec3(), 0, leading)) << "disabled";
+    EXPECT_TRUE(ScriptedSkill::Calls().empty());
+    skill->Enable();
+    skill->startAnswer = false;
+    EXPECT_FALSE(character->StartSkill(ref, 0, WorldVec3(), 0, leading));
+    EXPECT_TRUE(log.Contains("Animation failed to start in SkillManager::StartSkill - Records/Creatures/Hero.dbr Records/Skills/Strike.dbr"));
+    skill->startAnswer = true;
+    EXPECT_TRUE(character->StartSkill(ref, 0, WorldVec3(), 0, leading));
+
+    SkillServicesBase& services = *Skills().GetSkillServices();
+    skill->endAnswer = false;
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("End"), ref, 0, WorldVec3()));
+    skill->endAnswer = true;
+    EXPECT_TRUE(character->HandleSkillAnimationCallback(Name("End"), ref, 0, WorldVec3()));
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("Hit"), ref, 0, WorldVec3())) << "only End answers";
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("SpecialHit03"), ref, 0, WorldVec3()));
+    EXPECT_EQ(services.GetHitIteration(), 2u);
+    for (const char* prop : {"SkillPropRemove", "SkillProp1Remove", "SkillProp2Add", "NoSuchEvent"})
+        EXPECT_FALSE(character->HandleSkillAnimationCallback(Name(prop), ref, 0, WorldVec3())) << prop;
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("End"), 999, 0, WorldVec3())) << "no such skill";
+    EXPECT_EQ(ScriptedSkill::Calls(),
+              (std::vector<std::string>{"start", "start", "end", "end", "hit Hit", "hit SpecialHit03"}));
+    EXPECT_TRUE(character->StartSkill(ref, 0, WorldVec3(), 0, leading));
+    EXPECT_EQ(services.GetHitIteration(), 0u) << "a start clears the count of hits";
+}
+
+TEST_F(SkillManagerTest, ASkillLeavingTheActiveListWhileUpdatingDisturbsNoOther) {
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    uint32_t cleave = LoadSkill(Skills(), "Records/Skills/Cleave.dbr", 1);
+    Get<ScriptedSkill>(strike)->leaveOnUpdate = true;
+    Skills().Update(33);
+    EXPECT_EQ(ScriptedSkill::Calls(), (std::vector<std::string>{"update Records/Skills/Strike.dbr",
+                                                                "update Records/Skills/Cleave.dbr"}));
+    EXPECT_EQ(Skills().GetActiveList(), std::vector<uint32_t>{cleave});
+}
+
+TEST_F(SkillManagerTest, BuffsAreReplacedWholeRemovedByLevel0AndNotMadeOnTheDead) {
+    Buff("Records/Skills/Buffs/Haste.dbr", 2);
+    uint32_t first = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    Buff("Records/Skills/Buffs/Haste.dbr", 3);
+    uint32_t second = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Get(first), nullptr) << "the old buff is destroyed";
+    EXPECT_EQ(Get(second)->GetSkillLevel(), 3u);
+    EXPECT_EQ(Skills().GetUITempSkillList(), std::vector<uint32_t>{second});
+
+    Buff("Records/Skills/Buffs/Haste.dbr", 0);
+    EXPECT_FALSE(Skills().IsSkillBuffActive("Records/Skills/Buffs/Haste.dbr")) << "level 0 only removes";
+    EXPECT_TRUE(Skills().GetUITempSkillList().empty());
+    const std::vector<std::string>& calls = ScriptedSkill::Calls();
+    auto last = [&calls](const std::string& call) { return std::find(calls.rbegin(), calls.rend(), call) - calls.rbegin(); };
+    EXPECT_GT(last("install " + std::to_string(first)), last("uninstall " + std::to_string(first)))
+        << "the old buff is taken off its host";
+    EXPECT_EQ(last("uninstall " + std::to_string(second)), 0) << "and so is the removed one";
+
+    Buff("Records/Skills/Buffs/Haste.dbr", 1);
+    character->SetLifeState(LifeState_Dead);
+    Buff("Records/Skills/Buffs/Haste.dbr", 2);
+    EXPECT_FALSE(Skills().IsSkillBuffActive("Records/Skills/Buffs/Haste.dbr")) << "on the dead a level only removes";
+}
+
+TEST_F(SkillManagerTest, AReplicaOfAHeldBuffReplacesIt) {
+    Buff("Records/Skills/Buffs/Haste.dbr", 2, 5000, 77);
+    uint32_t old = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    std::vector<SkillManager::_SkillBuffReplica> replicas;
+    Skills().GetSkillBuffReplica(replicas);
+    ASSERT_EQ(replicas.size(), 1u);
+    EXPECT_EQ(replicas[0].timeToLive, 5000) << "the remaining time travels";
+    EXPECT_EQ(replicas[0].casterId, 77u);
+    EXPECT_EQ(replicas[0].buff.state.skillLevel, 2);
+
+    replicas[0].buff.state.skillLevel = 4;
+    Skills().SetSkillBuffReplica(replicas);
+    uint32_t now = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    EXPECT_EQ(Get(old), nullptr) << "the old buff is taken off and destroyed";
+    ASSERT_NE(Get<SkillBuff>(now), nullptr);
+    EXPECT_EQ(Get(now)->GetSkillLevel(), 4u);
+    EXPECT_EQ(Get<SkillBuff>(now)->GetCasterId(), 77u);
+    EXPECT_EQ(ScriptedSkill::Calls().back(), "install " + std::to_string(now));
+    EXPECT_NE(std::count(ScriptedSkill::Calls().begin(), ScriptedSkill::Calls().end(),
+                         "uninstall " + std::to_string(old)),
+              0) << "the old buff is taken off its host";
+}
+
+TEST_F(SkillManagerTest, TheSkillsSectionSavesLearnedLevelsAndReadsThemIntoAFreshCharacter) {
+    Skills().Load(AddRecord("Records/Creatures/Tiers.dbr", "masteryIncrementLevel = 2;4\nreclamationPointTiers = 0\n"
+                                                           "reclamationPointCosts = 10"));
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 3);
+    LoadSkill(Skills(), "Records/Skills/Cleave.dbr", 0);
+    Get<ScriptedSkill>(strike)->Enable();
+    Get<ScriptedSkill>(strike)->ReceiveActiveUpdate(*character, SkillActiveState(2, true, true), true);
+    Skills().UpdateMasteriesAllowed(9);
+    character->AddMoney(10);
+    ASSERT_TRUE(Skills().UseReclamationPoints(1));
+
+    IOStreamWrite out;
+    Skills().StreamProperties(&out);
+    IOStreamRead check(out.GetBytes(), IOStream::kState);
+    ASSERT_TRUE(check.BeginBlock());
+    int32_t max = -1;
+    check.StreamInt32("max", max);
+    EXPECT_EQ(max, 1) << "only skills above level 0";
+    SkillManager::_SkillReplica saved;
+    check.BeginBlock();
+    check.StreamString("skillName", saved.skillName);
+    saved.state.StreamProperties(&check);
+    saved.activeState.StreamProperties(&check);
+    EXPECT_EQ(saved.skillName, "Records/Skills/Strike.dbr");
+    EXPECT_EQ(saved.state.skillLevel, 3);
+    EXPECT_TRUE(saved.state.skillEnabled);
+    EXPECT_EQ(saved.activeState.skillSubLevel, 0) << "what the skill was doing is never saved";
+    EXPECT_FALSE(saved.activeState.skillActive || saved.activeState.skillTransition);
+
+    auto* fresh = Objects().CreateObject<Character>("Character");
+    SkillManager& freshSkills = fresh->GetSkillManager();
+    uint32_t freshStrike = LoadSkill(freshSkills, "Records/Skills/Strike.dbr", 1);
+    IOStreamRead in(out.GetBytes(), IOStream::kState);
+    freshSkills.StreamProperties(&in);
+    EXPECT_EQ(Get(freshStrike)->GetSkillLevel(), 3u);
+    EXPECT_EQ(freshSkills.GetSkillMasteriesAllowed(), 1u);
+    EXPECT_EQ(freshSkills.GetSkillReclamationPointsUsed(), 1u);
+
+    IOStreamWrite unknown;
+    unknown.BeginBlock();
+    int32_t two = 2;
+    unknown.StreamInt32("max", two);
+    for (const char* name : {"Records/Skills/Gone.dbr", "Records/Skills/Strike.dbr"}) {
+        SkillManager::_SkillReplica replica{name, SkillState{5, true}, SkillActiveState()};
+        unknown.BeginBlock();
+        unknown.StreamString("skillName", replica.skillName);
+        replica.state.StreamProperties(&unknown);
+        replica.activeState.StreamProperties(&unknown);
+        unknown.EndBlock();
+    }
+    uint32_t allowed = 3, used = 4;
+    unknown.StreamUInt32("masteriesAllowed", allowed);
+    unknown.StreamUInt32("skillReclamationPointsUsed", used);
+    unknown.EndBlock();
+    IOStreamRead skipping(unknown.GetBytes(), IOStream::kState);
+    freshSkills.StreamProperties(&skipping);
+    EXPECT_EQ(Get(freshStrike)->GetSkillLevel(), 5u) << "an unknown name is skipped, the next one read";
+    EXPECT_EQ(freshSkills.GetSkillMasteriesAllowed(), 3u);
+    EXPECT_EQ(freshSkills.GetSkillReclamationPointsUsed(), 4u);
+}
+
+// A pet counts its initial updates.
+class CountedPet : public Character {
+    GAME_DECLARE_CLASS()
+public:
+    void InitialUpdate() override { ++initialUpdates; }
+    int initialUpdates = 0;
+};
+GAME_DEFINE_CLASS(CountedPet, Character)
+
+TEST_F(SkillManagerTest, PetsPushedAreInitialisedOnceEachAtTheNextUpdate) {
+    auto* pet = Objects().CreateObject<CountedPet>("CountedPet");
+    auto* gone = Objects().CreateObject<CountedPet>("CountedPet");
+    Skills().PushPetInitialize(pet);
+    Skills().PushPetInitialize(pet);
+    Skills().PushPetInitialize(gone);
+    Objects().DestroyObjectEx(gone, "test", 1);
+    Objects().DestroyPendingObjects();
+    Skills().Update(33);
+    EXPECT_EQ(pet->initialUpdates, 2) << "pushed twice, initialised twice; the destroyed one is skipped";
+    Skills().Update(33);
+    EXPECT_EQ(pet->initialUpdates, 2);
+}
+
+TEST_F(SkillManagerTest, DeathTakesEveryBuffDown) {
+    Buff("Records/Skills/Buffs/Haste.dbr", 2);
+    uint32_t buff = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    Skills().ImDead();
+    EXPECT_FALSE(Skills().IsSkillBuffActive("Records/Skills/Buffs/Haste.dbr"));
+    EXPECT_EQ(Get(buff), nullptr);
+}
+
+}  // namespace GAME::test
