@@ -1,6 +1,8 @@
 #include "Engine/DynamicObstacle.h"
 
+#include "Engine/Actor.h"
 #include "Engine/Engine.h"
+#include "Engine/GraphicsMesh.h"
 #include "Engine/World.h"
 
 namespace GAME {
@@ -32,6 +34,17 @@ void DynamicObstacle::Detach() {
     attachedTo_->CountAttachedObstacle(-1);
     attachedTo_->GetWorld()->DetachObstacle(this);
     attachedTo_ = nullptr;
+}
+
+void AddHitBoxObstacles(const Actor& actor, std::vector<std::unique_ptr<DynamicObstacle>>& out) {
+    const GraphicsMesh* mesh = actor.GetMeshInstance().GetMesh();
+    if (!mesh) return;
+    for (int i = 0; i < mesh->GetNumHitBoxes(); ++i) {
+        auto obstacle = std::make_unique<DynamicObstacle>();
+        obstacle->Create(actor.GetRegion(), actor.GetCollisionBox(i));
+        obstacle->Attach();
+        out.push_back(std::move(obstacle));
+    }
 }
 
 }  // namespace GAME

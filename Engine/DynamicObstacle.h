@@ -1,9 +1,13 @@
 #pragma once
 // A box or sphere the path finder steers around while it is attached.
+#include <memory>
+#include <vector>
+
 #include "Engine/Math.h"
 
 namespace GAME {
 
+class Actor;
 class Engine;
 class Region;
 
@@ -36,5 +40,8 @@ private:
     bool isSphere_ = false;
     Engine* attachedTo_ = nullptr;
 };
+
+// Appends one attached box obstacle per hit box of the actor's mesh (none without a mesh).
+void AddHitBoxObstacles(const Actor& actor, std::vector<std::unique_ptr<DynamicObstacle>>& out);
 
 }  // namespace GAME

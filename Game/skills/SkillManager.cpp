@@ -14,6 +14,7 @@
 #include "Game/items/Weapon.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillBuff.h"
+#include "Game/skills/SkillManagerObjects.h"
 #include "Game/skills/SkillOnDeath.h"
 #include "Game/skills/SkillSecondary.h"
 #include "Game/skills/SkillServices_Character.h"
@@ -23,19 +24,11 @@
 
 namespace GAME {
 
+using namespace skill_manager;
+
 namespace {
-constexpr const char* kSource = "Project/Game/SkillManager";
 constexpr const char* kDefaultWPAttack = "Records/Skills/Default/DefaultWPBasicAttack.dbr";
 constexpr const char* kDefaultWeaponAttack = "Records/Skills/Default/DefaultWeaponAttack.dbr";
-
-template <class T = Skill>
-T* Find(uint32_t id) {
-    return id ? Objects().GetObject<T>(id) : nullptr;
-}
-
-void Destroy(uint32_t id) {
-    if (Object* object = id ? Objects().GetObject(id) : nullptr) Objects().DestroyObjectEx(object, kSource, __LINE__);
-}
 
 const char* NameOf(const Character* character) { return character ? character->GetObjectName().c_str() : ""; }
 }  // namespace

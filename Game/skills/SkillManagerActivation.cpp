@@ -10,6 +10,7 @@
 #include "Game/skills/SkillActivated.h"
 #include "Game/skills/SkillBuff.h"
 #include "Game/skills/SkillManager.h"
+#include "Game/skills/SkillManagerObjects.h"
 #include "Game/skills/SkillOnDeath.h"
 #include "Game/skills/SkillServicesBase.h"
 #include "Game/skills/Skill_Modifier.h"
@@ -17,17 +18,9 @@
 
 namespace GAME {
 
+using namespace skill_manager;
+
 namespace {
-constexpr const char* kSource = "Project/Game/SkillManager";
-
-template <class T = Skill>
-T* Find(uint32_t id) {
-    return id ? Objects().GetObject<T>(id) : nullptr;
-}
-
-void Destroy(uint32_t id) {
-    if (Object* object = id ? Objects().GetObject(id) : nullptr) Objects().DestroyObjectEx(object, kSource, __LINE__);
-}
 
 // The animation events skills react to, made once.
 enum class SkillEvent {

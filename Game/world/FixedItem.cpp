@@ -99,14 +99,7 @@ void FixedItem::OnRemoveFromLevel(Level*) { RemovePathObstacle(); }
 
 void FixedItem::CreatePathObstacle() {
     RemovePathObstacle();
-    const GraphicsMesh* mesh = GetMeshInstance().GetMesh();
-    if (!mesh) return;
-    for (int i = 0; i < mesh->GetNumHitBoxes(); ++i) {
-        auto obstacle = std::make_unique<DynamicObstacle>();
-        obstacle->Create(GetRegion(), GetCollisionBox(i));
-        obstacle->Attach();
-        pathObstacles_.push_back(std::move(obstacle));
-    }
+    AddHitBoxObstacles(*this, pathObstacles_);
 }
 
 void FixedItem::AddPathObstacle(std::unique_ptr<DynamicObstacle> obstacle) {

@@ -195,14 +195,7 @@ void StrategicMovementBase::RemoveAndDestroyAttachments() {
 
 void StrategicMovementBase::CreatePathObstacle() {
     RemovePathObstacle();
-    const GraphicsMesh* mesh = GetMeshInstance().GetMesh();
-    if (!mesh) return;
-    for (int i = 0; i < mesh->GetNumHitBoxes(); ++i) {
-        auto obstacle = std::make_unique<DynamicObstacle>();
-        obstacle->Create(GetRegion(), GetCollisionBox(i));
-        obstacle->Attach();
-        pathObstacles_.push_back(std::move(obstacle));
-    }
+    AddHitBoxObstacles(*this, pathObstacles_);
 }
 
 void StrategicMovementBase::RemovePathObstacle() {
