@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "Engine/Actor.h"
 #include "Engine/FilterFunction.h"
@@ -337,7 +338,11 @@ void World::Update(int frameTimeMs) {
     if (frameTimeMs > 0) gEngine->AdvanceTime(static_cast<uint32_t>(frameTimeMs));
     gEngine->GetPhysicsEngine()->Step(*this, frameTimeMs);
     // Entities may leave, be destroyed or be added while others update: walk ids.
-    std::vector<uint32_t> ids;
+    // The list is kept between frames so that a frame allocates nothing; an
+    // update nested in this one finds it taken and makes its own.
+    static thread_local std::vector<uint32_t> spareIds;
+    std::vector<uint32_t> ids = std::move(spareIds);
+    ids.clear();
     ids.reserve(GetNumEntities());
     for (Entity* entity : entities_)
         if (entity) ids.push_back(entity->GetObjectId());
@@ -359,6 +364,7 @@ void World::Update(int frameTimeMs) {
         entity->UpdateSelf(frameTimeMs);
         if (objects->GetObject(id) == entity) entity->lastUpdateFrame_ = frames_;
     }
+    spareIds = std::move(ids);
     objects->DestroyPendingObjects(-1);
 }
 
