@@ -30,32 +30,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PlayStatsDamageType.h"
 #include "Game/skills/SkillManager.h"
-
-// ---- Counting allocator: every operator new of the program and its libraries.
-
-namespace {
-std::atomic<long long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -209,11 +184,11 @@ void BM_CharacterFrame(benchmark::State& state, Mix mix) {
     long long allocations = 0;
     for (auto _ : state) {
         crowd.TurnWalkers();
-        long long before = gAllocations.load(std::memory_order_relaxed);
+        long long before = bench::Allocations();
         double start = ThreadSeconds();
         world.Update(kFrameMs);
         double end = ThreadSeconds();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
         state.SetIterationTime(end - start);
     }
     state.counters["allocs"] = double(allocations) / double(state.iterations());

@@ -31,32 +31,7 @@
 #include "Game/characters/Character.h"
 #include "Game/characters/Player.h"
 #include "Game/core/RandomUniform.h"
-
-// ---- Counting allocator: every operator new of the program and its libraries.
-
-namespace {
-std::atomic<long long> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/CountingAllocator.h"
 
 namespace {
 
@@ -207,11 +182,11 @@ void TimeAttacks(benchmark::State& state, Character& defender, Kind kind) {
         if (defender.GetCurrentLife() < 5.0e7f) defender.GetCharacterBio().AddLifeFast(5.0e7f);
         // A second of play per batch, so the attacker's recent damage keeps moving.
         fight.attacker->GetPlayStats().Update(1000);
-        long long before = gAllocations.load(std::memory_order_relaxed);
+        long long before = bench::Allocations();
         double start = ThreadSeconds();
         for (auto& params : batch) benchmark::DoNotOptimize(defender.TakeAttack(*params));
         double end = ThreadSeconds();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
         attacks += kBatch;
         state.SetIterationTime((end - start) / kBatch);
     }
