@@ -1,6 +1,8 @@
 #include "Engine/EngineRoots.h"
 
 #include "Engine/Engine.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/World.h"
 #include "Engine/Tile.h"
 
 namespace GAME {
@@ -13,6 +15,11 @@ GAME_DEFINE_CLASS(Tile, Actor)
 void Light::Load(const LoadTable& table) {
     Entity::Load(table);
     ++loads_;
+}
+
+void ChaosBeam::Liberate() {
+    if (IsInWorld()) gEngine->GetWorld()->RemoveEntity(this);
+    GAME::Objects().DestroyObjectEx(this, "Engine/ChaosBeam", __LINE__);
 }
 
 void LineEffect::LogInfo() const {

@@ -36,10 +36,6 @@ private:
     int initialUpdates_ = 0;
 };
 
-class ChaosBeam : public Entity {
-    GAME_DECLARE_CLASS()
-};
-
 // Textured line strips (each a list of points relative to the effect's
 // region position) drawn between a top and a bottom percent of their length.
 // Its update advances the elapsed time; the progress (0 to 1) follows the
@@ -85,6 +81,48 @@ private:
     float topPercent_ = 0.0f;
     float bottomPercent_ = 0.0f;
     int boundingBoxUpdates_ = 0;
+
+public:
+    // Holds the head at its target until released (SetPause(false)).
+    void DoSetPauseAtTarget() { pauseAtTarget_ = true; }
+    void SetPause(bool on) {
+        paused_ = on;
+        if (!on) pauseAtTarget_ = false;
+    }
+    bool IsPausedAtTarget() const { return pauseAtTarget_; }
+    bool IsPaused() const { return paused_; }
+
+private:
+    bool pauseAtTarget_ = false;
+    bool paused_ = false;
+};
+
+// A beam between two points. Its class record hangs under Entity; in code it
+// has the line effect's operations.
+class ChaosBeam : public LineEffect {
+    GAME_DECLARE_CLASS()
+public:
+    void SetEndPoints(const WorldVec3& from, const WorldVec3& to) {
+        from_ = from;
+        to_ = to;
+        ++endPointSets_;
+    }
+    const WorldVec3& GetFrom() const { return from_; }
+    const WorldVec3& GetTo() const { return to_; }
+    int GetNumEndPointSets() const { return endPointSets_; }
+    // Removes the beam from the world and destroys it.
+    virtual void Liberate();
+    void PreLoad(bool flag) override {
+        (void)flag;
+        ++preLoads_;
+    }
+    int GetNumPreLoads() const { return preLoads_; }
+
+private:
+    WorldVec3 from_;
+    WorldVec3 to_;
+    int endPointSets_ = 0;
+    int preLoads_ = 0;
 };
 
 }  // namespace GAME

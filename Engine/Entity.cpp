@@ -51,6 +51,20 @@ Name Entity::GetChildAttachPoint(const Entity* child) const {
     return Name();
 }
 
-WorldCoords Entity::GetAttachedCoords(const Name&) const { return coords_; }
+WorldCoords Entity::GetAttachedCoords(const Name& attachPoint) const {
+    WorldCoords at = coords_;
+    for (const auto& [point, offset] : attachPointOffsets_)
+        if (point == attachPoint) at.Translate(offset);
+    return at;
+}
+
+void Entity::SetAttachPointOffset(const Name& attachPoint, const Vec3& offset) {
+    for (auto& [point, existing] : attachPointOffsets_)
+        if (point == attachPoint) {
+            existing = offset;
+            return;
+        }
+    attachPointOffsets_.emplace_back(attachPoint, offset);
+}
 
 }  // namespace GAME

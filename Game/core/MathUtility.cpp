@@ -1,6 +1,12 @@
 #include "Game/core/MathUtility.h"
 
+#include "Engine/ObjectManager.h"
 #include "Engine/Rand.h"
+#include "Game/characters/Character.h"
+#include "Game/items/Weapon.h"
+#include "Game/skills/SkillManager.h"
+#include "Game/skills/TargetLeadingData.h"
+#include "Game/world/Projectile.h"
 
 namespace GAME {
 
@@ -91,15 +97,25 @@ WorldVec3 CalculateInterceptPoint(const WorldVec3& target, const Vec3& velocity,
     return result;
 }
 
-// The character and item subsystems answer these look-ups: the attacker and
-// target as characters, the attacker's left-hand weapon from its skill
-// manager, and a probe of the weapon's projectile record created, measured
-// and destroyed at once ("Project/Game/Utility", line 159).
+// The attacker and target as characters, the attacker's left-hand weapon, and
+// a probe of the weapon's projectile record created, measured and destroyed at once.
 bool GatherProjectileLeadInputs(uint32_t attackerId, uint32_t targetId, ProjectileLeadInputs& inputs) {
-    (void)attackerId;
-    (void)targetId;
-    (void)inputs;
-    return false;
+    Character* attacker = Objects().GetObject<Character>(attackerId);
+    Character* target = Objects().GetObject<Character>(targetId);
+    if (!attacker || !target) return false;
+    inputs.attackerPosition = attacker->GetPathPosition();
+    inputs.targetPosition = target->GetPathPosition();
+    inputs.targetPathTarget = target->GetPathTarget();
+    inputs.targetSpeed = target->GetSpeed();
+    inputs.projectileSpeed = 0;
+    const Weapon* weapon = Objects().GetObject<Weapon>(attacker->GetSkillManager().GetLeftHandWeapon());
+    if (weapon && !weapon->GetProjectileName().empty()) {
+        if (auto* probe = Objects().CreateObjectFromFile<ProjectileBase>(weapon->GetProjectileName())) {
+            inputs.projectileSpeed = probe->GetTotalSpeed();
+            Objects().DestroyObjectEx(probe, "Project/Game/Utility", 159);
+        }
+    }
+    return true;
 }
 
 WorldVec3 ComputeProjectileLead(const ProjectileLeadInputs& inputs, float speedFactor) {
@@ -109,6 +125,10 @@ WorldVec3 ComputeProjectileLead(const ProjectileLeadInputs& inputs, float speedF
         if (IsFiniteVec3(walked)) velocity = walked;
     }
     return CalculateInterceptPoint(inputs.targetPosition, velocity, inputs.attackerPosition, inputs.projectileSpeed, 0);
+}
+
+WorldVec3 CalculateProjectileLeadTarget(const TargetLeadingData& leading, float speedFactor) {
+    return CalculateProjectileLeadTarget(leading.attackerId, leading.targetId, speedFactor);
 }
 
 WorldVec3 CalculateProjectileLeadTarget(uint32_t attackerId, uint32_t targetId, float speedFactor) {

@@ -8,6 +8,8 @@
 
 namespace GAME {
 
+struct TargetLeadingData;
+
 // rand() mod (hi - lo + 1), plus lo; lo when hi <= lo. One draw whatever the range.
 int RandomInt(int lo, int hi);
 // rand() * (the float nearest 1/32767) * (hi - lo) + lo: within [lo, hi].
@@ -77,5 +79,7 @@ WorldVec3 ComputeProjectileLead(const ProjectileLeadInputs& inputs, float speedF
 // that lead); a position without region when there is no lead point, and
 // callers then aim at the target itself.
 WorldVec3 CalculateProjectileLeadTarget(uint32_t attackerId, uint32_t targetId, float speedFactor);
+// The same for the ids the leading data names.
+WorldVec3 CalculateProjectileLeadTarget(const TargetLeadingData& leading, float speedFactor);
 
 }  // namespace GAME

@@ -20,18 +20,30 @@ public:
         uint32_t skillId;
         std::vector<uint32_t> targets;
         uint32_t seed, value;
+        bool flag = false;
+        uint32_t hitIteration = 0;
+        WorldVec3 at;
+    };
+    struct Projectile {
+        uint32_t targetId;
+        WorldVec3 aim;
+        uint32_t seed, weaponId;
+        uint32_t hitIteration;
     };
     void SetParent(Actor*) override {}
     void Dead() override {}
-    void SendTargetResult(uint32_t skillId, const std::vector<uint32_t>& targets, const WorldCoords&, uint32_t seed,
-                          uint32_t value, bool) override {
-        targetResults.push_back({skillId, targets, seed, value});
+    void SendTargetResult(uint32_t skillId, const std::vector<uint32_t>& targets, const WorldCoords& coords,
+                          uint32_t seed, uint32_t value, bool flag) override {
+        targetResults.push_back({skillId, targets, seed, value, flag, GetHitIteration(), coords.GetPosition()});
     }
     void SendSkillStateUpdate(uint32_t skillId, const SkillState& state) override {
         stateUpdates.push_back({skillId, state});
     }
     void SendSkillActiveUpdate(uint32_t, const SkillActiveState& state) override { activeUpdates.push_back(state); }
-    void SendCreateProjectile(uint32_t, const WorldCoords&, uint32_t, const WorldVec3&, uint32_t, uint32_t) override {}
+    void SendCreateProjectile(uint32_t, const WorldCoords&, uint32_t targetId, const WorldVec3& aim, uint32_t seed,
+                              uint32_t weaponId) override {
+        projectiles.push_back({targetId, aim, seed, weaponId, GetHitIteration()});
+    }
     void SendSpawnObject(uint32_t, const WorldCoords&, uint32_t, const std::vector<WorldCoords>&,
                          const std::vector<uint32_t>&, uint32_t) override {}
     void CreateUpdateSkillBuff(const SkillBuffTransfer&, const std::vector<Weapon_Type>&, bool) override {}
@@ -40,6 +52,7 @@ public:
     std::vector<std::pair<uint32_t, SkillState>> stateUpdates;
     std::vector<SkillActiveState> activeUpdates;
     std::vector<TargetResult> targetResults;
+    std::vector<Projectile> projectiles;
 };
 
 // Answers what a test sets and records the list and effect calls.
@@ -49,14 +62,14 @@ public:
     Character* GetParent() const override { return parent; }
     bool IsMonsterSkill() const override { return monster; }
     EquipManager_HandState GetHandState() const override { return handState; }
-    bool IsRangedWeapon() const override { return false; }
-    Skill_RangeProfile GetWeaponRangeProfile() const override { return RangeProfile_Melee; }
+    bool IsRangedWeapon() const override { return ranged; }
+    Skill_RangeProfile GetWeaponRangeProfile() const override { return ranged ? RangeProfile_Long : RangeProfile_Melee; }
     void GetWeaponTypes(Weapon_Type& r, Weapon_Type& l) const override {
         r = right;
         l = left;
     }
     void SubtractMana(float amount) override { manaSubtracted += amount; }
-    void SubtractLife(float, const PlayStatsDamageType&) override {}
+    void SubtractLife(float amount, const PlayStatsDamageType&) override { lifeSubtracted += amount; }
     float GetCurrentMana() const override { return mana; }
     uint32_t GetRightHandWeapon() const override { return 0; }
     uint32_t GetLeftHandWeapon() const override { return 0; }
@@ -75,7 +88,7 @@ public:
     float GetSpellCastSpeed() const override { return 0; }
     void AddToActiveList(Skill* skill) override { calls.push_back("add " + Id(skill)); }
     void RemoveFromActiveList(Skill* skill) override { calls.push_back("remove " + Id(skill)); }
-    uint32_t SelectWeaponPoolSkill(RandomUniform&) override { return 0; }
+    uint32_t SelectWeaponPoolSkill(RandomUniform&) override { return poolPick; }
     uint32_t GetDefaultWPSkillId() const override { return 0; }
     void PushPetInitialize(Character*) override { calls.push_back("push pet"); }
     void PopPetInitialize(Character*) override { calls.push_back("pop pet"); }
@@ -92,9 +105,11 @@ public:
     bool controlling = true;
     Character* parent = nullptr;
     bool monster = false;
+    bool ranged = false;
+    uint32_t poolPick = 0;
     EquipManager_HandState handState = EquipManager_HandState::NoWeapon;
     Weapon_Type right = Weapon_None, left = Weapon_None;
-    float mana = 0, manaSubtracted = 0, cooldownReduction = 0, manaCostReduction = 0, offensiveAbility = 0;
+    float mana = 0, manaSubtracted = 0, lifeSubtracted = 0, cooldownReduction = 0, manaCostReduction = 0, offensiveAbility = 0;
     std::vector<std::string> calls;
 
 private:

@@ -1,0 +1,7 @@
+#include "Game/world/SkillGodBeam.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(SkillGodBeam, ChaosBeam)
+
+}  // namespace GAME
