@@ -1,7 +1,11 @@
 #include "Engine/Entity.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "Engine/AttachPointOffsets.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 
@@ -9,7 +13,19 @@ namespace GAME {
 
 GAME_DEFINE_CLASS(Entity, Object)
 
+namespace {
+// The few entities whose attach points were placed, by address; an entity
+// leaves the table when it is destroyed (never destroyed itself, so entities
+// deleted during the program's exit still find it).
+using PointOffsets = std::vector<std::pair<Name, Vec3>>;
+std::unordered_map<const Entity*, PointOffsets>& AttachOffsets() {
+    static auto* table = new std::unordered_map<const Entity*, PointOffsets>;
+    return *table;
+}
+}  // namespace
+
 Entity::~Entity() {
+    AttachOffsets().erase(this);
     if (world_) world_->RemoveEntity(this);
     if (attachParent_) attachParent_->Detach(this);
     for (Entity* child : children_) child->attachParent_ = nullptr;
@@ -53,18 +69,22 @@ Name Entity::GetChildAttachPoint(const Entity* child) const {
 
 WorldCoords Entity::GetAttachedCoords(const Name& attachPoint) const {
     WorldCoords at = coords_;
-    for (const auto& [point, offset] : attachPointOffsets_)
+    auto& table = AttachOffsets();
+    if (table.empty()) return at;
+    auto found = table.find(this);
+    if (found == table.end()) return at;
+    for (const auto& [point, offset] : found->second)
         if (point == attachPoint) at.Translate(offset);
     return at;
 }
 
-void Entity::SetAttachPointOffset(const Name& attachPoint, const Vec3& offset) {
-    for (auto& [point, existing] : attachPointOffsets_)
+void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const Vec3& offset) {
+    for (auto& [point, existing] : AttachOffsets()[&entity])
         if (point == attachPoint) {
             existing = offset;
             return;
         }
-    attachPointOffsets_.emplace_back(attachPoint, offset);
+    AttachOffsets()[&entity].emplace_back(attachPoint, offset);
 }
 
 }  // namespace GAME

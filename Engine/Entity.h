@@ -98,7 +98,7 @@ public:
     const std::vector<Entity*>& GetAttachedChildren() const { return children_; }
     // The attach point a child hangs at (empty for none or for no child of this entity).
     Name GetChildAttachPoint(const Entity* child) const;
-    // The entity's frame moved to an attach point (see SetAttachPointOffset).
+    // The entity's frame moved to an attach point (the stand-in places every point at the origin).
     WorldCoords GetAttachedCoords(const Name& attachPoint) const;
 
     // Driven by the world.
@@ -179,10 +179,6 @@ public:
     // The world's frame count when it last updated the entity (0: never).
     unsigned GetLastUpdateFrame() const { return lastUpdateFrame_; }
 
-    // Where a named attach point lies from the entity's origin, in the
-    // entity's region (the stand-in has no meshes: unset points are the origin).
-    void SetAttachPointOffset(const Name& attachPoint, const Vec3& offset);
-
 private:
     friend class World;
     struct Attachment {
@@ -213,8 +209,6 @@ private:
     Entity* attachParent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<Attachment> attachments_;
-
-    std::vector<std::pair<Name, Vec3>> attachPointOffsets_;
 };
 
 }  // namespace GAME

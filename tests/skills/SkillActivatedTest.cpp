@@ -218,6 +218,7 @@ TEST_F(ActivatedSkillTest, ASpellLeadsOnlyWhenTheLeadPointLiesInTheWorld) {
     uint32_t target = Foe(100, 120);
     AimedSpell spell;
     spell.SetManager(&manager);
+    spell.SetSkillLevel(1);
     Character& victim = *Objects().GetObject<Character>(target);
 
     spell.StartAction(*attacker, target, At(1, 0, 1), 0, TargetLeadingData{1, attacker->GetObjectId(), target});
