@@ -12,7 +12,11 @@
 namespace GAME {
 
 class IOStream;
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
 class PlayerGameInterface;
+struct PlayerNetHeartbeatInfo;
+class PlayerNetBasicInfo;
 struct PlayerSave_UISetting;
 struct GameEvent_CreatureDeath;
 struct GameEvent_QuestComplete;
@@ -42,6 +46,16 @@ public:
     bool DeleteOnEnteringUnloadedLevel() const override { return false; }
     bool ShouldServerSpawn() const override { return true; }
     std::u16string GetGameDescription(bool detailed) const override;
+    // Network play: the player as another machine makes it again.
+    void WriteReplicationData(NetPacketOutBuffer& buffer) override;
+    // Any pending replica is dropped first; false when the buffer runs out.
+    bool ReadReplicationData(NetPacketInBuffer& buffer) override;
+    // Applies and drops the pending replica.
+    void ApplyReplicationData() override;
+    void GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const;
+    void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
+    // The party of the player (0 outside one).
+    uint32_t GetPartyId() const;
 
     void SetIsControllingCharacter(bool on) override;
     bool CanMoveTo(const WorldVec3& position, float maxRatio) const override;
@@ -220,6 +234,7 @@ private:
         UniqueId currentRespawn;
     };
     struct Listeners;
+    struct Replica;
 
     Discoveries& Current();
     const Discoveries& Current() const;
@@ -271,6 +286,7 @@ private:
     UniqueId uniqueSaveId_;
     std::vector<uint32_t> adoptedPets_;
     float maxMoveToRatio_ = 0;
+    std::unique_ptr<Replica> pendingReplica_;
 };
 
 }  // namespace GAME

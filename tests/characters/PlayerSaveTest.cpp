@@ -88,6 +88,16 @@ struct StreamBuilder {
         if (version > 3) out.StreamBool("hasBeenInGame", inGame);
         out.EndBlock();
     }
+    // The companions' sections, as a player of the same record writes them.
+    void Sections(Player& player) {
+        player.GetSkillManager().StreamProperties(&out);
+        player.StreamPropertiesUI(&out);
+        player.GetExperienceLevelControl().StreamProperties(&out);
+        player.GetCharacterBio().StreamProperties(&out);
+        player.GetPlayStats().StreamProperties(&out);
+        player.StreamPropertiesInventory(&out);
+        player.GetPlayerHotSlotCtrl()->StreamProperties(&out);
+    }
 };
 
 class PlayerSaveTest : public PlayerTest {
@@ -95,6 +105,7 @@ protected:
     // Every value the player's own group and its sections carry, set apart from the defaults.
     Player* Prepared() {
         Player* player = MakeHero();
+        player->SetIsControllingCharacter(true);  // the inventory sections are written too
         player->SetPlayerName(u"Aelis");
         player->SetIsInMainQuest(false);
         const uint32_t counts[3][3] = {{2, 0, 1}, {0, 1, 2}, {1, 2, 0}};  // teleports, markers, respawns
@@ -143,6 +154,7 @@ TEST_F(PlayerSaveTest, APreparedPlayerWritesTheGoldenStreamAndAFreshPlayerReadsI
     gGameEngine->ResetTutorialState();
     gGameEngine->SetDisableTutorialAutoPop(false);
     Player* fresh = MakeHero();
+    fresh->SetIsControllingCharacter(true);
     RecordingInterface ui;
     fresh->SetGameInterface(&ui);
     IOStreamRead in(bytes, IOStream::kState);
@@ -182,6 +194,7 @@ TEST_F(PlayerSaveTest, OlderVersionsLackTheirLaterKeysAndStillReadBack) {
         file.Tutorial(36, -1);
         file.Lists(1);
         file.Tail(c.version, 77);
+        file.Sections(*MakeHero());
         Player* player = MakeHero();
         IOStreamRead in(file.out.GetBytes(), IOStream::kState);
         player->StreamProperties(&in);
@@ -210,6 +223,7 @@ TEST_F(PlayerSaveTest, GuardsAgainstFilesThatDoNotHoldWhatTheyPromise) {
         file.Tutorial(3, 7);
         file.Lists(1);
         file.Tail(5, 5);
+        file.Sections(*MakeHero());
         Player* player = MakeHero();
         IOStreamRead in(file.out.GetBytes(), IOStream::kState);
         player->StreamProperties(&in);
@@ -225,6 +239,7 @@ TEST_F(PlayerSaveTest, GuardsAgainstFilesThatDoNotHoldWhatTheyPromise) {
         file.Tutorial(36, -1);
         file.Lists(2);
         file.Tail(5, 6);
+        file.Sections(*MakeHero());
         Player* player = MakeHero();
         IOStreamRead in(file.out.GetBytes(), IOStream::kState);
         player->StreamProperties(&in);

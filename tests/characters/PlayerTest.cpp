@@ -2,11 +2,14 @@
 // refusal voices, saves and events, and its limits.
 #include "Engine/EngineRoots.h"
 #include "Engine/EventManager.h"
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/Sound.h"
 #include "Game/characters/Team.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
 #include "Game/network/PlayerManagerClient.h"
+#include "Game/network/PlayerNetInfo.h"
+#include "Game/skills/Skill.h"
 #include "Game/quests/GameEvents.h"
 #include "tests/characters/PlayerFixture.h"
 #include "tests/support/RecordingUI.h"
@@ -209,6 +212,74 @@ TEST_F(PlayerRulesTest, DeathsOfPetsMonstersAndThePlayer) {
     const unsigned int penalty = gGameEngine->GetPlayerDeathExperiencePenalty(player, 0);
     player->CharacterIsDying();
     EXPECT_EQ(player->GetExperiencePoints(), 480u - penalty);
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+TEST_F(PlayerRulesTest, AReplicaWrittenReadAndAppliedMakesTheSamePlayer) {
+    Player* source = MakeHero();
+    source->SetPlayerName(u"Rhea");
+    source->IncrementBaseAttribute(CharAttributeType::Strength, 7.0f);
+    source->IncrementBaseAttribute(CharAttributeType::Life, 60.0f);
+    source->SetTeam(Team(2, 0x1234, true));
+    source->GetExperienceLevelControl().SetLevelAndExperience(4, 390);
+    source->AddMoney(50);
+    source->SetPlayerTexture("blue.tex");
+    Objects().GetObject<Skill>(source->FindSkillId("Records/Test/Guard.dbr"))->SetSkillLevel(3);
+    NetPacketOutBuffer out;
+    source->WriteReplicationData(out);
+
+    Player* copy = MakeHero();
+    NetPacketInBuffer in(out.GetBytes());
+    ASSERT_TRUE(copy->ReadReplicationData(in));
+    EXPECT_EQ(in.Remaining(), 0u);
+    copy->ApplyReplicationData();
+    EXPECT_EQ(copy->GetPlayerName(), u"Rhea");
+    EXPECT_EQ(copy->GetTeam(), Team(2, 0x1234, true));
+    EXPECT_EQ(copy->GetCharLevel(), 4u);
+    EXPECT_EQ(copy->GetExperiencePoints(), 390u);
+    EXPECT_EQ(copy->GetCurrentMoney(), 300u);
+    EXPECT_EQ(copy->GetPlayerTexture(), "blue.tex");
+    for (auto type : {CharAttributeType::Strength, CharAttributeType::Life, CharAttributeType::Mana})
+        EXPECT_FLOAT_EQ(copy->GetCharacterBio().GetBaseCharAttribute(type),
+                        source->GetCharacterBio().GetBaseCharAttribute(type));
+    EXPECT_EQ(Objects().GetObject<Skill>(copy->FindSkillId("Records/Test/Guard.dbr"))->GetSkillLevel(), 3u);
+    NetPacketOutBuffer again;
+    copy->WriteReplicationData(again);
+    EXPECT_EQ(again.GetBytes().size(), out.GetBytes().size());
+
+    log.Clear();
+    copy->ApplyReplicationData();
+    EXPECT_EQ(log.Texts(1), std::vector<std::string>{"Player::ApplyReplicationData: Attempt to apply NULL replication data."});
+    EXPECT_EQ(copy->GetPlayerName(), u"Rhea") << "nothing changes";
+
+    // Each cut of the replica fails the read and leaves nothing pending.
+    for (size_t cut = 0; cut < out.GetBytes().size(); cut += 7) {
+        NetPacketInBuffer shortIn(out.GetBytes().data(), cut);
+        EXPECT_FALSE(copy->ReadReplicationData(shortIn)) << cut;
+    }
+    log.Clear();
+    copy->ApplyReplicationData();
+    EXPECT_TRUE(log.Contains("NULL replication data"));
+}
+
+TEST_F(PlayerRulesTest, TheHeartbeatCarriesWhatThePlayerListsShow) {
+    Player* player = MakeHero();
+    player->SetPlayerName(u"Rhea");
+    player->GetExperienceLevelControl().SetLevelAndExperience(6, 600);
+    PlayerNetBasicInfo basic;
+    player->GetPlayerNetBasicInfo(basic);
+    EXPECT_EQ(basic.info.objectId, player->GetObjectId());
+    EXPECT_EQ(basic.info.level, 6u);
+    EXPECT_EQ(basic.info.partyId, 0u);
+    EXPECT_FLOAT_EQ(basic.info.maxLife, player->GetLifeLimit());
+    EXPECT_FLOAT_EQ(basic.info.mana, player->GetCurrentMana());
+    EXPECT_EQ(basic.info.classTag, "") << "no masteries";
+    EXPECT_EQ(basic.name, u"Rhea");
 }
 
 }  // namespace
