@@ -13,6 +13,7 @@
 #include "Engine/World.h"
 #include "Game/attributes/AttributePak.h"
 #include "Game/characters/CharacterMovementManager.h"
+#include "Game/characters/PlayerReplica.h"
 #include "Game/characters/Team.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
@@ -96,6 +97,8 @@ void Player::ReplaceController(const char* record) {
     if (Object* old = Objects().GetObject(GetControllerId()))
         Objects().DestroyObjectEx(old, "Project/Game/Player", __LINE__);
     SetControllerId(0);
+    // A player made without the records (a test's, a tool's) simply has no controller.
+    if (!Objects().LoadTableFile(record)) return;
     auto* controller = Objects().CreateObjectFromFile<Controller>(record);
     if (!controller) return;
     SetControllerId(controller->GetObjectId());

@@ -6,8 +6,8 @@
 
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
-#include "Game/attributes/DurationDamageManager.h"
 #include "Game/characters/Player.h"
+#include "Game/characters/PlayerReplica.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
@@ -17,32 +17,19 @@
 namespace GAME {
 
 namespace {
-constexpr CharAttributeType kReplicatedBases[] = {CharAttributeType::Life, CharAttributeType::Mana,
-                                                  CharAttributeType::Strength, CharAttributeType::Dexterity,
-                                                  CharAttributeType::Intelligence};
-}  // namespace
 
-struct Player::Replica {
-    std::u16string name;
-    WorldCoords coords;
-    float life = 0, mana = 0;
-    bool tainted = false;
-    float bases[std::size(kReplicatedBases)] = {};
-    Team team;
-    uint32_t level = 0, experience = 0, money = 0;
-    std::string texture;
-    std::vector<DurationDamageReplication> damage;
-    std::vector<FixedDurationDamageReplication> fixedDamage;
-    std::vector<SkillManager::_SkillReplica> skills;
-    std::vector<SkillManager::_SkillBuffReplica> buffs;
-    std::vector<InventoryReplica> inventory;
-    uint32_t actionState = 0;
-    bool moving = false;
-    WorldVec3 pathTarget;
-    uint32_t targetId = 0, skillId = 0;
-};
+// The bio's whole numbers travel as floats; a peer's float that is not a
+// count (negative, not finite, too large) reads as 0.
+uint32_t Whole(float value) {
+    return value >= 0.0f && value < 4294967040.0f ? static_cast<uint32_t>(value) : 0;
+}
 
-namespace {
+bool ReadWhole(NetPacketInBuffer& in, uint32_t& value) {
+    float read = 0;
+    if (!in.RemoveFloat(read)) return false;
+    value = Whole(read);
+    return true;
+}
 
 void WriteSkill(NetPacketOutBuffer& out, const SkillManager::_SkillReplica& skill) {
     out.AddString(skill.skillName);
@@ -78,11 +65,13 @@ bool ReadList(NetPacketInBuffer& in, std::vector<T>& list, ReadOne readOne) {
 void Player::WriteReplicationData(NetPacketOutBuffer& out) {
     out.AddWString(name_);
     out.Add(GetCoords());
+    CharacterBioReplicaInfo bio;
+    GetCharacterBio().GetCurrentBioStats(bio);
     out.AddFloat(GetCurrentLife());
     out.AddFloat(GetCurrentMana());
-    // Nothing taints a player in this module yet.
-    out.Add(false);
-    for (CharAttributeType type : kReplicatedBases) out.AddFloat(GetCharacterBio().GetBaseCharAttribute(type));
+    out.Add(bio.tainted);
+    for (uint32_t base : {bio.baseLife, bio.baseMana, bio.baseStrength, bio.baseDexterity, bio.baseIntelligence})
+        out.AddFloat(static_cast<float>(base));
     PacketField::TeamRecord::Write(out, GetTeam());
     out.Add32Bit(GetCharLevel());
     out.Add32Bit(GetExperiencePoints());
@@ -131,9 +120,11 @@ bool Player::ReadReplicationData(NetPacketInBuffer& in) {
     pendingReplica_.reset();
     auto replica = std::make_unique<Replica>();
     Replica& r = *replica;
-    bool ok = in.Remove(r.name) && in.Remove(r.coords) && in.RemoveFloat(r.life) && in.RemoveFloat(r.mana) &&
-              in.Remove(r.tainted);
-    for (float& base : r.bases) ok = ok && in.RemoveFloat(base);
+    CharacterBioReplicaInfo& bio = r.bio;
+    bool ok = in.Remove(r.name) && in.Remove(r.coords) && ReadWhole(in, bio.life) && ReadWhole(in, bio.mana) &&
+              in.Remove(bio.tainted) && ReadWhole(in, bio.baseLife) && ReadWhole(in, bio.baseMana) &&
+              ReadWhole(in, bio.baseStrength) && ReadWhole(in, bio.baseDexterity) &&
+              ReadWhole(in, bio.baseIntelligence);
     if (ok) PacketField::TeamRecord::Read(in, r.team);
     ok = ok && !in.Failed() && in.Remove32Bit(r.level) && in.Remove32Bit(r.experience) && in.Remove32Bit(r.money) &&
          in.Remove(r.texture);
@@ -172,12 +163,7 @@ void Player::ApplyReplicationData() {
     const Replica& r = *pendingReplica_;
     SetPlayerName(r.name);
     SetSpawnPoint(r.coords);
-    CharacterBio& bio = GetCharacterBio();
-    for (size_t i = 0; i < std::size(kReplicatedBases); ++i)
-        bio.IncrementBaseAttribute(kReplicatedBases[i], r.bases[i] - bio.GetBaseCharAttribute(kReplicatedBases[i]));
-    bio.SubtractLife(bio.GetCurrentLife());
-    bio.AddLifeFast(r.life);
-    SetCurrentMana(r.mana);
+    GetCharacterBio().RestoreCurrentBioStats(r.bio, true);
     SetTeam(r.team);
     GetDurationDamageMgr().SetDamageReplica(r.damage);
     GetDurationDamageMgr().SetFixedDamageReplica(r.fixedDamage);

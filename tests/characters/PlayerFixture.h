@@ -21,6 +21,9 @@ protected:
         UseTestRecords();
         AddRecord(kHero,
                   "Class = Player\n"
+                  "characterLife = 100\n"
+                  "characterMana = 50\n"
+                  "characterRunSpeed = 100\n"
                   "longIdleTriggerTime = 10000\n"
                   "defaultGold = 250\n"
                   "skillTree1 = Records/Test/HeroTree.dbr\n"

@@ -123,11 +123,7 @@ TEST_F(PlayerRulesTest, LongIdleDrawsItsNextThresholdAroundTheRecordValue) {
     player->SetActionState(ActionState_Idle);
     for (int round = 0; round < 5; ++round) {
         const float threshold = player->GetLongIdleThreshold();
-        int ms = 0;
-        while (player->GetIdleTime() + 100 < threshold) {
-            player->UpdateSelf(100);
-            ms += 100;
-        }
+        while (player->GetIdleTime() + 100 < threshold) player->UpdateSelf(100);
         player->UpdateSelf(100);
         EXPECT_EQ(player->GetIdleTime(), 0.0f);
         EXPECT_GE(player->GetLongIdleThreshold(), 8000.0f);
@@ -155,7 +151,12 @@ TEST_F(PlayerRulesTest, PlacesPetsAndLimits) {
     SetDifficulty(2);
     EXPECT_FLOAT_EQ(player->GetDefenseAttributeCap(), 82.0f);
     SetDifficulty(0);
-    EXPECT_FLOAT_EQ(player->CapSpellCastSpeed(123.0f), 123.0f) << "no cap without its values";
+    player->InitialUpdate();
+    ASSERT_FLOAT_EQ(player->GetCharacterBio().GetBaseCharAttribute(CharAttributeType::RunSpeed), 100.0f);
+    EXPECT_FLOAT_EQ(player->CapRunSpeed(500.0f), 210.0f);
+    EXPECT_FLOAT_EQ(player->CapRunSpeed(5.0f), 10.0f);
+    Objects().LoadTableFile("Records/Game/GameEngine.dbr")->Set("playerRunSpeedCapMin", "0");
+    EXPECT_FLOAT_EQ(player->CapRunSpeed(500.0f), 500.0f) << "a minimum of 0 passes the speed unchanged";
 }
 
 TEST_F(PlayerRulesTest, SavesOnlyWhenControllingEnabledAndAwake) {
@@ -198,6 +199,8 @@ TEST_F(PlayerRulesTest, DeathsOfPetsMonstersAndThePlayer) {
     EXPECT_TRUE(player->GetAdoptedPets().empty());
 
     Player* victim = MakeHero();
+    victim->InitialUpdate();
+    ASSERT_GT(victim->GetLifeLimit() + victim->GetManaLimit(), 0.0f);
     victim->GetExperienceLevelControl().SetLevelAndExperience(3, 300);
     GameEvent_CreatureDeath kill;
     kill.objectId = victim->GetObjectId();
@@ -244,9 +247,13 @@ TEST_F(PlayerRulesTest, AReplicaWrittenReadAndAppliedMakesTheSamePlayer) {
     EXPECT_EQ(copy->GetExperiencePoints(), 390u);
     EXPECT_EQ(copy->GetCurrentMoney(), 300u);
     EXPECT_EQ(copy->GetPlayerTexture(), "blue.tex");
-    for (auto type : {CharAttributeType::Strength, CharAttributeType::Life, CharAttributeType::Mana})
-        EXPECT_FLOAT_EQ(copy->GetCharacterBio().GetBaseCharAttribute(type),
-                        source->GetCharacterBio().GetBaseCharAttribute(type));
+    CharacterBioReplicaInfo sent, applied;
+    source->GetCharacterBio().GetCurrentBioStats(sent);
+    copy->GetCharacterBio().GetCurrentBioStats(applied);
+    EXPECT_EQ(applied.baseStrength, sent.baseStrength);
+    EXPECT_EQ(applied.baseLife, sent.baseLife);
+    EXPECT_EQ(applied.baseMana, sent.baseMana);
+    EXPECT_EQ(applied.life, sent.life);
     EXPECT_EQ(Objects().GetObject<Skill>(copy->FindSkillId("Records/Test/Guard.dbr"))->GetSkillLevel(), 3u);
     NetPacketOutBuffer again;
     copy->WriteReplicationData(again);
