@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/GameInfo.h"
 #include "Engine/Trigger.h"
 #include "Game/characters/Character.h"
 #include "Game/items/PlayerHotSlotCtrl.h"

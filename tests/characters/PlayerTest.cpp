@@ -291,3 +291,24 @@ TEST_F(PlayerRulesTest, TheHeartbeatCarriesWhatThePlayerListsShow) {
 
 }  // namespace
 }  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+class BundledPlayerTest : public EngineTest {};
+
+TEST_F(BundledPlayerTest, TheHostsPlayerRecordLoadsCleanly) {
+    UseBundledRecords();
+    InitializeObjects();
+    log.Clear();
+    Player* player = Objects().CreateObjectFromFile<Player>("Records/Creatures/PC/Player.dbr");
+    ASSERT_NE(player, nullptr);
+    player->InitialUpdate();
+    EXPECT_TRUE(log.Lines().empty()) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_NE(player->GetSkillManager().GetDefaultSkillId(), 0u);
+    EXPECT_GT(player->GetLifeLimit(), 0.0f);
+    ShutdownObjects();
+}
+
+}  // namespace
+}  // namespace GAME::test
