@@ -27,6 +27,9 @@ public:
     int GetNumLoads() const { return loads_; }
     int GetNumInitialUpdates() const { return initialUpdates_; }
 
+    bool CastsShadows() const { return castsShadows_; }
+    void SetCastsShadows(bool on) { castsShadows_ = on; }
+
 private:
     int type_ = 0;
     Color color_{1, 1, 1, 1};
@@ -34,6 +37,7 @@ private:
     float intensity_ = 1.0f;
     int loads_ = 0;
     int initialUpdates_ = 0;
+    bool castsShadows_ = false;
 };
 
 // Textured line strips (each a list of points relative to the effect's

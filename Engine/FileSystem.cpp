@@ -1,5 +1,7 @@
 #include "Engine/FileSystem.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -64,6 +66,29 @@ void FileSystem::RemoveFile(const std::string& path) { memory_.erase(RecordDatab
 void FileSystem::Clear() {
     memory_.clear();
     open_.clear();
+    listed_.clear();
+    listingFolder_.clear();
+}
+
+namespace {
+bool Matches(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+    return *name && (*pattern == '?' || *pattern == *name) && Matches(pattern + 1, name + 1);
+}
+}  // namespace
+
+void FileSystem::GetMatchingFiles(const std::string& pattern, std::vector<std::string>& out) const {
+    out.clear();
+    std::vector<std::string> names = listed_;
+    if (names.empty() && !listingFolder_.empty()) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(listingFolder_, error))
+            if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
+    }
+    for (const std::string& name : names)
+        if (Matches(pattern.c_str(), name.c_str())) out.push_back(name);
+    std::sort(out.begin(), out.end());
 }
 
 }  // namespace GAME

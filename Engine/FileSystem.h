@@ -30,10 +30,20 @@ public:
     // False for paths that could leave the root.
     static bool IsSafePath(const std::string& path);
 
+    // Names (not paths) matching a pattern of '*' and '?' ("*.chr"), sorted:
+    // the names a test listed, else the files of the listing folder (the
+    // host's character folder). Replaces out's contents.
+    void GetMatchingFiles(const std::string& pattern, std::vector<std::string>& out) const;
+    void SetListedFiles(std::vector<std::string> names) { listed_ = std::move(names); }
+    void SetListingFolder(const std::string& folder) { listingFolder_ = folder; }
+    const std::string& GetListingFolder() const { return listingFolder_; }
+
 private:
     std::map<std::string, std::vector<uint8_t>> memory_;
     std::map<Handle, std::vector<uint8_t>> open_;
     Handle next_ = 1;
+    std::vector<std::string> listed_;
+    std::string listingFolder_;
 };
 
 }  // namespace GAME

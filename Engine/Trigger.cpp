@@ -238,3 +238,9 @@ bool Trigger::StreamProperties(IOStream* stream) {
 }
 
 }  // namespace GAME
+
+namespace GAME {
+
+bool TriggerToken::StreamProperties(IOStream* stream) { return stream && stream->StreamString("tokenName", name_); }
+
+}  // namespace GAME

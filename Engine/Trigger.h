@@ -22,6 +22,9 @@ public:
     explicit TriggerToken(std::string name = {}) : name_(std::move(name)) {}
     const std::string& GetName() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
+    bool operator==(const TriggerToken& other) const { return name_ == other.name_; }
+    // The token's name under "tokenName"; false when the stream lacks it.
+    bool StreamProperties(IOStream* stream);
 
 private:
     std::string name_;

@@ -146,6 +146,13 @@ public:
     void CreateGrassWind(const PhysicsGrassWind& wind) { grassWinds_.push_back(wind); }
     const std::vector<PhysicsGrassWind>& GetGrassWinds() const { return grassWinds_; }
 
+    // --- The player's world: fog of war and spawn points ---
+    // Points the player has seen, recorded in order.
+    void AddFOWVisibility(const WorldVec3& position) { fowVisibility_.push_back(position); }
+    const std::vector<WorldVec3>& GetFOWVisibility() const { return fowVisibility_; }
+    const std::vector<WorldCoords>& GetPlayerSpawnPoints() const { return playerSpawnPoints_; }
+    void SetPlayerSpawnPoints(std::vector<WorldCoords> points) { playerSpawnPoints_ = std::move(points); }
+
 private:
     std::vector<std::string> questFiles_;
 
@@ -189,6 +196,9 @@ private:
     // far beside the ray); recomputed when the list is compacted.
     mutable float maxBoundingRadius_ = 0.0f;
     unsigned frames_ = 0;
+
+    std::vector<WorldVec3> fowVisibility_;
+    std::vector<WorldCoords> playerSpawnPoints_;
 };
 
 // The entities of class T in the sphere, appended in the order the world gives them.

@@ -1,7 +1,10 @@
 #include "Host/HostSession.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "Engine/FileSystem.h"
+#include "Engine/IOStream.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 
@@ -73,22 +76,49 @@ bool HostSession::Bind() {
     Find(peekDialog_, "_ZNK4GAME13DialogManager13PeekTopDialogEv");
     Find(removeDialog_, "_ZN4GAME13DialogManager15RemoveTopDialogEv");
     Find(addResponse_, "_ZN4GAME13DialogManager11AddResponseERKNS0_13YesNoResponseE");
+    Find(streamPlayer_, "_ZN4GAME6Player16StreamPropertiesEPNS_8IOStreamE");
     return error_.empty();
 }
 
 void HostSession::Start() {
     setUI_(&Game(), &ui_);
-    // The host's own player, as loading a character would make it.
-    GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
-    if (GAME::Object* player = objects.CreateObject<GAME::Object>("Player")) {
-        playerId_ = player->GetObjectId();
-        setMainPlayer_(players_(&Game()), playerId_);
-        std::printf("%splaying as player %u\n", prefix_.c_str(), playerId_);
+    // The character files live beside the one played.
+    if (!characterFile_.empty()) {
+        std::filesystem::path folder = std::filesystem::path(characterFile_).parent_path();
+        GAME::gEngine->GetFileSystem().SetListingFolder(folder.empty() ? "." : folder.string());
     }
+    // The host's own player from its record, as loading a character makes it.
+    GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    GAME::Object* player = objects.CreateObjectFromFile<GAME::Object>(kPlayerRecord);
+    if (!player) {
+        std::printf("%sno player: the record %s is missing\n", prefix_.c_str(), kPlayerRecord);
+        return;
+    }
+    playerId_ = player->GetObjectId();
+    if (!characterFile_.empty() && std::filesystem::exists(characterFile_)) {
+        GAME::IOStreamRead stream(characterFile_.c_str(), GAME::IOStream::kState);
+        if (stream.IsUsable()) {
+            streamPlayer_(player, &stream);
+            std::printf("%scharacter read from %s\n", prefix_.c_str(), characterFile_.c_str());
+        } else {
+            std::printf("%sthe character file %s is not readable; a new character plays\n", prefix_.c_str(),
+                        characterFile_.c_str());
+        }
+    }
+    setMainPlayer_(players_(&Game()), playerId_);
+    std::printf("%splaying as player %u\n", prefix_.c_str(), playerId_);
 }
 
 void HostSession::Stop() {
     GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    if (GAME::Object* player = objects.GetObject(playerId_); player && !characterFile_.empty()) {
+        GAME::IOStreamWrite stream(characterFile_.c_str(), GAME::IOStream::kState);
+        streamPlayer_(player, &stream);
+        if (stream.Shutdown())
+            std::printf("%scharacter saved in %s\n", prefix_.c_str(), characterFile_.c_str());
+        else
+            std::printf("%scannot write the character file %s\n", prefix_.c_str(), characterFile_.c_str());
+    }
     objects.DestroyObjectEx(objects.GetObject(playerId_), "Host/HostSession", __LINE__);
     objects.DestroyPendingObjects(-1);
     playerId_ = 0;

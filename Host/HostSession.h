@@ -38,8 +38,16 @@ private:
     std::string prefix_;
 };
 
+namespace GAME {
+class IOStream;
+class Object;
+}  // namespace GAME
+
 class HostSession {
 public:
+    // The main player's record.
+    static constexpr const char* kPlayerRecord = "Records/Creatures/PC/Player.dbr";
+
     // The peer's name labels its lines in a networked run (empty in single play).
     HostSession(const ModuleLoader& module, const std::string& peer = {})
         : module_(module), prefix_(peer.empty() ? "game-host: " : "game-host [" + peer + "]: "), ui_(prefix_) {}
@@ -48,9 +56,13 @@ public:
     bool Bind();
     const std::string& GetError() const { return error_; }
 
-    // Hands the interface over and makes the local player.
+    // The character file the player is read from at Start (when it exists)
+    // and written to at Stop; empty for none.
+    void SetCharacterFile(const std::string& path) { characterFile_ = path; }
+    // Hands the interface over and makes the local player from its record.
     void Start();
-    // Destroys the local player: the module's objects must go before the module does.
+    // Saves the character file, then destroys the local player: the module's
+    // objects must go before the module does.
     void Stop();
     // The game engine's frame, the characters in view pushed apart, then what
     // the user does in it, then what the interface shows: notifications and
@@ -69,6 +81,7 @@ private:
     HostUI ui_;
     std::string error_;
     uint32_t playerId_ = 0;
+    std::string characterFile_;
     GAME::InterpenetrationManager interpenetration_;
 
     void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;
@@ -83,4 +96,5 @@ private:
     const GAME::DialogManager::Dialog& (*peekDialog_)(const GAME::DialogManager*) = nullptr;
     void (*removeDialog_)(GAME::DialogManager*) = nullptr;
     void (*addResponse_)(GAME::DialogManager*, const GAME::DialogManager::YesNoResponse&) = nullptr;
+    void (*streamPlayer_)(GAME::Object*, GAME::IOStream*) = nullptr;
 };

@@ -36,6 +36,7 @@ struct Options {
     int seed = -1;     // -1: the generators' own seeds
     bool digest = false;
     std::string questSave;  // the folder the quest state is saved in at the end
+    std::string character;  // the character file read at start (when it exists) and written at exit
 };
 
 void PrintHelp() {
@@ -54,6 +55,7 @@ void PrintHelp() {
         "  --seed S        seed every peer's random generators with S\n"
         "  --digest        print a hash of every packet frame delivered, in order\n"
         "  --quest-save DIR  save the quest state in DIR at the end (in the background)\n"
+        "  --character FILE  play the character of FILE (when it exists) and save it there at exit\n"
         "  --help          this text\n");
 }
 
@@ -88,6 +90,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--seed" && (v = value()) && ParseInt(v, options.seed)) {
         } else if (arg == "--quest-save" && (v = value())) {
             options.questSave = v;
+        } else if (arg == "--character" && (v = value())) {
+            options.character = v;
         } else if (arg == "--digest") {
             options.digest = true;
         } else {
@@ -272,6 +276,7 @@ int main(int argc, char** argv) {
     std::printf("game-host: records from %s\n", options.records.c_str());
 
     HostSession session(module);
+    session.SetCharacterFile(options.character);
     if (!session.Bind()) {
         std::fprintf(stderr, "game-host: %s\n", session.GetError().c_str());
         module.ShutdownObjects();

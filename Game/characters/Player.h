@@ -1,41 +1,103 @@
 #pragma once
-// The character a user plays.
+// The character a user plays: its name, discoveries, tokens, automatic saves
+// and the stream of its character file.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/GameInfo.h"
+#include "Engine/Trigger.h"
 #include "Game/characters/Character.h"
+#include "Game/items/PlayerHotSlotCtrl.h"
 
 namespace GAME {
+
+class IOStream;
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
+class PlayerGameInterface;
+struct PlayerNetHeartbeatInfo;
+class PlayerNetBasicInfo;
+struct PlayerSave_UISetting;
+struct GameEvent_CreatureDeath;
+struct GameEvent_QuestComplete;
+struct GameEvent_QuestUpdate;
 
 class Player : public Character {
     GAME_DECLARE_CLASS()
 public:
-    const std::u16string& GetPlayerName() const { return name_; }
-    void SetPlayerName(const std::u16string& name) { name_ = name; }
-    // Where a personal portal may stand near the player.
-    WorldCoords GetNearSpawnCoords() const;
+    // The most pets a player adopts at once.
+    static constexpr size_t kMaxAdoptedPets = 6;
+    static constexpr int kAutoSaveInterval = 60000;
+    static constexpr int kLockedVoxDelay = 8000;
+    static constexpr int kSkillVoxDelay = 8000;
+    static constexpr int kAnySkillVoxDelay = 3000;
+    // The number of tutorial pages a character file holds.
+    static constexpr uint32_t kNumTutorialPages = 36;
+    // The version a character file is written with.
+    static constexpr uint32_t kPlayerVersion = 5;
+
+    Player();
+    ~Player() override;
+
+    void Load(const LoadTable& record) override;
+    void PreLoad(bool flag) override;
+    void InitialUpdate() override;
+    void UpdateSelf(int milliseconds) override;
+    bool DeleteOnEnteringUnloadedLevel() const override { return false; }
+    bool ShouldServerSpawn() const override { return true; }
+    std::u16string GetGameDescription(bool detailed) const override;
+    // Network play: the player as another machine makes it again.
+    void WriteReplicationData(NetPacketOutBuffer& buffer) override;
+    // Any pending replica is dropped first; false when the buffer runs out.
+    bool ReadReplicationData(NetPacketInBuffer& buffer) override;
+    // Applies and drops the pending replica.
+    void ApplyReplicationData() override;
+    void GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const;
+    void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
+    // The party of the player (0 outside one).
+    uint32_t GetPartyId() const;
+
+    void SetIsControllingCharacter(bool on) override;
+    bool CanMoveTo(const WorldVec3& position, float maxRatio) const override;
+    void DropItem(Item* item, float offsetX, float offsetZ) override;
+    void GiveItemToCharacter(Item* item) override;
+    void NotifyControllerItemRemovedFromInventory(uint32_t itemId) override;
+    float GetDefenseAttributeCap() const override;
+    float CapRunSpeed(float speed) const override;
+    float CapSpellCastSpeed(float speed) const override;
+    float CapAttackSpeed(float speed) const override;
+    void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const override;
+    void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) override;
+    void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) override;
+    void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) override;
+    void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) override;
+    void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator) override;
+    void CharacterIsDying() override;
     // A player changes weapons at will: every style's animations are held.
     bool AllocateAllAnimSets() const override { return true; }
-    // The player touched a world object (a fixed item it used).
-    virtual void ContactWithObject(uint32_t objectId);
-    // Dyes the player: the texture becomes the actor's base texture.
-    void SetPlayerTexture(const std::string& texture) {
-        playerTexture_ = texture;
-        SetBaseTexture(texture.c_str());
-    }
-    const std::string& GetPlayerTexture() const { return playerTexture_; }
-    // The player's voice line when a locked chest, door or shrine refuses him.
-    virtual void PlayLockedChestVox() {}
-    virtual void PlayLockedDoorVox() {}
-    virtual void PlayLockedShrineVox() {}
+    bool ShouldLoadLoot() const override { return false; }
+    float CalculateStun(float a, float b, float resistancePercent, float threshold) override;
+    bool ShouldUseDistressCall() const override { return true; }
 
-    // Trigger tokens the player holds (quest progress by name).
-    bool HasToken(const char* token) const;
-    void GiveToken(const std::string& token);
-    void RemoveToken(const std::string& token);
+    virtual std::u16string GetMenuDescription() const;
+    virtual bool IsPlayer() const { return true; }
+    virtual bool IsInventorySpaceAvailable(const Item* item) const;
 
-    // Map markers, respawn points and teleports the player has discovered,
-    // kept per game difficulty; each answer reads the current difficulty's.
+    // --- Name, interface, texts ---
+    const std::u16string& GetPlayerName() const { return name_; }
+    void SetPlayerName(const std::u16string& name) { name_ = name; }
+    void SetGameInterface(PlayerGameInterface* gameInterface) { gameInterface_ = gameInterface; }
+    PlayerGameInterface* GetGameInterface() const { return gameInterface_; }
+    // The class tag of the player's masteries ("" without any).
+    std::string GetClassTag() const;
+    // The localised class name ("" without masteries).
+    std::u16string GetClassNameA() const;
+    std::u16string GetRolloverDescription() const;
+
+    // --- Places (per current game difficulty) ---
+    // Where a personal portal may stand near the player.
+    WorldCoords GetNearSpawnCoords() const;
     bool IsMarkerUIDKnown(const UniqueId& id) const;
     void AddMarkerUID(const UniqueId& id);
     bool IsRespawnUIDKnown(const UniqueId& id) const;
@@ -44,25 +106,188 @@ public:
     void AddRespawnUID(const UniqueId& id);
     bool IsTeleportUIDKnown(const UniqueId& id) const;
     void AddTeleportUID(const UniqueId& id);
-    // Set whenever a discovery changes what the player would save.
-    bool IsDataChanged() const { return dataChanged_; }
-    void SetDataChanged(bool changed) { dataChanged_ = changed; }
+    void ClearRespawnLocation();
+    void ClearTeleportLocations();
+    const std::vector<UniqueId>& GetTeleportUIDs() const { return Current().teleports; }
+    const std::vector<UniqueId>& GetMarkerUIDs() const { return Current().markers; }
+    const std::vector<UniqueId>& GetRespawnUIDs() const { return Current().respawns; }
+    const UniqueId& GetCurrentRespawnUID() const { return Current().currentRespawn; }
+    // The spawn point, moved to the current respawn point when it stands in a loaded region.
+    WorldCoords GetClosestRespawnPoint() const;
+    // Development aid: moves the player to the world's next player spawn point.
+    void JumpToNextSpawnPoint();
+    void DumpTeleportIds() const;
+    void DumpRespawnIds() const;
+
+    // --- Tokens ---
+    // Pending until the next update, which announces it.
+    void BestowToken(const TriggerToken& token) { pendingTokens_.push_back(token); }
+    // Held at once, unannounced (setting up a quest state).
+    void GiveToken(const std::string& token);
+    bool HasToken(const char* name) const;
+    void RemoveToken(const std::string& name);
+    void ClearTokens() { tokens_.clear(); }
+    const std::vector<TriggerToken>& GetTokens() const { return tokens_; }
+    const std::vector<TriggerToken>& GetPendingTokens() const { return pendingTokens_; }
+
+    // --- Saving ---
+    bool IsSaveNeeded() const { return saveNeeded_; }
+    void SetSaveNeeded(bool needed) { saveNeeded_ = needed; }
+    int GetAutoSaveCountdown() const { return autoSaveCountdown_; }
+    void AutoSave();
+    void AutoSaveQuest(bool flag);
+    bool IsQuestSavePending() const { return questSavePending_; }
+    void OnQuestComplete(const GameEvent_QuestComplete& event);
+    void OnQuestUpdate(const GameEvent_QuestUpdate& event);
+    void OnCreatureDeath(const GameEvent_CreatureDeath& event);
+
+    // The character file's stream, both directions; read only into a fresh player.
+    void StreamProperties(IOStream* stream);
+    void StreamPropertiesUI(IOStream* stream);
+    void StreamPropertiesInventory(IOStream* stream);
+    // The quest-token store: the held tokens written, tokens read become pending.
+    void StreamPropertiesQuestTokens(IOStream* stream);
+    // Always the defaults: the host keeps the real settings.
+    void GetUISettings(PlayerSave_UISetting& out) const;
+    void RestoreUISettings(const PlayerSave_UISetting& settings);
+
+    // --- Saved flags and user-interface state ---
+    bool IsInMainQuest() const { return isInMainQuest_; }
+    void SetIsInMainQuest(bool on) { isInMainQuest_ = on; }
+    bool HasBeenInGame() const { return hasBeenInGame_; }
+    void SetHasBeenInGame(bool on) { hasBeenInGame_ = on; }
+    // 3 (none completed) reads as 0.
+    GameDifficulty GetGreatestDifficultyCompleted() const;
+    void SetGreatestDifficultyCompleted(int32_t difficulty) { greatestDifficultyCompleted_ = difficulty; }
+    int32_t GetCompassState() const { return compassState_; }
+    void SetCompassState(int32_t state) { compassState_ = state; }
+    bool GetSkillWindowShowHelp() const { return skillWindowShowHelp_; }
+    void SetSkillWindowShowHelp(bool on) { skillWindowShowHelp_ = on; }
+    bool GetAlternateConfig() const { return alternateConfig_; }
+    void SetAlternateConfig(bool on);
+    bool IsAlternateConfigEnabled() const { return alternateConfigEnabled_; }
+    void EnableAlternateConfig() { alternateConfigEnabled_ = true; }
+    const UniqueId& GetUniqueSaveId() const { return uniqueSaveId_; }
+    void SetUniqueSaveId(const UniqueId& id) { uniqueSaveId_ = id; }
+
+    // --- Hot slots ---
+    PlayerHotSlotCtrl* GetPlayerHotSlotCtrl() { return &hotSlots_; }
+    uint32_t GetPrimarySkillId() const { return hotSlots_.GetPrimarySkillId(); }
+    void SetPrimarySkillId(uint32_t id) { hotSlots_.SetPrimarySkillId(id); }
+    uint32_t GetSecondarySkillId() const { return hotSlots_.GetSecondarySkillId(); }
+    void SetSecondarySkillId(uint32_t id) { hotSlots_.SetSecondarySkillId(id); }
+
+    // --- Pets ---
+    // False when six are adopted already; else the pet joins.
+    bool CanAdoptAPet(uint32_t petId);
+    const std::vector<uint32_t>& GetAdoptedPets() const { return adoptedPets_; }
+
+    // --- Appearance ---
+    // A non-empty name becomes the base texture; save needed.
+    void SetPlayerTexture(const std::string& texture);
+    const std::string& GetPlayerTexture() const { return playerTexture_; }
+    const std::vector<std::string>& GetPlayerTextures() const { return playerTextures_; }
+    void PickNewTexture(int index);
+    void ResetPlayerTexture();
+    uint32_t GetLightId() const { return lightId_; }
+    float GetUnarmedAnimSpeed() const;
+
+    // --- Voice lines of refusal (only while the user controls the player) ---
+    void PlayInventoryFullSound();
+    virtual void PlayLockedChestVox();
+    virtual void PlayLockedDoorVox();
+    virtual void PlayLockedShrineVox();
+    virtual void PlayLockedQuestObjectVox();
+    void PlayNotEnoughManaVox(uint32_t skillId);
+    void PlayInvalidEquipmentVox(uint32_t skillId);
+    void PlaySkillCooldownVox(uint32_t skillId);
+    void ResetSkillVox();
+
+    // The player touched a world object; a character counts as a kill.
+    virtual void ContactWithObject(uint32_t objectId);
+    void ClearTarget();
+
+    // --- Long idle ---
+    float GetLongIdleTriggerTime() const { return longIdleTriggerTime_; }
+    float GetLongIdleThreshold() const { return longIdleThreshold_; }
+    float GetIdleTime() const { return idleTime_; }
+
+    float GetMaxMoveToRatio() const { return maxMoveToRatio_; }
 
 private:
+    enum SoundPakIndex {
+        Sound_InventoryFull,
+        Sound_PickUp,
+        Sound_LockedChest,
+        Sound_LockedShrine,
+        Sound_LockedDoor,
+        Sound_LockedQuestObject,
+        Sound_NotEnoughMana,
+        Sound_InvalidEquipment,
+        Sound_SkillCooldown,
+        kNumSoundPaks
+    };
+    enum SkillVox { Vox_NotEnoughMana, Vox_InvalidEquipment, Vox_SkillCooldown, kNumSkillVox };
     struct Discoveries {
         std::vector<UniqueId> markers;
         std::vector<UniqueId> respawns;
         std::vector<UniqueId> teleports;
         UniqueId currentRespawn;
     };
+    struct Listeners;
+    struct Replica;
+
     Discoveries& Current();
     const Discoveries& Current() const;
+    SoundPak* GetPak(SoundPakIndex which) const;
+    void PlayLockedVox(SoundPakIndex which);
+    void PlaySkillVox(SoundPakIndex which, SkillVox vox, uint32_t skillId);
+    void ReplaceController(const char* record);
+    bool IsMainPlayer() const;
+    bool IsGameEnginesPlayer() const;
+    void UpdateTokens();
+    void UpdateLongIdle(int milliseconds);
+    void UpdateVoxTimers(int milliseconds);
+    void StreamTutorialState(IOStream* stream);
+    // The three difficulties' lists under one version key and their keys.
+    void StreamIdLists(IOStream* stream, const char* versionKey, const char* sizeKey, const char* idKey,
+                       std::vector<UniqueId> Discoveries::*list);
 
+    PlayerGameInterface* gameInterface_ = nullptr;
+    std::u16string name_ = u"Tobrinel";
+    uint32_t soundPaks_[kNumSoundPaks] = {};
+    int lockedVoxTimers_[kNumSoundPaks] = {};
+    int skillVoxTimers_[kNumSkillVox] = {};
+    uint32_t lastVoxSkill_[kNumSkillVox] = {};
+    int anySkillVoxTimer_ = 0;
+    uint32_t lightId_ = 0;
+    float longIdleTriggerTime_ = 0;
+    float longIdleThreshold_ = 0;
+    float idleTime_ = 0;
+    std::vector<TriggerToken> tokens_;
+    std::vector<TriggerToken> pendingTokens_;
+    int heartbeatCountdown_ = 1000;
+    std::unique_ptr<Listeners> listeners_;
+    int spawnPointCounter_ = 0;
     Discoveries discoveries_[3];
-    bool dataChanged_ = false;
-    std::u16string name_;
+    PlayerHotSlotCtrl hotSlots_;
     std::string playerTexture_;
-    std::vector<std::string> tokens_;
+    std::vector<std::string> playerTextures_;
+    bool saveNeeded_ = false;
+    int autoSaveCountdown_ = kAutoSaveInterval;
+    bool questSavePending_ = false;
+    bool questSaveArgument_ = false;
+    bool isInMainQuest_ = true;
+    int32_t compassState_ = 0;
+    bool skillWindowShowHelp_ = true;
+    bool alternateConfig_ = false;
+    bool alternateConfigEnabled_ = false;
+    int32_t greatestDifficultyCompleted_ = 3;
+    bool hasBeenInGame_ = false;
+    UniqueId uniqueSaveId_;
+    std::vector<uint32_t> adoptedPets_;
+    float maxMoveToRatio_ = 0;
+    std::unique_ptr<Replica> pendingReplica_;
 };
 
 }  // namespace GAME

@@ -4,4 +4,6 @@ namespace GAME {
 
 GAME_DEFINE_CLASS(ControllerCharacter, ControllerBaseCharacter)
 
+ControllerCharacter::ControllerCharacter() { equipment_.SetController(this); }
+
 }  // namespace GAME

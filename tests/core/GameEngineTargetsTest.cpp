@@ -108,7 +108,7 @@ TEST_F(GameEngineTargets, DetailMapMarkersOfEntitiesAndPlayers) {
     // One entity in view that shows itself, then the known players.
     auto* marker = new Marker();
     gEngine->GetWorld()->AddEntity(marker, WorldCoords(At(30, 0, 30)));
-    player->SetGameDescription(u"Hero");
+    player->SetPlayerName(u"Hero");
     player->SetCoords(WorldCoords(region, Coords::LookDirection(Vec3(10, 0, 10), Vec3(1, 0, 0), Vec3(0, 1, 0))));
 
     std::vector<PlayerNetBasicInfo> known(3);
@@ -128,7 +128,7 @@ TEST_F(GameEngineTargets, DetailMapMarkersOfEntitiesAndPlayers) {
     gGameEngine->GetDetailMapData(out, view);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].type, 6);
-    EXPECT_EQ(out[1].name, u"Hero");
+    EXPECT_EQ(out[1].name, u"Hero -  (1)") << "the player's own description: name, class, level";
     EXPECT_EQ(out[1].flag, 0u) << "the main player is not its own party member";
     EXPECT_EQ(out[1].direction, Vec3(1, 0, 0)) << "its facing";
     EXPECT_EQ(out[2].name, u"PartyMate");

@@ -66,12 +66,12 @@ protected:
 };
 
 TEST_F(StrategicMovementTest, ThePlayersDiscoveriesArePerDifficultyAndTheLastRespawnIsCurrent) {
-    EXPECT_FALSE(player->IsDataChanged());
+    EXPECT_FALSE(player->IsSaveNeeded());
     player->AddMarkerUID(idA);
     player->AddTeleportUID(idA);
     player->AddRespawnUID(idA);
     player->AddRespawnUID(idB);
-    EXPECT_TRUE(player->IsDataChanged());
+    EXPECT_TRUE(player->IsSaveNeeded());
     EXPECT_TRUE(player->IsMarkerUIDKnown(idA) && player->IsTeleportUIDKnown(idA));
     EXPECT_TRUE(player->IsRespawnUIDKnown(idA) && player->IsRespawnUIDKnown(idB));
     EXPECT_TRUE(player->IsCurrentRespawnPoint(idB));

@@ -1,0 +1,31 @@
+#pragma once
+// The player's replica as read from a peer, kept until it is applied (the
+// player's own sources only).
+#include <string>
+#include <vector>
+
+#include "Game/attributes/DurationDamageManager.h"
+#include "Game/characters/CharacterBio.h"
+#include "Game/characters/Player.h"
+
+namespace GAME {
+
+struct Player::Replica {
+    std::u16string name;
+    WorldCoords coords;
+    CharacterBioReplicaInfo bio;
+    Team team;
+    uint32_t level = 0, experience = 0, money = 0;
+    std::string texture;
+    std::vector<DurationDamageReplication> damage;
+    std::vector<FixedDurationDamageReplication> fixedDamage;
+    std::vector<SkillManager::_SkillReplica> skills;
+    std::vector<SkillManager::_SkillBuffReplica> buffs;
+    std::vector<InventoryReplica> inventory;
+    uint32_t actionState = 0;
+    bool moving = false;
+    WorldVec3 pathTarget;
+    uint32_t targetId = 0, skillId = 0;
+};
+
+}  // namespace GAME

@@ -1,0 +1,208 @@
+// The player in network play: its replica, written in one fixed order, read
+// into a pending copy and applied later; and the records the player lists send.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Engine.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Game/characters/Player.h"
+#include "Game/characters/PlayerReplica.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/PartyManager.h"
+#include "Game/network/ConfigCmdPackets.h"
+#include "Game/network/PlayerNetInfo.h"
+
+namespace GAME {
+
+namespace {
+
+// The bio's whole numbers travel as floats; a peer's float that is not a
+// count (negative, not finite, too large) reads as 0.
+uint32_t Whole(float value) {
+    return value >= 0.0f && value < 4294967040.0f ? static_cast<uint32_t>(value) : 0;
+}
+
+bool ReadWhole(NetPacketInBuffer& in, uint32_t& value) {
+    float read = 0;
+    if (!in.RemoveFloat(read)) return false;
+    value = Whole(read);
+    return true;
+}
+
+void WriteSkill(NetPacketOutBuffer& out, const SkillManager::_SkillReplica& skill) {
+    out.AddString(skill.skillName);
+    PacketField::SkillStateRecord::Write(out, skill.state);
+    PacketField::SkillActiveStateRecord::Write(out, skill.activeState);
+}
+
+bool ReadSkill(NetPacketInBuffer& in, SkillManager::_SkillReplica& skill) {
+    if (!in.Remove(skill.skillName)) return false;
+    PacketField::SkillStateRecord::Read(in, skill.state);
+    PacketField::SkillActiveStateRecord::Read(in, skill.activeState);
+    return !in.Failed();
+}
+
+// Counts come from the peer: a list ends at its first entry the buffer does not hold.
+template <class T, class ReadOne>
+bool ReadList(NetPacketInBuffer& in, std::vector<T>& list, ReadOne readOne) {
+    uint32_t count = 0;
+    if (!in.Remove32Bit(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        T entry;
+        if (!readOne(entry)) {
+            gEngine->Log(1, "Player::ReadReplicationData: a list ends after %u of %u entries", i, count);
+            return false;
+        }
+        list.push_back(std::move(entry));
+    }
+    return true;
+}
+
+}  // namespace
+
+void Player::WriteReplicationData(NetPacketOutBuffer& out) {
+    out.AddWString(name_);
+    out.Add(GetCoords());
+    CharacterBioReplicaInfo bio;
+    GetCharacterBio().GetCurrentBioStats(bio);
+    out.AddFloat(GetCurrentLife());
+    out.AddFloat(GetCurrentMana());
+    out.Add(bio.tainted);
+    for (uint32_t base : {bio.baseLife, bio.baseMana, bio.baseStrength, bio.baseDexterity, bio.baseIntelligence})
+        out.AddFloat(static_cast<float>(base));
+    PacketField::TeamRecord::Write(out, GetTeam());
+    out.Add32Bit(GetCharLevel());
+    out.Add32Bit(GetExperiencePoints());
+    out.Add32Bit(GetCurrentMoney());
+    out.AddString(playerTexture_);
+    std::vector<DurationDamageReplication> damage;
+    std::vector<FixedDurationDamageReplication> fixedDamage;
+    GetDurationDamageMgr().GetDamageReplica(damage);
+    GetDurationDamageMgr().GetFixedDamageReplica(fixedDamage);
+    DurationDamageReplication::WriteList(out, damage);
+    FixedDurationDamageReplication::WriteList(out, fixedDamage);
+    std::vector<SkillManager::_SkillReplica> skills;
+    GetSkillManager().GetSkillReplica(skills);
+    out.Add32Bit(static_cast<uint32_t>(skills.size()));
+    for (const auto& skill : skills) WriteSkill(out, skill);
+    std::vector<SkillManager::_SkillBuffReplica> buffs;
+    GetSkillManager().GetSkillBuffReplica(buffs);
+    out.Add32Bit(static_cast<uint32_t>(buffs.size()));
+    for (const auto& buff : buffs) {
+        WriteSkill(out, buff.buff);
+        WriteSkill(out, buff.modifier1);
+        WriteSkill(out, buff.modifier2);
+        out.Add32Bit(static_cast<uint32_t>(buff.timeToLive));
+    }
+    std::vector<InventoryReplica> inventory;
+    GetInventoryReplica(inventory);
+    out.Add32Bit(static_cast<uint32_t>(inventory.size()));
+    for (const InventoryReplica& entry : inventory) {
+        out.Add32Bit(static_cast<uint32_t>(entry.location));
+        out.AddString(entry.item.baseName);
+        entry.item.WriteReplicationData(out);
+    }
+    out.Add32Bit(static_cast<uint32_t>(GetActionState()));
+    const bool moving = IsMoving();
+    out.Add(moving);
+    if (!moving) return;
+    uint32_t targetId = 0, skillId = 0;
+    WorldVec3 targetPoint;
+    GetCurrentAttackTarget(targetId, targetPoint, skillId);
+    out.Add(GetPathTarget());
+    out.Add32Bit(targetId);
+    out.Add32Bit(skillId);
+}
+
+bool Player::ReadReplicationData(NetPacketInBuffer& in) {
+    pendingReplica_.reset();
+    auto replica = std::make_unique<Replica>();
+    Replica& r = *replica;
+    CharacterBioReplicaInfo& bio = r.bio;
+    bool ok = in.Remove(r.name) && in.Remove(r.coords) && ReadWhole(in, bio.life) && ReadWhole(in, bio.mana) &&
+              in.Remove(bio.tainted) && ReadWhole(in, bio.baseLife) && ReadWhole(in, bio.baseMana) &&
+              ReadWhole(in, bio.baseStrength) && ReadWhole(in, bio.baseDexterity) &&
+              ReadWhole(in, bio.baseIntelligence);
+    if (ok) PacketField::TeamRecord::Read(in, r.team);
+    ok = ok && !in.Failed() && in.Remove32Bit(r.level) && in.Remove32Bit(r.experience) && in.Remove32Bit(r.money) &&
+         in.Remove(r.texture);
+    ok = ok && DurationDamageReplication::ReadList(in, r.damage) &&
+         FixedDurationDamageReplication::ReadList(in, r.fixedDamage);
+    ok = ok && ReadList(in, r.skills, [&in](SkillManager::_SkillReplica& skill) { return ReadSkill(in, skill); });
+    ok = ok && ReadList(in, r.buffs, [&in](SkillManager::_SkillBuffReplica& buff) {
+        uint32_t timeToLive = 0;
+        bool read = ReadSkill(in, buff.buff) && ReadSkill(in, buff.modifier1) && ReadSkill(in, buff.modifier2) &&
+                    in.Remove32Bit(timeToLive);
+        buff.timeToLive = static_cast<int32_t>(timeToLive);
+        return read;
+    });
+    ok = ok && ReadList(in, r.inventory, [&in](InventoryReplica& entry) {
+        uint32_t location = 0;
+        std::string record;
+        if (!in.Remove32Bit(location) || !in.Remove(record) || !entry.item.ReadReplicationData(in)) return false;
+        entry.location = static_cast<EquipLocations>(location);
+        return true;
+    });
+    ok = ok && in.Remove32Bit(r.actionState) && in.Remove(r.moving);
+    if (ok && r.moving) ok = in.Remove(r.pathTarget) && in.Remove32Bit(r.targetId) && in.Remove32Bit(r.skillId);
+    if (!ok) {
+        gEngine->Log(1, "Player::ReadReplicationData: the replica of %u is damaged", GetObjectId());
+        return false;
+    }
+    pendingReplica_ = std::move(replica);
+    return true;
+}
+
+void Player::ApplyReplicationData() {
+    if (!pendingReplica_) {
+        gEngine->Log(1, "Player::ApplyReplicationData: Attempt to apply NULL replication data.");
+        return;
+    }
+    const Replica& r = *pendingReplica_;
+    SetPlayerName(r.name);
+    SetSpawnPoint(r.coords);
+    GetCharacterBio().RestoreCurrentBioStats(r.bio, true);
+    SetTeam(r.team);
+    GetDurationDamageMgr().SetDamageReplica(r.damage);
+    GetDurationDamageMgr().SetFixedDamageReplica(r.fixedDamage);
+    GetSkillManager().SetSkillReplica(r.skills);
+    GetSkillManager().SetSkillBuffReplica(r.buffs);
+    SetInventoryReplica(r.inventory);
+    GetExperienceLevelControl().SetLevelAndExperience(r.level, r.experience);
+    SubtractMoney(GetCurrentMoney());
+    AddMoney(r.money);
+    playerTexture_ = r.texture;
+    ResetPlayerTexture();
+    SetInitialStateInfo(static_cast<Character_ActionState>(r.actionState), r.pathTarget, r.targetId, r.skillId);
+    pendingReplica_.reset();
+}
+
+uint32_t Player::GetPartyId() const {
+    const PartyManager* parties = gGameEngine ? gGameEngine->GetPartyManager() : nullptr;
+    return parties ? static_cast<uint32_t>(parties->GetParty(GetObjectId())) : 0;
+}
+
+void Player::GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const {
+    out.objectId = GetObjectId();
+    out.life = GetCurrentLife();
+    out.maxLife = GetLifeLimit();
+    out.mana = GetCurrentMana();
+    out.maxMana = GetManaLimit();
+    out.level = GetCharLevel();
+    out.partyId = GetPartyId();
+    out.classTag = GetClassTag();
+    out.position = GetCoords().GetPosition();
+    out.statusSkills.clear();
+    GetActiveStatusSkills(out.statusSkills);
+}
+
+void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const {
+    GetPlayerNetHeartbeatInfo(out.info);
+    out.name = name_;
+    out.isMale = const_cast<Player*>(this)->GetGender() == static_cast<Character_Gender>(1);
+    out.info.objectId = GetObjectId();
+}
+
+}  // namespace GAME

@@ -1,0 +1,55 @@
+#pragma once
+// A started module on the test records with a player record that names a
+// skill tree, sounds and textures, for the player's rules and its character file.
+#include <string>
+
+#include "Engine/GameInfo.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+
+class PlayerTest : public EngineTest {
+protected:
+    static constexpr const char* kHero = "Records/Test/Hero.dbr";
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        UseTestRecords();
+        AddRecord(kHero,
+                  "Class = Player\n"
+                  "characterLife = 100\n"
+                  "characterMana = 50\n"
+                  "characterRunSpeed = 100\n"
+                  "longIdleTriggerTime = 10000\n"
+                  "defaultGold = 250\n"
+                  "skillTree1 = Records/Test/HeroTree.dbr\n"
+                  "playerTextures = red.tex;blue.tex\n"
+                  "maxMoveToRatio = 1.5\n"
+                  "lockedChestSound = Records/Test/Vox.dbr\n"
+                  "notEnoughManaSound = Records/Test/Vox.dbr\n"
+                  "skillCooldownSound = Records/Test/Vox.dbr\n");
+        AddRecord("Records/Test/HeroTree.dbr",
+                  "skillName1 = Records/Test/Swing.dbr\nskillLevel1 = 0\n"
+                  "skillName2 = Records/Test/Guard.dbr\nskillLevel2 = 0\n");
+        AddRecord("Records/Test/Swing.dbr", "Class = Skill_Passive\nskillMaxLevel = 10");
+        AddRecord("Records/Test/Guard.dbr", "Class = Skill_Passive\nskillMaxLevel = 10");
+        AddRecord("Records/Test/Vox.dbr", "Class = SoundPak\n");
+        InitializeObjects();
+        log.Clear();
+    }
+    void TearDown() override {
+        ShutdownObjects();
+        EngineTest::TearDown();
+    }
+
+    static Player* MakeHero() { return Objects().CreateObjectFromFile<Player>(kHero); }
+    static void SetDifficulty(int difficulty) {
+        gEngine->GetGameInfo()->SetDifficulty(static_cast<GameDifficulty>(difficulty));
+    }
+};
+
+}  // namespace GAME::test

@@ -1,0 +1,336 @@
+// The player's character file: the golden stream, the version gates and the
+// guards against files that promise more than they hold, and the token store.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Engine/EventManager.h"
+#include "Engine/IOStream.h"
+#include "Game/characters/PlayerGameInterface.h"
+#include "Game/core/GameEngine.h"
+#include "Game/quests/GameEvents.h"
+#include "Game/skills/Skill.h"
+#include "tests/characters/PlayerFixture.h"
+
+namespace GAME::test {
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> Written(Player& player) {
+    IOStreamWrite out;
+    player.StreamProperties(&out);
+    return out.GetBytes();
+}
+
+UniqueId Id(uint32_t n) { return UniqueId(n, n + 1, n + 2, n + 3); }
+
+class RecordingInterface : public PlayerGameInterface {
+public:
+    void RestoreUISettings(const PlayerSave_UISetting& settings) override { restored.push_back(settings); }
+    std::vector<PlayerSave_UISetting> restored;
+};
+
+// The stream a player of an older (or hand-made) version wrote, with the
+// sections after the player's own group taken from a real player.
+struct StreamBuilder {
+    IOStreamWrite out;
+    void Header(uint32_t version) {
+        out.StreamUInt32("playerVersion", version);
+        out.BeginBlock();
+        std::u16string name = u"Old";
+        out.StreamWString("myPlayerName", name);
+    }
+    void Tutorial(uint32_t count, int32_t page) {
+        bool off = true;
+        out.StreamBool("disableAutoPopV2", off);
+        out.StreamUInt32("numTutorialPagesV2", count);
+        for (uint32_t i = 0; i < count; ++i) out.StreamInt32("currentPageV2", page);
+    }
+    void Lists(int32_t check) {
+        const char* keys[][3] = {{"versionCheckTeleportInfo", "teleportUIDsSize", "teleportUID"},
+                                 {"versionCheckMovementInfo", "markerUIDsSize", "markerUID"},
+                                 {"versionCheckRespawnInfo", "respawnUIDsSize", "respawnUID"}};
+        for (auto& key : keys) {
+            out.StreamInt32(key[0], check);
+            if (check != 1) continue;
+            for (int d = 0; d < 3; ++d) {
+                uint32_t size = d == 1 ? 1 : 0;
+                out.StreamUInt32(key[1], size);
+                UniqueId id = Id(70);
+                if (size) out.StreamUniqueId(key[2], id);
+            }
+        }
+        int32_t respawn = 1;
+        out.StreamInt32("versionRespawnPoint", respawn);
+        for (int d = 0; d < 3; ++d) {
+            UniqueId id = d == 2 ? Id(90) : UniqueId();
+            out.StreamUniqueId("strategicMovementRespawnPoint[i]", id);
+        }
+    }
+    void Tail(uint32_t version, uint32_t money) {
+        out.StreamUInt32("money", money);
+        int32_t compass = 2;
+        out.StreamInt32("compassState", compass);
+        bool help = false, alternate = true, enabled = true;
+        out.StreamBool("skillWindowShowHelp", help);
+        out.StreamBool("alternateConfig", alternate);
+        out.StreamBool("alternateConfigEnabled", enabled);
+        std::string texture = "old.tex";
+        out.StreamString("playerTexture", texture);
+        int32_t temp = 1;
+        if (version > 2) out.StreamInt32("temp", temp);
+        bool inGame = true;
+        if (version > 3) out.StreamBool("hasBeenInGame", inGame);
+        out.EndBlock();
+    }
+    // The companions' sections, as a player of the same record writes them.
+    void Sections(Player& player) {
+        player.GetSkillManager().StreamProperties(&out);
+        player.StreamPropertiesUI(&out);
+        player.GetExperienceLevelControl().StreamProperties(&out);
+        player.GetCharacterBio().StreamProperties(&out);
+        player.GetPlayStats().StreamProperties(&out);
+        player.StreamPropertiesInventory(&out);
+        player.GetPlayerHotSlotCtrl()->StreamProperties(&out);
+    }
+};
+
+class PlayerSaveTest : public PlayerTest {
+protected:
+    // Every value the player's own group and its sections carry, set apart from the defaults.
+    Player* Prepared() {
+        Player* player = MakeHero();
+        player->SetIsControllingCharacter(true);  // the inventory sections are written too
+        player->SetPlayerName(u"Aelis");
+        player->SetIsInMainQuest(false);
+        const uint32_t counts[3][3] = {{2, 0, 1}, {0, 1, 2}, {1, 2, 0}};  // teleports, markers, respawns
+        for (int d = 0; d < 3; ++d) {
+            SetDifficulty(d);
+            for (uint32_t i = 0; i < counts[d][0]; ++i) player->AddTeleportUID(Id(100 * d + i));
+            for (uint32_t i = 0; i < counts[d][1]; ++i) player->AddMarkerUID(Id(100 * d + 10 + i));
+            for (uint32_t i = 0; i < counts[d][2]; ++i) player->AddRespawnUID(Id(100 * d + 20 + i));
+        }
+        SetDifficulty(2);
+        player->ClearRespawnLocation();  // one respawn point unset
+        SetDifficulty(0);
+        player->AddMoney(1234);
+        gGameEngine->UnlockTutorialPage(4, false);
+        gGameEngine->UnlockTutorialPage(9, false);
+        gGameEngine->UnlockTutorialPage(30, false);
+        gGameEngine->SetDisableTutorialAutoPop(true);
+        player->SetCompassState(3);
+        player->SetSkillWindowShowHelp(false);
+        player->SetAlternateConfig(true);
+        player->EnableAlternateConfig();
+        player->SetPlayerTexture("blue.tex");
+        player->SetGreatestDifficultyCompleted(1);
+        player->SetHasBeenInGame(true);
+        Objects().GetObject<Skill>(player->FindSkillId("Records/Test/Swing.dbr"))->SetSkillLevel(4);
+        Objects().GetObject<Skill>(player->FindSkillId("Records/Test/Guard.dbr"))->SetSkillLevel(2);
+        player->GetExperienceLevelControl().SetLevelAndExperience(5, 480);
+        player->IncrementBaseAttribute(CharAttributeType(1), 12.0f);
+        player->IncrementBaseAttribute(CharAttributeType(5), 40.0f);
+        player->GetPlayStats().IncrementKills(30, 7);
+        return player;
+    }
+};
+
+TEST_F(PlayerSaveTest, APreparedPlayerWritesTheGoldenStreamAndAFreshPlayerReadsItBack) {
+    Player* player = Prepared();
+    const std::vector<uint8_t> bytes = Written(*player);
+    const std::string golden = TestDataDir() + "/Player/PlayerSave.chr";
+    if (std::getenv("GAME_WRITE_FIXTURES")) {
+        std::filesystem::create_directories(TestDataDir() + "/Player");
+        std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EQ(bytes, ReadFile(golden)) << "GAME_WRITE_FIXTURES=1 rewrites " << golden;
+
+    gGameEngine->ResetTutorialState();
+    gGameEngine->SetDisableTutorialAutoPop(false);
+    Player* fresh = MakeHero();
+    fresh->SetIsControllingCharacter(true);
+    RecordingInterface ui;
+    fresh->SetGameInterface(&ui);
+    IOStreamRead in(bytes, IOStream::kState);
+    fresh->StreamProperties(&in);
+    EXPECT_TRUE(in.IsUsable());
+    EXPECT_EQ(Written(*fresh), bytes) << "every value written is restored";
+    EXPECT_EQ(fresh->GetPlayerName(), u"Aelis");
+    EXPECT_EQ(fresh->GetCurrentMoney(), 250u + 1234u);
+    EXPECT_TRUE(gGameEngine->IsTutorialPageUnlocked(30));
+    EXPECT_FALSE(gGameEngine->IsTutorialPageUnlocked(5));
+    EXPECT_TRUE(gGameEngine->GetDisableTutorialAutoPop());
+    SetDifficulty(1);
+    EXPECT_EQ(fresh->GetRespawnUIDs(), (std::vector<UniqueId>{Id(120), Id(121)}));
+    EXPECT_TRUE(fresh->IsCurrentRespawnPoint(Id(121)));
+    EXPECT_EQ(fresh->GetGreatestDifficultyCompleted(), GameDifficulty_Epic);
+    EXPECT_EQ(fresh->GetPlayerTexture(), "blue.tex");
+    EXPECT_EQ(Objects().GetObject<Skill>(fresh->FindSkillId("Records/Test/Swing.dbr"))->GetSkillLevel(), 4u);
+    EXPECT_EQ(fresh->GetCharLevel(), 5u);
+    ASSERT_EQ(ui.restored.size(), 1u) << "the settings block goes to the host's interface";
+    EXPECT_TRUE(ui.restored[0].skillSettings[0].active);
+    EXPECT_FALSE(ui.restored[0].skillSettings[1].active);
+}
+
+TEST_F(PlayerSaveTest, OlderVersionsLackTheirLaterKeysAndStillReadBack) {
+    struct Case {
+        uint32_t version;
+        int32_t greatest;  // as reported: "temp" read back, or 0 when absent (3 reports as 0)
+        bool inGame;
+        const char* why;
+    } cases[] = {
+        {2, 0, false, "version 2: no \"temp\", \"hasBeenInGame\" nor \"isInMainQuest\""},
+        {4, 1, true, "version 4: \"temp\" and \"hasBeenInGame\" but no \"isInMainQuest\""},
+    };
+    for (const Case& c : cases) {
+        StreamBuilder file;
+        file.Header(c.version);
+        file.Tutorial(36, -1);
+        file.Lists(1);
+        file.Tail(c.version, 77);
+        file.Sections(*MakeHero());
+        Player* player = MakeHero();
+        IOStreamRead in(file.out.GetBytes(), IOStream::kState);
+        player->StreamProperties(&in);
+        EXPECT_TRUE(in.IsUsable()) << c.why;
+        EXPECT_EQ(player->GetPlayerName(), u"Old") << c.why;
+        EXPECT_TRUE(player->IsInMainQuest()) << c.why << ": the constructor's value stays";
+        EXPECT_EQ(player->GetCurrentMoney(), 77u) << c.why;
+        EXPECT_EQ(player->GetPlayerTexture(), "old.tex") << c.why;
+        EXPECT_EQ(player->HasBeenInGame(), c.inGame) << c.why;
+        EXPECT_EQ(player->GetGreatestDifficultyCompleted(), c.greatest) << c.why;
+        SetDifficulty(1);
+        EXPECT_TRUE(player->IsTeleportUIDKnown(Id(70))) << c.why;
+        SetDifficulty(2);
+        EXPECT_TRUE(player->IsCurrentRespawnPoint(Id(90))) << c.why;
+        SetDifficulty(0);
+    }
+}
+
+TEST_F(PlayerSaveTest, GuardsAgainstFilesThatDoNotHoldWhatTheyPromise) {
+    {
+        SCOPED_TRACE("a tutorial count other than 36 is read without unlocking a page");
+        StreamBuilder file;
+        file.Header(5);
+        bool quest = true;
+        file.out.StreamBool("isInMainQuest", quest);
+        file.Tutorial(3, 7);
+        file.Lists(1);
+        file.Tail(5, 5);
+        file.Sections(*MakeHero());
+        Player* player = MakeHero();
+        IOStreamRead in(file.out.GetBytes(), IOStream::kState);
+        player->StreamProperties(&in);
+        EXPECT_FALSE(gGameEngine->IsTutorialPageUnlocked(7));
+        EXPECT_EQ(player->GetCurrentMoney(), 5u) << "the rest of the stream stays in step";
+    }
+    {
+        SCOPED_TRACE("a version check other than 1 skips the lists");
+        StreamBuilder file;
+        file.Header(5);
+        bool quest = false;
+        file.out.StreamBool("isInMainQuest", quest);
+        file.Tutorial(36, -1);
+        file.Lists(2);
+        file.Tail(5, 6);
+        file.Sections(*MakeHero());
+        Player* player = MakeHero();
+        IOStreamRead in(file.out.GetBytes(), IOStream::kState);
+        player->StreamProperties(&in);
+        EXPECT_FALSE(player->IsInMainQuest());
+        SetDifficulty(1);
+        EXPECT_TRUE(player->GetTeleportUIDs().empty());
+        SetDifficulty(0);
+        EXPECT_EQ(player->GetCurrentMoney(), 6u);
+    }
+    {
+        SCOPED_TRACE("a stream cut short after a teleport count of 1000 ends the read cleanly");
+        StreamBuilder file;
+        file.Header(5);
+        bool quest = true;
+        file.out.StreamBool("isInMainQuest", quest);
+        file.Tutorial(36, -1);
+        int32_t check = 1;
+        file.out.StreamInt32("versionCheckTeleportInfo", check);
+        uint32_t size = 1000;
+        file.out.StreamUInt32("teleportUIDsSize", size);
+        UniqueId id = Id(5);
+        file.out.StreamUniqueId("teleportUID", id);
+        Player* player = MakeHero();
+        IOStreamRead in(file.out.GetBytes(), IOStream::kState);
+        player->StreamProperties(&in);
+        EXPECT_EQ(player->GetTeleportUIDs(), std::vector<UniqueId>{Id(5)});
+        EXPECT_TRUE(log.Contains("1 of 1000")) << "the short list is logged";
+    }
+}
+
+TEST_F(PlayerSaveTest, AControlledPlayersFileReadsIntoAStubControlledPlayer) {
+    Player* controlled = MakeHero();
+    controlled->SetIsControllingCharacter(true);
+    controlled->SetPlayerTexture("red.tex");
+    const std::vector<uint8_t> bytes = Written(*controlled);
+    Player* stub = MakeHero();
+    IOStreamRead in(bytes, IOStream::kState);
+    stub->StreamProperties(&in);
+    EXPECT_TRUE(in.IsUsable());
+    EXPECT_EQ(in.GetPosition(), bytes.size()) << "the inventory sections are read into spare controls";
+    EXPECT_TRUE(log.Contains("without a player controller"));
+    EXPECT_EQ(stub->GetPlayerTexture(), "red.tex");
+}
+
+TEST_F(PlayerSaveTest, TokensRoundTripAndAreAnnouncedOnceAtTheNextUpdate) {
+    Player* player = MakeHero();
+    player->GiveToken("gate");
+    player->GiveToken("bridge");
+    IOStreamWrite out;
+    player->StreamPropertiesQuestTokens(&out);
+
+    struct Heard : EventHandlerInterface {
+        std::vector<std::string> tokens;
+        void HandleEvent(const GameEvent* event) override {
+            tokens.push_back(static_cast<const GameEvent_GotToken*>(event)->tokenName);
+        }
+    } heard;
+    Singleton<EventManager>::Get()->Register("GameEvent_GotToken", &heard);
+    Player* fresh = MakeHero();
+    fresh->GiveToken("bridge");
+    fresh->SetSaveNeeded(false);
+    IOStreamRead in(out.GetBytes(), IOStream::kState);
+    fresh->StreamPropertiesQuestTokens(&in);
+    EXPECT_FALSE(fresh->HasToken("gate")) << "pending until the next update";
+    fresh->UpdateSelf(10);
+    EXPECT_TRUE(fresh->HasToken("gate"));
+    EXPECT_EQ(heard.tokens, std::vector<std::string>{"gate"}) << "a token already held is not announced";
+    fresh->UpdateSelf(10);
+    EXPECT_EQ(heard.tokens.size(), 1u) << "announced once";
+    EXPECT_EQ(fresh->GetTokens().size(), 2u);
+    Singleton<EventManager>::Get()->UnRegister("GameEvent_GotToken", &heard);
+
+    IOStreamWrite again;
+    fresh->StreamPropertiesQuestTokens(&again);
+    IOStreamRead reread(again.GetBytes(), IOStream::kState);
+    Player* third = MakeHero();
+    third->StreamPropertiesQuestTokens(&reread);
+    EXPECT_EQ(third->GetPendingTokens().size(), 2u);
+
+    IOStreamWrite cut;
+    int32_t version = 1, count = 1000;
+    cut.StreamInt32("versionNumber", version);
+    cut.BeginBlock();
+    cut.StreamInt32("numberOfTriggerTokens", count);
+    TriggerToken one("one");
+    one.StreamProperties(&cut);
+    IOStreamRead short_(cut.GetBytes(), IOStream::kState);
+    Player* fourth = MakeHero();
+    fourth->StreamPropertiesQuestTokens(&short_);
+    EXPECT_EQ(fourth->GetPendingTokens().size(), 1u) << "a count the stream does not hold stops at its end";
+}
+
+}  // namespace
+}  // namespace GAME::test

@@ -1,0 +1,22 @@
+# Runs the host twice on one character file: the first run makes the file at
+# exit, the second reads it at start and saves it again.
+set(file "${WORK}/hero.chr")
+file(REMOVE "${file}")
+file(MAKE_DIRECTORY "${WORK}")
+foreach(run 1 2)
+  execute_process(COMMAND "${HOST}" --frames 3 --character "${file}"
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "run ${run} exited with ${code}:\n${out}\n${err}")
+  endif()
+  if(NOT out MATCHES "character saved in")
+    message(FATAL_ERROR "run ${run} saved no character:\n${out}")
+  endif()
+  if(run EQUAL 2 AND NOT out MATCHES "character read from")
+    message(FATAL_ERROR "the second run did not read the character:\n${out}")
+  endif()
+  if(run EQUAL 1 AND out MATCHES "character read from")
+    message(FATAL_ERROR "the first run read a character that did not exist:\n${out}")
+  endif()
+endforeach()
+message(STATUS "a character written and read back")
