@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Region.h"
+#include "Game/characters/AnimationSet.h"
 #include "Game/controllers/ControllerAIState.h"
 #include "Game/controllers/ControllerCombat.h"
 

@@ -9,6 +9,7 @@
 
 namespace GAME {
 
+class ActorConfigCommand;
 class Item;
 class LoadTable;
 enum class EquipLocations : int32_t;
