@@ -1,28 +1,72 @@
 #pragma once
 // The controller layer through which a controller asks its character to change
-// its items.
+// its items and base attributes: each request becomes a command on the
+// character's actor queue, which runs it and, in network play, replicates it.
 #include <cstdint>
+#include <string>
 
 #include "Game/controllers/ControllerBaseCharacter.h"
 #include "Game/items/EquipmentCtrl.h"
 
 namespace GAME {
 
+class ActorConfigCommand;
+class Item;
+class LoadTable;
+enum class EquipLocations : int32_t;
+
 class ControllerCharacter : public ControllerBaseCharacter {
     GAME_DECLARE_CLASS()
 public:
+    static constexpr int kEquipmentRefreshInterval = 250;
+
     ControllerCharacter();
-    ControllerCharacter(const ControllerCharacter&) = delete;
-    ControllerCharacter& operator=(const ControllerCharacter&) = delete;
 
     EquipmentCtrl& GetEquipmentCtrl() { return equipment_; }
     const EquipmentCtrl& GetEquipmentCtrl() const { return equipment_; }
+
+    // The base update, then the equipment attributes refresh every 250 ms
+    // of accumulated time, the first update included.
+    void Update(int milliseconds) override;
+    virtual void LoadLootFromActor(Character& /*actor*/, const LoadTable& /*table*/) {}
+    // A new item of the record put into the parent's inventory; null when the
+    // parent is gone or the record makes no item.
+    virtual Item* CreateItemInInventory(const std::string& record);
+    // The "Pickup" event: the pick-up command.
+    void PickupItem(uint32_t itemId) override;
+    // Tells the other machines, then puts the character on the floor there.
+    void Teleport(const WorldCoords& where) override;
+
     virtual void AllowDualWieldWeapons(bool /*allow*/) {}
-    // Drops the item at a random place beside the character.
-    virtual void SendDropItemRandom(uint32_t /*itemId*/) {}
+
+    // --- Command senders (nothing when the parent is gone) ---
+    void SendEquipAttachAction(uint32_t itemId, EquipLocations location);
+    void SendEquipDetachAction(uint32_t itemId);
+    void SendDropFromEquipLocation(uint32_t itemId, EquipLocations location, bool toss);
+    // Drops the item 1.25 away from the character in a random direction; nothing for id 0.
+    virtual void SendDropItemRandom(uint32_t itemId);
+    // Nothing for id 0.
+    void SendRemoveItemFromInventory(uint32_t itemId);
+    void IncrementCharacterStrength();
+    void IncrementCharacterIntelligence();
+    void IncrementCharacterDexterity();
+    void IncrementCharacterLife();
+    void IncrementCharacterLife(int amount);
+    void IncrementCharacterMana();
+    void IncrementCharacterMana(int amount);
+
+    int GetEquipmentRefreshCountdown() const { return equipmentRefreshCountdown_; }
+
+protected:
+    // Enqueues the command on the parent's actor; destroys it when the parent is gone.
+    void SendCommand(ActorConfigCommand* command);
+    // The equipment's attributes changed; the equipment control re-reads them.
+    void RefreshEquipment();
 
 private:
     EquipmentCtrl equipment_;
+    int32_t equipmentRefreshInterval_ = kEquipmentRefreshInterval;
+    int32_t equipmentRefreshCountdown_ = 0;
 };
 
 }  // namespace GAME

@@ -7,6 +7,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/SkeletalPose.h"
 #include "Engine/World.h"
+#include "Game/characters/AnimationSet.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
@@ -182,11 +183,36 @@ void GameEngineInboundInterface::HandleChatMessage(const std::u16string& sender,
     if (gGameEngine) gGameEngine->AddChatMessage(sender, message, channel != 0);
 }
 
-// Quest commands reach the character's controller once controllers are part of the module.
-void GameEngineInboundInterface::QuestCommandMove(uint32_t, uint32_t, const WorldVec3&, bool) {}
-void GameEngineInboundInterface::QuestCommandWalk(uint32_t, uint32_t, const WorldVec3&, bool) {}
-void GameEngineInboundInterface::QuestCommandPlayAnimation(uint32_t, int32_t, bool, bool) {}
-void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {}
+// Quest commands reach the character, which hands them to its controller.
+void GameEngineInboundInterface::QuestCommandMove(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                                                  bool allowInterruptions) {
+    if (Character* character = Singleton<ObjectManager>::Get()->GetObject<Character>(characterId))
+        character->QuestCommandMove(targetId, position, allowInterruptions);
+}
+
+void GameEngineInboundInterface::QuestCommandWalk(uint32_t characterId, uint32_t targetId, const WorldVec3& position,
+                                                  bool allowInterruptions) {
+    if (Character* character = Singleton<ObjectManager>::Get()->GetObject<Character>(characterId))
+        character->QuestCommandWalk(targetId, position, allowInterruptions);
+}
+
+void GameEngineInboundInterface::QuestCommandPlayAnimation(uint32_t characterId, int32_t animationType, bool looping,
+                                                           bool allowInterruptions) {
+    // The type may come from a peer: only the kinds an animation set has.
+    if (animationType < 0 || animationType >= kNumAnimationSetTypes) {
+        gEngine->Log(1, "GameEngine: quest animation %d is no animation type", static_cast<int>(animationType));
+        return;
+    }
+    if (Character* character = Singleton<ObjectManager>::Get()->GetObject<Character>(characterId))
+        character->QuestCommandPlayAnimation(static_cast<AnimationSet_Type>(animationType), looping,
+                                             allowInterruptions);
+}
+
+void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t characterId, const std::string& skillName,
+                                                      uint32_t targetId, bool allowInterruptions) {
+    if (Character* character = Singleton<ObjectManager>::Get()->GetObject<Character>(characterId))
+        character->QuestCommandUseSkill(skillName, targetId, allowInterruptions);
+}
 
 void GameEngineInboundInterface::QuestCommandLockFixedItem(uint32_t objectId, bool locked) {
     if (FixedItem* item = Singleton<ObjectManager>::Get()->GetObject<FixedItem>(objectId)) item->SetLock(locked);

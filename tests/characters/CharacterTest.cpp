@@ -372,7 +372,8 @@ TEST_F(CharacterRecordTest, DestructionTakesTheCarriedItemsAndTheControllerAlong
 }
 
 TEST_F(CharacterRecordTest, AliveTheControllerIsUpdatedWithTheMeasuredFrame) {
-    Character* c = Make("Class = Character\n");
+    // With life: a creature without any dies at its controller's first update.
+    Character* c = Make("Class = Character\ncharacterLife = 100\n");
     RecordingControllerMonster* controller = Control(c);
     Place(c);
     Frame(40);
@@ -398,7 +399,7 @@ TEST_F(CharacterRecordTest, DeadOnlyTheEffectsAndStatisticsRun) {
     AddRecord("Records/Effects/Auras/Glow.dbr", "Class = EffectEntity\n");
     AddRecord("Records/Effects/Spark.dbr", "Class = EffectEntity\n");
     std::vector<std::string> events;
-    auto* c = Make<ProbeCharacter>("Class = ProbeCharacter\n");
+    auto* c = Make<ProbeCharacter>("Class = ProbeCharacter\ncharacterLife = 100\n");
     c->events = &events;
     RecordingControllerMonster* controller = Control(c);
     Place(c);

@@ -1,0 +1,202 @@
+#include "Game/controllers/ControllerAI.h"
+
+#include <gtest/gtest.h>
+
+#include "Game/controllers/ControllerAIStatePreStart.h"
+#include "Game/controllers/ControllerAIStateT.h"
+#include "tests/controllers/ControllerWorld.h"
+
+namespace GAME::test {
+
+namespace {
+
+// A state that writes each call it receives into the controller's trace.
+class TraceState : public ControllerAIStateT<ControllerAI, Character> {
+public:
+    TraceState(ControllerAI* controller, std::vector<std::string>& trace, std::string name)
+        : ControllerAIStateT(controller), trace_(trace), name_(std::move(name)) {}
+    void OnBegin() override { Note("begin"); }
+    void OnEnd() override {
+        Note("end");
+        if (!onEndSets.empty()) SetState(std::exchange(onEndSets, {}), ControllerAIStateData());
+    }
+    void OnUpdate(int) override { Note("update"); }
+    void Attacked(uint32_t attacker) override { Note("attacked " + std::to_string(attacker)); }
+    void QuestCommandMove(uint32_t target, const WorldVec3&) override { Note("move " + std::to_string(target)); }
+    bool IsAvailableForSidelineConversations() override { return true; }
+
+    // A state the next OnEnd sets, once.
+    std::string onEndSets;
+
+private:
+    void Note(const std::string& what) { trace_.push_back(name_ + " " + what); }
+    std::vector<std::string>& trace_;
+    std::string name_;
+};
+
+}  // namespace
+
+// Registers states A, B and Idle and the temporary states T1 and T2, and starts in A.
+class TraceController : public ControllerAI {
+    GAME_DECLARE_CLASS()
+public:
+    std::vector<std::string> trace;
+    TraceState* Registered(const std::string& name) { return static_cast<TraceState*>(GetState(name)); }
+    TraceState* t1 = nullptr;
+    TraceState* t2 = nullptr;
+
+protected:
+    void RegisterStates() override {
+        for (const char* name : {"A", "B", "Idle"}) AddState(name, new TraceState(this, trace, name));
+    }
+    void RegisterTemporaryStates() override {
+        AddTemporaryState("T1", t1 = new TraceState(this, trace, "T1"));
+        AddTemporaryState("T2", t2 = new TraceState(this, trace, "T2"));
+    }
+    void InitializeStates() override { SetState("A", ControllerAIStateData()); }
+};
+GAME_DEFINE_CLASS(TraceController, ControllerAI)
+
+namespace {
+
+class ControllerAITest : public ControllerWorldTest {
+protected:
+    void SetUp() override {
+        ControllerWorldTest::SetUp();
+        ai = Objects().CreateObject<TraceController>("TraceController");
+    }
+    // Runs a frame and answers the trace it left.
+    std::vector<std::string> Frame(int ms = 16) {
+        ai->trace.clear();
+        ai->Update(ms);
+        return std::exchange(ai->trace, {});
+    }
+    using Trace = std::vector<std::string>;
+    TraceController* ai = nullptr;
+};
+
+TEST_F(ControllerAITest, TheFirstUpdateRegistersTheStatesBeginsTheFirstAndUpdatesIt) {
+    EXPECT_EQ(ai->GetExecutingState(), ai->GetPreStartState());
+    EXPECT_EQ(Frame(), (Trace{"A begin", "A update"}));
+    EXPECT_EQ(Frame(), (Trace{"A update"}));
+}
+
+TEST_F(ControllerAITest, SettingTheCurrentStateEndsAndBeginsItAgain) {
+    Frame();
+    ai->SetState("A", ControllerAIStateData());
+    EXPECT_EQ(ai->trace, (Trace{"A end", "A begin"}));
+}
+
+TEST_F(ControllerAITest, AStateSetDuringATemporaryStateBeginsOnlyWhenTheTemporaryStateIsDone) {
+    Frame();
+    ai->AddTemporaryState("T1", ControllerAIStateData(7, 0, 0, {}));
+    EXPECT_EQ(ai->trace, (Trace{"A end", "T1 begin"}));
+    ai->trace.clear();
+    ai->SetState("B", ControllerAIStateData(9, 0, 0, {}));
+    EXPECT_TRUE(ai->trace.empty());
+    EXPECT_EQ(ai->GetCurrentState(), ai->Registered("B"));
+    EXPECT_EQ(ai->GetCurrentEnemy(), 7u) << "the temporary state's data while it runs";
+    ai->UnderAttack(3);
+    EXPECT_EQ(ai->trace, (Trace{"T1 attacked 3"})) << "events go to the executing temporary state";
+
+    EXPECT_EQ(Frame(), (Trace{"T1 update"}));
+    ai->t1->SetDone(true);
+    EXPECT_EQ(ai->GetCurrentEnemy(), 9u) << "a done temporary state's data no longer counts";
+    EXPECT_EQ(Frame(), (Trace{"T1 end", "B begin", "B update"}));
+    EXPECT_FALSE(ai->t1->Done());
+}
+
+TEST_F(ControllerAITest, TemporaryStatesAddedBackToBackRunOneAfterTheOtherThenTheCurrentStateBeginsAgain) {
+    Frame();
+    ai->trace.clear();
+    ai->AddTemporaryState("T1", ControllerAIStateData());
+    ai->AddTemporaryState("T2", ControllerAIStateData());
+    EXPECT_EQ(ai->trace, (Trace{"A end", "T1 begin"})) << "the second waits without OnBegin";
+    EXPECT_EQ(ai->GetNumTemporaryStatesQueued(), 2u);
+
+    ai->t1->SetDone(true);
+    EXPECT_EQ(Frame(), (Trace{"T1 end", "T2 begin", "T2 update"}));
+    EXPECT_FALSE(ai->t1->Done());
+    ai->t2->SetDone(true);
+    EXPECT_EQ(Frame(), (Trace{"T2 end", "A begin", "A update"}));
+    EXPECT_EQ(ai->GetNumTemporaryStatesQueued(), 0u);
+
+    ai->t1->SetDone(true);
+    ai->t2->SetDone(true);
+    ai->AddTemporaryState("T1", ControllerAIStateData());
+    ai->AddTemporaryState("T2", ControllerAIStateData());
+    ai->Update(16);
+    EXPECT_EQ(ai->trace, (Trace{"A end", "T1 begin", "T1 end", "T2 begin", "T2 end", "A begin", "A update"}))
+        << "states done at once leave in one frame";
+}
+
+TEST_F(ControllerAITest, UnknownNamesAreLoggedAndChangeNothing) {
+    Frame();
+    ai->SetState("Nowhere", ControllerAIStateData());
+    ai->AddTemporaryState("Nowhere", ControllerAIStateData());
+    EXPECT_TRUE(ai->trace.empty());
+    EXPECT_EQ(log.Texts(2), Trace{"State Nowhere is trying to be set, but not found."});
+    EXPECT_EQ(log.Texts(0), Trace{"Temporary State Nowhere is trying to be set, but not found."});
+    log.Clear();
+    ai->AddTemporaryState("T1", new TraceState(ai, ai->trace, "T1'"));
+    EXPECT_EQ(log.Texts(0), Trace{"State T1 is being overwritten."});
+}
+
+TEST_F(ControllerAITest, AStateChosenInsideOnEndWins) {
+    Frame();
+    ai->Registered("A")->onEndSets = "B";
+    ai->SetState("Idle", ControllerAIStateData());
+    EXPECT_EQ(ai->trace, (Trace{"A end", "B begin"})) << "A is ended once, and Idle never begins";
+    EXPECT_EQ(ai->GetCurrentState(), ai->Registered("B"));
+}
+
+TEST_F(ControllerAITest, QuestCommandsBeforeTheFirstUpdateReplayAfterItWithTheirAllowFlag) {
+    ai->QuestCommandMove(5, At(1, 1), true);
+    ai->GetPreStartState()->QuestCommandOrient(6, At(2, 2));
+    ai->QuestCommandUseSkill(3, 4, false);  // not remembered by the pre-start state; the flag is now false
+    ASSERT_EQ(ai->GetPreloadQuestActions().size(), 2u);
+    EXPECT_TRUE(ai->GetPreloadQuestActions()[0].allowInterruptions);
+    EXPECT_FALSE(ai->GetAllowQuestInterruptions());
+    EXPECT_EQ(Frame(), (Trace{"A begin", "A update", "A move 5"})) << "the orientation is dropped";
+    EXPECT_TRUE(ai->GetAllowQuestInterruptions()) << "the move replayed with the flag it came with";
+    EXPECT_TRUE(ai->GetPreloadQuestActions().empty());
+    EXPECT_EQ(Frame(), (Trace{"A update"}));
+}
+
+TEST_F(ControllerAITest, SidelineConversationsWaitForTheDisinterestToRunOut) {
+    Frame();
+    ai->SetConversationDisinterest(100);
+    EXPECT_FALSE(ai->IsAvailableForSidelineConversations());
+    Frame(60);
+    EXPECT_FALSE(ai->IsAvailableForSidelineConversations());
+    Frame(60);
+    EXPECT_TRUE(ai->IsAvailableForSidelineConversations());
+}
+
+TEST_F(ControllerAITest, TheChoosersPickByDistanceLifeAndWoundedRatio) {
+    Character* self = Make(0, 0);
+    ai->AttachParent(self->GetObjectId());
+    Character* near = Make(3, 0);
+    Character* far = Make(8, 0);
+    Character* alsoNear = Make(0, 3);
+    const std::vector<Character*> all{far, near, alsoNear};
+    EXPECT_EQ(ai->FindClosest(all), near) << "the first of equals";
+    EXPECT_EQ(ai->FindWeakest(all), nullptr) << "everyone at full life";
+    EXPECT_EQ(ai->FindStrongest(all), far) << "equal life keeps the earlier";
+    near->GetCharacterBio().SubtractLife(60);
+    far->GetCharacterBio().SubtractLife(30);
+    EXPECT_EQ(ai->FindWeakest(all), near);
+    EXPECT_EQ(ai->FindStrongest(all), alsoNear);
+    EXPECT_EQ(ai->FindClosest({}), nullptr);
+}
+
+TEST_F(ControllerAITest, TheViewDistanceIs20UntilARecordSaysOtherwiseOr15FromARecordWithout) {
+    EXPECT_EQ(ai->GetViewDistance(), 20.0f);
+    AddRecord("Records/Controllers/Plain.dbr", "Class = ControllerAI\n");
+    AddRecord("Records/Controllers/Far.dbr", "Class = ControllerAI\nViewDistance = 32.5\n");
+    EXPECT_EQ(Objects().CreateObjectFromFile<ControllerAI>("Records/Controllers/Plain.dbr")->GetViewDistance(), 15.0f);
+    EXPECT_EQ(Objects().CreateObjectFromFile<ControllerAI>("Records/Controllers/Far.dbr")->GetViewDistance(), 32.5f);
+}
+
+}  // namespace
+}  // namespace GAME::test
