@@ -25,6 +25,11 @@ public:
     virtual void QuestCommandUseSkill(uint32_t /*skillId*/, uint32_t /*targetId*/, bool /*allow*/) {}
     // The character's team changed.
     virtual void TeamChanged() {}
+
+    // An ambient conversation asks the character to join, facing the centre;
+    // and tells it when the conversation is over.
+    virtual void RequestSidelineConversation(const WorldVec3& /*centre*/) {}
+    virtual void NotifySidelineConversationEnd() {}
 };
 
 }  // namespace GAME
