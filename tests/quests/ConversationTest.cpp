@@ -4,6 +4,7 @@
 #include "Game/quests/Conversation.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Engine/EventManager.h"
 #include "Engine/SingletonManager.h"
@@ -74,13 +75,16 @@ TEST_F(Conversations, ARecordGivesItsSpeakersAndLinesInOrder) {
     EXPECT_EQ(only3->GetNumberOfConversationalists(), 1) << "only speaker 3 speaks";
     EXPECT_EQ(only3->GetNumLines(), 2);
 
+    // Lines 1 to 21 alternate speakers 2 and 1, but line 3 has no tag and
+    // line 5 names speaker 5; line 22 names speaker 4.
     std::string text;
-    for (int n = 1; n <= 21; ++n)
-        text += "dialogTag" + std::to_string(n) + " = tag" + std::to_string(n) + "\ndialogSpeaker" +
-                std::to_string(n) + " = " + std::to_string(n % 2 + 1) + "\n";
-    text += "dialogTag22 = tagLate\ndialogSpeaker22 = 4\n";
-    text += "dialogTag3 = \n";  // line 3 without a tag is skipped
-    auto full = Load(text + "dialogTag5 = tagFive\ndialogSpeaker5 = 5\n");  // speaker 5 does not exist
+    for (int n = 1; n <= 22; ++n) {
+        std::string number = std::to_string(n);
+        int speaker = n == 5 ? 5 : n == 22 ? 4 : n % 2 + 1;
+        if (n != 3) text += "dialogTag" + number + " = tag" + number + "\n";
+        text += "dialogSpeaker" + number + " = " + std::to_string(speaker) + "\n";
+    }
+    auto full = Load(text);
     EXPECT_EQ(full->GetNumberOfConversationalists(), 2) << "lines past 20 (speaker 4) are never read";
     EXPECT_EQ(full->GetNumLines(), 18) << "20 lines less the empty third and the fifth of speaker 5";
 
@@ -99,6 +103,7 @@ TEST_F(Conversations, ARecordGivesItsSpeakersAndLinesInOrder) {
     EXPECT_EQ(Lines(*full, 3), (std::vector<std::pair<unsigned, std::string>>(3, {1000, ""})));
 
     // The host's checked form: a short list is logged and leaves the missing actor 0.
+    log.Clear();
     EXPECT_FALSE(full->SetConversationActors(std::vector<unsigned>{7}));
     got.clear();
     full->GetConversationActors(got);

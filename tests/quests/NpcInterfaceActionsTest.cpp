@@ -101,16 +101,14 @@ TEST_F(NpcInterfaceActions, AnNpcActionWaitsForItsNpcAcrossASave) {
     Action_ClearNPCDialog clear(2, nullptr);
     clear.SetNPC(kHermit);
     Define(clear);
-    Arrive(kHermit);  // a later NPC of the name becomes the target
-    Action_ClearNPCDialog clearFirst(3, nullptr);
-    clearFirst.SetNPC(kHermit);
-    Define(clearFirst);
+    Npc* later = Arrive(kHermit);
+    EXPECT_EQ(clear.GetNpcId(), later->GetObjectId()) << "the latest NPC of the name is the target";
     GameEvent_CreatureInitialUpdate again;
     again.objectName = kHermit;
     again.objectId = hermit->GetObjectId();
     Singleton<EventManager>::Get()->Send(&again, GameEvent_CreatureInitialUpdate::kName);
-    clearFirst.Fire(0, false);
-    EXPECT_FALSE(clearFirst.IsPendingFire());
+    clear.Fire(0, false);
+    EXPECT_FALSE(clear.IsPendingFire());
     EXPECT_EQ(hermit->GetDialogPak(), nullptr) << "an empty name clears the lines";
     EXPECT_EQ(hermit->GetDialogAction(), nullptr);
 }

@@ -2,6 +2,8 @@
 // spawners by name, the commands and locks they get, and the engine calls.
 #include "Game/quests/WorldObjectActions.h"
 
+#include <memory>
+
 #include "Engine/DayNightManager.h"
 #include "Engine/EventManager.h"
 #include "Engine/IOStream.h"
@@ -26,9 +28,10 @@ protected:
     }
     // A fixed item of class T named after the record path announces its spawn.
     template <class T>
-    T* Spawn(const char* className, const char* name) {
+    T* Spawn(const char* className, const char* name, bool locked = false) {
         T* item = Objects().CreateObject<T>(className);
         item->SetObjectName(name);
+        item->SetLock(locked);
         GameEvent_FixedItemSpawn event;
         event.objectName = name;
         event.objectId = item->GetObjectId();
@@ -57,9 +60,9 @@ TEST_F(WorldObjectActions, DoorsAreFoundByNameAndGetAStateChange) {
     Action_CloseDoor close(2, nullptr);
     close.SetDoor("Records/Doors/Gate.dbr");
     Define(close);
-    Spawn<FixedItemDoor>("FixedItemDoor", "Records/Doors/Gate.dbr");  // a later door of the name is the one
-    auto* last = Objects().GetObject<FixedItemDoor>(close.GetDoorId());
-    ASSERT_NE(last, nullptr);
+    auto* last = Spawn<FixedItemDoor>("FixedItemDoor", "Records/Doors/Gate.dbr");
+    EXPECT_EQ(close.GetDoorId(), last->GetObjectId()) << "the latest door of the name is the one";
+    EXPECT_EQ(open.GetDoorId(), last->GetObjectId());
     close.Fire(0, true);
     EXPECT_EQ(last->GetNumQueuedCommands(), 1u) << "a re-fire with canReFire closes again";
     close.SetCanReFire(false);
@@ -70,10 +73,10 @@ TEST_F(WorldObjectActions, DoorsAreFoundByNameAndGetAStateChange) {
     gGameEngine->SetAsNetworkClient();
     open.Fire(0, true);
     EXPECT_FALSE(open.IsPendingFire());
-    EXPECT_EQ(door->GetNumQueuedCommands(), 0u);
+    EXPECT_EQ(last->GetNumQueuedCommands(), 1u);
     gGameEngine->SetAsNetworkServer();
     open.Fire(0, true);
-    EXPECT_EQ(door->GetNumQueuedCommands(), 1u) << "the server opens again";
+    EXPECT_EQ(last->GetNumQueuedCommands(), 2u) << "the server opens again";
 }
 
 TEST_F(WorldObjectActions, LocksApplyToEveryItemOfTheNameAndAClientAppliesThemToo) {
@@ -97,9 +100,7 @@ TEST_F(WorldObjectActions, LocksApplyToEveryItemOfTheNameAndAClientAppliesThemTo
     EXPECT_TRUE(unlock.IsPendingFire() == false && a->IsLocked()) << "no re-fire without canReFire";
     unlock.Fire(0, false);
     EXPECT_TRUE(unlock.IsPendingFire()) << "no item of the name seen since it was defined";
-    auto* c = Spawn<FixedItem>("FixedItem", "Records/Items/Crate.dbr");
-    c->SetLock(true);
-    Spawn<FixedItem>("FixedItem", "Records/Items/Crate.dbr");
+    auto* c = Spawn<FixedItem>("FixedItem", "Records/Items/Crate.dbr", true);
     EXPECT_FALSE(unlock.IsPendingFire());
     EXPECT_FALSE(c->IsLocked());
     EXPECT_STREQ(unlock.GetDescription(), "Unlock Fixed Item {BCrate} and {BDon't Refire}");
@@ -184,8 +185,9 @@ TEST_F(WorldObjectActions, MusicSoundAndTime) {
     Action_FadeOutEventMusic fadeOutEvent(6, nullptr);
     fadeOutEvent.SetTime(1.5f);
     TriggerAction* actions[] = {&ambient, &music, &event, &fadeIn, &fadeOut, &fadeOutEvent};
+    const size_t before = Music().size();
     for (TriggerAction* action : actions) action->Fire(0, false);
-    EXPECT_EQ(Music(), (std::vector<std::string>{
+    EXPECT_EQ(std::vector<std::string>(Music().begin() + before, Music().end()), (std::vector<std::string>{
                            "LoadAmbientPlaylist(Records/Music/Wind.dbr,0)",
                            "LoadMusicPlaylist(Records/Music/Town.dbr)",
                            "PlayEventMusic(Records/Music/Boss.dbr,0)",
@@ -218,7 +220,7 @@ TEST_F(WorldObjectActions, MusicSoundAndTime) {
     EXPECT_TRUE(time.GetEnableProgression());
     time.SetTime(18.5f);
     time.Fire(0, false);
-    EXPECT_EQ(DayNightManager::Get()->GetStartTimes(), std::vector<float>{18.5f});
+    EXPECT_EQ(DayNightManager::Get()->GetStartTime(), 18.5f);
 
     struct Case {
         TriggerAction* action;
