@@ -14,6 +14,7 @@
 #include "Engine/NetworkEntityList.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/RegionLoader.h"
+#include "Engine/SingletonManager.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Engine/ZoneManager.h"
@@ -31,6 +32,8 @@ Engine::Engine()
       objects_(std::make_unique<ObjectManager>()) {}
 
 Engine::~Engine() {
+    // The module's singletons first, while everything they reach exists.
+    SingletonManager::EndEngine(this);
     // Objects go first: their destructors still reach the world, the events,
     // the log and the object manager itself.
     objects_->Reset();
@@ -133,6 +136,7 @@ void Engine::SetGraphicsEngine(std::unique_ptr<GraphicsEngine> graphics) { graph
 unsigned Engine::GetFrameCount() const { return world_->GetFrameCount(); }
 
 void Engine::Reset() {
+    SingletonManager::EndEngine(this);
     options_ = Options();
     world_->Clear();
     ClearLog();

@@ -2,6 +2,7 @@
 // Sound output: sound paks made from records, the music jukebox and the
 // ambiance. Nothing is heard; each records what it was asked.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,8 @@ public:
     void FadeOutMusic(int milliseconds) { calls_.push_back("FadeOutMusic(" + std::to_string(milliseconds) + ")"); }
     void FadeInMusic() { calls_.push_back("FadeInMusic()"); }
     void EndEventMusic() { calls_.push_back("EndEventMusic()"); }
+    // Ends the event music, fading over the time (milliseconds).
+    void EndEventMusic(int milliseconds) { calls_.push_back("EndEventMusic(" + std::to_string(milliseconds) + ")"); }
     const std::vector<std::string>& GetCalls() const { return calls_; }
 
     void Reset();
@@ -140,6 +143,10 @@ struct SoundDescriptor {
     bool playing = false;
     bool looping = false;
     float volume = 1.0f;
+    // How the sound plays (the engine's setting; spoken lines use 2).
+    int playSetting = 0;
+    // The sound playing from this descriptor (0: none yet).
+    uint32_t handle = 0;
 };
 
 // Loads and plays single sounds and knows where the listener is. Per machine.
@@ -164,9 +171,49 @@ public:
     void SetVolume(SoundDescriptor& descriptor, float volume) { descriptor.volume = volume; }
     int GetNumLoads() const { return loads_; }
 
+    // ---- single sounds played by hand (spoken lines) ----
+    // Forgets the loaded sound, stopping it.
+    void Unload(SoundDescriptor& descriptor);
+    // Plays the loaded sound without a place; it sounds until it ends (tests
+    // end it) or is faded. A descriptor holding no sound plays nothing.
+    void Play2D(SoundDescriptor& descriptor, bool flag);
+    // The loaded sound's length in milliseconds, -1 when unknown (tests set lengths).
+    int PlayLength(const SoundDescriptor& descriptor) const;
+    void SetPlayLength(const std::string& file, int milliseconds) { lengths_[file] = milliseconds; }
+    bool IsPlaying(const SoundDescriptor& descriptor) const;
+    // Ends a playing sound as its finishing would.
+    void EndSound(uint32_t handle);
+    void UpdateVolume(SoundDescriptor& descriptor, float volume);
+    void FadeSound(uint32_t handle, int milliseconds, int value, bool flag);
+    struct Fade {
+        uint32_t handle;
+        int milliseconds;
+        int value;
+        bool flag;
+    };
+    struct Play {
+        std::string file;
+        uint32_t handle;
+        float volume;
+        int playSetting;
+        bool flag;
+    };
+    const std::vector<Play>& GetPlays() const { return plays_; }
+    const std::vector<Fade>& GetFades() const { return fades_; }
+    // Every volume update as (handle, volume), in order.
+    const std::vector<std::pair<uint32_t, float>>& GetVolumeUpdates() const { return volumeUpdates_; }
+    int GetNumUnloads() const { return unloads_; }
+
 private:
     WorldVec3 ears_;
     int loads_ = 0;
+    int unloads_ = 0;
+    uint32_t nextHandle_ = 0;
+    std::map<std::string, int> lengths_;
+    std::vector<uint32_t> playing_;
+    std::vector<Play> plays_;
+    std::vector<Fade> fades_;
+    std::vector<std::pair<uint32_t, float>> volumeUpdates_;
 };
 
 // The ambient sound and weather around the listener.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Trigger.h"
@@ -75,6 +76,22 @@ inline constexpr ActionKeywordInfo kActionKeywordTable[] = {GAME_ACTION_KEYWORDS
 #undef GAME_ACTION_KEYWORD_ROW
 // The row of a keyword; null when it is none of the table's.
 const ActionKeywordInfo* FindActionKeyword(const char* keyword);
+// The row of a keyword at compile time (a keyword not in the table does not compile).
+constexpr const ActionKeywordInfo& ActionKeywordRow(std::string_view keyword) {
+    for (const auto& row : kActionKeywordTable)
+        if (keyword == row.keyword) return row;
+    throw "not an action keyword";
+}
+
+// Inside an action class: its keyword and the table's CanReFire and CanDelay.
+#define GAME_ACTION_KEYWORD(Name)                                                     \
+public:                                                                               \
+    static constexpr const char* kKeyword = "Action_" #Name;                          \
+    static constexpr bool kCanReFire = ::GAME::ActionKeywordRow(kKeyword).canReFire;  \
+    static constexpr bool kCanDelay = ::GAME::ActionKeywordRow(kKeyword).canDelay;    \
+    const char* GetKeyword() const override { return kKeyword; }                      \
+    bool CanReFire() const override { return kCanReFire; }                            \
+    bool CanDelay() const override { return kCanDelay; }
 
 // Registers T (which names its keyword in T::kKeyword) while the module is loaded.
 template <class T>

@@ -18,6 +18,9 @@ public:
     std::vector<std::string> dialogs;  // the text tags of the dialogs shown
     bool dialogOpen = false;
     bool closeDialogsAtOnce = false;  // as a player who closes each dialog as it opens
+    std::u16string debugText;  // the last debug text shown, with its colour and place
+    Color debugColor;
+    Vec2 debugPosition;
 
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 
@@ -41,7 +44,12 @@ public:
     bool DisplaySkillReallocationWindow(unsigned int value) override {
         return Note("DisplaySkillReallocationWindow", value);
     }
-    void DisplayDebugText(const std::u16string&, const Color&, const Vec2&) override { Note("DisplayDebugText"); }
+    void DisplayDebugText(const std::u16string& text, const Color& color, const Vec2& position) override {
+        Note("DisplayDebugText");
+        debugText = text;
+        debugColor = color;
+        debugPosition = position;
+    }
     bool SaveGame(GameDifficulty difficulty) override { return Note("SaveGame", difficulty); }
     bool SaveGame() override { return Note("SaveGame"); }
     bool SaveQuest(bool flag) override { return Note("SaveQuest", flag); }
