@@ -9,20 +9,20 @@ void ControllerAIStatePreStart::Remember(ControllerAI::PreloadQuestAction action
     GetController()->AddPreloadQuestAction(action);
 }
 
-void ControllerAIStatePreStart::QuestCommandMove(uint32_t targetId, const WorldVec3& position) {
+void ControllerAIStatePreStart::RememberPlace(int32_t kind, uint32_t targetId, const WorldVec3& position) {
     ControllerAI::PreloadQuestAction action;
-    action.kind = ControllerAI::PreloadQuestAction::Move;
+    action.kind = kind;
     action.id = targetId;
     action.position = position;
     Remember(action);
 }
 
+void ControllerAIStatePreStart::QuestCommandMove(uint32_t targetId, const WorldVec3& position) {
+    RememberPlace(ControllerAI::PreloadQuestAction::Move, targetId, position);
+}
+
 void ControllerAIStatePreStart::QuestCommandWalk(uint32_t targetId, const WorldVec3& position) {
-    ControllerAI::PreloadQuestAction action;
-    action.kind = ControllerAI::PreloadQuestAction::Walk;
-    action.id = targetId;
-    action.position = position;
-    Remember(action);
+    RememberPlace(ControllerAI::PreloadQuestAction::Walk, targetId, position);
 }
 
 void ControllerAIStatePreStart::QuestCommandPlayAnimation(AnimationSet_Type animation, bool looping) {
@@ -44,11 +44,7 @@ void ControllerAIStatePreStart::QuestCommandUseSkill(uint32_t skillId, uint32_t 
 }
 
 void ControllerAIStatePreStart::QuestCommandOrient(uint32_t targetId, const WorldVec3& position) {
-    ControllerAI::PreloadQuestAction action;
-    action.kind = ControllerAI::PreloadQuestAction::Orient;
-    action.id = targetId;
-    action.position = position;
-    Remember(action);
+    RememberPlace(ControllerAI::PreloadQuestAction::Orient, targetId, position);
 }
 
 void ControllerAIStatePreStart::OnBegin() {

@@ -28,6 +28,8 @@ public:
 private:
     // The record carries the allow flag of the command that brought it.
     void Remember(ControllerAI::PreloadQuestAction action);
+    // A command that names a target and a place.
+    void RememberPlace(int32_t kind, uint32_t targetId, const WorldVec3& position);
 };
 
 }  // namespace GAME

@@ -67,6 +67,14 @@ public:
     virtual void ApplyMeleeDamageInherent(Character& attacker, const std::vector<uint32_t>& ids,
                                           const WorldCoords& coords, unsigned int seed);
     virtual const std::string& GetProjectileName() const;
+    // The melee or the ranged application of a reported attack.
+    void ApplyWeaponDamage(Character& attacker, const std::vector<uint32_t>& ids, const WorldCoords& coords,
+                           unsigned int seed, uint32_t weaponId, bool melee) {
+        if (melee)
+            ApplyMeleeDamage(attacker, ids, coords, seed, weaponId);
+        else
+            ApplyRangedDamage(attacker, ids, coords, seed, weaponId);
+    }
 
     float GetCameraShakeDuration() const { return cameraShakeSeconds_; }
     float GetCameraShakeAmplitude() const { return cameraShakeAmplitude_; }

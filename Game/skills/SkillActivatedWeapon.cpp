@@ -64,6 +64,15 @@ uint32_t SkillActivatedWeapon::WeaponForEvent(const Name& event) const {
     return 0;
 }
 
+void SkillActivatedWeapon::ExecuteHandAttack(Character& character, const Name& event, uint32_t target,
+                                             const WorldVec3& point) {
+    const uint32_t weapon = WeaponForEvent(event);
+    if (GetManager() && GetManager()->IsRangedWeapon())
+        ExecuteRangedAttack(character, GetCoordsFromCallback(character, event), target, point, weapon);
+    else
+        ExecuteMeleeAttack(character, target, point, weapon);
+}
+
 void SkillActivatedWeapon::SwipeAction(Character& character, const Name& event, uint32_t, const WorldVec3&) {
     PlayWeaponSwipeSound(character, event);
     PlaySwipeSound(character.GetCoords().GetPosition());

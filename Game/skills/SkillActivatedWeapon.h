@@ -34,6 +34,8 @@ public:
 protected:
     // The weapon of the hand an event names ("RightHandHit", "LeftHandHit"), else 0.
     uint32_t WeaponForEvent(const Name& event) const;
+    // The event's hand attacks: ranged or melee by the weapon wielded.
+    void ExecuteHandAttack(Character& character, const Name& event, uint32_t target, const WorldVec3& point);
 
     bool ranged_ = false;
     TargetLeadingData leading_;

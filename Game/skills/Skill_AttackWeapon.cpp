@@ -25,20 +25,13 @@ Skill_AttackWeapon::Skill_AttackWeapon() {
 
 void Skill_AttackWeapon::ActivateNow(Character& character, const Name& event, uint32_t target,
                                      const WorldVec3& point) {
-    const uint32_t weapon = WeaponForEvent(event);
-    if (GetManager() && GetManager()->IsRangedWeapon())
-        ExecuteRangedAttack(character, GetCoordsFromCallback(character, event), target, point, weapon);
-    else
-        ExecuteMeleeAttack(character, target, point, weapon);
+    ExecuteHandAttack(character, event, target, point);
 }
 
 void Skill_AttackWeapon::TargetResult(Character& attacker, const std::vector<uint32_t>& ids,
                                       const WorldCoords& coords, unsigned int seed, unsigned int weaponId,
                                       bool melee) {
-    if (melee)
-        ApplyMeleeDamage(attacker, ids, coords, seed, weaponId);
-    else
-        ApplyRangedDamage(attacker, ids, coords, seed, weaponId);
+    ApplyWeaponDamage(attacker, ids, coords, seed, weaponId, melee);
     ActivateSecondarySkills(attacker, 0, ids, coords.GetPosition());
     warmUpWasActive_ = false;
 }

@@ -271,10 +271,7 @@ bool Skill_WeaponPool_ChargedFinale::EndAction(Character& character) {
 void Skill_WeaponPool_ChargedFinale::TargetResult(Character& attacker, const std::vector<uint32_t>& ids,
                                                   const WorldCoords& coords, unsigned int seed, unsigned int weaponId,
                                                   bool melee) {
-    if (melee)
-        ApplyMeleeDamage(attacker, ids, coords, seed, weaponId);
-    else
-        ApplyRangedDamage(attacker, ids, coords, seed, weaponId);
+    ApplyWeaponDamage(attacker, ids, coords, seed, weaponId, melee);
 }
 
 void Skill_WeaponPool_ChargedFinale::StopSkill(Character&) {
