@@ -19,6 +19,7 @@ public:
 
     const std::string& GetName() const { return name_; }
     const std::string& GetType() const { return type_; }
+    const std::string& GetTypeString() const { return type_; }
     void AddID(const UniqueId& id) { AddID(id, 0, Vec3()); }
     // A member with where it stands: its region's id and its position there.
     void AddID(const UniqueId& id, uint32_t regionId, const Vec3& position) {
@@ -36,6 +37,15 @@ public:
     // Replaces the list's contents with the members' ids.
     void FillIdList(std::vector<UniqueId>& out) const { out = ids_; }
 
+    // Child groups, named by their index in the manager (GetGroup), in the
+    // order they were added.
+    void AddChild(int groupIndex) { children_.push_back(groupIndex); }
+    int GetNumChildren() const { return static_cast<int>(children_.size()); }
+    // Past the end: -1, which names no group.
+    int GetChildId(int index) const {
+        return index >= 0 && index < GetNumChildren() ? children_[static_cast<size_t>(index)] : -1;
+    }
+
 private:
     std::string name_;
     std::string type_;
@@ -45,6 +55,7 @@ private:
     };
     std::vector<UniqueId> ids_;
     std::vector<EntityData> data_;  // beside ids_
+    std::vector<int> children_;
 };
 
 class InstanceGroupManager {

@@ -260,6 +260,14 @@ bool World::GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface
     return true;
 }
 
+bool World::GetIntersection(const WorldRay& ray, float& distance, WorldVec3& point, PhysicsSurface& surface,
+                            int querySurface, bool flag) const {
+    if (!GetIntersection(ray, distance, surface, querySurface, flag)) return false;
+    point = ray.origin;
+    point.Translate(ray.direction * distance);
+    return true;
+}
+
 void World::GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool) const {
     Ray worldRay(ray.origin.ToWorldSpace(), ray.direction);
     auto hit = [&](const Entity* entity) {

@@ -59,6 +59,15 @@ public:
     // hit). The query surface and the flag are the engine's filters.
     bool GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface& surface,
                          int querySurface = 100, bool flag = true) const;
+    // The same, also giving the point where the ray meets the ground (left
+    // alone when it meets none).
+    bool GetIntersection(const WorldRay& ray, float& distance, WorldVec3& point, PhysicsSurface& surface,
+                         int querySurface = 100, bool flag = true) const;
+    // The straight distance between two places, whatever their regions.
+    float GetDistance(const WorldVec3& a, const WorldVec3& b) const { return (a - b).Length(); }
+    float GetDistance(const WorldCoords& a, const WorldCoords& b) const {
+        return GetDistance(a.GetPosition(), b.GetPosition());
+    }
     // Every entity in the world.
     void GetEntities(std::vector<Entity*>& out, int listType = 2) const;
     // Every entity in the world that the filter accepts, in the order of placement.

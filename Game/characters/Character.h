@@ -229,7 +229,8 @@ public:
     virtual void ReleaseImmobilize();
     virtual void ExecuteTrap();
     virtual void ReleaseTrap();
-    virtual bool CanMoveTo(const WorldVec3& position, float maxRatio) const;
+    // Whether a path ends within radius of the position; any path length will do.
+    virtual bool CanMoveTo(const WorldVec3& position, float radius) const;
     virtual void WalkTo(const WorldVec3& position, float blendTime);
     virtual void DropItem(Item* item, float offsetX, float offsetZ);
     virtual void GiveItemToCharacter(Item* item);

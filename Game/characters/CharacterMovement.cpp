@@ -192,8 +192,9 @@ bool Character::NearTarget(uint32_t targetId, float slack) {
     return (target->GetPathPosition() - GetPathPosition()).Length() <= target->GetExtents() + GetExtents() + slack;
 }
 
-bool Character::CanMoveTo(const WorldVec3& position, float maxRatio) const {
-    return movementManager_->CanMoveTo(movementManager_->GetPathPosition(), position, 0.5f, maxRatio);
+bool Character::CanMoveTo(const WorldVec3& position, float radius) const {
+    // A ratio of 0 sets no limit on the detour: only players cap it.
+    return movementManager_->CanMoveTo(movementManager_->GetPathPosition(), position, radius, 0.0f);
 }
 
 // --- Slots ---

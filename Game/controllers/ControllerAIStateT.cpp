@@ -110,9 +110,10 @@ bool IsPathClear(const Character* self, uint32_t targetId, Entity*& blocker) {
         }
     }
     float distance = kInfinity;
+    WorldVec3 hit;
     PhysicsSurface surface = PhysicsSurface_Default;
-    world.GetIntersection(ray, distance, surface, 7);
-    return distance == kInfinity || distance > length;
+    world.GetIntersection(ray, distance, hit, surface, 7);
+    return distance == kInfinity || (hit - start).LengthSquared() > targetDistance;
 }
 
 DynamicBarrier* IsBarrierBlocking(const Character* self, uint32_t targetId) {

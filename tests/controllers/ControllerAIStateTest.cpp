@@ -4,6 +4,7 @@
 
 #include "Engine/Entity.h"
 #include "Engine/UniqueIdMap.h"
+#include "Game/characters/DynamicBarrier.h"
 #include "Game/characters/Team.h"
 #include "Game/skills/Skill.h"
 #include "tests/controllers/ControllerWorld.h"
@@ -33,6 +34,7 @@ public:
     using ControllerAIStateT::FindEnemiesInSight;
     using ControllerAIStateT::GetCharacter;
     using ControllerAIStateT::GetClosest;
+    using ControllerAIStateT::IsBarrierBlocking;
     using ControllerAIStateT::IsPathClear;
     using ControllerAIStateT::ValidateObjectId;
 };
@@ -131,6 +133,28 @@ TEST_F(ControllerAIStateTest, APathIsBlockedOnlyByAStaticOccluderStrictlyNearerT
     EXPECT_EQ(blocker, between);
 }
 
+TEST_F(ControllerAIStateTest, TheGroundBetweenBlocksThePathWithoutABlocker) {
+    self->SetCenterOfMass(Vec3(0, 1, 0));
+    struct Case {
+        float height;
+        bool clear;
+        const char* why;
+    } cases[] = {
+        {0.0f, true, "level ground: the ray runs above the floor"},
+        {2.0f, true, "on a ledge: the ray rises"},
+        {-3.0f, false, "down in a pit: the floor is met before its centre"},
+    };
+    for (const Case& c : cases) {
+        Character* target = Other(10, 0, TeamManager::DefaultPlayerTeam());
+        target->SetCenterOfMass(Vec3(0, 1, 0));
+        target->SetPathPosition(WorldVec3(region, Vec3(10, c.height, 0)));
+        Entity* blocker = self;
+        EXPECT_EQ(state->IsPathClear(target->GetObjectId(), blocker), c.clear) << c.why;
+        EXPECT_EQ(blocker, nullptr) << c.why;
+        gEngine->GetWorld()->RemoveEntity(target);
+    }
+}
+
 TEST_F(ControllerAIStateTest, AMissingSkillIsADatabaseIssueReportedBeforeTheEnemyIsLookedUp) {
     EXPECT_FALSE(state->CloseEnoughToUseSkill(555, 556));
     EXPECT_EQ(log.Texts(2), std::vector<std::string>{
@@ -148,10 +172,26 @@ TEST_F(ControllerAIStateTest, AMissingSkillIsADatabaseIssueReportedBeforeTheEnem
 TEST_F(ControllerAIStateTest, MeleeOnAStandingEnemyNeedsAnAttackSlotARunningOneTheRange) {
     const uint32_t sword = MakeSkill("Melee");
     Character* enemy = Other(6, 0, TeamManager::DefaultPlayerTeam());
-    // No slot round the enemy here: a standing enemy is out of reach however near.
-    ASSERT_EQ(self->GetMoveToPoint(enemy->GetObjectId(), sword, enemy->GetPathPosition()).GetRegion(), nullptr);
-    self->SetPathPosition(At(5.5f, 0));
-    EXPECT_FALSE(state->CloseEnoughToUseSkill(enemy->GetObjectId(), sword));
+    // Any path to a slot will do for a creature, whatever its length.
+    const WorldVec3 slot = self->GetMoveToPoint(enemy->GetObjectId(), sword, enemy->GetPathPosition());
+    ASSERT_NE(slot.GetRegion(), nullptr) << "a slot round the standing enemy";
+    const Vec3 outwards = (slot - enemy->GetPathPosition()).Unit();
+    struct Case {
+        float fromSlot;
+        bool closeEnough;
+        const char* why;
+    } cases[] = {
+        {0.0f, true, "on the slot"},
+        {0.45f, true, "within 0.5 of it"},
+        {0.55f, false, "beyond 0.5 of it, though the range would reach"},
+        {3.0f, false, "far from it"},
+    };
+    for (const Case& c : cases) {
+        WorldVec3 at = slot;
+        at.Translate(outwards * c.fromSlot);
+        self->SetPathPosition(at);
+        EXPECT_EQ(state->CloseEnoughToUseSkill(enemy->GetObjectId(), sword), c.closeEnough) << c.why;
+    }
 
     enemy->SetActionState(ActionState_Move);
     const float reach = Character::GetTargetDistance(self->GetObjectId(), enemy->GetObjectId(), sword) + 0.5f;
@@ -159,6 +199,58 @@ TEST_F(ControllerAIStateTest, MeleeOnAStandingEnemyNeedsAnAttackSlotARunningOneT
     EXPECT_TRUE(state->CloseEnoughToUseSkill(enemy->GetObjectId(), sword)) << "a moving enemy: range + 0.5";
     self->SetPathPosition(At(6 - reach - 0.01f, 0));
     EXPECT_FALSE(state->CloseEnoughToUseSkill(enemy->GetObjectId(), sword));
+}
+
+TEST_F(ControllerAIStateTest, AStandingEnemyWithNoReachableSlotIsNeverCloseEnough) {
+    const uint32_t sword = MakeSkill("Melee");
+    Character* enemy = Other(20, 0, TeamManager::DefaultPlayerTeam());
+    // A wall all round the enemy and its slots, with no way through.
+    World::PathBlocker wall;
+    wall.region = region;
+    wall.box.center = Vec3(20, 0, 0);
+    wall.box.halfSize = Vec3(8, 1, 8);
+    gEngine->GetWorld()->AddPathBlocker(wall);
+    EXPECT_EQ(self->GetMoveToPoint(enemy->GetObjectId(), sword, enemy->GetPathPosition()).GetRegion(), nullptr);
+    EXPECT_FALSE(state->CloseEnoughToUseSkill(enemy->GetObjectId(), sword));
+}
+
+TEST_F(ControllerAIStateTest, TheNearestLivingHostileBarrierOnTheWayBlocks) {
+    Character* target = Other(10, 0, TeamManager::DefaultPlayerTeam());
+    auto barrierAt = [&](float x, float z, const Team& team) {
+        auto* barrier = Make<DynamicBarrier>(x, z, "", "DynamicBarrier");
+        barrier->SetTeam(team);
+        barrier->SetBoundingRadius(0.5f);
+        return barrier;
+    };
+    const Team hostile = TeamManager::DefaultPlayerTeam();
+    const Team friendly = TeamManager::DefaultMonsterTeam();
+    EXPECT_EQ(state->IsBarrierBlocking(424242), nullptr) << "no target";
+    EXPECT_EQ(state->IsBarrierBlocking(target->GetObjectId()), nullptr) << "nothing on the way";
+
+    struct Case {
+        float x, z;
+        bool hostile, alive, blocks;
+        const char* why;
+    } cases[] = {
+        {5, 0, true, true, true, "a living hostile barrier on the way"},
+        {5, 0, false, true, false, "a friendly barrier lets us through"},
+        {5, 0, true, false, false, "a broken barrier no longer stands"},
+        {5, 4, true, true, false, "beside the way"},
+        {14, 0, true, true, false, "beyond the target"},
+    };
+    for (const Case& c : cases) {
+        DynamicBarrier* barrier = barrierAt(c.x, c.z, c.hostile ? hostile : friendly);
+        if (!c.alive) barrier->SetLifeState(LifeState_Dead);
+        EXPECT_EQ(state->IsBarrierBlocking(target->GetObjectId()), c.blocks ? barrier : nullptr) << c.why;
+        gEngine->GetWorld()->RemoveEntity(barrier);
+    }
+
+    DynamicBarrier* far = barrierAt(7, 0, hostile);
+    DynamicBarrier* near = barrierAt(3, 0, hostile);
+    DynamicBarrier* alsoNear = barrierAt(3, 0, hostile);
+    (void)far;
+    (void)alsoNear;
+    EXPECT_EQ(state->IsBarrierBlocking(target->GetObjectId()), near) << "the nearest, the first of equals";
 }
 
 TEST_F(ControllerAIStateTest, TheCharacterIsLookedUpOnceFound) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Game/characters/AnimationSet.h"
 #include "Game/controllers/ControllerAIStatePreStart.h"
 #include "Game/controllers/ControllerAIStateT.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/skills/SkillManager.h"
 #include "tests/controllers/ControllerWorld.h"
+#include "tests/support/SkillSupport.h"
 
 namespace GAME::test {
 
@@ -56,6 +62,32 @@ protected:
     void InitializeStates() override { SetState("A", ControllerAIStateData()); }
 };
 GAME_DEFINE_CLASS(TraceController, ControllerAI)
+
+// Notes every quest command it is handed, as the character forwards it.
+class QuestNotingController : public ControllerAI {
+    GAME_DECLARE_CLASS()
+public:
+    std::vector<std::string> commands;
+    void QuestCommandMove(uint32_t target, const WorldVec3& p, bool allow) override {
+        Note("move", target, p.GetRegionPosition().x, allow);
+    }
+    void QuestCommandWalk(uint32_t target, const WorldVec3& p, bool allow) override {
+        Note("walk", target, p.GetRegionPosition().x, allow);
+    }
+    void QuestCommandPlayAnimation(AnimationSet_Type animation, bool looping, bool allow) override {
+        Note(looping ? "loop" : "play", static_cast<uint32_t>(animation), 0, allow);
+    }
+    void QuestCommandUseSkill(uint32_t skillId, uint32_t target, bool allow) override {
+        Note("skill " + std::to_string(skillId), target, 0, allow);
+    }
+
+private:
+    void Note(const std::string& what, uint32_t target, float x, bool allow) {
+        commands.push_back(what + " " + std::to_string(target) + " " + std::to_string(static_cast<int>(x)) +
+                           (allow ? " allow" : " hold"));
+    }
+};
+GAME_DEFINE_CLASS(QuestNotingController, ControllerAI)
 
 namespace {
 
@@ -161,6 +193,37 @@ TEST_F(ControllerAITest, QuestCommandsBeforeTheFirstUpdateReplayAfterItWithTheir
     EXPECT_TRUE(ai->GetAllowQuestInterruptions()) << "the move replayed with the flag it came with";
     EXPECT_TRUE(ai->GetPreloadQuestActions().empty());
     EXPECT_EQ(Frame(), (Trace{"A update"}));
+}
+
+TEST_F(ControllerAITest, QuestCommandsFromThePeersReachTheCharactersController) {
+    Character* c = Make(10, 10);
+    auto* noting = Control<QuestNotingController>(c, "QuestNotingController");
+    AddRecord("Records/Skills/Shout.dbr", "Class = Skill\nskillMaxLevel = 1\n");
+    const uint32_t shout = LoadSkill(c->GetSkillManager(), "Records/Skills/Shout.dbr", 1);
+    ASSERT_NE(shout, 0u);
+    GameEngineInboundInterface inbound;
+    const uint32_t id = c->GetObjectId();
+    struct Case {
+        std::function<void()> send;
+        std::string arrives;  // empty: nothing reaches the controller
+        const char* why;
+    } cases[] = {
+        {[&] { inbound.QuestCommandMove(id, 7, At(3, 4), true); }, "move 7 3 allow", "a move"},
+        {[&] { inbound.QuestCommandMove(id, 7, At(5, 4), false); }, "move 7 5 hold", "with its allow flag"},
+        {[&] { inbound.QuestCommandWalk(id, 8, At(6, 4), true); }, "", "a character without a walk cannot walk"},
+        {[&] { inbound.QuestCommandPlayAnimation(id, AnimationSet_Attack, true, false); },
+         "loop 16 0 hold", "an animation"},
+        {[&] { inbound.QuestCommandPlayAnimation(id, -1, false, true); }, "", "a kind no animation set has"},
+        {[&] { inbound.QuestCommandUseSkill(id, "Records/Skills/Shout.dbr", 9, true); },
+         "skill " + std::to_string(shout) + " 9 0 allow", "a skill by its record name, as the character's id"},
+        {[&] { inbound.QuestCommandMove(424242, 7, At(3, 4), true); }, "", "no such character"},
+    };
+    for (const Case& k : cases) {
+        noting->commands.clear();
+        k.send();
+        EXPECT_EQ(noting->commands, k.arrives.empty() ? std::vector<std::string>{} : std::vector{k.arrives})
+            << k.why;
+    }
 }
 
 TEST_F(ControllerAITest, SidelineConversationsWaitForTheDisinterestToRunOut) {

@@ -8,6 +8,7 @@
 #include "Game/characters/Player.h"
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/core/GameEngine.h"
+#include "Game/network/CharacterActionPackets.h"
 #include "tests/controllers/ControllerWorld.h"
 
 namespace GAME::test {
@@ -41,6 +42,32 @@ private:
     int& destroyed_;
     std::string name_;
     CountedAction* pre_;
+};
+
+// An action that may travel to the peers; it counts the packets asked of it and its runs.
+class TravellingAction : public CharacterActionBase {
+public:
+    TravellingAction(uint32_t parent, bool travels, bool hasPacket, int& asked, int& executed)
+        : CharacterActionBase(parent, CharacterAction_Idle),
+          travels_(travels),
+          hasPacket_(hasPacket),
+          asked_(asked),
+          executed_(executed) {}
+    bool SupportsNetwork() const override { return travels_; }
+    NetPacket* GetNetPacket() override {
+        ++asked_;
+        if (!hasPacket_) return nullptr;
+        auto* packet = new IdleActionPacket();
+        packet->objectId = GetParentId();
+        return packet;
+    }
+    void Execute() override { ++executed_; }
+    std::string ToString() const override { return "Travelling"; }
+
+private:
+    bool travels_, hasPacket_;
+    int& asked_;
+    int& executed_;
 };
 
 class ControllerBaseCharacterTest : public ControllerWorldTest {
@@ -92,6 +119,37 @@ TEST_F(ControllerBaseCharacterTest, AQueuedActionRunsItsPreActionFirstAndItselfF
     controller->CharacterHandlerUpdate(16);
     EXPECT_EQ(Running(p), "Current Action: Queued") << "frame 2: the action from the pending slot";
     EXPECT_EQ(controller->PeekPendingAction(), nullptr);
+}
+
+TEST_F(ControllerBaseCharacterTest, AnActionTravelsToThePeersOnlyInNetworkPlayAndAlwaysRunsHere) {
+    Character* c = Make(10, 10);
+    auto* controller = Control<QueueController>(c, "QueueController");
+    struct Case {
+        bool network, travels, hasPacket;
+        size_t sent;
+        int asked;
+        const char* why;
+    } cases[] = {
+        {false, true, true, 0, 0, "single play keeps it home"},
+        {true, false, true, 0, 0, "an action that does not travel is not even asked"},
+        {true, true, true, 1, 1, "network play sends its packet"},
+        {true, true, false, 0, 1, "no packet: nothing sent"},
+    };
+    for (const Case& k : cases) {
+        gEngine->SetNetworkEnabled(k.network);
+        c->GetActionHandler()->Stop();
+        const size_t before = Sent().size();
+        int asked = 0, executed = 0;
+        controller->HandleAction(new TravellingAction(c->GetObjectId(), k.travels, k.hasPacket, asked, executed));
+        EXPECT_EQ(Sent().size() - before, k.sent) << k.why;
+        EXPECT_EQ(asked, k.asked) << k.why;
+        EXPECT_EQ(executed, 1) << k.why << ": the action runs on this machine as well";
+        if (k.sent == 1) {
+            EXPECT_EQ(Sent().back().type, IdleActionPacket().GetType()) << k.why;
+            EXPECT_EQ(Sent().back().route, NetworkConnectionManager::Route::Any) << k.why;
+        }
+    }
+    gEngine->SetNetworkEnabled(false);
 }
 
 TEST_F(ControllerBaseCharacterTest, TwoQueuedActionsOfAPlayerKeepOnlyTheLaterOne) {

@@ -4,6 +4,7 @@
 #include "Engine/EffectEntity.h"
 #include "Engine/Timer.h"
 #include "Engine/EngineRoots.h"
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "tests/support/EngineFixture.h"
@@ -190,6 +191,60 @@ TEST_F(WorldRun, RegionOfAPointAndItsFloor) {
     EXPECT_EQ(point, WorldVec3(beside, {1, 3, 2}));
     WorldVec3 nowhere;
     EXPECT_FALSE(nowhere.TranslateToFloor());
+}
+
+TEST_F(WorldRun, DistancesAndGroundHitsAcrossRegions) {
+    World* world = gEngine->GetWorld();
+    Region* beside = world->AddRegion(2, {110, 0, 0});
+    beside->SetFloorHeight(1.0f);
+    EXPECT_FLOAT_EQ(world->GetDistance(WorldVec3(region, {1, 0, 0}), WorldVec3(beside, {-6, 0, 4})), 5.0f)
+        << "world x 101 to 104, z 0 to 4";
+    EXPECT_FLOAT_EQ(world->GetDistance(WorldCoords(WorldVec3(region, {0, 0, 0})), WorldCoords(WorldVec3(region, {0, 4, 3}))),
+                    5.0f);
+
+    struct Case {
+        Vec3 from, direction;
+        bool hits;
+        float distance;
+        Vec3 point;
+        const char* why;
+    } cases[] = {
+        {{2, 5, 3}, {0, -1, 0}, true, 4.0f, {2, 1, 3}, "straight down onto the floor at 1"},
+        {{0, 4, 0}, {0.6f, -0.8f, 0}, true, 3.75f, {2.25f, 1, 0}, "slanting: the point lies along the ray"},
+        {{0, 4, 0}, {0, 1, 0}, false, kInfinity, {7, 7, 7}, "upwards: no hit, the point left alone"},
+        {{0, 0, 0}, {0, -1, 0}, false, kInfinity, {7, 7, 7}, "from below the floor"},
+    };
+    for (const Case& c : cases) {
+        float distance = 0.0f;
+        WorldVec3 point(region, {7, 7, 7});
+        PhysicsSurface surface = PhysicsSurface_Default;
+        EXPECT_EQ(world->GetIntersection(WorldRay(WorldVec3(beside, c.from), c.direction), distance, point, surface),
+                  c.hits)
+            << c.why;
+        EXPECT_FLOAT_EQ(distance, c.distance) << c.why;
+        EXPECT_EQ(point.GetRegion(), c.hits ? beside : region) << c.why;
+        EXPECT_FLOAT_EQ(point.GetRegionPosition().x, c.point.x) << c.why;
+        EXPECT_FLOAT_EQ(point.GetRegionPosition().y, c.point.y) << c.why;
+        EXPECT_FLOAT_EQ(point.GetRegionPosition().z, c.point.z) << c.why;
+    }
+}
+
+TEST_F(WorldRun, InstanceGroupsListTheirChildGroupsInOrder) {
+    InstanceGroupManager* groups = InstanceGroupManager::Get();
+    const int base = groups->GetNumGroups();
+    InstanceGroup* wanderers = groups->AddGroup("Village", "Npc Wanderers");
+    groups->AddGroup("Square", "Wander Points");
+    groups->AddGroup("Well", "Wander Points");
+    wanderers->AddChild(base + 2);
+    wanderers->AddChild(base + 1);
+    EXPECT_EQ(wanderers->GetTypeString(), "Npc Wanderers");
+    ASSERT_EQ(wanderers->GetNumChildren(), 2);
+    EXPECT_EQ(groups->GetGroup(wanderers->GetChildId(0))->GetName(), "Well") << "in the order added";
+    EXPECT_EQ(groups->GetGroup(wanderers->GetChildId(1))->GetName(), "Square");
+    EXPECT_EQ(wanderers->GetChildId(2), -1) << "past the end";
+    EXPECT_EQ(wanderers->GetChildId(-1), -1);
+    EXPECT_EQ(groups->GetGroup(wanderers->GetChildId(2)), nullptr) << "which names no group";
+    EXPECT_EQ(groups->GetGroup(base + 1)->GetNumChildren(), 0);
 }
 
 TEST_F(WorldRun, FrustumQueryInTheFrustumsRegionAndClass) {
