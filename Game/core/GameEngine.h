@@ -363,6 +363,12 @@ public:
     // Angle in degrees.
     void GetTargetsInCone(Team team, const WorldVec3& apex, const Vec3& direction, float angle, float length,
                           std::vector<uint32_t>& out, uint32_t exclude, bool friends) const;
+    // The developers' display of ranges: while on, the radius queries and
+    // the growing rings draw their spheres.
+    void SetDebugRanges(bool on) { debugRanges_ = on; }
+    bool GetDebugRanges() const { return debugRanges_; }
+    // Draws the sphere only while the display is on.
+    void DrawDebugRange(const WorldVec3& centre, float radius) const;
     // One candidate not excluded, drawn with the shared generator; 0 when none is left.
     uint32_t PickObject(const std::vector<uint32_t>& candidates, const std::vector<uint32_t>& excluded);
     // The markers of the entities in view, then one per known player.
@@ -525,6 +531,7 @@ private:
         int32_t skillPointsTimer = 0;
     } tutorial_;
     bool autoSave_ = false;
+    bool debugRanges_ = false;
     DialogManager dialogManager_;
     std::vector<UINotification> notifications_;
     std::vector<FixedItemTeleport::TeleportInfo> teleportList_;

@@ -35,8 +35,13 @@ void GameEngine::FilterInvalidTargets(Team team, const std::vector<Entity*>& can
     }
 }
 
+void GameEngine::DrawDebugRange(const WorldVec3& centre, float radius) const {
+    if (debugRanges_) gEngine->GetDebugRenderManager().RenderSphere(centre, radius, Color(1.0f, 1.0f, 0.0f, 1.0f));
+}
+
 void GameEngine::GetTargetsInRadius(Team team, const WorldVec3& centre, float radius, std::vector<uint32_t>& out,
                                     uint32_t exclude, bool friends) const {
+    DrawDebugRange(centre, radius);
     std::vector<Entity*> found;
     gEngine->GetWorld()->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), radius), found);
     FilterInvalidTargets(team, found, out, exclude, friends);

@@ -349,6 +349,10 @@ protected:
     void NotifyUIOnActivate() {}
     void NotifyUIOnDeactivate() {}
 
+    // The store texts at a given level (a charge level, say), in the order the
+    // skill window shows them.
+    void AppendStoreTexts(GameTextClass textClass, std::vector<GameTextLine>& lines, bool withSkillAttributes,
+                          unsigned int level) const;
     // Writes the active state the kinds change.
     SkillActiveState& ActiveState() { return activeState_; }
     SkillState& State() { return state_; }
@@ -376,7 +380,7 @@ private:
                               const std::string& attachPoint, bool on);
     void SwitchBuffEffects(Character& character, bool on, bool self);
     void PlayPak(uint32_t pakId, const WorldVec3& position) const;
-    // The store texts of the level, in the order the skill window shows them.
+    // The store texts of the current level.
     void AppendStoreTexts(GameTextClass textClass, std::vector<GameTextLine>& lines, bool withSkillAttributes) const;
     void AppendNextStoreTexts(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
     void AppendSpecializedText(GameTextClass textClass, unsigned int level, std::vector<GameTextLine>& lines,

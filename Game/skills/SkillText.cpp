@@ -43,8 +43,12 @@ void Skill::CreateUISkillHeading(std::vector<GameTextLine>& lines) const {
 }
 
 void Skill::AppendStoreTexts(GameTextClass c, std::vector<GameTextLine>& lines, bool withSkillAttributes) const {
+    AppendStoreTexts(c, lines, withSkillAttributes, GetCurrentLevel());
+}
+
+void Skill::AppendStoreTexts(GameTextClass c, std::vector<GameTextLine>& lines, bool withSkillAttributes,
+                             unsigned int level) const {
     const SkillProfile& p = GetSkillProfile();
-    unsigned int level = GetCurrentLevel();
     TextList a, b, d;
     p.GetDamageAttrStore().CreateText(a, b, d, level);
     for (TextList* list : {&a, &b, &d}) Append(lines, c, *list);

@@ -93,6 +93,7 @@ void Skill_AttackRadius::Update(Character& character, int milliseconds) {
     elapsed_ += milliseconds;
     const float radius =
         expansionTime_ > 0 ? static_cast<float>(elapsed_) / static_cast<float>(expansionTime_) : fullRadius_;
+    if (gGameEngine) gGameEngine->DrawDebugRange(centre_, radius);
     std::vector<uint32_t> hits;
     size_t kept = 0;
     for (uint32_t id : pending_) {

@@ -1,5 +1,6 @@
 #include "Game/skills/Skill_WeaponPool.h"
 
+#include "Engine/LocalizationManager.h"
 #include "Game/characters/AnimationSet.h"
 #include "Game/characters/Character.h"
 #include "Game/skills/SkillProfile.h"
@@ -121,6 +122,25 @@ void Skill_WeaponPool_ChargedLinear::SetChargeEffect(Character& character, unsig
 
 int Skill_WeaponPool_ChargedLinear::TrackableTotalTime(unsigned int) const {
     return GetSkillProfile().GetMaxChargeLevel(GetCurrentLevel());
+}
+
+// The window shows what a full charge lends, not the skill level's own values.
+void Skill_WeaponPool_ChargedLinear::AppendChargedText(std::vector<GameTextLine>& lines, unsigned int skillLevel,
+                                                       const char* title) const {
+    const int charge = GetSkillProfile().GetMaxChargeLevel(skillLevel);
+    if (charge <= 0) return;
+    lines.emplace_back(GameTextClass::SkillLevelTitles, LocalizationManager::Instance()->Format(title), false);
+    CreateUISpecializedText(GameTextClass::SkillStatsCurrent, lines);
+    CreateUIModifierText(GameTextClass::SkillStatsCurrent, lines);
+    AppendStoreTexts(GameTextClass::SkillStatsCurrent, lines, true, static_cast<unsigned int>(charge));
+}
+
+void Skill_WeaponPool_ChargedLinear::CreateUIParameterText(std::vector<GameTextLine>& lines) const {
+    AppendChargedText(lines, GetCurrentLevel(), "tagCurrentLevel");
+}
+
+void Skill_WeaponPool_ChargedLinear::CreateUINextParameterText(std::vector<GameTextLine>& lines) const {
+    AppendChargedText(lines, GetCurrentLevel() + 1, "tagNextLevel");
 }
 
 unsigned int Skill_WeaponPool_ChargedLinear::ChargeLevelForAttributes() const {

@@ -51,6 +51,10 @@ public:
     void CollectPassiveRacialBonusDefense(const std::vector<std::string>& races,
                                           RacialBonus_Defense& bonus) const override;
 
+    // The texts at the maximum charge of the current (next) skill level.
+    void CreateUIParameterText(std::vector<GameTextLine>& lines) const override;
+    void CreateUINextParameterText(std::vector<GameTextLine>& lines) const override;
+
     void IncrementCharge();
     void DecrementCharge();
     void ResetCharge();
@@ -64,6 +68,8 @@ public:
 private:
     void SendCharge();
     unsigned int ChargeLevelForAttributes() const;
+    // The title, then the texts at the maximum charge of the skill level; nothing without charges.
+    void AppendChargedText(std::vector<GameTextLine>& lines, unsigned int skillLevel, const char* title) const;
 
     uint32_t currentEffect_ = 0;
     std::vector<uint32_t> chargeEffects_;  // by level - 1

@@ -56,12 +56,25 @@ protected:
         PlayerWorldTest::SetUp();
         InstallGraphics();
         for (const char* anim : {"swing", "turnLeft", "turnRight"}) RegisterAnimation(anim);
+        // The combat rules the blows go through: a hero this much better than
+        // the brute hits nearly always, so a blow costs life.
+        AddRecord("Records/Combat/Scenario.dbr",
+                  "combatRegionTorsoChance = 100\n"
+                  "offensiveAbilityEquation = offensiveAbilityDV*1\n"
+                  "defensiveAbilityEquation = defensiveAbilityDV*1\n"
+                  "probabilityToHitEquation = (offensiveAbilityDV/(offensiveAbilityDV+defensiveAbilityDV))*100\n"
+                  "normalPTHEquation = 1*1\n"
+                  "pthThreshold1 = 50\npthDamageModifier1 = 1.1\npthThreshold2 = 55\npthDamageModifier2 = 1.2\n"
+                  "pthThreshold3 = 60\npthDamageModifier3 = 1.3\npthThreshold4 = 65\npthDamageModifier4 = 1.4\n"
+                  "pthThreshold5 = 70\npthDamageModifier5 = 1.5\npthThreshold6 = 75\npthDamageModifier6 = 2\n");
         AddRecord("Records/Creatures/Hero.dbr",
                   "Class = ReportingPlayer\ncharacterLife = 100\nunarmedAttackAnim1 = swing\nunarmedAttackAnimWeight1 = 100\n"
-                  "unarmedAttTurnLeft90Anim = turnLeft\nunarmedAttTurnRight90Anim = turnRight\n");
+                  "unarmedAttTurnLeft90Anim = turnLeft\nunarmedAttTurnRight90Anim = turnRight\n"
+                  "combatManagerRecord = Records/Combat/Scenario.dbr\ncharacterOffensiveAbility = 1000\n");
         AddRecord("Records/Creatures/Brute.dbr",
                   "Class = NotingMonster\ncharacterLife = 500\nunarmedAttackAnim1 = swing\n"
-                  "unarmedAttackAnimWeight1 = 100\n");
+                  "unarmedAttackAnimWeight1 = 100\n"
+                  "combatManagerRecord = Records/Combat/Scenario.dbr\ncharacterDefensiveAbility = 10\n");
         AddRecord("Records/Skills/Cleave.dbr",
                   "Class = Skill_AttackWeapon\nskillMaxLevel = 1\nskillCooldownTime = 2\n"
                   "offensivePhysicalMin = 20\noffensivePhysicalMax = 40\n");
@@ -109,6 +122,7 @@ TEST_F(SkillActionScenario, AMeleeHitIsDecidedOnceAndAppliedAlikeEverywhere) {
 
     gEngine->GetWorld()->Update(0);  // the command runs on the deciding machine
     ASSERT_EQ(brute->draws.size(), 1u);
+    EXPECT_GT(brute->lost[0], 0.0f) << "the blow lands through the combat rules";
     EXPECT_EQ(skill->GetCooldownRemaining(), 2000) << "charged on the report";
 
     SkillTargetResultConfigCmd applied(heroCopy->GetObjectId(), sent.skillNumber,
@@ -117,7 +131,8 @@ TEST_F(SkillActionScenario, AMeleeHitIsDecidedOnceAndAppliedAlikeEverywhere) {
     applied.Execute();
     ASSERT_EQ(bruteCopy->draws.size(), 1u);
     EXPECT_EQ(bruteCopy->draws[0], brute->draws[0]) << "the same seed draws the same attack";
-    EXPECT_EQ(bruteCopy->lost[0], brute->lost[0]);
+    EXPECT_EQ(bruteCopy->lost[0], brute->lost[0]) << "the same life lost on the copy";
+    EXPECT_EQ(bruteCopy->GetCurrentLife(), brute->GetCurrentLife());
 
     skill->Update(*hero, 500);
     SkillTargetResultConfigCmd second = sent;

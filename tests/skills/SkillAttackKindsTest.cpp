@@ -4,6 +4,7 @@
 
 #include "Engine/EngineRoots.h"
 #include "Game/attributes/ParametersCombat.h"
+#include "Game/core/GameEngine.h"
 #include "Game/skills/Skill_AttackRadius.h"
 #include "Game/skills/Skill_AttackSpell.h"
 #include "Game/skills/Skill_AttackSpellChaos.h"
@@ -93,6 +94,40 @@ TEST_F(AttackKinds, ARingWithoutExpansionTimeHitsEveryoneAtOnceAndAnEmptyOneNoth
     ring->Update(*lonely, 1);
     EXPECT_EQ(services.targetResults.size(), 1u) << "no foes: nothing sent";
     EXPECT_TRUE(ring->SetAvailability(false, false)) << "available again at once";
+}
+
+TEST_F(AttackKinds, TheRangeDisplayDrawsTheRingAsItGrowsOnlyWhileSwitchedOn) {
+    Monster* caster = Attacker();
+    Counted(105, 100);
+    Settle();
+    auto* ring = Make<Skill_AttackRadius>("Records/Skills/Ring.dbr",
+                                          "Class = Skill_AttackRadius\nskillMaxLevel = 1\nskillTargetRadius = 6\n"
+                                          "expansionTime = 0.1\n");
+    const auto& spheres = gEngine->GetDebugRenderManager().GetSpheres();
+    gEngine->GetDebugRenderManager().Clear();
+    ASSERT_FALSE(gGameEngine->GetDebugRanges()) << "off until a developer turns it on";
+    ring->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
+    ring->Update(*caster, 100);
+    EXPECT_TRUE(spheres.empty()) << "off: nothing drawn";
+
+    gGameEngine->SetDebugRanges(true);
+    ring->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
+    ring->Update(*caster, 100);
+    ring->Update(*caster, 150);
+    ASSERT_EQ(spheres.size(), 3u);
+    struct Case {
+        float radius;
+        const char* why;
+    } cases[] = {{6.0f, "the search for targets at the full radius"},
+                 {1.0f, "100 ms into an expansion time of 100"},
+                 {2.5f, "the radius follows the elapsed time, not whole steps"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(spheres[i].radius, cases[i].radius) << cases[i].why;
+        EXPECT_EQ(spheres[i].center, At(100, 0, 100)) << cases[i].why;
+    }
+    gGameEngine->SetDebugRanges(false);
+    ring->Update(*caster, 100);
+    EXPECT_EQ(spheres.size(), 3u) << "switched off again";
 }
 
 TEST_F(AttackKinds, LightningStrikesEachFoeOnceWhenTheBoltArrives) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/EngineRoots.h"
+#include "Engine/LocalizationManager.h"
 #include "Game/characters/Character.h"
 #include "Game/skills/SkillManager.h"
 #include "Game/skills/Skill_Teleport.h"
@@ -76,6 +77,38 @@ TEST_F(WeaponPools, ALinearPoolChargesToItsMaximumAndLosesItOnceDisabled) {
     pool->Update(*owner, 10);
     EXPECT_EQ(pool->GetChargeLevel(), 0u);
     EXPECT_EQ(services.activeUpdates.back().skillSubLevel, 0);
+}
+
+TEST_F(WeaponPools, ALinearPoolShowsWhatAFullChargeLendsAtThisAndTheNextLevel) {
+    // Charge levels differ from skill levels, so the texts tell which one was read.
+    auto* pool = Make<Skill_WeaponPool_ChargedLinear>(
+        "Records/Skills/LinearText.dbr", "Class = Skill_WeaponPool_ChargedLinear\nskillMaxLevel = 3\n"
+                                         "skillChargeLevel = 0;3;3\ncharacterStrength = 10;20;30\n");
+    auto texts = [](const std::vector<GameTextLine>& lines) {
+        std::vector<std::string> out;
+        for (const GameTextLine& line : lines) out.push_back(LocalizationManager::ToChar(line.text));
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& list, const char* text) {
+        return std::find(list.begin(), list.end(), text) != list.end();
+    };
+    std::vector<GameTextLine> lines;
+    pool->CreateUIParameterText(lines);
+    EXPECT_TRUE(lines.empty()) << "no charges at skill level 1: nothing";
+    pool->CreateUINextParameterText(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].textClass, GameTextClass::SkillLevelTitles);
+    EXPECT_EQ(texts(lines)[0], "tagNextLevel");
+    EXPECT_TRUE(has(texts(lines), "CharacterStrength(30)")) << "skill level 2 charges to 3";
+
+    lines.clear();
+    pool->SetSkillLevel(2);
+    pool->CreateUIParameterText(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(texts(lines)[0], "tagCurrentLevel");
+    EXPECT_TRUE(has(texts(lines), "CharacterStrength(30)")) << "the values at the maximum charge";
+    EXPECT_FALSE(has(texts(lines), "CharacterStrength(20)")) << "not those of the skill level";
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].textClass, GameTextClass::SkillStatsCurrent);
 }
 
 TEST_F(WeaponPools, AFinaleAtFullChargeChoosesNoPooledAttack) {
