@@ -1,7 +1,7 @@
 #include "Game/skills/SkillBuff.h"
 
 #include "Game/characters/Character.h"
-#include "Game/skills/SkillBuffShield.h"
+#include "Game/skills/SkillBuffHelpers.h"
 #include "Game/skills/SkillProfile.h"
 #include "Game/skills/SkillServicesBase.h"
 

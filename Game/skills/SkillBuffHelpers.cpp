@@ -1,9 +1,13 @@
-#include "Game/skills/SkillBuffShield.h"
+#include "Game/skills/SkillBuffHelpers.h"
 
 #include <algorithm>
 
 #include "Engine/Engine.h"
+#include "Game/characters/Character.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Bonus.h"
+#include "Game/skills/Skill.h"
+#include "Game/skills/SkillProfile.h"
 
 namespace GAME {
 
@@ -22,6 +26,15 @@ float ShieldDamage(float damage, float reductionPercent, float absorption) {
     gEngine->LogChannel(0, gLogCombat, "^bShield: Absorbed (%f) of (%f) damage, max absorption (%f)", absorbed,
                         damage, absorption);
     return damage - absorbed;
+}
+
+void GiveSkillBonus(const Skill& skill, Character& character) {
+    const SkillProfile& profile = skill.GetSkillProfile();
+    Bonus bonus;
+    bonus.lifePoints = profile.GetLifeBonus(skill.GetCurrentLevel());
+    bonus.manaPoints = profile.GetManaBonus(skill.GetCurrentLevel());
+    bonus.effectName = profile.GetBonusEffectName();
+    character.TakeBonus(bonus, false, PlayStatsLifeType::Unknown);
 }
 
 }  // namespace GAME
