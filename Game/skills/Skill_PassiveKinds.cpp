@@ -46,11 +46,6 @@ SkillPassiveBuffBase::SkillPassiveBuffBase() {
     repeatable_ = false;
 }
 
-SkillPassiveBuffBase::~SkillPassiveBuffBase() {
-    // A skill deleted while its buff runs must not stay among its owner's filters.
-    if (GetManager() && GetManager()->GetParent()) GetManager()->GetParent()->RemoveCombatFilter(this);
-}
-
 SkillServicesBase* SkillPassiveBuffBase::Services() const {
     return GetManager() ? GetManager()->GetSkillServices() : nullptr;
 }

@@ -31,8 +31,6 @@ private:
 // What both passive self buffs share: attributes and a shield while the buff runs.
 class SkillPassiveBuffBase : public Skill, public CombatFilter {
 public:
-    ~SkillPassiveBuffBase() override;
-
     void CollectPassiveCharAttributes(CharAttributeAccumulator& acc) const override;
     void CollectPassiveSkillAttributes(SkillAttributeAccumulator& acc) const override;
     void CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator& acc) const override;
