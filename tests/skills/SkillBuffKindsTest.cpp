@@ -335,6 +335,44 @@ TEST_F(BuffKinds, AnOnHitWaveReachesEachFoeAsItExpands) {
     }
 }
 
+TEST_F(BuffKinds, AnOnLifeBuffTriggersAtItsThresholdAndCountsDownOnlyOnceLifeRoseAbove) {
+    AddRecord("Records/Creatures/Sturdy.dbr", "Class = Monster\ncharacterLife = 100\n");
+    auto* owner = Objects().CreateObjectFromFile<Monster>("Records/Creatures/Sturdy.dbr");
+    owner->SetTeam(TeamManager::BuildTeam(TeamMajor_Monster, TeamMinorMonster_Red));
+    gEngine->GetWorld()->AddEntity(owner, WorldCoords(At(100, 0, 100)));
+    Settle();
+    owner->GetCharacterBio().Update(*owner, 0);  // fills life to its limit
+    ASSERT_FLOAT_EQ(owner->GetCurrentLife(), 100.0f);
+    manager.parent = owner;
+    auto* stand = Make<Skill_PassiveOnLifeBuffSelf>(
+        "Records/Skills/LastStand.dbr",
+        "Class = Skill_PassiveOnLifeBuffSelf\nskillMaxLevel = 1\nlifeMonitorPercent = 50\nskillActiveDuration = 1");
+    owner->GetCharacterBio().SubtractLife(49);
+    stand->Update(*owner, 100);
+    EXPECT_FALSE(stand->IsTriggered()) << "51 % is above the threshold";
+    owner->GetCharacterBio().SubtractLife(1);
+    stand->Update(*owner, 100);
+    ASSERT_TRUE(stand->IsTriggered()) << "exactly at the threshold";
+    ASSERT_EQ(services.activeUpdates.size(), 1u);
+    stand->Update(*owner, 5000);
+    EXPECT_TRUE(stand->IsTriggered()) << "no countdown while life stays low";
+    owner->GetCharacterBio().AddLifeFast(10);
+    stand->Update(*owner, 100);
+    EXPECT_TRUE(stand->HasRisen());
+    stand->Update(*owner, 899);
+    EXPECT_TRUE(stand->IsTriggered()) << "1 ms of its duration left";
+    stand->Update(*owner, 1);
+    EXPECT_FALSE(stand->IsTriggered());
+    EXPECT_FALSE(services.activeUpdates.back().skillActive);
+
+    // Without a maximum life there is no percentage: no test, no trigger.
+    Monster* empty = Attacker(300, 300);
+    auto* other = Make<Skill_PassiveOnLifeBuffSelf>("Records/Skills/LastStand.dbr", "");
+    ASSERT_EQ(empty->GetTotalCharAttribute(CharAttributeType::Life), 0.0f);
+    other->Update(*empty, 100);
+    EXPECT_FALSE(other->IsTriggered());
+}
+
 TEST_F(BuffKinds, DispellingTheCastersBuffsStopsASelfBuffUnlessItCannotBeDispelled) {
     struct Case {
         const char* extra;
