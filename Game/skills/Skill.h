@@ -333,6 +333,8 @@ protected:
     // Seconds of the summed record times 1000, less the reduction; not clamped.
     float GetCooldownTime() const;
     void SetIgnoreMana(bool on) { ignoreMana_ = on; }
+    // For kinds whose profile comes from another record than their own.
+    void SetResourceName(const Name& name) { resourceName_ = name; }
     // The current pet preview's extents + 2.0, or 2.0 without one.
     float GetPetExtents() const;
 
