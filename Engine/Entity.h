@@ -135,6 +135,11 @@ public:
     // Saved state: what the entity adds after the engine's part. A restore
     // returns false when the bytes do not hold a whole state.
     virtual bool ShouldSaveState() const { return false; }
+    // A restore fills the object already placed from the level rather than a new one.
+    virtual bool UseExistingObjectForRestore() const { return false; }
+    // Set by whoever restores the entity from a saved state (loot is not rolled again).
+    bool IsRestoredFromSavedState() const { return restoredFromSavedState_; }
+    void SetRestoredFromSavedState(bool on) { restoredFromSavedState_ = on; }
     virtual void SaveState(BinaryWriter& writer) { (void)writer; }
     virtual bool RestoreState(BinaryReader& reader) {
         (void)reader;
@@ -202,6 +207,7 @@ private:
     float boundingRadius_ = 0.5f;
     AxisAlignedBox regionBox_;
     bool simulationEnabled_ = false;
+    bool restoredFromSavedState_ = false;
     bool gravityEnabled_ = false;
     Vec3 linearVelocity_;
     Vec3 angularVelocity_;

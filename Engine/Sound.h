@@ -125,6 +125,19 @@ public:
     // Ends the event music, fading over the time (milliseconds).
     void EndEventMusic(int milliseconds) { calls_.push_back("EndEventMusic(" + std::to_string(milliseconds) + ")"); }
     const std::vector<std::string>& GetCalls() const { return calls_; }
+    // Boss music: the zone the tracked player stands in, and the boss track,
+    // which fades the current music out before it starts.
+    bool IsInBossMusicZone() const { return inBossZone_; }
+    void SetInBossMusicZone(bool on) { inBossZone_ = on; }
+    bool IsBossMusicPlaying() const { return bossMusicPlaying_; }
+    void PlayBossMusic(const std::string& music) {
+        bossMusicPlaying_ = true;
+        calls_.push_back("PlayBossMusic(" + music + ")");
+    }
+    void BossMusicLeave() {
+        bossMusicPlaying_ = false;
+        calls_.push_back("BossMusicLeave()");
+    }
 
     void Reset();
 
@@ -133,6 +146,8 @@ private:
     uint32_t trackedBoss_ = 0;
     bool playerDead_ = false;
     bool bossDead_ = false;
+    bool inBossZone_ = false;
+    bool bossMusicPlaying_ = false;
     std::vector<EventMusic> eventMusic_;
     std::vector<std::string> calls_;
 };

@@ -9,6 +9,7 @@
 #include "Game/characters/Character.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
+#include "Game/controllers/ControllerMonster.h"
 
 namespace GAME {
 
@@ -189,14 +190,14 @@ void FadeActorDeathHandler::PostProcess() {
 
 // --- Spawn my bones ---
 
-// The bones' controller waits aside while they ride on the body; monsters get
-// their controllers with the AI, so for now there is none to take out or give back.
+// The bones' controller waits aside while they ride on the body.
 void SpawnMyBonesDeathHandler::Execute() {
     finished_ = false;
     if (objectId_ == 0 || !owner_) return;
     if (Monster* bones = Create<Monster>(owner_->GetActorToSpawnForMyBones(), objectId_)) {
-        // Controller hand-off, once monsters have controllers: the bones ride the
-        // body without a mind of their own (Monster::Lobotomize, kept as brain_).
+        // The bones ride the body without a mind of their own.
+        ControllerMonster* brain = bones->Lobotomize();
+        brainId_ = brain ? brain->GetObjectId() : 0;
         owner_->Attach(bones, Coords(), Name(""));
         bonesId_ = bones->GetObjectId();
     }
@@ -207,8 +208,7 @@ void SpawnMyBonesDeathHandler::AnimationCallback(const Name& name) {
     if (owner_) {
         if (Monster* bones = Find<Monster>(bonesId_)) {
             owner_->Detach(bones);
-            // Controller hand-off, once monsters have controllers: the bones get
-            // back the controller taken out above (Monster::BrainTransplant(brain_)).
+            bones->BrainTransplant(Find<ControllerMonster>(brainId_));
             bones->SetScale(owner_->GetCurrentScale());
             gEngine->GetWorld()->AddEntity(bones, owner_->GetCoords());
         }

@@ -125,6 +125,8 @@ private:
     uint32_t objectId_ = 0;
     // The bones are held by id: a stale id is simply not let loose.
     uint32_t bonesId_ = 0;
+    // The bones' own controller, set aside while they ride on the body.
+    uint32_t brainId_ = 0;
 };
 
 // The owner's death effect, emitting from its "Target" point.

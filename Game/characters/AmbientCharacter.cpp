@@ -1,7 +1,81 @@
 #include "Game/characters/AmbientCharacter.h"
 
+#include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
+#include "Engine/LocalizationManager.h"
+#include "Engine/ObjectManager.h"
+#include "Game/controllers/Controller.h"
+#include "Game/controllers/ControllerCombat.h"
+#include "Game/core/GameTextLine.h"
+#include "Game/skills/Skill.h"
+
 namespace GAME {
 
 GAME_DEFINE_CLASS(AmbientCharacter, Character)
+
+namespace {
+const LocalizationManager& Text() { return *LocalizationManager::Instance(); }
+}  // namespace
+
+void AmbientCharacter::Load(const LoadTable& record) {
+    Character::Load(record);
+    Object* controller = nullptr;
+    if (gEngine->IsNetworkClient()) {
+        controller = Objects().CreateObjectFromFile<Object>("Records/Controllers/Player/CharacterControllerStub.dbr");
+    } else if (gEngine->IsEditor()) {
+        controller = Objects().CreateObjectFromFile<Object>("Records/Controllers/Editor/EditorController.dbr");
+    } else {
+        if (std::string(record.GetString("controllerType", "")) == "Stooge")
+            controller = Objects().CreateObject<Controller>("ControllerStooge");
+        GetSkillManager().SetAsControllingManager();
+    }
+    if (controller) pendingController_ = controller->GetObjectId();
+    GetSkillManager().LoadSkills(record, 15);
+    const std::string skill = record.GetString("skill1", "");
+    if (!skill.empty()) skillId1_ = GetSkillManager().FindSkillId(skill);
+}
+
+void AmbientCharacter::InitialUpdate() {
+    Character::InitialUpdate();
+    if (pendingController_ != 0) {
+        SetControllerId(pendingController_);
+        if (auto* controller = Objects().GetObject<Controller>(pendingController_)) controller->AttachParent(GetObjectId());
+        pendingController_ = 0;
+    }
+    if (!GetTeam().IsInitialized()) SetTeam(TeamManager::DefaultMonsterTeam());
+}
+
+void AmbientCharacter::UnderAttack(uint32_t attackerId) {
+    if (auto* controller = FindController<ControllerCombat>()) controller->UnderAttack(attackerId);
+}
+
+void AmbientCharacter::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
+    lines.emplace_back(textClass,
+                       Text().Format("SkillPetDescriptionHealth", GetTotalCharAttribute(static_cast<CharAttributeType>(0))),
+                       false);
+    lines.emplace_back(textClass,
+                       Text().Format("SkillPetDescriptionMana", GetTotalCharAttribute(static_cast<CharAttributeType>(1))),
+                       false);
+    lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
+    lines.emplace_back(textClass, Text().Format("tagSkillPetAbilities", Text().Format(GetDescriptionTag().c_str())),
+                       false);
+    bool shown = false;
+    for (uint32_t id : GetUISkillList()) {
+        auto* skill = Objects().GetObject<Skill>(id);
+        if (!skill || skill->GetCurrentLevel() == 0 || !skill->IsPetDisplayable()) continue;
+        skill->CreateUIShortSummaryText(textClass, lines);
+        lines.emplace_back(textClass, u"", false);
+        shown = true;
+    }
+    if (shown) return;
+    float min = 0.0f, max = 0.0f;
+    GetCombatManager().GetHandHitDamage(min, max);
+    if (min <= 0.0f && max <= 0.0f) return;
+    if (min == max)
+        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinOnly", min), false);
+    else
+        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinMax", min, max), false);
+    lines.emplace_back(textClass, u"", false);
+}
 
 }  // namespace GAME

@@ -22,6 +22,7 @@
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/core/EnumConverter.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/PartyManager.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
 #include "Game/items/Item.h"
@@ -565,6 +566,13 @@ void Character::DumpPlayStats() { playStats_.Dump(); }
 
 // Subclasses write their summaries and answer chats.
 void Character::CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
+
+unsigned int Character::GetExperienceReward(uint32_t playerId) const {
+    if (!gGameEngine) return 0;
+    const PartyManager* parties = gGameEngine->GetPartyManager();
+    const unsigned int party = parties ? static_cast<unsigned int>(parties->GetParty(playerId)) : 0;
+    return gGameEngine->CalculateExperienceReward(experience_.GetCharLevel(), party, experience_.GetExperiencePoints());
+}
 
 bool Character::WillYouChat(uint32_t) const { return false; }
 

@@ -246,6 +246,8 @@ public:
     virtual bool TakeAttack(ParametersCombat& params);
     // Joins the leader's side for the time (creatures that can be converted).
     virtual void JoinMe(uint32_t leaderId, int milliseconds, bool flag);
+    // The experience that killing this character gives that player.
+    virtual unsigned int GetExperienceReward(uint32_t playerId) const;
     virtual void DispelSkillBuffs();
     virtual void DispelSkillDeBuffs();
     // Life, mana, experience, gold, points and the effect of a bonus (potion, shrine, quest).

@@ -150,6 +150,7 @@ void Player::UpdateSelf(int milliseconds) {
         questSavePending_ = false;
         AutoSaveQuest(questSaveArgument_);
     }
+    BossMusicStateUpdate();
     if (IsControllingCharacter()) UpdateVoxTimers(milliseconds);
     if (mainPlayer) {
         gGameEngine->SetTutorialUnspentPoints(static_cast<int>(GetSkillManager().GetNumRegularSkillPoints()),
@@ -581,8 +582,32 @@ void Player::ClearTarget() {
 void Player::ContactWithObject(uint32_t objectId) {
     const Character* character = Objects().GetObject<Character>(objectId);
     if (!character || !gGameEngine) return;
-    GetPlayStats().IncrementKills(gGameEngine->CalculateExperienceReward(character->GetCharLevel(), 0, 0),
+    GetPlayStats().IncrementKills(character->GetExperienceReward(GetObjectId()),
                                   character->GetPlayStats().GetHitsReceived());
+}
+
+void Player::RegisterMonsterMusic(uint32_t bossId, const std::string& music) {
+    bossMusic_ = music;
+    if (music == lastBossMusic_) return;
+    Jukebox* jukebox = Jukebox::Get();
+    jukebox->SetTrackedBoss(bossId);
+    jukebox->SetTrackedPlayer(GetObjectId());
+}
+
+void Player::BossMusicStateUpdate() {
+    if (!IsGameEnginesPlayer()) return;
+    Jukebox* jukebox = Jukebox::Get();
+    const bool inZone = jukebox->IsInBossMusicZone();
+    if (jukebox->IsBossMusicPlaying()) {
+        if (bossMusic_.empty() && !inZone)
+            jukebox->BossMusicLeave();
+        else if (!bossMusic_.empty() && !inZone)
+            jukebox->PlayBossMusic(bossMusic_);
+    } else if (!bossMusic_.empty() && inZone) {
+        jukebox->PlayBossMusic(bossMusic_);
+    }
+    lastBossMusic_ = bossMusic_;
+    bossMusic_.clear();
 }
 
 WorldCoords Player::GetNearSpawnCoords() const {

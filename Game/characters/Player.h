@@ -207,6 +207,12 @@ public:
     virtual void ContactWithObject(uint32_t objectId);
     void ClearTarget();
 
+    // --- Boss music ---
+    // A boss near the player asks for its music this frame.
+    void RegisterMonsterMusic(uint32_t bossId, const std::string& music);
+    // Starts, restarts or ends the boss music by the zone and this frame's boss.
+    void BossMusicStateUpdate();
+
     // --- Long idle ---
     float GetLongIdleTriggerTime() const { return longIdleTriggerTime_; }
     float GetLongIdleThreshold() const { return longIdleThreshold_; }
@@ -288,6 +294,8 @@ private:
     std::vector<uint32_t> adoptedPets_;
     float maxMoveToRatio_ = 0;
     std::unique_ptr<Replica> pendingReplica_;
+    std::string bossMusic_;
+    std::string lastBossMusic_;
 };
 
 }  // namespace GAME

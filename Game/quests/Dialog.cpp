@@ -180,7 +180,10 @@ void NpcDialogPak::Speak(VoidCallbackFunctor* onComplete) {
     FreeMemory(ownCallback_);
     ownCallback_ = new MemberCallback<NpcDialogPak>(this, &NpcDialogPak::OnDialogComplete);
     currentLine_ = ChooseLine();
-    if (currentLine_) currentLine_->Speak(ownCallback_);
+    if (currentLine_) {
+        spoken_ = true;
+        currentLine_->Speak(ownCallback_);
+    }
 }
 
 void NpcDialogPak::OnDialogComplete() {

@@ -145,6 +145,15 @@ public:
     // Seconds.
     virtual int GetShortGreetingTime() const { return shortGreetingTime_; }
     virtual float GetResetDistance() const { return resetDistance_; }
+    // Whole seconds after which a spoken pak goes back to its primary line.
+    int GetResetTime() const { return shortGreetingTime_; }
+    // Set once a line was spoken; cleared by Reset.
+    bool HasBeenSpoken() const { return spoken_; }
+    // Back to the primary line: every line choosable again.
+    void Reset() {
+        ResetDialogs();
+        spoken_ = false;
+    }
 
     // The default line, else the first numbered line, else null.
     Dialog* GetPrimaryDialog() const;
@@ -168,6 +177,7 @@ private:
     int shortGreetingTime_ = 10;
     float resetDistance_ = 10.0f;
     VoidCallbackFunctor* ownCallback_ = nullptr;
+    bool spoken_ = false;
 };
 
 class MerchantDialogPak : public Speakable {
