@@ -8,9 +8,13 @@
 
 namespace GAME {
 
+class SoundPak;
+
 class Monster : public Character {
     GAME_DECLARE_CLASS()
 public:
+    // Destroys the sound paks it owns.
+    ~Monster() override;
     // Reads the boss volume record ("bossBoundingVolumes") after the character's record.
     void Load(const LoadTable& record) override;
     // A boss carries its music volume: made at the first update, attached to it.
@@ -29,6 +33,8 @@ public:
     void SetProxyParent(const std::string& proxyName) { proxyParent_ = proxyName; }
     uint32_t GetProxyNumSiblings() const { return proxyNumSiblings_; }
     void SetProxyNumSiblings(uint32_t count) { proxyNumSiblings_ = count; }
+    // What a pet says when its master sends it to attack ("petAttackSound"); null for none.
+    SoundPak* GetPetAttackSound() const;
 
 private:
     uint32_t leader_ = 0;
@@ -37,6 +43,7 @@ private:
     int32_t lifetime_ = 0;
     std::string proxyParent_;
     uint32_t proxyNumSiblings_ = 0;
+    uint32_t petAttackSoundId_ = 0;
 };
 
 }  // namespace GAME
