@@ -67,6 +67,8 @@ public:
     virtual SoundPak* GetRampageSound() const { return Pak(rampageSound_); }
     virtual float GetRampageSoundChance() const { return rampageChance_; }
     virtual int GetRampageSoundDelay() const { return rampageDelay_; }
+    // What a pet says when its master sends it to attack ("petAttackSound"); null for none.
+    SoundPak* GetPetAttackSound() const { return Pak(petAttackSound_); }
     void StartAliveSound();
     void StopAliveSound();
 

@@ -4,6 +4,7 @@
 
 namespace GAME {
 
+class HotSlotOption;
 class IOStream;
 class Player;
 
@@ -25,11 +26,21 @@ public:
     // The hot slots' section of the saved game.
     void StreamProperties(IOStream* stream);
 
+    // Set by the host; while set, clicks in the world ignore the hot slots.
+    void SetDisableHotSlotsOverride(bool disable) { disableOverride_ = disable; }
+    bool GetDisableHotSlotsOverride() const { return disableOverride_; }
+    // The slots hold no options yet: nothing is active and nothing is handed out.
+    bool IsAnySlotActive() const { return false; }
+    HotSlotOption* GetActiveSlotOption(bool /*primary*/) { return nullptr; }
+    int32_t GetSecondaryStatus() const { return 0; }
+    void ActivateSecondarySlot() {}
+
 private:
     Player* player_ = nullptr;
     uint32_t primarySkillId_ = 0;
     uint32_t secondarySkillId_ = 0;
     bool defaultState_ = true;
+    bool disableOverride_ = false;
 };
 
 }  // namespace GAME

@@ -9,6 +9,10 @@ bool PlayerInventoryCtrl::IsSpaceAvailable(const Item*) const { return false; }
 
 bool PlayerInventoryCtrl::RemoveItem(unsigned int) { return false; }
 
+bool PlayerInventoryCtrl::AddItem(unsigned int, bool) { return false; }
+
+void PlayerInventoryCtrl::Update(int) {}
+
 void PlayerInventoryCtrl::StreamProperties(IOStream* stream) {
     if (!stream) return;
     stream->BeginBlock();

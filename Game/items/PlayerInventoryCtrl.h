@@ -21,6 +21,10 @@ public:
     bool IsSpaceAvailable(const Item* item) const;
     // False when the bag does not hold the item.
     bool RemoveItem(unsigned int id);
+    // Places the item in a sack (any sack when anySack); false when none takes it.
+    bool AddItem(unsigned int id, bool anySack);
+    // Advances the potion cooldowns.
+    void Update(int milliseconds);
     // The bag's section of the saved game.
     void StreamProperties(IOStream* stream);
 
