@@ -7,6 +7,7 @@
 
 #include "Engine/AttachPointOffsets.h"
 #include "Engine/Engine.h"
+#include "Engine/NetPacket.h"
 #include "Engine/World.h"
 
 namespace GAME {
@@ -30,6 +31,8 @@ Entity::~Entity() {
     if (attachParent_) attachParent_->Detach(this);
     for (Entity* child : children_) child->attachParent_ = nullptr;
 }
+
+std::unique_ptr<NetPacket> Entity::CreateSpawnNetPacket() const { return nullptr; }
 
 void Entity::SetCoords(const WorldCoords& coords) {
     if (world_)

@@ -1,6 +1,7 @@
 #pragma once
 // An object placed in the world: coordinates, region, attachments and the
 // operations the world drives every frame.
+#include <memory>
 #include <vector>
 
 #include "Engine/MinimapGameNugget.h"
@@ -19,6 +20,7 @@ struct CollisionData;
 class BinaryReader;
 class BinaryWriter;
 class Level;
+class NetPacket;
 class NetPacketInBuffer;
 class NetPacketOutBuffer;
 class World;
@@ -126,6 +128,8 @@ public:
     virtual bool DeleteOnEnteringUnloadedLevel() const { return true; }
     // Whether a network server makes the entity on its clients.
     virtual bool ShouldServerSpawn() const { return false; }
+    // The packet that makes the entity on the clients; none by default.
+    virtual std::unique_ptr<NetPacket> CreateSpawnNetPacket() const;
     virtual void CreatePhysicsObject() {}
     virtual bool GetShouldRenderAcrossPortals() const { return false; }
     virtual bool IsCharacter() const { return false; }

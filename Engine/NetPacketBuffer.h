@@ -114,6 +114,10 @@ public:
     explicit NetPacketInBuffer(const std::vector<uint8_t>& bytes)
         : NetPacketInBuffer(bytes.data(), bytes.size()) {}
     NetPacketInBuffer(NetPacketHeader* header, const unsigned char* data, int length);
+    // A copy of what the out-buffer holds: the out-buffer may change or go
+    // while this one is read (an entity copied through its replica).
+    explicit NetPacketInBuffer(const NetPacketOutBuffer& out)
+        : owned_(out.GetBytes()), data_(owned_.data()), size_(owned_.size()) {}
     ~NetPacketInBuffer();
     NetPacketInBuffer(const NetPacketInBuffer&) = delete;
     NetPacketInBuffer& operator=(const NetPacketInBuffer&) = delete;
@@ -164,6 +168,7 @@ private:
     bool RemoveCount(uint32_t& count, size_t elementSize);
 
     NetPacketHeader* header_ = nullptr;
+    std::vector<uint8_t> owned_;
     const uint8_t* data_;
     size_t size_;
     size_t position_ = 0;

@@ -345,6 +345,16 @@ void World::Update(int frameTimeMs) {
     // A frame lasts its length: the clocks reach the frame's end before anything runs.
     if (frameTimeMs > 0) gEngine->AdvanceTime(static_cast<uint32_t>(frameTimeMs));
     gEngine->GetPhysicsEngine()->Step(*this, frameTimeMs);
+    RunEntities(frameTimeMs);
+    Singleton<ObjectManager>::Get()->DestroyPendingObjects(-1);
+}
+
+void World::UpdateEntities(int frameTimeMs) {
+    ++frames_;
+    RunEntities(frameTimeMs);
+}
+
+void World::RunEntities(int frameTimeMs) {
     // Entities may leave, be destroyed or be added while others update: walk ids.
     // The list is kept between frames so that a frame allocates nothing; an
     // update nested in this one finds it taken and makes its own.
@@ -373,7 +383,6 @@ void World::Update(int frameTimeMs) {
         if (objects->GetObject(id) == entity) entity->lastUpdateFrame_ = frames_;
     }
     spareIds = std::move(ids);
-    objects->DestroyPendingObjects(-1);
 }
 
 void World::Clear() {

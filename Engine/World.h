@@ -86,6 +86,10 @@ public:
     // PreAnimationUpdate, then UpdateSelf; objects destroyed meanwhile are
     // deleted at the end.
     void Update(int frameTimeMs);
+    // One frame of the entities alone (a private region inside the world's
+    // frame): counted, but the clocks, the physics and the deletion of
+    // destroyed objects stay with the world's frame.
+    void UpdateEntities(int frameTimeMs);
     unsigned GetFrameCount() const { return frames_; }
 
     // Takes every entity out of the world, forgets the regions and the quest
@@ -165,6 +169,7 @@ public:
 private:
     std::vector<std::string> questFiles_;
 
+    void RunEntities(int frameTimeMs);
     // The loaded level of the entity's region, null without one.
     static Level* LevelOf(const Entity* entity);
 

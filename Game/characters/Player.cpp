@@ -9,6 +9,7 @@
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Path.h"
+#include "Engine/PrivateRegion.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/attributes/AttributePak.h"
@@ -57,7 +58,7 @@ Player::Player() : listeners_(std::make_unique<Listeners>()) {
     hotSlots_.SetPlayer(this);
 }
 
-Player::~Player() = default;
+Player::~Player() { DropPaperDoll(); }
 
 void Player::Load(const LoadTable& record) {
     Character::Load(record);
@@ -152,11 +153,14 @@ void Player::UpdateSelf(int milliseconds) {
     }
     BossMusicStateUpdate();
     if (IsControllingCharacter()) UpdateVoxTimers(milliseconds);
+    if (PrivateRegion* paperDoll = GetPaperDollRegion()) paperDoll->Update(milliseconds);
     if (mainPlayer) {
         gGameEngine->SetTutorialUnspentPoints(static_cast<int>(GetSkillManager().GetNumRegularSkillPoints()),
                                               static_cast<int>(GetSkillManager().GetNumMasteryPoints()));
         if (!hotSlots_.IsInDefaultState()) gGameEngine->SetTutorialHotSlotsCustomised(true);
     }
+    if (debugSphereRadius_ != 0)
+        gEngine->GetDebugRenderManager().RenderSphere(GetPosition(), debugSphereRadius_, Color(1, 1, 0, 1));
 }
 
 void Player::UpdateLongIdle(int milliseconds) {
@@ -533,6 +537,7 @@ void Player::SetPlayerTexture(const std::string& texture) {
     if (texture.empty()) return;
     playerTexture_ = texture;
     SetBaseTexture(texture.c_str());
+    if (Player* paperDoll = GetPaperDoll()) paperDoll->SetBaseTexture(texture.c_str());
     saveNeeded_ = true;
 }
 

@@ -3,6 +3,7 @@
 // and the stream of its character file.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/GameInfo.h"
@@ -16,6 +17,7 @@ class IOStream;
 class NetPacketInBuffer;
 class NetPacketOutBuffer;
 class PlayerGameInterface;
+class PrivateRegion;
 struct PlayerNetHeartbeatInfo;
 class PlayerNetBasicInfo;
 struct PlayerSave_UISetting;
@@ -57,6 +59,8 @@ public:
     void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
     // The party of the player (0 outside one).
     uint32_t GetPartyId() const;
+    // A spawn packet carrying the player's id.
+    std::unique_ptr<NetPacket> CreateSpawnNetPacket() const override;
 
     void SetIsControllingCharacter(bool on) override;
     bool CanMoveTo(const WorldVec3& position, float maxRatio) const override;
@@ -74,6 +78,10 @@ public:
     void ContributeGameBalanceOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) override;
     void ContributeGameBalanceRetaliationAttributes(CombatAttributeAccumulator& accumulator) override;
     void CharacterIsDying() override;
+    // Each equipment change is repeated on the paper doll.
+    void AttachItemAction(uint32_t itemId, EquipLocations location) override;
+    void DetachItemAction(uint32_t itemId) override;
+    void OnDestroy() override;
     // A player changes weapons at will: every style's animations are held.
     bool AllocateAllAnimSets() const override { return true; }
     bool ShouldLoadLoot() const override { return false; }
@@ -220,6 +228,25 @@ public:
 
     float GetMaxMoveToRatio() const { return maxMoveToRatio_; }
 
+    // --- Paper doll: the copy of the player the inventory screen shows ---
+    // Drops any old doll; then a copy stands idle at the origin of a region
+    // of its own, wearing copies of the player's worn items.
+    void CreatePaperDoll();
+    void DropPaperDoll();
+    // A new player of the same record made the same through the replica;
+    // null when the record makes no player.
+    Player* CreateCopy();
+    PrivateRegion* GetPaperDollRegion() const { return paperDollRegion_.get(); }
+    Player* GetPaperDoll() const;
+    // The doll's copy of a worn item of the player (0: none).
+    uint32_t GetPaperDollItem(uint32_t itemId) const;
+    bool IsCopy() const { return isCopy_; }
+    void SetIsCopy(bool on) { isCopy_ = on; }
+
+    // Development aid: a sphere of this radius drawn round the player each update (0: none).
+    void SetDebugSphereRadius(float radius) { debugSphereRadius_ = radius; }
+    float GetDebugSphereRadius() const { return debugSphereRadius_; }
+
 private:
     enum SoundPakIndex {
         Sound_InventoryFull,
@@ -296,6 +323,12 @@ private:
     std::unique_ptr<Replica> pendingReplica_;
     std::string bossMusic_;
     std::string lastBossMusic_;
+    std::unique_ptr<PrivateRegion> paperDollRegion_;
+    uint32_t paperDollId_ = 0;
+    // (player's worn item, the doll's copy of it)
+    std::vector<std::pair<uint32_t, uint32_t>> paperDollItems_;
+    bool isCopy_ = false;
+    float debugSphereRadius_ = 0;
 };
 
 }  // namespace GAME

@@ -13,6 +13,7 @@
 #include "Game/core/PartyManager.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PlayerNetInfo.h"
+#include "Game/network/WorldPackets.h"
 
 namespace GAME {
 
@@ -141,7 +142,10 @@ bool Player::ReadReplicationData(NetPacketInBuffer& in) {
     ok = ok && ReadList(in, r.inventory, [&in](InventoryReplica& entry) {
         uint32_t location = 0;
         std::string record;
-        if (!in.Remove32Bit(location) || !in.Remove(record) || !entry.item.ReadReplicationData(in)) return false;
+        if (!in.Remove32Bit(location) || !in.Remove(record)) return false;
+        // The record travels beside the description, which does not carry it.
+        entry.item.baseName = record;
+        if (!entry.item.ReadReplicationData(in)) return false;
         entry.location = static_cast<EquipLocations>(location);
         return true;
     });
@@ -177,6 +181,12 @@ void Player::ApplyReplicationData() {
     ResetPlayerTexture();
     SetInitialStateInfo(static_cast<Character_ActionState>(r.actionState), r.pathTarget, r.targetId, r.skillId);
     pendingReplica_.reset();
+}
+
+std::unique_ptr<NetPacket> Player::CreateSpawnNetPacket() const {
+    auto packet = std::make_unique<SpawnPlayerPacket>();
+    packet->objectId = GetObjectId();
+    return packet;
 }
 
 uint32_t Player::GetPartyId() const {

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "Engine/NetPacketBuffer.h"
 
 #include "Engine/NetPacketDescriber.h"
@@ -183,6 +185,29 @@ TEST_F(NetPacketBufferTest, SmartIdsMustNameLiveObjectsUnlessNullable) {
     EXPECT_TRUE(packet.CheckObjects(1));
     packet.objectId = 0;
     EXPECT_FALSE(packet.CheckObjects(1)) << "a packet's own object must exist";
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+TEST_F(NetPacketBufferTest, AnInBufferCopiedFromAnOutBufferReadsWhatItHeldThen) {
+    auto out = std::make_unique<NetPacketOutBuffer>();
+    out->Add32Bit(0x01020304);
+    out->AddString("kept");
+    NetPacketInBuffer in(*out);
+    out->Clear();
+    out->Add32Bit(0xFFFFFFFF);
+    out.reset();  // the copy outlives its source
+    uint32_t value = 0;
+    std::string text;
+    EXPECT_TRUE(in.Remove32Bit(value) && in.Remove(text));
+    EXPECT_EQ(value, 0x01020304u);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_FALSE(in.Remove32Bit(value)) << "and no further";
 }
 
 }  // namespace
