@@ -37,6 +37,47 @@ protected:
     static void Pump() { gEngine->GetWorld()->Update(0); }
 };
 
+TEST_F(BuffKinds, EachKindIsRegisteredUnderItsParentWithItsTypeText) {
+    struct Case {
+        const char* name;
+        const char* parent;
+        const char* typeText;
+    } cases[] = {
+        {"SkillBuff", "Skill", "^bSkill Buff"},
+        {"SkillBuff_Passive", "SkillBuff", "^bSkill Buff Passive"},
+        {"SkillBuff_BuffImmobilize", "SkillBuff_Passive", "^bSkill Buff Immobilize"},
+        {"SkillBuff_PassiveShield", "SkillBuff_Passive", "^bSkill Buff Passive Shield"},
+        {"SkillBuff_Debuf", "SkillBuff", "^bSkill Buff Debuf"},
+        {"SkillBuff_Contageous", "SkillBuff_Debuf", "^bSkill Buff Contageous"},
+        {"SkillBuff_DebufTrap", "SkillBuff_Debuf", "^bSkill DeBuff Trap"},
+        {"SkillBuff_DebufFreeze", "SkillBuff_DebufTrap", "^bSkill DeBuff Freeze"},
+        {"Skill_BuffSelfToggled", "SkillActivated", "^bBuff Self - Toggled"},
+        {"Skill_BuffSelfDuration", "Skill_BuffSelfToggled", "^bBuff Self - Duration"},
+        {"Skill_BuffSelfColossus", "Skill_BuffSelfDuration", "^bBuff Self - Colossus"},
+        {"Skill_BuffSelfImmobilize", "Skill_BuffSelfDuration", "^bBuff Self - Immoblize"},
+        {"Skill_BuffSelfInvulnerable", "Skill_BuffSelfDuration", "^bBuff Self - Invulnerable"},
+        {"Skill_BuffSelfShield", "Skill_BuffSelfToggled", "^bBuff Self - Shield"},
+        {"Skill_BuffRadius", "SkillActivated", "^bBuff Other in Radius"},
+        {"Skill_BuffRadiusToggled", "Skill_BuffRadius", "^bBuff Other in Radius - Toggled"},
+        {"Skill_BuffAttackRadiusToggled", "SkillActivated", "^bBuff Attack Radius - Toggled"},
+        {"Skill_BuffAttackRadiusDuration", "Skill_BuffAttackRadiusToggled", "^bBuff Attack Radius - Toggled"},
+        {"Skill_BuffOther", "SkillActivated", "^bBuff Other - Duration"},
+        {"Skill_PassiveDualWieldWeapon", "Skill_Passive", "^bPassive Skill - Allows Dual Wielded Weapon"},
+        {"Skill_PassiveShield", "Skill_Passive", "^bPassive Shield Skill"},
+        {"Skill_PassiveOnHitBuffSelf", "Skill", "^bPassive On-Hit Buff Self"},
+        {"Skill_PassiveOnLifeBuffSelf", "Skill", "^bPassive On-Life Buff Self"},
+        {"Skill_OnHitBuffSelf", "SkillActivated", "^bBuff Self - Activated On Hit"},
+        {"Skill_OnHitAttackRadius", "SkillActivated", "^bAttack Radius - Activated On Hit"},
+    };
+    for (const Case& c : cases) {
+        auto* made = Objects().CreateObject<Skill>(c.name);
+        ASSERT_NE(made, nullptr) << c.name;
+        ASSERT_NE(made->GetClassInfo().GetParent(), nullptr) << c.name;
+        EXPECT_STREQ(made->GetClassInfo().GetParent()->GetName(), c.parent) << c.name;
+        EXPECT_EQ(made->GetTypeText(), c.typeText) << c.name;
+    }
+}
+
 TEST_F(BuffKinds, ASelfBuffTakesItsCooldownWhenItsKindSays) {
     struct Case {
         const char* kind;

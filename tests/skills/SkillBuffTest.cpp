@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Game/attributes/ParametersCombat.h"
+#include "Game/core/RandomUniform.h"
 #include "Game/skills/SkillBuffKinds.h"
 #include "Game/skills/SkillBuffTransfer.h"
 #include "tests/skills/ActivatedSkillFixture.h"
@@ -245,6 +246,18 @@ TEST_F(BuffTest, EachKindAnswersOnlyItsOwnDispel) {
         Pump();
         EXPECT_EQ(Held(*host, c.record) == nullptr, c.removed) << c.record << ": " << c.why;
     }
+}
+
+TEST_F(BuffTest, AnAttackOnTheOwnerReachesItsOnHitPassive) {
+    AddRecord("Records/Skills/Riposte.dbr",
+              "Class = Skill_PassiveOnHitBuffSelf\nskillMaxLevel = 1\nonHitActivationChance = 100\n"
+              "skillActiveDuration = 2");
+    Monster* host = Host();
+    Enable(LoadSkill(host->GetSkillManager(), "Records/Skills/Riposte.dbr", 1));
+    RandomUniform gen;
+    ParametersCombat params(gen);
+    host->GetSkillManager().UnderAttack(params);
+    EXPECT_EQ(host->GetNumQueuedCommands(), 1u) << "its buff starts through the services";
 }
 
 }  // namespace
