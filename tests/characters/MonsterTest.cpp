@@ -412,6 +412,37 @@ TEST_F(MonsterTest, StunNeedsTheThresholdPlusFive) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(m->CalculateStun(c.a, c.b, c.resistance, c.threshold), c.expected) << c.why;
 }
 
+TEST_F(MonsterTest, LobotomyAndBrainTransplantHandTheControllerBack) {
+    Monster* m = Make("");
+    RecordingControllerMonster* brain = ControllerOf(m);
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ(m->Lobotomize(), brain);
+    EXPECT_NE(m->GetControllerId(), brain->GetObjectId()) << "a stub stands in";
+    EXPECT_EQ(ControllerOf(m), nullptr);
+    Monster* bones = Make("", "Records/Test/Bones.dbr");
+    bones->BrainTransplant(brain);
+    EXPECT_EQ(bones->GetControllerId(), brain->GetObjectId());
+    EXPECT_EQ(brain->GetParentId(), bones->GetObjectId());
+}
+
+TEST_F(MonsterTest, AKillCountsTheVictimsExperienceReward) {
+    Player* player = Leader<Player>("Player", TeamManager::DefaultPlayerTeam());
+    Monster* m = Make("charLevel = 3\nexperiencePoints = 40\n");
+    player->ContactWithObject(m->GetObjectId());
+    EXPECT_EQ(player->GetPlayStats().GetKills(), 1u);
+    EXPECT_EQ(player->GetPlayStats().GetExperienceFromKills(), m->GetExperienceReward(player->GetObjectId()));
+    EXPECT_EQ(m->GetExperienceReward(player->GetObjectId()),
+              gGameEngine->CalculateExperienceReward(3, 0, 40));
+}
+
+TEST_F(MonsterTest, JoiningAnUnknownLeaderIsRefused) {
+    Monster* m = Make("");
+    log.Clear();
+    m->JoinMe(987654, -1, false);
+    EXPECT_EQ(log.Texts(2), std::vector<std::string>{"Monster::JoinMe() called by invalid target 987654"});
+    EXPECT_EQ(m->GetLeader(), 0u);
+}
+
 TEST_F(MonsterTest, TheOutlineIsRedAndTheTeamTheMonsters) {
     Monster* m = Make("");
     EXPECT_EQ(m->GetOutlineColor(), Color(1.0f, 0.0f, 0.0f, 0.3f));

@@ -214,6 +214,8 @@ TEST_F(ProjectileBaseTest, FragmentsFanOutWithTheHitTargetServed) {
 TEST_F(ProjectileBaseTest, TheCastersFoesNearbyAreWarnedUntilTheCasterDies) {
     AddRecord("Records/P/Slow.dbr", "Class = ProjectileFireballLike\nprojectileVelocity = 1\nprojectileDistance = 100\n");
     auto watch = [&](Monster* m) {
+        // Without life a monster would die at its controller's first update.
+        m->SetInvincible(true);
         auto* controller = Objects().CreateObject<RecordingControllerMonster>("RecordingControllerMonster");
         m->SetControllerId(controller->GetObjectId());
         return controller;

@@ -15,7 +15,7 @@ void SpawnedMonster::Load(const LoadTable& table) {
 void ProxyWorldTest::SetUp() {
     PlayerWorldTest::SetUp();
     PathFinder::SetFillPointLimit(-1);
-    AddRecord(kImp, "Class = SpawnedMonster\n");
+    AddRecord(kImp, "Class = SpawnedMonster\ncharacterLife = 100\n");  // lives through its controller's update
     AddRecord(kImps, std::string("spawnMax = 3\nname1 = ") + kImp + "\nweight1 = 1\n");
 }
 

@@ -273,7 +273,11 @@ TEST_F(ProxyTest, FormulaFailuresAndMissingFilesLogTheirTexts) {
     log.Clear();
     MakeProxy(kImpProxy + "difficultyEquationFile = Records/Proxies/Bad.dbr\n", "Records/Proxies/R.dbr");
     MakeProxy(kImpProxy + "difficultyLimitsFile = Records/Proxies/BadLimits.dbr\n", "Records/Proxies/S.dbr");
-    EXPECT_EQ(log.Texts(1), (std::vector<std::string>{
+    // The proxy's own lines (the monsters it makes log what they lack).
+    std::vector<std::string> proxyLines;
+    for (const std::string& line : log.Texts(1))
+        if (line.rfind("-=- Proxy", 0) == 0) proxyLines.push_back(line);
+    EXPECT_EQ(proxyLines, (std::vector<std::string>{
                                 "-=- Proxy Equation load failure : difficultyEquation ",
                                 "-=- Proxy Equation load failure : championDifficultyEquation ",
                                 "-=- Proxy Limit Equation load failure : minPlayerLevel (((() ",
@@ -452,7 +456,13 @@ TEST_F(ProxyAmbushTest, SavesTheWaitingRecordsAndRestoresWhatItCan) {
         BinaryReader reader(bytes);
         EXPECT_TRUE(restored->RestoreState(reader));
         EXPECT_EQ(Names(restored->GetWaitingObjects()), std::vector<std::string>(c.restored, "Imp")) << c.count;
-        EXPECT_EQ(log.Texts(1), c.logged) << c.count;
+        // Leave out what the imps log of the controller and skills the test data lacks.
+        std::vector<std::string> logged;
+        for (const std::string& line : log.Texts(1))
+            if (line.find("\"Records/Controllers/") == std::string::npos &&
+                line.find("\"Records/Skills/Default/") == std::string::npos)
+                logged.push_back(line);
+        EXPECT_EQ(logged, c.logged) << c.count;
         Objects().DestroyObjectEx(restored, __FILE__, __LINE__);
     }
 }
