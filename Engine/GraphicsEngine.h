@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/GraphicsAnim.h"
@@ -13,10 +14,15 @@
 
 namespace GAME {
 
-// A loaded texture; the graphics engine owns it.
+// A loaded texture; the graphics engine owns it. Its size in pixels is what
+// tests give it (SetTextureSize), 0 × 0 otherwise.
 struct GraphicsTexture {
     std::string name;
     int references = 0;
+    int width = 0;
+    int height = 0;
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
 };
 
 class GraphicsEngine {
@@ -28,6 +34,9 @@ public:
         screenWidth_ = width;
         screenHeight_ = height;
     }
+    // The same screen, under the names the interface code uses.
+    int GetWidth() const { return screenWidth_; }
+    int GetHeight() const { return screenHeight_; }
     bool IsDownsizing() const { return downsizing_; }
     // Downsizing scales the layout by the factor (1 keeps it).
     void SetDownsizing(bool on, float scale = 1.0f) {
@@ -47,8 +56,22 @@ public:
             ++texture->references;
             return texture.get();
         }
-        textures_.push_back(std::make_unique<GraphicsTexture>(GraphicsTexture{name, 1}));
+        auto size = textureSizes_.find(name);
+        textures_.push_back(std::make_unique<GraphicsTexture>(GraphicsTexture{name, 1, 0, 0}));
+        if (size != textureSizes_.end()) {
+            textures_.back()->width = size->second.first;
+            textures_.back()->height = size->second.second;
+        }
         return textures_.back().get();
+    }
+    // The pixel size of the named texture, now and whenever it is loaded again.
+    void SetTextureSize(const std::string& name, int width, int height) {
+        textureSizes_[name] = {width, height};
+        for (const auto& texture : textures_) {
+            if (texture->name != name) continue;
+            texture->width = width;
+            texture->height = height;
+        }
     }
     // One reference less; the texture goes with its last one. A texture this
     // engine does not hold is ignored (it is only compared, never read).
@@ -90,6 +113,7 @@ private:
     bool downsizing_ = false;
     float scale_ = 1.0f;
     std::vector<std::unique_ptr<GraphicsTexture>> textures_;
+    std::map<std::string, std::pair<int, int>> textureSizes_;
     struct HeldAnimation {
         std::unique_ptr<GraphicsAnim> animation;
         int references = 0;

@@ -326,6 +326,7 @@ void Character::PreLoad(bool flag) {
 void Character::OnDestroy() {
     Actor::OnDestroy();
     inventory_.DestroyAllObjects();
+    combatManager_.GetEquipManager().DestroyDefaultHeadPiece();
     skillManager_.OnDestroy();
 }
 

@@ -28,7 +28,12 @@ void ControllerCharacter::Update(int milliseconds) {
     }
 }
 
-void ControllerCharacter::RefreshEquipment() {}
+void ControllerCharacter::RefreshEquipment() { equipment_.AttributesHaveChanged(); }
+
+void ControllerCharacter::AttachParent(uint32_t parentId) {
+    ControllerBaseCharacter::AttachParent(parentId);
+    equipment_.SetParent(GetParentCharacter());
+}
 
 void ControllerCharacter::SendCommand(ActorConfigCommand* command) {
     std::unique_ptr<ActorConfigCommand> owned(command);

@@ -37,7 +37,12 @@ public:
     // Tells the other machines, then puts the character on the floor there.
     void Teleport(const WorldCoords& where) override;
 
-    virtual void AllowDualWieldWeapons(bool /*allow*/) {}
+    // The equipment control follows its character.
+    void AttachParent(uint32_t parentId) override;
+    // Forwarded to the equipment control.
+    virtual void AllowDualWieldWeapons(bool allow) { equipment_.SetAllowDualWeapons(allow); }
+    void SetIgnoreEquipmentRequirements(bool ignore) { equipment_.SetIgnoreRequirements(ignore); }
+    void SetAlternateEquipment(bool useAlternate) { equipment_.SetAlternateEquipment(useAlternate); }
 
     // --- Command senders (nothing when the parent is gone) ---
     void SendEquipAttachAction(uint32_t itemId, EquipLocations location);

@@ -404,6 +404,8 @@ public:
     void SetTutorialPotionUsed() { tutorial_.potionUsed = true; }
     bool IsTutorialPotionUsed() const { return tutorial_.potionUsed; }
     void IncrementTutorialItemsPickedUp() { ++tutorial_.itemsPickedUp; }
+    bool IsTutorialPotionPickedUp() const { return tutorial_.potionPickedUp; }
+    int GetTutorialItemsPickedUp() const { return tutorial_.itemsPickedUp; }
     void IncrementTutorialDeathCount() { ++tutorial_.deathCount; }
 
     // ---- User-interface bridge ----

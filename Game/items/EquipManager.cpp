@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "Engine/EventManager.h"
+#include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
+#include "Game/core/Utility.h"
 #include "Game/items/Armor.h"
 #include "Game/items/Item.h"
 #include "Game/items/Weapon.h"
 #include "Game/items/WeaponArmor_Shield.h"
+#include "Game/quests/GameEvents.h"
 #include "Game/world/Prop.h"
 
 namespace GAME {
@@ -31,12 +35,42 @@ const char* EquipManager::LocationToString(EquipLocations location) {
     }
 }
 
-// The default head piece is made through the item factory, which arrives
-// with the items; until then the record's "defaultHeadPiece" is not shown.
-void EquipManager::Load(const LoadTable&) {}
+EquipLocations EquipManager::StringToLocation(const std::string& text) {
+    for (EquipLocations location : {EquipLocations::RightHand, EquipLocations::LeftHand, EquipLocations::UpperBody,
+                                    EquipLocations::LowerBody, EquipLocations::Head, EquipLocations::Forearm})
+        if (text == LocationToString(location)) return location;
+    return EquipLocations::None;
+}
 
-// Pre-loading items waits for the items' own pre-load.
-void EquipManager::PreLoad(bool) {}
+void EquipManager::Load(const LoadTable& record) {
+    const std::string path = record.GetString("defaultHeadPiece", "");
+    if (path.empty()) return;
+    DestroyDefaultHeadPiece();
+    ItemReplicaInfo replica;
+    replica.baseName = path;
+    Item* item = Item::CreateItem(replica);
+    if (!item) return;
+    defaultHeadPiece_ = item->GetObjectId();
+    if (parent_) parent_->Attach(item, Coords(), Name("Head"));
+}
+
+void EquipManager::DestroyDefaultHeadPiece() {
+    if (Item* item = Find<Item>(defaultHeadPiece_)) {
+        if (parent_) parent_->Detach(item);
+        Singleton<ObjectManager>::Get()->DestroyObjectEx(item, "Project/Game/EquipManager", __LINE__);
+    }
+    defaultHeadPiece_ = 0;
+}
+
+void EquipManager::SetDefaultHeadPieceVisible(bool visible) {
+    if (Item* head = Find<Item>(defaultHeadPiece_)) head->SetVisibility(visible);
+}
+
+void EquipManager::PreLoad(bool flag) {
+    for (const auto& c : items_)
+        if (c.preloads)
+            if (Item* item = Find<Item>(c.itemId)) item->PreLoad(flag);
+}
 
 void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
     Item* item = Find<Item>(id);
@@ -45,21 +79,99 @@ void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
         gEngine->Log(2, "EquipManager: Attempt to attach item twice (ID:%d)", static_cast<int>(id));
         return;
     }
-    items_.push_back({id, location, false, false, false});
-    const char* point = LocationToString(location);
-    if (*point) parent_->Attach(item, Coords(), Name(point));
+    EquipManagerContainer container{id, location, false, false, false};
+    if (const Weapon* weapon = Find<Weapon>(id)) {
+        const Weapon_Type type = weapon->GetWeaponType();
+        container.movable = type == Weapon_Axe || type == Weapon_Sword || type == Weapon_Mace;
+        container.preloads = type == Weapon_Bow || type == Weapon_Staff;
+    }
+    items_.push_back(container);
+
+    switch (static_cast<int32_t>(location)) {
+        case 1:
+        case 2:
+            item->AttachItem(*parent_, LocationToString(location));
+            ForceRightHandAsNeeded();
+            break;
+        case 3:
+        case 4:
+        case 8: item->AttachItem(*parent_, LocationToString(location)); break;
+        case 5:
+            item->AttachItem(*parent_, LocationToString(location));
+            SetDefaultHeadPieceVisible(false);
+            break;
+        case 6:
+        case 7:
+        case 9: item->AttachItem(*parent_, nullptr); break;  // worn out of sight
+        default: break;
+    }
+
+    GameEvent_ItemAttach event;
+    event.characterId = parent_->GetObjectId();
+    event.itemId = id;
+    Singleton<EventManager>::Get()->Send(&event, GameEvent_ItemAttach::kName);
+    parent_->SetAnimation(GetHandState());
+    if (Weapon* weapon = Find<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, weaponEnchantment_);
 }
 
 void EquipManager::DetachItemAction(uint32_t id) {
     Item* item = Find<Item>(id);
     if (!item || !parent_) return;
+    if (Weapon* weapon = Find<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, "");
     auto it = std::find_if(items_.begin(), items_.end(), [id](const EquipManagerContainer& c) { return c.itemId == id; });
-    if (it != items_.end()) items_.erase(it);
-    parent_->Detach(item);
+    if (it != items_.end()) {
+        const bool head = it->location == EquipLocations::Head;
+        items_.erase(it);
+        if (head) SetDefaultHeadPieceVisible(true);
+    }
+    item->DetachItem(*parent_);
+    ForceRightHandAsNeeded();
+    parent_->SetAnimation(GetHandState());
+
+    GameEvent_ItemDetach event;
+    event.characterId = parent_->GetObjectId();
+    event.itemId = id;
+    Singleton<EventManager>::Get()->Send(&event, GameEvent_ItemDetach::kName);
+}
+
+void EquipManager::ForceRightHandAsNeeded() {
+    const bool hasRight = std::any_of(items_.begin(), items_.end(), [](const EquipManagerContainer& c) {
+        return c.location == EquipLocations::RightHand;
+    });
+    auto left = std::find_if(items_.begin(), items_.end(), [](const EquipManagerContainer& c) {
+        return c.location == EquipLocations::LeftHand;
+    });
+    if (left == items_.end() || !parent_) return;
+    const char* point = nullptr;
+    if (!hasRight && left->movable && !left->shownInRightHand) {
+        left->shownInRightHand = true;
+        point = "R Hand";
+    } else if (hasRight && left->shownInRightHand) {
+        left->shownInRightHand = false;
+        point = "L Hand";
+    }
+    if (!point) return;
+    if (Item* item = Find<Item>(left->itemId)) {
+        parent_->Detach(item);
+        parent_->Attach(item, Coords(), Name(point));
+    }
+}
+
+void EquipManager::RemoveItem(const std::string& recordName) {
+    std::vector<uint32_t> named;
+    for (const auto& c : items_)
+        if (const Item* item = Find<Item>(c.itemId); item && FileNamesEqual(item->GetObjectName(), recordName))
+            named.push_back(c.itemId);
+    for (uint32_t id : named) DetachItemAction(id);
 }
 
 void EquipManager::GetAllAttachedItems(std::vector<uint32_t>& ids) const {
     for (const auto& c : items_) ids.push_back(c.itemId);
+}
+
+void EquipManager::GetAllArmor(std::vector<uint32_t>& ids) const {
+    for (const auto& c : items_)
+        if (Find<Armor>(c.itemId)) ids.push_back(c.itemId);
 }
 
 void EquipManager::GetAllNonWeapons(std::vector<uint32_t>& ids) const {
@@ -67,7 +179,13 @@ void EquipManager::GetAllNonWeapons(std::vector<uint32_t>& ids) const {
         if (!Find<Weapon>(c.itemId)) ids.push_back(c.itemId);
 }
 
-void EquipManager::SetWeaponEnchantment(const std::string& name) { weaponEnchantment_ = name; }
+void EquipManager::SetWeaponEnchantment(const std::string& name) {
+    if (name == weaponEnchantment_) return;
+    weaponEnchantment_ = name;
+    if (!parent_) return;
+    for (const auto& c : items_)
+        if (Weapon* weapon = Find<Weapon>(c.itemId)) weapon->SetWeaponEnchantment(*parent_, weaponEnchantment_);
+}
 
 void EquipManager::SetAttachmentsVisible(const std::string& attachPoint, bool visible) {
     for (const auto& c : items_)
@@ -77,21 +195,29 @@ void EquipManager::SetAttachmentsVisible(const std::string& attachPoint, bool vi
 
 void EquipManager::AddPropAttachment(Prop& prop) {
     if (!parent_) return;
-    SetAttachmentsVisible(prop.GetAttachPoint(), false);
-    parent_->Attach(&prop, Coords(), Name(prop.GetAttachPoint().c_str()));
+    HideAttachments(prop.GetAttachPoint());
+    prop.AttachProp(*parent_);
     props_[prop.GetObjectId()] = prop.GetAttachPoint();
 }
 
+// The entry goes with the prop: nothing needs it once the prop has let go.
 void EquipManager::RemovePropAttachment(uint32_t propId) {
     auto it = props_.find(propId);
     if (it == props_.end()) return;
-    SetAttachmentsVisible(it->second, true);
-    if (Prop* prop = Find<Prop>(propId); prop && parent_) parent_->Detach(prop);
+    ShowAttachments(it->second);
+    if (Prop* prop = Find<Prop>(propId); prop && parent_) prop->DetachProp(*parent_);
     props_.erase(it);
 }
 
 bool EquipManager::HasItem(uint32_t id) const {
     return std::any_of(items_.begin(), items_.end(), [id](const EquipManagerContainer& c) { return c.itemId == id; });
+}
+
+bool EquipManager::HasItem(const std::string& recordName) const {
+    return std::any_of(items_.begin(), items_.end(), [&](const EquipManagerContainer& c) {
+        const Item* item = Find<Item>(c.itemId);
+        return item && FileNamesEqual(item->GetObjectName(), recordName);
+    });
 }
 
 uint32_t EquipManager::GetItemId(EquipLocations location) const {

@@ -48,29 +48,42 @@ class EquipManager {
 public:
     EquipManager() = default;
     virtual ~EquipManager() = default;
+    EquipManager(const EquipManager&) = delete;
+    EquipManager& operator=(const EquipManager&) = delete;
 
+    // With no parent, attaching and detaching do nothing.
     void AttachParent(Character* parent) { parent_ = parent; }
+    // "defaultHeadPiece": the item shown on the head while no helmet is worn.
     void Load(const LoadTable& record);
+    // Pre-loads the attached bows and staves.
     void PreLoad(bool flag);
+    // The default head piece goes with its character.
+    void DestroyDefaultHeadPiece();
+    uint32_t GetDefaultHeadPiece() const { return defaultHeadPiece_; }
 
     // The id must name a live Item and a parent must be set; an item attached
-    // twice is refused with a log line.
+    // twice is refused with a log line. Sends "GameEvent_ItemAttach".
     void AttachItemAction(uint32_t id, EquipLocations location);
+    // Sends "GameEvent_ItemDetach".
     void DetachItemAction(uint32_t id);
+    // Detaches every attached item of the record.
+    void RemoveItem(const std::string& recordName);
 
     const std::vector<EquipManagerContainer>& GetAttachedItems() const { return items_; }
-    // Appends the ids in attachment order.
+    // These append ids in attachment order.
     void GetAllAttachedItems(std::vector<uint32_t>& ids) const;
-    // The same for the attached items that are not weapons.
+    void GetAllArmor(std::vector<uint32_t>& ids) const;
     void GetAllNonWeapons(std::vector<uint32_t>& ids) const;
-    // The enchantment the attached weapons show; weapons take it up once
-    // they carry enchantments of their own.
+    // Applied to every attached weapon when it changes, and to each weapon attached later.
     void SetWeaponEnchantment(const std::string& name);
     const std::string& GetWeaponEnchantment() const { return weaponEnchantment_; }
     // A prop held at its attach point hides the items there until it is removed.
     void AddPropAttachment(Prop& prop);
+    // Shows the items again and forgets the prop.
     void RemovePropAttachment(uint32_t propId);
     bool HasItem(uint32_t id) const;
+    // By record name.
+    bool HasItem(const std::string& recordName) const;
     // The first item attached at the location, else 0.
     uint32_t GetItemId(EquipLocations location) const;
     uint32_t GetBodyArmor() const { return GetItemId(EquipLocations::UpperBody); }
@@ -80,22 +93,32 @@ public:
     uint32_t GetLeftHandWeapon() const;
     // The left-hand item when it is a shield, else 0.
     uint32_t GetLeftHandShield() const;
+    // Chooses the character's animation set.
     EquipManager_HandState GetHandState() const;
     WorldCoords GetAttachCoords(EquipLocations location) const;
 
     // The attach-point text of a location ("R Hand"); empty for 6, 7 and others.
     static const char* LocationToString(EquipLocations location);
+    // 0 for a text that names no location.
+    static EquipLocations StringToLocation(const std::string& text);
+
+protected:
+    void HideAttachments(const std::string& attachPoint) { SetAttachmentsVisible(attachPoint, false); }
+    void ShowAttachments(const std::string& attachPoint) { SetAttachmentsVisible(attachPoint, true); }
 
 private:
     uint32_t GetWeaponIdRight() const;
     uint32_t GetWeaponIdLeft() const;
-    // Shows or hides every attached item whose location text is the point.
     void SetAttachmentsVisible(const std::string& attachPoint, bool visible);
+    // A lone one-handed melee weapon in the left hand is shown in the right.
+    void ForceRightHandAsNeeded();
+    void SetDefaultHeadPieceVisible(bool visible);
 
     Character* parent_ = nullptr;
     std::vector<EquipManagerContainer> items_;
-    std::string weaponEnchantment_;
+    uint32_t defaultHeadPiece_ = 0;
     std::map<uint32_t, std::string> props_;  // prop id -> its attach point
+    std::string weaponEnchantment_;
 };
 
 }  // namespace GAME

@@ -31,7 +31,7 @@ using QuestId = UniqueId;
     X(GenericEntityInitialUpdate, F(std::string, objectName) F(uint32_t, objectId))                              \
     X(ConversationBegin, F(std::string, npcName) F(uint32_t, playerId))                                          \
     X(FixedItemUse, F(const char*, objectName) F(uint32_t, userId) F(uint32_t, fixedItemId))                     \
-    X(ItemAdd, F(uint32_t, ownerId) F(uint32_t, itemId) F(bool, flag))                                           \
+    X(ItemAdd, F(uint32_t, ownerId) F(uint32_t, itemId) F(bool, restore))                                        \
     X(GotToken, F(uint32_t, playerId) F(std::string, tokenName))                                                 \
     X(PreRun, )                                                                                                   \
     X(MoveCompleted, F(std::string, objectName))                                                                  \
@@ -121,6 +121,19 @@ public:
             return owner ? typeid(*owner).name() : typeid(Owner).name();                          \
         }                                                                                         \
     };
+
+// "GameEvent_ItemAttach" and "GameEvent_ItemDetach": an item went onto, or
+// came off, a character's body.
+struct GameEvent_ItemAttach : GameEvent {
+    static constexpr const char* kName = "GameEvent_ItemAttach";
+    uint32_t characterId = 0;
+    uint32_t itemId = 0;
+};
+struct GameEvent_ItemDetach : GameEvent {
+    static constexpr const char* kName = "GameEvent_ItemDetach";
+    uint32_t characterId = 0;
+    uint32_t itemId = 0;
+};
 
 // "GameEvent_GameBalanceLevel": the game's balance level changed.
 struct GameEvent_GameBalanceLevel : GameEvent {

@@ -25,7 +25,7 @@ const std::map<std::string, std::string> kDesignedEvents = {
     {"GameEvent_GenericEntityInitialUpdate", "std::string objectName;uint32_t objectId;"},
     {"GameEvent_ConversationBegin", "std::string npcName;uint32_t playerId;"},
     {"GameEvent_FixedItemUse", "const char* objectName;uint32_t userId;uint32_t fixedItemId;"},
-    {"GameEvent_ItemAdd", "uint32_t ownerId;uint32_t itemId;bool flag;"},
+    {"GameEvent_ItemAdd", "uint32_t ownerId;uint32_t itemId;bool restore;"},
     {"GameEvent_GotToken", "uint32_t playerId;std::string tokenName;"},
     {"GameEvent_PreRun", ""},
     {"GameEvent_MoveCompleted", "std::string objectName;"},
