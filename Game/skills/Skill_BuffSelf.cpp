@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Engine/Engine.h"
 #include "Game/attributes/DurationDamageManager.h"
@@ -200,17 +201,17 @@ void Skill_BuffSelfColossus::Update(Character& character, int milliseconds) {
 }
 
 void Skill_BuffSelfColossus::Scale(Character& character, int milliseconds, bool immediate) {
-    const float current = character.GetScale();
-    // Without a scale time the caster takes its target scale at once.
-    if (immediate || scaleTime_ <= 0) {
-        if (immediate) scaleTime_ = 0;
+    if (immediate) {
+        scaleTime_ = 0;
         scaling_ = false;
-        if (current < targetScale_) character.SetExtentsLarge();
-        else if (current > targetScale_) character.SetExtentsSmall();
         character.SetScale(targetScale_);
         return;
     }
-    const float change = static_cast<float>(milliseconds) / static_cast<float>(scaleTime_) * scaleStep_;
+    const float current = character.GetScale();
+    // Without a scale time the whole step is taken on the first update.
+    const float change = scaleTime_ > 0
+                             ? static_cast<float>(milliseconds) / static_cast<float>(scaleTime_) * scaleStep_
+                             : std::numeric_limits<float>::infinity();
     if (current < targetScale_) {
         const float grown = current + change;
         if (grown < targetScale_) return character.SetScale(grown);

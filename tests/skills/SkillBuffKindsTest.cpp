@@ -251,6 +251,14 @@ TEST_F(BuffKinds, AColossusGrowsOverItsScaleTimeAndCountsOnceGrown) {
     colossus->Update(*caster, 100);
     EXPECT_FLOAT_EQ(caster->GetScale(), 1.5f) << "grown after 500 ms";
     EXPECT_EQ(Strength(*colossus), 10.0f) << "counting from the frame it is grown";
+    colossus->Update(*caster, 9500);
+    ASSERT_FALSE(services.activeUpdates.back().skillActive) << "its duration is over";
+    Echo(*colossus, *caster, services);
+    colossus->Update(*caster, 250);
+    EXPECT_FLOAT_EQ(caster->GetScale(), 1.25f) << "half way back after 250 ms";
+    colossus->Update(*caster, 250);
+    EXPECT_FLOAT_EQ(caster->GetScale(), 1.0f) << "back to its base scale";
+    EXPECT_FALSE(colossus->IsScaling());
 
     AddRecord("Records/Skills/Giant.dbr", "Class = Skill_BuffSelfColossus\nskillMaxLevel = 1\nskillActiveDuration = 10\n"
                                           "actorScale = 2\nactorScaleTime = 0");
