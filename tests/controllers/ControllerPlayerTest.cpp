@@ -17,6 +17,7 @@
 #include "Game/items/QuestItem.h"
 #include "Game/skills/SkillActivated.h"
 #include "Game/world/FixedItem.h"
+#include "Game/world/StrategicMovement.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "tests/characters/AnimationTestSupport.h"
 #include "tests/controllers/ControllerWorld.h"
@@ -316,6 +317,41 @@ TEST_F(ControllerPlayerTest, NpcsAreTalkedToWithinThreeAndFixedItemsOnlyWhenUsab
     Click(At(0, 8), id);
     EXPECT_EQ(State(), "MoveToNpc") << "the same NPC again while walking to it";
     EXPECT_EQ(controller->GetCurrentPointOfInterest(), At(0, 7));
+}
+
+TEST_F(ControllerPlayerTest, StrategicMovementTilesAreUsedFromBesideThemAndNeverFromNowhere) {
+    struct Case {
+        float x;
+        bool inRegion;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {0.4f, true, "DoStrategicMovement", "within the player's extents"},
+        {10.0f, true, "MoveToStrategicMovement", "farther"},
+        // Measured without its region the point would lie at the player's feet.
+        {0.0f, false, "Idle", "a move-to point without a region is never near"},
+    };
+    for (const Case& c : cases) {
+        controller->SetState("Idle", ControllerAIStateData());
+        auto* tile = Place<StrategicMovementBase>("StrategicMovementBase", c.x, c.inRegion);
+        uint32_t id = tile->GetObjectId();
+        EXPECT_FALSE(Click(At(c.x, 0), id)) << c.why;
+        EXPECT_EQ(State(), c.expected) << c.why;
+    }
+}
+
+TEST_F(ControllerPlayerTest, FacingATargetTurnsAcrossTheGroundAndNeverFromItsOwnSpot) {
+    Character* north = Make(0, 5);
+    controller->FaceTarget(north->GetObjectId());
+    const Vec3 facing = player->GetCoords().GetRegionCoords().zAxis;
+    EXPECT_NEAR(facing.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(facing.x, 0.0f, 1e-5f);
+    Character* above = Make(0, 0);
+    above->SetPathPosition(WorldVec3(region, Vec3(0, 2, 0)));
+    controller->FaceTarget(above->GetObjectId());
+    EXPECT_EQ(player->GetCoords().GetRegionCoords().zAxis, facing) << "no way to face: unchanged, no NaN";
+    controller->FaceTarget(player->GetObjectId());
+    EXPECT_EQ(player->GetCoords().GetRegionCoords().zAxis, facing) << "not itself";
 }
 
 TEST_F(ControllerPlayerTest, StartupIgnoresEveryRequestAndRefusesItemsPetsAndRelics) {
