@@ -220,16 +220,9 @@ void ControllerPlayer::SetUserText(const std::string& text, int time) {
 
 // --- Character services ---
 
-bool ControllerPlayer::AutoInsertIntoEquipment(uint32_t) {
-    // Seam: EquipmentCtrl::AutoInsertItem (the equipment's own choice of a
-    // free slot) belongs to the equipment control; until it exists every
-    // picked-up item goes to the bag.
-    return false;
-}
-
 bool ControllerPlayer::GiveItemToPlayer(uint32_t itemId) {
     if (itemId == 0) return false;
-    if (AutoInsertIntoEquipment(itemId)) return true;
+    if (GetEquipmentCtrl().AutoInsertItem(itemId)) return true;
     return inventory_.AddItem(itemId, true);
 }
 

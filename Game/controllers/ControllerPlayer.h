@@ -127,10 +127,6 @@ private:
         std::string text;
         int32_t time;
     };
-    // The equipment's own placement of a picked-up item; false while the
-    // equipment control cannot place items by itself.
-    bool AutoInsertIntoEquipment(uint32_t itemId);
-
     std::deque<uint32_t> itemMailbox_;
     std::deque<uint32_t> npcChatMailbox_;
     std::deque<UserText> userText_;

@@ -13,7 +13,9 @@
 #include "Game/characters/Team.h"
 #include "Game/controllers/ControllerPlayerStateSkill.h"
 #include "Game/core/ActivityManager.h"
+#include "Game/items/EquipmentCtrl.h"
 #include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/QuestItem.h"
 #include "Game/skills/SkillActivated.h"
 #include "Game/world/FixedItem.h"
@@ -601,6 +603,19 @@ TEST_F(ControllerPlayerTest, MailboxesAndGivingItems) {
     EXPECT_EQ(controller->GetMailboxItem(), 0u);
     controller->PopMailboxItem();
     EXPECT_FALSE(controller->GiveItemToPlayer(0));
+}
+
+TEST_F(ControllerPlayerTest, AGivenItemGoesToAFreeEquipmentSlotBeforeTheBag) {
+    AddRecord("Records/Items/Ring.dbr", "Class = ArmorJewelry_Ring\n");
+    ItemReplicaInfo replica;
+    replica.baseName = "Records/Items/Ring.dbr";
+    replica.seed = 7;
+    Item* ring = Item::CreateItem(replica);
+    ASSERT_NE(ring, nullptr);
+    player->GetInventory().AddItemToInventory(ring->GetObjectId(), false);
+    controller->SetIgnoreEquipmentRequirements(true);
+    EXPECT_TRUE(controller->GiveItemToPlayer(ring->GetObjectId()));
+    EXPECT_EQ(controller->GetEquipmentCtrl().GetItem_Finger1(), ring->GetObjectId());
 }
 
 TEST_F(ControllerPlayerTest, TheDeathDelayIsKeptInMillisecondsButArmsNothing) {
