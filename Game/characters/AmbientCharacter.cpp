@@ -57,25 +57,7 @@ void AmbientCharacter::CreateUISummaryText(GameTextClass textClass, std::vector<
                        Text().Format("SkillPetDescriptionMana", GetTotalCharAttribute(static_cast<CharAttributeType>(1))),
                        false);
     lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
-    lines.emplace_back(textClass, Text().Format("tagSkillPetAbilities", Text().Format(GetDescriptionTag().c_str())),
-                       false);
-    bool shown = false;
-    for (uint32_t id : GetUISkillList()) {
-        auto* skill = Objects().GetObject<Skill>(id);
-        if (!skill || skill->GetCurrentLevel() == 0 || !skill->IsPetDisplayable()) continue;
-        skill->CreateUIShortSummaryText(textClass, lines);
-        lines.emplace_back(textClass, u"", false);
-        shown = true;
-    }
-    if (shown) return;
-    float min = 0.0f, max = 0.0f;
-    GetCombatManager().GetHandHitDamage(min, max);
-    if (min <= 0.0f && max <= 0.0f) return;
-    if (min == max)
-        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinOnly", min), false);
-    else
-        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinMax", min, max), false);
-    lines.emplace_back(textClass, u"", false);
+    CreatePetAbilitiesText(textClass, lines);
 }
 
 }  // namespace GAME

@@ -6,6 +6,7 @@
 #include "Engine/CollisionData.h"
 #include "Engine/EventManager.h"
 #include "Engine/LoadTable.h"
+#include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
@@ -28,6 +29,7 @@
 #include "Game/items/Item.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/skills/Skill.h"
 #include "Game/skills/SkillServicesBase.h"
 #include "Game/world/SoundObject.h"
 
@@ -38,6 +40,7 @@ GAME_DEFINE_CLASS(Character, Actor)
 namespace {
 
 const char* const kSource = "Project/Game/Character";
+const LocalizationManager& Text() { return *LocalizationManager::Instance(); }
 constexpr uint32_t kMoneyCap = 2000000000u;
 
 void DestroyById(uint32_t& id, int line) {
@@ -567,6 +570,28 @@ void Character::DumpPlayStats() { playStats_.Dump(); }
 
 // Subclasses write their summaries and answer chats.
 void Character::CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
+
+void Character::CreatePetAbilitiesText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
+    lines.emplace_back(textClass, Text().Format("tagSkillPetAbilities", Text().Format(GetDescriptionTag().c_str())),
+                       false);
+    bool shown = false;
+    for (uint32_t id : GetUISkillList()) {
+        auto* skill = Singleton<ObjectManager>::Get()->GetObject<Skill>(id);
+        if (!skill || skill->GetCurrentLevel() == 0 || !skill->IsPetDisplayable()) continue;
+        skill->CreateUIShortSummaryText(textClass, lines);
+        lines.emplace_back(textClass, u"", false);
+        shown = true;
+    }
+    if (shown) return;
+    float min = 0.0f, max = 0.0f;
+    GetCombatManager().GetHandHitDamage(min, max);
+    if (min <= 0.0f && max <= 0.0f) return;
+    if (min == max)
+        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinOnly", min), false);
+    else
+        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinMax", min, max), false);
+    lines.emplace_back(textClass, u"", false);
+}
 
 unsigned int Character::GetExperienceReward(uint32_t playerId) const {
     if (!gGameEngine) return 0;

@@ -238,6 +238,9 @@ public:
     virtual WorldCoords GetChatCoords();
     // The lines of the character's summary in the interface (subclasses fill it).
     virtual void CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
+    // The summary's abilities part shared by creatures that serve as pets: the
+    // pet-displayable skills, else the hand damage.
+    void CreatePetAbilitiesText(GameTextClass textClass, std::vector<GameTextLine>& lines) const;
     virtual void DumpPlayStats();
     virtual Character_Gender GetGender() { return gender_; }
     virtual const std::vector<std::string>& GetRace() const { return races_; }

@@ -632,25 +632,7 @@ void Monster::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextL
     lines.emplace_back(textClass, Text().Format("SkillPetDescriptionHealth", life), false);
     if (mana > 0.0f) lines.emplace_back(textClass, Text().Format("SkillPetDescriptionMana", mana), false);
     lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
-    lines.emplace_back(textClass, Text().Format("tagSkillPetAbilities", Text().Format(GetDescriptionTag().c_str())),
-                       false);
-    bool shown = false;
-    for (uint32_t id : GetUISkillList()) {
-        auto* skill = Singleton<ObjectManager>::Get()->GetObject<Skill>(id);
-        if (!skill || skill->GetCurrentLevel() == 0 || !skill->IsPetDisplayable()) continue;
-        skill->CreateUIShortSummaryText(textClass, lines);
-        lines.emplace_back(textClass, u"", false);
-        shown = true;
-    }
-    if (shown) return;
-    float min = 0.0f, max = 0.0f;
-    GetCombatManager().GetHandHitDamage(min, max);
-    if (min <= 0.0f && max <= 0.0f) return;
-    if (min == max)
-        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinOnly", min), false);
-    else
-        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinMax", min, max), false);
-    lines.emplace_back(textClass, u"", false);
+    CreatePetAbilitiesText(textClass, lines);
 }
 
 // --- Sounds ---

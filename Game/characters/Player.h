@@ -63,7 +63,7 @@ public:
     std::unique_ptr<NetPacket> CreateSpawnNetPacket() const override;
 
     void SetIsControllingCharacter(bool on) override;
-    bool CanMoveTo(const WorldVec3& position, float maxRatio) const override;
+    bool CanMoveTo(const WorldVec3& position, float radius) const override;
     void DropItem(Item* item, float offsetX, float offsetZ) override;
     void GiveItemToCharacter(Item* item) override;
     void NotifyControllerItemRemovedFromInventory(uint32_t itemId) override;
