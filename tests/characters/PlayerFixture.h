@@ -8,6 +8,8 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
 #include "tests/support/EngineFixture.h"
 
 namespace GAME::test {
@@ -49,6 +51,30 @@ protected:
     static Player* MakeHero() { return Objects().CreateObjectFromFile<Player>(kHero); }
     static void SetDifficulty(int difficulty) {
         gEngine->GetGameInfo()->SetDifficulty(static_cast<GameDifficulty>(difficulty));
+    }
+};
+
+// The player with the three pieces of equipment the replica and paper-doll tests wear.
+class PlayerItemsTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        AddRecord("Records/Test/Charm.dbr", "Class = ItemEquipment\n");
+        AddRecord("Records/Test/Helm.dbr", "Class = ArmorProtective_Head\n");
+        AddRecord("Records/Test/Ring.dbr", "Class = ArmorJewelry_Ring\n");
+    }
+
+    // An item made from its record and seed, carried by the player and worn at
+    // the location unless it is None.
+    static Item* Give(Player& player, const char* record, uint32_t seed, EquipLocations location) {
+        ItemReplicaInfo info;
+        info.baseName = record;
+        info.seed = seed;
+        Item* item = Item::CreateItem(info);
+        if (!item) return nullptr;
+        player.GetInventory().AddItemToInventory(item->GetObjectId(), false);
+        if (location != EquipLocations::None) player.AttachItemAction(item->GetObjectId(), location);
+        return item;
     }
 };
 

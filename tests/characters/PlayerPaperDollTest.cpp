@@ -13,26 +13,12 @@
 namespace GAME::test {
 namespace {
 
-class PaperDollTest : public PlayerTest {
+class PaperDollTest : public PlayerItemsTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        AddRecord("Records/Test/Charm.dbr", "Class = ItemEquipment\n");
-        AddRecord("Records/Test/Helm.dbr", "Class = ArmorProtective_Head\n");
-        AddRecord("Records/Test/Ring.dbr", "Class = ArmorJewelry_Ring\n");
+        PlayerItemsTest::SetUp();
         AddRecord("Records/Test/Lamp.dbr", "Class = Light\n");
         AddRecord("Records/Test/LitHero.dbr", "Class = Player\nplayerLight = Records/Test/Lamp.dbr\n");
-    }
-
-    static Item* Give(Player& player, const char* record, uint32_t seed, EquipLocations location) {
-        ItemReplicaInfo info;
-        info.baseName = record;
-        info.seed = seed;
-        Item* item = Item::CreateItem(info);
-        if (!item) return nullptr;
-        player.GetInventory().AddItemToInventory(item->GetObjectId(), false);
-        if (location != EquipLocations::None) player.AttachItemAction(item->GetObjectId(), location);
-        return item;
     }
 
     // The doll's copy of a worn item: another object of the same description, worn at the same place.

@@ -39,25 +39,11 @@ std::vector<uint8_t> ListBytes(const List& list) {
 
 constexpr uint32_t kFixedType = static_cast<uint32_t>(CombatAttributeType::AttackSpeed);
 
-class PlayerReplicaTest : public PlayerTest {
+class PlayerReplicaTest : public PlayerItemsTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
+        PlayerItemsTest::SetUp();
         AddRecord("Records/Test/Haste.dbr", "Class = SkillBuff\nskillMaxLevel = 5\n");
-        AddRecord("Records/Test/Charm.dbr", "Class = ItemEquipment\n");
-        AddRecord("Records/Test/Helm.dbr", "Class = ArmorProtective_Head\n");
-        AddRecord("Records/Test/Ring.dbr", "Class = ArmorJewelry_Ring\n");
-    }
-
-    static Item* Give(Player& player, const char* record, uint32_t seed, EquipLocations location) {
-        ItemReplicaInfo info;
-        info.baseName = record;
-        info.seed = seed;
-        Item* item = Item::CreateItem(info);
-        if (!item) return nullptr;
-        player.GetInventory().AddItemToInventory(item->GetObjectId(), false);
-        if (location != EquipLocations::None) player.AttachItemAction(item->GetObjectId(), location);
-        return item;
     }
 
     // A player whose replica carries every part: two damage-over-time lists,
