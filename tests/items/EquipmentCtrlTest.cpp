@@ -24,6 +24,13 @@ protected:
         c->IncrementBaseAttribute(CharAttributeType(1), amount);
         c->GetCharacterBio().Update(*c, 0);
     }
+    // A helmet needing 5 more strength than the character has.
+    uint32_t HeavyHelm(Character* c) {
+        const float strength = c->GetTotalCharAttribute(CharAttributeType(1));
+        AddRecord(Path("HeavyHelm"), "Class = ArmorProtective_Head\nstrengthRequirement = " +
+                                         std::to_string(static_cast<int>(strength) + 5) + "\n");
+        return Made("HeavyHelm");
+    }
 };
 
 TEST_F(EquipmentCtrlTest, TheOtherHandAdmitsWhatTheFirstHandsTypeAllows) {
@@ -111,11 +118,8 @@ TEST_F(EquipmentCtrlTest, SwitchingSetsDetachesTheOldWeaponsAndAttachesTheNew) {
 
 TEST_F(EquipmentCtrlTest, AHelmetFollowsItsRequirementsAndStaysInItsSlot) {
     Character* c = Wearer(true);
-    const float strength = c->GetTotalCharAttribute(CharAttributeType(1));
-    AddRecord(Path("HeavyHelm"), "Class = ArmorProtective_Head\nstrengthRequirement = " +
-                                     std::to_string(static_cast<int>(strength) + 5) + "\n");
-    uint32_t helm = Made("HeavyHelm");
-    const uint32_t held = helm;
+    const uint32_t held = HeavyHelm(c);
+    uint32_t helm = held;
     Equipment().PlaceItem_Head(helm, true);
     EXPECT_TRUE(Worn(c).HasItem(held)) << "placing attaches at once; the next refresh decides";
     Equipment().AttributesHaveChanged();
@@ -134,11 +138,8 @@ TEST_F(EquipmentCtrlTest, AHelmetFollowsItsRequirementsAndStaysInItsSlot) {
 
 TEST_F(EquipmentCtrlTest, WithFrameOf100MsTheControllerRefreshesOnUpdatesOneAndFour) {
     Character* c = Wearer(true);
-    const float strength = c->GetTotalCharAttribute(CharAttributeType(1));
-    AddRecord(Path("HeavyHelm"), "Class = ArmorProtective_Head\nstrengthRequirement = " +
-                                     std::to_string(static_cast<int>(strength) + 5) + "\n");
-    uint32_t helm = Made("HeavyHelm");
-    const uint32_t held = helm;
+    const uint32_t held = HeavyHelm(c);
+    uint32_t helm = held;
     Equipment().PlaceItem_Head(helm, true);  // attached although unmet
     std::vector<bool> attached;
     for (int update = 1; update <= 4; ++update) {
