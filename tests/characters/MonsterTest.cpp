@@ -386,8 +386,9 @@ TEST_F(MonsterTest, SpeedCapsPassTheSpeedWhenTheMinimumIsZero) {
     Monster* boss = Objects().CreateObjectFromFile<Monster>("Records/Test/Boss.dbr");
     ASSERT_NE(boss, nullptr);
     // The boss keys are absent from the test record: their minimum is 0.
-    if (gGameEngine->GetDatabase().GetStringForIndex("bossRunSpeedCapMin", 0, "0") == "0")
+    if (gGameEngine->GetDatabase().GetStringForIndex("bossRunSpeedCapMin", 0, "0") == "0") {
         EXPECT_EQ(boss->CapRunSpeed(1.0e6f), 1.0e6f);
+    }
 }
 
 TEST_F(MonsterTest, TheBalanceEventSetsTheLevelOfTheContributions) {

@@ -238,7 +238,9 @@ TEST_F(NpcTest, AnAmbientCharactersStoogeIsNamedExactly) {
         ambient->InitialUpdate();
         Object* controller = Objects().GetObject(ambient->GetControllerId());
         EXPECT_EQ(controller != nullptr, c.controller) << c.why;
-        if (controller) EXPECT_EQ(std::string(controller->GetClassInfo().GetName()), "ControllerStooge");
+        if (controller) {
+            EXPECT_EQ(std::string(controller->GetClassInfo().GetName()), "ControllerStooge");
+        }
         EXPECT_EQ(ambient->GetSkillId1(), 0u) << "no skill1: 0";
         EXPECT_EQ(ambient->GetTeam(), TeamManager::DefaultMonsterTeam());
     }

@@ -447,7 +447,9 @@ TEST_F(ControllerPlayerTest, AMovingEnemyIsAttackedFromFurtherAwayInUseSkill) {
         enemy->SetPathPosition(At(2, 0));
         controller->SetState("Idle", ControllerAIStateData());
         uint32_t target = 0;
-        if (c.fromUseSkill) ASSERT_TRUE(Request(skill, At(2, 0), target, true)) << c.why;
+        if (c.fromUseSkill) {
+            ASSERT_TRUE(Request(skill, At(2, 0), target, true)) << c.why;
+        }
         enemy->SetPathPosition(At(c.x, 0));
         enemy->SetActionState(c.moving ? ActionState_Move : ActionState_Idle);
         target = enemy->GetObjectId();
