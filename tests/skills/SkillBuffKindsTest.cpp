@@ -298,7 +298,9 @@ TEST_F(BuffKinds, APassiveAddsNothingAtLevelZeroOrDisabledAndDualWieldNeedsTwoMe
         manager.handState = c.hands;
         dual->Update(*caster, 1);
         EXPECT_EQ(Strength(*dual), c.counts ? 10.0f : 0.0f) << c.why;
-        if (!c.counts) EXPECT_EQ(dual->GetReason(), Skill::UseQuery_WeaponsUnqualified) << c.why;
+        if (!c.counts) {
+            EXPECT_EQ(dual->GetReason(), Skill::UseQuery_WeaponsUnqualified) << c.why;
+        }
     }
 }
 
