@@ -37,4 +37,11 @@ void GiveSkillBonus(const Skill& skill, Character& character) {
     character.TakeBonus(bonus, false, PlayStatsLifeType::Unknown);
 }
 
+
+int32_t ActiveDurationMs(const Skill& skill) {
+    SkillProfile_Modifiers data;
+    skill.GetSkillModifierData(data);
+    return static_cast<int32_t>(data.activeDuration * 1000.0f);
+}
+
 }  // namespace GAME

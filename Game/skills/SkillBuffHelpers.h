@@ -1,7 +1,9 @@
 #pragma once
 // What buffs, self buffs and passive buffs share: the damage shield (a
 // percent of each hit taken off, then at most a fixed amount absorbed) and
-// the one-time bonus of life and mana.
+// the one-time bonus of life and mana, the active duration.
+#include <cstdint>
+
 namespace GAME {
 
 class Character;
@@ -15,5 +17,8 @@ float ShieldReduce(float damage, float reductionPercent);
 
 // The skill's life and mana bonus and its effect, given to the character.
 void GiveSkillBonus(const Skill& skill, Character& character);
+
+// The skill's active duration at its level, in whole milliseconds.
+int32_t ActiveDurationMs(const Skill& skill);
 
 }  // namespace GAME

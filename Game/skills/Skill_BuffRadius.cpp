@@ -18,12 +18,6 @@ GAME_DEFINE_CLASS(Skill_BuffAttackRadiusToggled, SkillActivated)
 GAME_DEFINE_CLASS(Skill_BuffAttackRadiusDuration, Skill_BuffAttackRadiusToggled)
 
 namespace {
-int32_t ActiveDurationMs(const Skill& skill) {
-    SkillProfile_Modifiers data;
-    skill.GetSkillModifierData(data);
-    return static_cast<int32_t>(data.activeDuration * 1000.0f);
-}
-
 void CollectAround(const Skill& skill, const Character& caster, bool friends, std::vector<uint32_t>& out) {
     out.clear();
     if (!gGameEngine) return;

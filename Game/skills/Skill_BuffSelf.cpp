@@ -21,14 +21,6 @@ GAME_DEFINE_CLASS(Skill_BuffSelfImmobilize, Skill_BuffSelfDuration)
 GAME_DEFINE_CLASS(Skill_BuffSelfInvulnerable, Skill_BuffSelfDuration)
 GAME_DEFINE_CLASS(Skill_BuffSelfShield, Skill_BuffSelfToggled)
 
-namespace {
-int32_t ActiveDurationMs(const Skill& skill) {
-    SkillProfile_Modifiers data;
-    skill.GetSkillModifierData(data);
-    return static_cast<int32_t>(data.activeDuration * 1000.0f);
-}
-}  // namespace
-
 // ---- Toggled ----
 
 Skill_BuffSelfToggled::Skill_BuffSelfToggled() {

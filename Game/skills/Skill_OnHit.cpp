@@ -7,6 +7,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/RandomUniform.h"
+#include "Game/skills/SkillBuffHelpers.h"
 #include "Game/skills/SkillProfile.h"
 #include "Game/skills/SkillServicesBase.h"
 #include "Game/world/RadiusMagic.h"
@@ -29,11 +30,6 @@ bool ChanceFires(const Skill& skill, int32_t cooldownRemaining) {
     return roll <= chance;
 }
 
-int32_t ActiveDurationMs(const Skill& skill) {
-    SkillProfile_Modifiers data;
-    skill.GetSkillModifierData(data);
-    return static_cast<int32_t>(data.activeDuration * 1000.0f);
-}
 }  // namespace
 
 // ---- On-hit self buff ----
