@@ -144,6 +144,10 @@ public:
     // Set by whoever restores the entity from a saved state (loot is not rolled again).
     bool IsRestoredFromSavedState() const { return restoredFromSavedState_; }
     void SetRestoredFromSavedState(bool on) { restoredFromSavedState_ = on; }
+    // Made on every machine under one id by a skill's report, so no machine
+    // sends it to the others; the stand-in keeps the mark.
+    void SetOwnedByClient(bool on) { ownedByClient_ = on; }
+    bool IsOwnedByClient() const { return ownedByClient_; }
     virtual void SaveState(BinaryWriter& writer) { (void)writer; }
     virtual bool RestoreState(BinaryReader& reader) {
         (void)reader;
@@ -212,6 +216,7 @@ private:
     AxisAlignedBox regionBox_;
     bool simulationEnabled_ = false;
     bool restoredFromSavedState_ = false;
+    bool ownedByClient_ = false;
     bool gravityEnabled_ = false;
     Vec3 linearVelocity_;
     Vec3 angularVelocity_;

@@ -1,0 +1,7 @@
+#include "Game/world/ChainLaserBeam.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(ChainLaserBeam, ChaosBeam)
+
+}  // namespace GAME
