@@ -76,6 +76,9 @@ public:
     // stand-in has no camera, so tests say.
     bool InRenderPreLoadFrustum() const { return inRenderPreLoadFrustum_; }
     void SetInRenderPreLoadFrustum(bool inside) { inRenderPreLoadFrustum_ = inside; }
+    // Spawned for a client's pet: the client runs it (the stand-in only keeps it).
+    void SetOwnedByClient(bool on) { ownedByClient_ = on; }
+    bool IsOwnedByClient() const { return ownedByClient_; }
     bool IsInitialUpdateDone() const { return initialUpdateDone_; }
     bool HasDoneInitialUpdate() const { return initialUpdateDone_; }
 
@@ -209,6 +212,7 @@ private:
     std::vector<Entity*>* cell_ = nullptr;
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
+    bool ownedByClient_ = false;
     bool initialUpdateDone_ = false;
     unsigned lastUpdateFrame_ = 0;
     UniqueId uniqueId_;

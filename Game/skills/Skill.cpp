@@ -20,6 +20,7 @@
 #include "Game/items/Weapon.h"
 #include "Game/skills/Skill_Modifier.h"
 #include "Game/skills/SkillProfile.h"
+#include "Game/skills/SkillSecondary.h"
 #include "Game/skills/SkillServicesBase.h"
 #include "Game/world/Projectile.h"
 #include "Game/world/Prop.h"
@@ -540,10 +541,26 @@ void Skill::AddProjectileModifier(ProjectileBase* projectile) const {
             modifier->AddProjectileModifier(projectile);
 }
 
-// The secondary kinds arrive with their own issue; until then no id names one.
-void Skill::PrimaryActivateSecondarySkills(Character&, uint32_t, const std::vector<uint32_t>&, const WorldVec3&) {}
-void Skill::ActivateSecondarySkills(Character&, uint32_t, const std::vector<uint32_t>&, const WorldVec3&) {}
-void Skill::PrimaryStopSecondarySkills(Character&) {}
+// By index: a secondary skill may cascade further, but never edits this list.
+void Skill::PrimaryActivateSecondarySkills(Character& character, uint32_t target, const std::vector<uint32_t>& ids,
+                                           const WorldVec3& point) {
+    for (size_t i = 0; i < secondarySkills_.size(); ++i)
+        if (SkillSecondary* secondary = Objects().GetObject<SkillSecondary>(secondarySkills_[i]))
+            secondary->PrimaryActivateNow(character, target, ids, point);
+}
+
+void Skill::ActivateSecondarySkills(Character& character, uint32_t target, const std::vector<uint32_t>& ids,
+                                    const WorldVec3& point) {
+    for (size_t i = 0; i < secondarySkills_.size(); ++i)
+        if (SkillSecondary* secondary = Objects().GetObject<SkillSecondary>(secondarySkills_[i]))
+            secondary->ActivateNow(character, target, ids, point);
+}
+
+void Skill::PrimaryStopSecondarySkills(Character& character) {
+    for (size_t i = 0; i < secondarySkills_.size(); ++i)
+        if (SkillSecondary* secondary = Objects().GetObject<SkillSecondary>(secondarySkills_[i]))
+            secondary->PrimaryStop(character);
+}
 
 std::u16string Skill::GetBaseNamesText() const {
     std::u16string text;
