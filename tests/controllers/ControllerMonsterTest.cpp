@@ -7,6 +7,7 @@
 #include "Engine/Rand.h"
 #include "Engine/StatisticGraph.h"
 #include "Game/core/MathUtility.h"
+#include "Game/world/FixedItem.h"
 #include "Game/world/Projectile.h"
 #include "tests/controllers/ControllerMonsterTestSupport.h"
 
@@ -338,6 +339,132 @@ TEST_F(ControllerMonsterTest, ALifetimeThatRunsOutExactlyOnAFrameEndsTheMonster)
         c->Update(k.frame);
         EXPECT_EQ(m->GetLifeState() == LifeState_Dying || !m->IsAlive(), k.dies) << k.why;
     }
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+// --- Targeting ---
+
+TEST_F(ControllerMonsterTest, DistressCallsAreAnsweredByTheResponseBehaviour) {
+    Monster* m = MakeMonster(0, 0, "", "characterRacialProfile = Beast;Undead\n");
+    m->SetDistressCallGroup("wolves");
+    ControllerMonster* c = Brain(m);
+    Character* sameGroup = Make(3, 0);
+    sameGroup->SetDistressCallGroup("wolves");
+    Character* sameRace = Make(4, 0, "characterRacialProfile = Undead\n");
+    Character* stranger = Make(5, 0, "characterRacialProfile = Human\n");
+    auto* fixedItem = Objects().CreateObject<FixedItem>("FixedItem");
+    struct Case {
+        const char* behaviour;
+        uint32_t ally;
+        bool cares;
+        const char* why;
+    } cases[] = {
+        {"RespondToSameType", sameGroup->GetObjectId(), true, "the same distress group"},
+        {"RespondToSameType", sameRace->GetObjectId(), false, "another group"},
+        {"RespondToSameGroup", sameRace->GetObjectId(), true, "a race in common"},
+        {"RespondToSameGroup", stranger->GetObjectId(), false, "no race in common"},
+        {"RespondToAll", stranger->GetObjectId(), true, "anyone"},
+        {"RespondToSameType", fixedItem->GetObjectId(), true, "a fixed item always counts"},
+        {"RespondToAll", 987654, false, "nothing at all"},
+    };
+    for (const Case& k : cases) {
+        LoadTable table;
+        table.Parse(std::string("DistressResponseBehavior = ") + k.behaviour + "\n");
+        c->Load(table);
+        EXPECT_EQ(c->ShouldCareAboutDistressCall(k.ally), k.cares) << k.why;
+    }
+}
+
+TEST_F(ControllerMonsterTest, PursuitRangeIsMeasuredFromHomeWithStrictBounds) {
+    Monster* m = MakeMonster(0, 0, "MaxPursuitDistance = 10\nMaxYViewDistance = 2\n");
+    m->SetSpawnPoint(WorldCoords(At(0, 0)));
+    ControllerMonster* c = Started(m);
+    Character* high = Foe(3);
+    high->SetPathPosition(WorldVec3(region, Vec3(3, 2.5f, 0)));
+    struct Case {
+        uint32_t target;
+        bool inRange;
+        const char* why;
+    } cases[] = {
+        {Foe(9.99f)->GetObjectId(), true, "inside the distance"},
+        {Foe(10)->GetObjectId(), false, "the distance itself is out"},
+        {high->GetObjectId(), false, "too far above"},
+        {987654, false, "nobody"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(c->InPursuitRange(k.target), k.inRange) << k.why;
+
+    ControllerMonster& unlimited = Fresh();
+    unlimited.Load(LoadTable());  // no "MaxPursuitDistance": no limit
+    EXPECT_TRUE(unlimited.InPursuitRange(987654)) << "no limit answers at once, even for nobody";
+}
+
+TEST_F(ControllerMonsterTest, AttacksAndTauntsAngerOnlyWithinPursuitRange) {
+    Monster* m = MakeMonster(0, 0, "MaxPursuitDistance = 10\nAttackedAnger = 60\nAllyAttackedAnger = 25\n"
+                                   "SightAngerRate = 0\nInnerSightAngerRate = 0\n");
+    m->SetSpawnPoint(WorldCoords(At(0, 0)));
+    ControllerMonster* c = Started(m);
+    Character* near = Foe(5);
+    Character* far = Foe(15);
+    Character* ally = Friend(2);
+    c->UnderAttack(far->GetObjectId());
+    c->TauntMe(30.0f, far->GetObjectId());
+    EXPECT_TRUE(c->GetAngerManager().GetEntries().empty());
+    c->UnderAttack(near->GetObjectId());
+    EXPECT_FLOAT_EQ(c->GetAngerManager().GetAnger(near->GetObjectId()), 60.0f);
+    AngerManager& anger = c->GetAngerManager();
+    anger.Clear();
+    c->AllyAttacked(ally->GetObjectId(), near->GetObjectId());
+    EXPECT_FLOAT_EQ(anger.GetAnger(near->GetObjectId()), 25.0f);
+}
+
+// Records the closest enemies the search reports.
+class ClosestProbeController : public ControllerMonster {
+    GAME_DECLARE_CLASS()
+public:
+    bool ShouldAlwaysLookForClosestEnemy() const override { return true; }
+    bool ClosestEnemyFoundOverride(uint32_t enemyId, float distance) override {
+        found.emplace_back(enemyId, distance);
+        return true;
+    }
+    std::vector<std::pair<uint32_t, float>> found;
+};
+GAME_DEFINE_CLASS(ClosestProbeController, ControllerMonster)
+
+TEST_F(ControllerMonsterTest, TheEnemySearchRunsAtMostTwoPassesPerUpdate) {
+    Monster* m = MakeMonster(0, 0, "enemyTooClose = 5\n", "", "ClosestProbeController");
+    auto* c = static_cast<ClosestProbeController*>(Started(m));
+    Character* near = Foe(3);
+    Foe(4);
+    Foe(7);  // beyond the enemy-too-close distance
+    c->Update(450);
+    ASSERT_EQ(c->found.size(), 2u) << "two passes, however long the frame";
+    EXPECT_EQ(c->found[0].first, near->GetObjectId());
+    EXPECT_FLOAT_EQ(c->found[0].second, 3.0f);
+    EXPECT_EQ(c->found[1], c->found[0]);
+    EXPECT_EQ(c->GetEnemySearchCountdown(), 200) << "reset after two passes";
+    c->found.clear();
+    c->Update(150);
+    EXPECT_TRUE(c->found.empty());
+    c->Update(51);
+    EXPECT_EQ(c->found.size(), 1u);
+    EXPECT_EQ(c->GetEnemySearchCountdown(), 199);
+}
+
+TEST_F(ControllerMonsterTest, FearTakesHoldOnlyWhenLongerThanTheFearThatRuns) {
+    Monster* m = MakeMonster(0, 0);
+    Character* scarer = Foe(5);
+    ControllerMonster* c = Started(m);
+    c->ScareMe(scarer->GetObjectId(), 1500.0f);
+    EXPECT_TRUE(InState(c, "Scared"));
+    EXPECT_EQ(c->GetScaredTime(), 1500);
+    c->SetState("Idle", ControllerAIStateData());
+    c->ScareMe(scarer->GetObjectId(), 1000.0f);
+    EXPECT_TRUE(InState(c, "Idle")) << "a shorter fear does not take hold";
 }
 
 }  // namespace
