@@ -687,6 +687,12 @@ public:
     int GetDistressCallTime() const { return distressCallTime_; }
     int GetDistressCallsLeft() const { return distressCallsLeft_; }
     bool GetDistressCallWhenDying() const { return distressCallWhenDying_; }
+    // No record key sets the group; the monsters that answer calls by type compare it.
+    const std::string& GetDistressCallGroup() const { return distressCallGroup_; }
+    void SetDistressCallGroup(const std::string& group) { distressCallGroup_ = group; }
+    // Whether the anger graphs of this character's controller are drawn (debug).
+    bool GetShowAngerLevels() const { return showAngerLevels_; }
+    void SetShowAngerLevels(bool on) { showAngerLevels_ = on; }
     bool HasForcedUpdates() const { return forcedUpdates_; }
     // The frame's elapsed time (milliseconds) that companions are updated with.
     int32_t GetFrameElapsedTime() const { return frameElapsed_; }

@@ -69,6 +69,7 @@ public:
         averagePlayerLevel_ = averagePlayerLevel;
     }
     void SetNoBrokenItems() { noBrokenItems_ = true; }
+    bool GetNoBrokenItems() const { return noBrokenItems_; }
 
 protected:
     // Follows item while it names a loot table, at most depth + 1 times.

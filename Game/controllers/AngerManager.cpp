@@ -1,0 +1,121 @@
+#include "Game/controllers/AngerManager.h"
+
+#include "Engine/Engine.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/StatisticGraph.h"
+#include "Engine/World.h"
+#include "Game/characters/Character.h"
+#include "Game/characters/Team.h"
+
+namespace GAME {
+
+namespace {
+constexpr float kMaxEnemyDistance = 50.0f;
+constexpr float kShareTaken = 0.7f;
+constexpr float kNoClosestEnemy = 10000000.0f;
+
+Character* FindCharacter(uint32_t id) { return id ? Singleton<ObjectManager>::Get()->GetObject<Character>(id) : nullptr; }
+}  // namespace
+
+bool AngerManager::ShouldRemoveEnemy(const Character* self, const Character* enemy) const {
+    if (!enemy || !enemy->CausesAnger() || !enemy->IsAlive()) return true;
+    if (!self) return false;
+    if (TeamManager::IsFriend(self->GetTeam(), enemy->GetTeam())) return true;
+    if (!self->IsInWorld() || !enemy->IsInWorld()) return true;
+    return gEngine->GetWorld()->GetDistance(self->GetCoords(), enemy->GetCoords()) > kMaxEnemyDistance;
+}
+
+void AngerManager::AddAnger(uint32_t enemyId, float amount) {
+    Character* enemy = FindCharacter(enemyId);
+    if (ShouldRemoveEnemy(nullptr, enemy)) return;
+    amount *= enemy->GetAngerMultiplier();
+    float& anger = entries_[enemyId];
+    anger += amount;
+    if (anger > GetMaxAnger()) anger = GetMaxAnger();
+    if (entries_.size() < 2) return;
+    const float share = amount / static_cast<float>(entries_.size()) * kShareTaken;
+    for (auto& [id, other] : entries_)
+        if (id != enemyId) other -= share;
+}
+
+void AngerManager::Update(int milliseconds, float forgiveRate, Character* self) {
+    if (mostHatedEnemy_ && ShouldRemoveEnemy(self, FindCharacter(mostHatedEnemy_))) mostHatedEnemy_ = 0;
+    closestEnemy_ = 0;
+    closestDistance_ = kNoClosestEnemy;
+    const float forgiven = static_cast<float>(milliseconds) * 0.001f * forgiveRate;
+    float closestSquared = kNoClosestEnemy;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Character* enemy = FindCharacter(it->first);
+        bool remove = ShouldRemoveEnemy(self, enemy);
+        if (!remove) {
+            it->second -= forgiven;
+            remove = it->second < 0.0f;
+        }
+        if (remove) {
+            if (it->first == currentTarget_) currentTarget_ = 0;
+            it = entries_.erase(it);
+            continue;
+        }
+        if (self) {
+            const float squared = (enemy->GetCoords().GetPosition() - self->GetCoords().GetPosition()).LengthSquared();
+            if (squared < closestSquared) {
+                closestSquared = squared;
+                closestEnemy_ = it->first;
+            }
+        }
+        ++it;
+    }
+    if (closestEnemy_) closestDistance_ = std::sqrt(closestSquared);
+}
+
+Character* AngerManager::GetNewTarget(float tolerance) const {
+    if (mostHatedEnemy_)
+        if (Character* hated = FindCharacter(mostHatedEnemy_)) return hated;
+    uint32_t best = 0;
+    Character* winner = nullptr;
+    float bestValue = 0.0f;
+    for (const auto& [id, anger] : entries_) {
+        Character* enemy = FindCharacter(id);
+        if (!enemy || !enemy->IsAlive()) continue;
+        // The current target counts double, so the monster does not flip between equals.
+        const float value = id == currentTarget_ ? anger * 2.0f : anger;
+        if (value > bestValue) {
+            bestValue = value;
+            best = id;
+            winner = enemy;
+        }
+    }
+    if (!winner || bestValue <= tolerance) return nullptr;
+    currentTarget_ = best;
+    return winner;
+}
+
+void AngerManager::TransferAnger(AngerManager& to) const {
+    to.entries_ = entries_;
+    to.mostHatedEnemy_ = mostHatedEnemy_;
+}
+
+void AngerManager::Clear() {
+    entries_.clear();
+    mostHatedEnemy_ = 0;
+    closestEnemy_ = 0;
+}
+
+float AngerManager::GetAnger(uint32_t enemyId) const {
+    auto it = entries_.find(enemyId);
+    return it == entries_.end() ? 0.0f : it->second;
+}
+
+void AngerManager::ShowAngerLevels() const {
+    AddAngerGraph(mostHatedEnemy_, GetMaxAnger());
+    for (const auto& [id, anger] : entries_) AddAngerGraph(id, anger);
+}
+
+void AngerManager::AddAngerGraph(uint32_t id, float anger) const {
+    Object* object = id ? Singleton<ObjectManager>::Get()->GetObject(id) : nullptr;
+    StatisticGraphs* graphs = StatisticGraphs::Get();
+    if (!object || !graphs) return;
+    graphs->AddStatisticGraph(object->GetObjectName(), anger, Color(anger * 0.01f, 1.0f - anger * 0.01f, 0.0f, 1.0f));
+}
+
+}  // namespace GAME
