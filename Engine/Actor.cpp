@@ -1,9 +1,12 @@
 #include "Engine/Actor.h"
 
+#include "Engine/BinaryReader.h"
+#include "Engine/BinaryWriter.h"
 #include "Engine/Engine.h"
 #include "Engine/GraphicsMesh.h"
 #include "Engine/LoadTable.h"
 #include "Engine/NetPacket.h"
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/PhysicsRagDoll.h"
 
@@ -21,6 +24,50 @@ void Actor::CreatePhysicsObject() {
 void Actor::SetRagDoll(std::unique_ptr<PhysicsRagDoll> ragDoll) {
     rigidBody_ = false;
     ragDoll_ = std::move(ragDoll);
+}
+
+void Actor::SaveState(BinaryWriter& writer) {
+    Entity::SaveState(writer);
+    writer.WriteBool(visible_);
+}
+
+bool Actor::RestoreState(BinaryReader& reader) {
+    // Read whole before anything changes: a damaged state leaves the actor as it was.
+    WorldCoords coords;
+    if (!ReadSavedCoords(reader, coords)) return false;
+    bool visible = true;
+    if (!reader.ReadBool(visible)) {
+        gEngine->Log(1, "Actor::RestoreState: the saved state ends before the visibility");
+        return false;
+    }
+    SetCoords(coords);
+    SetVisibility(visible);
+    return true;
+}
+
+void Actor::WriteReplicationData(NetPacketOutBuffer& buffer) {
+    Entity::WriteReplicationData(buffer);
+    buffer.Add(visible_);
+}
+
+bool Actor::ReadReplicationData(NetPacketInBuffer& buffer) {
+    hasPendingVisible_ = false;
+    if (!Entity::ReadReplicationData(buffer)) return false;
+    bool visible = true;
+    if (!buffer.Remove(visible)) {
+        DropPendingCoords();
+        return false;
+    }
+    pendingVisible_ = visible;
+    hasPendingVisible_ = true;
+    return true;
+}
+
+void Actor::ApplyReplicationData() {
+    Entity::ApplyReplicationData();
+    if (!hasPendingVisible_) return;
+    hasPendingVisible_ = false;
+    SetVisibility(pendingVisible_);
 }
 
 void Actor::Load(const LoadTable& table) {

@@ -54,6 +54,14 @@ public:
     int ExecuteCommands();
     size_t GetNumQueuedCommands() const { return commands_.size(); }
 
+    // The engine's part of a saved state and of a replica: the entity's
+    // coordinates, then the visibility (four bytes saved, one replicated).
+    void SaveState(BinaryWriter& writer) override;
+    bool RestoreState(BinaryReader& reader) override;
+    void WriteReplicationData(NetPacketOutBuffer& buffer) override;
+    bool ReadReplicationData(NetPacketInBuffer& buffer) override;
+    void ApplyReplicationData() override;
+
     bool IsVisible() const { return visible_; }
     virtual void SetVisibility(bool visible) { visible_ = visible; }
     float GetScale() const { return scale_; }
@@ -67,6 +75,9 @@ public:
     // The outline drawn round the actor when the cursor is over it.
     const Color& GetOutlineColor() const { return outline_; }
     void SetOutlineColor(const Color& color) { outline_ = color; }
+    // Whether the cursor outlines the actor at all (a dying creature is no longer picked out).
+    bool IsOutlineEnabled() const { return outlineEnabled_; }
+    void SetOutlineEnabled(bool on) { outlineEnabled_ = on; }
 
     // Animation: what each channel plays, how fast, and the pose it is set to.
     struct AnimationPlay {
@@ -196,9 +207,12 @@ private:
     std::vector<std::string> looks_;
     std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
     bool visible_ = true;
+    bool pendingVisible_ = true;
+    bool hasPendingVisible_ = false;
     float scale_ = 1.0f;
     Color tint_{1, 1, 1, 1};
     Color outline_{0, 0, 0, 0};
+    bool outlineEnabled_ = true;
     float baseScale_ = 1.0f;
     GraphicsMeshInstance mesh_;
     std::u16string description_;

@@ -1,13 +1,17 @@
 #include "Engine/Entity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Engine/AttachPointOffsets.h"
+#include "Engine/BinaryReader.h"
+#include "Engine/BinaryWriter.h"
 #include "Engine/Engine.h"
 #include "Engine/NetPacket.h"
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/World.h"
 
 namespace GAME {
@@ -33,6 +37,78 @@ Entity::~Entity() {
 }
 
 std::unique_ptr<NetPacket> Entity::CreateSpawnNetPacket() const { return nullptr; }
+
+namespace {
+bool IsFinite(const Coords& c) {
+    for (const Vec3* v : {&c.xAxis, &c.yAxis, &c.zAxis, &c.origin})
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z)) return false;
+    return true;
+}
+
+bool ReadReplicaCoords(NetPacketInBuffer& buffer, WorldCoords& coords) {
+    WorldCoords read;
+    if (!buffer.Remove(read)) return false;
+    if (!IsFinite(read.GetRegionCoords())) {
+        gEngine->Log(1, "Entity::ReadReplicationData: the coordinates are not numbers");
+        return false;
+    }
+    coords = read;
+    return true;
+}
+}  // namespace
+
+void Entity::SaveState(BinaryWriter& writer) {
+    const Region* region = coords_.GetRegion();
+    writer.WriteUInt32(region ? region->GetId() : 0);
+    const Coords& c = coords_.GetRegionCoords();
+    for (const Vec3* v : {&c.xAxis, &c.yAxis, &c.zAxis, &c.origin}) {
+        writer.WriteFloat(v->x);
+        writer.WriteFloat(v->y);
+        writer.WriteFloat(v->z);
+    }
+}
+
+bool Entity::ReadSavedCoords(BinaryReader& reader, WorldCoords& coords) {
+    uint32_t regionId = 0;
+    Coords c;
+    bool ok = reader.ReadUInt32(regionId);
+    for (Vec3* v : {&c.xAxis, &c.yAxis, &c.zAxis, &c.origin})
+        ok = ok && reader.ReadFloat(v->x) && reader.ReadFloat(v->y) && reader.ReadFloat(v->z);
+    if (!ok) {
+        gEngine->Log(1, "Entity::RestoreState: the saved coordinates end early");
+        return false;
+    }
+    if (!IsFinite(c)) {
+        gEngine->Log(1, "Entity::RestoreState: the saved coordinates are not numbers");
+        return false;
+    }
+    Region* region = regionId ? gEngine->GetWorld()->GetRegion(regionId) : nullptr;
+    if (regionId && !region) gEngine->Log(1, "Entity::RestoreState: unknown region %u", regionId);
+    coords = WorldCoords(region, c);
+    return true;
+}
+
+bool Entity::RestoreState(BinaryReader& reader) {
+    WorldCoords coords;
+    if (!ReadSavedCoords(reader, coords)) return false;
+    SetCoords(coords);
+    return true;
+}
+
+void Entity::WriteReplicationData(NetPacketOutBuffer& buffer) { buffer.Add(coords_); }
+
+bool Entity::ReadReplicationData(NetPacketInBuffer& buffer) {
+    hasPendingCoords_ = false;
+    if (!ReadReplicaCoords(buffer, pendingCoords_)) return false;
+    hasPendingCoords_ = true;
+    return true;
+}
+
+void Entity::ApplyReplicationData() {
+    if (!hasPendingCoords_) return;
+    hasPendingCoords_ = false;
+    SetCoords(pendingCoords_);
+}
 
 void Entity::SetCoords(const WorldCoords& coords) {
     if (world_)
@@ -68,6 +144,17 @@ Name Entity::GetChildAttachPoint(const Entity* child) const {
     for (const Attachment& a : attachments_)
         if (a.child == child) return a.point;
     return Name();
+}
+
+Coords Entity::GetChildOffset(const Entity* child) const {
+    for (const Attachment& a : attachments_)
+        if (a.child == child) return a.offset;
+    return Coords();
+}
+
+void Entity::SetChildOffset(const Entity* child, const Coords& offset) {
+    for (Attachment& a : attachments_)
+        if (a.child == child) a.offset = offset;
 }
 
 WorldCoords Entity::GetAttachedCoords(const Name& attachPoint) const {

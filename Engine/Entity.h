@@ -103,6 +103,10 @@ public:
     const std::vector<Entity*>& GetAttachedChildren() const { return children_; }
     // The attach point a child hangs at (empty for none or for no child of this entity).
     Name GetChildAttachPoint(const Entity* child) const;
+    // The offset a child hangs at (the identity for no child of this entity);
+    // setting it moves an attached child only.
+    Coords GetChildOffset(const Entity* child) const;
+    void SetChildOffset(const Entity* child, const Coords& offset);
     // The entity's frame moved to an attach point (the stand-in places every point at the origin).
     WorldCoords GetAttachedCoords(const Name& attachPoint) const;
 
@@ -139,8 +143,10 @@ public:
     // Whether the entity shows on the minimap (its markers come from AppendDetailMapData).
     virtual bool IncludeInMinimap() const { return false; }
 
-    // Saved state: what the entity adds after the engine's part. A restore
-    // returns false when the bytes do not hold a whole state.
+    // Saved state: the engine's part is the coordinates (region id, 0 for
+    // none, then the three axes and the origin in the region); what an entity
+    // adds follows it. A restore returns false and changes nothing when the
+    // bytes do not hold a whole state.
     virtual bool ShouldSaveState() const { return false; }
     // A restore fills the object already placed from the level rather than a new one.
     virtual bool UseExistingObjectForRestore() const { return false; }
@@ -151,19 +157,14 @@ public:
     // sends it to the others; the stand-in keeps the mark.
     void SetOwnedByClient(bool on) { ownedByClient_ = on; }
     bool IsOwnedByClient() const { return ownedByClient_; }
-    virtual void SaveState(BinaryWriter& writer) { (void)writer; }
-    virtual bool RestoreState(BinaryReader& reader) {
-        (void)reader;
-        return true;
-    }
+    virtual void SaveState(BinaryWriter& writer);
+    virtual bool RestoreState(BinaryReader& reader);
     // Replication: written by the owning machine, read on the others (false
-    // for a damaged packet), then applied once the packet is whole.
-    virtual void WriteReplicationData(NetPacketOutBuffer& buffer) { (void)buffer; }
-    virtual bool ReadReplicationData(NetPacketInBuffer& buffer) {
-        (void)buffer;
-        return true;
-    }
-    virtual void ApplyReplicationData() {}
+    // for a damaged packet), then applied once the packet is whole. The
+    // engine's part is the coordinates in their packet form.
+    virtual void WriteReplicationData(NetPacketOutBuffer& buffer);
+    virtual bool ReadReplicationData(NetPacketInBuffer& buffer);
+    virtual void ApplyReplicationData();
 
     // The physics simulation of the body: whether it runs, and what the game
     // told it. The stand-in simulates nothing and keeps the values.
@@ -194,6 +195,14 @@ public:
     virtual bool IsStatic() const { return false; }
     // The world's frame count when it last updated the entity (0: never).
     unsigned GetLastUpdateFrame() const { return lastUpdateFrame_; }
+
+protected:
+    // The coordinates of a saved state; false (logged) for bytes that end
+    // early or hold a value that is not a number. A region id the world does
+    // not know gives no region.
+    static bool ReadSavedCoords(BinaryReader& reader, WorldCoords& coords);
+    // A replica found damaged after the coordinates: nothing of it is applied.
+    void DropPendingCoords() { hasPendingCoords_ = false; }
 
 private:
     friend class World;
@@ -228,6 +237,9 @@ private:
     Entity* attachParent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<Attachment> attachments_;
+    // Coordinates read from a replica, applied by ApplyReplicationData.
+    WorldCoords pendingCoords_;
+    bool hasPendingCoords_ = false;
 };
 
 }  // namespace GAME

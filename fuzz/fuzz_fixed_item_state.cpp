@@ -1,5 +1,6 @@
 // A fixed item's and a map marker's saved state and a teleport's replication,
-// read from the same payload. A read that fails changes nothing; one that
+// read from the same payload. A read that fails changes none of the item's own
+// fields (the engine's part before them may have been read); one that
 // succeeds writes back into bytes that read the same again.
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +25,23 @@ std::vector<uint8_t> Saved(T& item) {
     return writer.GetBytes();
 }
 
+// The item's own fields, after the engine's part (region id, axes, origin,
+// visibility: 56 bytes), which a restore refused in the item's part has
+// already read.
+template <class T>
+std::vector<uint8_t> Own(T& item) {
+    const std::vector<uint8_t> saved = Saved(item);
+    constexpr size_t kEngineState = 56;
+    FUZZ_CHECK(saved.size() >= kEngineState);
+    return std::vector<uint8_t>(saved.begin() + kEngineState, saved.end());
+}
+
 void SavedState(const std::vector<uint8_t>& bytes) {
     FixedItem item;
-    const std::vector<uint8_t> before = Saved(item);
+    const std::vector<uint8_t> before = Own(item);
     BinaryReader reader(bytes);
     if (!item.RestoreState(reader)) {
-        FUZZ_CHECK(Saved(item) == before && !item.IsLocked());
+        FUZZ_CHECK(Own(item) == before && !item.IsLocked());
         return;
     }
     const std::vector<uint8_t> written = Saved(item);
@@ -40,10 +52,10 @@ void SavedState(const std::vector<uint8_t>& bytes) {
 
 void StrategicState(const std::vector<uint8_t>& bytes) {
     StrategicMovementMarker marker;
-    const std::vector<uint8_t> before = Saved(marker);
+    const std::vector<uint8_t> before = Own(marker);
     BinaryReader reader(bytes);
     if (!marker.RestoreState(reader)) {
-        FUZZ_CHECK(Saved(marker) == before);
+        FUZZ_CHECK(Own(marker) == before);
         return;
     }
     const std::vector<uint8_t> written = Saved(marker);

@@ -34,14 +34,21 @@ std::vector<std::string> Names(const ProxyAmbush& ambush) {
     return names;
 }
 
+// The engine's part that opens an actor's saved state: region id, three axes
+// and origin (52 bytes), then the visibility (4).
+constexpr size_t kEngineState = 56;
+
 void PlainProxy(const std::vector<uint8_t>& bytes) {
     Proxy proxy;
     BinaryReader reader(bytes);
-    bool restored = proxy.RestoreState(reader);
-    FUZZ_CHECK(restored == (bytes.size() >= 4));
-    if (!restored) return;
-    const bool set = (bytes[0] | bytes[1] | bytes[2] | bytes[3]) != 0;
-    FUZZ_CHECK(Saved(proxy).size() == 4 && proxy.IsDisabled() == set);
+    if (!proxy.RestoreState(reader)) {
+        FUZZ_CHECK(!proxy.IsDisabled());
+        return;
+    }
+    FUZZ_CHECK(bytes.size() >= kEngineState + 4);
+    const uint8_t* word = bytes.data() + kEngineState;
+    const bool set = (word[0] | word[1] | word[2] | word[3]) != 0;
+    FUZZ_CHECK(Saved(proxy).size() == kEngineState + 4 && proxy.IsDisabled() == set);
 }
 
 void Ambush(const std::vector<uint8_t>& bytes) {

@@ -335,6 +335,8 @@ void Monster::SelectAlternativeMeshAndTextures() {
 
 void Monster::UpdateSelf(int milliseconds) {
     Character::UpdateSelf(milliseconds);
+    // A monster made without a place to return to takes the place it stands.
+    if (!GetSpawnPoint().GetRegion()) SetSpawnPoint(GetCoords());
     if (!IsAlive()) return;
     if (aliveSoundPlaying_) {
         SoundPak* pak = Pak(aliveSound_);
@@ -592,6 +594,7 @@ void Monster::StopDamageEffect(CombatAttributeType type) {
 
 void Monster::CharacterIsDying() {
     Character::CharacterIsDying();
+    SetOutlineEnabled(false);
     if (gGameEngine) gGameEngine->UnregisterLocalPet(GetObjectId());
     const std::vector<EquipManagerContainer> attached = GetAttachedItems();
     auto drop = [&](EquipLocations location, bool detachFirst) {
@@ -703,8 +706,8 @@ bool Monster::RestoreState(BinaryReader& reader) {
 
 // --- Replication ---
 
+// The monster's replica carries its visibility in its flags and no engine part.
 void Monster::WriteReplicationData(NetPacketOutBuffer& out) {
-    Actor::WriteReplicationData(out);
     const LootStruct& loot = GetLootStruct();
     bool consecutive = true;
     for (uint32_t i = 1; i < 9; ++i) consecutive = consecutive && loot.itemIds[i] == loot.itemIds[0] + i;
@@ -757,7 +760,6 @@ void Monster::WriteReplicationData(NetPacketOutBuffer& out) {
 
 bool Monster::ReadReplicationData(NetPacketInBuffer& in) {
     pending_.reset();
-    if (!Actor::ReadReplicationData(in)) return false;
     auto r = std::make_unique<MonsterReplicationData>();
     uint8_t flags = 0;
     bool ok = in.Remove8Bit(flags);
@@ -798,7 +800,6 @@ void Monster::ApplyReplicationData() {
         gEngine->Log(1, "Monster::ApplyReplicationData: Attempt to Apply NULL replication data.");
         return;
     }
-    Actor::ApplyReplicationData();
     const std::unique_ptr<MonsterReplicationData> r = std::move(pending_);
     CharacterBioReplicaInfo bio;
     bio.life = WholeFromPeer(r->currentLife);

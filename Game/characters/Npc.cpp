@@ -1,12 +1,15 @@
 #include "Game/characters/Npc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "Engine/BinaryReader.h"
 #include "Engine/EffectEntity.h"
 #include "Engine/Engine.h"
 #include "Engine/EventManager.h"
+#include "Engine/GraphicsAnim.h"
+#include "Engine/GraphicsEngine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/MinimapGameNugget.h"
 #include "Engine/NetPacketBuffer.h"
@@ -22,6 +25,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameUIInterface.h"
 #include "Game/core/MathUtility.h"
+#include "Game/core/Utility.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
 #include "Game/quests/Dialog.h"
@@ -43,6 +47,9 @@ const char* const kQuestion03 = "Records/Effects/ObjectEffects/Question03.dbr";
 const char* const kHerdAnimalController = "Records/Controllers/Npc/NpcHerdAnimalController.dbr";
 const char* const kHerderController = "Records/Controllers/Npc/NpcHerderController.dbr";
 
+
+// A quest action id that names no action.
+constexpr uint32_t kNoAction = 0xFFFFFFFFu;
 
 Player* LocalPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
 
@@ -90,6 +97,7 @@ Npc::~Npc() {
     for (Speakable* pak : paksInPlay_) delete pak;
     for (Speakable* pak : dialogStack_) delete pak;
     delete merchantPak_;
+    if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) graphics->UnloadAnimation(alertAnim_);
 }
 
 // --- Loading ---
@@ -100,6 +108,7 @@ void Npc::Load(const LoadTable& record) {
     messageScrollRate_ = record.GetFloat("messageScrollRate", 1.0f);
     messageDialogTag_ = record.GetString("messageDialogTag", "");
     aiType_ = record.GetString("AIType", "");
+    alertAnim_ = LoadAnimation(record.GetString("alertAnim", GraphicsAnim::GetDefaultName()));
     alertAnimSpeed_ = record.GetFloat("alertAnimSpeed", 1.0f);
     availableForConversations_ = record.GetBool("isAvailableForConversations", true);
     includeInMap_ = record.GetBool("IncludeInMap", false);
@@ -165,19 +174,57 @@ void Npc::JoinHerd() {
 }
 
 void Npc::RestoreInteractState() {
-    // Seam: the local player's memory of the quest actions per NPC (its dialog
-    // and illumination lists) comes with the player's lists; a boat master
-    // wears its anchor again meanwhile.
-    if (IsBoatMaster()) AttachPunctuation(kBoatMasterEffect);
+    QuestRepository* quests = QuestRepository::Get();
+    if (const NpcIlluminationData* entry = GetPlayerNpcIllumination();
+        quests && entry && entry->actionId != kNoAction) {
+        if (auto* action = dynamic_cast<Action_IlluminateNpc*>(quests->FindActionById(entry->actionId))) {
+            // The action run again on this NPC, as its firing does.
+            SetDialogType(action->GetType());
+            Dialog_Illuminate(action);
+            illuminateAction_ = action;
+        }
+    }
+    if (const NpcDialogData* entry = GetPlayerNpcDialog(); quests && entry && entry->actionId != kNoAction) {
+        if (auto* action = dynamic_cast<Action_UpdateNPCDialog*>(quests->FindActionById(entry->actionId))) {
+            Dialog_ReplaceStatic(action->GetDialogFile(), action, action->GetNoPrimaryDialog());
+            dialogAction_ = action;
+        }
+    }
+    if (IsBoatMaster()) SetBoatMasterPunctuation();
 }
 
 // --- Frame ---
+
+namespace {
+// Turns the marker over the NPC's head about the up axis towards the camera,
+// keeping its height above the head.
+void TurnMarkerToCamera(Npc& npc) {
+    Entity* marker = Objects().GetObject<Entity>(npc.GetMarkerId());
+    if (!marker || !gGameEngine) return;
+    const WorldCoords& camera = gGameEngine->GetCamera().GetCoords();
+    if (!camera.GetRegion()) return;
+    Vec3 facing = npc.GetCoords().GetZAxis();
+    Vec3 toCamera = camera.GetPosition() - npc.GetPosition();
+    facing.y = 0.0f;
+    toCamera.y = 0.0f;
+    // Straight above or below, or an NPC lying flat: no horizontal direction to turn by.
+    if (facing.LengthSquared() <= 0.0f || toCamera.LengthSquared() <= 0.0f) return;
+    facing = facing.Unit();
+    toCamera = toCamera.Unit();
+    float angle = std::acos(std::clamp(Dot(facing, toCamera), -1.0f, 1.0f));
+    if (CrossProduct(facing, toCamera).y < 0.0f) angle = -angle;
+    Coords offset = Coords::RotationAxis(Vec3(0.0f, 1.0f, 0.0f), angle);
+    offset.origin = Vec3(0.0f, 3.0f, 0.0f);
+    npc.SetChildOffset(marker, offset);
+}
+}  // namespace
 
 void Npc::UpdateSelf(int milliseconds) {
     Character::UpdateSelf(milliseconds);
     Update_Dialog(milliseconds);
     if (conversationCooldown_ > 0) conversationCooldown_ -= milliseconds;
     if (ignoreAttractionTimer_ > 0) ignoreAttractionTimer_ -= milliseconds;
+    TurnMarkerToCamera(*this);
 }
 
 void Npc::Update_Dialog(int milliseconds) {
@@ -338,20 +385,56 @@ void Npc::Dialog_TriggerAlert(uint32_t id) {
 
 // --- Boat masters ---
 
-void Npc::SetBoatMaster(bool on, const std::string& tag, int x, int y, int z) {
-    if (!LocalPlayer()) return;
-    boatMaster_ = on;
-    // Seam: the player keeps its boat masters (Player::AddBoatMaster) once
-    // the player's data holds them; until then the NPC keeps its offer.
-    boatTag_ = tag;
-    boatTarget_ = IntVec3(x, y, z);
-    AttachPunctuation(kBoatMasterEffect);
+void Npc::SetBoatMaster(bool, const std::string& tag, int x, int y, int z) {
+    Player* player = LocalPlayer();
+    if (!player) return;
+    player->AddBoatMaster({GetObjectName(), tag, x, y, z});
+    SetBoatMasterPunctuation();
+}
+
+void Npc::SetBoatMasterPunctuation() { AttachPunctuation(kBoatMasterEffect); }
+
+const BoatMasterData* Npc::GetBoatMaster() const {
+    Player* player = LocalPlayer();
+    return player ? player->GetBoatMaster(MakeFileNameKey(GetObjectName())) : nullptr;
+}
+
+std::string Npc::GetBoatMasterTag() const {
+    const BoatMasterData* data = GetBoatMaster();
+    return data ? data->destinationTag : std::string();
+}
+
+IntVec3 Npc::GetBoatMasterTarget() const {
+    const BoatMasterData* data = GetBoatMaster();
+    return data ? IntVec3(data->x, data->y, data->z) : IntVec3();
+}
+
+// --- The local player's memory of the quest actions ---
+
+void Npc::SetPlayerNpcDialog(const Action_UpdateNPCDialog* action) {
+    if (Player* player = LocalPlayer()) player->AddNpcDialog({GetObjectName(), action ? action->GetId() : kNoAction});
+}
+
+void Npc::SetPlayerNpcIllumination(const Action_IlluminateNpc* action) {
+    if (Player* player = LocalPlayer())
+        player->AddNpcIllumination({GetObjectName(), action ? action->GetId() : kNoAction});
+}
+
+const NpcDialogData* Npc::GetPlayerNpcDialog() const {
+    Player* player = LocalPlayer();
+    return player ? player->GetNpcDialog(GetObjectName()) : nullptr;
+}
+
+const NpcIlluminationData* Npc::GetPlayerNpcIllumination() const {
+    Player* player = LocalPlayer();
+    return player ? player->GetNpcIllumination(GetObjectName()) : nullptr;
 }
 
 // --- Dialogs, markers and illumination ---
 
 void Npc::Dialog_ReplaceStatic(const std::string& dialogFile, Action_UpdateNPCDialog* action, bool markPlayed) {
-    if (boatMaster_) return;
+    if (IsBoatMaster()) return;
+    SetPlayerNpcDialog(action);
     NpcDialogPak* pak = dialogFile.empty() ? nullptr : NpcDialogPak::Spawn(dialogFile);
     interactState_ = true;
     DestroyDialogPak();
@@ -388,6 +471,7 @@ void Npc::Dialog_Deluminate() {
 
 void Npc::Dialog_Illuminate(Action_IlluminateNpc* action) {
     if (!action) return;
+    SetPlayerNpcIllumination(action);
     if (action->IsDeluminate()) {
         Dialog_Deluminate();
         return;

@@ -9,8 +9,12 @@
 namespace GAME {
 
 class Action_IlluminateNpc;
+class GraphicsAnim;
 class Action_UpdateNPCDialog;
 class NpcDialogPak;
+struct BoatMasterData;
+struct NpcDialogData;
+struct NpcIlluminationData;
 class Speakable;
 
 class Npc : public Character {
@@ -100,6 +104,16 @@ public:
     const std::string& GetHerderFor() const { return herderFor_; }
     bool IncludeInMap() const;
     bool IsAlertSet() const { return alert_; }
+    int GetAlertTimer() const { return alertTimer_; }
+    // The animation played when alerted ("alertAnim") and its speed.
+    virtual const GraphicsAnim* GetAlertAnim() const { return alertAnim_; }
+    virtual float GetAlertAnimSpeed() const { return alertAnimSpeed_; }
+    virtual void PlayAlertSound() {}
+    virtual void SetChatEnable(bool on) { chatEnable_ = on; }
+    virtual bool GetChatEnable() const { return chatEnable_; }
+    virtual Character* GetChatTarget() const { return nullptr; }
+    virtual void UpdateSocialTargetList() {}
+    virtual bool DoSuppressQuestion() const { return true; }
 
     // A chat with the character ended; conversations fill it.
     virtual void OnConversationEnd(uint32_t characterId);
@@ -112,9 +126,20 @@ public:
     // Makes the character a boat master of the local player, carrying the
     // player to the place given (nothing without a local player).
     void SetBoatMaster(bool on, const std::string& tag, int x, int y, int z);
-    bool IsBoatMaster() const { return boatMaster_; }
-    const std::string& GetBoatMasterTag() const { return boatTag_; }
-    const IntVec3& GetBoatMasterTarget() const { return boatTarget_; }
+    // The local player's record of this NPC as a boat master (null: none).
+    const BoatMasterData* GetBoatMaster() const;
+    bool IsBoatMaster() const { return GetBoatMaster() != nullptr; }
+    std::string GetBoatMasterTag() const;
+    IntVec3 GetBoatMasterTarget() const;
+    // Shows the anchor a boat master wears.
+    void SetBoatMasterPunctuation();
+    // The quest actions the local player remembers for this NPC (null: none).
+    void SetPlayerNpcDialog(const Action_UpdateNPCDialog* action);
+    void SetPlayerNpcIllumination(const Action_IlluminateNpc* action);
+    bool IsPlayerNpcDialog() const { return GetPlayerNpcDialog() != nullptr; }
+    const NpcDialogData* GetPlayerNpcDialog() const;
+    bool IsPlayerNpcIllumination() const { return GetPlayerNpcIllumination() != nullptr; }
+    const NpcIlluminationData* GetPlayerNpcIllumination() const;
     // Installs the pack of the record (none for an empty name) in place of
     // the old one; a boat master keeps its lines.
     virtual void Dialog_ReplaceStatic(const std::string& dialogFile, Action_UpdateNPCDialog* action,
@@ -154,6 +179,7 @@ private:
     float messageScrollRate_ = 1.0f;
     bool interactState_ = false;
     std::string messageFileName_, messageDialogTag_, aiType_;
+    const GraphicsAnim* alertAnim_ = nullptr;
     float alertAnimSpeed_ = 1.0f;
     bool includeInMap_ = false;
     bool chatEnable_ = true;
@@ -179,11 +205,8 @@ private:
     const Action_UpdateNPCDialog* dialogAction_ = nullptr;
     const Action_IlluminateNpc* illuminateAction_ = nullptr;
     std::string markerEffect_;
-    std::string boatTag_;
-    IntVec3 boatTarget_;
     int dialogType_ = 4;
     int illumination_ = 0;
-    bool boatMaster_ = false;
 };
 
 }  // namespace GAME

@@ -25,6 +25,23 @@ struct GameEvent_CreatureDeath;
 struct GameEvent_QuestComplete;
 struct GameEvent_QuestUpdate;
 
+// What quests tell the player of one NPC, kept by the NPC's object name.
+// A boat master's offer: the place it carries the player to.
+struct BoatMasterData {
+    std::string npcName;
+    std::string destinationTag;
+    int x = 0, y = 0, z = 0;
+};
+// The quest action that last changed an NPC's lines or highlight (all ones: none).
+struct NpcDialogData {
+    std::string npcName;
+    uint32_t actionId = 0xFFFFFFFFu;
+};
+struct NpcIlluminationData {
+    std::string npcName;
+    uint32_t actionId = 0xFFFFFFFFu;
+};
+
 class Player : public Character {
     GAME_DECLARE_CLASS()
 public:
@@ -215,6 +232,20 @@ public:
     virtual void ContactWithObject(uint32_t objectId);
     void ClearTarget();
 
+    // --- What quests told the player of NPCs (names compare as record-name keys) ---
+    // A later entry for the same NPC replaces the earlier.
+    void AddBoatMaster(const BoatMasterData& data);
+    bool IsBoatMaster(const std::string& npcName) const { return GetBoatMaster(npcName) != nullptr; }
+    const BoatMasterData* GetBoatMaster(const std::string& npcName) const;
+    void AddNpcDialog(const NpcDialogData& data);
+    bool IsNpcDialog(const std::string& npcName) const { return GetNpcDialog(npcName) != nullptr; }
+    const NpcDialogData* GetNpcDialog(const std::string& npcName) const;
+    void RemoveNpcDialog(const std::string& npcName);
+    void AddNpcIllumination(const NpcIlluminationData& data);
+    bool IsNpcIllumination(const std::string& npcName) const { return GetNpcIllumination(npcName) != nullptr; }
+    const NpcIlluminationData* GetNpcIllumination(const std::string& npcName) const;
+    void RemoveNpcIllumination(const std::string& npcName);
+
     // --- Boss music ---
     // A boss near the player asks for its music this frame.
     void RegisterMonsterMusic(uint32_t bossId, const std::string& music);
@@ -319,6 +350,9 @@ private:
     bool hasBeenInGame_ = false;
     UniqueId uniqueSaveId_;
     std::vector<uint32_t> adoptedPets_;
+    std::vector<BoatMasterData> boatMasters_;
+    std::vector<NpcDialogData> npcDialogs_;
+    std::vector<NpcIlluminationData> npcIlluminations_;
     float maxMoveToRatio_ = 0;
     std::unique_ptr<Replica> pendingReplica_;
     std::string bossMusic_;

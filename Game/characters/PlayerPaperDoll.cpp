@@ -14,6 +14,8 @@
 #include "Game/characters/CharacterActions.h"
 #include "Game/characters/Player.h"
 #include "Game/characters/PlayerReplica.h"
+#include "Game/controllers/ControllerCharacter.h"
+#include "Game/items/EquipmentCtrl.h"
 #include "Game/items/Item.h"
 
 namespace GAME {
@@ -78,19 +80,25 @@ void Player::CreatePaperDoll() {
     Player* doll = CreateCopy();
     if (!doll) return;
     paperDollId_ = doll->GetObjectId();
-    // The replica rebuilt each worn item on the doll: pair them by place and
-    // description, which also tells two rings on the fingers apart.
+    // The replica rebuilt each worn item on the doll: each item of the
+    // equipment control's ten places is paired with the doll's item of its
+    // description, each doll item once (two equal rings get one copy each).
     std::vector<EquipManagerContainer> unpaired = doll->GetAttachedItems();
-    for (const EquipManagerContainer& worn : GetAttachedItems()) {
-        const Item* item = Objects().GetObject<Item>(worn.itemId);
-        if (!item) continue;
-        auto same = std::find_if(unpaired.begin(), unpaired.end(), [&](const EquipManagerContainer& other) {
-            const Item* copy = Objects().GetObject<Item>(other.itemId);
-            return other.location == worn.location && copy && copy->GetItemReplicaInfo() == item->GetItemReplicaInfo();
-        });
-        if (same == unpaired.end()) continue;
-        paperDollItems_.emplace_back(worn.itemId, same->itemId);
-        unpaired.erase(same);
+    if (const auto* controller = Objects().GetObject<ControllerCharacter>(GetControllerId())) {
+        const EquipmentCtrl& equipment = controller->GetEquipmentCtrl();
+        for (int location = EquipmentCtrlLocation_None; location <= EquipmentCtrlLocation_HandLeft; ++location) {
+            const uint32_t wornId = equipment.GetItem(static_cast<EquipmentCtrlLocation>(location));
+            // (A two-handed weapon may stand in both hands: it is paired once.)
+            const Item* item = wornId && !GetPaperDollItem(wornId) ? Objects().GetObject<Item>(wornId) : nullptr;
+            if (!item) continue;
+            auto same = std::find_if(unpaired.begin(), unpaired.end(), [&](const EquipManagerContainer& other) {
+                const Item* copy = Objects().GetObject<Item>(other.itemId);
+                return copy && copy->GetItemReplicaInfo() == item->GetItemReplicaInfo();
+            });
+            if (same == unpaired.end()) continue;
+            paperDollItems_.emplace_back(wornId, same->itemId);
+            unpaired.erase(same);
+        }
     }
     paperDollRegion_->AddEntity(doll, Coords());
     if (CharacterActionHandler* actions = doll->GetActionHandler())

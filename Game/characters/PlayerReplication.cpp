@@ -143,6 +143,11 @@ bool Player::ReadReplicationData(NetPacketInBuffer& in) {
         uint32_t location = 0;
         std::string record;
         if (!in.Remove32Bit(location) || !in.Remove(record)) return false;
+        // A place no body has (the equip manager would be asked to wear the item nowhere).
+        if (location > static_cast<uint32_t>(EquipLocations::Forearm)) {
+            gEngine->Log(1, "Player::ReadReplicationData: an item at unknown location %u", location);
+            return false;
+        }
         // The record travels beside the description, which does not carry it.
         entry.item.baseName = record;
         if (!entry.item.ReadReplicationData(in)) return false;

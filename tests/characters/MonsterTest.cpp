@@ -21,6 +21,7 @@
 #include "Game/quests/GameEvents.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingControllers.h"
+#include "tests/support/SavedActorState.h"
 
 namespace GAME::test {
 namespace {
@@ -63,6 +64,11 @@ protected:
                "skillName3 = Records/Test/Skills/Howl.dbr\nskillLevel3 = 1\n"
                "skillName4 = Records/Test/Skills/Heal.dbr\nskillLevel4 = 1\n"
                "skillName5 = Records/Test/Skills/Roar.dbr\nskillLevel5 = 1\n";
+    }
+    // A saved state opens with the engine's part.
+    static void ActorPart(BinaryWriter& w) {
+        const std::vector<uint8_t> bytes = DefaultActorState();
+        w.WriteBytes(bytes.data(), bytes.size());
     }
     std::string Id(const Monster* m, const char* skill) const {
         return std::to_string(m->GetSkillManager().FindSkillId(std::string("Records/Test/Skills/") + skill + ".dbr"));
@@ -139,6 +145,7 @@ TEST_F(MonsterTest, SavedStateMatchesTheGoldenBytes) {
     {
         // The loot seeds come from a restore: the ones rolled at load depend on the object id.
         BinaryWriter seeds;
+        ActorPart(seeds);
         seeds.WriteUInt32(LifeState_Alive);
         seeds.WriteUInt16(0x1234);
         seeds.WriteUInt16(5);
@@ -170,6 +177,7 @@ TEST_F(MonsterTest, RestoreKeepsTheDeadsLootAndRejoinsTheLeaderOfTheLiving) {
         const uint16_t rolled = m->GetLootStruct().seed;
         ASSERT_NE(rolled, 77u);
         BinaryWriter w;
+        ActorPart(w);
         w.WriteUInt32(state);
         w.WriteUInt16(77);
         w.WriteUInt16(5);
@@ -199,6 +207,7 @@ TEST_F(MonsterTest, ATruncatedProxyParentStopsTheRestore) {
     ASSERT_NE(m, nullptr);
     m->SetProxyParent("Before");
     BinaryWriter w;
+    ActorPart(w);
     w.WriteUInt32(LifeState_Alive);
     w.WriteUInt16(0);
     w.WriteUInt16(0);
@@ -448,6 +457,25 @@ TEST_F(MonsterTest, TheOutlineIsRedAndTheTeamTheMonsters) {
     Monster* m = Make("");
     EXPECT_EQ(m->GetOutlineColor(), Color(1.0f, 0.0f, 0.0f, 0.3f));
     EXPECT_EQ(m->GetTeam(), TeamManager::DefaultMonsterTeam());
+    EXPECT_TRUE(m->IsOutlineEnabled());
+    m->CharacterIsDying();
+    EXPECT_FALSE(m->IsOutlineEnabled()) << "a dying monster is no longer picked out";
+}
+
+TEST_F(MonsterTest, AMonsterWithoutASpawnPointInARegionTakesWhereItStands) {
+    Region* region = gEngine->GetWorld()->AddRegion(4, {0, 0, 0});
+    const WorldCoords here(WorldVec3(region, Vec3(2, 0, 3)));
+    const WorldCoords home(WorldVec3(region, Vec3(7, 0, 7)));
+    Monster* lost = Make("", "Records/Test/Lost.dbr");
+    Monster* homed = Make("", "Records/Test/Homed.dbr");
+    gEngine->GetWorld()->AddEntity(lost, here);
+    gEngine->GetWorld()->AddEntity(homed, here);
+    Frame(10);  // the first update takes the spawn point from where each stands
+    lost->SetSpawnPoint(WorldCoords());
+    homed->SetSpawnPoint(home);
+    Frame(10);
+    EXPECT_EQ(lost->GetSpawnPoint(), here) << "in no region: where it stands";
+    EXPECT_EQ(homed->GetSpawnPoint(), home) << "a spawn point in a region stays";
 }
 
 }  // namespace

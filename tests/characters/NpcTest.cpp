@@ -6,7 +6,12 @@
 
 #include "Engine/BinaryReader.h"
 #include "Engine/EventManager.h"
+#include "Engine/FileSystem.h"
+#include "Engine/GraphicsEngine.h"
+#include "Engine/IOStream.h"
+#include "Engine/Trigger.h"
 #include "Engine/MinimapGameNugget.h"
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/World.h"
 #include "Game/characters/AmbientCharacter.h"
 #include "Game/characters/NpcSkillReallocator.h"
@@ -19,7 +24,12 @@
 #include "Game/quests/Dialog.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/quests/NpcInterfaceActions.h"
+#include "Game/quests/Quest.h"
+#include "Game/quests/QuestRepository.h"
+#include "Game/quests/QuestStep.h"
+#include "tests/characters/AnimationTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/SavedActorState.h"
 #include "tests/support/RecordingControllers.h"
 #include "tests/support/RecordingUI.h"
 
@@ -185,13 +195,35 @@ TEST_F(NpcTest, TheSavedStateIsWrittenOnlyWithTheInteractFlag) {
     npc->SetDialogType(2);
     BinaryWriter writer;
     npc->SaveState(writer);
-    EXPECT_EQ(writer.GetBytes(), (std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    // The engine's part, the flag, the dialog type, the timer (not running).
+    EXPECT_EQ(writer.GetBytes(), AfterDefaultActorState({1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     Npc* other = Make("Class = Npc\n", "Records/Test/Restored.dbr");
     const std::vector<uint8_t> readerBytes = writer.GetBytes();
     BinaryReader reader(readerBytes);
     EXPECT_TRUE(other->RestoreState(reader));
     EXPECT_TRUE(other->ShouldSaveState());
     EXPECT_EQ(other->GetDialogType(), 2);
+}
+
+TEST_F(NpcTest, TheReplicaCarriesTheEnginePartThenTheLoot) {
+    Region* region = gEngine->GetWorld()->AddRegion(5, {0, 0, 0});
+    Npc* sender = Make("Class = Npc\n", "Records/Test/Sent.dbr");
+    gEngine->GetWorld()->AddEntity(sender, WorldCoords(WorldVec3(region, Vec3(1, 0, 2))));
+    sender->SetVisibility(false);
+    NetPacketOutBuffer out;
+    sender->WriteReplicationData(out);
+    // Coordinates (region id, axes, origin), visibility, two 16-bit seeds, nine item ids.
+    ASSERT_EQ(out.GetBytes().size(), 4u + 48u + 1u + 4u + 36u);
+
+    Npc* receiver = Make("Class = Npc\n", "Records/Test/Received.dbr");
+    NetPacketInBuffer in(out.GetBytes());
+    ASSERT_TRUE(receiver->ReadReplicationData(in));
+    EXPECT_EQ(in.Remaining(), 0u);
+    receiver->ApplyReplicationData();
+    EXPECT_EQ(receiver->GetCoords(), sender->GetCoords());
+    EXPECT_FALSE(receiver->IsVisible());
+    EXPECT_EQ(receiver->GetLootStruct().seed, sender->GetLootStruct().seed);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(receiver->GetLootStruct().itemIds[i], sender->GetLootStruct().itemIds[i]) << i;
 }
 
 TEST_F(NpcTest, AHostShownPakIsClosedAndDeleted) {
@@ -201,6 +233,137 @@ TEST_F(NpcTest, AHostShownPakIsClosedAndDeleted) {
     npc->Dialog_ReplaceStatic("", nullptr, false);
     EXPECT_EQ(ui.Count("CloseDialog"), 1);
     EXPECT_EQ(npc->GetDialogPak(), nullptr);  // and the sanitiser sees no leak
+}
+
+TEST_F(NpcTest, ThePlayerKeepsWhatQuestsToldItOfEachNpcByItsRecordName) {
+    Player& player = MainPlayer();
+    player.AddNpcDialog({"Records/Test/Hermit.dbr", 7});
+    player.AddNpcDialog({"records\\test\\HERMIT.dbr", 9});  // the same NPC, another spelling
+    ASSERT_NE(player.GetNpcDialog("Records/Test/Hermit.dbr"), nullptr);
+    EXPECT_EQ(player.GetNpcDialog("Records/Test/Hermit.dbr")->actionId, 9u) << "the later entry replaces";
+    EXPECT_FALSE(player.IsNpcDialog("Records/Test/Other.dbr"));
+    player.RemoveNpcDialog("RECORDS/TEST/HERMIT.DBR");
+    EXPECT_FALSE(player.IsNpcDialog("Records/Test/Hermit.dbr"));
+
+    Npc* npc = Make("Class = Npc\n", "Records/Test/Ferryman.dbr");
+    npc->SetBoatMaster(false, "tagToDelta", 1, 2, 3);  // the flag is not used
+    const BoatMasterData* boat = player.GetBoatMaster("records\\test\\ferryman.dbr");
+    ASSERT_NE(boat, nullptr);
+    EXPECT_EQ(boat->destinationTag, "tagToDelta");
+    EXPECT_EQ(IntVec3(boat->x, boat->y, boat->z), IntVec3(1, 2, 3));
+    EXPECT_TRUE(npc->IsBoatMaster()) << "the NPC asks the player";
+
+    Action_IlluminateNpc action(0x01020304, nullptr);
+    npc->Dialog_Illuminate(&action);
+    ASSERT_TRUE(npc->IsPlayerNpcIllumination());
+    EXPECT_EQ(npc->GetPlayerNpcIllumination()->actionId, 0x01020304u);
+    Npc* plain = Make("Class = Npc\n", "Records/Test/Plain.dbr");
+    plain->Dialog_ReplaceStatic("Records/Test/Dialog.dbr", nullptr, false);
+    ASSERT_TRUE(plain->IsPlayerNpcDialog());
+    EXPECT_EQ(plain->GetPlayerNpcDialog()->actionId, 0xFFFFFFFFu) << "all ones: no action";
+}
+
+TEST_F(NpcTest, AnNpcComingBackRunsTheQuestActionsThePlayerRemembers) {
+    const std::string hermit = "Records/Test/Hermit.dbr";
+    {
+        // One trigger of one step whose two actions light the hermit and give him lines.
+        Quest quest(0);
+        quest.SetName("Hermit");
+        Trigger* trigger = quest.AddNewQuestStep()->AddNewTrigger();
+        auto* light = new Action_IlluminateNpc(trigger->GetId(), nullptr);
+        light->SetNpc(hermit.c_str());
+        light->SetType(2);
+        trigger->AddAction(light);
+        auto* lines = new Action_UpdateNPCDialog(trigger->GetId() + 1, nullptr);
+        lines->SetNPC(hermit.c_str());
+        lines->SetDialogFile("Records/Test/Dialog.dbr");
+        trigger->AddAction(lines);
+        IOStreamWrite stream(IOStream::kDefinition);
+        quest.Serialize(&stream);
+        gEngine->GetFileSystem().AddFile("Quests/Hermit.qst", stream.GetBytes());
+    }
+    // Writing registered the written actions with the repository; they are gone.
+    QuestRepository::Destroy();
+    gEngine->GetWorld()->SetQuestFiles({"Quests/Hermit.qst"});
+    QuestRepository* quests = QuestRepository::Get();
+    quests->Load();
+    auto* light = dynamic_cast<Action_IlluminateNpc*>(quests->FindActionById(0));
+    auto* lines = dynamic_cast<Action_UpdateNPCDialog*>(quests->FindActionById(1));
+    ASSERT_TRUE(light && lines);
+
+    Player& player = MainPlayer();
+    player.AddNpcIllumination({hermit, light->GetId()});
+    player.AddNpcDialog({hermit, lines->GetId()});
+    Npc* npc = Make("Class = Npc\n", hermit);
+    npc->InitialUpdate();
+    EXPECT_EQ(npc->GetIlluminateAction(), light);
+    EXPECT_EQ(npc->GetDialogType(), 2);
+    EXPECT_EQ(npc->GetMarkerEffect(), "Records/Effects/ObjectEffects/Question01.dbr");
+    EXPECT_EQ(npc->GetDialogAction(), lines);
+    EXPECT_NE(npc->GetDialogPak(), nullptr) << "the lines are installed again";
+    EXPECT_TRUE(npc->GetInteractState());
+
+    // An entry of all ones or of an id that names nothing runs nothing.
+    player.AddNpcIllumination({"Records/Test/Other.dbr", 0xFFFFFFFFu});
+    player.AddNpcDialog({"Records/Test/Other.dbr", 0x05000000u});
+    Npc* other = Make("Class = Npc\n", "Records/Test/Other.dbr");
+    other->InitialUpdate();
+    EXPECT_EQ(other->GetIlluminateAction(), nullptr);
+    EXPECT_EQ(other->GetDialogAction(), nullptr);
+}
+
+TEST_F(NpcTest, TheMarkerTurnsToTheCameraAboutTheUpAxis) {
+    Region* region = gEngine->GetWorld()->AddRegion(3, {0, 0, 0});
+    AddRecord("Records/Test/Marker.dbr", "Class = Decoration\n");
+    Npc* npc = Make("Class = Npc\n", "Records/Test/Marked.dbr");
+    gEngine->GetWorld()->AddEntity(npc, WorldCoords(WorldVec3(region, Vec3(0, 0, 0))));  // facing +z
+    npc->AttachPunctuation("Records/Test/Marker.dbr");
+    Entity* marker = Objects().GetObject<Entity>(npc->GetMarkerId());
+    ASSERT_NE(marker, nullptr);
+    GameCamera& camera = gGameEngine->GetCamera();
+    camera.SetTarget(WorldVec3(region, Vec3(0, 0, 0)));
+    const struct {
+        float yaw;  // the camera looks along this yaw, so it stands on the other side
+        Vec3 facing;
+        const char* why;
+    } cases[] = {
+        {1.5707964f, Vec3(-1, 0, 0), "camera on the left: a quarter turn one way"},
+        {-1.5707964f, Vec3(1, 0, 0), "camera on the right: the other way"},
+        {3.1415927f, Vec3(0, 0, 1), "camera in front: no turn"},
+    };
+    for (const auto& c : cases) {
+        camera.SetCameraYaw(c.yaw);
+        camera.CalculateViewPosition();
+        npc->UpdateSelf(10);
+        const Coords offset = npc->GetChildOffset(marker);
+        EXPECT_NEAR(offset.zAxis.x, c.facing.x, 1e-4f) << c.why;
+        EXPECT_NEAR(offset.zAxis.y, 0.0f, 1e-4f) << c.why;
+        EXPECT_NEAR(offset.zAxis.z, c.facing.z, 1e-4f) << c.why;
+        EXPECT_EQ(offset.origin, Vec3(0, 3, 0)) << "three units above the head, " << c.why;
+    }
+    // A camera in no region leaves the marker as it was turned.
+    const Coords before = npc->GetChildOffset(marker);
+    camera.SetTarget(WorldVec3());
+    camera.CalculateViewPosition();
+    npc->UpdateSelf(10);
+    EXPECT_EQ(npc->GetChildOffset(marker), before);
+}
+
+TEST_F(NpcTest, TheAlertAnimationIsHeldWhileTheNpcLives) {
+    gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+    RegisterAnimation(GraphicsAnim::GetDefaultName());
+    RegisterAnimation("Test/Alert.anm");
+    Npc* alerted = Make("Class = Npc\nalertAnim = Test/Alert.anm\nalertAnimSpeed = 1.5\n", "Records/Test/Alerted.dbr");
+    ASSERT_NE(alerted->GetAlertAnim(), nullptr);
+    EXPECT_EQ(alerted->GetAlertAnim()->GetName(), "Test/Alert.anm");
+    EXPECT_EQ(alerted->GetAlertAnimSpeed(), 1.5f);
+    Npc* plain = Make("Class = Npc\n", "Records/Test/Plain.dbr");
+    ASSERT_NE(plain->GetAlertAnim(), nullptr);
+    EXPECT_EQ(plain->GetAlertAnim()->GetName(), GraphicsAnim::GetDefaultName()) << "the engine's default";
+    EXPECT_EQ(gEngine->GetGraphicsEngine()->GetAnimationReferences("Test/Alert.anm"), 1);
+    Objects().DestroyObjectEx(alerted, __FILE__, __LINE__);
+    Objects().DestroyPendingObjects();
+    EXPECT_EQ(gEngine->GetGraphicsEngine()->GetAnimationReferences("Test/Alert.anm"), 0);
 }
 
 // --- Pet, ambient characters, reallocator ---

@@ -6,8 +6,10 @@
 #include "Engine/GameInfo.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Player.h"
+#include "Game/controllers/ControllerCharacter.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/EquipmentCtrl.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "tests/support/EngineFixture.h"
@@ -66,6 +68,9 @@ protected:
 
     // An item made from its record and seed, carried by the player and worn at
     // the location unless it is None.
+    // Worn items take their place in the equipment control, whose attach
+    // command reaches the body at once (a head piece on the head, a ring on
+    // the first free finger).
     static Item* Give(Player& player, const char* record, uint32_t seed, EquipLocations location) {
         ItemReplicaInfo info;
         info.baseName = record;
@@ -73,7 +78,17 @@ protected:
         Item* item = Item::CreateItem(info);
         if (!item) return nullptr;
         player.GetInventory().AddItemToInventory(item->GetObjectId(), false);
-        if (location != EquipLocations::None) player.AttachItemAction(item->GetObjectId(), location);
+        if (location == EquipLocations::None) return item;
+        auto* controller = Objects().GetObject<ControllerCharacter>(player.GetControllerId());
+        if (!controller) return item;
+        EquipmentCtrl& equipment = controller->GetEquipmentCtrl();
+        EquipmentCtrlLocation place = EquipmentCtrlLocation_None;
+        if (location == EquipLocations::Head) place = EquipmentCtrlLocation_Head;
+        if (location == EquipLocations::Finger)
+            place = equipment.GetItem_Finger1() ? EquipmentCtrlLocation_Finger2 : EquipmentCtrlLocation_Finger1;
+        uint32_t id = item->GetObjectId();
+        equipment.PlaceItem(place, id);
+        player.ExecuteCommands();
         return item;
     }
 };

@@ -84,6 +84,20 @@ TEST_F(PaperDollTest, TheDollIsACopyStandingIdleInARegionOfItsOwnWearingCopiesOf
     EXPECT_EQ(doll->GetBaseTexture(), "red.tex") << "a new texture reaches the doll";
 }
 
+TEST_F(PaperDollTest, TheDollsItemsArePairedWithTheEquipmentControlsPlaces) {
+    Player* player = MakeHero();
+    Item* helm = Give(*player, "Records/Test/Helm.dbr", 12, EquipLocations::Head);
+    // Worn on the body without the equipment control knowing of it.
+    Item* stray = Give(*player, "Records/Test/Ring.dbr", 15, EquipLocations::None);
+    ASSERT_TRUE(helm && stray);
+    player->Character::AttachItemAction(stray->GetObjectId(), EquipLocations::Finger);
+    player->CreatePaperDoll();
+    Player* doll = player->GetPaperDoll();
+    ASSERT_NE(doll, nullptr);
+    ExpectMirrored(*player, *doll, helm->GetObjectId(), EquipLocations::Head);
+    EXPECT_EQ(player->GetPaperDollItem(stray->GetObjectId()), 0u) << "in none of the ten places";
+}
+
 TEST_F(PaperDollTest, EquipmentChangesAreRepeatedOnTheDoll) {
     Player* player = MakeHero();
     Item* helm = Give(*player, "Records/Test/Helm.dbr", 12, EquipLocations::Head);

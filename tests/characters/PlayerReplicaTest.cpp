@@ -1,7 +1,9 @@
 // The player in network play: the golden replica with its damage over time,
 // buffs, items and action, what a peer rebuilds from it, the team of a party
 // member, and the spawn packet.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -182,6 +184,40 @@ TEST_F(PlayerReplicaTest, AReplicaCutShortOrPromisingMoreEntriesThanItHoldsIsRef
     log.Clear();
     peer->ApplyReplicationData();
     EXPECT_TRUE(log.Contains("NULL replication data")) << "nothing pending after a refused read";
+}
+
+TEST_F(PlayerReplicaTest, AnItemAtAPlaceNoBodyHasIsRefused) {
+    const std::vector<uint8_t> bytes = Replica(*Prepared());
+    // The worn helm's entry: its location, then its record as a 16-bit-counted string.
+    const std::string record = "Records/Test/Helm.dbr";
+    auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t location = static_cast<size_t>(at - bytes.begin()) - 2 - 4;
+    ASSERT_EQ(bytes[location], static_cast<uint8_t>(EquipLocations::Head));
+    const struct {
+        uint32_t value;
+        bool read;
+        const char* why;
+    } cases[] = {
+        {static_cast<uint32_t>(EquipLocations::Forearm), true, "the last place there is"},
+        {static_cast<uint32_t>(EquipLocations::Forearm) + 1, false, "one past the last"},
+        {0xFFFFFFFFu, false, "a negative place"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(changed.data() + location, &c.value, 4);
+        Player* peer = MakeHero();
+        log.Clear();
+        NetPacketInBuffer in(changed);
+        EXPECT_EQ(peer->ReadReplicationData(in), c.read) << c.why;
+        EXPECT_EQ(log.Contains("Player::ReadReplicationData: an item at unknown location"), !c.read) << c.why;
+        if (c.read) continue;
+        peer->ApplyReplicationData();
+        EXPECT_TRUE(log.Contains("NULL replication data")) << c.why;
+        std::vector<Character::InventoryReplica> items;
+        peer->GetInventoryReplica(items);
+        EXPECT_TRUE(items.empty()) << c.why;
+    }
 }
 
 TEST_F(PlayerReplicaTest, APartyMembersTeamMinorIsItsPartyAndTheHeartbeatSaysSo) {

@@ -13,6 +13,7 @@
 #include "Engine/Sound.h"
 #include "Game/core/BinaryWriter.h"
 #include "Game/world/FixedItemSkill.h"
+#include "tests/support/SavedActorState.h"
 #include "tests/world/FixedItemFixture.h"
 
 namespace GAME::test {
@@ -32,10 +33,11 @@ void Receive(FixedItem& item, const Bytes& bytes) {
     item.ApplyReplicationData();
 }
 
+// The item's own bytes, after the engine's part (tested with the actor).
 Bytes Save(FixedItem& item) {
     BinaryWriter writer;
     item.SaveState(writer);
-    return writer.GetBytes();
+    return OwnPart(writer.GetBytes());
 }
 
 // A door-like item in state 10, locked, whose party drop is a ring with a prefix.
@@ -121,7 +123,8 @@ TEST_F(FixedItemTest, AReceivedStateWaitsForTheInitialUpdateAndZeroIsNeverApplie
     auto* restoredZero = Objects().CreateObjectFromFile<StateRecordingItem>("Records/Items/Chest.dbr");
     Bytes zero = kSavedLockedOpenWithDrop;
     zero[0] = 0;
-    BinaryReader reader(zero);
+    const Bytes zeroState = AfterDefaultActorState(zero);
+    BinaryReader reader(zeroState);
     ASSERT_TRUE(restoredZero->RestoreState(reader));
 
     for (FixedItem* item : {static_cast<FixedItem*>(received), static_cast<FixedItem*>(unset),
@@ -150,7 +153,8 @@ TEST_F(FixedItemTest, TheSavedStateIsExactAndRestoresToTheSameBytes) {
 
     auto* restored = MakeItem<StateRecordingItem>(
         "Class = StateRecordingItem\nperPartyMemberDropItemName = Records/Items/Ring.dbr\n", "Records/Items/R.dbr");
-    BinaryReader reader(kSavedLockedOpenWithDrop);
+    const Bytes saved = AfterDefaultActorState(kSavedLockedOpenWithDrop);
+    BinaryReader reader(saved);
     ASSERT_TRUE(restored->RestoreState(reader));
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(Save(*restored), kSavedLockedOpenWithDrop);
@@ -160,8 +164,10 @@ TEST_F(FixedItemTest, TheSavedStateIsExactAndRestoresToTheSameBytes) {
 
 TEST_F(FixedItemTest, ADamagedSaveChangesNothing) {
     auto* item = MakeItem<StateRecordingItem>("Class = StateRecordingItem\n");
-    for (size_t cut : {size_t(2), size_t(6), kSavedLockedOpenWithDrop.size() - 1}) {
-        Bytes damaged(kSavedLockedOpenWithDrop.begin(), kSavedLockedOpenWithDrop.begin() + cut);
+    const Bytes saved = AfterDefaultActorState(kSavedLockedOpenWithDrop);
+    const size_t engine = DefaultActorState().size();
+    for (size_t cut : {engine + 2, engine + 6, saved.size() - 1}) {
+        Bytes damaged(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(cut));
         BinaryReader reader(damaged);
         EXPECT_FALSE(item->RestoreState(reader)) << cut;
         EXPECT_EQ(item->GetPendingState(), FixedItemState_None);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/BinaryReader.h"
+#include "tests/support/SavedActorState.h"
 #include "Engine/EditorFilter.h"
 #include "Engine/EventManager.h"
 #include "Engine/InstanceGroupManager.h"
@@ -63,10 +64,11 @@ std::string Exact(float value) {
 
 class ProxyTest : public ProxyWorldTest {
 protected:
+    // The proxy's own bytes, after the engine's part (tested with the actor).
     static std::vector<uint8_t> Saved(Proxy* proxy) {
         BinaryWriter writer;
         proxy->SaveState(writer);
-        return writer.GetBytes();
+        return OwnPart(writer.GetBytes());
     }
     // A proxy loaded with that unique id (groups are matched by it at load).
     Proxy* MakeGroupedProxy(uint32_t n, const std::string& text, InstanceGroup* group) {
@@ -178,13 +180,13 @@ TEST_F(ProxyTest, SavesOneWordAndARestoredProxyDoesNotRunAgain) {
     EXPECT_EQ(Saved(ran), Word(1));
 
     Proxy* restored = MakeProxy(kImpProxy, "Records/Proxies/Q.dbr");
-    std::vector<uint8_t> bytes = Word(7);  // any non-zero word
+    std::vector<uint8_t> bytes = AfterDefaultActorState(Word(7));  // any non-zero word
     BinaryReader reader(bytes);
     EXPECT_TRUE(restored->RestoreState(reader));
     Run(restored);
     EXPECT_TRUE(Placed(restored).empty());
 
-    std::vector<uint8_t> torn = {1, 0};
+    std::vector<uint8_t> torn = AfterDefaultActorState({1, 0});
     BinaryReader tornReader(torn);
     EXPECT_FALSE(MakeProxy(kImpProxy, "Records/Proxies/R.dbr")->RestoreState(tornReader));
 }
@@ -432,7 +434,7 @@ TEST_F(ProxyAmbushTest, SavesTheWaitingRecordsAndRestoresWhatItCan) {
     for (const char* name : {kImp, "InvalidProxyObjectSaved", kImp}) Append(expected, name);
     BinaryWriter writer;
     ambush->SaveState(writer);
-    EXPECT_EQ(writer.GetBytes(), expected);
+    EXPECT_EQ(OwnPart(writer.GetBytes()), expected);
 
     struct Case {
         uint32_t count;
@@ -451,6 +453,7 @@ TEST_F(ProxyAmbushTest, SavesTheWaitingRecordsAndRestoresWhatItCan) {
         auto n = Word(c.count);
         bytes.insert(bytes.end(), n.begin(), n.end());
         for (const std::string& name : c.names) Append(bytes, name);
+        bytes = AfterDefaultActorState(bytes);
         auto* restored = Objects().CreateObject<ProxyAmbush>("ProxyAmbush");
         log.Clear();
         BinaryReader reader(bytes);

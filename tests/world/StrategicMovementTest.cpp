@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/BinaryReader.h"
+#include "tests/support/SavedActorState.h"
 #include "Engine/EngineContext.h"
 #include "Engine/EngineRoots.h"
 #include "Engine/GameInfo.h"
@@ -212,7 +213,7 @@ TEST_F(StrategicMovementTest, TheSavedStateIsOneWordAndRestoresTheLookAtOnce) {
     auto* saved = Make<StrategicMovementTeleportShrine>("StrategicMovementTeleportShrine", kLooks, idA);
     BinaryWriter writer;
     saved->SaveState(writer);
-    EXPECT_EQ(writer.GetBytes(), (std::vector<uint8_t>{4, 0, 0, 0}));
+    EXPECT_EQ(OwnPart(writer.GetBytes()), (std::vector<uint8_t>{4, 0, 0, 0})) << "after the engine's part";
 
     auto* restored = Make<StrategicMovementTeleportShrine>("StrategicMovementTeleportShrine", kLooks, idB);
     ASSERT_EQ(restored->GetState(), StrategicMovementBaseState_Dormant);
@@ -223,7 +224,7 @@ TEST_F(StrategicMovementTest, TheSavedStateIsOneWordAndRestoresTheLookAtOnce) {
     EXPECT_EQ(LastSpeed(*restored), StrategicMovementBase::kImmediateAnimationSpeed);
     EXPECT_EQ(Plays(restored->GetDormantToActiveSound()), 0);
 
-    const std::vector<uint8_t> damaged[] = {{4, 0}, {9, 0, 0, 0}};
+    const std::vector<uint8_t> damaged[] = {AfterDefaultActorState({4, 0}), AfterDefaultActorState({9, 0, 0, 0})};
     for (const auto& bad : damaged) {
         BinaryReader badReader(bad);
         EXPECT_FALSE(restored->RestoreState(badReader));

@@ -1,4 +1,4 @@
-#include "Game/core/BinaryWriter.h"
+#include "Engine/BinaryWriter.h"
 
 #include <bit>
 #include <cstdlib>
