@@ -153,10 +153,6 @@ public:
     // Set by whoever restores the entity from a saved state (loot is not rolled again).
     bool IsRestoredFromSavedState() const { return restoredFromSavedState_; }
     void SetRestoredFromSavedState(bool on) { restoredFromSavedState_ = on; }
-    // Made on every machine under one id by a skill's report, so no machine
-    // sends it to the others; the stand-in keeps the mark.
-    void SetOwnedByClient(bool on) { ownedByClient_ = on; }
-    bool IsOwnedByClient() const { return ownedByClient_; }
     virtual void SaveState(BinaryWriter& writer);
     virtual bool RestoreState(BinaryReader& reader);
     // Replication: written by the owning machine, read on the others (false
@@ -229,7 +225,6 @@ private:
     AxisAlignedBox regionBox_;
     bool simulationEnabled_ = false;
     bool restoredFromSavedState_ = false;
-    bool ownedByClient_ = false;
     bool gravityEnabled_ = false;
     Vec3 linearVelocity_;
     Vec3 angularVelocity_;
