@@ -518,3 +518,32 @@ TEST_F(ControllerMonsterTest, SpecialAttackRecordsReadBackWhatTheSetterStored) {
 
 }  // namespace
 }  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+TEST_F(ControllerMonsterTest, AMonsterThatDiesNearEnemiesLooksEvery200Milliseconds) {
+    struct Case {
+        float foeAt;
+        int frame;
+        bool dies;
+        const char* why;
+    } cases[] = {
+        {2.0f, 200, false, "the first look comes once the countdown is below 0"},
+        {2.0f, 201, true, "a foe within the range"},
+        {5.0f, 201, false, "the foe beyond the range"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const float z = 20.0f * static_cast<float>(++n);
+        Monster* m = MakeMonster(0, z, "", "deathFromEnemyRange = 3\n");
+        Foe(k.foeAt, z);
+        Friend(1.0f, z);
+        ControllerMonster* c = Started(m);
+        c->Update(k.frame);
+        EXPECT_EQ(m->GetLifeState() == LifeState_Dying || !m->IsAlive(), k.dies) << k.why;
+    }
+}
+
+}  // namespace
+}  // namespace GAME::test
