@@ -253,6 +253,27 @@ public:
     void SetHealCountdown(int milliseconds) { healCountdown_ = milliseconds; }
     // Index 0 to 4; any other index gives an empty attack.
     const SpecialAttack& GetSpecialAttack(int index) const;
+    // The five values the setter stored (skill, timeout, delay, chance, range).
+    void GetSpecialAttackSkillInfo(uint32_t& skillId, int& timeout, int& delay, uint32_t& chance,
+                                   SkillUseRange& range) const {
+        GetSpecialAttackInfo(0, skillId, timeout, delay, chance, range);
+    }
+    void GetSpecialAttack2SkillInfo(uint32_t& skillId, int& timeout, int& delay, uint32_t& chance,
+                                    SkillUseRange& range) const {
+        GetSpecialAttackInfo(1, skillId, timeout, delay, chance, range);
+    }
+    void GetSpecialAttack3SkillInfo(uint32_t& skillId, int& timeout, int& delay, uint32_t& chance,
+                                    SkillUseRange& range) const {
+        GetSpecialAttackInfo(2, skillId, timeout, delay, chance, range);
+    }
+    void GetSpecialAttack4SkillInfo(uint32_t& skillId, int& timeout, int& delay, uint32_t& chance,
+                                    SkillUseRange& range) const {
+        GetSpecialAttackInfo(3, skillId, timeout, delay, chance, range);
+    }
+    void GetSpecialAttack5SkillInfo(uint32_t& skillId, int& timeout, int& delay, uint32_t& chance,
+                                    SkillUseRange& range) const {
+        GetSpecialAttackInfo(4, skillId, timeout, delay, chance, range);
+    }
     // The delay countdown restarts after a use (index 0 to 4; others ignored).
     void RestartSpecialAttackDelay(int index);
     uint32_t GetSpecialAttackSkillId() const { return specialAttacks_[0].skillId; }
@@ -358,6 +379,15 @@ protected:
 
 private:
     void SetSpecialAttack(int index, uint32_t skillId, int timeout, int delay, uint32_t chance, SkillUseRange range);
+    void GetSpecialAttackInfo(int index, uint32_t& skillId, int& timeout, int& delay, uint32_t& chance,
+                              SkillUseRange& range) const {
+        const SpecialAttack& attack = specialAttacks_[index];
+        skillId = attack.skillId;
+        timeout = attack.timeout;
+        delay = attack.delay;
+        chance = attack.chance;
+        range = attack.range;
+    }
     void LoadLeadChance(const LoadTable& table);
     // Anger from the foes in view, once per 200 ms period passed.
     void AngerUpdate(int milliseconds);

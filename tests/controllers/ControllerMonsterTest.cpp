@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/Rand.h"
 #include "Engine/StatisticGraph.h"
 #include "Game/core/MathUtility.h"
@@ -465,6 +466,83 @@ TEST_F(ControllerMonsterTest, FearTakesHoldOnlyWhenLongerThanTheFearThatRuns) {
     c->SetState("Idle", ControllerAIStateData());
     c->ScareMe(scarer->GetObjectId(), 1000.0f);
     EXPECT_TRUE(InState(c, "Idle")) << "a shorter fear does not take hold";
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+TEST_F(ControllerMonsterTest, PatrolPointsComeFromThePatrolGroupsTheMonsterBelongsTo) {
+    InstanceGroupManager& groups = *InstanceGroupManager::Get();
+    const UniqueId member(1, 2, 3, 4), other(9, 9, 9, 9);
+    InstanceGroup* patrollers = groups.AddGroup("Guards", "Patrollers");
+    patrollers->AddID(member);
+    InstanceGroup* points = groups.AddGroup("Route", "Patrol Points");
+    points->AddID(UniqueId(5, 0, 0, 1));
+    points->AddID(UniqueId(5, 0, 0, 2));
+    patrollers->AddChild(groups.GetNumGroups() - 1);
+    InstanceGroup* wanderers = groups.AddGroup("Crowd", "Npc Wanderers");
+    wanderers->AddID(member);
+    wanderers->AddChild(groups.GetNumGroups() - 2);  // the route again, under a group of another type
+    InstanceGroup* strangers = groups.AddGroup("Others", "Patrollers");
+    strangers->AddID(other);
+
+    Monster* m = MakeMonster(0, 0);
+    m->SetUniqueID(member);
+    ControllerMonster* c = Brain(m);
+    c->PostParentAttached();
+    EXPECT_EQ(c->GetPatrolPoints(), (std::vector<UniqueId>{UniqueId(5, 0, 0, 1), UniqueId(5, 0, 0, 2)}));
+
+    Monster* loner = MakeMonster(5, 0);
+    Brain(loner)->PostParentAttached();
+    EXPECT_TRUE(Brain(loner)->GetPatrolPoints().empty()) << "no unique id and no proxy";
+}
+
+TEST_F(ControllerMonsterTest, SpecialAttackRecordsReadBackWhatTheSetterStored) {
+    ControllerMonster& c = Fresh();
+    c.SetSpecialAttack4Skill(77, 5000, 1500, 40, SkillUseRange_Long);
+    uint32_t skill = 0, chance = 0;
+    int timeout = 0, delay = 0;
+    SkillUseRange range = SkillUseRange_Any;
+    c.GetSpecialAttack4SkillInfo(skill, timeout, delay, chance, range);
+    EXPECT_EQ(skill, 77u);
+    EXPECT_EQ(timeout, 5000);
+    EXPECT_EQ(delay, 1500);
+    EXPECT_EQ(chance, 40u);
+    EXPECT_EQ(range, SkillUseRange_Long);
+    EXPECT_EQ(c.GetSpecialAttack(3).timeoutCountdown, 5000) << "the timeout starts running";
+    EXPECT_EQ(c.GetSpecialAttack(3).delayCountdown, 0);
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+TEST_F(ControllerMonsterTest, AMonsterThatDiesNearEnemiesLooksEvery200Milliseconds) {
+    struct Case {
+        float foeAt;
+        int frame;
+        bool dies;
+        const char* why;
+    } cases[] = {
+        {2.0f, 200, false, "the first look comes once the countdown is below 0"},
+        {2.0f, 201, true, "a foe within the range"},
+        {5.0f, 201, false, "the foe beyond the range"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const float z = 20.0f * static_cast<float>(++n);
+        Monster* m = MakeMonster(0, z, "", "deathFromEnemyRange = 3\n");
+        Foe(k.foeAt, z);
+        Friend(1.0f, z);
+        ControllerMonster* c = Started(m);
+        c->Update(k.frame);
+        EXPECT_EQ(m->GetLifeState() == LifeState_Dying || !m->IsAlive(), k.dies) << k.why;
+    }
 }
 
 }  // namespace
