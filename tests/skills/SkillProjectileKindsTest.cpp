@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/World.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/RandomUniform.h"
+#include "Game/skills/Skill_AttackBuff.h"
 #include "Game/skills/Skill_AttackProjectile.h"
 #include "Game/skills/Skill_AttackProjectileAreaEffect.h"
 #include "Game/skills/Skill_AttackProjectileBurst.h"
@@ -220,6 +222,31 @@ TEST_F(ProjectileKinds, TheAreaEffectMarksItsFirstProjectileInTheWeaponArgument)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetSeed(), 7u);
     EXPECT_EQ(made->GetInfo().resultTag, 0u) << "the mark is not a weapon";
+}
+
+TEST_F(ProjectileKinds, NegativeBuffsReachATargetWithin20OrTheFoesAroundIt) {
+    Monster* caster = Attacker();
+    const uint32_t near = Foe(115, 100);
+    const uint32_t far = Foe(125, 100);
+    const uint32_t beside = Foe(117, 100);
+    Place(116, 100, TeamMinorMonster_Red);  // a friend beside the target
+    Settle();
+    auto* single = Make<Skill_AttackBuff>("Records/Skills/Hex.dbr", "Class = Skill_AttackBuff\n");
+    single->ActivateNow(*caster, Name("Hit"), far, At(0, 0, 0));
+    EXPECT_TRUE(spawning.targetResults.empty()) << "beyond 20";
+    single->ActivateNow(*caster, Name("Hit"), near, At(0, 0, 0));
+    ASSERT_EQ(spawning.targetResults.size(), 1u);
+    EXPECT_EQ(spawning.targetResults[0].targets, std::vector<uint32_t>{near});
+
+    AddRecord("Records/Skills/Plague.dbr", "Class = SkillBuff_Debuf\nskillMaxLevel = 1\nskillTargetRadius = 3\n");
+    auto* radius = Make<Skill_AttackBuffRadius>("Records/Skills/Plagues.dbr",
+                                                "Class = Skill_AttackBuffRadius\nbuffSkillName = Records/Skills/Plague.dbr\n");
+    radius->ActivateNow(*caster, Name("Hit"), near, At(0, 0, 0));
+    ASSERT_EQ(spawning.targetResults.size(), 2u);
+    std::vector<uint32_t> hit = spawning.targetResults[1].targets;
+    std::sort(hit.begin(), hit.end());
+    EXPECT_EQ(hit, (std::vector<uint32_t>{near, beside})) << "the foes within the buff's radius of the target";
+    EXPECT_EQ(spawning.targetResults[1].at, At(115, 0, 100)) << "reported at the target";
 }
 
 }  // namespace
