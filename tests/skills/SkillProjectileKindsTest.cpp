@@ -59,12 +59,12 @@ protected:
     }
     // A ring-family skill of the arc and count, applied where it was decided.
     template <class T>
-    T* Volley(const char* cls, float arc, int count) {
+    T* Volley(const char* cls, float arc, int count, const std::string& extra = "") {
         // A record per shape: profiles are shared by record.
         return Make<T>(std::string("Records/Skills/") + cls + std::to_string(++records) + ".dbr",
                        std::string("Class = ") + cls + "\nskillMaxLevel = 1\nskillProjectileName = Records/P/Bolt.dbr\n" +
                            "projectileLaunchRotation = " + std::to_string(arc) +
-                           "\nprojectileLaunchNumber = " + std::to_string(count) + "\n");
+                           "\nprojectileLaunchNumber = " + std::to_string(count) + "\n" + extra);
     }
     std::vector<float> Headings(const SpawnRecordingServices::Spawn& spawn) const {
         std::vector<float> out;
@@ -106,7 +106,7 @@ TEST_F(ProjectileKinds, RingsAndFansSpreadTheirArcFromTheFacing) {
 
 TEST_F(ProjectileKinds, TheRingChargesOnceWhenItsMessageArrivesAndSkipsARecordThatMakesNothing) {
     Monster* caster = Attacker();
-    auto* ring = Volley<Skill_AttackProjectileRing>("Skill_AttackProjectileRing", 360, 2);
+    auto* ring = Volley<Skill_AttackProjectileRing>("Skill_AttackProjectileRing", 360, 2, "skillManaCost = 3\n");
     ring->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
     ASSERT_EQ(spawning.spawns.size(), 1u);
     EXPECT_EQ(ring->GetCooldownRemaining(), 0) << "nothing is charged at the decision";
@@ -116,6 +116,7 @@ TEST_F(ProjectileKinds, TheRingChargesOnceWhenItsMessageArrivesAndSkipsARecordTh
     const std::vector<uint32_t> ids = {taken, spawn.ids[1]};
     log.Clear();
     ring->SkillSpawnObject(*caster, spawn.origin, 0, spawn.places, ids, spawn.seed);
+    EXPECT_EQ(manager.manaSubtracted, 3.0f) << "charged once for every projectile";
     EXPECT_TRUE(log.Contains("Failed to spawn projectile (Records/P/Bolt.dbr) (Records/Skills/Skill_AttackProjectileRing1.dbr)"));
     auto* made = Objects().GetObject<ProjectileBase>(spawn.ids[1]);
     ASSERT_NE(made, nullptr) << "the ring goes on with the next id";
@@ -198,13 +199,18 @@ TEST_F(ProjectileKinds, LightOfRaStrikesEachMarkerWithin40AndNothingWithoutOne) 
     gEngine->GetWorld()->AddEntity(far, WorldCoords(At(100, 0, 145)));
     auto* near = Objects().CreateObject<LightOfRaMarker>("LightOfRaMarker");
     gEngine->GetWorld()->AddEntity(near, WorldCoords(At(100, 0, 130)));
+    auto* beside = Objects().CreateObject<LightOfRaMarker>("LightOfRaMarker");
+    gEngine->GetWorld()->AddEntity(beside, WorldCoords(At(110, 0, 100)));
     EXPECT_FALSE(near->IsVisible()) << "hidden outside the editor";
     Settle();
+    spawning.IncHitIteration();
     light->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
-    ASSERT_EQ(spawning.projectiles.size(), 1u) << "only the marker within 40";
+    ASSERT_EQ(spawning.projectiles.size(), 2u) << "only the markers within 40";
     EXPECT_EQ(spawning.projectiles[0].aim, near->GetPosition());
     EXPECT_EQ(spawning.launches[0].coords, near->GetCoords());
     EXPECT_EQ(spawning.launches[0].weaponId, 0u) << "no first-projectile mark: no hit sound";
+    EXPECT_EQ(spawning.projectiles[1].aim, beside->GetPosition());
+    EXPECT_EQ(spawning.projectiles[1].hitIteration, 0u) << "a later marker is not charged again";
 }
 
 TEST_F(ProjectileKinds, TheAreaEffectMarksItsFirstProjectileInTheWeaponArgument) {
