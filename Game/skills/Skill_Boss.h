@@ -12,6 +12,8 @@
 
 namespace GAME {
 
+class Entity;
+
 class Skill_DezarezChainLaser : public SkillActivatedSpell {
     GAME_DECLARE_CLASS()
 public:

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/World.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/RandomUniform.h"
+#include "Game/skills/Skill_AttackBuff.h"
 #include "Game/skills/Skill_AttackProjectile.h"
 #include "Game/skills/Skill_AttackProjectileAreaEffect.h"
 #include "Game/skills/Skill_AttackProjectileBurst.h"
@@ -57,12 +59,12 @@ protected:
     }
     // A ring-family skill of the arc and count, applied where it was decided.
     template <class T>
-    T* Volley(const char* cls, float arc, int count) {
+    T* Volley(const char* cls, float arc, int count, const std::string& extra = "") {
         // A record per shape: profiles are shared by record.
         return Make<T>(std::string("Records/Skills/") + cls + std::to_string(++records) + ".dbr",
                        std::string("Class = ") + cls + "\nskillMaxLevel = 1\nskillProjectileName = Records/P/Bolt.dbr\n" +
                            "projectileLaunchRotation = " + std::to_string(arc) +
-                           "\nprojectileLaunchNumber = " + std::to_string(count) + "\n");
+                           "\nprojectileLaunchNumber = " + std::to_string(count) + "\n" + extra);
     }
     std::vector<float> Headings(const SpawnRecordingServices::Spawn& spawn) const {
         std::vector<float> out;
@@ -104,7 +106,7 @@ TEST_F(ProjectileKinds, RingsAndFansSpreadTheirArcFromTheFacing) {
 
 TEST_F(ProjectileKinds, TheRingChargesOnceWhenItsMessageArrivesAndSkipsARecordThatMakesNothing) {
     Monster* caster = Attacker();
-    auto* ring = Volley<Skill_AttackProjectileRing>("Skill_AttackProjectileRing", 360, 2);
+    auto* ring = Volley<Skill_AttackProjectileRing>("Skill_AttackProjectileRing", 360, 2, "skillManaCost = 3\n");
     ring->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
     ASSERT_EQ(spawning.spawns.size(), 1u);
     EXPECT_EQ(ring->GetCooldownRemaining(), 0) << "nothing is charged at the decision";
@@ -114,6 +116,7 @@ TEST_F(ProjectileKinds, TheRingChargesOnceWhenItsMessageArrivesAndSkipsARecordTh
     const std::vector<uint32_t> ids = {taken, spawn.ids[1]};
     log.Clear();
     ring->SkillSpawnObject(*caster, spawn.origin, 0, spawn.places, ids, spawn.seed);
+    EXPECT_EQ(manager.manaSubtracted, 3.0f) << "charged once for every projectile";
     EXPECT_TRUE(log.Contains("Failed to spawn projectile (Records/P/Bolt.dbr) (Records/Skills/Skill_AttackProjectileRing1.dbr)"));
     auto* made = Objects().GetObject<ProjectileBase>(spawn.ids[1]);
     ASSERT_NE(made, nullptr) << "the ring goes on with the next id";
@@ -196,13 +199,18 @@ TEST_F(ProjectileKinds, LightOfRaStrikesEachMarkerWithin40AndNothingWithoutOne) 
     gEngine->GetWorld()->AddEntity(far, WorldCoords(At(100, 0, 145)));
     auto* near = Objects().CreateObject<LightOfRaMarker>("LightOfRaMarker");
     gEngine->GetWorld()->AddEntity(near, WorldCoords(At(100, 0, 130)));
+    auto* beside = Objects().CreateObject<LightOfRaMarker>("LightOfRaMarker");
+    gEngine->GetWorld()->AddEntity(beside, WorldCoords(At(110, 0, 100)));
     EXPECT_FALSE(near->IsVisible()) << "hidden outside the editor";
     Settle();
+    spawning.IncHitIteration();
     light->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
-    ASSERT_EQ(spawning.projectiles.size(), 1u) << "only the marker within 40";
+    ASSERT_EQ(spawning.projectiles.size(), 2u) << "only the markers within 40";
     EXPECT_EQ(spawning.projectiles[0].aim, near->GetPosition());
     EXPECT_EQ(spawning.launches[0].coords, near->GetCoords());
     EXPECT_EQ(spawning.launches[0].weaponId, 0u) << "no first-projectile mark: no hit sound";
+    EXPECT_EQ(spawning.projectiles[1].aim, beside->GetPosition());
+    EXPECT_EQ(spawning.projectiles[1].hitIteration, 0u) << "a later marker is not charged again";
 }
 
 TEST_F(ProjectileKinds, TheAreaEffectMarksItsFirstProjectileInTheWeaponArgument) {
@@ -220,6 +228,31 @@ TEST_F(ProjectileKinds, TheAreaEffectMarksItsFirstProjectileInTheWeaponArgument)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetSeed(), 7u);
     EXPECT_EQ(made->GetInfo().resultTag, 0u) << "the mark is not a weapon";
+}
+
+TEST_F(ProjectileKinds, NegativeBuffsReachATargetWithin20OrTheFoesAroundIt) {
+    Monster* caster = Attacker();
+    const uint32_t near = Foe(115, 100);
+    const uint32_t far = Foe(125, 100);
+    const uint32_t beside = Foe(117, 100);
+    Place(116, 100, TeamMinorMonster_Red);  // a friend beside the target
+    Settle();
+    auto* single = Make<Skill_AttackBuff>("Records/Skills/Hex.dbr", "Class = Skill_AttackBuff\n");
+    single->ActivateNow(*caster, Name("Hit"), far, At(0, 0, 0));
+    EXPECT_TRUE(spawning.targetResults.empty()) << "beyond 20";
+    single->ActivateNow(*caster, Name("Hit"), near, At(0, 0, 0));
+    ASSERT_EQ(spawning.targetResults.size(), 1u);
+    EXPECT_EQ(spawning.targetResults[0].targets, std::vector<uint32_t>{near});
+
+    AddRecord("Records/Skills/Plague.dbr", "Class = SkillBuff_Debuf\nskillMaxLevel = 1\nskillTargetRadius = 3\n");
+    auto* radius = Make<Skill_AttackBuffRadius>("Records/Skills/Plagues.dbr",
+                                                "Class = Skill_AttackBuffRadius\nbuffSkillName = Records/Skills/Plague.dbr\n");
+    radius->ActivateNow(*caster, Name("Hit"), near, At(0, 0, 0));
+    ASSERT_EQ(spawning.targetResults.size(), 2u);
+    std::vector<uint32_t> hit = spawning.targetResults[1].targets;
+    std::sort(hit.begin(), hit.end());
+    EXPECT_EQ(hit, (std::vector<uint32_t>{near, beside})) << "the foes within the buff's radius of the target";
+    EXPECT_EQ(spawning.targetResults[1].at, At(115, 0, 100)) << "reported at the target";
 }
 
 }  // namespace
