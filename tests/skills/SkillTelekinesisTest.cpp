@@ -25,6 +25,15 @@ public:
 };
 GAME_DEFINE_CLASS(TelekinesisTargetMonster, Monster)
 
+// A puppet that is ready only when the test says so.
+class SlowPuppet : public Puppet {
+    GAME_DECLARE_CLASS()
+public:
+    bool IsReady() const override { return ready; }
+    bool ready = false;
+};
+GAME_DEFINE_CLASS(SlowPuppet, Puppet)
+
 namespace {
 
 using TK = Skill_AttackTelekinesis;
@@ -139,6 +148,25 @@ TEST_F(Telekinesis, TheObjectIsReachedLiftedToTheHandCarriedOverheadInTwoSeconds
     EXPECT_TRUE(tk->EndAction(*caster));
     tk->Update(*caster, 10);
     EXPECT_TRUE(tk->IsTelkineFinished()) << "idle on the next update";
+}
+
+TEST_F(Telekinesis, TheLiftWaitsForThePuppetToBeReady) {
+    AddRecord("Records/FX/SlowHand.dbr", "Class = SlowPuppet\n");
+    TelekinesisTargetMonster* caster = Caster();
+    manager.parent = caster;
+    Crate(104, 0, 100);
+    Settle();
+    TK* tk = Skill("headVelocity = 10\npuppetName = Records/FX/SlowHand.dbr\n", manager);
+    tk->SwipeAction(*caster, Name("Swipe"), 0, At(0, 0, 0));
+    auto* puppet = Objects().GetObject<SlowPuppet>(tk->GetPuppetId());
+    ASSERT_NE(puppet, nullptr);
+    tk->Update(*caster, 100);
+    for (int i = 0; i < 20; ++i) tk->Update(*caster, 100);
+    EXPECT_EQ(tk->GetState(), TK::State_WaitingForPuppet);
+    EXPECT_TRUE(puppet->IsVisible()) << "shown when the beam arrived";
+    puppet->ready = true;
+    tk->Update(*caster, 100);
+    EXPECT_EQ(tk->GetState(), TK::State_Lifting);
 }
 
 TEST_F(Telekinesis, AnObjectAtOrAboveTheHandIsNotLifted) {
