@@ -10,6 +10,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/Path.h"
 #include "Engine/PrivateRegion.h"
+#include "Engine/SkeletalPose.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/attributes/AttributePak.h"
@@ -561,6 +562,11 @@ float Player::GetUnarmedAnimSpeed() const {
 void Player::GiveItemToCharacter(Item* item) {
     if (!item) return;
     Character::GiveItemToCharacter(item);
+    // The item is the player's before the controls place it: using, wearing
+    // and dropping all act only on items the player holds.
+    GetInventory().AddItemToInventory(item->GetObjectId(), false);
+    item->SetPose(SkeletalPose());
+    item->SetPhysicsType(2);
     auto* controller = FindController<ControllerPlayer>();
     if (controller && controller->GiveItemToPlayer(item->GetObjectId())) {
         if (SoundPak* pak = GetPak(Sound_PickUp)) pak->Play(GetPosition(), false, true);

@@ -130,6 +130,11 @@ protected:
     ControllerPlayerStateUseSkill* UseSkillState() const {
         return static_cast<ControllerPlayerStateUseSkill*>(controller->GetState("UseSkill"));
     }
+    // The player's primary mouse slots emptied (a loaded player holds its
+    // default skill there), so that a click on a creature is a move.
+    void WithoutPrimarySkill() {
+        for (unsigned int slot : {10u, 11u}) player->GetPlayerHotSlotCtrl()->SetHotSlot(slot, nullptr);
+    }
     bool Click(const WorldVec3& point, uint32_t& id, bool repeat = false, bool primary = true, bool stay = false) {
         return controller->HandleActionFromMouse(primary, stay, false, repeat, point, id);
     }
@@ -167,6 +172,7 @@ TEST_F(ControllerPlayerTest, APlayerWhoCannotActRefusesTheMouseAndForgetsItsTarg
 }
 
 TEST_F(ControllerPlayerTest, AHeldButtonFollowsItsStoredTargetUntilItDies) {
+    WithoutPrimarySkill();
     Monster* monster = MakeMonster(20);
     controller->SetMouseRepeat(monster->GetObjectId(), At(7, 0));
     uint32_t id = 0;
@@ -220,6 +226,7 @@ TEST_F(ControllerPlayerTest, GroundClicksMoveFromAboutOnePointSixAndAlwaysAnswer
 }
 
 TEST_F(ControllerPlayerTest, APrimaryClickOnAMonsterWithoutAPrimarySkillIsAMove) {
+    WithoutPrimarySkill();
     Monster* monster = MakeMonster(10);
     uint32_t id = monster->GetObjectId();
     EXPECT_TRUE(Click(At(10, 0), id));
@@ -459,6 +466,7 @@ TEST_F(ControllerPlayerTest, AMovingEnemyIsAttackedFromFurtherAwayInUseSkill) {
 }
 
 TEST_F(ControllerPlayerTest, AHeldButtonOnTheSameSkillAndTargetIsSwallowedForTwoHundredMilliseconds) {
+    WithoutPrimarySkill();
     Monster* enemy = MakeMonster(2);
     controller->SetCombatEnemy(enemy->GetObjectId());
     ScriptedSkill* skill = MakeSkill(SkillTarget_Enemy);
