@@ -165,9 +165,12 @@ void Skill_AttackTelekinesis::FindObjectToThrow(const WorldCoords& coords) {
     candidateId_ = 0;
     World* world = gEngine->GetWorld();
     if (!world || !gGameEngine) return;
-    std::vector<Entity*> found;
+    // Reused: the availability test searches every frame.
+    static thread_local std::vector<Entity*> found;
+    static thread_local std::vector<uint32_t> free;
+    found.clear();
+    free.clear();
     world->GetEntitiesInSphere(coords.GetRegion(), Sphere(coords.GetRegionCoords().origin, kSearchRadius), found);
-    std::vector<uint32_t> free;
     for (Entity* entity : found)
         if (entity->GetClassInfo().IsA(ProjectileTelekinesis::classInfo) &&
             !static_cast<ProjectileTelekinesis*>(entity)->IsInUse())

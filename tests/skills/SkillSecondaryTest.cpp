@@ -456,6 +456,14 @@ TEST_F(SecondarySkills, TheCascadeReachesSecondariesOfSecondariesAndTheHostHears
     EXPECT_EQ(spawner.activeUpdates.size(), 1u) << "once, not once per cascade";
     primary->PrimaryStopSecondarySkills(*caster);
     EXPECT_FALSE(aura->IsActive()) << "stopped through the relay";
+
+    AddRecord("Records/Creatures/Imp.dbr", "Class = Monster\n");
+    auto* summon = Make<SkillSecondary_PetSpawn>("Records/Skills/Summon.dbr",
+                                                  "Class = SkillSecondary_PetSpawn\nskillMaxLevel = 1\n"
+                                                  "spawnObjects = Records/Creatures/Imp.dbr\n");
+    aura->AddSecondarySkill(summon->GetObjectId());
+    aura->PrimaryActivateNow(*caster, 0, {}, caster->GetPosition());
+    EXPECT_EQ(spawner.spawns.size(), 1u) << "the aura's own secondary skills fire once per activation";
 }
 
 }  // namespace
