@@ -212,7 +212,20 @@ bool PlayerInventoryCtrl::RemoveItem(uint32_t id, std::vector<uint32_t>& removed
 
 bool PlayerInventoryCtrl::RemoveItem(uint32_t id) {
     std::vector<uint32_t> hidden;
-    return RemoveItem(id, hidden);
+    if (!RemoveItem(id, hidden)) {
+        // A hidden potion taken on its own must not be drunk from its stack later.
+        for (auto& [name, info] : potions_)
+            for (PotionStack& stack : info.stacks)
+                if (stack.RemoveHidden(id)) return false;
+        return false;
+    }
+    // Nobody carries the stack away with its visible potion here: the potions
+    // under it are still the player's and would otherwise lie in no sack.
+    for (uint32_t hiddenId : hidden) {
+        if (!parent_ || !parent_->GetInventory().IsItemInInventory(hiddenId)) continue;
+        if (!AddItem(hiddenId, true) && controller_) controller_->SendDropItemRandom(hiddenId);
+    }
+    return true;
 }
 
 void PlayerInventoryCtrl::UseOneShot(uint32_t id) {

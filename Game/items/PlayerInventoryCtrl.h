@@ -79,7 +79,9 @@ public:
     // False when no sack holds it. A visible potion's hidden potions are
     // appended to removedHidden: the caller decides their fate.
     bool RemoveItem(uint32_t id, std::vector<uint32_t>& removedHidden);
-    // The same, the hidden potions left to themselves.
+    // An item that left the player: a visible potion's hidden potions go
+    // back into the bag (or beside the player), a hidden potion leaves its
+    // stack. False when no sack held the id.
     bool RemoveItem(uint32_t id);
     // A potion is drunk as its kind; anything else leaves the bag and is used.
     void UseOneShot(uint32_t id);

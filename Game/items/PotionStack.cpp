@@ -1,5 +1,7 @@
 #include "Game/items/PotionStack.h"
 
+#include <algorithm>
+
 #include "Engine/ObjectManager.h"
 #include "Game/items/OneShot.h"
 
@@ -25,6 +27,14 @@ uint32_t PotionStack::PopStack() {
     hidden_.pop_back();
     SyncVisibleCount();
     return id;
+}
+
+bool PotionStack::RemoveHidden(uint32_t id) {
+    auto it = std::find(hidden_.begin(), hidden_.end(), id);
+    if (it == hidden_.end()) return false;
+    hidden_.erase(it);
+    SyncVisibleCount();
+    return true;
 }
 
 bool PotionStack::IsStackFull() const {

@@ -16,6 +16,8 @@ public:
     void PushStack(uint32_t id);
     // The last pushed hidden potion, taken off; 0 when none is hidden.
     uint32_t PopStack();
+    // A hidden potion that left the player; false when it is not under this one.
+    bool RemoveHidden(uint32_t id);
     // A stale visible potion counts as full, so nothing joins it.
     bool IsStackFull() const;
 

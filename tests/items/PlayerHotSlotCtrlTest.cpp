@@ -113,6 +113,26 @@ TEST_F(PlayerHotSlotCtrlTest, TheHealthSlotCountsPotionsAndShowsTheCooldown) {
     EXPECT_EQ(slot->GetStatus(), HotSlotOptionStatus_Ready);
 }
 
+TEST_F(PlayerHotSlotCtrlTest, TheHostsPotionPicturesAndNamesAreCutAt127Characters) {
+    const std::string longName(200, 'u');
+    HotSlotOptionPotion::SetDefaultPotionData(HotSlotOptionPotion::OPTION_POTION_MANA, longName, "down.tex",
+                                              std::u16string(130, u'm'));
+    const HotSlotOptionPotion mana(player, HotSlotOptionPotion::OPTION_POTION_MANA);
+    EXPECT_EQ(mana.GetBitmapNameUp(), longName.substr(0, 127));
+    EXPECT_EQ(mana.GetBitmapNameDown(), "down.tex");
+    std::u16string name;
+    mana.GetDisplayName(name);
+    EXPECT_EQ(name, std::u16string(127, u'm'));
+    const HotSlotOptionPotion none(player);
+    EXPECT_EQ(none.GetBitmapNameUp(), "") << "no type, no picture";
+    EXPECT_EQ(none.GetNumberAvailable(), 0);
+    EXPECT_FLOAT_EQ(none.GetCooldownCompletion(), 1.0f);
+    const HotSlotOptionPotion alone(nullptr, HotSlotOptionPotion::OPTION_POTION_MANA);
+    alone.GetDisplayName(name);
+    EXPECT_EQ(name, u"") << "without a player controller";
+    EXPECT_EQ(alone.GetStatus(), HotSlotOptionStatus_Unavailable);
+}
+
 TEST_F(PlayerHotSlotCtrlTest, ASelfSkillGoesOutAtOnceAndATargetedOneWaitsForTheNextClick) {
     const SlotSkill* shout = Learn("Shout", Skill::SkillType_NoTarget, SkillTarget_Self);
     const SlotSkill* bolt = Learn("Bolt");

@@ -142,6 +142,26 @@ TEST_F(PlayerInventoryCtrlTest, GoldIsUsedAtOnceAndASecondPotionJoinsTheStackIns
     EXPECT_FALSE(Bag().RemoveItem(first, hidden)) << "no sack holds it any more";
 }
 
+TEST_F(PlayerInventoryCtrlTest, PotionsTakenFromThePlayerLeaveNoHiddenPotionBehind) {
+    const uint32_t visible = Bagged("Health30");
+    const uint32_t second = Bagged("Health30");
+    const uint32_t third = Bagged("Health30");
+    player->TakeItemFromCharacter(third);  // a hidden potion taken on its own
+    EXPECT_EQ(Bag().GetTotalPotions(Kind("Health30")), 2u);
+    EXPECT_EQ(Live<OneShot_Potion>(visible)->GetNumberInStack(), 1u);
+
+    player->TakeItemFromCharacter(visible);  // the visible one: the potion under it comes back
+    EXPECT_EQ(Bag().GetInventoryInSack(0).count(visible), 0u);
+    EXPECT_EQ(Bag().GetInventoryInSack(0).count(second), 1u) << "the hidden potion lies in a sack now";
+    EXPECT_EQ(Bag().GetTotalPotions(Kind("Health30")), 1u);
+    IOStreamWrite out;
+    Bag().StreamProperties(&out);
+    NewPlayer();
+    IOStreamRead in(out.GetBytes(), IOStream::kState);
+    Bag().StreamProperties(&in);
+    EXPECT_EQ(Bag().GetTotalPotions(Kind("Health30")), 1u) << "and is saved with the bag";
+}
+
 TEST_F(PlayerInventoryCtrlTest, ItemsTrySackZeroThenTheSelectedSackThenTheOthersWhoseTabLightsUp) {
     for (int i = 0; i < 8; ++i) Bagged("Dye");  // sack 0 is full
     EXPECT_FALSE(Bag().AddItem(Carried("Dye"), true)) << "one sack: nowhere else to go";
