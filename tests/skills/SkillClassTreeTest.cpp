@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -21,7 +20,7 @@ struct Row {
 
 constexpr const char* kInvalid = "^r--- Invalid Type ----";
 
-// The classes built here and before. A class without a text of its own keeps
+// Every registered skill class. A class without a text of its own keeps
 // the one of the class it derives from (noted beside it).
 const Row kRows[] = {
     {"SkillActivated", "Skill", kInvalid},            // keeps Skill's
@@ -43,6 +42,16 @@ const Row kRows[] = {
     {"SkillSecondary_ForkLightning", "SkillSecondary", "^bSecondary Skill Fork Lightning"},
     {"SkillSecondary_PetModifier", "SkillSecondary", "^bSecondary Skill - Pet Modifier"},
     {"SkillSecondary_PetSpawn", "SkillSecondary", "^bSecondary Skill - Pet Spawn"},
+    {"Skill_AttackBuff", "SkillActivated", "^bNegative Buff Enemy"},
+    {"Skill_AttackBuffRadius", "Skill_AttackBuff", "^bNegative Buff Enemies in Radius"},
+    {"Skill_AttackInherent", "SkillActivated", "^bMelee Attack non weapon"},
+    {"Skill_AttackProjectile", "SkillActivated", "^bProjectile Attack"},
+    {"Skill_AttackProjectileAreaEffect", "SkillActivated", "^bAttack Area Effect"},
+    {"Skill_AttackProjectileBurst", "SkillActivated", "^bProjectile Burst Attack"},
+    {"Skill_AttackProjectileDebuf", "Skill_AttackProjectile", "^bProjectile Debuf"},
+    {"Skill_AttackProjectileFan", "Skill_AttackProjectileRing", "^bProjectile Fan Attack"},
+    {"Skill_AttackProjectileRing", "SkillActivated", "^bProjectile Ring Attack"},
+    {"Skill_AttackProjectileSpawnPet", "Skill_AttackProjectile", "^bProjectile Attack Spawn Pet"},
     {"Skill_AttackRadius", "SkillActivated", "^bRadius Attack"},
     {"Skill_AttackRadiusLightning", "SkillActivated", "^bLightning Radius Attack"},
     {"Skill_AttackSpell", "SkillActivated", "^bSpell Attack"},
@@ -64,10 +73,19 @@ const Row kRows[] = {
     {"Skill_BuffSelfInvulnerable", "Skill_BuffSelfDuration", "^bBuff Self - Invulnerable"},
     {"Skill_BuffSelfShield", "Skill_BuffSelfToggled", "^bBuff Self - Shield"},
     {"Skill_BuffSelfToggled", "SkillActivated", "^bBuff Self - Toggled"},
+    {"Skill_DefensiveGround", "Skill_DefensiveWall", "^bDefensive Wall"},  // keeps its parent's
+    {"Skill_DefensiveWall", "SkillActivated", "^bDefensive Wall"},
+    {"Skill_DezarezChainLaser", "SkillActivated", "^bDezarez Chain Laser"},
+    {"Skill_DispelMagic", "SkillActivated", "^bDispel Magic"},
+    {"Skill_DropProjectileTelekinesis", "Skill_AttackProjectileAreaEffect", "^bDrop Telekinesis Projectile"},
+    {"Skill_E3FauxAttack", "SkillActivated", "^bSpell Attack"},
+    {"Skill_GiveBonus", "SkillActivated", "^bGive Instant Bonus"},
     {"Skill_Mastery", "Skill_Passive", "^bSkill Mastery"},
     {"Skill_MeleeModifier", "Skill_Modifier", "^bSkill Modifier"},        // keeps its parent's
     {"Skill_MeleeModifierRadius", "Skill_MeleeModifier", "^bSkill Modifier"},  // keeps its parent's
     {"Skill_Modifier", "Skill", "^bSkill Modifier"},
+    {"Skill_MonsterGenerator", "Skill", "^bMonster Skill - Generator"},
+    {"Skill_OnDeathSpawnActor", "SkillOnDeath", "^bSpawn Actor on Death"},
     {"Skill_OnHitAttackRadius", "SkillActivated", "^bAttack Radius - Activated On Hit"},
     {"Skill_OnHitBuffSelf", "SkillActivated", "^bBuff Self - Activated On Hit"},
     {"Skill_Passive", "Skill", "^bPassive Skill"},
@@ -75,7 +93,14 @@ const Row kRows[] = {
     {"Skill_PassiveOnHitBuffSelf", "Skill", "^bPassive On-Hit Buff Self"},
     {"Skill_PassiveOnLifeBuffSelf", "Skill", "^bPassive On-Life Buff Self"},
     {"Skill_PassiveShield", "Skill_Passive", "^bPassive Shield Skill"},
+    {"Skill_PlayAttackAnimation", "SkillActivated", "^bPlay Attack Animation"},
     {"Skill_ProjectileModifier", "Skill_Modifier", "^bSkill Projectile Modifier"},
+    {"Skill_RadirovLightOfRa", "SkillActivated", "^bRadirov Light Of Ra"},
+    {"Skill_RadirovMirage", "Skill_SpawnPet", "^bRadirov Mirage"},
+    {"Skill_RefreshCooldown", "SkillActivated", "^bRefresh Cooldown of Skills"},
+    {"Skill_SpawnPet", "SkillActivated", "^bSpawn Pet"},
+    {"Skill_SpawnPetMonster", "Skill_SpawnPet", "^bSpawn Pet Monster"},
+    {"Skill_SpawnZarozarudiSpirit", "Skill_E3FauxAttack", "^bSpawn Zarozarudi Spirit"},
     {"Skill_Teleport", "SkillActivated", "^bTeleport"},
     {"Skill_TyphonSkillTransfer", "SkillActivated", "^bTyphon Skill Transfer"},
     {"Skill_WPAttack", "SkillActivated", "^bBasic Weapon Attack"},
@@ -86,41 +111,9 @@ const Row kRows[] = {
     {"Skill_WeaponPool_Default", "SkillActivatedWeaponPool", "^bDefault Weapon Attack"},
 };
 
-// The classes of the attack-buff, projectile, defensive, utility, spawn and
-// boss skills, built beside this work: checked once they are registered.
-const Row kRowsBuiltElsewhere[] = {
-    {"Skill_RadirovLightOfRa", "SkillActivated", "^bRadirov Light Of Ra"},
-    {"Skill_RadirovMirage", "Skill_SpawnPet", "^bRadirov Mirage"},
-    {"Skill_AttackBuff", "SkillActivated", "^bNegative Buff Enemy"},
-    {"Skill_AttackBuffRadius", "Skill_AttackBuff", "^bNegative Buff Enemies in Radius"},
-    {"Skill_AttackInherent", "SkillActivated", "^bMelee Attack non weapon"},
-    {"Skill_AttackProjectile", "SkillActivated", "^bProjectile Attack"},
-    {"Skill_AttackProjectileAreaEffect", "SkillActivated", "^bAttack Area Effect"},
-    {"Skill_AttackProjectileBurst", "SkillActivated", "^bProjectile Burst Attack"},
-    {"Skill_AttackProjectileDebuf", "Skill_AttackProjectile", "^bProjectile Debuf"},
-    {"Skill_AttackProjectileFan", "Skill_AttackProjectileRing", "^bProjectile Fan Attack"},
-    {"Skill_AttackProjectileRing", "SkillActivated", "^bProjectile Ring Attack"},
-    {"Skill_AttackProjectileSpawnPet", "Skill_AttackProjectile", "^bProjectile Attack Spawn Pet"},
-    {"Skill_DefensiveGround", "Skill_DefensiveWall", "^bDefensive Wall"},  // keeps its parent's
-    {"Skill_DefensiveWall", "SkillActivated", "^bDefensive Wall"},
-    {"Skill_DispelMagic", "SkillActivated", "^bDispel Magic"},
-    {"Skill_DropProjectileTelekinesis", "Skill_AttackProjectileAreaEffect", "^bDrop Telekinesis Projectile"},
-    {"Skill_E3FauxAttack", "SkillActivated", "^bSpell Attack"},
-    {"Skill_GiveBonus", "SkillActivated", "^bGive Instant Bonus"},
-    {"Skill_MonsterGenerator", "Skill", "^bMonster Skill - Generator"},
-    {"Skill_OnDeathSpawnActor", "SkillOnDeath", "^bSpawn Actor on Death"},
-    {"Skill_DezarezChainLaser", "SkillActivated", "^bDezarez Chain Laser"},
-    {"Skill_PlayAttackAnimation", "SkillActivated", "^bPlay Attack Animation"},
-    {"Skill_RefreshCooldown", "SkillActivated", "^bRefresh Cooldown of Skills"},
-    {"Skill_SpawnZarozarudiSpirit", "Skill_E3FauxAttack", "^bSpawn Zarozarudi Spirit"},
-    {"Skill_SpawnPet", "SkillActivated", "^bSpawn Pet"},
-    {"Skill_SpawnPetMonster", "Skill_SpawnPet", "^bSpawn Pet Monster"},
-};
-
 // Besides the skill classes: the creatures and the two helper classes of the skills.
 const char* const kOtherClasses[] = {"Character", "Player", "Monster", "Npc", "Pet", "AmbientCharacter",
-                                     "NpcSkillReallocator"};
-const char* const kOtherClassesBuiltElsewhere[] = {"LightOfRaMarker"};
+                                     "NpcSkillReallocator", "LightOfRaMarker"};
 
 // The four code bases of the activated kinds have no record.
 const char* const kUnregisteredBases[] = {"SkillActivatedWeapon", "SkillActivatedSpell", "SkillActivatedBuffSelf",
@@ -149,16 +142,8 @@ protected:
 };
 
 TEST_F(SkillClassTree, EveryClassIsMadeFromARecordUnderItsParentWithItsTypeText) {
-    EXPECT_EQ(std::size(kRows) + std::size(kRowsBuiltElsewhere), 86u) << "the whole tree";
+    EXPECT_EQ(std::size(kRows), 86u) << "the whole tree";
     for (const Row& row : kRows) Check(row);
-    int pending = 0;
-    for (const Row& row : kRowsBuiltElsewhere) {
-        if (Find(row.name))
-            Check(row);
-        else
-            ++pending;
-    }
-    if (pending > 0) std::printf("[ note ] %d skill classes of the tree are not registered yet\n", pending);
     for (const char* name : kUnregisteredBases) EXPECT_EQ(Find(name), nullptr) << name << " stays unregistered";
 }
 
@@ -168,13 +153,7 @@ TEST_F(SkillClassTree, TheRegistryFindsEveryClassOfTheCharactersAndSkillsByName)
     size_t found = 1;
     for (const Row& row : kRows) found += Find(row.name) != nullptr;
     for (const char* name : kOtherClasses) found += Find(name) != nullptr;
-    size_t pending = 0;
-    for (const Row& row : kRowsBuiltElsewhere) pending += Find(row.name) == nullptr;
-    for (const char* name : kOtherClassesBuiltElsewhere) pending += Find(name) == nullptr;
-    found += std::size(kRowsBuiltElsewhere) + std::size(kOtherClassesBuiltElsewhere) - pending;
-    if (pending > 0) std::printf("[ note ] %zu classes are not registered yet\n", pending);
-    EXPECT_EQ(found + pending, 95u) << "87 skill classes, 6 creatures and 2 helpers";
-    EXPECT_EQ(found, 95u - pending) << "every class built so far is found";
+    EXPECT_EQ(found, 95u) << "87 skill classes, 6 creatures and 2 helpers";
 }
 
 TEST_F(SkillClassTree, RegisteredParentsDecideIsANotTheCodeBase) {
@@ -184,7 +163,7 @@ TEST_F(SkillClassTree, RegisteredParentsDecideIsANotTheCodeBase) {
     EXPECT_TRUE(weapon->IsA(Skill::classInfo));
     const RTTI_ClassInfo* lightOfRa = Find("Skill_RadirovLightOfRa");
     const RTTI_ClassInfo* areaEffect = Find("Skill_AttackProjectileAreaEffect");
-    if (!lightOfRa || !areaEffect) GTEST_SKIP() << "the area-effect skills are not registered yet";
+    ASSERT_TRUE(lightOfRa && areaEffect);
     EXPECT_FALSE(lightOfRa->IsA(*areaEffect)) << "its code derives from it, its record does not";
 }
 
