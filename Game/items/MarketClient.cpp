@@ -227,9 +227,8 @@ void MarketClient::RegenerateStock(RandomUniform& gen) {
     UnlistAll(stock_, 376);
     pendingStock_.clear();
     pendingFixed_.clear();
-    if (recordName_.empty()) return;
     for (const std::string* potion : {&healthPotion_, &manaPotion_}) {
-        if (potion->empty() || !gGameEngine) continue;
+        if (recordName_.empty() || potion->empty() || !gGameEngine) continue;
         ItemReplicaInfo fixed;
         fixed.baseName = *potion;
         fixed.seed = gGameEngine->GetRandomSeed() & 0xFFFFu;

@@ -1,6 +1,7 @@
 #include "Game/items/MarketServer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Engine.h"
@@ -46,14 +47,14 @@ void MarketServer::Initialize() {
 
 void MarketServer::LoadSettings() {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    if (!marketName_.empty() && objects.LoadTableFile(marketName_)) {
+    if (!marketName_.empty()) {
+        settingsLoaded_ = objects.LoadTableFile(marketName_) != nullptr;
         const LoadTable& record = objects.GetLoadTable(marketName_);
         refreshMin_ = static_cast<int>(record.GetFloat("marketRefreshTimeMin", 0.0f) * 60000.0);
         refreshMax_ = static_cast<int>(record.GetFloat("marketRefreshTimeMax", 0.0f) * 60000.0);
         std::vector<int> levels;
         record.GetIntArray("marketPlayerLevel", levels);
         thresholds_.assign(levels.begin(), levels.end());
-        settingsLoaded_ = true;
         const std::string equationFile = record.GetString("marketPlayerLevelEquationFile", "");
         if (!equationFile.empty()) {
             const std::string text = objects.GetLoadTable(equationFile).GetString("playerLevelEquation", "");
@@ -78,8 +79,12 @@ int MarketServer::DrawCountdown() const {
 
 uint32_t MarketServer::GetPlayerLevel() {
     if (gGameEngine) gGameEngine->GetPlayerInfo(playerInfo_);
-    if (playerLevelEquation_) return static_cast<uint32_t>(static_cast<int>((*playerLevelEquation_)()));
-    return playerInfo_.maxLevel;
+    if (!playerLevelEquation_) return playerInfo_.maxLevel;
+    // A formula's value is the designer's: one that is no level at all (not
+    // a number, below 0 or past any level) counts as the lowest.
+    const float value = (*playerLevelEquation_)();
+    if (!std::isfinite(value) || value < 0.0f || value >= 2147483648.0f) return 0;
+    return static_cast<uint32_t>(value);
 }
 
 uint32_t MarketServer::GetMarketLevel(uint32_t playerLevel) const {

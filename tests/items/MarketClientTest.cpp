@@ -24,7 +24,8 @@ protected:
         market = ClientOf(merchant);
         ASSERT_NE(market, nullptr) << "made as the merchant entered the level";
         RunServices(6);
-        ASSERT_EQ(market->GetStockItems().size(), 4u);
+        // The table may draw an axe twice: fewer goods, never a repeated one.
+        ASSERT_GE(market->GetStockItems().size(), 3u);
         ASSERT_EQ(market->GetFixedItems().size(), 1u);
         server = gGameEngine->GetServerServices()->GetMarket(merchant->GetObjectId());
     }

@@ -142,7 +142,7 @@ TEST_F(MarketServerTest, WithoutSettingsAMarketRestocksOnlyOnRequest) {
 
 TEST_F(MarketServerTest, AFormulaThatDoesNotParseIsLoggedAndTheHighestLevelServes) {
     AddRecord("Records/Test/Market/Bad.dbr", "playerLevelEquation = ((averagePlayerLevel\n");
-    AddRecord("Records/Test/Market/Good.dbr", "playerLevelEquation = maxPlayerLevel-3\n");
+    AddRecord("Records/Test/Market/Good.dbr", "playerLevelEquation = maxPlayerLevel+3\n");
     AddRecord("Records/Test/Market/WithBad.dbr", "marketRefreshTimeMin = 1\nmarketRefreshTimeMax = 1\n"
                                                  "marketPlayerLevelEquationFile = Records/Test/Market/Bad.dbr\n");
     AddRecord("Records/Test/Market/WithGood.dbr", "marketRefreshTimeMin = 1\nmarketRefreshTimeMax = 1\n"
@@ -154,7 +154,12 @@ TEST_F(MarketServerTest, AFormulaThatDoesNotParseIsLoggedAndTheHighestLevelServe
     EXPECT_TRUE(log.Contains("-=- Market Equation load failure : playerLevelEquation"));
     MarketServer good(&module, MakeMerchant("Records/Test/Market/WithGood.dbr", false)->GetObjectId());
     good.Initialize();
-    EXPECT_EQ(good.GetPlayerLevel() + 3, bad.GetPlayerLevel());
+    EXPECT_EQ(good.GetPlayerLevel(), bad.GetPlayerLevel() + 3) << "the formula, or the highest level";
+    AddRecord("Records/Test/Market/Below.dbr", "playerLevelEquation = maxPlayerLevel-1000\n");
+    AddRecord("Records/Test/Market/WithBelow.dbr", "marketPlayerLevelEquationFile = Records/Test/Market/Below.dbr\n");
+    MarketServer below(&module, MakeMerchant("Records/Test/Market/WithBelow.dbr", false)->GetObjectId());
+    below.Initialize();
+    EXPECT_EQ(below.GetPlayerLevel(), 0u) << "a level below 0 is the lowest";
 }
 
 }  // namespace

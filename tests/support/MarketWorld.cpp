@@ -51,6 +51,8 @@ void MarketTest::SetUp() {
     EngineTest::SetUp();
     UseTestRecords();
     InitializeObjects();
+    // The restock seeds come from here: the same stock on every run.
+    gGameEngine->GetRandomGen().Seed(1);
     SizeTextures();
     region = gEngine->GetWorld()->AddRegion(7, IntVec3(0, 0, 0));
     region->SetSize(IntVec3(512, 512, 512));
@@ -69,9 +71,9 @@ void MarketTest::TearDown() {
 }
 
 void MarketTest::AddMarketRecords() {
-    const char* axes[] = {"AxeA", "AxeB", "AxeC", "AxeD"};
+    const char* axes[] = {"AxeA", "AxeB", "AxeC", "AxeD", "AxeE", "AxeF", "AxeG", "AxeH"};
     std::string table = "Class = LootItemTable_FixedWeight\n";
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         table += "lootName" + std::to_string(i + 1) + " = " + ItemRecord(axes[i], 100 * (i + 1)) + "\n";
         table += "lootWeight" + std::to_string(i + 1) + " = 1\n";
     }
