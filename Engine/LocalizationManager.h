@@ -57,6 +57,9 @@ public:
     // Reads every "*.txt" file of the folder: one "tag=text" per line.
     int LoadTextFolder(const std::string& folder);
     void Clear() { tags_.clear(); }
+    // Whether spoken dialog exists for the current language (tests set it).
+    bool HasDialogForLanguage() const { return hasDialogForLanguage_; }
+    void SetHasDialogForLanguage(bool has) { hasDialogForLanguage_ = has; }
 
     // UTF-8 to UTF-16 and back; bytes that are not UTF-8 pass as Latin-1.
     static std::u16string ToWChar(const std::string& text);
@@ -64,6 +67,7 @@ public:
 
 private:
     std::map<std::string, std::string> tags_;
+    bool hasDialogForLanguage_ = true;
 };
 
 }  // namespace GAME

@@ -162,6 +162,8 @@ protected:
     void DestroyDialogPak();
     // Ends a dialog the host shows and deletes the NPC's pak.
     void SetDialogPak(NpcDialogPak* pak) { dialogPak_ = pak; }
+    // Milliseconds the NPC keeps to its short greeting; counted down each update.
+    void SetDialogTimer(int milliseconds) { dialogTimer_ = milliseconds; }
     // Re-runs the quest actions the local player remembers for this NPC.
     void RestoreInteractState();
     // The merchant-style pak some NPCs speak with (the reallocator's).

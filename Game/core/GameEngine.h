@@ -44,6 +44,8 @@ class GameEngineServerServicesModule;
 class GameEngineServerServicesModuleBase;
 class GameUIInterface;
 class InstanceGroup;
+class InventorySack;
+class MarketClient;
 class Skill;
 class Bonus;
 struct ItemReplicaInfo;
@@ -494,6 +496,22 @@ public:
     void QuestCommandLockFixedItem(unsigned int objectId, bool locked);
     // Id 0 refreshes every market.
     void ForceMarketRefresh(unsigned int marketId);
+    // The client market of a merchant, made (once) and destroyed as the merchant
+    // enters and leaves the level.
+    void CreateMarketClient(unsigned int marketId);
+    void DestroyMarketClient(unsigned int marketId);
+    // The host's market calls: each forwards to the merchant's client market;
+    // without one, 0, null or false, or nothing.
+    MarketItemStatus GetMarketItemStatus(unsigned int marketId, unsigned int itemId) const;
+    InventorySack* GetMarketInventorySack(unsigned int marketId, Market_TypeEnum type);
+    const InventorySack* GetMarketInventorySack(unsigned int marketId, Market_TypeEnum type) const;
+    bool GetMarketIsItemAffordable(unsigned int marketId, unsigned int itemId) const;
+    void OpenMarket(unsigned int marketId, Market_TypeEnum& type, const Vec2& position);
+    void CloseMarket(unsigned int marketId);
+    void CreateUIPlayerBuyText(unsigned int marketId, unsigned int itemId, std::vector<GameTextLine>& lines);
+    void CreateUIPlayerSellText(unsigned int marketId, unsigned int itemId, std::vector<GameTextLine>& lines);
+    bool PlayerPurchaseRequest(unsigned int marketId, unsigned int itemId);
+    bool PlayerSaleRequest(unsigned int marketId, unsigned int itemId, bool silent);
 
     // ---- Personal portals ----
     // Applies a portal request on this machine: one portal per owner, placed

@@ -36,6 +36,34 @@ enum Market_TypeEnum : int32_t {
     MarketType_MeleeWeapons = 2,
     MarketType_RangedWeapons = 3,
     MarketType_Miscellaneous = 4,
+    // The stock categories a merchant's goods are drawn by; values past 4
+    // show in the buy-back sack.
+    MarketType_Axe = 6,
+    MarketType_Bow = 7,
+    MarketType_Mace = 8,
+    MarketType_Spear = 9,
+    MarketType_Staff = 10,
+    MarketType_Sword = 11,
+    MarketType_WeaponUsed1 = 12,
+    MarketType_WeaponUsed2 = 13,
+    MarketType_Armband = 14,
+    MarketType_BodyArmor = 15,
+    MarketType_Greaves = 16,
+    MarketType_Helm = 17,
+    MarketType_Shield = 18,
+    MarketType_ArmorUsed = 19,
+    MarketType_Ring = 20,
+    MarketType_Bracelet = 21,
+    MarketType_Amulet = 22,
+    MarketType_MiscUsed = 23,
+};
+
+// The sale state of a listed market item; 0 for an item that is not listed.
+enum MarketItemStatus : int32_t {
+    MarketItemStatus_None = 0,
+    MarketItemStatus_Available = 1,
+    MarketItemStatus_PurchaseRequested = 2,
+    MarketItemStatus_Sold = 3,
 };
 
 // Bit flags of the hands an item may be held in; 0: neither.

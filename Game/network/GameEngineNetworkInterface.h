@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Region.h"
+#include "Game/items/ItemEnums.h"
 
 namespace GAME {
 
@@ -46,6 +47,19 @@ public:
     virtual void QuestCommandUseSkill(uint32_t characterId, const std::string& skillName, uint32_t targetId,
                                       bool allowInterruptions) = 0;
     virtual void QuestCommandLockFixedItem(uint32_t objectId, bool locked) = 0;
+    // Markets: the server's answers to every participant's client market, and
+    // the participants' requests to the server market of the merchant id.
+    virtual void S2C_MarketUpdate(uint32_t marketId, const std::string& marketName, uint32_t level, uint32_t seed,
+                                  const std::vector<uint32_t>& soldIndexes) = 0;
+    virtual void S2C_MarketPurchaseConfirmation(uint32_t marketId, uint32_t itemIndex, uint32_t buyerId) = 0;
+    virtual void S2C_MarketPurchaseDenied(uint32_t marketId, uint32_t itemIndex, uint32_t buyerId,
+                                          MarketItemStatus status) = 0;
+    virtual void S2C_MarketItemStatusUpdate(uint32_t marketId, uint32_t itemIndex, MarketItemStatus status) = 0;
+    virtual void C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex,
+                                           uint32_t buyerId) = 0;
+    virtual void C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex,
+                                    uint32_t buyerId) = 0;
+    virtual void C2S_MarketUpdateRequest(uint32_t marketId) = 0;
 };
 
 // Sends every request as a packet through the engine's connection manager.
@@ -81,6 +95,17 @@ public:
     void QuestCommandUseSkill(uint32_t characterId, const std::string& skillName, uint32_t targetId,
                               bool allowInterruptions) override;
     void QuestCommandLockFixedItem(uint32_t objectId, bool locked) override;
+    void S2C_MarketUpdate(uint32_t marketId, const std::string& marketName, uint32_t level, uint32_t seed,
+                          const std::vector<uint32_t>& soldIndexes) override;
+    void S2C_MarketPurchaseConfirmation(uint32_t marketId, uint32_t itemIndex, uint32_t buyerId) override;
+    void S2C_MarketPurchaseDenied(uint32_t marketId, uint32_t itemIndex, uint32_t buyerId,
+                                  MarketItemStatus status) override;
+    void S2C_MarketItemStatusUpdate(uint32_t marketId, uint32_t itemIndex, MarketItemStatus status) override;
+    void C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex,
+                                   uint32_t buyerId) override;
+    void C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex,
+                            uint32_t buyerId) override;
+    void C2S_MarketUpdateRequest(uint32_t marketId) override;
 };
 
 // Performs every request on this machine, on the game engine and its managers.
@@ -115,6 +140,17 @@ public:
     void QuestCommandUseSkill(uint32_t characterId, const std::string& skillName, uint32_t targetId,
                               bool allowInterruptions) override;
     void QuestCommandLockFixedItem(uint32_t objectId, bool locked) override;
+    void S2C_MarketUpdate(uint32_t marketId, const std::string& marketName, uint32_t level, uint32_t seed,
+                          const std::vector<uint32_t>& soldIndexes) override;
+    void S2C_MarketPurchaseConfirmation(uint32_t marketId, uint32_t itemIndex, uint32_t buyerId) override;
+    void S2C_MarketPurchaseDenied(uint32_t marketId, uint32_t itemIndex, uint32_t buyerId,
+                                  MarketItemStatus status) override;
+    void S2C_MarketItemStatusUpdate(uint32_t marketId, uint32_t itemIndex, MarketItemStatus status) override;
+    void C2S_MarketPurchaseRequest(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex,
+                                   uint32_t buyerId) override;
+    void C2S_MarketSellBack(uint32_t marketId, uint32_t level, uint32_t seed, uint32_t itemIndex,
+                            uint32_t buyerId) override;
+    void C2S_MarketUpdateRequest(uint32_t marketId) override;
 };
 
 }  // namespace GAME

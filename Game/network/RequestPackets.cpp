@@ -2,6 +2,7 @@
 
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/MarketPacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 
 namespace GAME {
@@ -92,13 +93,34 @@ std::string TradeAddItemPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-// Performed by the network interface's handlers once they exist; until then
-// a received request is logged and dropped.
+// Requests without a performer yet are logged and dropped; the markets' go to
+// the receiving machine's inbound interface.
+template <class Packet>
+constexpr PacketHandler kRequestHandler = &DropUnhandledPacket;
+template <>
+constexpr PacketHandler kRequestHandler<MarketC2SUpdateRequestPacket> = &HandleMarketUpdateRequestPacket;
+template <>
+constexpr PacketHandler kRequestHandler<MarketC2SSellBackPacket> = &HandleMarketSellBackPacket;
+template <>
+constexpr PacketHandler kRequestHandler<MarketC2SPurchaseRequestPacket> = &HandleMarketPurchaseRequestPacket;
+template <>
+constexpr PacketHandler kRequestHandler<MarketS2CStatusUpdatePacket> = &HandleMarketStatusUpdatePacket;
+template <>
+constexpr PacketHandler kRequestHandler<MarketS2CPurchaseDeniedPacket> = &HandleMarketPurchaseDeniedPacket;
+template <>
+constexpr PacketHandler kRequestHandler<MarketS2CPurchaseConfirmationPacket> =
+    &HandleMarketPurchaseConfirmationPacket;
+template <>
+constexpr PacketHandler kRequestHandler<MarketS2CUpdatePacket> = &HandleMarketUpdatePacket;
+
+#define GAME_REGISTER_REQUEST_ROW(Class, ...) \
+    PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>},
 const PacketRegistration registrations[] = {
-    GAME_REQUEST_PACKETS(GAME_REGISTER_PACKET_ROW)
+    GAME_REQUEST_PACKETS(GAME_REGISTER_REQUEST_ROW)
     GAME_REGISTER_PACKET_ROW(CreateItemPacket)
     GAME_REGISTER_PACKET_ROW(TradeAddItemPacket)
 };
+#undef GAME_REGISTER_REQUEST_ROW
 }  // namespace
 
 }  // namespace GAME

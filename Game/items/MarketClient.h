@@ -1,0 +1,144 @@
+#pragma once
+// One merchant's market as the local participant sees it: generates the goods
+// the server market announces, lists them in five sacks, prices them and
+// carries out the local player's purchases and sales.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Math.h"
+#include "Game/items/InventorySack.h"
+#include "Game/items/ItemEnums.h"
+#include "Game/items/ItemReplicaInfo.h"
+#include "Game/items/MarketMiniMart.h"
+
+namespace GAME {
+
+class GameEngineClientServicesModule;
+class Item;
+class RandomUniform;
+struct GameTextLine;
+
+// One listed item.
+struct MarketClientItem {
+    uint32_t index = 0;  // position in its list when listed: the server's number for stock items
+    uint32_t itemId = 0;  // the displayed item object, the market's own
+    MarketItemStatus status = MarketItemStatus_Available;
+    uint32_t cost = 0;  // the buy price
+    bool boughtHere = false;  // the local player bought this stock item from the server
+    ItemReplicaInfo description;
+};
+
+class MarketClient {
+public:
+    MarketClient(GameEngineClientServicesModule* owner, uint32_t merchantId);
+    // Unlists (destroys) every listed item object: buy-back, stock, fixed goods.
+    virtual ~MarketClient();
+    MarketClient(const MarketClient&) = delete;
+    MarketClient& operator=(const MarketClient&) = delete;
+
+    // The first call asks the server for the market; then at most one stock
+    // and one fixed item object are made per call.
+    void Update(int milliseconds);
+
+    // From the server. An update naming another record than the merchant's
+    // own is refused; sold indices past the index limit are dropped.
+    void HandleMarketUpdate(const std::string& recordName, uint32_t level, uint32_t seed,
+                            const std::vector<uint32_t>& soldIndexes);
+    void PurchaseConfirmed(uint32_t index, uint32_t playerId);
+    void PurchaseDenied(uint32_t index, uint32_t playerId, MarketItemStatus status);
+    void SetItemStatus(uint32_t index, MarketItemStatus status);
+
+    // From the host.
+    void Open(Market_TypeEnum& type, const Vec2& position);
+    void Close();
+    bool RequestPurchase(uint32_t itemId);
+    bool RequestSale(uint32_t itemId, bool silent);
+    void CreateBuyText(uint32_t itemId, std::vector<GameTextLine>& lines);
+    void CreateSellText(uint32_t itemId, std::vector<GameTextLine>& lines);
+    MarketItemStatus GetItemStatus(uint32_t itemId) const;
+    uint32_t GetItemCost(uint32_t itemId) const;
+    bool IsItemAffordable(uint32_t itemId) const;
+    uint32_t GetSellPrice(uint32_t itemId, bool flag) const;
+    // 2 melee, 3 ranged, 1 armour, 4 miscellaneous, anything else buy-back.
+    InventorySack* GetInventorySack(Market_TypeEnum type);
+    const InventorySack* GetInventorySack(Market_TypeEnum type) const;
+
+    // From the categories' uploads.
+    void AddPendingStock(const ItemReplicaInfo& info) { pendingStock_.push_back(info); }
+    void AddPendingFixed(const ItemReplicaInfo& info) { pendingFixed_.push_back(info); }
+
+    uint32_t GetMerchantId() const { return merchantId_; }
+    const std::string& GetRecordName() const { return recordName_; }
+    uint32_t GetLevel() const { return level_; }
+    uint32_t GetSeed() const { return seed_; }
+    const std::vector<std::unique_ptr<MarketClientItem>>& GetStockItems() const { return stock_; }
+    const std::vector<std::unique_ptr<MarketClientItem>>& GetFixedItems() const { return fixed_; }
+    const std::vector<std::unique_ptr<MarketClientItem>>& GetBuyBackItems() const { return buyBack_; }
+    const std::deque<ItemReplicaInfo>& GetPendingStock() const { return pendingStock_; }
+    const std::deque<ItemReplicaInfo>& GetPendingFixed() const { return pendingFixed_; }
+    const std::vector<uint32_t>& GetSoldIndexes() const { return soldIndexes_; }
+    const Vec2& GetWindowPosition() const { return windowPosition_; }
+    uint32_t GetBuyPrice(uint32_t itemCost) const;
+
+private:
+    enum Sack { kMelee, kRanged, kArmor, kMisc, kBuyBack, kNumSacks };
+
+    void LoadSettings();
+    void RegenerateStock(RandomUniform& gen);
+    // Makes the item of the front description and lists it; the description goes either way.
+    void CreateFront(std::deque<ItemReplicaInfo>& pending, std::vector<std::unique_ptr<MarketClientItem>>& list,
+                     bool stock);
+    void UnlistAll(std::vector<std::unique_ptr<MarketClientItem>>& list, int line);
+    void UnlistBuyBack(uint32_t itemId);
+    void ListBuyBack(uint32_t soldItemId, uint32_t price);
+    MarketClientItem* FindIn(const std::vector<std::unique_ptr<MarketClientItem>>& list, uint32_t itemId) const;
+    MarketClientItem* Find(uint32_t itemId) const;
+    MarketClientItem* StockAt(uint32_t index) const;
+    // The stock item the sold item still copies while it is marked bought here, else null.
+    MarketClientItem* MatchingStockPurchase(uint32_t itemId) const;
+    void GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId);
+    void ShowMessage(const char* tag) const;
+
+    GameEngineClientServicesModule* owner_;
+    uint32_t merchantId_;
+    std::string recordName_;
+    uint32_t level_ = 0;
+    uint32_t seed_ = 0;
+    std::vector<std::unique_ptr<MarketClientItem>> stock_;
+    std::vector<std::unique_ptr<MarketClientItem>> fixed_;
+    std::vector<std::unique_ptr<MarketClientItem>> buyBack_;
+    std::map<uint32_t, uint32_t> boughtFromStock_;  // bought item id -> stock item id
+    std::map<uint32_t, uint32_t> boughtFixed_;      // bought item id -> price paid
+    MarketWeapon_Axe axe_;
+    MarketWeapon_Bow bow_;
+    MarketWeapon_Mace mace_;
+    MarketWeapon_Spear spear_;
+    MarketWeapon_Staff staff_;
+    MarketWeapon_Sword sword_;
+    MarketArmor_Armband armband_;
+    MarketArmor_BodyArmor bodyArmor_;
+    MarketArmor_Greaves greaves_;
+    MarketArmor_Helm helm_;
+    MarketArmor_Shield shield_;
+    MarketMisc_Ring ring_;
+    MarketMisc_Bracelet bracelet_;
+    MarketMisc_Amulet amulet_;
+    MarketMisc_Static static_;
+    std::string healthPotion_;
+    std::string manaPotion_;
+    bool firstUpdate_ = true;
+    InventorySack sacks_[kNumSacks];
+    float costAdjustment_ = 0.0f;
+    float depreciation_ = 0.0f;
+    int maxPlayerPurchase_ = 0;
+    std::deque<ItemReplicaInfo> pendingStock_;
+    std::deque<ItemReplicaInfo> pendingFixed_;
+    std::vector<uint32_t> soldIndexes_;
+    Vec2 windowPosition_;
+};
+
+}  // namespace GAME

@@ -1,0 +1,173 @@
+#include "Game/items/MarketServer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/NpcMerchant.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/GameEngineServicesModules.h"
+
+namespace GAME {
+
+MarketServer::MarketServer(GameEngineServerServicesModuleBase* owner, uint32_t merchantId)
+    : owner_(owner), merchantId_(merchantId) {}
+
+MarketServer::~MarketServer() { delete playerLevelEquation_; }
+
+bool MarketServer::GetDesignerVariable(const char* name, float& value) {
+    const struct {
+        const char* name;
+        uint32_t PlayerInfo::*field;
+    } variables[] = {
+        {"averagePlayerLevel", &PlayerInfo::averageLevel}, {"minPlayerLevel", &PlayerInfo::minLevel},
+        {"maxPlayerLevel", &PlayerInfo::maxLevel},         {"numberOfPlayers", &PlayerInfo::numPlayers},
+        {"gameDifficulty", &PlayerInfo::gameDifficulty},
+    };
+    for (const auto& variable : variables) {
+        if (std::strcmp(name, variable.name) == 0) {
+            value = static_cast<float>(playerInfo_.*variable.field);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MarketServer::Initialize() {
+    auto* merchant = Singleton<ObjectManager>::Get()->GetObject<NpcMerchant>(merchantId_);
+    if (!merchant) return;
+    marketName_ = merchant->GetMarketName();
+    LoadSettings();
+}
+
+void MarketServer::LoadSettings() {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    if (!marketName_.empty()) {
+        settingsLoaded_ = objects.LoadTableFile(marketName_) != nullptr;
+        const LoadTable& record = objects.GetLoadTable(marketName_);
+        refreshMin_ = static_cast<int>(record.GetFloat("marketRefreshTimeMin", 0.0f) * 60000.0);
+        refreshMax_ = static_cast<int>(record.GetFloat("marketRefreshTimeMax", 0.0f) * 60000.0);
+        std::vector<int> levels;
+        record.GetIntArray("marketPlayerLevel", levels);
+        thresholds_.assign(levels.begin(), levels.end());
+        const std::string equationFile = record.GetString("marketPlayerLevelEquationFile", "");
+        if (!equationFile.empty()) {
+            const std::string text = objects.GetLoadTable(equationFile).GetString("playerLevelEquation", "");
+            if (!text.empty()) {
+                delete playerLevelEquation_;
+                playerLevelEquation_ = new DesignerEquation_Algebra();
+                if (!playerLevelEquation_->ParseEquation(text.c_str(), this)) {
+                    gEngine->Log(1, "-=- Market Equation load failure : playerLevelEquation");
+                    delete playerLevelEquation_;
+                    playerLevelEquation_ = nullptr;
+                }
+            }
+        }
+    }
+    countdown_ = DrawCountdown();
+}
+
+int MarketServer::DrawCountdown() const {
+    if (!gGameEngine) return 0;
+    return gGameEngine->GetRandomGen().IGenerate(refreshMin_, refreshMax_);
+}
+
+uint32_t MarketServer::GetPlayerLevel() {
+    if (gGameEngine) gGameEngine->GetPlayerInfo(playerInfo_);
+    if (!playerLevelEquation_) return playerInfo_.maxLevel;
+    // A formula's value is the designer's: one that is no level at all (not
+    // a number, below 0 or past any level) counts as the lowest.
+    const float value = (*playerLevelEquation_)();
+    if (!std::isfinite(value) || value < 0.0f || value >= 2147483648.0f) return 0;
+    return static_cast<uint32_t>(value);
+}
+
+uint32_t MarketServer::GetMarketLevel(uint32_t playerLevel) const {
+    uint32_t level = 1;
+    for (uint32_t threshold : thresholds_) {
+        if (threshold >= playerLevel) break;
+        ++level;
+    }
+    return level;
+}
+
+void MarketServer::Update(int milliseconds) {
+    auto* merchant = Singleton<ObjectManager>::Get()->GetObject<NpcMerchant>(merchantId_);
+    if (merchant && merchant->IsChatting()) {
+        countdown_ = DrawCountdown();
+        if (!restockRequested_) return;
+    }
+    countdown_ -= milliseconds;
+    if ((countdown_ > 0 || !HasRefreshTimer()) && !restockRequested_) return;
+    countdown_ = DrawCountdown();
+    level_ = GetMarketLevel(GetPlayerLevel());
+    Restock();
+    restockRequested_ = false;
+}
+
+void MarketServer::Restock() {
+    statuses_.clear();
+    buyers_.clear();
+    uint32_t seed = seed_;
+    if (gGameEngine)
+        while (seed == seed_) seed = gGameEngine->GetRandomSeed() & 0xFFFFu;
+    seed_ = seed;
+    SendUpdate();
+}
+
+void MarketServer::SendUpdate() {
+    std::vector<uint32_t> sold;
+    for (uint32_t i = 0; i < statuses_.size(); ++i)
+        if (statuses_[i] != MarketItemStatus_Available) sold.push_back(i);
+    if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
+        net->S2C_MarketUpdate(merchantId_, marketName_, level_, seed_, sold);
+}
+
+void MarketServer::UpdateRequest() {
+    if (restockRequested_) return;
+    SendUpdate();
+}
+
+void MarketServer::PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId) {
+    GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr;
+    if (!net) return;
+    if (index >= indexLimit_ || level != level_ || seed != seed_) {
+        net->S2C_MarketPurchaseDenied(merchantId_, index, playerId, MarketItemStatus_None);
+        return;
+    }
+    if (index >= statuses_.size()) {
+        statuses_.resize(index + 1, MarketItemStatus_Available);
+        buyers_.resize(index + 1, 0);
+    } else if (statuses_[index] != MarketItemStatus_Available) {
+        net->S2C_MarketPurchaseDenied(merchantId_, index, playerId, statuses_[index]);
+        return;
+    }
+    statuses_[index] = MarketItemStatus_Sold;
+    buyers_[index] = playerId;
+    net->S2C_MarketPurchaseConfirmation(merchantId_, index, playerId);
+}
+
+void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId) {
+    if (index >= indexLimit_ || level != level_ || seed != seed_ || index >= statuses_.size()) return;
+    if (statuses_[index] != MarketItemStatus_Sold) return;
+    if (buyers_[index] != playerId) {
+        gEngine->Log(1, "MarketServer: player 0x%x may not sell back index %u of market 0x%x", playerId, index,
+                     merchantId_);
+        return;
+    }
+    statuses_[index] = MarketItemStatus_Available;
+    buyers_[index] = 0;
+    if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
+        net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Available);
+}
+
+MarketItemStatus MarketServer::GetItemStatus(uint32_t index) const {
+    return index < statuses_.size() ? statuses_[index] : MarketItemStatus_Available;
+}
+
+}  // namespace GAME

@@ -1,0 +1,80 @@
+#pragma once
+// The authority over one merchant's stock: when it is renewed, at which level
+// and with which seed, and which stock indices are sold (and to whom).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Game/core/DesignerEquation.h"
+#include "Game/items/ItemEnums.h"
+#include "Game/network/PlayerManagerClient.h"
+
+namespace GAME {
+
+class GameEngineServerServicesModuleBase;
+
+class MarketServer : public EquationInterface<float> {
+public:
+    static constexpr uint32_t kIndexLimit = 600;
+
+    MarketServer(GameEngineServerServicesModuleBase* owner, uint32_t merchantId);
+    ~MarketServer() override;
+    MarketServer(const MarketServer&) = delete;
+    MarketServer& operator=(const MarketServer&) = delete;
+
+    bool GetDesignerVariable(const char* name, float& value) override;
+
+    // Takes the market record from the merchant and loads the settings; a
+    // missing merchant leaves the construction values.
+    void Initialize();
+    void LoadSettings();
+    void Update(int milliseconds);
+    void RequestRefresh() { restockRequested_ = true; }
+    void Restock();
+    void SendUpdate();
+    void UpdateRequest();
+    void PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId);
+    // Only the player who bought the index may return it.
+    void SellBack(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId);
+
+    // 1 + the number of leading thresholds below the player level.
+    uint32_t GetMarketLevel(uint32_t playerLevel) const;
+    uint32_t GetPlayerLevel();
+
+    uint32_t GetMerchantId() const { return merchantId_; }
+    const std::string& GetMarketName() const { return marketName_; }
+    uint32_t GetLevel() const { return level_; }
+    uint32_t GetSeed() const { return seed_; }
+    int GetCountdown() const { return countdown_; }
+    int GetRefreshTimeMin() const { return refreshMin_; }
+    int GetRefreshTimeMax() const { return refreshMax_; }
+    bool IsRestockRequested() const { return restockRequested_; }
+    const std::vector<uint32_t>& GetLevelThresholds() const { return thresholds_; }
+    void SetLevelThresholds(std::vector<uint32_t> thresholds) { thresholds_ = std::move(thresholds); }
+    MarketItemStatus GetItemStatus(uint32_t index) const;
+
+private:
+    // Without settings, or with both bounds 0, the timer would restock on
+    // every tick: such a market restocks only on request.
+    bool HasRefreshTimer() const { return settingsLoaded_ && (refreshMin_ != 0 || refreshMax_ != 0); }
+    int DrawCountdown() const;
+
+    uint32_t indexLimit_ = kIndexLimit;
+    GameEngineServerServicesModuleBase* owner_;
+    uint32_t merchantId_;
+    std::string marketName_;
+    uint32_t level_ = 0;
+    std::vector<uint32_t> thresholds_;
+    int refreshMin_ = 10;
+    int refreshMax_ = 10;
+    int countdown_ = 0;
+    uint32_t seed_ = 0;
+    DesignerEquation<float>* playerLevelEquation_ = nullptr;
+    PlayerInfo playerInfo_;
+    bool restockRequested_ = true;
+    std::vector<MarketItemStatus> statuses_;
+    std::vector<uint32_t> buyers_;  // per index, the player a sold index went to
+    bool settingsLoaded_ = false;
+};
+
+}  // namespace GAME

@@ -1,0 +1,260 @@
+// The client market in single play, where the requests reach the server market
+// at once: prices, listing, purchases and sales, buy-back and the refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "Engine/LocalizationManager.h"
+#include "Game/core/GameTextLine.h"
+#include "Game/items/Item.h"
+#include "Game/items/MarketServer.h"
+#include "Game/network/GameEngineServicesModules.h"
+#include "tests/support/MarketWorld.h"
+
+namespace GAME::test {
+namespace {
+
+class MarketClientTest : public MarketTest {
+protected:
+    void SetUp() override {
+        MarketTest::SetUp();
+        merchant = MakeMerchant();
+        ASSERT_NE(merchant, nullptr);
+        market = ClientOf(merchant);
+        ASSERT_NE(market, nullptr) << "made as the merchant entered the level";
+        RunServices(6);
+        // The table may draw an axe twice: fewer goods, never a repeated one.
+        ASSERT_GE(market->GetStockItems().size(), 3u);
+        ASSERT_EQ(market->GetFixedItems().size(), 1u);
+        server = gGameEngine->GetServerServices()->GetMarket(merchant->GetObjectId());
+    }
+    // The text a market message shows.
+    static std::u16string Message(const char* tag) {
+        return LocalizationManager::Instance()->Format("SimpleStringFormat", std::string(tag));
+    }
+    std::vector<std::u16string> TakeDialogs() {
+        std::vector<std::u16string> texts;
+        DialogManager& dialogs = gGameEngine->GetDialogManager();
+        while (dialogs.GetNumDialog() > 0) {
+            texts.push_back(dialogs.PeekTopDialog().text);
+            dialogs.RemoveTopDialog();
+        }
+        return texts;
+    }
+    uint32_t StockId(size_t i) const { return market->GetStockItems().at(i)->itemId; }
+    // The newest item the player was given.
+    uint32_t Newest() const { return player->GetInventory().GetInventoryItems().back(); }
+    size_t Carried() const { return player->GetInventory().GetInventoryItems().size(); }
+
+    NpcMerchant* merchant = nullptr;
+    MarketClient* market = nullptr;
+    MarketServer* server = nullptr;
+};
+
+TEST_F(MarketClientTest, TheBuyPriceAddsTheTruncatedAdjustment) {
+    AddRecord("Records/Test/Market/Cheap.dbr", "marketCostAdjustment = -25\n");
+    MarketClient cheap(nullptr, MakeMerchant("Records/Test/Market/Cheap.dbr", false)->GetObjectId());
+    cheap.HandleMarketUpdate("Records/Test/Market/Cheap.dbr", 1, 1, {});
+    const struct {
+        const MarketClient* market;
+        uint32_t cost, price;
+        const char* why;
+    } cases[] = {
+        {market, 100, 109, "10 x 0.01 in single precision lands just under 10: truncated to 9"},
+        {market, 99, 108, "9.9 truncated to 9"},
+        {market, 400, 439, "39.99... truncated"},
+        {market, 5, 5, "0.5 truncated away"},
+        {market, 0, 0, "nothing costs nothing"},
+        {&cheap, 100, 75, "a negative adjustment takes off"},
+        {&cheap, 3, 3, "-0.75 truncates toward zero"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.market->GetBuyPrice(c.cost), c.price) << c.why;
+    auto* first = Objects().GetObject<Item>(StockId(0));
+    EXPECT_EQ(market->GetStockItems()[0]->cost, market->GetBuyPrice(first->GetItemCost(false))) << "listed at it";
+}
+
+TEST_F(MarketClientTest, AnItemOfCostZeroIsNeverAffordable) {
+    AddRecord("Records/Test/Market/Free.dbr", "marketHealthPotion = " + ItemRecord("Free", 0) + "\n");
+    NpcMerchant* giver = MakeMerchant("Records/Test/Market/Free.dbr");
+    RunServices(3);
+    MarketClient* free = ClientOf(giver);
+    ASSERT_EQ(free->GetFixedItems().size(), 1u);
+    const uint32_t id = free->GetFixedItems()[0]->itemId;
+    EXPECT_FALSE(free->IsItemAffordable(id));
+    TakeDialogs();
+    EXPECT_FALSE(free->RequestPurchase(id));
+    EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError01")});
+    EXPECT_EQ(Carried(), 0u);
+}
+
+TEST_F(MarketClientTest, ARepeatedUpdateInOtherLetterCaseKeepsTheItemsAndRefreshesTheirSoldStates) {
+    std::vector<uint32_t> ids;
+    for (const auto& item : market->GetStockItems()) ids.push_back(item->itemId);
+    std::string shouted = kMarket;
+    std::transform(shouted.begin(), shouted.end(), shouted.begin(), ::toupper);
+    std::replace(shouted.begin(), shouted.end(), '/', '\\');
+    market->HandleMarketUpdate(shouted, market->GetLevel(), market->GetSeed(), {1, 600, 4000});
+    std::vector<uint32_t> after;
+    for (const auto& item : market->GetStockItems()) after.push_back(item->itemId);
+    EXPECT_EQ(after, ids) << "nothing regenerated";
+    EXPECT_EQ(market->GetStockItems()[1]->status, MarketItemStatus_Sold);
+    EXPECT_EQ(market->GetSoldIndexes(), std::vector<uint32_t>{1}) << "indices of 600 or more are dropped";
+    market->HandleMarketUpdate(kMarket, market->GetLevel(), market->GetSeed(), {});
+    EXPECT_EQ(market->GetStockItems()[1]->status, MarketItemStatus_Available);
+
+    log.Clear();
+    market->HandleMarketUpdate("Records/Test/Market/Cheap.dbr", 1, 5, {});
+    EXPECT_EQ(market->GetRecordName(), kMarket) << "another record than the merchant's own is refused";
+    EXPECT_EQ(log.Texts(1).size(), 1u);
+}
+
+TEST_F(MarketClientTest, SellingBackAJustBoughtStockItemRefundsItsCostUntilTheStockChanges) {
+    const uint32_t money = player->GetCurrentMoney();
+    const uint32_t cost = market->GetStockItems()[0]->cost;
+    ASSERT_TRUE(market->RequestPurchase(StockId(0)));
+    EXPECT_EQ(market->GetStockItems()[0]->status, MarketItemStatus_Sold) << "confirmed at once in single play";
+    EXPECT_EQ(player->GetCurrentMoney(), money - cost);
+    ASSERT_EQ(Carried(), 1u);
+    const uint32_t bought = Newest();
+    EXPECT_EQ(market->GetSellPrice(bought, false), cost) << "a full refund";
+    EXPECT_FALSE(market->RequestPurchase(StockId(0))) << "sold";
+
+    ASSERT_TRUE(market->RequestSale(bought, true));
+    EXPECT_EQ(player->GetCurrentMoney(), money);
+    EXPECT_EQ(server->GetItemStatus(0), MarketItemStatus_Available) << "handed back to the server";
+    EXPECT_EQ(market->GetStockItems()[0]->status, MarketItemStatus_Available);
+    EXPECT_TRUE(market->GetBuyBackItems().empty()) << "a stock return is not listed for buy-back";
+
+    ASSERT_TRUE(market->RequestPurchase(StockId(0)));
+    const uint32_t again = Newest();
+    market->HandleMarketUpdate(kMarket, market->GetLevel(), market->GetSeed() + 1, {});
+    const uint32_t value = Objects().GetObject<Item>(again)->GetItemCost(false);
+    EXPECT_EQ(market->GetSellPrice(again, false), value - value / 2) << "regenerated: the item's cost less half";
+}
+
+TEST_F(MarketClientTest, AFixedPurchaseRefundsItsPriceWhileTheWindowIsOpen) {
+    const uint32_t money = player->GetCurrentMoney();
+    const uint32_t potion = market->GetFixedItems()[0]->itemId;
+    ASSERT_TRUE(market->RequestPurchase(potion));
+    EXPECT_EQ(player->GetCurrentMoney(), money - 21) << "20 and the truncated 1.99 of 10 percent";
+    const uint32_t first = Newest();
+    EXPECT_EQ(market->GetSellPrice(first, false), 21u) << "the price paid";
+    ASSERT_TRUE(market->RequestPurchase(potion)) << "fixed goods do not run out";
+    const uint32_t second = Newest();
+    market->Close();
+    EXPECT_EQ(market->GetSellPrice(second, false), 10u) << "closed: half the item's 20";
+    ASSERT_TRUE(market->RequestSale(second, true));
+    EXPECT_EQ(market->GetBuyBackItems().size(), 1u) << "and listed for buy-back";
+    EXPECT_EQ(market->GetBuyBackItems()[0]->cost, 10u);
+}
+
+TEST_F(MarketClientTest, AFullBuyBackSackEvictsItsLowestIds) {
+    std::vector<uint32_t> sold;
+    for (const char* name : {"TallA", "TallB", "TallC"}) {
+        ItemReplicaInfo info;
+        info.baseName = ItemRecord(name, 40, 128, 448);
+        Item* item = Item::CreateItem(info);
+        ASSERT_NE(item, nullptr);
+        player->GetInventory().AddItemToInventory(item->GetObjectId(), false);
+        ASSERT_TRUE(market->RequestSale(item->GetObjectId(), true));
+        player->GetInventory().RemoveItemFromInventory(item->GetObjectId());
+        Objects().DestroyObjectEx(item, "test", __LINE__);
+    }
+    EXPECT_EQ(Names(market->GetBuyBackItems()),
+              (std::vector<std::string>{"Records/Test/Market/Items/TallB.dbr", "Records/Test/Market/Items/TallC.dbr"}))
+        << "two fit side by side; the third pushed out the oldest";
+    const InventorySack* sack = market->GetInventorySack(static_cast<Market_TypeEnum>(0));
+    EXPECT_EQ(sack->GetInventory().size(), 2u);
+
+    const uint32_t money = player->GetCurrentMoney();
+    const uint32_t back = market->GetBuyBackItems()[0]->itemId;
+    ASSERT_TRUE(market->RequestPurchase(back));
+    EXPECT_EQ(player->GetCurrentMoney(), money - 20);
+    EXPECT_EQ(market->GetBuyBackItems().size(), 1u) << "bought back: unlisted";
+    EXPECT_EQ(Objects().GetObject(back), nullptr);
+}
+
+TEST_F(MarketClientTest, AConfirmationThePlayerCanNoLongerPayGivesNothingAndFreesTheIndex) {
+    player->SubtractMoney(player->GetCurrentMoney());
+    player->AddMoney(5);
+    TakeDialogs();
+    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 2, player->GetObjectId());
+    EXPECT_EQ(player->GetCurrentMoney(), 5u) << "not floored at 0";
+    EXPECT_EQ(Carried(), 0u) << "nothing given";
+    EXPECT_EQ(server->GetItemStatus(2), MarketItemStatus_Available) << "the index handed back";
+    EXPECT_EQ(market->GetStockItems()[2]->status, MarketItemStatus_Available);
+    EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError01")});
+}
+
+TEST_F(MarketClientTest, PurchasesThatCannotHappenSayWhy) {
+    const uint32_t axe = StockId(0);
+    struct Case {
+        const char* why;
+        std::function<void()> arrange;
+        uint32_t item;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not listed", [] {}, 0x0ABCDEF, "tagMarketError03"},
+        {"requested by another", [&] { market->SetItemStatus(0, MarketItemStatus_PurchaseRequested); }, axe,
+         "tagMarketError03"},
+        {"too dear", [&] { player->SubtractMoney(player->GetCurrentMoney()); }, axe, "tagMarketError01"},
+        {"no room", [&] { player->room = false; }, axe, "tagMarketError02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        player->AddMoney(1000);
+        player->room = true;
+        market->SetItemStatus(0, MarketItemStatus_Available);
+        c.arrange();
+        TakeDialogs();
+        EXPECT_FALSE(market->RequestPurchase(c.item));
+        EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message(c.message)});
+    }
+    EXPECT_EQ(Carried(), 0u);
+    for (uint32_t notCarried : {0x0ABCDEFu, axe}) {
+        EXPECT_FALSE(market->RequestSale(notCarried, true)) << "no such item, or the merchant's own";
+        EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError04")});
+    }
+}
+
+TEST_F(MarketClientTest, OpenShowsTheFullestWeaponOrArmourSackWhenTheAskedOneIsEmpty) {
+    Market_TypeEnum type = MarketType_MeleeWeapons;
+    market->Open(type, Vec2(5, 6));
+    EXPECT_EQ(type, MarketType_Miscellaneous) << "the stock here is all potions";
+    type = MarketType_Miscellaneous;
+    market->Open(type, Vec2(5, 6));
+    EXPECT_EQ(type, MarketType_Miscellaneous);
+    EXPECT_EQ(market->GetWindowPosition(), Vec2(5, 6));
+}
+
+TEST_F(MarketClientTest, TheGameEngineAnswersNothingForAMerchantWithoutMarket) {
+    GameEngine& game = *gGameEngine;
+    const uint32_t none = 0x0FFFFFFE;
+    std::vector<GameTextLine> lines;
+    Market_TypeEnum type = MarketType_Armor;
+    EXPECT_EQ(game.GetMarketItemStatus(none, StockId(0)), MarketItemStatus_None);
+    EXPECT_EQ(game.GetMarketInventorySack(none, MarketType_Armor), nullptr);
+    EXPECT_FALSE(game.GetMarketIsItemAffordable(none, StockId(0)));
+    game.OpenMarket(none, type, Vec2());
+    EXPECT_EQ(type, MarketType_Armor);
+    game.CloseMarket(none);
+    game.CreateUIPlayerBuyText(none, StockId(0), lines);
+    game.CreateUIPlayerSellText(none, StockId(0), lines);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(game.PlayerPurchaseRequest(none, StockId(0)));
+    EXPECT_FALSE(game.PlayerSaleRequest(none, StockId(0), true));
+
+    const uint32_t id = merchant->GetObjectId();
+    EXPECT_EQ(game.GetMarketItemStatus(id, StockId(0)), MarketItemStatus_Available);
+    game.CreateUIPlayerBuyText(id, StockId(0), lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, LocalizationManager::Instance()->Format("MarketCostAffordable", market->GetStockItems()[0]->cost));
+    EXPECT_EQ(lines[0].textClass, GameTextClass::ItemBanner);
+    gEngine->GetWorld()->RemoveEntity(merchant);
+    EXPECT_EQ(ClientOf(merchant), nullptr) << "destroyed as the merchant left the level";
+}
+
+}  // namespace
+}  // namespace GAME::test
