@@ -86,12 +86,15 @@ void Skill_RadirovLightOfRa::ActivateNow(Character& character, const Name&, uint
     SkillServicesBase* services = Services();
     if (!services) return;
     const std::vector<Entity*> found = Around<Entity>(character, kMarkerRadius);
-    for (size_t i = 0; i < found.size(); ++i) {
-        if (!found[i]->GetClassInfo().IsA(LightOfRaMarker::classInfo)) continue;
-        // Only the first entity found keeps the charge of the action.
-        if (i > 0) services->ClearHitIteration();
-        services->SendCreateProjectile(GetObjectId(), found[i]->GetCoords(), 0, found[i]->GetPosition(), NewSeed(),
-                                       0);
+    bool first = true;
+    for (Entity* entity : found) {
+        if (!entity->GetClassInfo().IsA(LightOfRaMarker::classInfo)) continue;
+        // The first marker keeps the charge of the action. (Counting the first
+        // entity instead left the action free whenever the caster or anything
+        // else was listed first: no cost and no cooldown.)
+        if (!first) services->ClearHitIteration();
+        first = false;
+        services->SendCreateProjectile(GetObjectId(), entity->GetCoords(), 0, entity->GetPosition(), NewSeed(), 0);
     }
 }
 

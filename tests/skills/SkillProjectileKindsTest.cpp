@@ -207,6 +207,7 @@ TEST_F(ProjectileKinds, LightOfRaStrikesEachMarkerWithin40AndNothingWithoutOne) 
     light->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
     ASSERT_EQ(spawning.projectiles.size(), 2u) << "only the markers within 40";
     EXPECT_EQ(spawning.projectiles[0].aim, near->GetPosition());
+    EXPECT_EQ(spawning.projectiles[0].hitIteration, 1u) << "the first marker carries the charge, whatever is listed before it";
     EXPECT_EQ(spawning.launches[0].coords, near->GetCoords());
     EXPECT_EQ(spawning.launches[0].weaponId, 0u) << "no first-projectile mark: no hit sound";
     EXPECT_EQ(spawning.projectiles[1].aim, beside->GetPosition());
