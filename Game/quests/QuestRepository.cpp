@@ -28,6 +28,11 @@ void AddHandler(std::map<std::string, std::vector<Handler*>>& table, const std::
     if (std::find(list.begin(), list.end(), handler) == list.end()) list.push_back(handler);
 }
 
+template <class Handler>
+void RemoveHandler(std::map<std::string, std::vector<Handler*>>& table, Handler* handler) {
+    for (auto& [key, list] : table) list.erase(std::remove(list.begin(), list.end(), handler), list.end());
+}
+
 // A copy: handlers may add to the table while they run.
 template <class Handler>
 std::vector<Handler*> HandlersOf(const std::map<std::string, std::vector<Handler*>>& table, const std::string& key) {
@@ -35,6 +40,22 @@ std::vector<Handler*> HandlersOf(const std::map<std::string, std::vector<Handler
     return it == table.end() ? std::vector<Handler*>() : it->second;
 }
 }  // namespace
+
+CreatureInitialUpdateListener::~CreatureInitialUpdateListener() {
+    if (QuestRepository* quests = QuestRepository::Find()) quests->RemoveListener(this);
+}
+GenericEntityInitialUpdateListener::~GenericEntityInitialUpdateListener() {
+    if (QuestRepository* quests = QuestRepository::Find()) quests->RemoveListener(this);
+}
+CreatureDeathListener::~CreatureDeathListener() {
+    if (QuestRepository* quests = QuestRepository::Find()) quests->RemoveListener(this);
+}
+ConversationStartListener::~ConversationStartListener() {
+    if (QuestRepository* quests = QuestRepository::Find()) quests->RemoveListener(this);
+}
+EnterBoundingVolumeListener::~EnterBoundingVolumeListener() {
+    if (QuestRepository* quests = QuestRepository::Find()) quests->RemoveListener(this);
+}
 
 QuestRepository* QuestRepository::Get() {
     if (!singleton) singleton = new QuestRepository();
@@ -67,6 +88,13 @@ QuestRepository::~QuestRepository() {
 }
 
 void QuestRepository::DeleteQuests() {
+    // Every listener goes with its quest: drop the lists at once rather than
+    // one destructor at a time.
+    conversationStarts_.clear();
+    creatureInitialUpdates_.clear();
+    enterBoundingVolumes_.clear();
+    genericInitialUpdates_.clear();
+    creatureDeaths_.clear();
     for (Quest* quest : quests_) Quest::Destroy(quest);
     quests_.clear();
 }
@@ -273,6 +301,20 @@ void QuestRepository::AddCompleteQuestNow(const Name& quest, Quest* handler) {
 
 void QuestRepository::AddCreatureInitialUpdate(const std::string& name, CreatureInitialUpdateListener* handler) {
     AddHandler(creatureInitialUpdates_, MakeFileNameKey(name), handler);
+}
+
+void QuestRepository::RemoveListener(CreatureInitialUpdateListener* handler) {
+    RemoveHandler(creatureInitialUpdates_, handler);
+}
+void QuestRepository::RemoveListener(GenericEntityInitialUpdateListener* handler) {
+    RemoveHandler(genericInitialUpdates_, handler);
+}
+void QuestRepository::RemoveListener(CreatureDeathListener* handler) { RemoveHandler(creatureDeaths_, handler); }
+void QuestRepository::RemoveListener(ConversationStartListener* handler) {
+    RemoveHandler(conversationStarts_, handler);
+}
+void QuestRepository::RemoveListener(EnterBoundingVolumeListener* handler) {
+    RemoveHandler(enterBoundingVolumes_, handler);
 }
 
 void QuestRepository::AddEnterBoundingVolume(const std::string& volume, EnterBoundingVolumeListener* handler) {
@@ -556,12 +598,7 @@ void QuestRepository::Reset() {
     delayedActions_.clear();
     newTimeouts_.clear();
     timeouts_.clear();
-    conversationStarts_.clear();
     completeQuestNow_.clear();
-    creatureInitialUpdates_.clear();
-    enterBoundingVolumes_.clear();
-    genericInitialUpdates_.clear();
-    creatureDeaths_.clear();
     delayActions_ = false;
     GameEvent_QuestReset event;
     Singleton<EventManager>::Get()->Send(&event, GameEvent_QuestReset::kName);

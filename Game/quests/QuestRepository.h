@@ -29,14 +29,15 @@ struct QuestNetMsg_ProxySpawn;
 // Actions that wait for a creature of a name to come into the world.
 class CreatureInitialUpdateListener {
 public:
-    virtual ~CreatureInitialUpdateListener() = default;
+    // Leaves the repository of the moment, so none calls it once gone.
+    virtual ~CreatureInitialUpdateListener();
     virtual void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) = 0;
 };
 
 // Actions that wait for a spawner, location or volume of a name.
 class GenericEntityInitialUpdateListener {
 public:
-    virtual ~GenericEntityInitialUpdateListener() = default;
+    virtual ~GenericEntityInitialUpdateListener();  // leaves the repository
     virtual void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) = 0;
     virtual void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) = 0;
 };
@@ -44,21 +45,21 @@ public:
 // The kill conditions.
 class CreatureDeathListener {
 public:
-    virtual ~CreatureDeathListener() = default;
+    virtual ~CreatureDeathListener();  // leaves the repository
     virtual void OnCreatureDeath(const GameEvent_CreatureDeath& event) = 0;
 };
 
 // The conversation-start condition.
 class ConversationStartListener {
 public:
-    virtual ~ConversationStartListener() = default;
+    virtual ~ConversationStartListener();  // leaves the repository
     virtual void OnConversationBegin(const GameEvent_ConversationBegin& event) = 0;
 };
 
 // The volume-entry condition.
 class EnterBoundingVolumeListener {
 public:
-    virtual ~EnterBoundingVolumeListener() = default;
+    virtual ~EnterBoundingVolumeListener();  // leaves the repository
     virtual void OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume& event) = 0;
 };
 
@@ -125,6 +126,12 @@ public:
     void AddEnterBoundingVolume(const std::string& volume, EnterBoundingVolumeListener* handler);
     void AddGenericEntityInitialUpdate(const std::string& name, GenericEntityInitialUpdateListener* handler);
     void AddCreatureDeath(const std::string& name, CreatureDeathListener* handler);
+    // A listener going away (a damaged quest's actions, say) leaves every list.
+    void RemoveListener(CreatureInitialUpdateListener* handler);
+    void RemoveListener(GenericEntityInitialUpdateListener* handler);
+    void RemoveListener(CreatureDeathListener* handler);
+    void RemoveListener(ConversationStartListener* handler);
+    void RemoveListener(EnterBoundingVolumeListener* handler);
     void AddTimeoutCondition(TriggerCondition* condition, float seconds);
     std::vector<TriggerCondition*> FindConditionsByType(const std::string& keyword, unsigned flags) const;
     std::vector<TriggerAction*> FindActionsByType(const std::string& keyword, unsigned flags) const;

@@ -282,8 +282,6 @@ TEST_F(NpcTest, AnNpcComingBackRunsTheQuestActionsThePlayerRemembers) {
         quest.Serialize(&stream);
         gEngine->GetFileSystem().AddFile("Quests/Hermit.qst", stream.GetBytes());
     }
-    // Writing registered the written actions with the repository; they are gone.
-    QuestRepository::Destroy();
     gEngine->GetWorld()->SetQuestFiles({"Quests/Hermit.qst"});
     QuestRepository* quests = QuestRepository::Get();
     quests->Load();

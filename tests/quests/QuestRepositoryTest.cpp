@@ -56,6 +56,25 @@ TEST_F(QuestRepositoryTest, LoadsEachFileOnceWithPackedIdsAndItsCrc) {
         EXPECT_EQ(repository->FindActionById(stale), nullptr) << std::hex << stale;
 }
 
+// A listener gone before the event (a damaged quest's action, say) is never called.
+TEST_F(QuestRepositoryTest, AListenerLeavesTheRepositoryWhenItGoes) {
+    struct Waiting : CreatureInitialUpdateListener {
+        void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate&) override { ++heard; }
+        int heard = 0;
+    };
+    QuestRepository* repository = QuestRepository::Get();
+    Waiting staying;
+    auto going = std::make_unique<Waiting>();
+    repository->AddCreatureInitialUpdate("Records/Npc/Bob.dbr", going.get());
+    repository->AddCreatureInitialUpdate("Records/Npc/Bob.dbr", &staying);
+    going.reset();
+    GameEvent_CreatureInitialUpdate event;
+    event.objectName = "records\\npc\\bob.dbr";
+    event.objectId = 7;
+    repository->OnCreatureInitialUpdate(event);
+    EXPECT_EQ(staying.heard, 1);
+}
+
 TEST_F(QuestRepositoryTest, AQuestFileReadsBackToTheSameDefinition) {
     std::unique_ptr<Quest> quest(BuildQuest({2, 1}, true, true));
     quest->SetRewardGold(2, 300);
