@@ -43,7 +43,7 @@ TEST_F(ControllerAllyPetTest, EachIsARegisteredClassOfItsOwnWithTheMonsterStates
         c->AddTemporaryState("UseSkillOnAlly", ControllerAIStateData());
         c->AddTemporaryState("UseSkillOnPoint", ControllerAIStateData());
         EXPECT_EQ(c->GetNumTemporaryStatesQueued(), 2u) << name;
-        EXPECT_TRUE(InState(c, "Startup")) << name;
+        EXPECT_TRUE(InState(c, "Idle")) << name << ": started, and with no spawn animation idle at once";
     }
     EXPECT_NE(dynamic_cast<ControllerPet*>(Objects().CreateObject<ControllerMonster>("ControllerPet")), nullptr);
     EXPECT_NE(dynamic_cast<ControllerAlly*>(Objects().CreateObject<ControllerMonster>("ControllerAlly")), nullptr);
