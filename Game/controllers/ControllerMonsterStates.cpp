@@ -1,5 +1,7 @@
 #include "Game/controllers/ControllerMonsterStates.h"
 
+#include "Game/controllers/ControllerMonsterStatesEngagement.h"
+
 namespace GAME {
 
 namespace {

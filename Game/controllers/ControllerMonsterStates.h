@@ -24,12 +24,6 @@ using ControllerMonsterStateBase = ControllerMonsterState<ControllerMonster, Mon
         void OnUpdate(int /*milliseconds*/) override {} \
     };
 
-GAME_MONSTER_STATE(ControllerMonsterStateStartup, ControllerMonsterStateBase)
-GAME_MONSTER_STATE(ControllerMonsterStateIdle, ControllerMonsterStateBase)
-GAME_MONSTER_STATE(ControllerMonsterStatePursue, ControllerMonsterStateBase)
-GAME_MONSTER_STATE(ControllerMonsterStateEmoteBeforePursue, ControllerMonsterStateBase)
-GAME_MONSTER_STATE(ControllerMonsterStateAttack, ControllerMonsterStateBase)
-GAME_MONSTER_STATE(ControllerMonsterStateRepositionForAttack, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateFlee, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateRoam, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateWander, ControllerMonsterStateBase)
@@ -41,7 +35,6 @@ GAME_MONSTER_STATE(ControllerMonsterStateDying, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateDead, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateFollowLeader, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateDefendLeader, ControllerMonsterStateBase)
-GAME_MONSTER_STATE(ControllerMonsterStateNavigateObstacle, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateMove, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateDodgeAttack, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStatePanic, ControllerMonsterStateBase)
@@ -53,7 +46,6 @@ GAME_MONSTER_STATE(ControllerMonsterStateTrappedAttack, ControllerMonsterStateBa
 GAME_MONSTER_STATE(ControllerMonsterStateStunned, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateScared, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStatePatrol, ControllerMonsterStateBase)
-GAME_MONSTER_STATE(ControllerMonsterStateWaitToAttack, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateQuestMove, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateQuestWalk, ControllerMonsterStateBase)
 GAME_MONSTER_STATE(ControllerMonsterStateQuestPlayAnimation, ControllerMonsterStateBase)

@@ -10,13 +10,20 @@ namespace {
 
 using ControllerMonsterStateTest = ControllerMonsterTest;
 
+// The default reactions are watched on a "Pursue" that keeps its data: the
+// real one sends these monsters, which cannot move, straight back to Idle.
+ControllerMonster* KeepPursuit(ControllerMonster* c) {
+    c->AddState("Pursue", new ProbeMonsterState(c));
+    return c;
+}
+
 TEST_F(ControllerMonsterStateTest, OnlyTheLeaderMayOrderAnAttack) {
     Monster* m = MakeMonster(0, 0);
     Character* leader = Friend(2);
     Character* stranger = Friend(3);
     Character* foe = Foe(5);
     m->SetLeader(leader->GetObjectId());
-    ControllerMonster* c = Started(m);
+    ControllerMonster* c = KeepPursuit(Started(m));
     ProbeMonsterState state(c);
     struct Case {
         uint32_t requester;
@@ -34,10 +41,10 @@ TEST_F(ControllerMonsterStateTest, OnlyTheLeaderMayOrderAnAttack) {
     }
 
     Monster* leaderless = MakeMonster(0, 20);
-    ControllerMonster* free = Started(leaderless);
+    ControllerMonster* free = KeepPursuit(Started(leaderless));
     ProbeMonsterState other(free);
     other.DefaultRequestAttackResponse(0, Foe(5, 20)->GetObjectId());
-    EXPECT_TRUE(InState(free, "Startup")) << "no leader is no licence for requester 0";
+    EXPECT_FALSE(InState(free, "Pursue")) << "no leader is no licence for requester 0";
 }
 
 TEST_F(ControllerMonsterStateTest, TheCurrentEnemyFoundAgainChangesNothingNotEvenADraw) {
@@ -59,7 +66,7 @@ TEST_F(ControllerMonsterStateTest, TheAlertPlaysOnlyForTheFirstEnemyEvenAtChance
     Monster* m = MakeMonster(0, 0, "", "alertSoundChance = 100\n");
     Character* first = Foe(5);
     Character* second = Foe(6);
-    ControllerMonster* c = Started(m);
+    ControllerMonster* c = KeepPursuit(Started(m));
     ProbeMonsterState state(c);
     state.DefaultEnemyFoundResponse(first->GetObjectId());
     EXPECT_TRUE(InState(c, "Pursue"));
@@ -84,7 +91,7 @@ TEST_F(ControllerMonsterStateTest, BuffingSelfOnSightAndOnAttackFollowsTheBehavi
         const float z = 20.0f * static_cast<float>(++n);
         Monster* m = MakeMonster(0, z, std::string("BuffSelfBehavior = ") + k.behaviour + "\n");
         Character* foe = Foe(5, z);
-        ControllerMonster* c = Started(m);
+        ControllerMonster* c = KeepPursuit(Started(m));
         c->SetBuffSelfSkill(SkillOf(m, "Howl"));
         ProbeMonsterState state(c);
         state.DefaultEnemyFoundResponse(foe->GetObjectId());

@@ -107,7 +107,7 @@ TEST_F(ControllerMonsterTest, TheControllerRegistersEveryStateAndStartsLivingOrD
                              "Trapped", "TrappedAttack", "Stunned", "Scared", "Patrol", "WaitToAttack", "QuestMove",
                              "QuestWalk", "QuestPlayAnimation", "QuestUseSkill"})
         EXPECT_NE(c->GetState(name), nullptr) << name;
-    EXPECT_TRUE(InState(c, "Startup"));
+    EXPECT_TRUE(InState(c, "Idle")) << "started, and with no spawn animation idle at once";
     c->AddTemporaryState("UseSkillOnAlly", ControllerAIStateData());
     c->AddTemporaryState("UseSkillOnPoint", ControllerAIStateData());
     EXPECT_EQ(c->GetNumTemporaryStatesQueued(), 2u) << "both temporary states are registered";
