@@ -99,10 +99,11 @@ TEST_F(TradeOffers, PeerOffersArePlacedInsideTheSackOrRefused) {
         EXPECT_GE(r.y, 0.0f) << c.why;
         EXPECT_LE(r.Right(), sack.GetWidth() * sack.GetCellWidth()) << c.why;
         EXPECT_LE(r.Bottom(), sack.GetHeight() * sack.GetCellHeight()) << c.why;
-        for (const auto& [other, rect] : sack.GetInventory())
-            if (other != id)
-                EXPECT_FALSE(r.x < rect.Right() && rect.x < r.Right() && r.y < rect.Bottom() && rect.y < r.Bottom())
-                    << c.why << ": over item " << other;
+        for (const auto& [other, rect] : sack.GetInventory()) {
+            if (other == id) continue;
+            EXPECT_FALSE(r.x < rect.Right() && rect.x < r.Right() && r.y < rect.Bottom() && rect.y < r.Bottom())
+                << c.why << ": over item " << other;
+        }
     }
     EXPECT_EQ(sack.GetInventory().at(0x20000101).x, sack.GridToPixels(Vec2(2, 1)).x);
 
