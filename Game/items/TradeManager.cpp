@@ -1,9 +1,14 @@
 #include "Game/items/TradeManager.h"
 
+#include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
+#include "Game/characters/Player.h"
+#include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 
 namespace GAME {
@@ -11,15 +16,25 @@ namespace GAME {
 namespace {
 GameEngineNetworkInterface* Network() { return gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr; }
 uint32_t Me() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
+
+Player* MainPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
+
+ControllerPlayer* MainController() {
+    Player* player = MainPlayer();
+    return player ? Objects().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+}
 }  // namespace
 
 TradeManager::TradeManager() {
-    invitationSound_ = Singleton<ObjectManager>::Get()->CreateObjectFromFile<SoundPak>(
-        "Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr", 0, true);
+    invitationSound_ = Objects().CreateObjectFromFile<SoundPak>("Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr",
+                                                                0, true);
 }
 
 TradeManager::~TradeManager() {
-    Singleton<ObjectManager>::Get()->DestroyObjectEx(invitationSound_, "Project/Game/TradeManager", __LINE__);
+    // The copies in the sacks belong to the trade alone.
+    mine_.DestroyObjects();
+    his_.DestroyObjects();
+    Objects().DestroyObjectEx(invitationSound_, "Project/Game/TradeManager", __LINE__);
 }
 
 void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
@@ -29,9 +44,10 @@ void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
 }
 
 void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
+    ReturnItems();
     if (partner != 0)
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
-    tradeActive_ = false;
+    CloseTradeWindow();
     CleanUp();
 }
 
@@ -42,7 +58,7 @@ void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
             return;
         }
         partner_ = from;
-        tradeActive_ = true;
+        OpenTradeWindow();
         inviting_ = false;
         return;
     }
@@ -59,8 +75,142 @@ void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
 }
 
 void TradeManager::HandleCancelTradeInbound(uint32_t from) {
-    if (from != partner_ && !inviting_) return;
-    tradeActive_ = false;
+    // While inviting only the invited player may call it off: anyone else's
+    // cancel would end an invitation it has nothing to do with.
+    if (inviting_ ? from != invited_ : from != partner_) return;
+    ReturnItems();
+    CloseTradeWindow();
+    CleanUp();
+}
+
+// Once this side has confirmed the current offers the partner may complete
+// the exchange at any moment: its own offers are bound until a change from
+// the partner lapses the confirmation. Otherwise a change could cross the
+// partner's completing confirmation and only one side would exchange.
+bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
+    if (!tradeActive_ || mine_.GetFinalized()) return false;
+    const Item* original = Objects().GetObject<Item>(itemId);
+    if (!original) return false;
+    ItemReplicaInfo replica;
+    original->GetItemReplicaInfo(replica);
+    replica.objectId = Objects().CreateObjectID();
+    Item* copy = Item::CreateItem(replica);
+    if (!copy) return false;
+    InventorySack& sack = mine_.GetInventorySack();
+    Vec2 place = sack.AddItemAndReturnPoint(copy);
+    if (place.x < 0.0f) {
+        Objects().DestroyObjectEx(copy, "Project/Game/TradeManager", __LINE__);
+        return false;
+    }
+    OfferChanged();
+    // The copy stands for the original from now on: it comes back as a new
+    // object on cancel, so the original must not stay listed as well.
+    if (ControllerPlayer* controller = MainController()) controller->SendRemoveItemFromInventory(itemId);
+    copy->GetItemReplicaInfo(replica);
+    if (GameEngineNetworkInterface* net = Network())
+        net->TradeAddItem(Me(), partner_, sack.PixelsToGrid(place), replica);
+    return true;
+}
+
+bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId) {
+    if (!tradeActive_ || mine_.GetFinalized()) return false;
+    InventorySack& sack = mine_.GetInventorySack();
+    if (sack.GetInventory().count(itemId) == 0) return false;
+    OfferChanged();
+    // The original left the player when offered: it comes back as a new object.
+    if (const Item* copy = Objects().GetObject<Item>(itemId); copy && gGameEngine) {
+        ItemReplicaInfo replica;
+        copy->GetItemReplicaInfo(replica);
+        replica.objectId = Objects().CreateObjectID();
+        const Player* player = MainPlayer();
+        gGameEngine->CreateItemForCharacter(Me(), player ? player->GetCoords() : WorldCoords(), replica, nullptr);
+    }
+    mine_.RemoveItem(itemId);
+    if (GameEngineNetworkInterface* net = Network()) net->TradeRemoveItem(Me(), partner_, itemId);
+    return true;
+}
+
+void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
+    if (!tradeActive_ || mine_.GetFinalized()) return;
+    // An offer above the purse would be paid only up to it, while the partner
+    // is told and hands over for the full amount.
+    const Player* player = MainPlayer();
+    const uint32_t money = player ? player->GetCurrentMoney() : 0;
+    if (amount > money) amount = money;
+    OfferChanged();
+    mine_.SetGoldAmount(amount);
+    if (GameEngineNetworkInterface* net = Network()) net->TradeSetGoldAmount(Me(), partner_, amount);
+}
+
+void TradeManager::HandleAddItemInbound(uint32_t from, const Vec2& gridPosition, const ItemReplicaInfo& replica) {
+    if (!tradeActive_ || from != partner_) return;
+    // The sender counted its change whether or not it lands here.
+    OfferChanged();
+    // The id is the sender's copy's: it names the item in a later removal.
+    if (replica.objectId == 0 || Objects().GetObject(replica.objectId)) {
+        gEngine->Log(1, "TradeManager: offered item id 0x%x from 0x%x is not free here", replica.objectId, from);
+        return;
+    }
+    Item* item = Item::CreateItem(replica);
+    if (!item) {
+        gEngine->Log(1, "TradeManager: offer from 0x%x makes no item (\"%s\")", from, replica.baseName.c_str());
+        return;
+    }
+    if (!his_.PlaceItem(gridPosition, item)) {
+        gEngine->Log(1, "TradeManager: no room for the item 0x%x offered by 0x%x", replica.objectId, from);
+        Objects().DestroyObjectEx(item, "Project/Game/TradeManager", __LINE__);
+    }
+}
+
+void TradeManager::HandleRemoveItemInbound(uint32_t from, uint32_t itemId) {
+    if (!tradeActive_ || from != partner_) return;
+    OfferChanged();
+    his_.RemoveItem(itemId);
+}
+
+void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
+    if (!tradeActive_ || from != partner_) return;
+    OfferChanged();
+    his_.SetGoldAmount(amount);
+}
+
+void TradeManager::HandleFinalizeTradeOutbound() {
+    if (!tradeActive_) return;
+    if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(Me(), partner_, revision_);
+    mine_.SetFinalized(true);
+    if (his_.GetFinalized()) FinalizeTradeLocally();
+}
+
+void TradeManager::HandleFinalizeTradeInbound(uint32_t from, uint32_t revision) {
+    if (!tradeActive_ || from != partner_) return;
+    // A confirmation of offers that have changed since: it lapsed with the
+    // change here, as this side's did; the offers stand.
+    if (revision != revision_) return;
+    his_.SetFinalized(true);
+    if (mine_.GetFinalized()) FinalizeTradeLocally();
+}
+
+void TradeManager::FinalizeTradeLocally() {
+    if (!tradeActive_) return;
+    ControllerPlayer* controller = MainController();
+    mine_.RemoveItems(controller);
+    if (GameEngineNetworkInterface* net = Network()) {
+        net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
+        net->GiveGoldToPlayer(Me(), -static_cast<int32_t>(mine_.GetGoldAmount()));
+    }
+    his_.DeleteAndCreateItemsForPlayer(controller);
+    HandleCancelTradeOutbound(partner_);
+}
+
+void TradeManager::ReturnItems() {
+    ControllerPlayer* controller = MainController();
+    if (!controller) return;
+    mine_.ReturnItems(controller);
+}
+
+void TradeManager::ShutDown() {
+    mine_.DestroyObjects();
+    his_.DestroyObjects();
     CleanUp();
 }
 
@@ -72,7 +222,7 @@ void TradeManager::Update() {
     if (dialogs.GetResponseFor(DialogManager::PartyTrade).answer == 1) {
         partner_ = requester;
         HandleInitiateTradeOutbound(requester, false);
-        tradeActive_ = true;
+        OpenTradeWindow();
     } else {
         if (GameEngineNetworkInterface* net = Network())
             net->DisplayMessageRemote(requester, Me(), false, "tagTradeError02");
@@ -81,11 +231,25 @@ void TradeManager::Update() {
     pendingRequest_ = 0;
 }
 
+void TradeManager::OfferChanged() {
+    ++revision_;
+    mine_.SetFinalized(false);
+    his_.SetFinalized(false);
+}
+
 void TradeManager::CleanUp() {
     partner_ = 0;
     pendingRequest_ = 0;
     tradeActive_ = false;
     inviting_ = false;
+    invited_ = 0;
+    revision_ = 0;
+    // Whatever the sacks still hold are copies nobody receives: the partner
+    // keeps his own items, and mine came back to the player already.
+    mine_.DestroyObjects();
+    his_.DestroyObjects();
+    mine_.Clear();
+    his_.Clear();
 }
 
 void TradeManager::Refuse(uint32_t from, const char* tag) {

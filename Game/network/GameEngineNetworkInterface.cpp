@@ -14,7 +14,6 @@
 #include "Game/core/PartyManager.h"
 #include "Game/core/RandomUniform.h"
 #include "Game/items/Item.h"
-#include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
@@ -27,8 +26,6 @@ constexpr float kTwoPi = 6.28318531f;
 }  // namespace
 
 // Outbound: the packets of these requests join the module with the packet catalogue.
-void GameEngineOutboundInterface::TradeInitiate(uint32_t, uint32_t) {}
-void GameEngineOutboundInterface::TradeCancel(uint32_t, uint32_t) {}
 void GameEngineOutboundInterface::CreateEntity(const WorldCoords&, const std::string&, uint32_t) {}
 void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords&, uint32_t, uint32_t, const std::string&,
                                                           uint32_t) {}
@@ -49,14 +46,6 @@ void GameEngineOutboundInterface::QuestCommandWalk(uint32_t, uint32_t, const Wor
 void GameEngineOutboundInterface::QuestCommandPlayAnimation(uint32_t, int32_t, bool, bool) {}
 void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {}
 void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t, bool) {}
-
-void GameEngineInboundInterface::TradeInitiate(uint32_t senderId, uint32_t) {
-    if (gGameEngine) gGameEngine->GetTradeManager()->HandleInitiateTradeInbound(senderId);
-}
-
-void GameEngineInboundInterface::TradeCancel(uint32_t senderId, uint32_t) {
-    if (gGameEngine) gGameEngine->GetTradeManager()->HandleCancelTradeInbound(senderId);
-}
 
 void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const std::string& recordName,
                                               uint32_t objectId) {

@@ -12,6 +12,7 @@ namespace GAME {
 
 class Bonus;
 struct ItemReplicaInfo;
+struct Vec2;
 
 class GameEngineNetworkInterface {
 public:
@@ -19,6 +20,13 @@ public:
 
     virtual void TradeInitiate(uint32_t senderId, uint32_t receiverId) = 0;
     virtual void TradeCancel(uint32_t senderId, uint32_t receiverId) = 0;
+    // The revision is the offer revision the sender confirmed.
+    virtual void TradeFinalize(uint32_t senderId, uint32_t receiverId, uint32_t revision) = 0;
+    virtual void TradeAddItem(uint32_t senderId, uint32_t receiverId, const Vec2& position,
+                              const ItemReplicaInfo& replica) = 0;
+    virtual void TradeRemoveItem(uint32_t senderId, uint32_t receiverId, uint32_t itemId) = 0;
+    virtual void TradeSetGoldAmount(uint32_t senderId, uint32_t receiverId, uint32_t goldAmount) = 0;
+    virtual void GiveGoldToPlayer(uint32_t playerId, int32_t amount) = 0;
     virtual void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) = 0;
     virtual void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
                                          const std::string& sectorTag, uint32_t host) = 0;
@@ -68,6 +76,12 @@ class GameEngineOutboundInterface : public GameEngineNetworkInterface {
 public:
     void TradeInitiate(uint32_t senderId, uint32_t receiverId) override;
     void TradeCancel(uint32_t senderId, uint32_t receiverId) override;
+    void TradeFinalize(uint32_t senderId, uint32_t receiverId, uint32_t revision) override;
+    void TradeAddItem(uint32_t senderId, uint32_t receiverId, const Vec2& position,
+                      const ItemReplicaInfo& replica) override;
+    void TradeRemoveItem(uint32_t senderId, uint32_t receiverId, uint32_t itemId) override;
+    void TradeSetGoldAmount(uint32_t senderId, uint32_t receiverId, uint32_t goldAmount) override;
+    void GiveGoldToPlayer(uint32_t playerId, int32_t amount) override;
     void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) override;
     void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
                                  const std::string& sectorTag, uint32_t host) override;
@@ -113,6 +127,12 @@ class GameEngineInboundInterface : public GameEngineNetworkInterface {
 public:
     void TradeInitiate(uint32_t senderId, uint32_t receiverId) override;
     void TradeCancel(uint32_t senderId, uint32_t receiverId) override;
+    void TradeFinalize(uint32_t senderId, uint32_t receiverId, uint32_t revision) override;
+    void TradeAddItem(uint32_t senderId, uint32_t receiverId, const Vec2& position,
+                      const ItemReplicaInfo& replica) override;
+    void TradeRemoveItem(uint32_t senderId, uint32_t receiverId, uint32_t itemId) override;
+    void TradeSetGoldAmount(uint32_t senderId, uint32_t receiverId, uint32_t goldAmount) override;
+    void GiveGoldToPlayer(uint32_t playerId, int32_t amount) override;
     void CreateEntity(const WorldCoords& coords, const std::string& recordName, uint32_t objectId) override;
     void CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId, uint32_t objectId,
                                  const std::string& sectorTag, uint32_t host) override;

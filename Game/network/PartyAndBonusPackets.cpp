@@ -3,6 +3,7 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
 #include "Game/network/PacketHandlers.h"
+#include "Game/network/TradePacketHandlers.h"
 
 namespace GAME {
 
@@ -91,9 +92,12 @@ std::string BonusToServerPacket::GetPacketDescription(bool verbose) {
 
 namespace {
 // Performed by the network interface's handlers once they exist; until then
-// a received request is logged and dropped.
+// a received request is logged and dropped. Gold goes to the inbound interface.
 const PacketRegistration registrations[] = {
-    GAME_PARTY_AND_GOLD_PACKETS(GAME_REGISTER_PACKET_ROW)
+    GAME_REGISTER_PACKET_ROW(JoinPartyConfigCmdPacket)
+    GAME_REGISTER_PACKET_ROW(InvitePartyConfigCmdPacket)
+    PacketRegistration{GiveGoldPacket::kType, &MakePacket<GiveGoldPacket>, GiveGoldPacket::kDirection,
+                       &HandleGiveGoldPacket},
     GAME_REGISTER_PACKET_ROW(BonusToClientPacket)
     GAME_REGISTER_PACKET_ROW(BonusToServerPacket)
 };

@@ -4,6 +4,7 @@
 #include "Engine/NetPacketDescriber.h"
 #include "Game/network/MarketPacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
+#include "Game/network/TradePacketHandlers.h"
 
 namespace GAME {
 
@@ -93,8 +94,8 @@ std::string TradeAddItemPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-// Requests without a performer yet are logged and dropped; the markets' go to
-// the receiving machine's inbound interface.
+// Requests without a performer yet are logged and dropped; the markets' and
+// the trade's go to the receiving machine's inbound interface.
 template <class Packet>
 constexpr PacketHandler kRequestHandler = &DropUnhandledPacket;
 template <>
@@ -112,13 +113,24 @@ constexpr PacketHandler kRequestHandler<MarketS2CPurchaseConfirmationPacket> =
     &HandleMarketPurchaseConfirmationPacket;
 template <>
 constexpr PacketHandler kRequestHandler<MarketS2CUpdatePacket> = &HandleMarketUpdatePacket;
+template <>
+constexpr PacketHandler kRequestHandler<TradeInitiatePacket> = &HandleTradeInitiatePacket;
+template <>
+constexpr PacketHandler kRequestHandler<TradeCancelPacket> = &HandleTradeCancelPacket;
+template <>
+constexpr PacketHandler kRequestHandler<TradeSetGoldPacket> = &HandleTradeSetGoldPacket;
+template <>
+constexpr PacketHandler kRequestHandler<TradeRemoveItemPacket> = &HandleTradeRemoveItemPacket;
+template <>
+constexpr PacketHandler kRequestHandler<TradeFinalizePacket> = &HandleTradeFinalizePacket;
 
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>},
 const PacketRegistration registrations[] = {
     GAME_REQUEST_PACKETS(GAME_REGISTER_REQUEST_ROW)
     GAME_REGISTER_PACKET_ROW(CreateItemPacket)
-    GAME_REGISTER_PACKET_ROW(TradeAddItemPacket)
+    PacketRegistration{TradeAddItemPacket::kType, &MakePacket<TradeAddItemPacket>, TradeAddItemPacket::kDirection,
+                       &HandleTradeAddItemPacket},
 };
 #undef GAME_REGISTER_REQUEST_ROW
 }  // namespace

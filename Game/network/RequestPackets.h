@@ -20,7 +20,9 @@ GAME_PACKET_FIELD_KIND(SizedIdVec, Plain<std::vector<uint32_t>>)
 }  // namespace PacketField
 
 // (Class, code, direction, route, fields in wire order). Market statuses are
-// the markets' item status values, sent as signed numbers.
+// the markets' item status values, sent as signed numbers. A trade
+// confirmation ends with the offer revision its sender confirmed, so one
+// that crossed an offer change is recognised as stale.
 #define GAME_REQUEST_PACKETS(X)                                                                                \
     X(CreateEntityPacket, 33, ServerToClient, None, (Coords, coords, "Coords: "), (Path, recordName, "Name: "), \
       (U32, objectId, "ObjectId: "))                                                                           \
@@ -30,7 +32,8 @@ GAME_PACKET_FIELD_KIND(SizedIdVec, Plain<std::vector<uint32_t>>)
       (U32, goldAmount, "goldAmount: "))                                                                       \
     X(TradeRemoveItemPacket, 42, Both, To(receiverId), (U32, senderId, "Sender: "),                            \
       (U32, receiverId, "Receiver: "), (U32, itemId, "Item Id: "))                                             \
-    X(TradeFinalizePacket, 43, Both, To(receiverId), (U32, senderId, "Sender: "), (U32, receiverId, "Receiver: ")) \
+    X(TradeFinalizePacket, 43, Both, To(receiverId), (U32, senderId, "Sender: "), (U32, receiverId, "Receiver: "),  \
+      (U32, revision, "Revision: "))                                                                          \
     X(CreateItemTeleportPacket, 44, Both, None, (Coords, coords, "Coords: "), (U32, ownerId, "Owner: "),       \
       (U32, objectId, "ObjectId: "), (Raw, sectorTag, "SectorTag: "))                                          \
     X(DestroyItemTeleportPacket, 45, Both, None, (U32, objectId, "ObjectId: "), (Unsent<WorldCoords>, coords)) \

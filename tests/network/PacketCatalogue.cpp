@@ -62,7 +62,7 @@ const std::vector<CatalogueRow>& Catalogue() {
         Row<TradeSetGoldPacket>(40, Both, "u32 @u32 u32", "Sender: ;Receiver: ;goldAmount: "),
         Row<TradeAddItemPacket>(41, Both, "u32 @u32 f32 f32 path replica", "Sender: ;Receiver: ;-;-;-;-"),
         Row<TradeRemoveItemPacket>(42, Both, "u32 @u32 u32", "Sender: ;Receiver: ;Item Id: "),
-        Row<TradeFinalizePacket>(43, Both, "u32 @u32", "Sender: ;Receiver: "),
+        Row<TradeFinalizePacket>(43, Both, "u32 @u32 u32", "Sender: ;Receiver: ;Revision: "),
         Row<CreateItemTeleportPacket>(44, Both, "coords u32 u32 raw", "Coords: ;Owner: ;ObjectId: ;SectorTag: "),
         Row<DestroyItemTeleportPacket>(45, Both, "u32", "ObjectId: "),
         Row<StartTeleportPacket>(46, Both, "u32 f32 f32 f32", "Player Id: ;x: ;y: ;z: "),

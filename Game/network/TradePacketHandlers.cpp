@@ -1,0 +1,65 @@
+#include "Game/network/TradePacketHandlers.h"
+
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PartyAndBonusPackets.h"
+#include "Game/network/RequestPackets.h"
+
+namespace GAME {
+
+namespace {
+
+// The inbound interface, when the host may speak for the player.
+GameEngineInboundInterface* InboundFor(uint32_t playerId, int sourceHost) {
+    if (!gGameEngine || !gGameEngine->IsPlayerOfSender(playerId, sourceHost)) return nullptr;
+    return gGameEngine->GetInboundNetworkInterface();
+}
+
+}  // namespace
+
+void HandleTradeInitiatePacket(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<TradeInitiatePacket&>(received);
+    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+        inbound->TradeInitiate(packet.senderId, packet.receiverId);
+}
+
+void HandleTradeCancelPacket(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<TradeCancelPacket&>(received);
+    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+        inbound->TradeCancel(packet.senderId, packet.receiverId);
+}
+
+void HandleTradeSetGoldPacket(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<TradeSetGoldPacket&>(received);
+    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+        inbound->TradeSetGoldAmount(packet.senderId, packet.receiverId, packet.goldAmount);
+}
+
+void HandleTradeAddItemPacket(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<TradeAddItemPacket&>(received);
+    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+        inbound->TradeAddItem(packet.senderId, packet.receiverId, packet.position, packet.replica);
+}
+
+void HandleTradeRemoveItemPacket(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<TradeRemoveItemPacket&>(received);
+    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+        inbound->TradeRemoveItem(packet.senderId, packet.receiverId, packet.itemId);
+}
+
+void HandleTradeFinalizePacket(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<TradeFinalizePacket&>(received);
+    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+        inbound->TradeFinalize(packet.senderId, packet.receiverId, packet.revision);
+}
+
+// A player's gold moves only at its own host's word: the exchange of a trade
+// pays each side on its own machine.
+void HandleGiveGoldPacket(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<GiveGoldPacket&>(received);
+    if (GameEngineInboundInterface* inbound = InboundFor(packet.playerId, sourceHost))
+        inbound->GiveGoldToPlayer(packet.playerId, packet.goldAmount);
+}
+
+}  // namespace GAME

@@ -1,0 +1,153 @@
+// One side of a trade on one machine: what an offer does to the player's own
+// items, how a peer's offer is placed or refused, and that cancelling leaves
+// no object behind.
+#include <gtest/gtest.h>
+
+#include "Game/core/DialogManager.h"
+#include "Game/items/TradeManager.h"
+#include "tests/items/BagTestSupport.h"
+
+namespace GAME::test {
+namespace {
+
+constexpr uint32_t kPartner = 0x20000002;
+
+class TradeOffers : public BagTest {
+protected:
+    void SetUp() override {
+        BagTest::SetUp();
+        trade = gGameEngine->GetTradeManager();
+        trade->HandleInitiateTradeInbound(kPartner);
+        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+        trade->Update();
+        ASSERT_TRUE(trade->GetIsTradeActive());
+    }
+    // A description of a peer's item under an id free here.
+    ItemReplicaInfo Offered(const std::string& name, uint32_t id) {
+        ItemReplicaInfo replica;
+        replica.baseName = Path(name);
+        replica.seed = 11;
+        replica.objectId = id;
+        return replica;
+    }
+    size_t PlayerCarries(const std::string& name) const {
+        size_t count = 0;
+        for (uint32_t id : player->GetInventoryItems())
+            if (Live(id) && !name.empty()) ++count;
+        return count;
+    }
+
+    TradeManager* trade = nullptr;
+};
+
+TEST_F(TradeOffers, OfferingTakesTheOriginalAndCancellingGivesBackANewObject) {
+    const uint32_t ring = Carried("Dye");
+    ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), ring));
+    const auto& offered = trade->GetMyTradeState().GetInventorySack().GetInventory();
+    ASSERT_EQ(offered.size(), 1u);
+    const uint32_t copy = offered.begin()->first;
+    EXPECT_NE(copy, ring) << "the sack holds a copy under a fresh id";
+    Frame();
+    EXPECT_EQ(Live(ring), nullptr) << "the original left the player when offered";
+    EXPECT_EQ(PlayerCarries("Dye"), 0u);
+
+    trade->HandleCancelTradeOutbound(kPartner);
+    Frame();
+    EXPECT_EQ(Live(copy), nullptr) << "the sack's copy is destroyed once re-created";
+    EXPECT_EQ(PlayerCarries("Dye"), 1u) << "returned as one new object, listed once";
+    EXPECT_TRUE(trade->GetMyTradeState().GetInventorySack().GetInventory().empty());
+}
+
+TEST_F(TradeOffers, RemovingAnOfferGivesTheItemBack) {
+    const uint32_t ring = Carried("Dye");
+    ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), ring));
+    const uint32_t copy = trade->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
+    EXPECT_FALSE(trade->HandleRemoveItemOutbound(copy + 1000)) << "not offered: nothing changes";
+    EXPECT_TRUE(trade->HandleRemoveItemOutbound(copy));
+    Frame();
+    EXPECT_EQ(Live(copy), nullptr);
+    EXPECT_EQ(PlayerCarries("Dye"), 1u);
+}
+
+TEST_F(TradeOffers, PeerOffersArePlacedInsideTheSackOrRefused) {
+    TradeState& his = trade->GetHisTradeState();
+    const InventorySack& sack = his.GetInventorySack();
+    uint32_t nextId = 0x20000100;
+    struct Case {
+        Vec2 cell;
+        const char* record;
+        bool kept;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Vec2(2, 1), "Ring", true, "a free cell inside: placed there"},
+        {Vec2(2, 1), "Ring", true, "over the first: placed elsewhere"},
+        {Vec2(40, 3), "Ring", true, "right of the sack: placed inside"},
+        {Vec2(-5, -5), "Ring", true, "above and left: placed inside"},
+        {Vec2(1e30f, 1e30f), "Ring", true, "far outside: placed inside"},
+        {Vec2(0, 0), "NoSuchThing", false, "no record: no item"},
+    };
+    for (const Case& c : cases) {
+        const uint32_t id = ++nextId;
+        trade->HandleAddItemInbound(kPartner, c.cell, Offered(c.record, id));
+        const auto it = sack.GetInventory().find(id);
+        EXPECT_EQ(it != sack.GetInventory().end(), c.kept) << c.why;
+        EXPECT_EQ(Live(id) != nullptr, c.kept) << c.why << ": nothing left behind";
+        if (it == sack.GetInventory().end()) continue;
+        const Rect& r = it->second;
+        EXPECT_GE(r.x, 0.0f) << c.why;
+        EXPECT_GE(r.y, 0.0f) << c.why;
+        EXPECT_LE(r.Right(), sack.GetWidth() * sack.GetCellWidth()) << c.why;
+        EXPECT_LE(r.Bottom(), sack.GetHeight() * sack.GetCellHeight()) << c.why;
+        for (const auto& [other, rect] : sack.GetInventory()) {
+            if (other == id) continue;
+            EXPECT_FALSE(r.x < rect.Right() && rect.x < r.Right() && r.y < rect.Bottom() && rect.y < r.Bottom())
+                << c.why << ": over item " << other;
+        }
+    }
+    EXPECT_EQ(sack.GetInventory().at(0x20000101).x, sack.GridToPixels(Vec2(2, 1)).x);
+
+    // An id already in use here is refused: a removal could not tell them apart.
+    trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", player->GetObjectId()));
+    EXPECT_EQ(sack.GetInventory().count(player->GetObjectId()), 0u);
+    // A stranger's offer is ignored.
+    trade->HandleAddItemInbound(0x30000003, Vec2(0, 0), Offered("Ring", ++nextId));
+    EXPECT_EQ(Live(nextId), nullptr);
+
+    // A full sack refuses with nothing left behind.
+    while (sack.GetInventory().size() < 60) {
+        const size_t before = sack.GetInventory().size();
+        trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", ++nextId));
+        ASSERT_EQ(sack.GetInventory().size(), before + 1);
+    }
+    trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", ++nextId));
+    EXPECT_EQ(Live(nextId), nullptr);
+
+    // The partner's cancel destroys every copy of his offer here.
+    std::vector<uint32_t> held;
+    for (const auto& [id, rect] : sack.GetInventory()) held.push_back(id);
+    trade->HandleCancelTradeInbound(kPartner);
+    for (uint32_t id : held) EXPECT_EQ(Live(id), nullptr);
+}
+
+TEST_F(TradeOffers, GoldOfferedIsCutToThePlayersMoney) {
+    player->AddMoney(300);
+    trade->HandleSetGoldAmountOutbound(1000000);
+    EXPECT_EQ(trade->GetMyTradeState().GetGoldAmount(), 300u);
+    trade->HandleSetGoldAmountOutbound(120);
+    EXPECT_EQ(trade->GetMyTradeState().GetGoldAmount(), 120u);
+}
+
+TEST_F(TradeOffers, ShutDownLeavesNoCopyBehind) {
+    const uint32_t ring = Carried("Dye");
+    ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), ring));
+    const uint32_t mine = trade->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
+    trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", 0x20000500));
+    trade->ShutDown();
+    EXPECT_EQ(Live(mine), nullptr);
+    EXPECT_EQ(Live(0x20000500), nullptr);
+    EXPECT_TRUE(trade->AbleToTrade());
+}
+
+}  // namespace
+}  // namespace GAME::test

@@ -1,0 +1,220 @@
+// Trades between two clients through the server: invitation and answers,
+// gold offers and confirmations that cross offer changes in flight, and a
+// storm of seeded garbage trade traffic.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "Engine/NetworkConnectionManager.h"
+#include "Game/core/DialogManager.h"
+#include "Game/items/TradeManager.h"
+#include "Game/network/PartyAndBonusPackets.h"
+#include "Game/network/RequestPackets.h"
+#include "tests/support/MarketWorld.h"
+#include "tests/support/PeerFixture.h"
+
+namespace GAME::test {
+namespace {
+
+constexpr int kA = 1;
+constexpr int kB = 2;
+constexpr int kThird = 0;  // the server's own player
+constexpr uint32_t kMoney = 5000;
+
+class TradePeers : public PeerTest {
+protected:
+    TradePeers() : PeerTest(2) {}
+    void SetUp() override {
+        PeerTest::SetUp();
+        UseTestRecords();
+        for (int host = 0; host < NumPeers(); ++host) {
+            OnPeer(host, [&] {
+                auto* player = Objects().CreateObject<RoomyPlayer>("RoomyPlayer");
+                gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+                player->AddMoney(kMoney);
+                players.push_back(player->GetObjectId());
+            });
+        }
+    }
+    TradeManager& Trade(int host) { return *OnPeer(host, [] { return gGameEngine->GetTradeManager(); }); }
+    template <class Fn>
+    void At(int host, Fn&& fn) {
+        OnPeer(host, [&] { fn(*gGameEngine->GetTradeManager()); });
+    }
+    void Answer(int host, int answer) {
+        OnPeer(host, [&] {
+            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, answer});
+            gGameEngine->GetTradeManager()->Update();
+        });
+    }
+    // A invites B and B says yes.
+    void Open() {
+        At(kA, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kB], true); });
+        Pump();
+        Answer(kB, 1);
+        Pump();
+        ASSERT_TRUE(Trade(kA).GetIsTradeActive());
+        ASSERT_TRUE(Trade(kB).GetIsTradeActive());
+    }
+    uint32_t Money(int host) {
+        return OnPeer(host, [] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); });
+    }
+    void SetGold(int host, uint32_t amount) {
+        At(host, [&](TradeManager& t) { t.HandleSetGoldAmountOutbound(amount); });
+    }
+    void Confirm(int host) {
+        At(host, [](TradeManager& t) { t.HandleFinalizeTradeOutbound(); });
+    }
+
+    std::vector<uint32_t> players;  // by host
+};
+
+TEST_F(TradePeers, AGoldChangeClearsBothConfirmationsAndOnlyTheNextPairExchanges) {
+    Open();
+    SetGold(kA, 100);
+    SetGold(kB, 50);
+    Pump();
+    Confirm(kA);
+    Pump();
+    EXPECT_TRUE(Trade(kB).GetHisTradeState().GetFinalized());
+    SetGold(kB, 60);  // after A confirmed: both confirmations clear
+    Pump();
+    for (int host : {kA, kB}) {
+        EXPECT_FALSE(Trade(host).GetMyTradeState().GetFinalized()) << host;
+        EXPECT_FALSE(Trade(host).GetHisTradeState().GetFinalized()) << host;
+    }
+    Confirm(kB);
+    Pump();
+    EXPECT_TRUE(Trade(kA).GetIsTradeActive()) << "one confirmation exchanges nothing";
+    EXPECT_EQ(Money(kA), kMoney);
+    Confirm(kA);
+    Pump();
+    EXPECT_FALSE(Trade(kA).GetIsTradeActive());
+    EXPECT_FALSE(Trade(kB).GetIsTradeActive());
+    EXPECT_EQ(Money(kA), kMoney - 100 + 60);
+    EXPECT_EQ(Money(kB), kMoney - 60 + 100);
+}
+
+TEST_F(TradePeers, AConfirmationCrossingAnOfferChangeExchangesOnNeitherSide) {
+    Open();
+    SetGold(kA, 100);
+    Pump();
+    struct Case {
+        int confirming;
+        int changing;
+        uint32_t gold;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kA, kB, 70, "B's change crosses A's confirmation"},
+        {kB, kA, 90, "A's change crosses B's confirmation"},
+    };
+    for (const Case& c : cases) {
+        Confirm(c.confirming);
+        SetGold(c.changing, c.gold);  // sent before the confirmation arrived
+        Pump();
+        for (int host : {kA, kB}) {
+            EXPECT_TRUE(Trade(host).GetIsTradeActive()) << c.why;
+            EXPECT_FALSE(Trade(host).GetMyTradeState().GetFinalized()) << c.why;
+            EXPECT_FALSE(Trade(host).GetHisTradeState().GetFinalized()) << c.why;
+            EXPECT_EQ(Money(host), kMoney) << c.why;
+        }
+        EXPECT_EQ(Trade(kA).GetOfferRevision(), Trade(kB).GetOfferRevision()) << c.why;
+    }
+    // A confirmed side's own offers are bound: the partner may be completing.
+    Confirm(kA);
+    SetGold(kA, 5);
+    Pump();
+    EXPECT_EQ(Trade(kA).GetMyTradeState().GetGoldAmount(), 90u);
+    EXPECT_EQ(Trade(kB).GetHisTradeState().GetGoldAmount(), 90u);
+    Confirm(kB);  // both confirmations cross each other: both exchange
+    Pump();
+    EXPECT_EQ(Money(kA), kMoney - 90 + 70);
+    EXPECT_EQ(Money(kB), kMoney - 70 + 90);
+    EXPECT_TRUE(Trade(kA).AbleToTrade());
+    EXPECT_TRUE(Trade(kB).AbleToTrade());
+}
+
+TEST_F(TradePeers, AThirdPlayerIsRefusedAndTheTradeGoesOn) {
+    Open();
+    At(kThird, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kA], true); });
+    Pump();
+    EXPECT_FALSE(Trade(kThird).IsInviting()) << "A's cancel ends the invitation";
+    EXPECT_EQ(Trade(kA).GetTradePartner(), players[kB]);
+    EXPECT_EQ(Trade(kB).GetTradePartner(), players[kA]);
+    EXPECT_TRUE(Trade(kA).GetIsTradeActive());
+    // A's refusal sent the message to the third player and a cancel.
+    const auto& sent = OnPeer(kA, [] { return gEngine->GetNetworkConnectionManager()->GetSentPackets(); });
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().type, TradeCancelPacket::kType);
+}
+
+TEST_F(TradePeers, AnsweringNoLeavesBothIdle) {
+    At(kA, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kB], true); });
+    Pump();
+    EXPECT_EQ(Trade(kB).GetPendingRequest(), players[kA]);
+    Answer(kB, 0);
+    Pump();
+    for (int host : {kA, kB}) {
+        EXPECT_TRUE(Trade(host).AbleToTrade()) << host;
+        EXPECT_FALSE(Trade(host).IsInviting()) << host;
+    }
+}
+
+TEST_F(TradePeers, AStrangersCancelDoesNotEndAnInvitation) {
+    At(kA, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kB], true); });
+    At(kThird, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kA]); });
+    Pump();
+    EXPECT_TRUE(Trade(kA).IsInviting());
+    Answer(kB, 1);
+    Pump();
+    EXPECT_TRUE(Trade(kA).GetIsTradeActive());
+}
+
+// Seeded garbage from every side: partners, strangers, ids, positions and
+// records that make no item. Afterwards no gold moved that no offer named and
+// every item object is in exactly one sack.
+TEST_F(TradePeers, GarbageTradeTrafficIsSanitised) {
+    Open();
+    std::mt19937 random(41);
+    const char* records[] = {"Records/Test/NoSuchThing.dbr", "", "Records/Game/GameEngine.dbr"};
+    for (int i = 0; i < 10000; ++i) {
+        const int host = static_cast<int>(random() % NumPeers());
+        const uint32_t from = random() % 4 == 0 ? random() : players[random() % players.size()];
+        At(host, [&](TradeManager& t) {
+            switch (random() % 8) {
+                case 0:
+                    t.HandleAddItemInbound(from, Vec2(static_cast<float>(static_cast<int>(random() % 64) - 16),
+                                                      static_cast<float>(static_cast<int>(random() % 64) - 16)),
+                                           [&] {
+                                               ItemReplicaInfo r;
+                                               r.baseName = records[random() % 3];
+                                               r.objectId = random();
+                                               r.seed = random();
+                                               return r;
+                                           }());
+                    break;
+                case 1: t.HandleRemoveItemInbound(from, random()); break;
+                case 2: t.HandleSetGoldAmountInbound(from, random()); break;
+                case 3: t.HandleFinalizeTradeInbound(from, random() % 3); break;
+                case 4: t.HandleInitiateTradeInbound(random()); break;
+                case 5: t.HandleRemoveItemOutbound(random()); break;
+                case 6: t.HandleAddItemOutbound(Vec2(), random()); break;
+                default: t.Update(); break;
+            }
+        });
+        if (i % 50 == 0) Pump();
+    }
+    Pump();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host), kMoney) << host;
+        OnPeer(host, [&] {
+            TradeManager& t = *gGameEngine->GetTradeManager();
+            for (TradeState* state : {&t.GetMyTradeState(), &t.GetHisTradeState()})
+                EXPECT_TRUE(state->GetInventorySack().GetInventory().empty()) << host;
+        });
+    }
+}
+
+}  // namespace
+}  // namespace GAME::test
