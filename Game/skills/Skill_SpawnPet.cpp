@@ -43,10 +43,12 @@ void Skill_SpawnPet::PreLoadResources() {
     PreLoadPet();
 }
 
-unsigned int Skill_SpawnPet::GetNumPets(Character&) const {
+unsigned int Skill_SpawnPet::GetBurstSize() const {
     const int burst = GetSkillProfile().GetPetBurstSpawn(GetCurrentLevel());
     return burst == 0 ? 1 : static_cast<unsigned int>(std::max(burst, 0));
 }
+
+unsigned int Skill_SpawnPet::GetNumPets(Character&) const { return GetBurstSize(); }
 
 std::string Skill_SpawnPet::GetSpawnObject(unsigned int level) const { return GetSkillProfile().GetSpawnObject(level); }
 
@@ -139,6 +141,11 @@ Skill_SpawnPetMonster::Skill_SpawnPetMonster() { typeText_ = "^bSpawn Pet Monste
 unsigned int Skill_SpawnPetMonster::GetNumPets(Character& character) const {
     const unsigned int burst = Skill_SpawnPet::GetNumPets(character);
     return GetPets().size() >= burst ? 0 : burst - static_cast<unsigned int>(GetPets().size());
+}
+
+bool Skill_SpawnPetMonster::SetAvailability(bool ignoreMana, bool ignoreCooldown) {
+    const bool available = Skill_SpawnPet::SetAvailability(ignoreMana, ignoreCooldown);
+    return available && GetPets().size() < GetBurstSize();
 }
 
 void Skill_SpawnPetMonster::Update(Character& character, int milliseconds) {

@@ -40,6 +40,8 @@ public:
     virtual bool ShouldJoinWithParent() const { return true; }
     // How many pets one summon makes.
     virtual unsigned int GetNumPets(Character& character) const;
+    // "petBurstSpawn" at the current level; 0 means 1.
+    unsigned int GetBurstSize() const;
     virtual std::string GetSpawnObject(unsigned int level) const;
     // Called after each pet is placed.
     virtual void PostPetSpawned(Character&, Monster&) {}
@@ -57,8 +59,11 @@ class Skill_SpawnPetMonster : public Skill_SpawnPet {
 public:
     Skill_SpawnPetMonster();
 
-    // Disabled while the burst is full (the base update may enable it again).
+    // Disabled while the burst is full.
     void Update(Character& character, int milliseconds) override;
+    // Unavailable while full, so the base update neither enables it again
+    // each frame nor tells the other machines it is enabled.
+    bool SetAvailability(bool ignoreMana, bool ignoreCooldown) override;
     // The burst size less the pets alive.
     unsigned int GetNumPets(Character& character) const override;
 };

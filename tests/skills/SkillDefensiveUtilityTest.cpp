@@ -45,31 +45,6 @@ GAME_DEFINE_CLASS(DispelTarget, Monster)
 
 namespace {
 
-class SpawnRecordingServices : public RecordingServices {
-public:
-    struct Spawn {
-        WorldCoords origin;
-        std::vector<WorldCoords> places;
-        std::vector<uint32_t> ids;
-        uint32_t seed;
-    };
-    struct Launch {
-        WorldCoords coords;
-        uint32_t weaponId;
-    };
-    void SendSpawnObject(uint32_t, const WorldCoords& origin, uint32_t, const std::vector<WorldCoords>& places,
-                         const std::vector<uint32_t>& ids, uint32_t seed) override {
-        spawns.push_back({origin, places, ids, seed});
-    }
-    void SendCreateProjectile(uint32_t skillId, const WorldCoords& coords, uint32_t targetId, const WorldVec3& aim,
-                              uint32_t seed, uint32_t weaponId) override {
-        launches.push_back({coords, weaponId});
-        RecordingServices::SendCreateProjectile(skillId, coords, targetId, aim, seed, weaponId);
-    }
-    std::vector<Spawn> spawns;
-    std::vector<Launch> launches;
-};
-
 // Degrees about the up axis of the point seen from the centre.
 float Bearing(const WorldVec3& centre, const WorldVec3& p) {
     const Vec3 d = p - centre;
@@ -111,7 +86,7 @@ protected:
         const Character* c = Singleton<ObjectManager>::Get()->GetObject<Character>(id);
         return c && c->IsAlive();
     }
-    SpawnRecordingServices spawning;
+    RecordingServices spawning;
 };
 
 // ---- Walls ----

@@ -30,6 +30,18 @@ public:
         uint32_t seed, weaponId;
         uint32_t hitIteration;
     };
+    struct Launch {
+        WorldCoords coords;
+        uint32_t weaponId;
+    };
+    struct Spawn {
+        uint32_t skillId;
+        WorldCoords origin;
+        uint32_t value;
+        std::vector<WorldCoords> places;
+        std::vector<uint32_t> ids;
+        uint32_t seed;
+    };
     void SetParent(Actor*) override {}
     void Dead() override {}
     void SendTargetResult(uint32_t skillId, const std::vector<uint32_t>& targets, const WorldCoords& coords,
@@ -40,12 +52,16 @@ public:
         stateUpdates.push_back({skillId, state});
     }
     void SendSkillActiveUpdate(uint32_t, const SkillActiveState& state) override { activeUpdates.push_back(state); }
-    void SendCreateProjectile(uint32_t, const WorldCoords&, uint32_t targetId, const WorldVec3& aim, uint32_t seed,
-                              uint32_t weaponId) override {
+    void SendCreateProjectile(uint32_t, const WorldCoords& coords, uint32_t targetId, const WorldVec3& aim,
+                              uint32_t seed, uint32_t weaponId) override {
         projectiles.push_back({targetId, aim, seed, weaponId, GetHitIteration()});
+        launches.push_back({coords, weaponId});
     }
-    void SendSpawnObject(uint32_t, const WorldCoords&, uint32_t, const std::vector<WorldCoords>&,
-                         const std::vector<uint32_t>&, uint32_t) override {}
+    void SendSpawnObject(uint32_t skillId, const WorldCoords& origin, uint32_t value,
+                         const std::vector<WorldCoords>& places, const std::vector<uint32_t>& ids,
+                         uint32_t seed) override {
+        spawns.push_back({skillId, origin, value, places, ids, seed});
+    }
     void CreateUpdateSkillBuff(const SkillBuffTransfer&, const std::vector<Weapon_Type>&, bool) override {}
     void RemoveSkillBuff(const std::string&) override {}
 
@@ -53,6 +69,8 @@ public:
     std::vector<SkillActiveState> activeUpdates;
     std::vector<TargetResult> targetResults;
     std::vector<Projectile> projectiles;
+    std::vector<Launch> launches;
+    std::vector<Spawn> spawns;
 };
 
 // Answers what a test sets and records the list and effect calls.

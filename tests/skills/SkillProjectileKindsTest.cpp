@@ -17,33 +17,6 @@
 namespace GAME::test {
 namespace {
 
-// Also keeps each spawn message.
-class SpawnRecordingServices : public RecordingServices {
-public:
-    struct Spawn {
-        WorldCoords origin;
-        uint32_t value;
-        std::vector<WorldCoords> places;
-        std::vector<uint32_t> ids;
-        uint32_t seed;
-    };
-    struct Launch {
-        WorldCoords coords;
-        uint32_t weaponId;
-    };
-    void SendSpawnObject(uint32_t, const WorldCoords& origin, uint32_t value, const std::vector<WorldCoords>& places,
-                         const std::vector<uint32_t>& ids, uint32_t seed) override {
-        spawns.push_back({origin, value, places, ids, seed});
-    }
-    void SendCreateProjectile(uint32_t skillId, const WorldCoords& coords, uint32_t targetId, const WorldVec3& aim,
-                              uint32_t seed, uint32_t weaponId) override {
-        launches.push_back({coords, weaponId});
-        RecordingServices::SendCreateProjectile(skillId, coords, targetId, aim, seed, weaponId);
-    }
-    std::vector<Spawn> spawns;
-    std::vector<Launch> launches;
-};
-
 // The facing's turn about the up axis, in degrees (0: +z, 90: +x).
 float Heading(const WorldCoords& coords) {
     const Vec3& z = coords.GetZAxis();
@@ -66,12 +39,12 @@ protected:
                            "projectileLaunchRotation = " + std::to_string(arc) +
                            "\nprojectileLaunchNumber = " + std::to_string(count) + "\n" + extra);
     }
-    std::vector<float> Headings(const SpawnRecordingServices::Spawn& spawn) const {
+    std::vector<float> Headings(const RecordingServices::Spawn& spawn) const {
         std::vector<float> out;
         for (const WorldCoords& c : spawn.places) out.push_back(std::round(Heading(c) * 100.0f) / 100.0f);
         return out;
     }
-    SpawnRecordingServices spawning;
+    RecordingServices spawning;
     int records = 0;
 };
 

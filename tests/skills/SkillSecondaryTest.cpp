@@ -43,23 +43,6 @@ GAME_DEFINE_CLASS(SecondaryTargetMonster, Monster)
 
 namespace {
 
-// Keeps the spawn reports the recording services drop.
-class SpawnRecordingServices : public RecordingServices {
-public:
-    struct Spawn {
-        uint32_t skillId;
-        WorldCoords origin;
-        std::vector<WorldCoords> places;
-        std::vector<uint32_t> ids;
-        uint32_t seed;
-    };
-    void SendSpawnObject(uint32_t skillId, const WorldCoords& origin, uint32_t, const std::vector<WorldCoords>& places,
-                         const std::vector<uint32_t>& ids, uint32_t seed) override {
-        spawns.push_back({skillId, origin, places, ids, seed});
-    }
-    std::vector<Spawn> spawns;
-};
-
 class SecondarySkills : public ActivatedSkillTest {
 protected:
     void SetUp() override {
@@ -97,7 +80,7 @@ protected:
     }
     static float Across(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }
 
-    SpawnRecordingServices spawner;
+    RecordingServices spawner;
     RecordingUI ui;
 };
 

@@ -17,22 +17,6 @@
 namespace GAME::test {
 namespace {
 
-class SpawnRecordingServices : public RecordingServices {
-public:
-    struct Spawn {
-        WorldCoords origin;
-        uint32_t value;
-        std::vector<WorldCoords> places;
-        std::vector<uint32_t> ids;
-        uint32_t seed;
-    };
-    void SendSpawnObject(uint32_t, const WorldCoords& origin, uint32_t value, const std::vector<WorldCoords>& places,
-                         const std::vector<uint32_t>& ids, uint32_t seed) override {
-        spawns.push_back({origin, value, places, ids, seed});
-    }
-    std::vector<Spawn> spawns;
-};
-
 class SummonKinds : public ActivatedSkillTest {
 protected:
     void SetUp() override {
@@ -74,7 +58,7 @@ protected:
         character->SetControllerId(controller->GetObjectId());
         return controller;
     }
-    SpawnRecordingServices spawning;
+    RecordingServices spawning;
 };
 
 // ---- Pets from projectiles ----
@@ -186,6 +170,10 @@ TEST_F(SummonKinds, AMonsterSummonTopsItsPetsUpToTheBurstAndIsDisabledWhileFull)
     EXPECT_TRUE(spawning.spawns.empty()) << "four live pets: none summoned";
     skill->Update(*caster, 10);
     EXPECT_FALSE(skill->GetSkillState().skillEnabled) << "disabled while full";
+    const size_t updates = spawning.stateUpdates.size();
+    for (int frame = 0; frame < 3; ++frame) skill->Update(*caster, 10);
+    EXPECT_FALSE(skill->GetSkillState().skillEnabled);
+    EXPECT_EQ(spawning.stateUpdates.size(), updates) << "no state sent each frame while full";
 
     auto* pet = Objects().GetObject<Monster>(pets[1]);
     Objects().GetObject<ControllerCombat>(pet->GetControllerId())->KillMe();
