@@ -13,6 +13,7 @@
 #include "Game/characters/Team.h"
 #include "Game/controllers/ControllerPlayerStateSkill.h"
 #include "Game/core/ActivityManager.h"
+#include "Game/core/GameEngine.h"
 #include "Game/items/EquipmentCtrl.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"

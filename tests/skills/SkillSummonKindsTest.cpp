@@ -177,8 +177,9 @@ TEST_F(SummonKinds, AMonsterSummonTopsItsPetsUpToTheBurstAndIsDisabledWhileFull)
 
     auto* pet = Objects().GetObject<Monster>(pets[1]);
     Objects().GetObject<ControllerCombat>(pet->GetControllerId())->KillMe();
+    skill->Update(*caster, 10);  // drops the dead pet after the availability check
     skill->Update(*caster, 10);
-    EXPECT_TRUE(skill->GetSkillState().skillEnabled);
+    EXPECT_TRUE(skill->GetSkillState().skillEnabled) << "a free place enables it at the next frame";
     skill->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
     ASSERT_EQ(spawning.spawns.size(), 1u);
     EXPECT_EQ(spawning.spawns[0].ids.size(), 1u) << "exactly one to fill the burst";
