@@ -69,6 +69,9 @@ public:
     virtual int GetRampageSoundDelay() const { return rampageDelay_; }
     // What a pet says when its master sends it to attack ("petAttackSound"); null for none.
     SoundPak* GetPetAttackSound() const { return Pak(petAttackSound_); }
+    SoundPak* GetFleeSound() const { return Pak(fleeSound_); }
+    // What a pet says when its master sends it somewhere; null for none.
+    SoundPak* GetPetAcknowledgeSound() const { return Pak(petAcknowledgeSound_); }
     void StartAliveSound();
     void StopAliveSound();
 

@@ -1,6 +1,9 @@
 #include "Game/controllers/ControllerMonsterStates.h"
 
+#include "Game/controllers/ControllerMonsterStatesCondition.h"
 #include "Game/controllers/ControllerMonsterStatesEngagement.h"
+#include "Game/controllers/ControllerMonsterStatesMovement.h"
+#include "Game/controllers/ControllerMonsterStatesQuest.h"
 
 namespace GAME {
 

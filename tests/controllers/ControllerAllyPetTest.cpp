@@ -80,9 +80,11 @@ TEST_F(ControllerAllyPetTest, AnIdlePetWithALivingLeaderDefendsIt) {
 
 TEST_F(ControllerAllyPetTest, APetLeftFarBehindTeleportsToItsLeaderAfterAnAttack) {
     Character* leader = nullptr;
-    Monster* pet = Pet(40, leader);
+    Monster* pet = Pet(5, leader);
     Character* foe = Foe(1);
     ControllerMonster* c = Started(pet);
+    // The leader walks off only now: guarding it from the start, the pet would follow at once.
+    leader->SetPathPosition(At(40, 0));
     c->SetState("Attack", Data(foe->GetObjectId(), SkillOf(pet, "Bite")));
     ASSERT_TRUE(InState(c, "Attack"));
     c->GetExecutingState()->HandleEvent(Name("End"));

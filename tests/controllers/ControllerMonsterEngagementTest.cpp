@@ -54,6 +54,8 @@ TEST_F(ControllerMonsterEngagementTest, APursuitTimeOfZeroNeverTimesOut) {
     for (const Case& k : cases) {
         z += 30;
         Monster* m = Mover(0, z, "PursuitTime = " + std::to_string(k.pursuitTime) + "\n");
+        // Home lies behind it, so that "Return" has a way to run.
+        m->SetSpawnPoint(WorldCoords(At(-8, z)));
         Character* foe = Foe(12, z);
         ControllerMonster* c = Started(m);
         const uint32_t skill = c->ChooseBestSkill(foe->GetObjectId(), false);

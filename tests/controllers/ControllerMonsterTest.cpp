@@ -275,6 +275,9 @@ TEST_F(ControllerMonsterTest, AProjectileWhileTheDodgeCountdownRunsOnlyRestartsI
 
 TEST_F(ControllerMonsterTest, DodgingNeedsTheChanceAndAProjectileStillOutOfReach) {
     LoadLevel();
+    // The dodge lasts while the monster runs; one that cannot run ends it at once and goes home.
+    InstallGraphics();
+    for (const char* name : {"walk", "run"}) RegisterAnimation(name);
     struct Case {
         const char* chance;
         float distance;
@@ -288,7 +291,8 @@ TEST_F(ControllerMonsterTest, DodgingNeedsTheChanceAndAProjectileStillOutOfReach
     int n = 0;
     for (const Case& k : cases) {
         const float z = 20.0f * static_cast<float>(++n);
-        Monster* m = MakeMonster(0, z, std::string("DodgeChance = ") + k.chance + "\nMinDodgeDistance = 2\n");
+        Monster* m = MakeMonster(0, z, std::string("DodgeChance = ") + k.chance + "\nMinDodgeDistance = 2\n",
+                                 "unarmedWalkAnim = walk\nunarmedRunAnim = run\n");
         ControllerMonster* c = Started(m);
         auto* projectile = Objects().CreateObject<ProjectileBase>("ProjectileBase");
         projectile->GetInfo().coords = WorldCoords(At(k.distance, z));

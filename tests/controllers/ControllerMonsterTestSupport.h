@@ -10,6 +10,7 @@
 #include "Game/controllers/ControllerMonster.h"
 #include "Game/controllers/ControllerMonsterState.h"
 #include "Game/skills/SkillManager.h"
+#include "tests/characters/AnimationTestSupport.h"
 #include "tests/controllers/ControllerWorld.h"
 
 namespace GAME::test {
@@ -83,6 +84,23 @@ protected:
 
     int controllers = 0;
     Level level;
+};
+
+// Monsters that can walk and run on a loaded level: a move they start lasts
+// until a later update instead of ending inside the call that started it.
+class ControllerMonsterMoverTest : public ControllerMonsterTest {
+protected:
+    void SetUp() override {
+        ControllerMonsterTest::SetUp();
+        InstallGraphics();
+        for (const char* name : {"walk", "run", "idle"}) RegisterAnimation(name);
+        LoadLevel();
+    }
+    Monster* Mover(float x, float z, const std::string& controllerKeys = "", const std::string& monsterKeys = "",
+                   const std::string& controllerClass = "ControllerMonster") {
+        return MakeMonster(x, z, controllerKeys, "unarmedWalkAnim = walk\nunarmedRunAnim = run\n" + monsterKeys,
+                           controllerClass);
+    }
 };
 
 }  // namespace GAME::test

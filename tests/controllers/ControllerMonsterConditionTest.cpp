@@ -1,0 +1,146 @@
+#include "Game/controllers/ControllerMonsterStatesCondition.h"
+
+#include <gtest/gtest.h>
+
+#include "Game/world/Proxy.h"
+#include "tests/controllers/ControllerMonsterTestSupport.h"
+
+namespace GAME::test {
+namespace {
+
+using ControllerMonsterConditionTest = ControllerMonsterMoverTest;
+
+ControllerAIStateData WithEnemy(uint32_t id) { return ControllerAIStateData(id, 0, 0, WorldVec3()); }
+
+TEST_F(ControllerMonsterConditionTest, ParalysisShortensWithTheEnemysDistance) {
+    struct Case {
+        float distance;
+        int countdown;
+        const char* why;
+    } cases[] = {
+        {0.0f, 4000, "at the enemy's feet"},
+        {10.0f, 2400, "(1 - 10 x 0.04) x 4000"},
+        {10.9f, 2400, "the distance is truncated first"},
+        {25.0f, 0, "no paralysis at 25"},
+        {30.0f, -799, "farther still goes below 0, truncated towards 0"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const float z = 60.0f * static_cast<float>(++n);
+        Monster* m = Mover(0, z);
+        ControllerMonster* c = Started(m);
+        Character* foe = Foe(k.distance, z);
+        c->SetState("Paralyze", WithEnemy(foe->GetObjectId()));
+        auto* state = static_cast<ControllerMonsterStateParalyze*>(c->GetState("Paralyze"));
+        ASSERT_TRUE(InState(c, "Paralyze")) << k.why;
+        EXPECT_EQ(state->GetCountdown(), k.countdown) << k.why;
+        if (k.countdown > 0) {
+            c->Update(k.countdown - 1);
+            EXPECT_TRUE(InState(c, "Paralyze")) << "one millisecond left: " << k.why;
+        }
+        c->Update(1);
+        EXPECT_TRUE(InState(c, "Panic")) << "released into panic at the next update: " << k.why;
+    }
+}
+
+TEST_F(ControllerMonsterConditionTest, ParalysisWithoutAnEnemyEndsAtOnce) {
+    Monster* m = Mover(0, 0);
+    ControllerMonster* c = Started(m);
+    c->SetState("Paralyze", WithEnemy(987654));
+    EXPECT_TRUE(InState(c, "Idle"));
+}
+
+TEST_F(ControllerMonsterConditionTest, ConfusionRunsOutIntoReturnAndStopsItsEffect) {
+    Monster* m = Mover(0, 0);
+    ControllerMonster* c = Started(m);
+    const size_t before = m->GetNumQueuedCommands();
+    c->SetConfusedTime(100);
+    c->SetState("Confused", ControllerAIStateData());
+    ASSERT_TRUE(InState(c, "Confused"));
+    EXPECT_EQ(m->GetNumQueuedCommands(), before + 1) << "effect 42 started";
+    c->Update(100);
+    EXPECT_TRUE(InState(c, "Confused")) << "a confused time of 0 is not over";
+    c->Update(1);
+    EXPECT_FALSE(InState(c, "Confused")) << "below 0 the monster goes home";
+    EXPECT_EQ(m->GetNumQueuedCommands(), before + 2) << "and the effect is stopped";
+}
+
+TEST_F(ControllerMonsterConditionTest, AMonsterScaredOfAVanishedEnemyLogsAndHides) {
+    Monster* m = Mover(0, 0);
+    ControllerMonster* c = Started(m);
+    log.Clear();
+    c->ScareMe(987654, 3000.0f);
+    ASSERT_TRUE(InState(c, "Scared"));
+    EXPECT_TRUE(log.Contains(m->GetObjectName() + " is scared of an invalid enemy."));
+    EXPECT_FALSE(m->IsMoving()) << "it hides where it is";
+}
+
+TEST_F(ControllerMonsterConditionTest, TheDeadDropTheirTreasureProxyWhereTheyDied) {
+    AddRecord("Records/Test/Treasure.dbr", "Class = Proxy\n");
+    Monster* m = Mover(7, 9);
+    ControllerMonster* c = Started(m);
+    c->SetTreasureProxy("Records/Test/Treasure.dbr", false);
+    Proxy* proxy = c->GetTreasureProxy();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_FALSE(proxy->IsInWorld());
+    c->SetState("Dead", ControllerAIStateData());
+    EXPECT_TRUE(proxy->IsInWorld());
+    EXPECT_TRUE(proxy->GetCoords() == m->GetCoords());
+}
+
+TEST_F(ControllerMonsterConditionTest, OnlyTheDyingAndTheDeadIgnoreQuestCommands) {
+    struct Case {
+        const char* state;
+        bool obeys;
+    } cases[] = {
+        {"Dying", false}, {"Dead", false}, {"Stunned", true}, {"Immobile", true}, {"Panic", true},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const float z = 40.0f * static_cast<float>(++n);
+        Monster* m = Mover(0, z);
+        ControllerMonster* c = Started(m);
+        c->SetState(k.state, ControllerAIStateData());
+        c->QuestCommandMove(0, At(5, z), false);
+        EXPECT_EQ(InState(c, "QuestMove"), k.obeys) << k.state;
+    }
+}
+
+TEST_F(ControllerMonsterConditionTest, DeathIsDeafToFearAndConditions) {
+    Monster* m = Mover(0, 0);
+    Character* foe = Foe(3);
+    ControllerMonster* c = Started(m);
+    c->SetState("Dead", ControllerAIStateData());
+    c->ScareMe(foe->GetObjectId(), 3000.0f);
+    c->GetExecutingState()->BeginStun();
+    c->GetExecutingState()->Panic(foe->GetObjectId());
+    EXPECT_TRUE(InState(c, "Dead"));
+}
+
+TEST_F(ControllerMonsterConditionTest, TheTrappedEndTheirTrapByGoingHome) {
+    for (const char* state : {"Trapped", "TrappedAttack"}) {
+        Monster* m = Mover(0, 0);
+        ControllerMonster* c = Started(m);
+        c->SetState(state, ControllerAIStateData());
+        c->GetExecutingState()->EndTrap();
+        EXPECT_FALSE(InState(c, state)) << state;
+        EXPECT_FALSE(InState(c, "Trapped")) << state;
+    }
+}
+
+TEST_F(ControllerMonsterConditionTest, OnlyTheTrappedLookForEnemiesAndOnlyDeathIsDeafToFear) {
+    Monster* m = Mover(0, 0);
+    ControllerMonster* c = Started(m);
+    for (const char* state : {"Panic", "Paralyze", "Confused", "Immobile", "Trapped", "TrappedAttack", "Stunned",
+                              "Scared", "Dying", "Dead"}) {
+        ControllerAIState* s = c->GetState(state);
+        ASSERT_NE(s, nullptr) << state;
+        const bool death = std::string(state) == "Dying" || std::string(state) == "Dead";
+        EXPECT_EQ(s->ShouldFindEnemy(), std::string(state) == "Trapped") << state;
+        EXPECT_FALSE(s->ShouldFindClosestEnemy()) << state;
+        EXPECT_EQ(s->RespondsToFear(), !death) << state;
+    }
+}
+
+}  // namespace
+}  // namespace GAME::test
