@@ -1,5 +1,7 @@
 #include "Game/world/DezarezDropZone.h"
 
+#include <cmath>
+
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 
@@ -7,13 +9,31 @@ namespace GAME {
 
 GAME_DEFINE_CLASS(DezarezDropZone, Actor)
 
+namespace {
+bool InEditor() { return gEngine && gEngine->IsEditor(); }
+}  // namespace
+
 DezarezDropZone::DezarezDropZone() {
-    if (!gEngine || !gEngine->IsEditor()) SetVisibility(false);
+    if (!InEditor()) SetVisibility(false);
 }
 
 void DezarezDropZone::Load(const LoadTable& table) {
     Actor::Load(table);
     radius_ = table.GetFloat("radius", 1.0f);
+}
+
+void DezarezDropZone::InitialUpdate() {
+    Actor::InitialUpdate();
+    if (InEditor()) SetScale(radius_);
+}
+
+void DezarezDropZone::GetIntersection(const Ray& ray, Intersection& out, PhysicsSurface surface) {
+    out.distance = kInfinity;
+    if (!InEditor() || surface == 0) return;
+    out.distance = Sphere(GetCoords().GetRegionCoords().origin, radius_).IntersectRay(ray);
+    if (!std::isfinite(out.distance)) return;
+    out.point = ray.origin + ray.direction * out.distance;
+    out.surface = 0;
 }
 
 }  // namespace GAME
