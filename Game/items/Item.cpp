@@ -18,6 +18,7 @@
 #include "Game/core/MathUtility.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
+#include "Game/items/CursorHandlerItemMove.h"
 
 namespace GAME {
 
@@ -93,6 +94,8 @@ void Item::SetItemReplicaInfo(const ItemReplicaInfo& info) {
     replicaInfo_.objectId = GetObjectId();
     replicaInfo_.baseName = GetObjectName();
 }
+
+CursorHandler* Item::CreatePrimaryCursorHandler(const Character*) { return new CursorHandlerItemMove(); }
 
 void Item::InitializeItem() { initialized_ = true; }
 

@@ -18,6 +18,7 @@ namespace GAME {
 
 class Character;
 class CharAttributeAccumulator;
+class CursorHandler;
 class CombatAttributeAccumulator;
 class EffectEntity;
 class GraphicsAnim;
@@ -80,6 +81,10 @@ public:
     bool GetDesignerVariable(const char* name, float& value) override;
 
     // --- The item's own operations ---
+    // The handler the cursor takes when the user picks the item up: it moves the item.
+    virtual CursorHandler* CreatePrimaryCursorHandler(const Character* character);
+    // The handler of a right click on the item: none unless the kind has one.
+    virtual CursorHandler* CreateSecondaryCursorHandler(const Character*) { return nullptr; }
     // Sets initialized; the kinds build themselves from the description here.
     virtual void InitializeItem();
     virtual void PlayDropSound();

@@ -12,6 +12,7 @@
 #include "Game/characters/Character.h"
 #include "Game/core/RandomUniform.h"
 #include "Game/core/Utility.h"
+#include "Game/items/CursorHandlerRelicCombine.h"
 #include "Game/items/Armor.h"
 #include "Game/items/ItemEquipment.h"
 #include "Game/items/LootTable.h"
@@ -253,6 +254,10 @@ void ItemRelic::GetCharacterValues(const Character* character, float values[3], 
     values[1] = character->GetTotalCharAttribute(CharAttributeType::Dexterity);
     values[2] = character->GetTotalCharAttribute(CharAttributeType::Intelligence);
     reduction = std::max(character->GetTotalCharAttribute(CharAttributeType::GlobalReqReduction), 0.0f);
+}
+
+CursorHandler* ItemRelic::CreateSecondaryCursorHandler(const Character* character) {
+    return AreRequirementsMet(character) ? new CursorHandlerRelicCombine() : nullptr;
 }
 
 bool ItemRelic::AreRequirementsMet(const Character* character) const {

@@ -49,6 +49,8 @@ public:
     void ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& bonus) const override;
     void ContributeRacialBonusDefense(const std::vector<std::string>& races, RacialBonus_Defense& bonus) const override;
 
+    // A combining cursor when the character meets the requirements, else none.
+    CursorHandler* CreateSecondaryCursorHandler(const Character* character) override;
     // The level, then strength, dexterity and intelligence less the global reduction.
     bool AreRequirementsMet(const Character* character) const override;
     // The "itemCost" entry of the level (the last one for a level past the

@@ -12,6 +12,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
+#include "Game/items/CursorHandlerOneShotUse.h"
 
 namespace GAME {
 
@@ -113,6 +114,8 @@ unsigned int OneShot_Potion::RemoveFromStack(unsigned int count) {
 
 bool OneShot_Potion::IsStackFull() const { return numberInStack_ + 1 >= GetStackLimit(); }
 
+CursorHandler* OneShot_Potion::CreateSecondaryCursorHandler(const Character*) { return new CursorHandlerOneShotUse(); }
+
 void OneShot_Potion::Use(Character* character) {
     OneShot::Use(character);
     if (!character) return;
@@ -209,6 +212,8 @@ void OneShot_Dye::GetUIDisplayText(const Character* character, std::vector<GameT
     lines.emplace_back(GameTextClass::ItemDirections, LocalizationManager::Instance()->Format("tagDyeDirections"),
                        false);
 }
+
+CursorHandler* OneShot_Dye::CreateSecondaryCursorHandler(const Character*) { return new CursorHandlerOneShotUse(); }
 
 void OneShot_Dye::Use(Character* character) {
     OneShot::Use(character);

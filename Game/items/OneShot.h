@@ -60,6 +60,8 @@ public:
     // Marks the main player's first potion for the tutorial, takes one from
     // the stack, then gives the bonus.
     void Use(Character* character) override;
+    // A right click drinks it.
+    CursorHandler* CreateSecondaryCursorHandler(const Character* character) override;
     // The whole stack's count, when there is more than one.
     void GetUIBitmapText(std::u16string& text) const override;
     void GetUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) override;
@@ -130,6 +132,8 @@ public:
     void Load(const LoadTable& record) override;
     void GetUIDisplayText(const Character* character, std::vector<GameTextLine>& lines) override;
     void Use(Character* character) override;
+    // A right click uses it.
+    CursorHandler* CreateSecondaryCursorHandler(const Character* character) override;
 
 private:
     std::string maleTexture_;

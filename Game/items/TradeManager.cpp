@@ -44,11 +44,35 @@ void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
 }
 
 void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
+    if (withdrawing_) return;
+    // Once confirmed, the partner may complete the exchange before this cancel
+    // reaches him: he then sends his confirmation, otherwise his cancel or an
+    // offer change. Until one of them arrives nothing is given back.
+    if (tradeActive_ && partner != 0 && partner == partner_ && mine_.GetFinalized()) {
+        withdrawing_ = true;
+        if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
+        return;
+    }
     ReturnItems();
     if (partner != 0)
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
     CloseTradeWindow();
     CleanUp();
+}
+
+void TradeManager::Close(bool tellPartner) {
+    const uint32_t partner = partner_;
+    ReturnItems();
+    if (tellPartner && partner != 0)
+        if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
+    CloseTradeWindow();
+    CleanUp();
+}
+
+bool TradeManager::PartnerChangeEndsWithdrawal() {
+    if (!withdrawing_) return false;
+    Close(false);
+    return true;
 }
 
 void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
@@ -78,9 +102,9 @@ void TradeManager::HandleCancelTradeInbound(uint32_t from) {
     // While inviting only the invited player may call it off: anyone else's
     // cancel would end an invitation it has nothing to do with.
     if (inviting_ ? from != invited_ : from != partner_) return;
-    ReturnItems();
-    CloseTradeWindow();
-    CleanUp();
+    // A partner who had confirmed what stands here may be waiting to learn
+    // whether this side completed: the answering cancel says it did not.
+    Close(tradeActive_ && his_.GetFinalized() && !withdrawing_);
 }
 
 // Once this side has confirmed the current offers the partner may complete
@@ -112,11 +136,17 @@ bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     return true;
 }
 
-bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId) {
+bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned) {
+    if (returned) *returned = 0;
     if (!tradeActive_ || mine_.GetFinalized()) return false;
-    InventorySack& sack = mine_.GetInventorySack();
-    if (sack.GetInventory().count(itemId) == 0) return false;
+    if (mine_.GetInventorySack().GetInventory().count(itemId) == 0) return false;
     OfferChanged();
+    TakeBackOffer(itemId, returned);
+    if (GameEngineNetworkInterface* net = Network()) net->TradeRemoveItem(Me(), partner_, itemId);
+    return true;
+}
+
+void TradeManager::TakeBackOffer(uint32_t itemId, uint32_t* returned) {
     // The original left the player when offered: it comes back as a new object.
     if (const Item* copy = Objects().GetObject<Item>(itemId); copy && gGameEngine) {
         ItemReplicaInfo replica;
@@ -124,10 +154,15 @@ bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId) {
         replica.objectId = Objects().CreateObjectID();
         const Player* player = MainPlayer();
         gGameEngine->CreateItemForCharacter(Me(), player ? player->GetCoords() : WorldCoords(), replica, nullptr);
+        if (returned) *returned = replica.objectId;
     }
     mine_.RemoveItem(itemId);
+}
+
+void TradeManager::RefuseOffer(uint32_t itemId) {
+    // Without word the sender would keep it listed and lose it in the exchange.
+    OfferChanged();
     if (GameEngineNetworkInterface* net = Network()) net->TradeRemoveItem(Me(), partner_, itemId);
-    return true;
 }
 
 void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
@@ -144,38 +179,52 @@ void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
 
 void TradeManager::HandleAddItemInbound(uint32_t from, const Vec2& gridPosition, const ItemReplicaInfo& replica) {
     if (!tradeActive_ || from != partner_) return;
+    if (PartnerChangeEndsWithdrawal()) return;
     // The sender counted its change whether or not it lands here.
     OfferChanged();
     // The id is the sender's copy's: it names the item in a later removal.
     if (replica.objectId == 0 || Objects().GetObject(replica.objectId)) {
         gEngine->Log(1, "TradeManager: offered item id 0x%x from 0x%x is not free here", replica.objectId, from);
+        // Id 0 names nothing he could take back, and an id of my own offers
+        // would take mine off his side.
+        if (replica.objectId != 0 && mine_.GetInventorySack().GetInventory().count(replica.objectId) == 0)
+            RefuseOffer(replica.objectId);
         return;
     }
     Item* item = Item::CreateItem(replica);
     if (!item) {
         gEngine->Log(1, "TradeManager: offer from 0x%x makes no item (\"%s\")", from, replica.baseName.c_str());
+        RefuseOffer(replica.objectId);
         return;
     }
     if (!his_.PlaceItem(gridPosition, item)) {
         gEngine->Log(1, "TradeManager: no room for the item 0x%x offered by 0x%x", replica.objectId, from);
         Objects().DestroyObjectEx(item, "Project/Game/TradeManager", __LINE__);
+        RefuseOffer(replica.objectId);
     }
 }
 
 void TradeManager::HandleRemoveItemInbound(uint32_t from, uint32_t itemId) {
     if (!tradeActive_ || from != partner_) return;
+    if (PartnerChangeEndsWithdrawal()) return;
     OfferChanged();
-    his_.RemoveItem(itemId);
+    if (his_.RemoveItem(itemId)) return;
+    // He refused one of mine: it comes back to the player, as his side no longer lists it.
+    if (mine_.GetInventorySack().GetInventory().count(itemId) != 0) {
+        gEngine->Log(1, "TradeManager: 0x%x refused the offered item 0x%x", from, itemId);
+        TakeBackOffer(itemId, nullptr);
+    }
 }
 
 void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
     if (!tradeActive_ || from != partner_) return;
+    if (PartnerChangeEndsWithdrawal()) return;
     OfferChanged();
     his_.SetGoldAmount(amount);
 }
 
 void TradeManager::HandleFinalizeTradeOutbound() {
-    if (!tradeActive_) return;
+    if (!tradeActive_ || withdrawing_) return;
     if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(Me(), partner_, revision_);
     mine_.SetFinalized(true);
     if (his_.GetFinalized()) FinalizeTradeLocally();
@@ -199,7 +248,8 @@ void TradeManager::FinalizeTradeLocally() {
         net->GiveGoldToPlayer(Me(), -static_cast<int32_t>(mine_.GetGoldAmount()));
     }
     his_.DeleteAndCreateItemsForPlayer(controller);
-    HandleCancelTradeOutbound(partner_);
+    // Closes the trade on both sides; my sack is empty by now.
+    Close(true);
 }
 
 void TradeManager::ReturnItems() {
@@ -241,6 +291,7 @@ void TradeManager::CleanUp() {
     partner_ = 0;
     pendingRequest_ = 0;
     tradeActive_ = false;
+    withdrawing_ = false;
     inviting_ = false;
     invited_ = 0;
     revision_ = 0;

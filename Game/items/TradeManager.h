@@ -29,6 +29,9 @@ public:
     // Raised by every offer change on either side; a confirmation names the
     // revision it agreed to, so one that crossed a change is not acted on.
     uint32_t GetOfferRevision() const { return revision_; }
+    // This side cancelled after confirming: the partner may already be
+    // completing, so the offers stay until its answer says which.
+    bool IsWithdrawing() const { return withdrawing_; }
 
     // Invites the player, or with inviting false accepts the player's invitation.
     void HandleInitiateTradeOutbound(uint32_t player, bool inviting);
@@ -36,7 +39,8 @@ public:
     void HandleFinalizeTradeOutbound();
     // The point is not used: the copy goes wherever the sack has room.
     bool HandleAddItemOutbound(const Vec2& point, uint32_t itemId);
-    bool HandleRemoveItemOutbound(uint32_t itemId);
+    // The item comes back to the player as a new object, whose id goes to returned.
+    bool HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned = nullptr);
     // Cut to the player's money.
     void HandleSetGoldAmountOutbound(uint32_t amount);
 
@@ -44,6 +48,7 @@ public:
     void HandleCancelTradeInbound(uint32_t from);
     void HandleFinalizeTradeInbound(uint32_t from, uint32_t revision);
     void HandleAddItemInbound(uint32_t from, const Vec2& gridPosition, const ItemReplicaInfo& replica);
+    // Names one of his offers, or one of mine he refused to take.
     void HandleRemoveItemInbound(uint32_t from, uint32_t itemId);
     void HandleSetGoldAmountInbound(uint32_t from, uint32_t amount);
 
@@ -56,6 +61,15 @@ public:
 
 private:
     void CleanUp();
+    // Returns my offers, tells the partner when asked, and ends the trade.
+    void Close(bool tellPartner);
+    // A change from the partner while withdrawing: he can no longer complete
+    // on my confirmation, so the trade ends here. True when it did.
+    bool PartnerChangeEndsWithdrawal();
+    // One of my offers leaves the sack and is made again for the player.
+    void TakeBackOffer(uint32_t itemId, uint32_t* returned);
+    // An offer of his that cannot be held here goes back to him.
+    void RefuseOffer(uint32_t itemId);
     void FinalizeTradeLocally();
     void OpenTradeWindow() { tradeActive_ = true; }
     void CloseTradeWindow() { tradeActive_ = false; }
@@ -71,6 +85,7 @@ private:
     TradeState his_;
     bool inviting_ = false;
     bool tradeActive_ = false;
+    bool withdrawing_ = false;
     uint32_t partner_ = 0;
     uint32_t pendingRequest_ = 0;
     uint32_t invited_ = 0;

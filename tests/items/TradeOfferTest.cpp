@@ -37,6 +37,14 @@ protected:
         return count;
     }
 
+    // The live items of the record the player carries (worn ones are not listed).
+    size_t CountOf(const std::string& name) const {
+        size_t count = 0;
+        for (uint32_t id : player->GetInventoryItems())
+            if (const Item* item = Live(id); item && FileNamesEqual(item->GetObjectName(), Path(name))) ++count;
+        return count;
+    }
+
     TradeManager* trade = nullptr;
 };
 
@@ -128,6 +136,75 @@ TEST_F(TradeOffers, PeerOffersArePlacedInsideTheSackOrRefused) {
     for (const auto& [id, rect] : sack.GetInventory()) held.push_back(id);
     trade->HandleCancelTradeInbound(kPartner);
     for (uint32_t id : held) EXPECT_EQ(Live(id), nullptr);
+}
+
+TEST_F(TradeOffers, AnOfferThePartnerRefusesComesBackToThePlayer) {
+    const uint32_t dye = Carried("Dye");
+    ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), dye));
+    const uint32_t copy = trade->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
+    Frame();
+    ASSERT_EQ(PlayerCarries("Dye"), 0u);
+    const uint32_t revision = trade->GetOfferRevision();
+    trade->HandleRemoveItemInbound(kPartner, copy);  // his answer: no room for it
+    Frame();
+    EXPECT_TRUE(trade->GetMyTradeState().GetInventorySack().GetInventory().empty())
+        << "no longer offered: he does not list it either";
+    EXPECT_EQ(Live(copy), nullptr);
+    EXPECT_EQ(PlayerCarries("Dye"), 1u) << "back as a new object";
+    EXPECT_EQ(trade->GetOfferRevision(), revision + 1) << "a change like any other";
+}
+
+// Cancelling after confirming: the partner may be completing the exchange
+// on that confirmation, so the offers stay until his answer arrives.
+TEST_F(TradeOffers, ACancelAfterConfirmingWaitsForThePartnersAnswer) {
+    enum Answer { HisConfirmation, HisCancel, HisChange };
+    struct Case {
+        Answer answer;
+        bool exchanged;
+        const char* why;
+    };
+    const Case cases[] = {
+        {HisConfirmation, true, "he completed before he saw the cancel: so does this side"},
+        {HisCancel, false, "he saw the cancel first: the offers come back"},
+        {HisChange, false, "his change lapsed the confirmation: he cannot complete on it"},
+    };
+    uint32_t nextId = 0x20000900;
+    for (const Case& c : cases) {
+        if (!trade->GetIsTradeActive()) {
+            trade->HandleInitiateTradeInbound(kPartner);
+            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+            trade->Update();
+        }
+        ASSERT_TRUE(trade->GetIsTradeActive()) << c.why;
+        const uint32_t his = ++nextId;
+        trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Chest", his));
+        ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), Carried("Dye"))) << c.why;
+        Frame();
+        const size_t dyes = CountOf("Dye");
+        const size_t chests = CountOf("Chest");
+
+        trade->HandleFinalizeTradeOutbound();
+        trade->HandleCancelTradeOutbound(kPartner);
+        EXPECT_TRUE(trade->IsWithdrawing()) << c.why;
+        EXPECT_TRUE(trade->GetIsTradeActive()) << c.why << ": nothing given back yet";
+        EXPECT_EQ(trade->GetMyTradeState().GetInventorySack().GetInventory().size(), 1u) << c.why;
+        trade->HandleSetGoldAmountOutbound(5);
+        trade->HandleFinalizeTradeOutbound();
+        EXPECT_EQ(trade->GetMyTradeState().GetGoldAmount(), 0u) << c.why << ": bound while withdrawing";
+
+        switch (c.answer) {
+            case HisConfirmation: trade->HandleFinalizeTradeInbound(kPartner, trade->GetOfferRevision()); break;
+            case HisCancel: trade->HandleCancelTradeInbound(kPartner); break;
+            case HisChange: trade->HandleSetGoldAmountInbound(kPartner, 7); break;
+        }
+        Frame();
+        EXPECT_FALSE(trade->GetIsTradeActive()) << c.why;
+        EXPECT_FALSE(trade->IsWithdrawing()) << c.why;
+        EXPECT_EQ(Live(his), nullptr) << c.why << ": his copy is gone either way";
+        // Exchanged: the dye went, his chest came. Returned: the dye is back.
+        EXPECT_EQ(CountOf("Dye"), c.exchanged ? dyes : dyes + 1) << c.why;
+        EXPECT_EQ(CountOf("Chest"), c.exchanged ? chests + 1 : chests) << c.why;
+    }
 }
 
 TEST_F(TradeOffers, GoldOfferedIsCutToThePlayersMoney) {

@@ -5,8 +5,12 @@
 
 #include <random>
 
+#include "Engine/GraphicsEngine.h"
 #include "Engine/NetworkConnectionManager.h"
+#include "Engine/ObjectManager.h"
 #include "Game/core/DialogManager.h"
+#include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/TradeManager.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/RequestPackets.h"
@@ -133,6 +137,89 @@ TEST_F(TradePeers, AConfirmationCrossingAnOfferChangeExchangesOnNeitherSide) {
     EXPECT_EQ(Money(kB), kMoney - 70 + 90);
     EXPECT_TRUE(Trade(kA).AbleToTrade());
     EXPECT_TRUE(Trade(kB).AbleToTrade());
+}
+
+// A cancel sent after confirming crosses the partner's completing
+// confirmation: either both sides exchange or neither does.
+TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrNeither) {
+    struct Case {
+        bool partnerConfirms;  // else the partner changes his gold
+        bool exchanged;
+        const char* why;
+    };
+    const Case cases[] = {
+        {true, true, "B completed on A's confirmation before the cancel came: A completes too"},
+        {false, false, "B's change crossed the cancel: B could not complete, A gives back"},
+    };
+    for (const Case& c : cases) {
+        Open();
+        SetGold(kA, 100);
+        SetGold(kB, 50);
+        Pump();
+        const uint32_t moneyA = Money(kA);
+        const uint32_t moneyB = Money(kB);
+        Confirm(kA);
+        Pump();
+        ASSERT_TRUE(Trade(kB).GetHisTradeState().GetFinalized()) << c.why;
+        // Both sent before either arrives.
+        At(kA, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kB]); });
+        if (c.partnerConfirms)
+            Confirm(kB);
+        else
+            SetGold(kB, 60);
+        Pump();
+        for (int host : {kA, kB}) {
+            EXPECT_TRUE(Trade(host).AbleToTrade()) << c.why << " host " << host;
+            EXPECT_FALSE(Trade(host).IsWithdrawing()) << c.why << " host " << host;
+        }
+        EXPECT_EQ(Money(kA), c.exchanged ? moneyA - 100 + 50 : moneyA) << c.why;
+        EXPECT_EQ(Money(kB), c.exchanged ? moneyB - 50 + 100 : moneyB) << c.why;
+    }
+    // Confirmed and cancelled at once: B hears both and answers the cancel.
+    Open();
+    Confirm(kA);
+    At(kA, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kB]); });
+    EXPECT_TRUE(Trade(kA).IsWithdrawing());
+    Pump();
+    EXPECT_TRUE(Trade(kA).AbleToTrade());
+    EXPECT_TRUE(Trade(kB).AbleToTrade());
+}
+
+// B's side of the trade cannot hold A's offer: it goes back to A rather than
+// staying listed there and leaving A in the exchange.
+TEST_F(TradePeers, AnOfferThePartnerCannotHoldIsTakenOffTheSendersList) {
+    AddRecord("Records/Items/PeerRing.dbr", "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [] { gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>()); });
+    Open();
+    // B's view of A's offers is full already (as after traffic it refused).
+    OnPeer(kB, [&] {
+        TradeManager& t = *gGameEngine->GetTradeManager();
+        ItemReplicaInfo filler;
+        filler.baseName = "Records/Items/PeerRing.dbr";
+        for (uint32_t i = 0; i < 60; ++i) {
+            filler.objectId = 0x1F000000u + i;
+            t.HandleAddItemInbound(players[kA], Vec2(0, 0), filler);
+        }
+        ASSERT_EQ(t.GetHisTradeState().GetInventorySack().GetInventory().size(), 60u);
+    });
+    Pump();
+    const uint32_t revisionA = Trade(kA).GetOfferRevision();
+    const uint32_t revisionB = Trade(kB).GetOfferRevision();
+    OnPeer(kA, [&] {
+        ItemReplicaInfo ring;
+        ring.baseName = "Records/Items/PeerRing.dbr";
+        Item* item = Item::CreateItem(ring);
+        ASSERT_NE(item, nullptr);
+        gGameEngine->GetMainPlayer()->GetInventory().AddItemToInventory(item->GetObjectId(), false);
+        ASSERT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), item->GetObjectId()));
+    });
+    Pump();
+    EXPECT_TRUE(Trade(kA).GetMyTradeState().GetInventorySack().GetInventory().empty())
+        << "refused by B: no longer offered";
+    EXPECT_EQ(Trade(kB).GetHisTradeState().GetInventorySack().GetInventory().size(), 60u);
+    EXPECT_EQ(Trade(kA).GetOfferRevision() - revisionA, 2u) << "the offer and its refusal";
+    EXPECT_EQ(Trade(kB).GetOfferRevision() - revisionB, 2u) << "the offer and its refusal";
 }
 
 TEST_F(TradePeers, AThirdPlayerIsRefusedAndTheTradeGoesOn) {
