@@ -17,6 +17,7 @@
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
+#include "Game/quests/QuestRepository.h"
 #include "Game/world/FixedItem.h"
 
 namespace GAME {
@@ -67,8 +68,18 @@ void GameEngineInboundInterface::DestroyFixedItemTeleport(uint32_t objectId) {
     if (gGameEngine) gGameEngine->DestroyFixedItemTeleportNetHook(objectId);
 }
 
-// Quest messages reach the quest repository once quests are part of the module.
-void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t, bool, const std::vector<uint32_t>&, uint32_t) {}
+// The sender id is the packet's, which the receive path has checked against
+// the sending host; the repository checks the words.
+void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t senderId, bool isConditionSet,
+                                                          const std::vector<uint32_t>& words, uint32_t receiverId) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests || !gGameEngine) return;
+    if (receiverId != 0 && receiverId != gGameEngine->GetPlayerId()) return;
+    if (isConditionSet)
+        quests->RecvConditionSet(words, senderId);
+    else
+        quests->RecvNetMsg(words, senderId);
+}
 
 void GameEngineInboundInterface::InvitePlayerToParty(uint32_t playerId, uint32_t partyId) {
     if (gGameEngine) gGameEngine->GetPartyManager()->HandlePartyInvite(playerId, static_cast<int>(partyId));

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Engine/Crc32.h"
 #include "Engine/EngineContext.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStream.h"
+#include "Engine/NetworkIndex.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Trigger.h"
 #include "Engine/World.h"
+#include "Game/characters/Monster.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/PartyManager.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/core/Utility.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestStateSaveThread.h"
+#include "Game/quests/QuestNetMsg.h"
 #include "Game/quests/QuestStep.h"
+#include "Game/quests/TriggerConditionGame.h"
+#include "Game/quests/CreatureActions.h"
+#include "Game/world/Proxy.h"
 
 namespace GAME {
 
@@ -243,7 +254,9 @@ void QuestRepository::FireDelayedActions() {
     std::vector<std::pair<TriggerAction*, unsigned>> held;
     held.swap(delayedActions_);
     for (auto& [action, argument] : held) action->Fire(argument, false);
-    // Seam: the held quest messages are sent here once quest messages exist.
+    std::vector<std::pair<std::unique_ptr<QuestNetMsg>, unsigned>> messages;
+    messages.swap(delayedMessages_);
+    for (auto& [message, target] : messages) SendNetMsg(message.get(), target);
 }
 
 void QuestRepository::FlushDelayedActions() {
@@ -323,7 +336,11 @@ void QuestRepository::AddEnterBoundingVolume(const std::string& volume, EnterBou
 
 void QuestRepository::AddGenericEntityInitialUpdate(const std::string& name,
                                                     GenericEntityInitialUpdateListener* handler) {
-    AddHandler(genericInitialUpdates_, MakeFileNameKey(name), handler);
+    std::string key = MakeFileNameKey(name);
+    // Spawns arrive from the network by the name's index: hashing it here is
+    // what lets this machine name the spawner again.
+    StringToNetworkIndex(key);
+    AddHandler(genericInitialUpdates_, key, handler);
 }
 
 void QuestRepository::AddCreatureDeath(const std::string& name, CreatureDeathListener* handler) {
@@ -353,23 +370,42 @@ void QuestRepository::OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume&
 }
 
 void QuestRepository::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) {
-    for (auto* handler : HandlersOf(genericInitialUpdates_, MakeFileNameKey(event.objectName)))
+    for (auto* handler : HandlersOf(genericInitialUpdates_, MakeFileNameKey(event.objectName))) {
         handler->OnGenericEntityInitialUpdate(event);
-    // Seam: on a server or in single play a spawner's spawn is sent as a
-    // quest message and kept for late joiners, once quest messages exist.
+    }
+    if (!gGameEngine || !gGameEngine->IsServerOrSingle()) return;
+    Proxy* proxy = Objects().GetObject<Proxy>(event.objectId);
+    if (!proxy) return;
+    QuestNetMsg_ProxySpawn message;
+    message.conditionId = ConditionId::kNone;
+    message.sender = gGameEngine->GetPlayerId();
+    message.nameIndex = StringToNetworkIndex(event.objectName);
+    message.objectId = event.objectId;
+    proxy->GetPrimaryObjects(message.primaries);
+    proxy->GetAccessoryObjects(message.accessories);
+    message.primaryCount = uint32_t(message.primaries.size());
+    message.accessoryCount = uint32_t(message.accessories.size());
+    SendNetMsg(&message, 0);
+    proxySpawns_.push_back(message);
 }
 
-void QuestRepository::OnGenericEntityInitialUpdate_Net(const std::string& spawnerName,
-                                                       const QuestNetMsg_ProxySpawn& message) {
-    for (auto* handler : HandlersOf(genericInitialUpdates_, MakeFileNameKey(spawnerName)))
-        handler->OnGenericEntityInitialUpdate_Net(message);
+void QuestRepository::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) {
+    std::string key;
+    if (!NetworkIndexToString(message.nameIndex, key)) {
+        gEngine->Log(1, "Quests: spawn message names unknown spawner %08x", message.nameIndex);
+        return;
+    }
+    for (auto* handler : HandlersOf(genericInitialUpdates_, key)) handler->OnGenericEntityInitialUpdate_Net(message);
 }
 
 void QuestRepository::OnCreatureDeath(const GameEvent_CreatureDeath& event) {
-    // Seam: with no handler under the creature's name, a monster's spawner
-    // name is tried, once monsters keep their spawner's name.
-    for (auto* handler : HandlersOf(creatureDeaths_, MakeFileNameKey(event.objectName)))
-        handler->OnCreatureDeath(event);
+    std::string key = MakeFileNameKey(event.objectName);
+    // A spawner's creatures are heard under the spawner's name.
+    auto own = creatureDeaths_.find(key);
+    if (own == creatureDeaths_.end() || own->second.empty())
+        if (Monster* monster = Objects().GetObject<Monster>(event.objectId))
+            key = MakeFileNameKey(monster->GetProxyParent());
+    for (auto* handler : HandlersOf(creatureDeaths_, key)) handler->OnCreatureDeath(event);
 }
 
 // ---------------------------------------------------------------- searching
@@ -412,14 +448,23 @@ std::vector<TriggerAction*> QuestRepository::FindActionsByType(const std::string
 }
 
 void QuestRepository::FindZombieAnimationCompleteConditions() {
-    // Seam: needs the npc of "Action_NpcPlayAnimation" and the character of
-    // "Condition_AnimationCompleted", which come with those classes.
+    std::set<std::string> npcs;
+    for (TriggerAction* action : FindActionsByType(Action_NpcPlayAnimation::kKeyword, kFired))
+        npcs.insert(MakeFileNameKey(static_cast<Action_NpcPlayAnimation*>(action)->GetNpc()));
+    for (TriggerCondition* found :
+         FindConditionsByType(Condition_AnimationCompleted::kKeyword, kUnfired | kUnsatisfied)) {
+        auto* condition = static_cast<Condition_AnimationCompleted*>(found);
+        if (!npcs.count(MakeFileNameKey(condition->GetCharacterRecord()))) continue;
+        GameEvent_AnimationCompleted event;
+        event.objectName = condition->GetCharacterRecord();
+        condition->OnAnimationCompleted(event);
+    }
 }
 
 void QuestRepository::DetectUnsolvableQuests(bool strict) {
-    for (unsigned id : satisfiedElsewhere_) {
-        TriggerCondition* condition = FindConditionById(id);
-        Quest* quest = GetQuestAt(int(id >> 24));
+    for (ConditionId id : satisfiedElsewhere_) {
+        TriggerCondition* condition = FindConditionById(id.ToWord());
+        Quest* quest = GetQuestAt(id.quest);
         if (!condition || !quest) continue;
         if (condition->GetExclusive() && !condition->GetSatisfied() && (!strict || !condition->GetSecond()) &&
             !quest->IsUnsolvable())
@@ -595,6 +640,8 @@ void QuestRepository::Reset() {
     }
     activeQuests_.clear();
     satisfiedElsewhere_.clear();
+    proxySpawns_.clear();
+    delayedMessages_.clear();
     delayedActions_.clear();
     newTimeouts_.clear();
     timeouts_.clear();

@@ -13,6 +13,7 @@
 
 #include "Engine/CriticalSection.h"
 #include "Engine/Name.h"
+#include "Game/quests/ConditionId.h"
 #include "Game/quests/GameEvents.h"
 
 namespace GAME {
@@ -24,6 +25,7 @@ class QuestStateSaveThread;
 class Trigger;
 class TriggerAction;
 class TriggerCondition;
+struct QuestNetMsg;
 struct QuestNetMsg_ProxySpawn;
 
 // Actions that wait for a creature of a name to come into the world.
@@ -142,8 +144,32 @@ public:
     TriggerCondition* FindConditionById(unsigned id) const;
 
     // Conditions that other players satisfied (filled by the quest messages).
-    void AddSatisfiedElsewhere(unsigned conditionId) { satisfiedElsewhere_.insert(conditionId); }
+    // An id that names no condition here is not kept.
+    void RegisterConditionSatisfied(unsigned conditionId);
+    const std::set<ConditionId>& GetSatisfiedElsewhere() const { return satisfiedElsewhere_; }
     void DetectUnsolvableQuests(bool strict);
+
+    // ---- quest messages ----
+    // A type-0 message enters its condition here first.
+    void SendNetMsg(const QuestNetMsg* message, unsigned target);
+    // Held, as a copy, until the delayed actions fire.
+    void SendDelayedNetMsg(const QuestNetMsg* message, unsigned target);
+    // Words from the network, from the player packetSender (whose host the
+    // network interface has checked). Malformed messages, messages naming no
+    // condition and senders that may not send the type are dropped and logged.
+    void RecvNetMsg(const std::vector<uint32_t>& words, uint32_t packetSender);
+    void RecvNetMsg(const QuestNetMsg* message);
+    void SendConditionSet(unsigned target);
+    // Merges the ids that name conditions, then looks for unsolvable quests.
+    // Only the server's sets are taken.
+    void RecvConditionSet(const std::vector<uint32_t>& words, uint32_t packetSender);
+    void RecvConditionSet(const std::set<ConditionId>& set);
+    void SendProxySpawnList(unsigned target);
+    void RequestClientData();
+    // A hexadecimal condition id, merged as a one-element set.
+    void CompleteCondition(const char* hexId);
+    // The spawns sent so far, kept for machines that join later.
+    const std::vector<QuestNetMsg_ProxySpawn>& GetProxySpawnMessages() const { return proxySpawns_; }
 
     // ---- state files ----
     void StreamQuestProperties(const std::string& folder, ReadWrite mode);
@@ -165,7 +191,9 @@ public:
     void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event);
     void OnEnterBoundingVolume(const GameEvent_EnterBoundingVolume& event);
     void OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event);
-    void OnGenericEntityInitialUpdate_Net(const std::string& spawnerName, const QuestNetMsg_ProxySpawn& message);
+    // The spawner is named by the message's network index; an index that
+    // names nothing here is logged and ignored.
+    void OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message);
     void OnCreatureDeath(const GameEvent_CreatureDeath& event);
     void OnReward(const GameEvent_Reward& event);
 
@@ -190,6 +218,8 @@ private:
 
     void FireDelayedActions();
     void RebuildActiveTriggers();
+    // The condition an id names, when it names one.
+    TriggerCondition* ResolveCondition(uint32_t id) const;
     void DeleteQuests();
     template <class Fn>
     void WalkTriggers(unsigned flags, Fn&& fn) const;
@@ -203,7 +233,9 @@ private:
     std::vector<FiredTriggerRecord> firedTriggers_;
     std::vector<Trigger*> activeTriggers_;
     std::vector<Name> activeQuests_;
-    std::set<unsigned> satisfiedElsewhere_;
+    std::set<ConditionId> satisfiedElsewhere_;
+    std::vector<QuestNetMsg_ProxySpawn> proxySpawns_;
+    std::vector<std::pair<std::unique_ptr<QuestNetMsg>, unsigned>> delayedMessages_;
     std::vector<Name> badQuests_;
     std::vector<std::pair<TriggerAction*, unsigned>> delayedActions_;
     bool delayActions_ = false;

@@ -7,6 +7,7 @@
 #include "Engine/Singleton.h"
 #include "Game/core/Utility.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/quests/QuestNetMsg.h"
 
 namespace GAME {
 
@@ -91,8 +92,9 @@ void TargetedAction::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityI
     if (isPendingFire_) TryFire();
 }
 
-void TargetedAction::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn&) {
-    // Seam: the message's object list replaces the targets once quest messages exist.
+void TargetedAction::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) {
+    // The server's ids replace what this machine gathered itself.
+    targetIds_ = message.primaries;
     if (isPendingFire_) TryFire();
 }
 

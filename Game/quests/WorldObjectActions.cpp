@@ -13,6 +13,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/ItemReplicaInfo.h"
+#include "Game/quests/QuestNetMsg.h"
 #include "Game/world/FixedItemCommands.h"
 #include "Game/world/FixedItemDoor.h"
 #include "Game/world/Proxy.h"
@@ -125,8 +126,9 @@ void FixedItemLockAction::OnGenericEntityInitialUpdate(const GameEvent_GenericEn
     if (isPendingFire_) TryFire();
 }
 
-void FixedItemLockAction::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn&) {
-    // Seam: the message's accessory list replaces the ids once quest messages exist.
+void FixedItemLockAction::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) {
+    // The server's accessory ids replace what this machine gathered itself.
+    ids_ = message.accessories;
     if (isPendingFire_) TryFire();
 }
 
@@ -229,8 +231,9 @@ void Action_DisableProxy::OnGenericEntityInitialUpdate(const GameEvent_GenericEn
     if (isPendingFire_) TryFire();
 }
 
-void Action_DisableProxy::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn&) {
-    // Seam: the message's object id becomes the proxy id once quest messages exist.
+void Action_DisableProxy::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) {
+    // The spawner's own id does not travel; a message without one changes nothing.
+    if (message.objectId != 0) proxyId_ = message.objectId;
     if (isPendingFire_) TryFire();
 }
 

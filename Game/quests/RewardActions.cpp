@@ -1,0 +1,278 @@
+#include "Game/quests/RewardActions.h"
+
+#include <algorithm>
+
+#include "Engine/Engine.h"
+#include "Engine/IOStream.h"
+#include "Engine/LoadTable.h"
+#include "Engine/LocalizationManager.h"
+#include "Engine/Name.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
+#include "Game/controllers/ControllerPlayer.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/Utility.h"
+#include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
+#include "Game/items/LootBase.h"
+#include "Game/quests/Quest.h"
+#include "Game/quests/QuestStep.h"
+#include "Game/skills/SkillManager.h"
+
+namespace GAME {
+
+#define GAME_REWARD_ACTIONS(X)                                                                                  \
+    X(GiveMoney) X(GiveItem) X(GiveAttributePoints) X(GiveSkillPoints) X(GiveExp) X(BestowTriggerToken)        \
+        X(RemoveTriggerToken) X(RemoveItemFromInventory) X(BestowQuest) X(CompleteQuestNow)
+
+namespace {
+#define GAME_ACTION_PRODUCER(Name) ActionProducer<Action_##Name> producer##Name;
+GAME_REWARD_ACTIONS(GAME_ACTION_PRODUCER)
+#undef GAME_ACTION_PRODUCER
+
+// The quest whose step holds the action's trigger; its handle names the
+// quest in reward announcements (an empty name when there is none).
+Name QuestHandleOf(const TriggerAction& action) {
+    Trigger* trigger = action.GetParent();
+    auto* step = trigger ? dynamic_cast<QuestStep*>(trigger->GetParentContainer()) : nullptr;
+    Quest* quest = step ? step->GetParent() : nullptr;
+    return quest ? quest->GetHandle() : Name();
+}
+
+uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
+Player* LocalPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
+
+// A playerId of 0 means the local player.
+Character* RewardedCharacter(unsigned playerId) {
+    return Objects().GetObject<Character>(playerId != 0 ? playerId : LocalPlayerId());
+}
+
+// "<amount> <text of the tag>", at most 512 characters.
+std::u16string AmountText(int amount, const char* tag) {
+    const LocalizationManager& text = *LocalizationManager::Instance();
+    std::u16string out = LocalizationManager::ToWChar(std::to_string(amount)) + u" " +
+                         text.Format("SimpleStringFormat", text.Format(tag));
+    if (out.size() > 512) out.resize(512);
+    return out;
+}
+
+std::string Columns(const int32_t (&values)[3]) {
+    return std::to_string(values[0]) + "," + std::to_string(values[1]) + "," + std::to_string(values[2]);
+}
+
+void StreamColumns(IOStream* stream, const char* key, int32_t (&values)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        std::string name = std::string(key) + "[" + std::to_string(i) + "]";
+        stream->StreamInt32(name.c_str(), values[i]);
+    }
+}
+
+bool IsLootTableClass(const std::string& className) {
+    return className == "LootMasterTable" || className == "LootItemTable_FixedWeight" ||
+           className == "LootItemTable_DynWeight";
+}
+}  // namespace
+
+int CurrentDifficultyColumn() {
+    return gGameEngine ? std::clamp(static_cast<int>(gGameEngine->GetGameDifficulty()), 0, 2) : 0;
+}
+
+// ---------------------------------------------------------------- amounts
+
+void AmountRewardAction::Fire(unsigned playerId, bool) {
+    Character* character = RewardedCharacter(playerId);
+    if (!character) return;
+    Give(*character, amounts_[CurrentDifficultyColumn()]);
+    AnnounceReward(QuestHandleOf(*this), region_, locationTag_, titleTag_);
+}
+
+void AmountRewardAction::SerializeChildProperties(IOStream* stream) {
+    StreamColumns(stream, AmountKey(), amounts_);
+    ActionRewardInterface::SerializeChildProperties(stream);
+}
+
+const char* AmountRewardAction::GetDescription() {
+    description_ = "Give Player ";
+    AppendHighlight(description_, Columns(amounts_));
+    description_ += DescriptionTail();
+    return description_.c_str();
+}
+
+std::u16string AmountRewardAction::GetRewardDescription() {
+    return AmountText(amounts_[CurrentDifficultyColumn()], RewardTag());
+}
+
+void Action_GiveMoney::Give(Character& character, int amount) { character.AddMoney(uint32_t(amount)); }
+void Action_GiveAttributePoints::Give(Character& character, int amount) {
+    character.AddModifierPoints(uint32_t(amount));
+}
+void Action_GiveExp::Give(Character& character, int amount) { character.ReceiveExperience(uint32_t(amount), false); }
+
+// ---------------------------------------------------------------- skill points
+
+void Action_GiveSkillPoints::Fire(unsigned playerId, bool) {
+    int amount = amounts_[CurrentDifficultyColumn()];
+    if (amount == 0) return;
+    Character* character = RewardedCharacter(playerId);
+    if (!character) return;
+    if (skill_.empty()) {
+        character->AddSkillPoints(uint32_t(amount));
+        GameEvent_PlayerSkillUp event;
+        event.objectId = character->GetObjectId();
+        Singleton<EventManager>::Get()->Send(&event, GameEvent_PlayerSkillUp::kName);
+    } else {
+        SkillManager& skills = character->GetSkillManager();
+        skills.IncrementSkill(skills.FindSkillId(skill_), unsigned(amount));
+    }
+    AnnounceReward(QuestHandleOf(*this), region_, locationTag_, titleTag_);
+}
+
+void Action_GiveSkillPoints::SerializeChildProperties(IOStream* stream) {
+    StreamColumns(stream, "skillAmount", amounts_);
+    stream->StreamString("skill", skill_);
+    ActionRewardInterface::SerializeChildProperties(stream);
+}
+
+const char* Action_GiveSkillPoints::GetDescription() {
+    description_ = "Give Player ";
+    AppendHighlight(description_, Columns(amounts_));
+    description_ += " skill points";
+    if (!skill_.empty()) {
+        description_ += " to ";
+        AppendHighlight(description_, DescribeName(skill_));
+    }
+    return description_.c_str();
+}
+
+std::u16string Action_GiveSkillPoints::GetRewardDescription() {
+    if (skill_.empty()) return AmountText(amounts_[CurrentDifficultyColumn()], "tagRewardSkill");
+    skillDisplayTag_ = Objects().GetLoadTable(skill_).GetString("skillDisplayName", "");
+    const LocalizationManager& text = *LocalizationManager::Instance();
+    return text.Format("SimpleStringFormat", text.Format(skillDisplayTag_.c_str()));
+}
+
+// ---------------------------------------------------------------- items
+
+Action_GiveItem::Action_GiveItem(unsigned id, Trigger* parent) : TriggerAction(id, parent) {
+    spawnListener_.owner = this;
+}
+
+void Action_GiveItem::SerializeChildProperties(IOStream* stream) {
+    stream->StreamString("item[0]", items_[0]);
+    stream->StreamString("item[1]", items_[1]);
+    stream->StreamString("item[2]", items_[2]);
+    ActionRewardInterface::SerializeChildProperties(stream);
+}
+
+void Action_GiveItem::Fire(unsigned playerId, bool) {
+    if (items_[CurrentDifficultyColumn()].empty()) return;
+    if (!LocalPlayer()) {
+        // The item is placed at the local player: it waits for one.
+        waiting_ = true;
+        waitingFor_ = playerId;
+        if (!loggedWait_) gEngine->Log(1, "Action_GiveItem: no local player yet; the reward waits for one");
+        loggedWait_ = true;
+        return;
+    }
+    Give(playerId);
+}
+
+void Action_GiveItem::OnCreatureSpawn(const GameEvent_CreatureSpawn& event) {
+    if (!waiting_ || !event.isPlayer || !LocalPlayer()) return;
+    waiting_ = false;
+    Give(waitingFor_);
+}
+
+void Action_GiveItem::Give(unsigned playerId) {
+    Player* player = LocalPlayer();
+    const std::string& record = items_[CurrentDifficultyColumn()];
+    RandomUniform& random = gGameEngine->GetRandomGen();
+
+    ItemReplicaInfo replica;
+    replica.baseName = record;
+    const LoadTable* table = Objects().LoadTableFile(record) ? &Objects().GetLoadTable(record) : nullptr;
+    std::string className = table ? table->GetString("Class", "") : std::string();
+    if (IsLootTableClass(className)) {
+        replica.baseName.clear();
+        if (auto* loot = Objects().CreateObjectFromFile<LootBase>(record, 0, true)) {
+            int count = 1;
+            loot->GetLootName(replica.baseName, replica.prefixName, replica.suffixName, random, count);
+            Objects().DestroyObjectEx(loot, "Project/Game/Action_GiveItem", 0);
+        }
+    }
+    replica.objectId = Objects().CreateObjectID();
+    replica.seed = uint32_t(random.IGenerate(0, 10000));
+    itemId_ = replica.objectId;
+
+    // A scratch item gives the reward its text; the real one is made by the
+    // hand-over under the same id.
+    if (Item* scratch = Item::CreateItem(replica)) {
+        rewardText_ = scratch->GetGameDescription(false);
+        Objects().DestroyObjectEx(scratch, "Project/Game/Action_GiveItem", 1);
+    }
+    gGameEngine->CreateItemForCharacter(playerId != 0 ? playerId : LocalPlayerId(), player->GetCoords(), replica,
+                                        nullptr);
+    AnnounceReward(QuestHandleOf(*this), region_, locationTag_, titleTag_);
+}
+
+const char* Action_GiveItem::GetDescription() {
+    description_ = "Give Player Item ";
+    AppendHighlight(description_,
+                    DescribeName(items_[0]) + "," + DescribeName(items_[1]) + "," + DescribeName(items_[2]));
+    return description_.c_str();
+}
+
+// ---------------------------------------------------------------- quests, inventory, tokens
+
+void TextParameterAction::SerializeChildProperties(IOStream* stream) { stream->StreamString(Key(), text_); }
+
+void Action_BestowQuest::Fire(unsigned, bool) {
+    // The quest is named as the repository names it: by its file-name key.
+    Name handle = Name::Create(MakeFileNameKey(text_));
+    GameEvent_InheritQuest event;
+    event.questId = UniqueId(handle.GetWord(0), handle.GetWord(1), handle.GetWord(2), handle.GetWord(3));
+    Singleton<EventManager>::Get()->Send(&event, GameEvent_InheritQuest::kName);
+}
+
+void Action_CompleteQuestNow::Fire(unsigned, bool reFire) {
+    GameEvent_CompleteQuestNow event;
+    event.questFile = text_;
+    event.flag1 = !reFire;
+    event.flag2 = !reFire;
+    Singleton<EventManager>::Get()->Send(&event, GameEvent_CompleteQuestNow::kName);
+}
+
+void Action_RemoveItemFromInventory::Fire(unsigned, bool) {
+    if (Player* player = LocalPlayer()) player->TakeItemFromCharacter(text_);
+}
+
+const char* Action_RemoveItemFromInventory::GetDescription() {
+    description_ = "Remove Item ";
+    AppendHighlight(description_, DescribeName(text_));
+    description_ += " From Inventory";
+    return description_.c_str();
+}
+
+void TokenAction::Fire(unsigned, bool) {
+    Player* player = LocalPlayer();
+    auto* controller = player ? Objects().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
+    if (!controller) return;
+    TriggerToken token(text_);
+    if (bestow_)
+        controller->BestowToken(token);
+    else
+        controller->RemoveToken(token);
+}
+
+void TokenAction::RemoveTokenReferences(const char* name) {
+    if (ContainsToken(name)) text_.clear();
+}
+
+const char* TokenAction::GetDescription() {
+    description_ = bestow_ ? "Give Token " : "Remove Token ";
+    AppendToken(description_, text_);
+    return description_.c_str();
+}
+
+}  // namespace GAME
