@@ -6,7 +6,7 @@
 namespace GAME {
 
 PhysicsEngine* Engine::GetPhysicsEngine() {
-    static PhysicsEngine physics;  // keeps no state between steps: one serves every context
+    static PhysicsEngine physics;  // keeps no state between steps but its record: one serves every context
     return &physics;
 }
 
@@ -18,7 +18,25 @@ void PhysicsEngine::RemoveEntityFromSimulation(Entity* entity) {
 }
 
 void PhysicsEngine::SetEntityAngularVelocity(Entity* entity, const Vec3& velocity) {
-    if (entity) entity->SetAngularVelocity(velocity);
+    if (!entity) return;
+    entity->SetAngularVelocity(velocity);
+    Record(Call::AngularVelocity, entity, velocity);
+}
+
+void PhysicsEngine::SetEntityLinearVelocity(Entity* entity, const Vec3& velocity) {
+    if (!entity) return;
+    entity->SetLinearVelocity(velocity);
+    Record(Call::LinearVelocity, entity, velocity);
+}
+
+void PhysicsEngine::SetEntityMaxFallVelocity(Entity* entity, float velocity) {
+    if (!entity) return;
+    entity->SetMaxFallVelocity(velocity);
+    Record(Call::MaxFallVelocity, entity, Vec3(velocity, 0.0f, 0.0f));
+}
+
+void PhysicsEngine::Record(Call call, const Entity* entity, const Vec3& value) {
+    if (recorded_.size() < kMaxRecorded) recorded_.push_back({call, entity->GetObjectId(), value});
 }
 
 void PhysicsEngine::Step(World& world, int frameTimeMs) {

@@ -77,6 +77,9 @@ public:
     }
     // Moves within the same region.
     void Translate(const Vec3& delta) { position_ += delta; }
+    // The same; the flag (whether to pass into a neighbouring region) asks
+    // nothing of the stand-in, whose positions never leave their region.
+    void Translate(const Vec3& delta, bool) { position_ += delta; }
     // Drops the position onto the region's floor; false without a region.
     bool TranslateToFloor() {
         if (!region_) return false;

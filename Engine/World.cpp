@@ -8,6 +8,7 @@
 
 #include "Engine/Actor.h"
 #include "Engine/FilterFunction.h"
+#include "Engine/ObjectManager.h"
 #include "Engine/Path.h"
 #include "Engine/PhysicsEngine.h"
 
@@ -84,6 +85,10 @@ Region* World::GetRegion(uint32_t id) const {
 
 bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     if (!entity) return false;
+    // An entity already destroyed (its id no longer reaches it) or placed in
+    // a region that is not loaded is refused; the caller keeps it.
+    if (entity->GetObjectId() != 0 && Singleton<ObjectManager>::Get()->GetObject(entity->GetObjectId()) != entity)
+        return false;
     if (coords.GetRegion() && !coords.GetRegion()->IsLoaded()) return false;
     if (entity->world_) {
         entity->world_->SetCoords(entity, coords);

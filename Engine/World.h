@@ -26,8 +26,9 @@ public:
     Region* GetRegion(uint32_t id) const;
     const std::vector<std::unique_ptr<Region>>& GetRegions() const { return regions_; }
 
-    // False when the world does not take the entity: none, or a region that is
-    // not loaded. An entity already placed only moves.
+    // False when the world does not take the entity: none, one the object
+    // manager no longer lists (destroyed), or a region that is not loaded.
+    // An entity already placed only moves.
     bool AddEntity(Entity* entity, const WorldCoords& coords, bool notify = true);
     // Takes the entity out of the world that holds it (constant time on average).
     void RemoveEntity(Entity* entity);

@@ -7,6 +7,9 @@
 #include "Engine/IOStream.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerNetInfo.h"
 
 namespace {
 
@@ -77,6 +80,7 @@ bool HostSession::Bind() {
     Find(removeDialog_, "_ZN4GAME13DialogManager15RemoveTopDialogEv");
     Find(addResponse_, "_ZN4GAME13DialogManager11AddResponseERKNS0_13YesNoResponseE");
     Find(streamPlayer_, "_ZN4GAME6Player16StreamPropertiesEPNS_8IOStreamE");
+    Find(basicInfo_, "_ZNK4GAME6Player21GetPlayerNetBasicInfoERNS_18PlayerNetBasicInfoE");
     return error_.empty();
 }
 
@@ -95,6 +99,8 @@ void HostSession::Start() {
         return;
     }
     playerId_ = player->GetObjectId();
+    // A peer's player is named after its machine, so every list shows whose it is.
+    if (!peer_.empty()) static_cast<GAME::Player*>(player)->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
     if (!characterFile_.empty() && std::filesystem::exists(characterFile_)) {
         GAME::IOStreamRead stream(characterFile_.c_str(), GAME::IOStream::kState);
         if (stream.IsUsable()) {
@@ -122,6 +128,25 @@ void HostSession::Stop() {
     objects.DestroyObjectEx(objects.GetObject(playerId_), "Host/HostSession", __LINE__);
     objects.DestroyPendingObjects(-1);
     playerId_ = 0;
+}
+
+void HostSession::AnnouncePlayer() {
+    // Made from the player record by Start: a Player (no type information here to check it by).
+    auto* player = static_cast<GAME::Player*>(GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_));
+    GAME::GameEngineNetworkInterface* net = Game().GetNetworkInterface();
+    if (!player || !net) return;
+    GAME::PlayerNetBasicInfo record;
+    basicInfo_(player, record);
+    net->CtoS_AddNewPlayer(record);
+    std::printf("%sannounces player %u to the server\n", prefix_.c_str(), playerId_);
+}
+
+void HostSession::PrintPlayers() const {
+    const std::vector<GAME::PlayerNetBasicInfo>& list = players_(&Game())->GetPlayerInfoCache();
+    std::string text;
+    for (const GAME::PlayerNetBasicInfo& entry : list)
+        text += (text.empty() ? "" : ", ") + Utf8(entry.name) + " (" + std::to_string(entry.info.objectId) + ")";
+    std::printf("%s%zu players: %s\n", prefix_.c_str(), list.size(), text.c_str());
 }
 
 void HostSession::Frame(int frame, int frameMs) {

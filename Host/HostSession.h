@@ -41,6 +41,8 @@ private:
 namespace GAME {
 class IOStream;
 class Object;
+class Player;
+class PlayerNetBasicInfo;
 }  // namespace GAME
 
 class HostSession {
@@ -50,7 +52,8 @@ public:
 
     // The peer's name labels its lines in a networked run (empty in single play).
     HostSession(const ModuleLoader& module, const std::string& peer = {})
-        : module_(module), prefix_(peer.empty() ? "game-host: " : "game-host [" + peer + "]: "), ui_(prefix_) {}
+        : module_(module), peer_(peer), prefix_(peer.empty() ? "game-host: " : "game-host [" + peer + "]: "),
+          ui_(prefix_) {}
 
     // Finds the game engine calls; false with the missing one in GetError().
     bool Bind();
@@ -64,6 +67,11 @@ public:
     // Saves the character file, then destroys the local player: the module's
     // objects must go before the module does.
     void Stop();
+    // A client's player joins the server's game: its record is sent with
+    // the interface's CtoS_AddNewPlayer.
+    void AnnouncePlayer();
+    // Prints the players this peer's list holds, with their names.
+    void PrintPlayers() const;
     // The game engine's frame, the characters in view pushed apart, then what
     // the user does in it, then what the interface shows: notifications and
     // questions (each answered yes).
@@ -77,6 +85,7 @@ private:
     GAME::GameEngine& Game() const { return *module_.GetGameEngine(); }
 
     const ModuleLoader& module_;
+    std::string peer_;
     std::string prefix_;
     HostUI ui_;
     std::string error_;
@@ -97,4 +106,5 @@ private:
     void (*removeDialog_)(GAME::DialogManager*) = nullptr;
     void (*addResponse_)(GAME::DialogManager*, const GAME::DialogManager::YesNoResponse&) = nullptr;
     void (*streamPlayer_)(GAME::Object*, GAME::IOStream*) = nullptr;
+    void (*basicInfo_)(const GAME::Player*, GAME::PlayerNetBasicInfo&) = nullptr;
 };

@@ -206,6 +206,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             code = 1;
         }
         if (code == 0) peer.session->Start();
+        // Each client's player joins the server's game.
+        if (code == 0 && !server) peer.session->AnnouncePlayer();
     }
     if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
 
@@ -233,6 +235,10 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         std::printf("game-host: ran %d frames of %d ms; %llu packet frames delivered\n", options.frames,
                     options.frameMs, static_cast<unsigned long long>(network.GetNumFramesDelivered()));
     if (options.digest) std::printf("game-host: digest %016llx\n", static_cast<unsigned long long>(network.GetDigest()));
+    for (Peer& peer : peers) {
+        GAME::EngineContext::Scope scope(*peer.context);
+        if (code == 0 && peer.session) peer.session->PrintPlayers();
+    }
 
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);

@@ -1,3 +1,5 @@
+// The inbound side of the network interface: each request performed on this
+// machine's game engine and managers.
 #include "Game/network/GameEngineNetworkInterface.h"
 
 #include <cmath>
@@ -5,6 +7,7 @@
 #include "Engine/Entity.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/PhysicsEngine.h"
 #include "Engine/SkeletalPose.h"
 #include "Engine/World.h"
 #include "Game/characters/AnimationSet.h"
@@ -17,48 +20,47 @@
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
+#include "Game/network/PlayerNetInfo.h"
 #include "Game/quests/QuestRepository.h"
+#include "Game/skills/Skill.h"
 #include "Game/world/FixedItem.h"
 
 namespace GAME {
 
 namespace {
-constexpr float kTwoPi = 6.28318531f;
-}  // namespace
 
-// Outbound: the packets of these requests join the module with the packet catalogue.
-void GameEngineOutboundInterface::CreateEntity(const WorldCoords&, const std::string&, uint32_t) {}
-void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords&, uint32_t, uint32_t, const std::string&,
-                                                          uint32_t) {}
-void GameEngineOutboundInterface::DestroyFixedItemTeleport(uint32_t) {}
-void GameEngineOutboundInterface::HandleQuestMessagePacket(uint32_t, bool, const std::vector<uint32_t>&, uint32_t) {}
-void GameEngineOutboundInterface::AddPlayerToParty(uint32_t, uint32_t) {}
-void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t, uint32_t) {}
-void GameEngineOutboundInterface::GameBalanceUpdate(int) {}
-void GameEngineOutboundInterface::DisplayMessageRemote(uint32_t, uint32_t, bool, const std::string&) {}
-void GameEngineOutboundInterface::DisplayWMessageRemote(uint32_t, bool, const std::u16string&) {}
-void GameEngineOutboundInterface::CreateItem(uint32_t, const WorldCoords&, const ItemReplicaInfo&, std::u16string*) {}
-void GameEngineOutboundInterface::HandleBonusToClient(const Bonus&, const uint32_t&) {}
-void GameEngineOutboundInterface::HandleBonusToServer(const Bonus&, const WorldVec3&, const uint32_t&) {}
-void GameEngineOutboundInterface::HandleChatMessage(const std::u16string&, const std::u16string&, uint8_t,
-                                                    std::vector<uint32_t>) {}
-void GameEngineOutboundInterface::QuestCommandMove(uint32_t, uint32_t, const WorldVec3&, bool) {}
-void GameEngineOutboundInterface::QuestCommandWalk(uint32_t, uint32_t, const WorldVec3&, bool) {}
-void GameEngineOutboundInterface::QuestCommandPlayAnimation(uint32_t, int32_t, bool, bool) {}
-void GameEngineOutboundInterface::QuestCommandUseSkill(uint32_t, const std::string&, uint32_t, bool) {}
-void GameEngineOutboundInterface::QuestCommandLockFixedItem(uint32_t, bool) {}
+constexpr float kTwoPi = 6.28318531f;
+constexpr const char* kSourceFile = "Project/Game/GameEngineNetworkInterface";
+
+// A record name from a peer must name a record of the expected class: making
+// an object of another class would run that class's loading first.
+bool IsRecordOf(const std::string& recordName, const RTTI_ClassInfo& expected, const char* what) {
+    const LoadTable* record = Singleton<ObjectManager>::Get()->LoadTableFile(recordName);
+    const char* className = record ? record->GetString("Class", "") : "";
+    if (record && expected.FindClass(className)) return true;
+    gEngine->Log(1, "GameEngine: \"%s\" names no %s record", recordName.c_str(), what);
+    return false;
+}
+
+// A new object the world refuses would stay registered forever.
+void DestroyRefused(Object* object, const std::string& recordName, int line) {
+    gEngine->Log(1, "GameEngine: the world refused %s (0x%x); destroyed", recordName.c_str(), object->GetObjectId());
+    Singleton<ObjectManager>::Get()->DestroyObjectEx(object, kSourceFile, line);
+}
+
+}  // namespace
 
 void GameEngineInboundInterface::CreateEntity(const WorldCoords& coords, const std::string& recordName,
                                               uint32_t objectId) {
-    if (recordName.empty()) return;
+    if (recordName.empty() || !IsRecordOf(recordName, Entity::classInfo, "entity")) return;
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     if (objectId == 0) objectId = objects.CreateObjectID();
-    if (Entity* entity = objects.CreateObjectFromFile<Entity>(recordName, objectId, true))
-        gEngine->GetWorld()->AddEntity(entity, coords, false);
+    Entity* entity = objects.CreateObjectFromFile<Entity>(recordName, objectId, true);
+    if (entity && !gEngine->GetWorld()->AddEntity(entity, coords, false)) DestroyRefused(entity, recordName, __LINE__);
 }
 
-// The sender of a request is not known here yet: the receive path that
-// decodes packets is to pass the sending host to the hooks, which check it.
+// A portal request from a peer reaches the hooks with its host from the
+// receive path, which checks it; here the request is this machine's own.
 void GameEngineInboundInterface::CreateFixedItemTeleport(const WorldCoords& coords, uint32_t ownerId,
                                                          uint32_t objectId, const std::string& sectorTag, uint32_t) {
     if (gGameEngine) gGameEngine->CreateFixedItemTeleportNetHook(coords, ownerId, objectId, sectorTag);
@@ -79,6 +81,28 @@ void GameEngineInboundInterface::HandleQuestMessagePacket(uint32_t senderId, boo
         quests->RecvConditionSet(words, senderId);
     else
         quests->RecvNetMsg(words, senderId);
+}
+
+// The player lists: the client's manager takes the server's lists; the
+// server's manager, where this machine has one, the clients' records.
+void GameEngineInboundInterface::StoC_AllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& players) {
+    if (PlayerManagerClient* client = gGameEngine ? gGameEngine->GetPlayerManagerClient() : nullptr)
+        client->HandlePlayerHeartbeatInbound(players);
+}
+
+void GameEngineInboundInterface::CtoS_SinglePlayerHeartbeat(const PlayerNetHeartbeatInfo& player) {
+    if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
+        server->HandlePlayerHeartbeatInbound(player);
+}
+
+void GameEngineInboundInterface::StoC_AllPlayersUpdate(const std::vector<PlayerNetBasicInfo>& players) {
+    if (PlayerManagerClient* client = gGameEngine ? gGameEngine->GetPlayerManagerClient() : nullptr)
+        client->HandlePlayerUpdate(players);
+}
+
+void GameEngineInboundInterface::CtoS_AddNewPlayer(const PlayerNetBasicInfo& player) {
+    if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
+        server->HandleNewPlayer(player);
 }
 
 void GameEngineInboundInterface::InvitePlayerToParty(uint32_t playerId, uint32_t partyId) {
@@ -138,7 +162,7 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
         }
         gEngine->Log(1, "GameEngine: Unable to resolve character (%d) to give item (%d)", static_cast<int>(characterId),
                      static_cast<int>(replica.objectId));
-        objects.DestroyObjectEx(item, "Project/Game/GameEngineNetworkInterface", __LINE__);
+        objects.DestroyObjectEx(item, kSourceFile, __LINE__);
         return;
     }
     // A drop: the place and spin come from the replica's seed alone, so every
@@ -151,20 +175,24 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
     placement.origin = coords.GetRegionCoords().origin;
     WorldCoords dropAt(coords.GetRegion(), placement);
     WorldVec3 position = dropAt.GetPosition();
-    position.Translate(offset);
+    position.Translate(offset, false);
     dropAt.SetPosition(position);
 
     item->SetPose(SkeletalPose());
     item->SetPhysicsType(2);
-    if (!gEngine->GetWorld()->AddEntity(item, dropAt, false)) return;
+    if (!gEngine->GetWorld()->AddEntity(item, dropAt, false)) {
+        DestroyRefused(item, replica.baseName, __LINE__);
+        return;
+    }
+    PhysicsEngine& physics = *gEngine->GetPhysicsEngine();
     Vec3 velocity = coords.GetRegionCoords().zAxis;
     velocity.y += 4.0f;
-    item->SetLinearVelocity(velocity);
+    physics.SetEntityLinearVelocity(item, velocity);
     float x = random.FGenerate(-8.0f, 8.0f);
     float y = random.FGenerate(-8.0f, 8.0f);
     float z = random.FGenerate(-8.0f, 8.0f);
-    item->SetAngularVelocity(Vec3(x, y, z));
-    item->SetMaxFallVelocity(-25.0f);
+    physics.SetEntityAngularVelocity(item, Vec3(x, y, z));
+    physics.SetEntityMaxFallVelocity(item, -25.0f);
     item->SetDropSoundToPlay();
 }
 
@@ -210,6 +238,7 @@ void GameEngineInboundInterface::QuestCommandPlayAnimation(uint32_t characterId,
 
 void GameEngineInboundInterface::QuestCommandUseSkill(uint32_t characterId, const std::string& skillName,
                                                       uint32_t targetId, bool allowInterruptions) {
+    if (!IsRecordOf(skillName, Skill::classInfo, "skill")) return;
     if (Character* character = Singleton<ObjectManager>::Get()->GetObject<Character>(characterId))
         character->QuestCommandUseSkill(skillName, targetId, allowInterruptions);
 }

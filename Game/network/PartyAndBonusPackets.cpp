@@ -2,6 +2,7 @@
 
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/TradePacketHandlers.h"
 
@@ -91,15 +92,18 @@ std::string BonusToServerPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-// Performed by the network interface's handlers once they exist; until then
-// a received request is logged and dropped. Gold goes to the inbound interface.
+template <class Packet>
+PacketRegistration Registration(PacketHandler handler) {
+    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
+}
+
+// Each goes to the receiving machine's inbound interface.
 const PacketRegistration registrations[] = {
-    GAME_REGISTER_PACKET_ROW(JoinPartyConfigCmdPacket)
-    GAME_REGISTER_PACKET_ROW(InvitePartyConfigCmdPacket)
-    PacketRegistration{GiveGoldPacket::kType, &MakePacket<GiveGoldPacket>, GiveGoldPacket::kDirection,
-                       &HandleGiveGoldPacket},
-    GAME_REGISTER_PACKET_ROW(BonusToClientPacket)
-    GAME_REGISTER_PACKET_ROW(BonusToServerPacket)
+    Registration<JoinPartyConfigCmdPacket>(&HandleJoinPartyPacket),
+    Registration<InvitePartyConfigCmdPacket>(&HandleInvitePartyPacket),
+    Registration<GiveGoldPacket>(&HandleGiveGoldPacket),
+    Registration<BonusToClientPacket>(&HandleBonusToClientPacket),
+    Registration<BonusToServerPacket>(&HandleBonusToServerPacket),
 };
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 
 namespace GAME {
@@ -277,13 +278,17 @@ std::string SinglePlayerBasicInfoPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-// Performed by the player managers through the network interface once its
-// handlers exist; until then a received list is logged and dropped.
+template <class Packet>
+PacketRegistration Registration(PacketHandler handler) {
+    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
+}
+
+// Performed by the player managers through the receiving machine's inbound interface.
 const PacketRegistration registrations[] = {
-    GAME_REGISTER_PACKET_ROW(AllPlayersHeartbeatPacket)
-    GAME_REGISTER_PACKET_ROW(SinglePlayerHeartbeatPacket)
-    GAME_REGISTER_PACKET_ROW(AllPlayersBasicInfoPacket)
-    GAME_REGISTER_PACKET_ROW(SinglePlayerBasicInfoPacket)
+    Registration<AllPlayersHeartbeatPacket>(&HandleAllPlayersHeartbeatPacket),
+    Registration<SinglePlayerHeartbeatPacket>(&HandleSinglePlayerHeartbeatPacket),
+    Registration<AllPlayersBasicInfoPacket>(&HandleAllPlayersBasicInfoPacket),
+    Registration<SinglePlayerBasicInfoPacket>(&HandleSinglePlayerBasicInfoPacket),
 };
 }  // namespace
 

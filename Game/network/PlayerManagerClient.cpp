@@ -13,12 +13,47 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/Bonus.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
+
+namespace {
+
+char16_t LowerCase(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c - u'A' + u'a');
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);  // Latin-1 capitals
+    return c;
+}
+
+bool EqualIgnoringCase(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerCase(a[i]) != LowerCase(b[i])) return false;
+    return true;
+}
+
+}  // namespace
 
 void PlayerManagerClient::SetMainPlayer(uint32_t id) {
     CriticalSection::Lock lock(lock_);
     mainPlayer_ = id;
+    if (IsPlayerInList(id)) return;
+    // Without its Player the id is not listed either: an id without a record
+    // would break the pairing the removal walks by.
+    Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(id);
+    if (!player) return;
+    PlayerNetBasicInfo record;
+    player->GetPlayerNetBasicInfo(record);
+    players_.push_back(id);
+    cache_.push_back(record);
+    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    if (server) {
+        PlayerNetBasicInfo fresh;
+        player->GetPlayerNetBasicInfo(fresh);
+        server->HandleNewPlayer(fresh);
+    }
 }
 
 bool PlayerManagerClient::IsPlayerInGame(uint32_t id) const {
@@ -47,6 +82,36 @@ WorldVec3 PlayerManagerClient::GetPlayerLocation(uint32_t id) const {
     for (const PlayerNetBasicInfo& entry : cache_)
         if (entry.info.objectId == id) return entry.info.position;
     return {};
+}
+
+std::string PlayerManagerClient::GetPlayerClass(uint32_t id) const {
+    for (const PlayerNetBasicInfo& entry : cache_)
+        if (entry.info.objectId == id) return entry.info.classTag;
+    return {};
+}
+
+std::u16string PlayerManagerClient::GetPlayerLevel(uint32_t id) const {
+    for (const PlayerNetBasicInfo& entry : cache_)
+        if (entry.info.objectId == id)
+            return LocalizationManager::ToWChar(std::to_string(static_cast<int>(entry.info.level)));
+    return {};
+}
+
+PlayerNetBasicInfo PlayerManagerClient::GetPlayerInfo(uint32_t id) const {
+    for (const PlayerNetBasicInfo& entry : cache_)
+        if (entry.info.objectId == id) return entry;
+    return {};
+}
+
+uint32_t PlayerManagerClient::GetPlayerWithName(const std::u16string& name) const {
+    std::u16string wanted = name;
+    if (!wanted.empty() && wanted.front() == u'"') {
+        if (wanted.size() < 3) return 0;
+        wanted = wanted.substr(1, wanted.size() - 2);
+    }
+    for (const PlayerNetBasicInfo& entry : cache_)
+        if (EqualIgnoringCase(entry.name, wanted)) return entry.info.objectId;
+    return 0;
 }
 
 void PlayerManagerClient::GetPlayerInfo(PlayerInfo& out) {
@@ -89,7 +154,17 @@ void PlayerManagerClient::HandlePlayerUpdate(const std::vector<PlayerNetBasicInf
     players_.clear();
     for (const PlayerNetBasicInfo& entry : players) players_.push_back(entry.info.objectId);
     cache_ = players;
+    UpdateLocalPlayer();
     UpdateGameInfo();
+}
+
+void PlayerManagerClient::HandlePlayerHeartbeatInbound(const std::vector<PlayerNetHeartbeatInfo>& players) {
+    const uint32_t local = gGameEngine ? gGameEngine->GetPlayerId() : mainPlayer_;
+    for (const PlayerNetHeartbeatInfo& record : players) {
+        if (record.objectId == local) continue;
+        for (PlayerNetBasicInfo& entry : cache_)
+            if (entry.info.objectId == record.objectId) entry = record;
+    }
 }
 
 void PlayerManagerClient::AddPlayerToParty(uint32_t playerId, uint32_t partyId) {
@@ -104,21 +179,39 @@ void PlayerManagerClient::HandleBonus(const Bonus& bonus) {
         player->TakeBonus(bonus, false, PlayStatsLifeType::Unknown);
 }
 
-void PlayerManagerClient::BanPlayer(const std::u16string& name) {
+void PlayerManagerClient::BanPlayer(const std::u16string& name) { BanPlayer(LocalizationManager::ToChar(name)); }
+
+void PlayerManagerClient::BanPlayer(const std::string& name) {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t id : players_) {
         Player* player = objects.GetObject<Player>(id);
-        if (!player || player->GetPlayerName() != name) continue;
+        if (!player || LocalizationManager::ToChar(player->GetPlayerName()) != name) continue;
         int host = static_cast<int>(id >> 28);
         gEngine->GetNetworkConnectionManager()->KickHost(host, "ban");
-        gEngine->Log(0, "Banning Host %d (%s)", host, LocalizationManager::ToChar(name).c_str());
+        gEngine->Log(0, "Banning Host %d (%s)", host, name.c_str());
     }
+}
+
+void PlayerManagerClient::DumpPlayersToConsole() const {
+    gEngine->Log(0, "===================================");
+    gEngine->Log(0, "Player List:");
+    for (const PlayerNetBasicInfo& entry : cache_) {
+        std::string name = LocalizationManager::ToChar(entry.name);
+        if (name.size() > 500) name.resize(500);
+        gEngine->Log(0, "Name:    %s", name.c_str());
+        gEngine->Log(0, entry.isMale ? "Gender:  Male" : "Gender:  Female");
+        gEngine->Log(0, "Id:      %d", static_cast<int>(entry.info.objectId));
+        gEngine->Log(0, "Level:   %d", static_cast<int>(entry.info.level));
+        gEngine->Log(0, "%s", "");
+    }
+    gEngine->Log(0, "===================================");
 }
 
 void PlayerManagerClient::RemovePlayerFromGame(int host) {
     CriticalSection::Lock lock(lock_);
     for (size_t i = players_.size(); i-- > 0;) {
         if ((players_[i] >> 28) != static_cast<uint32_t>(host)) continue;
+        if (gGameEngine) gGameEngine->RemovePortalsFor(players_[i]);
         players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(i));
         if (i < cache_.size()) cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -130,7 +223,30 @@ void PlayerManagerClient::Clear() {
     mainPlayer_ = 0;
 }
 
-void PlayerManagerClient::Update(int ms) { heartbeatTimer_ += ms; }
+void PlayerManagerClient::Update(int ms) {
+    heartbeatTimer_ += ms;
+    UpdateLocalPlayer();
+    if (heartbeatTimer_ > 900) {
+        HandlePlayerHeartbeatOutbound();
+        heartbeatTimer_ = 0;
+    }
+}
+
+void PlayerManagerClient::UpdateLocalPlayer() {
+    Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(mainPlayer_);
+    if (!player) return;
+    for (PlayerNetBasicInfo& entry : cache_)
+        if (entry.info.objectId == mainPlayer_) player->GetPlayerNetBasicInfo(entry);
+}
+
+// In single play the request reaches the local server's manager directly.
+void PlayerManagerClient::HandlePlayerHeartbeatOutbound() {
+    Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(mainPlayer_);
+    GameEngineNetworkInterface* net = module_ ? module_->GetNetworkInterface() : nullptr;
+    if (!player || !net) return;
+    player->GetPlayerNetHeartbeatInfo(heartbeat_);
+    net->CtoS_SinglePlayerHeartbeat(heartbeat_);
+}
 
 void PlayerManagerClient::UpdateGameInfo() {
     GameInfo* info = gEngine->GetGameInfo();

@@ -30,6 +30,9 @@ public:
     void SetClientServicesModule(GameEngineClientServicesModule* module) { module_ = module; }
 
     uint32_t GetMainPlayer() const { return mainPlayer_; }
+    // The local player: listed once, with its record when its Player exists
+    // (ids and records stay paired); the server's manager, where this machine
+    // has one, admits it.
     void SetMainPlayer(uint32_t id);
     const std::vector<uint32_t>& GetAllPlayersInGame() const { return players_; }
     const std::vector<PlayerNetBasicInfo>& GetPlayerInfoCache() const { return cache_; }
@@ -39,6 +42,15 @@ public:
     uint32_t GetPlayerIdFromHostId(int host) const;
     std::u16string GetPlayerName(uint32_t id) const;
     WorldVec3 GetPlayerLocation(uint32_t id) const;
+    // The class tag, or "".
+    std::string GetPlayerClass(uint32_t id) const;
+    // The level in decimal, or "".
+    std::u16string GetPlayerLevel(uint32_t id) const;
+    // A copy of the player's record, or a default one.
+    PlayerNetBasicInfo GetPlayerInfo(uint32_t id) const;
+    // The first player of that name, ignoring case; a name in double quotes
+    // is taken without them (fewer than 3 characters in all: none). 0 if none.
+    uint32_t GetPlayerWithName(const std::u16string& name) const;
 
     // Average (rounded), minimum and maximum level and number of the players in game.
     void GetPlayerInfo(PlayerInfo& out);
@@ -49,18 +61,28 @@ public:
 
     // The server's player list replaces ours.
     void HandlePlayerUpdate(const std::vector<PlayerNetBasicInfo>& players);
+    // The server's heartbeats: every entry but the local player's takes its
+    // record's heartbeat part (name and gender stay).
+    void HandlePlayerHeartbeatInbound(const std::vector<PlayerNetHeartbeatInfo>& players);
     void AddPlayerToParty(uint32_t playerId, uint32_t partyId);
     // A bonus the server shares out: the receiving player takes it, unless
     // the local player gave it.
     void HandleBonus(const Bonus& bonus);
     // Kicks the host of every player in game of that name.
     void BanPlayer(const std::u16string& name);
-    // Removes every player of that host.
+    void BanPlayer(const std::string& name);
+    // The player list in the log (severity 0).
+    void DumpPlayersToConsole() const;
+    // Removes every player of that host, with its portals.
     void RemovePlayerFromGame(int host);
     void Clear();
+    // Refreshes the local entry; a heartbeat to the server once more than
+    // 900 ms have gathered.
     void Update(int ms);
 
 private:
+    void UpdateLocalPlayer();
+    void HandlePlayerHeartbeatOutbound();
     void UpdateGameInfo();
 
     GameEngineClientServicesModule* module_ = nullptr;
@@ -69,6 +91,7 @@ private:
     std::vector<PlayerNetBasicInfo> cache_;  // entry i describes players_[i]
     int heartbeatTimer_ = 0;
     CriticalSection lock_;
+    PlayerNetHeartbeatInfo heartbeat_;  // the outgoing record, reused
 };
 
 }  // namespace GAME

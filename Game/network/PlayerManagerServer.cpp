@@ -1,7 +1,14 @@
 #include "Game/network/PlayerManagerServer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
+#include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
+#include "Engine/LocalizationManager.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Monster.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
@@ -10,6 +17,76 @@
 #include "Game/network/GameEngineServicesModules.h"
 
 namespace GAME {
+
+namespace {
+
+struct FormulaKey {
+    const char* key;
+    const char* failure;
+};
+
+constexpr FormulaKey kFormulaKeys[] = {
+    {"ActiveExperience", "-=- Equation Load Failure: activeExperienceEquation"},
+    {"PassiveExperience", "-=- Equation Load Failure: passiveExperienceEquation"},
+    {"ActiveGold", "-=- Equation Load Failure: activeGoldEquation"},
+    {"PassiveGold", "-=- Equation Load Failure: passiveGoldEquation"},
+};
+
+// Truncation toward zero of a designer value; what no amount can be (not a
+// number, negative, or beyond 32 bits, as a division by an empty party
+// gives) is 0 or the largest amount rather than undefined.
+uint32_t Truncate(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 4294967296.0f) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(value);
+}
+
+constexpr float kShareRadius = 25.0f;
+
+}  // namespace
+
+PlayerManagerServer::PlayerManagerServer() { LoadEquations(); }
+
+PlayerManagerServer::~PlayerManagerServer() = default;
+
+void PlayerManagerServer::LoadEquations() {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    objects.LoadTableFile(kBonusSharingRecord);
+    const LoadTable& table = objects.GetLoadTable(kBonusSharingRecord);
+    missingLogged_ = 0;
+    for (int i = 0; i < kNumFormulas; ++i) {
+        formulas_[i].reset();
+        std::string text = table.GetString(kFormulaKeys[i].key, "");
+        if (text.empty()) continue;
+        auto formula = std::make_unique<DesignerEquation_Algebra>();
+        if (!formula->ParseEquation(text.c_str(), this)) {
+            gEngine->Log(1, "%s", kFormulaKeys[i].failure);
+            continue;
+        }
+        formulas_[i] = std::move(formula);
+    }
+}
+
+bool PlayerManagerServer::GetDesignerVariable(const char* name, float& value) {
+    if (std::strcmp(name, "amountOfGold") == 0) {
+        value = amountOfGold_;
+    } else if (std::strcmp(name, "amountOfExperience") == 0) {
+        value = amountOfExperience_;
+    } else if (std::strcmp(name, "evaluatingPartyMemberCount") == 0) {
+        value = evaluatingPartyMemberCount_;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The formulas read the three variables in place, so sharing a bonus asks no names.
+DesignerVariableBinding<float> PlayerManagerServer::BindDesignerVariable(const char* name) {
+    if (std::strcmp(name, "amountOfGold") == 0) return {&amountOfGold_};
+    if (std::strcmp(name, "amountOfExperience") == 0) return {&amountOfExperience_};
+    if (std::strcmp(name, "evaluatingPartyMemberCount") == 0) return {&evaluatingPartyMemberCount_};
+    return {};
+}
 
 WorldVec3 PlayerManagerServer::GetPlayerLocation(uint32_t id) const {
     for (const PlayerNetBasicInfo& entry : cache_)
@@ -22,21 +99,58 @@ void PlayerManagerServer::AddPlayerToParty(uint32_t playerId, uint32_t partyId) 
         if (entry.info.objectId == playerId) entry.info.partyId = partyId;
 }
 
+void PlayerManagerServer::HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatInfo& record) {
+    for (PlayerNetBasicInfo& entry : cache_)
+        if (entry.info.objectId == record.objectId) entry = record;
+}
+
 void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& record) {
-    if (std::find(players_.begin(), players_.end(), record.info.objectId) != players_.end()) return;
-    players_.push_back(record.info.objectId);
+    const uint32_t id = record.info.objectId;
+    if (std::find(players_.begin(), players_.end(), id) != players_.end()) return;
+    players_.push_back(id);
     cache_.push_back(record);
+    HandlePlayerUpdateOutbound();
+    if (!gGameEngine) return;
+    gGameEngine->SendFixedItemTeleports(id);
+    // By index: in single play a message is performed at once, and may reach this list.
+    for (size_t i = 0; i < players_.size(); ++i)
+        if (players_[i] != id) gGameEngine->DisplayMessageRemote(players_[i], id, true, "tagMessageGameJoin");
+}
+
+std::u16string PlayerManagerServer::NameOf(uint32_t id) const {
+    PlayerManagerClient* client = gGameEngine ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    return client ? client->GetPlayerName(id) : std::u16string(u"ErrorName");
+}
+
+void PlayerManagerServer::HandleRemovePlayer(uint32_t id) {
+    std::u16string text = LocalizationManager::Instance()->Format("tagMessageLeave", NameOf(id));
+    if (gGameEngine)
+        for (size_t i = 0; i < players_.size(); ++i)
+            if (players_[i] != id) gGameEngine->DisplayWMessageRemote(players_[i], true, text);
+    auto it = std::find(players_.begin(), players_.end(), id);
+    if (it == players_.end()) return;
+    const auto at = it - players_.begin();
+    players_.erase(it);
+    if (static_cast<size_t>(at) < cache_.size()) cache_.erase(cache_.begin() + at);
 }
 
 void PlayerManagerServer::RemovePlayerFromGame(int host) {
     uint32_t leaving = 0;
+    for (uint32_t id : players_)
+        if ((id >> 28) == static_cast<uint32_t>(host)) leaving = id;
+    // A host without a listed player has nobody to announce (the name would
+    // be the stand-in "ErrorName").
+    if (leaving != 0 && gGameEngine) {
+        std::u16string text = LocalizationManager::Instance()->Format("tagMessageGameLeave", NameOf(leaving));
+        for (size_t i = 0; i < players_.size(); ++i)
+            if (players_[i] != leaving) gGameEngine->DisplayWMessageRemote(players_[i], true, text);
+    }
     for (size_t i = players_.size(); i-- > 0;) {
         if ((players_[i] >> 28) != static_cast<uint32_t>(host)) continue;
-        if (leaving == 0) leaving = players_[i];
         players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(i));
         if (i < cache_.size()) cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    // The party the leaver founded goes on without it.
+    // The party the leaver was in goes on without it.
     if (leaving != 0 && gGameEngine) gGameEngine->GetPartyManager()->CleanUpForPlayerLeave(leaving);
 }
 
@@ -46,24 +160,51 @@ float PlayerManagerServer::GetExperienceMultiplier(uint32_t playerId, uint32_t s
     return done > 0.0f ? done / gGameEngine->GetTotalDamageDone(sourceId) : 0.0f;
 }
 
-// A bonus's leading word names the player it is meant for, its trailing word
-// the creature (or object) that gave it.
-void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3&, const uint32_t& playerId) {
+uint32_t PlayerManagerServer::Evaluate(Formula formula, uint32_t fallback) {
+    if (formulas_[formula]) return Truncate((*formulas_[formula])());
+    if (!(missingLogged_ & (1u << formula))) {
+        missingLogged_ |= 1u << formula;
+        gEngine->Log(1, "PlayerManagerServer: no %s formula; the bonus's own value is shared",
+                     kFormulaKeys[formula].key);
+    }
+    return fallback;
+}
+
+// A bonus's first word names the player it is meant for, its last the
+// creature (or object) that gave it.
+void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& position, const uint32_t& playerId) {
     GameEngineNetworkInterface* net = module_ ? module_->GetNetworkInterface() : nullptr;
     if (!net || !gGameEngine) return;
+    const Monster* source = Singleton<ObjectManager>::Get()->GetObject<Monster>(bonus.trailingWord);
     if (players_.size() == 1) {
         if (playerId != gGameEngine->GetPlayerId()) return;
-        // The experience of the source creature's reward joins with the
-        // creatures' experience rewards; until then the bonus's own counts.
-        Bonus share = bonus;
         float multiplier = GetExperienceMultiplier(playerId, bonus.trailingWord);
-        share.experiencePoints = static_cast<uint32_t>(static_cast<float>(bonus.experiencePoints) * multiplier);
+        Bonus share = bonus;
+        uint32_t base = source ? source->GetExperienceReward(playerId) : bonus.experiencePoints;
+        share.experiencePoints = Truncate(static_cast<float>(base) * multiplier);
         share.leadingWord = playerId;
         net->HandleBonusToClient(share, playerId);
         return;
     }
-    // Sharing among several players near the kill needs the server's
-    // experience and gold formulas, which join with the rest of network play.
+    PartyManager& parties = *gGameEngine->GetPartyManager();
+    // By index: a share handed to this machine's own client is performed at once.
+    for (size_t i = 0; i < players_.size(); ++i) {
+        const uint32_t p = players_[i];
+        if ((GetPlayerLocation(p) - position).Length() >= kShareRadius) continue;
+        amountOfGold_ = static_cast<float>(bonus.goldPoints);
+        amountOfExperience_ =
+            static_cast<float>(source ? source->GetExperienceReward(p) : bonus.experiencePoints);
+        evaluatingPartyMemberCount_ =
+            static_cast<float>(parties.GetNumPlayersInPartyNear(parties.GetParty(p), position, kShareRadius));
+        const bool earner = p == playerId;
+        Bonus share = bonus;
+        share.experiencePoints = Evaluate(earner ? ActiveExperience : PassiveExperience, bonus.experiencePoints);
+        share.goldPoints = Evaluate(earner ? ActiveGold : PassiveGold, bonus.goldPoints);
+        float partyMultiplier = parties.GetPartyExperienceMultiplier(p, bonus.trailingWord);
+        share.experiencePoints = Truncate(static_cast<float>(share.experiencePoints) * partyMultiplier);
+        share.leadingWord = p;
+        net->HandleBonusToClient(share, p);
+    }
 }
 
 void PlayerManagerServer::Clear() {
@@ -71,6 +212,30 @@ void PlayerManagerServer::Clear() {
     cache_.clear();
 }
 
-void PlayerManagerServer::Update(int ms) { broadcastTimer_ += ms; }
+void PlayerManagerServer::Update(int ms) {
+    broadcastTimer_ += ms;
+    if (broadcastTimer_ <= 1100) return;
+    if (broadcastCounter_ >= 4) {
+        HandlePlayerUpdateOutbound();
+        broadcastCounter_ = 0;
+    } else {
+        HandlePlayerHeartbeatOutbound();
+    }
+    ++broadcastCounter_;
+    broadcastTimer_ = 0;
+}
+
+void PlayerManagerServer::HandlePlayerHeartbeatOutbound() {
+    GameEngineNetworkInterface* net = module_ ? module_->GetNetworkInterface() : nullptr;
+    if (!net) return;
+    heartbeats_.clear();
+    for (const PlayerNetBasicInfo& entry : cache_) heartbeats_.push_back(entry.info);
+    net->StoC_AllPlayersHeartbeat(heartbeats_);
+}
+
+void PlayerManagerServer::HandlePlayerUpdateOutbound() {
+    if (GameEngineNetworkInterface* net = module_ ? module_->GetNetworkInterface() : nullptr)
+        net->StoC_AllPlayersUpdate(cache_);
+}
 
 }  // namespace GAME

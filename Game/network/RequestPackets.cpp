@@ -2,6 +2,7 @@
 
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/MarketPacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/TradePacketHandlers.h"
@@ -94,10 +95,27 @@ std::string TradeAddItemPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-// Requests without a performer yet are logged and dropped; the markets' and
-// the trade's go to the receiving machine's inbound interface.
+// Every request goes to the receiving machine's inbound interface through its handler.
 template <class Packet>
-constexpr PacketHandler kRequestHandler = &DropUnhandledPacket;
+constexpr PacketHandler kRequestHandler = nullptr;
+template <>
+constexpr PacketHandler kRequestHandler<CreateEntityPacket> = &HandleCreateEntityPacket;
+template <>
+constexpr PacketHandler kRequestHandler<CreateItemTeleportPacket> = &HandleCreateItemTeleportPacket;
+template <>
+constexpr PacketHandler kRequestHandler<DestroyItemTeleportPacket> = &HandleDestroyItemTeleportPacket;
+template <>
+constexpr PacketHandler kRequestHandler<QuestCommandMovePacket> = &HandleQuestCommandMovePacket;
+template <>
+constexpr PacketHandler kRequestHandler<QuestCommandWalkPacket> = &HandleQuestCommandWalkPacket;
+template <>
+constexpr PacketHandler kRequestHandler<QuestCommandPlayAnimationPacket> = &HandleQuestCommandPlayAnimationPacket;
+template <>
+constexpr PacketHandler kRequestHandler<QuestCommandUseSkillPacket> = &HandleQuestCommandUseSkillPacket;
+template <>
+constexpr PacketHandler kRequestHandler<QuestCommandLockFixedItemPacket> = &HandleQuestCommandLockFixedItemPacket;
+template <>
+constexpr PacketHandler kRequestHandler<GameBalanceUpdatePacket> = &HandleGameBalanceUpdatePacket;
 template <>
 constexpr PacketHandler kRequestHandler<MarketC2SUpdateRequestPacket> = &HandleMarketUpdateRequestPacket;
 template <>
@@ -128,7 +146,8 @@ constexpr PacketHandler kRequestHandler<TradeFinalizePacket> = &HandleTradeFinal
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>},
 const PacketRegistration registrations[] = {
     GAME_REQUEST_PACKETS(GAME_REGISTER_REQUEST_ROW)
-    GAME_REGISTER_PACKET_ROW(CreateItemPacket)
+    PacketRegistration{CreateItemPacket::kType, &MakePacket<CreateItemPacket>, CreateItemPacket::kDirection,
+                       &HandleCreateItemPacket},
     PacketRegistration{TradeAddItemPacket::kType, &MakePacket<TradeAddItemPacket>, TradeAddItemPacket::kDirection,
                        &HandleTradeAddItemPacket},
 };

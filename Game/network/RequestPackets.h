@@ -71,7 +71,8 @@ GAME_PACKET_FIELD_KIND(SizedIdVec, Plain<std::vector<uint32_t>>)
 GAME_REQUEST_PACKETS(GAME_DECLARE_NET_PACKET)
 
 // An item to make (code 32): for a character, or dropped at the coordinates
-// when the character id is 0. The description travels field by field.
+// when the character id is 0. The description travels field by field. An
+// item for a character goes to the character's host; a drop to every host.
 class CreateItemPacket : public NetPacket {
 public:
     static constexpr int32_t kType = 32;
@@ -81,6 +82,8 @@ public:
     unsigned int PrepareOutBuffer() override;
     void CopyInbound(const unsigned char* data, int length) override;
     std::string GetPacketDescription(bool verbose) override;
+    uint32_t GetAddressee() const override { return characterId; }
+    bool IsForEveryHost() const override { return characterId == 0; }
 
     uint32_t characterId = 0;
     WorldCoords coords;

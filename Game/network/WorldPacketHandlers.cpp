@@ -8,6 +8,7 @@
 #include "Engine/PacketRegistry.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/WorldPackets.h"
 
@@ -93,11 +94,10 @@ const PacketRegistration registrations[] = {
     {StartServerRespawnPacket::kType, &MakePacket<StartServerRespawnPacket>, PacketDirection::ClientToServer,
      &OnStartServerRespawn},
     Registration<UpdatePositionPacket>(&OnUpdatePosition),
-    // Performed by the network interface's handlers once they exist; until
-    // then logged and dropped.
-    Registration<QuestMessagePacket>(&DropUnhandledPacket),
-    Registration<RemoteMessagePacket>(&DropUnhandledPacket),
-    Registration<RemoteWMessagePacket>(&DropUnhandledPacket),
+    // The network interface's: to the receiving machine's inbound interface.
+    Registration<QuestMessagePacket>(&HandleQuestMessagePacket),
+    Registration<RemoteMessagePacket>(&HandleRemoteMessagePacket),
+    Registration<RemoteWMessagePacket>(&HandleRemoteWMessagePacket),
     // The engine's own: read and logged, since the stand-in replicates no entities.
     Registration<FrustumUpdatePacket>(&LogReceivedPacket),
     Registration<WorldInitPacket>(&LogReceivedPacket),

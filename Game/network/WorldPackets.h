@@ -138,6 +138,8 @@ public:
     unsigned int PrepareOutBuffer() override;
     void CopyInbound(const unsigned char* data, int length) override;
     std::string GetPacketDescription(bool verbose) override;
+    // The player it spawns does not exist on the receiver yet: that is its point.
+    bool CheckObjects(int) override { return true; }
 };
 
 // The server has sent every spawn (code 34); it carries nothing.

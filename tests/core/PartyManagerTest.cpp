@@ -130,9 +130,9 @@ TEST_F(Parties, AFoundersPartyGoesOnUnderItsFirstRemainingMember) {
 
 TEST_F(Parties, APlayerWhoseHostLeavesHandsOnItsParty) {
     List(0, kAna, kAna, kAna, 0);
-    PlayerNetBasicInfo ana;
-    ana.info.objectId = kAna;
-    Game().GetPlayerManagerServer()->HandleNewPlayer(ana);
+    // The server lists the same players (its admissions hand its list back to the client's).
+    const std::vector<PlayerNetBasicInfo> listed = Game().GetPlayerManagerClient()->GetPlayerInfoCache();
+    for (const PlayerNetBasicInfo& entry : listed) Game().GetPlayerManagerServer()->HandleNewPlayer(entry);
     Game().RemovePlayerFromGame(2);
     EXPECT_EQ(Party(kBo), static_cast<int>(kBo));
     EXPECT_EQ(Party(kCy), static_cast<int>(kBo));

@@ -31,6 +31,7 @@ const std::vector<CatalogueRow>& Catalogue() {
     using D = PacketDirection;
     constexpr D Both = D::Both, S2C = D::ServerToClient, C2S = D::ClientToServer;
     static const std::vector<CatalogueRow> rows = {
+        Row<ChatPacket>(16, Both, "wtext wtext u8=1 idvec", ""),
         Row<QuestMessagePacket>(17, Both, "u32 @u32 idvec bool", ""),
         Row<FrustumUpdatePacket>(20, Both, "i32 vec3", "Originator Host ID: ;Originator position: "),
         Row<AllPlayersHeartbeatPacket>(21, S2C,
@@ -49,7 +50,7 @@ const std::vector<CatalogueRow>& Catalogue() {
         Row<PlayerPositionUpdatePacket>(28, Both, "idvec vec3vec", ""),
         Row<PartyRequestResponsePacket>(29, Both, "@u32 bool u32", "Recipient: ;Accepted:  ;Sender:    "),
         Row<SpawnPlayerPacket>(30, Both, "id", "Player Object Id: "),
-        Row<CreateItemPacket>(32, Both, "u32 coords u32 path path path path path u32 u32",
+        Row<CreateItemPacket>(32, Both, "@u32 coords u32 path path path path path u32 u32",
                               "Character ID: ;Coords: ;Item ID: ;Item Name: ;Prefix: ;PostFix: ;Relic: ;"
                               "Relic Bonus: ;Seed: ;Var1: "),
         Row<CreateEntityPacket>(33, S2C, "coords path u32", "Coords: ;Name: ;ObjectId: "),

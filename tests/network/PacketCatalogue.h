@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/ChatPacket.h"
 #include "Engine/NetPacket.h"
 #include "Engine/PacketRegistry.h"
 #include "Game/network/CharacterActionPackets.h"

@@ -32,7 +32,7 @@ TEST_F(PacketCatalogue, EveryCodeIsRegisteredWithItsClassAndDirection) {
         EXPECT_TRUE(entry->handle || entry->command);
     }
     EXPECT_EQ(registered, listed) << "the module registers exactly the catalogue";
-    EXPECT_EQ(listed.size(), 103u);
+    EXPECT_EQ(listed.size(), 104u);
 }
 
 // Read from bytes made of the row's field kinds, each class takes every
