@@ -14,6 +14,7 @@
 #include "Game/characters/Zarozarudi.h"
 #include "Game/core/BinaryWriter.h"
 #include "Game/core/MathUtility.h"
+#include "Game/skills/Skill.h"
 #include "tests/controllers/ControllerMonsterTestSupport.h"
 
 namespace GAME::test {
@@ -170,6 +171,22 @@ TEST_F(ControllerZarozarudiTest, ARestoredBossResumesWhereItsFlagsSay) {
     BinaryReader reader(bytes);
     EXPECT_FALSE(cut->RestoreState(reader)) << "the second flag is missing";
     EXPECT_FALSE(cut->GetBurstsLaunched()) << "neither flag is taken from a cut state";
+}
+
+TEST_F(ControllerZarozarudiTest, BurstsThatAreNotReadyLeaveTheBossWaitingInLaunchBursts) {
+    Zarozarudi* boss = Boss(0, 0);
+    ControllerMonster* c = Brain(boss);
+    c->Update(0);
+    auto* bursts = Objects().GetObject<Skill>(SkillOf(boss, "Roar"));
+    bursts->SetSkillLevel(0);
+    bursts->SetAvailability(false, false);
+    ASSERT_NE(bursts->GetReason(), 0);
+    LogRecorder log;
+    log.Clear();
+    c->QuestCommandUseSkill(0, 0, false);
+    EXPECT_TRUE(InState(c, "LaunchBursts"));
+    EXPECT_FALSE(Attacking(c));
+    EXPECT_TRUE(log.Contains("Skill is not ready in ControllerZarozarudiState LaunchBursts - " + boss->GetObjectName()));
 }
 
 TEST_F(ControllerZarozarudiTest, TheConduitHasOnlyFourStates) {
