@@ -4,6 +4,13 @@
 // nearest foe. The states keep their default hooks, so the frame measures the
 // controller's own work. Reported: the time per frame and the heap
 // allocations per frame once warmed up (target: none).
+//
+// BM_ThousandMonstersFrame: 1000 monsters that can walk and run in one world
+// with 4 players; half stand near the players and pursue or attack them, half
+// stand far off, idle or roaming. One iteration is one 33 ms frame of
+// ControllerMonster::Update for all of them (anger and enemy searches on
+// their own 200 ms cadence). Target: under 1 ms in a release build.
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +19,9 @@
 
 #include "CountingAllocator.h"
 #include "Engine/Engine.h"
+#include "Engine/GraphicsAnim.h"
+#include "Engine/GraphicsEngine.h"
+#include "Engine/Level.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Region.h"
 #include "Engine/World.h"
@@ -90,6 +100,89 @@ void BM_MonsterFrame(benchmark::State& run) {
         benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MonsterFrame);
+
+constexpr int kHorde = 1000;
+constexpr int kPlayers = 4;
+
+struct Horde {
+    Horde() {
+        Crowd::Reset();
+        InitializeObjects();
+        gEngine->SetLogKeep(false);
+        gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+        GraphicsAnim::Info anim;
+        anim.length = 10;
+        anim.speed = 1.0f;
+        for (const char* name : {"walk", "run", "idle"}) gEngine->GetGraphicsEngine()->RegisterAnimation(name, anim);
+        Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+        region->SetSize(IntVec3(int(kSide) + 20, 10, int(kSide) + 20));
+        region->SetLevel(&level);
+        RecordDatabase& records = Singleton<ObjectManager>::Get()->GetRecords();
+        records.AddRecord("Records/Bench/Hero.dbr", "Class = Character\ncharacterLife = 100000\n");
+        records.AddRecord("Records/Bench/Bite.dbr", "Class = SkillActivated\nskillMaxLevel = 1\n");
+        // Angry at first sight (anger outgrows forgiveness), pursuing for ever.
+        records.AddRecord("Records/Bench/HordeBrain.dbr", "Class = ControllerMonster\nViewDistance = 20\n"
+                                                          "RoamBehavior = Roam\nMinTimeBeforeRoam = 1000\n"
+                                                          "MaxTimeBeforeRoam = 5000\nPursuitTime = 0\n"
+                                                          "SightAngerRate = 200\nInnerSightAngerRate = 200\n"
+                                                          "ForgiveRate = 5\n");
+        records.AddRecord("Records/Bench/HordeMonster.dbr",
+                          "Class = Monster\ncharacterLife = 100\ncontroller = Records/Bench/HordeBrain.dbr\n"
+                          "unarmedWalkAnim = walk\nunarmedRunAnim = run\nunarmedIdleAnim = idle\n"
+                          "skillName1 = Records/Bench/Bite.dbr\nskillLevel1 = 1\n");
+        ObjectManager& objects = *Singleton<ObjectManager>::Get();
+        std::mt19937 random(11);
+        // The players stand in the middle of the near half; the far half lies beyond every view.
+        std::uniform_real_distribution<float> near(20.0f, 80.0f);
+        std::uniform_real_distribution<float> far(160.0f, kSide);
+        for (int i = 0; i < kPlayers; ++i) {
+            Character* hero = objects.CreateObjectFromFile<Character>("Records/Bench/Hero.dbr");
+            const WorldVec3 at(region, Vec3(40.0f + 15.0f * float(i % 2), 0, 40.0f + 15.0f * float(i / 2)));
+            Place(hero, at, TeamManager::DefaultPlayerTeam());
+        }
+        for (int i = 0; i < kHorde; ++i) {
+            Character* monster = objects.CreateObjectFromFile<Character>("Records/Bench/HordeMonster.dbr");
+            const bool fighting = i % 2 == 0;
+            const WorldVec3 at(region, fighting ? Vec3(near(random), 0, near(random)) : Vec3(far(random), 0, far(random)));
+            Place(monster, at, TeamManager::DefaultMonsterTeam());
+            monsters.push_back(objects.GetObject<ControllerMonster>(monster->GetControllerId()));
+        }
+        for (ControllerMonster* m : monsters) m->Update(0);  // registers the states
+    }
+    ~Horde() { Crowd::Reset(); }
+    static void Place(Character* c, const WorldVec3& at, const Team& team) {
+        gEngine->GetWorld()->AddEntity(c, WorldCoords(at));
+        c->SetPathPosition(at);
+        c->SetTeam(team);
+        c->InitialUpdate();
+        c->GetCharacterBio().Update(*c, 0);  // the first update fills life to its limit
+    }
+    void Frame() {
+        for (ControllerMonster* m : monsters) m->Update(33);
+    }
+
+    Level level;
+    std::vector<ControllerMonster*> monsters;
+};
+
+void BM_ThousandMonstersFrame(benchmark::State& run) {
+    Horde horde;
+    // Long enough (10 s) for every monster to have seen, grown angry and chosen
+    // its state, and for the idle ones to have set out roaming.
+    for (int i = 0; i < 300; ++i) horde.Frame();
+    const long long before = bench::Allocations();
+    for (auto _ : run) horde.Frame();
+    run.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
+    // Where the horde stands: the monsters in each state.
+    for (const char* name : {"Idle", "Roam", "Pursue", "Attack", "WaitToAttack", "Return"}) {
+        int count = 0;
+        for (ControllerMonster* m : horde.monsters)
+            if (m->GetCurrentState() == m->GetState(name)) ++count;
+        run.counters[name] = benchmark::Counter(count);
+    }
+}
+BENCHMARK(BM_ThousandMonstersFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
