@@ -111,6 +111,9 @@ public:
     virtual void PlayAlertSound() {}
     virtual void SetChatEnable(bool on) { chatEnable_ = on; }
     virtual bool GetChatEnable() const { return chatEnable_; }
+    // A developer clicked the character's debug view on or off.
+    void OnDebugRenderClick() { debugRenderClicked_ = !debugRenderClicked_; }
+    bool IsDebugRenderClicked() const { return debugRenderClicked_; }
     virtual Character* GetChatTarget() const { return nullptr; }
     virtual void UpdateSocialTargetList() {}
     virtual bool DoSuppressQuestion() const { return true; }
@@ -185,6 +188,7 @@ private:
     float alertAnimSpeed_ = 1.0f;
     bool includeInMap_ = false;
     bool chatEnable_ = true;
+    bool debugRenderClicked_ = false;
     std::vector<Speakable*> dialogStack_;
     std::vector<Speakable*> paksInPlay_;
     std::string illuminationRecord_ = "Records/Effects/EnvironmentFX/NPCEffect.dbr";

@@ -56,7 +56,8 @@ using QuestId = UniqueId;
                       F(float, alpha))                                                                            \
     X(TeleportPlayer, F(float, x) F(float, y) F(float, z) F(int32_t, regionId))                                  \
     X(CameraShake, F(float, duration) F(float, amplitude))                                                       \
-    X(ActivateTeleportMenu, F(uint32_t, objectId))
+    X(ActivateTeleportMenu, F(uint32_t, objectId))                                                               \
+    X(ScriptPoint, F(WorldCoords, coords) F(std::string, objectName) F(int32_t, index))
 
 #define GAME_EVENT_FIELD_MEMBER(type, name) type name{};
 #define GAME_EVENT_FIELD_TEXT(type, name) #type " " #name ";"

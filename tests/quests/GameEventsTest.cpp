@@ -52,6 +52,7 @@ const std::map<std::string, std::string> kDesignedEvents = {
     {"GameEvent_TeleportPlayer", "float x;float y;float z;int32_t regionId;"},
     {"GameEvent_CameraShake", "float duration;float amplitude;"},
     {"GameEvent_ActivateTeleportMenu", "uint32_t objectId;"},
+    {"GameEvent_ScriptPoint", "WorldCoords coords;std::string objectName;int32_t index;"},
 };
 
 TEST(GameEventTable, HoldsEveryDesignedEventWithItsFieldsInOrder) {

@@ -1,0 +1,7 @@
+#include "Game/controllers/ControllerRadirov.h"
+
+namespace GAME {
+
+GAME_DEFINE_CLASS(ControllerRadirov, ControllerMonster)
+
+}  // namespace GAME
