@@ -136,6 +136,32 @@ TEST_F(PeerRequests, ItemsReachTheMachinesThatHoldThem) {
     }
 }
 
+TEST_F(PeerRequests, AChatLineReachesEveryMachineOnce) {
+    OnPeer(1, [] { gGameEngine->SendChatMessage(u"P1", u"hello", 2, {}); });
+    OnPeer(0, [] { gGameEngine->SendChatMessage(u"P0", u"welcome", 2, {}); });
+    Pump();
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        std::vector<ChatMessage> lines;
+        OnPeer(host, [&] { gGameEngine->RemovePendingMessages(lines); });
+        ASSERT_EQ(lines.size(), 2u) << "the speaker's own line comes back through the server";
+    }
+}
+
+TEST_F(PeerRequests, AJoiningClientIsSentTheSpawnsOfTheServersPlayers) {
+    JoinEveryPeer();
+    for (int host = 1; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        OnPeer(host, [&] {
+            EXPECT_TRUE(log.Contains("Packet 30 from host 0 read (no entity is replicated here): Player Object Id: " +
+                                     std::to_string(players[0])));
+            size_t complete = 0;
+            for (const std::string& line : log.Texts(0)) complete += line.rfind("Packet 34 from host 0", 0) == 0;
+            EXPECT_EQ(complete, 1u);
+        });
+    }
+}
+
 TEST_F(PeerRequests, ARemoteMessageReachesItsRecipientOnly) {
     JoinEveryPeer();
     OnPeer(1, [&] { gGameEngine->DisplayMessageRemote(players[2], players[1], false, "tagTradeError02"); });
