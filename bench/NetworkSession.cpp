@@ -100,7 +100,11 @@ void BM_NetworkSessionFrame(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(session.network.GetNumFramesDelivered());
     if (session.PlayersOnLastClient() != kClients + 1) state.SkipWithError("a client does not list every player");
 }
-BENCHMARK(BM_NetworkSessionFrame)->Iterations(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetworkSessionFrame)
+    ->Iterations(1000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

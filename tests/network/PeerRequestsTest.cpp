@@ -130,9 +130,10 @@ TEST_F(PeerRequests, ItemsReachTheMachinesThatHoldThem) {
         SCOPED_TRACE("host " + std::to_string(host));
         Item* item = OnPeer(host, [&] { return Objects().GetObject<Item>(dropped.objectId); });
         ASSERT_NE(item, nullptr) << "a drop lands on every machine";
-        EXPECT_EQ(OnPeer(host, [&] { return item->GetCoords().GetRegionCoords().origin; }),
-                  OnPeer(2, [&] { return Objects().GetObject<Item>(dropped.objectId)->GetCoords().GetRegionCoords().origin; }))
-            << "and alike";
+        const Vec3 here = OnPeer(host, [&] { return item->GetCoords().GetRegionCoords().origin; });
+        const Vec3 there =
+            OnPeer(2, [&] { return Objects().GetObject<Item>(dropped.objectId)->GetCoords().GetRegionCoords().origin; });
+        EXPECT_EQ(here, there) << "and alike";
     }
 }
 
