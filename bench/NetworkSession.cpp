@@ -32,8 +32,9 @@ constexpr int kClients = 3;
 constexpr int kFrameMs = 33;
 
 struct Session {
-    LocalNetwork network;
+    // The network goes before the peers it names.
     std::vector<std::unique_ptr<EngineContext>> peers;
+    LocalNetwork network;
     uint32_t serverPlayer = 0;
 
     Session() {
