@@ -100,7 +100,8 @@ void HostSession::Start() {
     }
     playerId_ = player->GetObjectId();
     // A peer's player is named after its machine, so every list shows whose it is.
-    if (!peer_.empty()) static_cast<GAME::Player*>(player)->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
+    if (!peer_.empty())
+        static_cast<GAME::Player*>(player)->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
     if (!characterFile_.empty() && std::filesystem::exists(characterFile_)) {
         GAME::IOStreamRead stream(characterFile_.c_str(), GAME::IOStream::kState);
         if (stream.IsUsable()) {

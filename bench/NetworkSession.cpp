@@ -32,8 +32,9 @@ constexpr int kClients = 3;
 constexpr int kFrameMs = 33;
 
 struct Session {
-    LocalNetwork network;
+    // The network goes before the peers it names.
     std::vector<std::unique_ptr<EngineContext>> peers;
+    LocalNetwork network;
     uint32_t serverPlayer = 0;
 
     Session() {
@@ -100,7 +101,11 @@ void BM_NetworkSessionFrame(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(session.network.GetNumFramesDelivered());
     if (session.PlayersOnLastClient() != kClients + 1) state.SkipWithError("a client does not list every player");
 }
-BENCHMARK(BM_NetworkSessionFrame)->Iterations(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetworkSessionFrame)
+    ->Iterations(1000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

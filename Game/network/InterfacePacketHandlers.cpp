@@ -61,7 +61,8 @@ void SendSpawnsTo(int host) {
     for (uint32_t id : gGameEngine->GetPlayerManagerServer()->GetPlayers()) {
         Player* player = objects.GetObject<Player>(id);
         if (!player) continue;
-        if (std::unique_ptr<NetPacket> spawn = player->CreateSpawnNetPacket()) connections.SendToHost(spawn.get(), host);
+        if (std::unique_ptr<NetPacket> spawn = player->CreateSpawnNetPacket())
+            connections.SendToHost(spawn.get(), host);
     }
     ServerSpawnCompletePacket complete;
     connections.SendToHost(&complete, host);
@@ -125,7 +126,8 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
 
 void HandleBonusToClientPacket(NetPacket& received, int) {
     auto& packet = static_cast<BonusToClientPacket&>(received);
-    if (GameEngineInboundInterface* inbound = Inbound()) inbound->HandleBonusToClient(packet.bonus, packet.bonus.leadingWord);
+    if (GameEngineInboundInterface* inbound = Inbound())
+        inbound->HandleBonusToClient(packet.bonus, packet.bonus.leadingWord);
 }
 
 void HandleBonusToServerPacket(NetPacket& received, int sourceHost) {

@@ -130,9 +130,36 @@ TEST_F(PeerRequests, ItemsReachTheMachinesThatHoldThem) {
         SCOPED_TRACE("host " + std::to_string(host));
         Item* item = OnPeer(host, [&] { return Objects().GetObject<Item>(dropped.objectId); });
         ASSERT_NE(item, nullptr) << "a drop lands on every machine";
-        EXPECT_EQ(OnPeer(host, [&] { return item->GetCoords().GetRegionCoords().origin; }),
-                  OnPeer(2, [&] { return Objects().GetObject<Item>(dropped.objectId)->GetCoords().GetRegionCoords().origin; }))
-            << "and alike";
+        const Vec3 here = OnPeer(host, [&] { return item->GetCoords().GetRegionCoords().origin; });
+        const Vec3 there =
+            OnPeer(2, [&] { return Objects().GetObject<Item>(dropped.objectId)->GetCoords().GetRegionCoords().origin; });
+        EXPECT_EQ(here, there) << "and alike";
+    }
+}
+
+TEST_F(PeerRequests, AChatLineReachesEveryMachineOnce) {
+    OnPeer(1, [] { gGameEngine->SendChatMessage(u"P1", u"hello", 2, {}); });
+    OnPeer(0, [] { gGameEngine->SendChatMessage(u"P0", u"welcome", 2, {}); });
+    Pump();
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        std::vector<ChatMessage> lines;
+        OnPeer(host, [&] { gGameEngine->RemovePendingMessages(lines); });
+        ASSERT_EQ(lines.size(), 2u) << "the speaker's own line comes back through the server";
+    }
+}
+
+TEST_F(PeerRequests, AJoiningClientIsSentTheSpawnsOfTheServersPlayers) {
+    JoinEveryPeer();
+    for (int host = 1; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        OnPeer(host, [&] {
+            EXPECT_TRUE(log.Contains("Packet 30 from host 0 read (no entity is replicated here): Player Object Id: " +
+                                     std::to_string(players[0])));
+            size_t complete = 0;
+            for (const std::string& line : log.Texts(0)) complete += line.rfind("Packet 34 from host 0", 0) == 0;
+            EXPECT_EQ(complete, 1u);
+        });
     }
 }
 

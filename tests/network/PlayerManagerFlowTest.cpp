@@ -206,7 +206,8 @@ TEST_F(PlayerManagerFlow, BroadcastsRunFourHeartbeatListsThenTheFullList) {
     for (int step = 1; step <= 10; ++step) {
         ClearSent();
         Server().Update(1200);
-        kinds += !SentOf<AllPlayersHeartbeatPacket>().empty() ? 'h' : !SentOf<AllPlayersBasicInfoPacket>().empty() ? 'L' : '-';
+        const bool beat = !SentOf<AllPlayersHeartbeatPacket>().empty();
+        kinds += beat ? 'h' : !SentOf<AllPlayersBasicInfoPacket>().empty() ? 'L' : '-';
     }
     EXPECT_EQ(kinds, "hhhhLhhhLh") << "then three heartbeat lists and the full list, and so on";
 }
