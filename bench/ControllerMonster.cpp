@@ -72,6 +72,8 @@ struct Crowd {
             c->SetPathPosition(at);
             c->SetTeam(i % 2 && !monster ? TeamManager::DefaultPlayerTeam() : TeamManager::DefaultMonsterTeam());
             c->InitialUpdate();
+            // The first update fills life to its limit; at 0 the monsters would die in their first frame.
+            c->GetCharacterBio().Update(*c, 0);
             if (monster) monsters.push_back(objects.GetObject<ControllerMonster>(c->GetControllerId()));
         }
         for (ControllerMonster* m : monsters) m->Update(0);  // registers the states

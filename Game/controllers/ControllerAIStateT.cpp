@@ -24,6 +24,13 @@ WorldVec3 CentreOfMass(const Character& character) {
     return position;
 }
 
+// The path and barrier tests run every frame of a pursuit: their ray scans
+// share one list, so a warm frame allocates nothing. Nothing they call scans again.
+std::vector<Entity*>& RayScratch() {
+    static thread_local std::vector<Entity*> met;
+    met.clear();
+    return met;
+}
 }  // namespace
 
 void FindCharactersInSight(const Character& self, float viewDistance, std::vector<Character*>& out) {
@@ -99,7 +106,7 @@ bool IsPathClear(const Character* self, uint32_t targetId, Entity*& blocker) {
     const WorldRay ray(start, length > 0.0f ? along * (1.0f / length) : Vec3(0, 0, 1));
     const float targetDistance = along.LengthSquared();
 
-    std::vector<Entity*> met;
+    std::vector<Entity*>& met = RayScratch();
     World& world = *gEngine->GetWorld();
     world.GetAllIntersections(ray, length, met);
     for (Entity* entity : met) {
@@ -123,7 +130,7 @@ DynamicBarrier* IsBarrierBlocking(const Character* self, uint32_t targetId) {
     const Vec3 along = target->GetPathPosition() - own;
     const float length = along.Length();
     const WorldRay ray(self->GetCoords().GetPosition(), length > 0.0f ? along * (1.0f / length) : Vec3(0, 0, 1));
-    std::vector<Entity*> met;
+    std::vector<Entity*>& met = RayScratch();
     gEngine->GetWorld()->GetAllIntersections(ray, length, met);
     DynamicBarrier* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();

@@ -34,6 +34,15 @@ const Skill* EnabledSkill(uint32_t skillId) {
     const Skill* skill = skillId ? Objects().GetObject<Skill>(skillId) : nullptr;
     return skill && skill->IsSkillEnabled() ? skill : nullptr;
 }
+
+// Every monster looks round every 200 ms: one list of what the world finds
+// serves all of them, so a warm frame allocates nothing. Nothing it calls looks again.
+std::vector<Entity*>& SphereScratch() {
+    static thread_local std::vector<Entity*> found;
+    found.clear();
+    return found;
+}
+
 }  // namespace
 
 // --- Anger from sight ---
@@ -157,7 +166,10 @@ void ControllerMonster::GetCharactersInSphere(std::vector<Character*>& out, Regi
     out.clear();
     const Character* self = GetParentCharacter();
     if (!self) return;
-    GetObjectsInSphere(out, region, sphere);
+    std::vector<Entity*>& found = SphereScratch();
+    gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, true);
+    for (Entity* entity : found)
+        if (entity->GetClassInfo().IsA(Character::classInfo)) out.push_back(static_cast<Character*>(entity));
     const WorldVec3 here = self->GetPathPosition();
     const Team team = self->GetTeam();
     std::erase_if(out, [&](const Character* other) {
