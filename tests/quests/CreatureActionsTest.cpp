@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Npc.h"
+#include "Game/items/Item.h"
 #include "Game/quests/QuestLocation.h"
 #include "Game/quests/TriggerConditionGame.h"
 #include "Game/world/Proxy.h"
@@ -230,6 +231,41 @@ TEST_F(CreatureActionsTest, ItemsForNpcsAndMonstersFollowTheDifficulty) {
     EXPECT_FALSE(dispense.IsPendingFire());
     EXPECT_EQ(imp->GetObjectName(), "Records/Creatures/Imp.dbr");
     EXPECT_STREQ(dispense.GetDescription(), "Dispense Item {BA,B,[empty]} From NPC {BImp}");
+}
+
+TEST_F(CreatureActionsTest, EachListedCreatureDropsTheItemOfTheDifficulty) {
+    AddRecord("Records/Items/Tooth.dbr", "Class = QuestItem\n");
+    Action_DropItemFromNpc drop(1, nullptr);
+    drop.SetNpc("Records/Creatures/Imp.dbr");
+    drop.SetItemEpic("Records/Items/Tooth.dbr");
+    Define(drop);
+    Creature("Records/Creatures/Imp.dbr");
+    drop.Fire(0, false);
+    EXPECT_TRUE(drop.IsPendingFire()) << "no item for the first difficulty";
+    gGameEngine->SetGameDifficulty(GameDifficulty_Epic);
+    drop.Fire(0, false);
+    EXPECT_FALSE(drop.IsPendingFire());
+    auto* tooth = Objects().GetObject<Item>(drop.GetDroppedItemId());
+    ASSERT_NE(tooth, nullptr);
+    EXPECT_EQ(tooth->GetObjectName(), "Records/Items/Tooth.dbr");
+    EXPECT_TRUE(tooth->IsInWorld()) << "dropped beside the imp";
+}
+
+// After a load, an animation condition whose animation had already been
+// commanded by a fired trigger is satisfied at once.
+TEST_F(CreatureActionsTest, ForgottenAnimationConditionsAreSatisfiedBeforeTheLevelRuns) {
+    auto* play = new Action_NpcPlayAnimation(0, nullptr);
+    play->SetNpc("Records/Npcs/Bard.dbr");
+    Trigger* played = LoadTrigger({new Condition_OnLevelLoad(0, nullptr)}, {play});
+    played->Fire(false);
+    auto* waiting = new Condition_AnimationCompleted(0, nullptr);
+    waiting->SetCharacterRecord("records\\npcs\\bard.dbr");
+    auto* other = new Condition_AnimationCompleted(0, nullptr);
+    other->SetCharacterRecord("Records/Npcs/Piper.dbr");
+    Trigger* trigger = LoadTrigger({waiting, other});
+    QuestRepository::Get()->FindZombieAnimationCompleteConditions();
+    EXPECT_TRUE(trigger->GetCondition(0)->GetSatisfied());
+    EXPECT_FALSE(trigger->GetCondition(1)->GetSatisfied());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // ids of the volumes they follow.
 #include "Game/quests/TriggerConditionGame.h"
 
+#include <cstdio>
+
 #include "Engine/IOStream.h"
 #include "Game/characters/Monster.h"
 #include "Game/items/QuestItem.h"
@@ -289,6 +291,40 @@ TEST_F(ConditionsTest, MoveAndAnimationConditionsFollowTheCharacterOrItsSpawners
     done.objectName = "RECORDS\\NPCS\\BARD.DBR";
     Send(done);
     EXPECT_TRUE(trigger->IsFired());
+}
+
+// The local player's conversation fires the trigger; the message saying so
+// waits for the held actions and goes out with them.
+TEST_F(ConditionsTest, AConversationThatFiredTheTriggerIsToldOnceTheHeldActionsRun) {
+    auto* talk = new Condition_ConversationStart(0, nullptr);
+    talk->SetPersonRecord("Records/Npcs/Bard.dbr");
+    Trigger* trigger = LoadTrigger({talk});
+    QuestRepository* repository = QuestRepository::Get();
+    repository->EnableDelayedActions(true);
+    GameEvent_ConversationBegin other;
+    other.npcName = "Records/Npcs/Bard.dbr";
+    other.playerId = 0x10000005;
+    Send(other);
+    EXPECT_FALSE(trigger->GetCondition(0)->GetSatisfied()) << "another player's conversation";
+
+    GameEvent_ConversationBegin mine;
+    mine.npcName = "records\\npcs\\BARD.dbr";
+    mine.playerId = player->GetObjectId();
+    Send(mine);
+    EXPECT_TRUE(trigger->IsFired());
+    EXPECT_EQ(trigger->GetSatisfierId(), player->GetObjectId());
+    auto sent = [&] {
+        int count = 0;
+        for (const LogLine& line : log.Lines()) count += line.channel == "QuestMessages";
+        return count;
+    };
+    EXPECT_EQ(sent(), 0) << "held";
+    repository->FlushDelayedActions();
+    ASSERT_EQ(sent(), 1);
+    char words[64];
+    std::snprintf(words, sizeof words, "00000003 %08x %08x %08x", trigger->GetCondition(0)->GetId(),
+                  player->GetObjectId(), player->GetObjectId());
+    EXPECT_TRUE(log.Contains(words));
 }
 
 }  // namespace
