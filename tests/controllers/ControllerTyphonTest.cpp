@@ -200,6 +200,8 @@ TEST_F(ControllerTyphonTest, AStatueFallEndsOnlyItsOwnGodsPeriod) {
     Started(boss);
     ControllerTyphon* c = Brain(boss);
     const uint32_t own = c->GetSpecialAttackSkillId();
+    // Recorded: a boss already home would pass on from "Return" at once.
+    c->AddState("Return", new RecordingState(c));
 
     zeus->UnderAttack(boss->GetObjectId());
     ASSERT_EQ(c->GetCurrentSet(), 0u);
