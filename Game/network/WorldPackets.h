@@ -94,7 +94,9 @@ public:
 GAME_WORLD_PACKETS(GAME_DECLARE_NET_PACKET)
 
 // A quest message between machines (code 17): its words are the quest
-// system's; a receiver of 0 is every machine.
+// system's; a receiver of 0 is every machine, so a client's such message is
+// performed by the server and handed on to the other clients (party members
+// there must hear it too). Condition sets come only from the server.
 class QuestMessagePacket : public NetPacket {
 public:
     static constexpr int32_t kType = 17;
@@ -105,6 +107,7 @@ public:
     void CopyInbound(const unsigned char* data, int length) override;
     std::string GetPacketDescription(bool verbose) override;
     uint32_t GetAddressee() const override { return receiverId; }
+    bool IsForEveryHost() const override { return receiverId == 0 && !isConditionSet; }
 
     uint32_t senderId = 0;
     uint32_t receiverId = 0;

@@ -1,7 +1,6 @@
 // The quest repository's side of network play: the quest messages it sends
 // and the rules by which it takes those of other machines.
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -19,8 +18,6 @@
 namespace GAME {
 
 namespace {
-LogCategory gLogQuestMessages("QuestMessages");
-
 uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
 bool IsServerOrSingle() { return gGameEngine && gGameEngine->IsServerOrSingle(); }
 bool IsPlayerInGame(uint32_t player) {
@@ -33,18 +30,6 @@ bool InPartyWithLocal(uint32_t player) {
 }
 // The server's players are of host 0.
 bool IsServerPlayer(uint32_t player) { return player >> 28 == 0; }
-
-// Every word, for the message trace.
-void Trace(const char* what, const std::vector<uint32_t>& words, unsigned target) {
-    if (!gEngine->IsLogRead()) return;
-    std::string text;
-    char word[16];
-    for (uint32_t w : words) {
-        std::snprintf(word, sizeof word, " %08x", w);
-        text += word;
-    }
-    gEngine->LogChannel(0, gLogQuestMessages, "%s to %08x:%s", what, target, text.c_str());
-}
 
 template <class T>
 T* ConditionOfClass(TriggerCondition* condition) {
@@ -67,7 +52,6 @@ void QuestRepository::SendNetMsg(const QuestNetMsg* message, unsigned target) {
     if (message->type == QuestNetMsg::kConditionSatisfied) RegisterConditionSatisfied(message->conditionId);
     std::vector<uint32_t> words;
     message->Write(words);
-    Trace("sent message", words, target);
     if (gGameEngine) gGameEngine->SendQuestPacket(words, target, false);
 }
 
@@ -79,7 +63,6 @@ void QuestRepository::SendConditionSet(unsigned target) {
     std::vector<uint32_t> words;
     words.reserve(satisfiedElsewhere_.size());
     for (ConditionId id : satisfiedElsewhere_) words.push_back(id.ToWord());
-    Trace("sent condition set", words, target);
     if (gGameEngine) gGameEngine->SendQuestPacket(words, target, true);
 }
 

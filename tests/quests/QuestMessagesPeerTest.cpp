@@ -1,8 +1,9 @@
-// Quest messages between a server and a client: kills decided on the server
-// and shared, exclusive kills that make a quest unsolvable elsewhere, echoes,
-// and the data a late joiner asks for. The words each peer sends are read
-// from its message trace and handed to the other peer's inbound interface,
-// as the quest packet would carry them.
+// Quest messages between a server and its clients over the in-process
+// network: kills decided on the server and shared, exclusive kills that make
+// a quest unsolvable elsewhere, echoes, the data a late joiner asks for, and
+// a client's quest command reaching the server. Each peer sends through its
+// game engine's network interface; pumping the network delivers the packets,
+// and the words each peer put on the wire are read back from its sends.
 #include <cstdio>
 #include <type_traits>
 
@@ -15,6 +16,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerManagerClient.h"
+#include "Game/network/RequestPackets.h"
 #include "Game/quests/CreatureActions.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestNetMsg.h"
@@ -22,38 +24,38 @@
 #include "Game/quests/QuestStep.h"
 #include "Game/quests/TriggerConditionGame.h"
 #include "Game/world/Proxy.h"
+#include "tests/quests/QuestPacketTrace.h"
 #include "tests/support/PeerFixture.h"
+#include "tests/support/RecordingControllers.h"
 
 namespace GAME::test {
 namespace {
 
-constexpr int kServer = 0, kClient = 1;
-constexpr uint32_t kStranger = 0x20000005;  // in the game, in no party
-
-struct QuestSend {
-    bool conditionSet;
-    uint32_t target;
-    QuestWords words;
-};
+// The stranger's machine is in the game, its player in no party.
+constexpr int kServer = 0, kClient = 1, kStrangerHost = 2;
 
 class QuestMessagesPeerTest : public PeerTest {
 protected:
-    QuestMessagesPeerTest() : PeerTest(1) {}
+    QuestMessagesPeerTest() : PeerTest(2) {}
 
     void SetUp() override {
         PeerTest::SetUp();
         gEngine->GetFileSystem().Clear();
-        for (int host : {kServer, kClient}) {
+        for (int host : {kServer, kClient, kStrangerHost}) {
             players_[host] = OnPeer(host, [] {
                 Player* player = Objects().CreateObject<Player>("Player");
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
                 return player->GetObjectId();
             });
         }
-        for (int host : {kServer, kClient}) OnPeer(host, [&] { ListAll(); });
+        stranger_ = PlayerOf(kStrangerHost);
+        // What the peers tell each other on starting (the server's own player
+        // list among it) arrives first; the parties below then stand.
+        Pump();
+        for (int host : {kServer, kClient, kStrangerHost}) OnPeer(host, [&] { ListAll(); });
     }
     void TearDown() override {
-        for (int host : {kServer, kClient}) OnPeer(host, [] { QuestRepository::Destroy(); });
+        for (int host : {kServer, kClient, kStrangerHost}) OnPeer(host, [] { QuestRepository::Destroy(); });
         gEngine->GetFileSystem().Clear();
         PeerTest::TearDown();
     }
@@ -61,7 +63,7 @@ protected:
     // Server and client players in party 3, the stranger alone.
     void ListAll() {
         std::vector<PlayerNetBasicInfo> list;
-        for (auto [id, party] : {std::pair{PlayerOf(kServer), 3u}, {PlayerOf(kClient), 3u}, {kStranger, 0u}}) {
+        for (auto [id, party] : {std::pair{PlayerOf(kServer), 3u}, {PlayerOf(kClient), 3u}, {stranger_, 0u}}) {
             PlayerNetBasicInfo entry;
             entry.info.objectId = id;
             entry.info.partyId = party;
@@ -102,31 +104,19 @@ protected:
         return OnPeer(host, [&] { return QuestRepository::Get()->GetQuestAt(int(id >> 24)); });
     }
 
-    // What the peer sent since the last call, from its message trace.
+    // The quest messages the peer's own player put on the wire since the last
+    // call (the server also hands on its clients' messages: not these).
     std::vector<QuestSend> TakeSent(int host) {
-        return OnPeer(host, [] {
-            std::vector<QuestSend> sent;
-            for (const LogLine& line : gEngine->GetLogLines()) {
-                if (line.channel != "QuestMessages") continue;
-                QuestSend s{line.text.rfind("sent condition set", 0) == 0, 0, {}};
-                size_t at = line.text.find(" to ");
-                size_t colon = line.text.find(':', at);
-                s.target = uint32_t(std::stoul(line.text.substr(at + 4, colon - at - 4), nullptr, 16));
-                for (size_t p = colon + 1; p + 1 < line.text.size(); p += 9)
-                    s.words.push_back(uint32_t(std::stoul(line.text.substr(p + 1, 8), nullptr, 16)));
-                sent.push_back(s);
-            }
-            gEngine->ClearLog();
-            return sent;
+        return OnPeer(host, [&] {
+            std::vector<QuestSend> own;
+            for (const QuestSend& s : TakeQuestSends())
+                if (s.sender == PlayerOf(host)) own.push_back(s);
+            return own;
         });
     }
-    // Hands what one peer sent to the other, from the sending peer's player.
-    void Deliver(const std::vector<QuestSend>& sent, int from, int to) {
-        OnPeer(to, [&] {
-            for (const QuestSend& s : sent)
-                gGameEngine->GetInboundNetworkInterface()->HandleQuestMessagePacket(PlayerOf(from), s.conditionSet,
-                                                                                    s.words, s.target);
-        });
+    // Words sent by the peer's game engine as its own quest packet.
+    void SendFrom(int host, const QuestWords& words) {
+        OnPeer(host, [&] { gGameEngine->SendQuestPacket(words, 0, false); });
     }
     void Die(const char* name, uint32_t victim, uint32_t attacker) {
         OnPeer(kServer, [&] {
@@ -138,7 +128,8 @@ protected:
         });
     }
 
-    uint32_t players_[2] = {};
+    uint32_t players_[3] = {};
+    uint32_t stranger_ = 0;
     std::vector<std::string> paths_;
 };
 
@@ -171,11 +162,11 @@ TEST_F(QuestMessagesPeerTest, TheServerDecidesKillsSharesThemAndCountsOnlyItsPar
     EXPECT_EQ(sent[1].words, (QuestWords{0, ids[0], server})) << "then the announcement";
     EXPECT_EQ(sent[0].target, 0u);
 
-    Die("Records/Creatures/Zombie.dbr", 51, kStranger);
+    Die("Records/Creatures/Zombie.dbr", 51, stranger_);
     EXPECT_FALSE(Condition(kServer, ids[1])->GetSatisfied()) << "a stranger's kill";
     sent = TakeSent(kServer);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].words, (QuestWords{1, ids[1], kStranger, kStranger, 51, 0})) << "announced all the same";
+    EXPECT_EQ(sent[0].words, (QuestWords{1, ids[1], stranger_, stranger_, 51, 0})) << "announced all the same";
 
     Die("Records/Creatures/Imp.dbr", 52, server);
     EXPECT_TRUE(Condition(kServer, ids[2])->GetSatisfied()) << "a herd of 0 on the first kill";
@@ -200,10 +191,17 @@ TEST_F(QuestMessagesPeerTest, TheServerDecidesKillsSharesThemAndCountsOnlyItsPar
     Die("Records/Creatures/Wolf.dbr", wolves[1], server);
     EXPECT_TRUE(Condition(kServer, ids[3])->GetSatisfied()) << "the counter equals the siblings";
 
-    // The client counts its party's kill without announcing it again.
-    Deliver({{false, 0, {1, ids[0], server, server, 50, 1}}}, kServer, kClient);
+    // The client counts its party's kills as they arrive, without announcing
+    // them again; the server's own copies come back to it and change nothing.
+    TakeSent(kServer);
+    TakeSent(kClient);
+    Pump();
     EXPECT_TRUE(Condition(kClient, ids[0])->GetSatisfied());
+    EXPECT_FALSE(Condition(kClient, ids[1])->GetSatisfied()) << "the stranger's";
+    EXPECT_TRUE(Condition(kClient, ids[2])->GetSatisfied());
+    EXPECT_TRUE(Condition(kClient, ids[3])->GetSatisfied());
     EXPECT_TRUE(TakeSent(kClient).empty());
+    EXPECT_TRUE(TakeSent(kServer).empty());
 }
 
 TEST_F(QuestMessagesPeerTest, AStrangersKillMakesAnExclusiveQuestUnsolvableOnTheClient) {
@@ -211,10 +209,11 @@ TEST_F(QuestMessagesPeerTest, AStrangersKillMakesAnExclusiveQuestUnsolvableOnThe
     uint32_t exclusive =
         AddQuest("Quests/Mine.qst", {With<Condition_KillCreature>("Records/Creatures/Ghoul.dbr", 0, true)})[0];
     TakeSent(kServer);
-    Die("Records/Creatures/Ghoul.dbr", 60, kStranger);
+    Die("Records/Creatures/Ghoul.dbr", 60, stranger_);
     std::vector<QuestSend> sent = TakeSent(kServer);
     ASSERT_EQ(sent.size(), 2u);
-    Deliver(sent, kServer, kClient);
+    EXPECT_FALSE(QuestOf(kClient, exclusive)->IsUnsolvable()) << "nothing arrives before the network is pumped";
+    Pump();
     EXPECT_FALSE(QuestOf(kClient, plain)->IsUnsolvable()) << "without the flag nothing happens";
     EXPECT_FALSE(Condition(kClient, plain)->GetSatisfied());
     EXPECT_TRUE(QuestOf(kClient, exclusive)->IsUnsolvable());
@@ -222,20 +221,31 @@ TEST_F(QuestMessagesPeerTest, AStrangersKillMakesAnExclusiveQuestUnsolvableOnThe
 }
 
 TEST_F(QuestMessagesPeerTest, EchoesChangeNothingAndALateJoinerGetsTheSetThenTheSpawns) {
-    uint32_t id = AddQuest("Quests/Kills.qst", {With<Condition_KillCreature>("Records/Creatures/Ghoul.dbr")})[0];
+    std::vector<uint32_t> ids = AddQuest("Quests/Kills.qst", {With<Condition_KillCreature>("Records/Creatures/Ghoul.dbr"),
+                                                              With<Condition_KillCreature>("Records/Creatures/Bat.dbr")});
+    const uint32_t id = ids[0], id2 = ids[1];
     const uint32_t server = PlayerOf(kServer), client = PlayerOf(kClient);
     auto elsewhere = [&](int host) { return OnPeer(host, [] { return QuestRepository::Get()->GetSatisfiedElsewhere(); }); };
 
-    // Each peer's own message coming back to it.
-    Deliver({{false, 0, {0, id, server}}}, kServer, kServer);
-    Deliver({{false, 0, {0, id, client}}}, kClient, kClient);
+    // The server hears its own message through the loopback, the client its
+    // own when the server hands it on; each hears the other as its party.
+    SendFrom(kServer, {0, id, server});
+    SendFrom(kClient, {0, id, client});
+    Pump();
     EXPECT_TRUE(elsewhere(kServer).empty());
     EXPECT_TRUE(elsewhere(kClient).empty());
     // A stranger's satisfaction is news on the server.
-    OnPeer(kServer, [&] {
-        gGameEngine->GetInboundNetworkInterface()->HandleQuestMessagePacket(kStranger, false, {0, id, kStranger}, 0);
-    });
+    SendFrom(kStrangerHost, {0, id, stranger_});
+    Pump();
     EXPECT_EQ(elsewhere(kServer), std::set<ConditionId>{ConditionId::FromWord(id)});
+    EXPECT_EQ(elsewhere(kClient), std::set<ConditionId>{ConditionId::FromWord(id)}) << "handed on by the server";
+    // A condition completed on the server alone.
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", id2);
+    OnPeer(kServer, [&] { QuestRepository::Get()->CompleteCondition(hex); });
+    const std::set<ConditionId> both{ConditionId::FromWord(id), ConditionId::FromWord(id2)};
+    TakeSent(kServer);
+    TakeSent(kClient);
 
     // The server's spawner ran before the client joined.
     AddRecord("Records/Creatures/Wolf.dbr", "Class = Monster\ncharacterLife = 100\n");
@@ -252,7 +262,9 @@ TEST_F(QuestMessagesPeerTest, EchoesChangeNothingAndALateJoinerGetsTheSetThenThe
         return made;
     });
     ASSERT_EQ(wolves.size(), 2u);
-    TakeSent(kServer);  // its broadcast went out before the client was there
+    // Its broadcast went out before the client was there.
+    ASSERT_EQ(TakeSent(kServer).size(), 1u);
+    Network().ClearInboxes();
 
     // The client waits on the den with a creature of its own in the list.
     std::unique_ptr<Action_KillCreature> kill;
@@ -273,20 +285,87 @@ TEST_F(QuestMessagesPeerTest, EchoesChangeNothingAndALateJoinerGetsTheSetThenThe
     std::vector<QuestSend> request = TakeSent(kClient);
     ASSERT_EQ(request.size(), 1u);
     EXPECT_EQ(request[0].words, (QuestWords{6, 0xFFFFFFFF, client}));
-    Deliver(request, kClient, kServer);
+    EXPECT_EQ(request[0].target, 0u);
+    Pump();
     std::vector<QuestSend> answer = TakeSent(kServer);
     ASSERT_EQ(answer.size(), 2u);
     EXPECT_TRUE(answer[0].conditionSet) << "the set first";
-    EXPECT_EQ(answer[0].words, QuestWords{id});
+    EXPECT_EQ(answer[0].words, (QuestWords{id, id2}));
     EXPECT_EQ(answer[0].target, client);
     EXPECT_FALSE(answer[1].conditionSet);
     EXPECT_EQ(answer[1].words[0], 5u);
     EXPECT_EQ(answer[1].target, client);
 
-    Deliver(answer, kServer, kClient);
-    EXPECT_EQ(elsewhere(kClient), std::set<ConditionId>{ConditionId::FromWord(id)});
+    EXPECT_EQ(elsewhere(kClient), both);
     EXPECT_EQ(kill->GetCreatureIds(), wolves) << "replaced by the server's creatures, not extended";
     OnPeer(kClient, [&] { kill.reset(); });
+}
+
+// A client leaves a creature's move to the server: the command travels as a
+// packet and the server's creature is the one that moves; a re-fire on the
+// client sends nothing.
+TEST_F(QuestMessagesPeerTest, AClientsMoveReachesTheServerAsAQuestCommandAndARefireDoesNothing) {
+    const char* skel = "Records/Creatures/Skel.dbr";
+    // The server admits the client's player: quest commands come only from a host in the game.
+    OnPeer(kClient, [&] {
+        PlayerNetBasicInfo record;
+        Objects().GetObject<Player>(PlayerOf(kClient))->GetPlayerNetBasicInfo(record);
+        gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+    });
+    Pump();
+    RecordingControllerMonster* controller = nullptr;
+    const uint32_t monster = OnPeer(kServer, [&] {
+        Monster* made = Objects().CreateObject<Monster>("Monster");
+        made->SetObjectName(skel);
+        controller = Objects().CreateObject<RecordingControllerMonster>("RecordingControllerMonster");
+        controller->SetParentId(made->GetObjectId());
+        made->SetControllerId(controller->GetObjectId());
+        return made->GetObjectId();
+    });
+    std::unique_ptr<Action_TaskCreatureToLocation> call;
+    OnPeer(kClient, [&] {
+        Monster* replica = Objects().CreateObject<Monster>("Monster", monster);
+        replica->SetObjectName(skel);
+        call = std::make_unique<Action_TaskCreatureToLocation>(0x00000100, nullptr);
+        call->SetCreature(skel);
+        call->SetFight(true);
+        IOStreamWrite out(IOStream::kDefinition);
+        call->SerializeChildProperties(&out);
+        IOStreamRead in(out.GetBytes(), IOStream::kDefinition);
+        call->SerializeChildProperties(&in);
+        GameEvent_CreatureInitialUpdate seen;
+        seen.objectName = skel;
+        seen.objectId = monster;
+        Singleton<EventManager>::Get()->Send(&seen, GameEvent_CreatureInitialUpdate::kName);
+        gEngine->GetNetworkConnectionManager()->Clear();
+        call->Fire(0, false);
+    });
+    EXPECT_FALSE(call->IsPendingFire()) << "asked of the server";
+    auto commands = [&](int host) {
+        return OnPeer(host, [] {
+            size_t n = 0;
+            for (const auto& sent : gEngine->GetNetworkConnectionManager()->GetSentPackets())
+                n += sent.type == QuestCommandMovePacket::kType;
+            return n;
+        });
+    };
+    EXPECT_EQ(commands(kClient), 1u);
+    EXPECT_TRUE(OnPeer(kServer, [&] { return controller->log.Named("QuestCommandMove").empty(); }))
+        << "nothing moves before the packet arrives";
+    Pump();
+    std::vector<std::string> moved = OnPeer(kServer, [&] { return controller->log.Named("QuestCommandMove"); });
+    ASSERT_EQ(moved.size(), 1u) << "the server's creature moves";
+    ControllerCallLog expected;
+    WorldVec3 at = OnPeer(kClient, [&] { return Objects().GetObject<Player>(PlayerOf(kClient))->GetPosition(); });
+    expected.Note("QuestCommandMove", PlayerOf(kClient), at, true);
+    EXPECT_EQ(moved[0], expected.calls[0]) << "to the client's player, fighting";
+
+    OnPeer(kClient, [&] { call->Fire(0, true); });
+    EXPECT_FALSE(call->IsPendingFire());
+    EXPECT_EQ(commands(kClient), 1u) << "a re-fire on a client sends nothing";
+    Pump();
+    EXPECT_EQ(OnPeer(kServer, [&] { return controller->log.Named("QuestCommandMove").size(); }), 1u);
+    OnPeer(kClient, [&] { call.reset(); });
 }
 
 }  // namespace

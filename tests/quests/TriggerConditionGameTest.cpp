@@ -2,13 +2,14 @@
 // ids of the volumes they follow.
 #include "Game/quests/TriggerConditionGame.h"
 
-#include <cstdio>
 
 #include "Engine/IOStream.h"
 #include "Game/characters/Monster.h"
 #include "Game/items/QuestItem.h"
 #include "Game/quests/CreatureActions.h"
+#include "Game/quests/QuestNetMsg.h"
 #include "Game/quests/RewardActions.h"
+#include "tests/quests/QuestPacketTrace.h"
 #include "tests/quests/TriggerWorldSupport.h"
 
 namespace GAME::test {
@@ -294,8 +295,10 @@ TEST_F(ConditionsTest, MoveAndAnimationConditionsFollowTheCharacterOrItsSpawners
 }
 
 // The local player's conversation fires the trigger; the message saying so
-// waits for the held actions and goes out with them.
+// waits for the held actions and goes out with them. A server's messages
+// leave as packets, which shows when they go.
 TEST_F(ConditionsTest, AConversationThatFiredTheTriggerIsToldOnceTheHeldActionsRun) {
+    gGameEngine->SetAsNetworkServer();
     auto* talk = new Condition_ConversationStart(0, nullptr);
     talk->SetPersonRecord("Records/Npcs/Bard.dbr");
     Trigger* trigger = LoadTrigger({talk});
@@ -313,18 +316,14 @@ TEST_F(ConditionsTest, AConversationThatFiredTheTriggerIsToldOnceTheHeldActionsR
     Send(mine);
     EXPECT_TRUE(trigger->IsFired());
     EXPECT_EQ(trigger->GetSatisfierId(), player->GetObjectId());
-    auto sent = [&] {
-        int count = 0;
-        for (const LogLine& line : log.Lines()) count += line.channel == "QuestMessages";
-        return count;
-    };
-    EXPECT_EQ(sent(), 0) << "held";
+    EXPECT_TRUE(TakeQuestSends().empty()) << "held";
     repository->FlushDelayedActions();
-    ASSERT_EQ(sent(), 1);
-    char words[64];
-    std::snprintf(words, sizeof words, "00000003 %08x %08x %08x", trigger->GetCondition(0)->GetId(),
-                  player->GetObjectId(), player->GetObjectId());
-    EXPECT_TRUE(log.Contains(words));
+    std::vector<QuestSend> sent = TakeQuestSends();
+    ASSERT_EQ(sent.size(), 1u);
+    const uint32_t me = player->GetObjectId();
+    EXPECT_EQ(sent[0].words, (QuestWords{3, trigger->GetCondition(0)->GetId(), me, me}));
+    EXPECT_EQ(sent[0].sender, me);
+    EXPECT_EQ(sent[0].target, 0u);
 }
 
 }  // namespace
