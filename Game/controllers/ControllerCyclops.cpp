@@ -15,6 +15,7 @@
 #include "Game/characters/Team.h"
 #include "Game/controllers/ControllerCyclopsStates.h"
 #include "Game/controllers/ControllerMonsterStates.h"
+#include "Game/controllers/ControllerMonsterStatesCondition.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 

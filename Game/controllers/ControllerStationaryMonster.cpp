@@ -2,6 +2,7 @@
 
 #include "Engine/ObjectManager.h"
 #include "Game/controllers/ControllerMonsterStates.h"
+#include "Game/controllers/ControllerMonsterStatesCondition.h"
 
 namespace GAME {
 

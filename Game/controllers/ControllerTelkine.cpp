@@ -6,6 +6,7 @@
 #include "Engine/Name.h"
 #include "Game/characters/Player.h"
 #include "Game/controllers/ControllerMonsterStates.h"
+#include "Game/controllers/ControllerMonsterStatesCondition.h"
 #include "Game/skills/TargetLeadingData.h"
 
 namespace GAME {

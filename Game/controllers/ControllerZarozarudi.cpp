@@ -7,6 +7,7 @@
 #include "Engine/Name.h"
 #include "Engine/Rand.h"
 #include "Engine/World.h"
+#include "Game/controllers/ControllerMonsterStatesCondition.h"
 #include "Game/controllers/ControllerMonsterStatesEngagement.h"
 #include "Game/core/MathUtility.h"
 #include "Game/skills/Skill.h"
