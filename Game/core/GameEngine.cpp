@@ -416,6 +416,8 @@ void GameEngine::GetPlayerInfo(PlayerInfo& out) const {
 }
 
 void GameEngine::RemovePlayerFromGame(int host) {
+    // A trade with a player who left would otherwise wait for an answer until the game ends.
+    if (TradeManager* trades = GetTradeManager()) trades->HandleHostLeftGame(host);
     if (PlayerManagerServer* server = GetPlayerManagerServer()) server->RemovePlayerFromGame(host);
     if (PlayerManagerClient* client = GetPlayerManagerClient()) client->RemovePlayerFromGame(host);
 }

@@ -223,6 +223,15 @@ void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
     his_.SetGoldAmount(amount);
 }
 
+void TradeManager::HandleHostLeftGame(int host) {
+    const auto of = [host](uint32_t player) { return player != 0 && (player >> 28) == static_cast<uint32_t>(host); };
+    // His answer can no longer come, so a withdrawal ends as his cancel
+    // would end it: my offers come back and nobody is told.
+    if (of(partner_) || (inviting_ && of(invited_))) Close(false);
+    // The question stays on screen; its answer then opens nothing.
+    if (of(pendingRequest_)) requesterLeft_ = true;
+}
+
 void TradeManager::HandleFinalizeTradeOutbound() {
     if (!tradeActive_ || withdrawing_) return;
     if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(Me(), partner_, revision_);
@@ -269,7 +278,13 @@ void TradeManager::Update() {
     DialogManager& dialogs = gGameEngine->GetDialogManager();
     if (dialogs.GetNumResponsesFor(DialogManager::PartyTrade) == 0) return;
     uint32_t requester = pendingRequest_;
-    if (dialogs.GetResponseFor(DialogManager::PartyTrade).answer == 1) {
+    const bool answeredYes = dialogs.GetResponseFor(DialogManager::PartyTrade).answer == 1;
+    if (requesterLeft_) {
+        pendingRequest_ = 0;
+        requesterLeft_ = false;
+        return;
+    }
+    if (answeredYes) {
         partner_ = requester;
         HandleInitiateTradeOutbound(requester, false);
         OpenTradeWindow();
@@ -294,6 +309,7 @@ void TradeManager::CleanUp() {
     withdrawing_ = false;
     inviting_ = false;
     invited_ = 0;
+    requesterLeft_ = false;
     revision_ = 0;
     // Whatever the sacks still hold are copies nobody receives: the partner
     // keeps his own items, and mine came back to the player already.

@@ -51,6 +51,9 @@ public:
     // Names one of his offers, or one of mine he refused to take.
     void HandleRemoveItemInbound(uint32_t from, uint32_t itemId);
     void HandleSetGoldAmountInbound(uint32_t from, uint32_t amount);
+    // The players of the host left the game: whatever trade, invitation or
+    // request this side has with one of them ends as his cancel would end it.
+    void HandleHostLeftGame(int host);
 
     // Acts on the user's answer to a pending trade request.
     void Update();
@@ -89,6 +92,8 @@ private:
     uint32_t partner_ = 0;
     uint32_t pendingRequest_ = 0;
     uint32_t invited_ = 0;
+    // The pending request's sender left before the user answered.
+    bool requesterLeft_ = false;
     uint32_t revision_ = 0;
     uint32_t myConfirmedRevision_ = 0;
     uint32_t hisConfirmedRevision_ = 0;

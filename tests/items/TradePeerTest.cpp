@@ -9,6 +9,7 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/core/DialogManager.h"
+#include "Game/core/Utility.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/TradeManager.h"
@@ -68,6 +69,57 @@ protected:
     }
     void Confirm(int host) {
         At(host, [](TradeManager& t) { t.HandleFinalizeTradeOutbound(); });
+    }
+
+    // B's host goes away mid-trade (his frames are gone with him): the server
+    // and A take his players out of the game, which ends A's trade as B's
+    // cancel would. A's ring comes back once, its copy goes, no gold moves.
+    void PartnerLeaves(bool withdrawing, const char* why) {
+        AddRecord("Records/Items/PeerRing.dbr", "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [] { gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>()); });
+        Open();
+        uint32_t copy = 0;
+        OnPeer(kA, [&] {
+            ItemReplicaInfo ring;
+            ring.baseName = "Records/Items/PeerRing.dbr";
+            Item* item = Item::CreateItem(ring);
+            ASSERT_NE(item, nullptr);
+            gGameEngine->GetMainPlayer()->GetInventory().AddItemToInventory(item->GetObjectId(), false);
+            TradeManager& t = *gGameEngine->GetTradeManager();
+            ASSERT_TRUE(t.HandleAddItemOutbound(Vec2(), item->GetObjectId()));
+            copy = t.GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
+        });
+        SetGold(kA, 100);
+        SetGold(kB, 50);
+        Pump();
+        ASSERT_EQ(Trade(kB).GetHisTradeState().GetInventorySack().GetInventory().size(), 1u) << why;
+        const uint32_t moneyA = Money(kA);
+        if (withdrawing) {
+            Confirm(kA);
+            Pump();
+            At(kA, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kB]); });
+            ASSERT_TRUE(Trade(kA).IsWithdrawing()) << why;
+        }
+        Network().Disconnect(kB);
+        for (int host : {kThird, kA}) OnPeer(host, [] { gGameEngine->RemovePlayerFromGame(kB); });
+        Pump();
+        EXPECT_TRUE(Trade(kA).AbleToTrade()) << why;
+        EXPECT_FALSE(Trade(kA).IsWithdrawing()) << why;
+        EXPECT_EQ(Trade(kA).GetTradePartner(), 0u) << why;
+        EXPECT_EQ(Money(kA), moneyA) << why << ": no gold moved";
+        OnPeer(kA, [&] {
+            TradeManager& t = *gGameEngine->GetTradeManager();
+            EXPECT_TRUE(t.GetMyTradeState().GetInventorySack().GetInventory().empty()) << why;
+            EXPECT_TRUE(t.GetHisTradeState().GetInventorySack().GetInventory().empty()) << why;
+            EXPECT_EQ(Objects().GetObject(copy), nullptr) << why << ": the offered copy is destroyed";
+            size_t rings = 0;
+            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                if (const Item* item = Objects().GetObject<Item>(id);
+                    item && FileNamesEqual(item->GetObjectName(), "Records/Items/PeerRing.dbr"))
+                    ++rings;
+            EXPECT_EQ(rings, 1u) << why << ": the ring is back, once";
+        });
     }
 
     std::vector<uint32_t> players;  // by host
@@ -256,6 +308,34 @@ TEST_F(TradePeers, AStrangersCancelDoesNotEndAnInvitation) {
     Answer(kB, 1);
     Pump();
     EXPECT_TRUE(Trade(kA).GetIsTradeActive());
+}
+
+TEST_F(TradePeers, APartnerWhoLeavesMidTradeEndsItAndTheOffersComeBack) {
+    PartnerLeaves(false, "B leaves while both are still offering");
+}
+
+TEST_F(TradePeers, APartnerWhoLeavesWhileThisSideWithdrawsEndsTheWithdrawal) {
+    PartnerLeaves(true, "B leaves after A confirmed and cancelled, before B answered");
+}
+
+// What is not yet a trade ends too: an invitation to the leaver, and his
+// request the user has not answered (a yes then opens nothing).
+TEST_F(TradePeers, APlayerWhoLeavesEndsHisInvitationAndHisRequest) {
+    At(kA, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kB], true); });
+    Pump();
+    ASSERT_EQ(Trade(kB).GetPendingRequest(), players[kA]);
+    // A leaves while B is asked, and B while A is inviting him.
+    Network().Disconnect(kA);
+    OnPeer(kB, [] { gGameEngine->RemovePlayerFromGame(kA); });
+    OnPeer(kA, [] { gGameEngine->RemovePlayerFromGame(kB); });
+    EXPECT_FALSE(Trade(kA).IsInviting());
+    EXPECT_TRUE(Trade(kA).AbleToTrade());
+    Answer(kB, 1);
+    Pump();
+    EXPECT_FALSE(Trade(kB).GetIsTradeActive()) << "no trade opens with a player who left";
+    EXPECT_TRUE(Trade(kB).AbleToTrade());
+    EXPECT_EQ(OnPeer(kB, [] { return gGameEngine->GetDialogManager().GetNumResponsesFor(DialogManager::PartyTrade); }),
+              0) << "the answer was taken, so it cannot answer the next request";
 }
 
 // Seeded garbage from every side: partners, strangers, ids, positions and
