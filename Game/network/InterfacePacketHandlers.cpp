@@ -13,6 +13,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PacketHandlers.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/PlayerListPackets.h"
 #include "Game/network/PlayerManagerServer.h"
@@ -22,14 +23,6 @@
 namespace GAME {
 
 namespace {
-
-GameEngineInboundInterface* Inbound() { return gGameEngine ? gGameEngine->GetInboundNetworkInterface() : nullptr; }
-
-// The inbound interface, when the host may speak for the player (logged otherwise).
-GameEngineInboundInterface* InboundFor(uint32_t playerId, int sourceHost) {
-    if (!gGameEngine || !gGameEngine->IsPlayerOfSender(playerId, sourceHost)) return nullptr;
-    return gGameEngine->GetInboundNetworkInterface();
-}
 
 int LocalHost() { return gEngine->GetNetworkConnectionManager()->GetLocalHostID(); }
 

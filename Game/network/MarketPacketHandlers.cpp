@@ -6,13 +6,12 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PacketHandlers.h"
 #include "Game/network/RequestPackets.h"
 
 namespace GAME {
 
 namespace {
-
-GameEngineInboundInterface* Inbound() { return gGameEngine ? gGameEngine->GetInboundNetworkInterface() : nullptr; }
 
 // A request from another host must name a merchant of this world: the server
 // would otherwise keep a market for every id a peer makes up.

@@ -2,8 +2,18 @@
 
 #include "Engine/Engine.h"
 #include "Engine/NetPacket.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 
 namespace GAME {
+
+GameEngineInboundInterface* Inbound() { return gGameEngine ? gGameEngine->GetInboundNetworkInterface() : nullptr; }
+
+// IsPlayerOfSender logs a refusal.
+GameEngineInboundInterface* InboundFor(uint32_t playerId, int sourceHost) {
+    if (!gGameEngine || !gGameEngine->IsPlayerOfSender(playerId, sourceHost)) return nullptr;
+    return gGameEngine->GetInboundNetworkInterface();
+}
 
 void DropUnhandledPacket(NetPacket& packet, int sourceHost) {
     gEngine->Log(1, "Packet %d from host %d is not performed here yet: dropped", packet.GetType(), sourceHost);

@@ -3,20 +3,11 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PacketHandlers.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/RequestPackets.h"
 
 namespace GAME {
-
-namespace {
-
-// The inbound interface, when the host may speak for the player.
-GameEngineInboundInterface* InboundFor(uint32_t playerId, int sourceHost) {
-    if (!gGameEngine || !gGameEngine->IsPlayerOfSender(playerId, sourceHost)) return nullptr;
-    return gGameEngine->GetInboundNetworkInterface();
-}
-
-}  // namespace
 
 void HandleTradeInitiatePacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<TradeInitiatePacket&>(received);
