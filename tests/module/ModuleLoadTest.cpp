@@ -15,6 +15,7 @@
 #include "Engine/EngineRoots.h"
 #include "Engine/PacketRegistry.h"
 #include "Engine/Tile.h"
+#include "Engine/Trigger.h"
 
 namespace GAME::test {
 namespace {
@@ -49,35 +50,56 @@ std::vector<std::string> SortedPairs() {
     return pairs;
 }
 
-std::string FixturePath() {
+// The non-comment lines of a fixture in tests/data/Module.
+std::vector<std::string> ReadFixture(const char* name) {
     const char* root = std::getenv("GAME_TEST_DATA");
-    return std::string(root && *root ? root : GAME_TEST_DATA_DEFAULT) + "/Module/RegisteredClasses.txt";
+    std::string path = std::string(root && *root ? root : GAME_TEST_DATA_DEFAULT) + "/Module/" + name;
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    EXPECT_FALSE(lines.empty()) << "missing fixture " << path;
+    return lines;
 }
 
-// The registry exactly as the module fills it: every class it registers, with
-// its parent, and nothing else. A class that a later part adds joins the list.
-TEST(Module, RegistersExactlyItsClassesBelowTheirParents) {
-    std::vector<std::string> before = SortedPairs();
-    void* module = dlopen(GAME_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
-    std::vector<std::string> after = SortedPairs();
-    ASSERT_EQ(dlclose(module), 0);
+// "action Keyword" and "condition Keyword" in the order the factories list them.
+std::vector<std::string> Producers() {
+    std::vector<std::string> producers;
+    for (const std::string& keyword : TriggerActionFactory::Get()->GetKeywords()) producers.push_back("action " + keyword);
+    for (const std::string& keyword : TriggerConditionFactory::Get()->GetKeywords())
+        producers.push_back("condition " + keyword);
+    return producers;
+}
 
-    std::vector<std::string> registered;
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(registered));
-    EXPECT_EQ(after.size(), before.size() + registered.size()) << "the module re-registered a class";
-    if (std::getenv("GAME_WRITE_FIXTURES")) {
-        std::ofstream out(FixturePath());
-        out << "# Every class the module registers and its parent; a class added later adds its line.\n";
-        for (const std::string& pair : registered) out << pair << "\n";
+// The registry exactly as the module fills it, compared with the class tree
+// and the trigger producers written down from the design: every class below
+// its parent, every producer under its keyword, and nothing else. A second
+// load after an unload must give the same again.
+TEST(Module, RegistersExactlyItsClassesAndTriggerProducersOnEveryLoad) {
+    std::vector<std::string> expectedClasses = ReadFixture("RegisteredClasses.txt");
+    std::sort(expectedClasses.begin(), expectedClasses.end());
+    std::vector<std::string> expectedProducers = ReadFixture("TriggerProducers.txt");
+    ASSERT_EQ(expectedClasses.size(), 239u);
+    ASSERT_EQ(expectedProducers.size(), 48u + 15u);
+
+    std::vector<std::string> before = SortedPairs();
+    ASSERT_TRUE(Producers().empty()) << "producers registered before the module loaded";
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        void* module = dlopen(GAME_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        std::vector<std::string> after = SortedPairs();
+        std::vector<std::string> producers = Producers();
+        ASSERT_EQ(dlclose(module), 0);
+
+        std::vector<std::string> registered;
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(registered));
+        EXPECT_EQ(after.size(), before.size() + registered.size()) << "the module re-registered a class";
+        EXPECT_EQ(registered, expectedClasses);
+        EXPECT_EQ(producers, expectedProducers);
+        EXPECT_EQ(SortedPairs(), before) << "a class record outlived the module";
+        EXPECT_TRUE(Producers().empty()) << "a trigger producer outlived the module";
     }
-    std::ifstream in(FixturePath());
-    ASSERT_TRUE(in) << "missing fixture " << FixturePath();
-    std::vector<std::string> expected;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') expected.push_back(line);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(registered, expected);
 }
 
 TEST(Module, UnloadingRemovesItsClassRecordsGlobalsAndPackets) {
