@@ -23,6 +23,8 @@ constexpr int kHitFrame = 4;
 constexpr int kEndFrame = 8;
 // A step that has not ended in this many frames is given up.
 constexpr int kStepFrames = 600;
+// A move stops this far short of what it goes to.
+constexpr float kBeside = 1.5f;
 // Items within this distance of the player are picked up.
 constexpr float kPickupRadius = 12.0f;
 
@@ -43,9 +45,13 @@ LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : mo
     // taken, the chest opened, the gate opened, the chief killed, then a ring
     // bought from the merchant with the gold.
     script_ = {
-        {Act::Talk, "elder"},     {Act::Attack, "jackal1"}, {Act::Attack, "jackal2"},   {Act::Attack, "boar"},
-        {Act::PickUpAll, ""},     {Act::Open, "chest"},     {Act::PickUpAll, ""},       {Act::Open, "gate"},
-        {Act::Attack, "chief"},   {Act::PickUpAll, ""},     {Act::Buy, "merchant"},
+        {Act::MoveTo, "elder"},   {Act::Talk, "elder"},
+        {Act::MoveTo, "jackal1"}, {Act::Attack, "jackal1"}, {Act::MoveTo, "jackal2"}, {Act::Attack, "jackal2"},
+        {Act::MoveTo, "boar"},    {Act::Attack, "boar"},    {Act::PickUpAll, ""},
+        {Act::MoveTo, "chest"},   {Act::Open, "chest"},     {Act::PickUpAll, ""},
+        {Act::MoveTo, "gate"},    {Act::Open, "gate"},
+        {Act::MoveTo, "chief"},   {Act::Attack, "chief"},   {Act::PickUpAll, ""},
+        {Act::MoveTo, "merchant"}, {Act::Buy, "merchant"},
     };
     for (int kind = 0; kind < 3; ++kind) {
         listeners_.push_back(std::make_unique<Listener>(*this, kind));
@@ -94,6 +100,8 @@ void LevelPlay::Enter(uint32_t playerId) {
     GAME::Player* player = ThePlayer();
     GAME::Region* region = GAME::gEngine->GetWorld()->GetRegion(1);
     if (!player || !region) return;
+    // This machine's user drives it: the player controller takes it over.
+    player->SetIsControllingCharacter(true);
     GAME::WorldVec3 start(region, GAME::Vec3(kStartX, 0, kStartZ));
     GAME::gEngine->GetWorld()->AddEntity(player, GAME::WorldCoords(start));
     setPathPosition_(player, start);
@@ -199,6 +207,18 @@ void LevelPlay::Begin(const Step& step) {
         return static_cast<const GAME::Entity*>(object)->GetPosition();
     };
     switch (step.act) {
+        case Act::MoveTo: {
+            GAME::Player* player = ThePlayer();
+            if (!target || !player) return;
+            // The ground beside it, on the player's side.
+            GAME::WorldVec3 there = at(target);
+            GAME::Vec3 back = player->GetPosition() - there;
+            const float length = back.Length();
+            if (length > kBeside) there = GAME::WorldVec3(there.GetRegion(), there.GetRegionPosition() + back * (kBeside / length));
+            Say(std::string("user moves to ") + step.target);
+            Click(0, there);
+            break;
+        }
         case Act::Talk:
         case Act::Attack:
         case Act::Open:
@@ -226,6 +246,8 @@ bool LevelPlay::Done(const Step& step) {
     GAME::Player* player = ThePlayer();
     if (!player) return true;
     switch (step.act) {
+        case Act::MoveTo:
+            return stepFrames_ > 1 && StateName().rfind("MoveTo", 0) != 0;
         case Act::Talk:
             return talks_ > 0;
         case Act::Attack: {
@@ -285,7 +307,11 @@ void LevelPlay::EngineFrame() {
     const std::string state = StateName();
     // A walk ends where it was going.
     if (state.rfind("MoveTo", 0) == 0) {
-        setPathPosition_(player, pointOfInterest_(reinterpret_cast<const GAME::ControllerAI*>(controller)));
+        const GAME::WorldVec3 end = pointOfInterest_(reinterpret_cast<const GAME::ControllerAI*>(controller));
+        GAME::WorldCoords coords = player->GetCoords();
+        coords.SetPosition(end);
+        GAME::gEngine->GetWorld()->SetCoords(player, coords);
+        setPathPosition_(player, end);
         controller->EndOfPathReached();
         actionFrames_ = 0;
         return;

@@ -59,7 +59,7 @@ private:
     };
     void Heard(int kind, const GAME::GameEvent* event);
 
-    enum class Act { Talk, Attack, PickUpAll, Open, Buy };
+    enum class Act { MoveTo, Talk, Attack, PickUpAll, Open, Buy };
     struct Step {
         Act act;
         const char* target;  // the level's name of what the act is done to
