@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Engine/Engine.h"
+#include "Engine/GraphicsEngine.h"
 #include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
@@ -11,6 +12,7 @@
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
 #include "Game/items/InventorySack.h"
+#include "Game/items/Item.h"
 #include "Game/quests/GameEvents.h"
 
 namespace {
@@ -39,6 +41,14 @@ bool IsA(const GAME::Object* object, const char* className) {
 }
 
 }  // namespace
+
+void LevelPlay::InstallAnimations() {
+    if (!GAME::gEngine->GetGraphicsEngine()) GAME::gEngine->SetGraphicsEngine(std::make_unique<GAME::GraphicsEngine>());
+    GAME::GraphicsAnim::Info info;
+    info.length = kEndFrame;
+    for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
+        GAME::gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm", info);
+}
 
 LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : module_(module), prefix_(prefix) {
     // The user's play: the quest from the elder, the path cleared, its loot
@@ -75,7 +85,6 @@ bool LevelPlay::Bind() {
     find(setPathPosition_, "_ZN4GAME9Character15SetPathPositionERKNS_9WorldVec3E");
     find(marketSack_, "_ZN4GAME10GameEngine22GetMarketInventorySackEjNS_15Market_TypeEnumE");
     find(purchase_, "_ZN4GAME10GameEngine21PlayerPurchaseRequestEjj");
-    find(prefixTag_, "_ZNK4GAME4Item16GetPrefixNameTagB5cxx11Ev");
     return error_.empty();
 }
 
@@ -134,7 +143,8 @@ void LevelPlay::Click(uint32_t targetId, const GAME::WorldVec3& point) {
     GAME::ControllerPlayer* controller = TheController();
     if (!controller) return;
     unsigned int target = targetId;
-    mouse_(controller, true, false, false, false, point, target);
+    bool r = mouse_(controller, true, false, false, false, point, target);
+    if (getenv("LEVEL_DEBUG")) { GAME::Vec3 p = point.GetRegionPosition(); fprintf(stderr, "[dbg] click %u at %g %g %g region %p -> %d state %s\n", targetId, p.x, p.y, p.z, (void*)point.GetRegion(), r, StateName().c_str()); }
     actionFrames_ = 0;
 }
 
@@ -177,8 +187,8 @@ void LevelPlay::Frame(int) {
         if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
         seenItems_.push_back(id);
         ++itemsDropped_;
-        const GAME::Object* item = Objects().GetObject(id);
-        const std::string affix = prefixTag_(static_cast<const GAME::Entity*>(item));
+        const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
+        const std::string& affix = item->GetPrefixNameTag();
         Say("loot drops: " + item->GetObjectName() + (affix.empty() ? "" : " with the affix " + affix) + " (" +
             std::to_string(id) + ")");
     }
@@ -198,6 +208,7 @@ void LevelPlay::Frame(int) {
             begun_ = false;
         }
     }
+    if (getenv("LEVEL_DEBUG")) { GAME::Character* j = CharacterNamed("jackal1"); fprintf(stderr, "[dbg] step %zu frame %d state %s jackal life %g dist %g action %d\n", step_, stepFrames_, StateName().c_str(), j ? j->GetCurrentLife() : -1.0f, j ? (j->GetPosition() - ThePlayer()->GetPosition()).Length() : -1.0f, (int)ThePlayer()->GetActionState()); }
     EngineFrame();
 }
 

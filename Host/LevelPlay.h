@@ -30,6 +30,11 @@ public:
     // The bundled level, under the records root.
     static constexpr const char* kLevel = "Levels/Glade.lvl";
 
+    // The stand-in has no animation files: the animations the bundled
+    // records name are registered with the active engine's graphics (made
+    // when it has none), each kEndFrame frames long. Before the player is made.
+    static void InstallAnimations();
+
     LevelPlay(const ModuleLoader& module, const std::string& prefix);
     ~LevelPlay();
     LevelPlay(const LevelPlay&) = delete;
@@ -107,5 +112,4 @@ private:
     void (*setPathPosition_)(GAME::Character*, const GAME::WorldVec3&) = nullptr;
     GAME::InventorySack* (*marketSack_)(GAME::GameEngine*, unsigned int, int) = nullptr;
     bool (*purchase_)(GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
-    std::string (*prefixTag_)(const GAME::Entity*) = nullptr;
 };
