@@ -72,6 +72,8 @@ public:
     void AnnouncePlayer();
     // Prints the players this peer's list holds, with their names.
     void PrintPlayers() const;
+    // The local player's object id (0 before Start and after Stop).
+    uint32_t GetPlayerId() const { return playerId_; }
     // The game engine's frame, the characters in view pushed apart, then what
     // the user does in it, then what the interface shows: notifications and
     // questions (each answered yes).

@@ -17,6 +17,7 @@
 #include "Engine/Rand.h"
 #include "Engine/World.h"
 #include "Host/HostSession.h"
+#include "Host/LevelPlay.h"
 #include "Host/ModuleLoader.h"
 
 namespace GAME {
@@ -29,7 +30,7 @@ struct Options {
     std::string records = GAME_DEFAULT_RECORDS;
     std::string module;
     std::string logFile;
-    int frames = 100;
+    int frames = 1000;
     int frameMs = 33;
     bool verbose = false;
     int clients = -1;  // -1: single play
@@ -44,7 +45,7 @@ void PrintHelp() {
         "usage: game-host [options]\n"
         "Loads the game module, starts it on the records, runs frames and shuts it down.\n\n"
         "  --records DIR   records root (default: the bundled data folder)\n"
-        "  --frames N      number of frames to run (default 100)\n"
+        "  --frames N      number of frames to run (default 1000: the bundled level played to its end)\n"
         "  --frame-ms MS   length of one frame in milliseconds (default 33)\n"
         "  --log FILE      write the engine log to FILE\n"
         "  --module FILE   the game module to load (default: beside this program)\n"
@@ -281,6 +282,7 @@ int main(int argc, char** argv) {
     std::printf("game-host: module loaded from %s\n", options.module.c_str());
     std::printf("game-host: records from %s\n", options.records.c_str());
 
+    LevelPlay::InstallAnimations();
     HostSession session(module);
     session.SetCharacterFile(options.character);
     if (!session.Bind()) {
@@ -291,12 +293,18 @@ int main(int argc, char** argv) {
     session.Start();
 
     QuestCalls quests;
-    if (!quests.Bind(module)) {
-        std::fprintf(stderr, "game-host: the module does not export its quest repository\n");
+    auto play = std::make_unique<LevelPlay>(module, "game-host: ");
+    if (!quests.Bind(module) || !play->Bind()) {
+        std::fprintf(stderr, "game-host: the module does not export its quest repository or its user calls (%s)\n",
+                     play->GetError().c_str());
+        play.reset();
+        session.Stop();
         module.ShutdownObjects();
         return 1;
     }
     GAME::World& world = *engine.GetWorld();
+    // The level first: the quests wait for what it holds.
+    if (play->Load(LevelPlay::kLevel)) play->Enter(session.GetPlayerId());
     world.SetQuestFiles(QuestFiles(options.records));
     quests.load(quests.get());
     module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
@@ -305,7 +313,9 @@ int main(int argc, char** argv) {
     for (int frame = 1; frame <= options.frames; ++frame) {
         world.Update(options.frameMs);
         session.Frame(frame, options.frameMs);
+        play->Frame(frame);
     }
+    play->PrintSummary();
 
     std::printf("game-host: ran %d frames of %d ms (%.3f s of game time)\n", options.frames, options.frameMs,
                 options.frames * options.frameMs / 1000.0);
@@ -322,6 +332,7 @@ int main(int argc, char** argv) {
     }
     quests.destroy();
 
+    play.reset();
     session.Stop();
     if (!EndGame(module)) {
         module.ShutdownObjects();

@@ -1,0 +1,352 @@
+#include "Host/LevelPlay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Engine/Engine.h"
+#include "Engine/GraphicsEngine.h"
+#include "Engine/Name.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/World.h"
+#include "Game/characters/Player.h"
+#include "Game/controllers/ControllerPlayer.h"
+#include "Game/core/GameEngine.h"
+#include "Game/items/InventorySack.h"
+#include "Game/items/Item.h"
+#include "Game/quests/GameEvents.h"
+
+namespace {
+
+// The player enters the level here (region 1's axes).
+constexpr float kStartX = 18.0f, kStartZ = 18.0f;
+// The engine's part: an action reaches its hit a few frames after it starts
+// and ends a few frames later.
+constexpr int kHitFrame = 4;
+constexpr int kEndFrame = 8;
+// A step that has not ended in this many frames is given up.
+constexpr int kStepFrames = 600;
+// A move stops this far short of what it goes to.
+constexpr float kBeside = 1.5f;
+// Items within this distance of the player are picked up.
+constexpr float kPickupRadius = 12.0f;
+
+// The events the play hears, in the order of Heard's kinds.
+const char* const kEvents[] = {"GameEvent_CreatureDeath", "GameEvent_ConversationBegin", "GameEvent_QuestComplete"};
+
+GAME::ObjectManager& Objects() { return *GAME::Singleton<GAME::ObjectManager>::Get(); }
+
+bool IsA(const GAME::Object* object, const char* className) {
+    const GAME::RTTI_ClassInfo* info = GAME::Object::classInfo.FindClass(className);
+    return object && info && object->GetClassInfo().IsA(*info);
+}
+
+}  // namespace
+
+void LevelPlay::InstallAnimations() {
+    if (!GAME::gEngine->GetGraphicsEngine()) GAME::gEngine->SetGraphicsEngine(std::make_unique<GAME::GraphicsEngine>());
+    GAME::GraphicsAnim::Info info;
+    info.length = kEndFrame;
+    for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
+        GAME::gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm", info);
+}
+
+LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : module_(module), prefix_(prefix) {
+    // The user's play: the quest from the elder, the path cleared, its loot
+    // taken, the chest opened, the gate opened, the chief killed, then a ring
+    // bought from the merchant with the gold.
+    script_ = {
+        {Act::MoveTo, "elder"},   {Act::Talk, "elder"},
+        {Act::MoveTo, "jackal1"}, {Act::Attack, "jackal1"}, {Act::MoveTo, "jackal2"}, {Act::Attack, "jackal2"},
+        {Act::MoveTo, "boar"},    {Act::Attack, "boar"},    {Act::PickUpAll, ""},
+        {Act::MoveTo, "chest"},   {Act::Open, "chest"},     {Act::PickUpAll, ""},
+        {Act::MoveTo, "gate"},    {Act::Open, "gate"},
+        {Act::MoveTo, "chief"},   {Act::Attack, "chief"},   {Act::PickUpAll, ""},
+        {Act::MoveTo, "merchant"}, {Act::Buy, "merchant"},
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        listeners_.push_back(std::make_unique<Listener>(*this, kind));
+        GAME::Singleton<GAME::EventManager>::Get()->Register(kEvents[kind], listeners_.back().get());
+    }
+}
+
+LevelPlay::~LevelPlay() {
+    for (int kind = 0; kind < 3; ++kind)
+        GAME::Singleton<GAME::EventManager>::Get()->UnRegister(kEvents[kind], listeners_[kind].get());
+}
+
+bool LevelPlay::Bind() {
+    auto find = [&](auto& out, const char* symbol) {
+        out = module_.FindFunction<std::remove_pointer_t<std::remove_reference_t<decltype(out)>>>(symbol);
+        if (!out && error_.empty()) error_ = std::string("the module does not export ") + symbol;
+    };
+    find(mouse_, "_ZN4GAME16ControllerPlayer21HandleActionFromMouseEbbbbRKNS_9WorldVec3ERj");
+    find(stateName_, "_ZNK4GAME12ControllerAI21GetExecutingStateNameB5cxx11Ev");
+    find(pointOfInterest_, "_ZNK4GAME12ControllerAI25GetCurrentPointOfInterestEv");
+    find(setPathPosition_, "_ZN4GAME9Character15SetPathPositionERKNS_9WorldVec3E");
+    find(marketSack_, "_ZN4GAME10GameEngine22GetMarketInventorySackEjNS_15Market_TypeEnumE");
+    find(purchase_, "_ZN4GAME10GameEngine21PlayerPurchaseRequestEjj");
+    return error_.empty();
+}
+
+bool LevelPlay::Load(const std::string& path) {
+    if (!level_.Load(path)) {
+        Say("the level " + path + " cannot be read");
+        return false;
+    }
+    Say("level " + path + ": " + std::to_string(level_.GetPlaced().size()) + " objects placed, " +
+        std::to_string(level_.GetFile().GetNumBadLines()) + " lines skipped");
+    for (const auto& [name, id] : level_.GetPlaced()) {
+        const GAME::Object* object = Objects().GetObject(id);
+        Say("  " + name + ": " + object->GetClassInfo().GetName() + " " + std::to_string(id));
+        // The engine's physics: characters cover 4 units a second on their way.
+        if (IsA(object, "Character")) static_cast<GAME::Actor*>(Objects().GetObject(id))->SetMotion(GAME::Vec3(0, 0, 4));
+    }
+    return true;
+}
+
+void LevelPlay::Enter(uint32_t playerId) {
+    playerId_ = playerId;
+    GAME::Player* player = ThePlayer();
+    GAME::Region* region = GAME::gEngine->GetWorld()->GetRegion(1);
+    if (!player || !region) return;
+    // This machine's user drives it: the player controller takes it over.
+    player->SetIsControllingCharacter(true);
+    GAME::WorldVec3 start(region, GAME::Vec3(kStartX, 0, kStartZ));
+    GAME::gEngine->GetWorld()->AddEntity(player, GAME::WorldCoords(start));
+    setPathPosition_(player, start);
+    player->SetMotion(GAME::Vec3(0, 0, 4));
+    moneyBefore_ = player->GetCurrentMoney();
+    Say("player enters the level with " + std::to_string(moneyBefore_) + " gold");
+}
+
+void LevelPlay::Say(const std::string& line) const { std::printf("%s%s\n", prefix_.c_str(), line.c_str()); }
+
+GAME::Player* LevelPlay::ThePlayer() const { return static_cast<GAME::Player*>(Objects().GetObject(playerId_)); }
+
+GAME::ControllerPlayer* LevelPlay::TheController() const {
+    GAME::Player* player = ThePlayer();
+    GAME::Object* controller = player ? Objects().GetObject(player->GetControllerId()) : nullptr;
+    return IsA(controller, "ControllerPlayer") ? static_cast<GAME::ControllerPlayer*>(controller) : nullptr;
+}
+
+GAME::Character* LevelPlay::CharacterNamed(const char* name) const {
+    GAME::Object* object = Objects().GetObject(level_.GetObjectId(name));
+    return IsA(object, "Character") ? static_cast<GAME::Character*>(object) : nullptr;
+}
+
+std::string LevelPlay::StateName() const {
+    const GAME::ControllerPlayer* controller = TheController();
+    return controller ? stateName_(reinterpret_cast<const GAME::ControllerAI*>(controller)) : std::string("(none)");
+}
+
+void LevelPlay::Click(uint32_t targetId, const GAME::WorldVec3& point) {
+    GAME::ControllerPlayer* controller = TheController();
+    if (!controller) return;
+    unsigned int target = targetId;
+    bool r = mouse_(controller, true, false, false, false, point, target);
+    if (getenv("LEVEL_DEBUG")) { GAME::Vec3 p = point.GetRegionPosition(); fprintf(stderr, "[dbg] click %u at %g %g %g region %p -> %d state %s\n", targetId, p.x, p.y, p.z, (void*)point.GetRegion(), r, StateName().c_str()); }
+    actionFrames_ = 0;
+}
+
+std::vector<uint32_t> LevelPlay::ItemsNearby(float radius) const {
+    std::vector<std::pair<float, uint32_t>> found;
+    const GAME::Player* player = ThePlayer();
+    if (!player) return {};
+    for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
+        if (!IsA(entity, "Item") || entity->GetAttachParent()) continue;
+        const float d = (entity->GetPosition() - player->GetPosition()).Length();
+        if (d <= radius) found.emplace_back(d, entity->GetObjectId());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<uint32_t> ids;
+    for (const auto& [d, id] : found) ids.push_back(id);
+    return ids;
+}
+
+void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
+    if (kind == 0) {
+        const auto& death = *static_cast<const GAME::GameEvent_CreatureDeath*>(event);
+        if (std::find(dead_.begin(), dead_.end(), death.objectId) != dead_.end()) return;
+        dead_.push_back(death.objectId);
+        ++kills_;
+        Say("dies: " + death.objectName + " (" + std::to_string(death.objectId) + ")");
+    } else if (kind == 1) {
+        const auto& talk = *static_cast<const GAME::GameEvent_ConversationBegin*>(event);
+        if (talk.playerId != playerId_) return;
+        ++talks_;
+        Say("talks to " + talk.npcName);
+    } else {
+        questCompleted_ = true;
+        Say("quest completed");
+    }
+}
+
+void LevelPlay::Frame(int) {
+    // Items that came into the world since the last frame are the loot dropped.
+    for (uint32_t id : ItemsNearby(1000.0f)) {
+        if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
+        seenItems_.push_back(id);
+        ++itemsDropped_;
+        const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
+        const std::string& affix = item->GetPrefixNameTag();
+        Say("loot drops: " + item->GetObjectName() + (affix.empty() ? "" : " with the affix " + affix) + " (" +
+            std::to_string(id) + ")");
+    }
+    if (!IsDone()) {
+        const Step& step = script_[step_];
+        if (!begun_) {
+            begun_ = true;
+            stepFrames_ = 0;
+            Begin(step);
+        } else if (Done(step)) {
+            ++step_;
+            begun_ = false;
+        } else if (++stepFrames_ > kStepFrames) {
+            Say(std::string("user gives up on ") + (step.target[0] ? step.target : "the step") + " in state " +
+                StateName());
+            ++step_;
+            begun_ = false;
+        }
+    }
+    if (getenv("LEVEL_DEBUG")) { GAME::Character* j = CharacterNamed("jackal1"); fprintf(stderr, "[dbg] step %zu frame %d state %s jackal life %g dist %g action %d\n", step_, stepFrames_, StateName().c_str(), j ? j->GetCurrentLife() : -1.0f, j ? (j->GetPosition() - ThePlayer()->GetPosition()).Length() : -1.0f, (int)ThePlayer()->GetActionState()); }
+    EngineFrame();
+}
+
+void LevelPlay::Begin(const Step& step) {
+    GAME::Object* target = Objects().GetObject(level_.GetObjectId(step.target));
+    auto at = [&](const GAME::Object* object) {
+        return static_cast<const GAME::Entity*>(object)->GetPosition();
+    };
+    switch (step.act) {
+        case Act::MoveTo: {
+            GAME::Player* player = ThePlayer();
+            if (!target || !player) return;
+            // The ground beside it, on the player's side.
+            GAME::WorldVec3 there = at(target);
+            GAME::Vec3 back = player->GetPosition() - there;
+            const float length = back.Length();
+            if (length > kBeside) there = GAME::WorldVec3(there.GetRegion(), there.GetRegionPosition() + back * (kBeside / length));
+            Say(std::string("user moves to ") + step.target);
+            Click(0, there);
+            break;
+        }
+        case Act::Talk:
+        case Act::Attack:
+        case Act::Open:
+            if (!target) {
+                Say(std::string("user finds no ") + step.target);
+                return;
+            }
+            Say(std::string("user ") + (step.act == Act::Talk ? "talks to " : step.act == Act::Attack ? "attacks " : "opens ") +
+                step.target);
+            Click(target->GetObjectId(), at(target));
+            break;
+        case Act::PickUpAll:
+            pickupTarget_ = 0;
+            break;
+        case Act::Buy: {
+            if (!target) return;
+            Say(std::string("user buys from the ") + step.target);
+            Click(target->GetObjectId(), at(target));
+            break;
+        }
+    }
+}
+
+bool LevelPlay::Done(const Step& step) {
+    GAME::Player* player = ThePlayer();
+    if (!player) return true;
+    switch (step.act) {
+        case Act::MoveTo:
+            return stepFrames_ > 1 && StateName().rfind("MoveTo", 0) != 0;
+        case Act::Talk:
+            return talks_ > 0;
+        case Act::Attack: {
+            GAME::Character* foe = CharacterNamed(step.target);
+            if (!foe || !foe->IsAlive()) return true;
+            // Click again whenever the player stands idle: the foe still lives.
+            if (StateName() == "Idle" || StateName() == "LongIdle") Click(foe->GetObjectId(), foe->GetPosition());
+            return false;
+        }
+        case Act::Open: {
+            const GAME::Object* target = Objects().GetObject(level_.GetObjectId(step.target));
+            return !target || stepFrames_ >= kEndFrame * 2;
+        }
+        case Act::PickUpAll: {
+            if (pickupTarget_ && (!Objects().GetObject(pickupTarget_) ||
+                                  static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->GetAttachParent() ||
+                                  !static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->IsInWorld())) {
+                ++itemsPickedUp_;
+                Say("picks up " + std::to_string(pickupTarget_));
+                pickupTarget_ = 0;
+            }
+            if (pickupTarget_) return false;
+            std::vector<uint32_t> near = ItemsNearby(kPickupRadius);
+            if (near.empty()) return true;
+            pickupTarget_ = near.front();
+            const GAME::Entity* item = static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_));
+            Say("user picks up " + item->GetObjectName() + " (" + std::to_string(pickupTarget_) + ")");
+            Click(pickupTarget_, item->GetPosition());
+            return false;
+        }
+        case Act::Buy: {
+            if (purchases_ > 0) return true;
+            if (stepFrames_ < kEndFrame) return false;  // the market window opens
+            const uint32_t merchant = level_.GetObjectId(step.target);
+            for (int type = 1; type <= 4; ++type) {
+                GAME::InventorySack* sack = marketSack_(module_.GetGameEngine(), merchant, type);
+                if (!sack || sack->GetInventory().empty()) continue;
+                const uint32_t item = sack->GetInventory().begin()->first;
+                const uint32_t money = player->GetCurrentMoney();
+                if (purchase_(module_.GetGameEngine(), merchant, item) && player->GetCurrentMoney() < money) {
+                    ++purchases_;
+                    Say("buys " + Objects().GetObject(item)->GetObjectName() + " for " +
+                        std::to_string(money - player->GetCurrentMoney()) + " gold");
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+void LevelPlay::EngineFrame() {
+    GAME::Player* player = ThePlayer();
+    GAME::ControllerPlayer* controller = TheController();
+    if (!player || !controller) return;
+    const std::string state = StateName();
+    // A walk ends where it was going.
+    if (state.rfind("MoveTo", 0) == 0) {
+        const GAME::WorldVec3 end = pointOfInterest_(reinterpret_cast<const GAME::ControllerAI*>(controller));
+        GAME::WorldCoords coords = player->GetCoords();
+        coords.SetPosition(end);
+        GAME::gEngine->GetWorld()->SetCoords(player, coords);
+        setPathPosition_(player, end);
+        controller->EndOfPathReached();
+        actionFrames_ = 0;
+        return;
+    }
+    // The action in hand reaches its events.
+    ++actionFrames_;
+    if (actionFrames_ == kHitFrame) {
+        player->AnimationCallback(0, GAME::Name("Hit"));
+        player->AnimationCallback(0, GAME::Name("Pickup"));
+    } else if (actionFrames_ >= kEndFrame) {
+        player->AnimationCallback(0, GAME::Name("End"));
+        actionFrames_ = 0;
+    }
+    // Bodies finish their death animations.
+    for (uint32_t id : dead_) {
+        GAME::Object* body = Objects().GetObject(id);
+        if (IsA(body, "Character")) static_cast<GAME::Character*>(body)->AnimationCallback(0, GAME::Name("End"));
+    }
+}
+
+void LevelPlay::PrintSummary() const {
+    Say("play: " + std::to_string(talks_) + " conversations, " + std::to_string(kills_) + " monsters killed, " +
+        std::to_string(itemsDropped_) + " items dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
+        std::to_string(purchases_) + " purchases");
+    Say(std::string("quest ") + (questCompleted_ ? "completed" : "not completed"));
+    Say(IsDone() ? "the level is played to its end" : "the level is not played to its end");
+}

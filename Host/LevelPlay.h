@@ -1,0 +1,115 @@
+#pragma once
+// The user's play of the bundled level: the level file loaded into the
+// world, the player set down at its start, then a short script of user
+// actions (talk, attack, pick up, open, buy), each made through the module's
+// own calls as the interface would make it. The stand-in engine has no
+// animation clock and no root motion, so the host plays that part of the
+// engine too: a walk ends where it was going, and the action in hand reaches
+// its events ("Hit", "Pickup", "End") a few frames after it started.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/EventManager.h"
+#include "Engine/LevelLoader.h"
+#include "Host/ModuleLoader.h"
+
+namespace GAME {
+class Character;
+class ControllerAI;
+class ControllerPlayer;
+class Entity;
+class InventorySack;
+class Player;
+class WorldVec3;
+}  // namespace GAME
+
+class LevelPlay {
+public:
+    // The bundled level, under the records root.
+    static constexpr const char* kLevel = "Levels/Glade.lvl";
+
+    // The stand-in has no animation files: the animations the bundled
+    // records name are registered with the active engine's graphics (made
+    // when it has none), each kEndFrame frames long. Before the player is made.
+    static void InstallAnimations();
+
+    LevelPlay(const ModuleLoader& module, const std::string& prefix);
+    ~LevelPlay();
+    LevelPlay(const LevelPlay&) = delete;
+    LevelPlay& operator=(const LevelPlay&) = delete;
+
+    // Finds the module calls; false with the missing one in GetError().
+    bool Bind();
+    const std::string& GetError() const { return error_; }
+    // Loads the level into the active engine's world; false when it cannot be read.
+    bool Load(const std::string& path);
+    // The player enters the level at its start.
+    void Enter(uint32_t playerId);
+    // The user's next action once the last is done, then the engine's part.
+    void Frame(int frame);
+    // Whether the script has run to its end.
+    bool IsDone() const { return step_ >= script_.size(); }
+    // What the play achieved, one line each.
+    void PrintSummary() const;
+
+private:
+    // Hears one game event for the play (the events carry no name of their own).
+    struct Listener : GAME::EventHandlerInterface {
+        Listener(LevelPlay& play, int kind) : play(play), kind(kind) {}
+        void HandleEvent(const GAME::GameEvent* event) override { play.Heard(kind, event); }
+        LevelPlay& play;
+        int kind;
+    };
+    void Heard(int kind, const GAME::GameEvent* event);
+
+    enum class Act { MoveTo, Talk, Attack, PickUpAll, Open, Buy };
+    struct Step {
+        Act act;
+        const char* target;  // the level's name of what the act is done to
+    };
+
+    void Begin(const Step& step);
+    bool Done(const Step& step);
+    void EngineFrame();
+    void Click(uint32_t targetId, const GAME::WorldVec3& point);
+    // Every item lying in the world within reach of the player, nearest first.
+    std::vector<uint32_t> ItemsNearby(float radius) const;
+    GAME::Player* ThePlayer() const;
+    GAME::ControllerPlayer* TheController() const;
+    GAME::Character* CharacterNamed(const char* name) const;
+    std::string StateName() const;
+    void Say(const std::string& line) const;
+
+    const ModuleLoader& module_;
+    std::string prefix_;
+    std::string error_;
+    GAME::LevelLoader level_;
+    std::vector<Step> script_;
+    size_t step_ = 0;
+    bool begun_ = false;
+    int stepFrames_ = 0;
+    int actionFrames_ = 0;
+    uint32_t playerId_ = 0;
+    uint32_t pickupTarget_ = 0;
+    uint32_t moneyBefore_ = 0;
+
+    // What happened, for the summary and the steps' ends.
+    int talks_ = 0;
+    int kills_ = 0;
+    int itemsDropped_ = 0;
+    int itemsPickedUp_ = 0;
+    int purchases_ = 0;
+    bool questCompleted_ = false;
+    std::vector<uint32_t> seenItems_;
+    std::vector<uint32_t> dead_;
+    std::vector<std::unique_ptr<Listener>> listeners_;
+
+    bool (*mouse_)(GAME::ControllerPlayer*, bool, bool, bool, bool, const GAME::WorldVec3&, unsigned int&) = nullptr;
+    std::string (*stateName_)(const GAME::ControllerAI*) = nullptr;
+    GAME::WorldVec3 (*pointOfInterest_)(const GAME::ControllerAI*) = nullptr;
+    void (*setPathPosition_)(GAME::Character*, const GAME::WorldVec3&) = nullptr;
+    GAME::InventorySack* (*marketSack_)(GAME::GameEngine*, unsigned int, int) = nullptr;
+    bool (*purchase_)(GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
+};
