@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     std::printf("game-host: module loaded from %s\n", options.module.c_str());
     std::printf("game-host: records from %s\n", options.records.c_str());
 
-    LevelPlay::InstallAnimations();
+    LevelPlay::InstallGraphics();
     HostSession session(module);
     session.SetCharacterFile(options.character);
     if (!session.Bind()) {
