@@ -81,6 +81,9 @@ bool HostSession::Bind() {
     Find(addResponse_, "_ZN4GAME13DialogManager11AddResponseERKNS0_13YesNoResponseE");
     Find(streamPlayer_, "_ZN4GAME6Player16StreamPropertiesEPNS_8IOStreamE");
     Find(basicInfo_, "_ZNK4GAME6Player21GetPlayerNetBasicInfoERNS_18PlayerNetBasicInfoE");
+    Find(inviteToTrade_, "_ZN4GAME12TradeManager27HandleInitiateTradeOutboundEjb");
+    Find(offerGold_, "_ZN4GAME12TradeManager27HandleSetGoldAmountOutboundEj");
+    Find(confirmTrade_, "_ZN4GAME12TradeManager27HandleFinalizeTradeOutboundEv");
     return error_.empty();
 }
 
@@ -148,6 +151,32 @@ void HostSession::PrintPlayers() const {
     for (const GAME::PlayerNetBasicInfo& entry : list)
         text += (text.empty() ? "" : ", ") + Utf8(entry.name) + " (" + std::to_string(entry.info.objectId) + ")";
     std::printf("%s%zu players: %s\n", prefix_.c_str(), list.size(), text.c_str());
+}
+
+uint32_t HostSession::FindPlayer(const std::u16string& name) const {
+    for (const GAME::PlayerNetBasicInfo& entry : players_(&Game())->GetPlayerInfoCache())
+        if (entry.name == name) return entry.info.objectId;
+    return 0;
+}
+
+uint32_t HostSession::GetMoney() const {
+    auto* player = static_cast<GAME::Player*>(GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_));
+    return player ? player->GetCurrentMoney() : 0;
+}
+
+void HostSession::InviteToTrade(uint32_t partnerId) {
+    std::printf("%suser invites player %u to trade\n", prefix_.c_str(), partnerId);
+    inviteToTrade_(Game().GetTradeManager(), partnerId, true);
+}
+
+void HostSession::OfferGold(uint32_t amount) {
+    std::printf("%suser offers %u gold\n", prefix_.c_str(), amount);
+    offerGold_(Game().GetTradeManager(), amount);
+}
+
+void HostSession::ConfirmTrade() {
+    std::printf("%suser confirms the trade\n", prefix_.c_str());
+    confirmTrade_(Game().GetTradeManager());
 }
 
 void HostSession::Frame(int frame, int frameMs) {

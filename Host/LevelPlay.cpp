@@ -146,7 +146,7 @@ void LevelPlay::Click(uint32_t targetId, const GAME::WorldVec3& point) {
     GAME::ControllerPlayer* controller = TheController();
     if (!controller) return;
     unsigned int target = targetId;
-    bool r = mouse_(controller, true, false, false, false, point, target);
+    mouse_(controller, true, false, false, false, point, target);
     actionFrames_ = 0;
 }
 
