@@ -105,14 +105,15 @@ void HostSession::Start() {
     // A peer's player is named after its machine, so every list shows whose it is.
     if (!peer_.empty())
         static_cast<GAME::Player*>(player)->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
-    if (!characterFile_.empty() && std::filesystem::exists(characterFile_)) {
-        GAME::IOStreamRead stream(characterFile_.c_str(), GAME::IOStream::kState);
+    const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
+    if (!read.empty() && std::filesystem::exists(read)) {
+        GAME::IOStreamRead stream(read.c_str(), GAME::IOStream::kState);
         if (stream.IsUsable()) {
             streamPlayer_(player, &stream);
-            std::printf("%scharacter read from %s\n", prefix_.c_str(), characterFile_.c_str());
+            std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
         } else {
             std::printf("%sthe character file %s is not readable; a new character plays\n", prefix_.c_str(),
-                        characterFile_.c_str());
+                        read.c_str());
         }
     }
     setMainPlayer_(players_(&Game()), playerId_);

@@ -62,6 +62,9 @@ public:
     // The character file the player is read from at Start (when it exists)
     // and written to at Stop; empty for none.
     void SetCharacterFile(const std::string& path) { characterFile_ = path; }
+    // Without a character file: the saved character the player starts as
+    // (read at Start when it exists, never written).
+    void SetStartCharacterFile(const std::string& path) { startCharacterFile_ = path; }
     // Hands the interface over and makes the local player from its record.
     void Start();
     // Saves the character file, then destroys the local player: the module's
@@ -101,6 +104,7 @@ private:
     std::string error_;
     uint32_t playerId_ = 0;
     std::string characterFile_;
+    std::string startCharacterFile_;
     GAME::InterpenetrationManager interpenetration_;
 
     void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;

@@ -29,6 +29,8 @@ class LevelPlay {
 public:
     // The bundled level, under the records root.
     static constexpr const char* kLevel = "Levels/Glade.lvl";
+    // The saved hero who plays it unless the user names a character file.
+    static constexpr const char* kCharacter = "Characters/Hero.chr";
 
     // The stand-in has no animation or texture files: the animations and item
     // pictures the bundled records name are registered with the active

@@ -335,6 +335,7 @@ int main(int argc, char** argv) {
     LevelPlay::InstallGraphics();
     HostSession session(module);
     session.SetCharacterFile(options.character);
+    session.SetStartCharacterFile(options.records + "/" + LevelPlay::kCharacter);
     if (!session.Bind()) {
         std::fprintf(stderr, "game-host: %s\n", session.GetError().c_str());
         module.ShutdownObjects();

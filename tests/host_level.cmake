@@ -1,14 +1,15 @@
-# Runs the host alone on the bundled level for its default frames: the level
-# file loads whole, and the user's script plays it to its end through the
-# module's calls: the elder is talked to, the monsters die, their loot (rings
-# with an affix, gold) drops and is picked up, the chief's death completes the
-# quest and a purchase from the merchant goes through. Nothing leaks (the ci
-# build runs it sanitised).
+# Runs the host alone on the bundled level for its default frames: the saved
+# hero of the records is read, the level file loads whole, and the user's
+# script plays it to its end through the module's calls: the elder is talked
+# to, the monsters die, their loot (rings with an affix, gold) drops and is
+# picked up, the chief's death completes the quest and a purchase from the
+# merchant goes through. Nothing leaks (the ci build runs it sanitised).
 execute_process(COMMAND "${HOST}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
 endif()
 foreach(line
+    "character read from [^\n]*/Characters/Hero.chr"
     "level Levels/Glade.lvl: 9 objects placed, 0 lines skipped"
     "1 quest files listed"
     "talks to Records/Level/Creatures/Elder.dbr"
