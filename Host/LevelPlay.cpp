@@ -49,13 +49,14 @@ void LevelPlay::InstallGraphics() {
     info.length = kEndFrame;
     for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die", "Turn"})
         graphics.RegisterAnimation(std::string("Level/Anims/") + name + ".anm", info);
-    for (const char* name : {"Ring", "HealthPotion"}) graphics.SetTextureSize(std::string("Level/") + name + ".tex", 32, 32);
+    for (const char* name : {"Ring", "HealthPotion"})
+        graphics.SetTextureSize(std::string("Level/") + name + ".tex", 32, 32);
 }
 
 LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : module_(module), prefix_(prefix) {
     // The user's play: the quest from the elder, the path cleared, its loot
-    // taken, the chest opened, the gate opened, the chief killed, then a ring
-    // bought from the merchant with the gold.
+    // taken, the chest opened, the gate opened, the chief killed and his loot
+    // taken, then the first good the player can afford bought from the merchant.
     script_ = {
         {Act::MoveTo, "elder"},   {Act::Talk, "elder"},
         {Act::MoveTo, "jackal1"}, {Act::Attack, "jackal1"}, {Act::MoveTo, "jackal2"}, {Act::Attack, "jackal2"},
@@ -102,7 +103,8 @@ bool LevelPlay::Load(const std::string& path) {
         const GAME::Object* object = Objects().GetObject(id);
         Say("  " + name + ": " + object->GetClassInfo().GetName() + " " + std::to_string(id));
         // The engine's physics: characters cover 4 units a second on their way.
-        if (IsA(object, "Character")) static_cast<GAME::Actor*>(Objects().GetObject(id))->SetMotion(GAME::Vec3(0, 0, 4));
+        if (IsA(object, "Character"))
+            static_cast<GAME::Actor*>(Objects().GetObject(id))->SetMotion(GAME::Vec3(0, 0, 4));
     }
     return true;
 }
@@ -228,7 +230,8 @@ void LevelPlay::Begin(const Step& step) {
             GAME::WorldVec3 there = at(target);
             GAME::Vec3 back = player->GetPosition() - there;
             const float length = back.Length();
-            if (length > kBeside) there = GAME::WorldVec3(there.GetRegion(), there.GetRegionPosition() + back * (kBeside / length));
+            if (length > kBeside)
+                there = GAME::WorldVec3(there.GetRegion(), there.GetRegionPosition() + back * (kBeside / length));
             Say(std::string("user moves to ") + step.target);
             Click(0, there);
             break;
@@ -240,7 +243,8 @@ void LevelPlay::Begin(const Step& step) {
                 Say(std::string("user finds no ") + step.target);
                 return;
             }
-            Say(std::string("user ") + (step.act == Act::Talk ? "talks to " : step.act == Act::Attack ? "attacks " : "opens ") +
+            Say(std::string("user ") +
+                (step.act == Act::Talk ? "talks to " : step.act == Act::Attack ? "attacks " : "opens ") +
                 step.target);
             Click(target->GetObjectId(), at(target));
             break;
@@ -288,7 +292,8 @@ bool LevelPlay::Done(const Step& step) {
                 Say("picks up " + std::to_string(pickupTarget_));
                 pickupTarget_ = 0;
             }
-            if (pickupTarget_ && (StateName() == "Idle" || StateName() == "LongIdle") && ++idleFrames_ > kEndFrame * 4) {
+            const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
+            if (pickupTarget_ && idle && ++idleFrames_ > kEndFrame * 4) {
                 Say("cannot pick up " + std::to_string(pickupTarget_));
                 refused_.push_back(pickupTarget_);
                 pickupTarget_ = 0;

@@ -195,7 +195,8 @@ constexpr uint32_t kTradeGoldAmount = 50;
 
 // The trade's step of this frame for the peer; prints its outcome once seen.
 // Each side's gold is read on its own machine, before the invitation and once the trade is over.
-void TradeFrame(int frame, size_t host, std::vector<Peer>& peers, uint32_t (&moneyBefore)[2], uint32_t (&moneyAfter)[2]) {
+void TradeFrame(int frame, size_t host, std::vector<Peer>& peers, uint32_t (&moneyBefore)[2],
+                uint32_t (&moneyAfter)[2]) {
     if (peers.size() < 3 || (host != 1 && host != 2)) return;
     HostSession& session = *peers[host].session;
     if (frame == kTradeInvite) moneyBefore[host - 1] = session.GetMoney();
