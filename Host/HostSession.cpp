@@ -81,6 +81,9 @@ bool HostSession::Bind() {
     Find(addResponse_, "_ZN4GAME13DialogManager11AddResponseERKNS0_13YesNoResponseE");
     Find(streamPlayer_, "_ZN4GAME6Player16StreamPropertiesEPNS_8IOStreamE");
     Find(basicInfo_, "_ZNK4GAME6Player21GetPlayerNetBasicInfoERNS_18PlayerNetBasicInfoE");
+    Find(inviteToTrade_, "_ZN4GAME12TradeManager27HandleInitiateTradeOutboundEjb");
+    Find(offerGold_, "_ZN4GAME12TradeManager27HandleSetGoldAmountOutboundEj");
+    Find(confirmTrade_, "_ZN4GAME12TradeManager27HandleFinalizeTradeOutboundEv");
     return error_.empty();
 }
 
@@ -102,14 +105,15 @@ void HostSession::Start() {
     // A peer's player is named after its machine, so every list shows whose it is.
     if (!peer_.empty())
         static_cast<GAME::Player*>(player)->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
-    if (!characterFile_.empty() && std::filesystem::exists(characterFile_)) {
-        GAME::IOStreamRead stream(characterFile_.c_str(), GAME::IOStream::kState);
+    const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
+    if (!read.empty() && std::filesystem::exists(read)) {
+        GAME::IOStreamRead stream(read.c_str(), GAME::IOStream::kState);
         if (stream.IsUsable()) {
             streamPlayer_(player, &stream);
-            std::printf("%scharacter read from %s\n", prefix_.c_str(), characterFile_.c_str());
+            std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
         } else {
             std::printf("%sthe character file %s is not readable; a new character plays\n", prefix_.c_str(),
-                        characterFile_.c_str());
+                        read.c_str());
         }
     }
     setMainPlayer_(players_(&Game()), playerId_);
@@ -148,6 +152,32 @@ void HostSession::PrintPlayers() const {
     for (const GAME::PlayerNetBasicInfo& entry : list)
         text += (text.empty() ? "" : ", ") + Utf8(entry.name) + " (" + std::to_string(entry.info.objectId) + ")";
     std::printf("%s%zu players: %s\n", prefix_.c_str(), list.size(), text.c_str());
+}
+
+uint32_t HostSession::FindPlayer(const std::u16string& name) const {
+    for (const GAME::PlayerNetBasicInfo& entry : players_(&Game())->GetPlayerInfoCache())
+        if (entry.name == name) return entry.info.objectId;
+    return 0;
+}
+
+uint32_t HostSession::GetMoney() const {
+    auto* player = static_cast<GAME::Player*>(GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_));
+    return player ? player->GetCurrentMoney() : 0;
+}
+
+void HostSession::InviteToTrade(uint32_t partnerId) {
+    std::printf("%suser invites player %u to trade\n", prefix_.c_str(), partnerId);
+    inviteToTrade_(Game().GetTradeManager(), partnerId, true);
+}
+
+void HostSession::OfferGold(uint32_t amount) {
+    std::printf("%suser offers %u gold\n", prefix_.c_str(), amount);
+    offerGold_(Game().GetTradeManager(), amount);
+}
+
+void HostSession::ConfirmTrade() {
+    std::printf("%suser confirms the trade\n", prefix_.c_str());
+    confirmTrade_(Game().GetTradeManager());
 }
 
 void HostSession::Frame(int frame, int frameMs) {

@@ -62,6 +62,9 @@ public:
     // The character file the player is read from at Start (when it exists)
     // and written to at Stop; empty for none.
     void SetCharacterFile(const std::string& path) { characterFile_ = path; }
+    // Without a character file: the saved character the player starts as
+    // (read at Start when it exists, never written).
+    void SetStartCharacterFile(const std::string& path) { startCharacterFile_ = path; }
     // Hands the interface over and makes the local player from its record.
     void Start();
     // Saves the character file, then destroys the local player: the module's
@@ -74,6 +77,14 @@ public:
     void PrintPlayers() const;
     // The local player's object id (0 before Start and after Stop).
     uint32_t GetPlayerId() const { return playerId_; }
+    // The object id of the player this peer lists under the name; 0 for none.
+    uint32_t FindPlayer(const std::u16string& name) const;
+    // The local player's gold.
+    uint32_t GetMoney() const;
+    // The user's trade with another player: the invitation, gold offered, the confirmation.
+    void InviteToTrade(uint32_t partnerId);
+    void OfferGold(uint32_t amount);
+    void ConfirmTrade();
     // The game engine's frame, the characters in view pushed apart, then what
     // the user does in it, then what the interface shows: notifications and
     // questions (each answered yes).
@@ -93,6 +104,7 @@ private:
     std::string error_;
     uint32_t playerId_ = 0;
     std::string characterFile_;
+    std::string startCharacterFile_;
     GAME::InterpenetrationManager interpenetration_;
 
     void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;
@@ -109,4 +121,7 @@ private:
     void (*addResponse_)(GAME::DialogManager*, const GAME::DialogManager::YesNoResponse&) = nullptr;
     void (*streamPlayer_)(GAME::Object*, GAME::IOStream*) = nullptr;
     void (*basicInfo_)(const GAME::Player*, GAME::PlayerNetBasicInfo&) = nullptr;
+    void (*inviteToTrade_)(GAME::TradeManager*, unsigned int, bool) = nullptr;
+    void (*offerGold_)(GAME::TradeManager*, unsigned int) = nullptr;
+    void (*confirmTrade_)(GAME::TradeManager*) = nullptr;
 };

@@ -42,18 +42,21 @@ bool IsA(const GAME::Object* object, const char* className) {
 
 }  // namespace
 
-void LevelPlay::InstallAnimations() {
+void LevelPlay::InstallGraphics() {
     if (!GAME::gEngine->GetGraphicsEngine()) GAME::gEngine->SetGraphicsEngine(std::make_unique<GAME::GraphicsEngine>());
+    GAME::GraphicsEngine& graphics = *GAME::gEngine->GetGraphicsEngine();
     GAME::GraphicsAnim::Info info;
     info.length = kEndFrame;
-    for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
-        GAME::gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm", info);
+    for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die", "Turn"})
+        graphics.RegisterAnimation(std::string("Level/Anims/") + name + ".anm", info);
+    for (const char* name : {"Ring", "HealthPotion"})
+        graphics.SetTextureSize(std::string("Level/") + name + ".tex", 32, 32);
 }
 
 LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : module_(module), prefix_(prefix) {
     // The user's play: the quest from the elder, the path cleared, its loot
-    // taken, the chest opened, the gate opened, the chief killed, then a ring
-    // bought from the merchant with the gold.
+    // taken, the chest opened, the gate opened, the chief killed and his loot
+    // taken, then the first good the player can afford bought from the merchant.
     script_ = {
         {Act::MoveTo, "elder"},   {Act::Talk, "elder"},
         {Act::MoveTo, "jackal1"}, {Act::Attack, "jackal1"}, {Act::MoveTo, "jackal2"}, {Act::Attack, "jackal2"},
@@ -85,6 +88,7 @@ bool LevelPlay::Bind() {
     find(setPathPosition_, "_ZN4GAME9Character15SetPathPositionERKNS_9WorldVec3E");
     find(marketSack_, "_ZN4GAME10GameEngine22GetMarketInventorySackEjNS_15Market_TypeEnumE");
     find(purchase_, "_ZN4GAME10GameEngine21PlayerPurchaseRequestEjj");
+    find(affordable_, "_ZNK4GAME10GameEngine25GetMarketIsItemAffordableEjj");
     return error_.empty();
 }
 
@@ -99,7 +103,8 @@ bool LevelPlay::Load(const std::string& path) {
         const GAME::Object* object = Objects().GetObject(id);
         Say("  " + name + ": " + object->GetClassInfo().GetName() + " " + std::to_string(id));
         // The engine's physics: characters cover 4 units a second on their way.
-        if (IsA(object, "Character")) static_cast<GAME::Actor*>(Objects().GetObject(id))->SetMotion(GAME::Vec3(0, 0, 4));
+        if (IsA(object, "Character"))
+            static_cast<GAME::Actor*>(Objects().GetObject(id))->SetMotion(GAME::Vec3(0, 0, 4));
     }
     return true;
 }
@@ -143,8 +148,7 @@ void LevelPlay::Click(uint32_t targetId, const GAME::WorldVec3& point) {
     GAME::ControllerPlayer* controller = TheController();
     if (!controller) return;
     unsigned int target = targetId;
-    bool r = mouse_(controller, true, false, false, false, point, target);
-    if (getenv("LEVEL_DEBUG")) { GAME::Vec3 p = point.GetRegionPosition(); fprintf(stderr, "[dbg] click %u at %g %g %g region %p -> %d state %s\n", targetId, p.x, p.y, p.z, (void*)point.GetRegion(), r, StateName().c_str()); }
+    mouse_(controller, true, false, false, false, point, target);
     actionFrames_ = 0;
 }
 
@@ -181,7 +185,7 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
     }
 }
 
-void LevelPlay::Frame(int) {
+void LevelPlay::Frame(int frame) {
     // Items that came into the world since the last frame are the loot dropped.
     for (uint32_t id : ItemsNearby(1000.0f)) {
         if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
@@ -201,14 +205,15 @@ void LevelPlay::Frame(int) {
         } else if (Done(step)) {
             ++step_;
             begun_ = false;
+            if (IsDone()) endFrame_ = frame;
         } else if (++stepFrames_ > kStepFrames) {
             Say(std::string("user gives up on ") + (step.target[0] ? step.target : "the step") + " in state " +
                 StateName());
             ++step_;
             begun_ = false;
+            if (IsDone()) endFrame_ = frame;
         }
     }
-    if (getenv("LEVEL_DEBUG")) { GAME::Character* j = CharacterNamed("jackal1"); fprintf(stderr, "[dbg] step %zu frame %d state %s jackal life %g dist %g action %d\n", step_, stepFrames_, StateName().c_str(), j ? j->GetCurrentLife() : -1.0f, j ? (j->GetPosition() - ThePlayer()->GetPosition()).Length() : -1.0f, (int)ThePlayer()->GetActionState()); }
     EngineFrame();
 }
 
@@ -225,7 +230,8 @@ void LevelPlay::Begin(const Step& step) {
             GAME::WorldVec3 there = at(target);
             GAME::Vec3 back = player->GetPosition() - there;
             const float length = back.Length();
-            if (length > kBeside) there = GAME::WorldVec3(there.GetRegion(), there.GetRegionPosition() + back * (kBeside / length));
+            if (length > kBeside)
+                there = GAME::WorldVec3(there.GetRegion(), there.GetRegionPosition() + back * (kBeside / length));
             Say(std::string("user moves to ") + step.target);
             Click(0, there);
             break;
@@ -237,7 +243,8 @@ void LevelPlay::Begin(const Step& step) {
                 Say(std::string("user finds no ") + step.target);
                 return;
             }
-            Say(std::string("user ") + (step.act == Act::Talk ? "talks to " : step.act == Act::Attack ? "attacks " : "opens ") +
+            Say(std::string("user ") +
+                (step.act == Act::Talk ? "talks to " : step.act == Act::Attack ? "attacks " : "opens ") +
                 step.target);
             Click(target->GetObjectId(), at(target));
             break;
@@ -269,8 +276,13 @@ bool LevelPlay::Done(const Step& step) {
             return false;
         }
         case Act::Open: {
-            const GAME::Object* target = Objects().GetObject(level_.GetObjectId(step.target));
-            return !target || stepFrames_ >= kEndFrame * 2;
+            GAME::Object* target = Objects().GetObject(level_.GetObjectId(step.target));
+            if (!target) return true;
+            // The engine's part: its opening animation marks where its loot comes, then ends.
+            auto* opened = static_cast<GAME::Entity*>(target);
+            if (stepFrames_ == kHitFrame) opened->AnimationCallback(0, GAME::Name("lootGen"));
+            if (stepFrames_ == kEndFrame) opened->AnimationCallback(0, GAME::Name("End"));
+            return stepFrames_ >= kEndFrame * 2;
         }
         case Act::PickUpAll: {
             if (pickupTarget_ && (!Objects().GetObject(pickupTarget_) ||
@@ -280,10 +292,24 @@ bool LevelPlay::Done(const Step& step) {
                 Say("picks up " + std::to_string(pickupTarget_));
                 pickupTarget_ = 0;
             }
+            const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
+            if (pickupTarget_ && idle && ++idleFrames_ > kEndFrame * 4) {
+                Say("cannot pick up " + std::to_string(pickupTarget_));
+                refused_.push_back(pickupTarget_);
+                pickupTarget_ = 0;
+            }
             if (pickupTarget_) return false;
+            // The next item once the last pick-up has run to its end.
+            if (StateName() != "Idle" && StateName() != "LongIdle") return false;
             std::vector<uint32_t> near = ItemsNearby(kPickupRadius);
+            near.erase(std::remove_if(near.begin(), near.end(),
+                                      [&](uint32_t id) {
+                                          return std::find(refused_.begin(), refused_.end(), id) != refused_.end();
+                                      }),
+                       near.end());
             if (near.empty()) return true;
             pickupTarget_ = near.front();
+            idleFrames_ = 0;
             const GAME::Entity* item = static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_));
             Say("user picks up " + item->GetObjectName() + " (" + std::to_string(pickupTarget_) + ")");
             Click(pickupTarget_, item->GetPosition());
@@ -291,21 +317,26 @@ bool LevelPlay::Done(const Step& step) {
         }
         case Act::Buy: {
             if (purchases_ > 0) return true;
-            if (stepFrames_ < kEndFrame) return false;  // the market window opens
+            if (stepFrames_ != kEndFrame) return false;  // the market window opens; one look at its goods
+            // The first of the merchant's goods the player can afford.
             const uint32_t merchant = level_.GetObjectId(step.target);
             for (int type = 1; type <= 4; ++type) {
                 GAME::InventorySack* sack = marketSack_(module_.GetGameEngine(), merchant, type);
-                if (!sack || sack->GetInventory().empty()) continue;
-                const uint32_t item = sack->GetInventory().begin()->first;
-                const uint32_t money = player->GetCurrentMoney();
-                if (purchase_(module_.GetGameEngine(), merchant, item) && player->GetCurrentMoney() < money) {
-                    ++purchases_;
-                    Say("buys " + Objects().GetObject(item)->GetObjectName() + " for " +
-                        std::to_string(money - player->GetCurrentMoney()) + " gold");
-                    return true;
+                if (!sack) continue;
+                for (const auto& [item, rect] : sack->GetInventory()) {
+                    if (!affordable_(module_.GetGameEngine(), merchant, item)) continue;
+                    const uint32_t money = player->GetCurrentMoney();
+                    if (purchase_(module_.GetGameEngine(), merchant, item) && player->GetCurrentMoney() < money) {
+                        ++purchases_;
+                        Say("buys " + Objects().GetObject(item)->GetObjectName() + " for " +
+                            std::to_string(money - player->GetCurrentMoney()) + " gold, " +
+                            std::to_string(player->GetCurrentMoney()) + " left");
+                        return true;
+                    }
                 }
             }
-            return false;
+            Say("finds nothing to buy with " + std::to_string(player->GetCurrentMoney()) + " gold");
+            return true;
         }
     }
     return true;
@@ -348,5 +379,6 @@ void LevelPlay::PrintSummary() const {
         std::to_string(itemsDropped_) + " items dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
         std::to_string(purchases_) + " purchases");
     Say(std::string("quest ") + (questCompleted_ ? "completed" : "not completed"));
-    Say(IsDone() ? "the level is played to its end" : "the level is not played to its end");
+    Say(IsDone() ? "the level is played to its end in frame " + std::to_string(endFrame_)
+                 : std::string("the level is not played to its end"));
 }

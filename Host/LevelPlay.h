@@ -29,11 +29,14 @@ class LevelPlay {
 public:
     // The bundled level, under the records root.
     static constexpr const char* kLevel = "Levels/Glade.lvl";
+    // The saved hero who plays it unless the user names a character file.
+    static constexpr const char* kCharacter = "Characters/Hero.chr";
 
-    // The stand-in has no animation files: the animations the bundled
-    // records name are registered with the active engine's graphics (made
-    // when it has none), each kEndFrame frames long. Before the player is made.
-    static void InstallAnimations();
+    // The stand-in has no animation or texture files: the animations and item
+    // pictures the bundled records name are registered with the active
+    // engine's graphics (made when it has none), each animation 8 frames long,
+    // each picture 32 pixels square. Before the player is made.
+    static void InstallGraphics();
 
     LevelPlay(const ModuleLoader& module, const std::string& prefix);
     ~LevelPlay();
@@ -90,9 +93,12 @@ private:
     size_t step_ = 0;
     bool begun_ = false;
     int stepFrames_ = 0;
+    int endFrame_ = 0;
     int actionFrames_ = 0;
+    int idleFrames_ = 0;  // of a pick-up that did not start
     uint32_t playerId_ = 0;
     uint32_t pickupTarget_ = 0;
+    std::vector<uint32_t> refused_;  // items a pick-up did not take
     uint32_t moneyBefore_ = 0;
 
     // What happened, for the summary and the steps' ends.
@@ -112,4 +118,5 @@ private:
     void (*setPathPosition_)(GAME::Character*, const GAME::WorldVec3&) = nullptr;
     GAME::InventorySack* (*marketSack_)(GAME::GameEngine*, unsigned int, int) = nullptr;
     bool (*purchase_)(GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
+    bool (*affordable_)(const GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
 };

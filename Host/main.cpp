@@ -156,6 +156,20 @@ struct QuestCalls {
     }
 };
 
+// The active machine lists the records' quest files, loads them and runs the
+// game engine's pre-run (the quests hear what the level already holds).
+bool LoadQuests(const Options& options, const ModuleLoader& module) {
+    QuestCalls quests;
+    if (!quests.Bind(module)) {
+        std::fprintf(stderr, "game-host: the module does not export its quest repository\n");
+        return false;
+    }
+    GAME::gEngine->GetWorld()->SetQuestFiles(QuestFiles(options.records));
+    quests.load(quests.get());
+    module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
+    return true;
+}
+
 // The game ends and its world is unloaded before the module stops.
 bool EndGame(const ModuleLoader& module) {
     if (!module.CallGameEngine("_ZN4GAME10GameEngine15ExitPlayingModeEv") ||
@@ -166,11 +180,39 @@ bool EndGame(const ModuleLoader& module) {
     return true;
 }
 
-// One machine of a networked run: its context and its host session.
+// One machine of a networked run: its context, its host session and its level.
 struct Peer {
     std::unique_ptr<GAME::EngineContext> context;
     std::unique_ptr<HostSession> session;
+    std::unique_ptr<LevelPlay> play;
 };
+
+// The trade of the networked run: in these frames the first client's user
+// invites the second's player, offers gold, and both confirm (the second's
+// interface answers the invitation yes).
+constexpr int kTradeInvite = 20, kTradeGold = 30, kTradeConfirm = 40, kTradeSeen = 50;
+constexpr uint32_t kTradeGoldAmount = 50;
+
+// The trade's step of this frame for the peer; prints its outcome once seen.
+// Each side's gold is read on its own machine, before the invitation and once the trade is over.
+void TradeFrame(int frame, size_t host, std::vector<Peer>& peers, uint32_t (&moneyBefore)[2],
+                uint32_t (&moneyAfter)[2]) {
+    if (peers.size() < 3 || (host != 1 && host != 2)) return;
+    HostSession& session = *peers[host].session;
+    if (frame == kTradeInvite) moneyBefore[host - 1] = session.GetMoney();
+    if (frame == kTradeInvite && host == 1) session.InviteToTrade(session.FindPlayer(u"Hero h2"));
+    if (frame == kTradeGold && host == 1) session.OfferGold(kTradeGoldAmount);
+    if (frame == kTradeConfirm || frame == kTradeConfirm + 1) {
+        if (static_cast<size_t>(frame - kTradeConfirm + 1) == host) session.ConfirmTrade();
+    }
+    if (frame == kTradeSeen) moneyAfter[host - 1] = session.GetMoney();
+    if (frame == kTradeSeen && host == 2) {
+        const uint32_t given = moneyBefore[0] - moneyAfter[0];
+        const uint32_t taken = moneyAfter[1] - moneyBefore[1];
+        std::printf("game-host: trade %s: h1 gave %u gold, h2 received %u gold\n",
+                    given == kTradeGoldAmount && taken == kTradeGoldAmount ? "done" : "not done", given, taken);
+    }
+}
 
 // A server and its clients in this process. Each peer starts the module in
 // its own context and takes its role; each frame every peer runs in host
@@ -199,14 +241,18 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             code = 1;
         }
         network.Join(*peer.context, host);
-        // Every machine loads the same level: one region.
-        GAME::gEngine->GetWorld()->AddRegion(1, GAME::IntVec3(0, 0, 0))->SetSize(GAME::IntVec3(64, 8, 64));
+        LevelPlay::InstallGraphics();
         peer.session = std::make_unique<HostSession>(module, name);
-        if (code == 0 && !peer.session->Bind()) {
-            std::fprintf(stderr, "game-host: %s\n", peer.session->GetError().c_str());
+        peer.play = std::make_unique<LevelPlay>(module, "game-host [" + name + "]: ");
+        if (code == 0 && (!peer.session->Bind() || !peer.play->Bind())) {
+            std::fprintf(stderr, "game-host: %s%s\n", peer.session->GetError().c_str(), peer.play->GetError().c_str());
             code = 1;
         }
         if (code == 0) peer.session->Start();
+        // Every machine loads the same level and quests; the server's user plays it.
+        if (code == 0 && !peer.play->Load(LevelPlay::kLevel)) code = 1;
+        if (code == 0 && server) peer.play->Enter(peer.session->GetPlayerId());
+        if (code == 0 && !LoadQuests(options, module)) code = 1;
         // Each client's player joins the server's game.
         if (code == 0 && !server) peer.session->AnnouncePlayer();
     }
@@ -214,12 +260,15 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
 
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
+    uint32_t moneyBefore[2] = {0, 0}, moneyAfter[2] = {0, 0};
     for (int frame = 1; frame <= options.frames && code == 0; ++frame) {
         for (size_t host = 0; host < peers.size(); ++host) {
             Peer& peer = peers[host];
             GAME::EngineContext::Scope scope(*peer.context);
             GAME::gEngine->GetWorld()->Update(options.frameMs);
             peer.session->Frame(frame, options.frameMs);
+            if (host == 0) peer.play->Frame(frame);
+            TradeFrame(frame, host, peers, moneyBefore, moneyAfter);
             // Each client's user asks to teleport somewhere in the level.
             if (frame == 4 && host > 0 && teleport) {
                 int x = GAME::rand() % 64, z = GAME::rand() % 64;
@@ -239,10 +288,12 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);
         if (code == 0 && peer.session) peer.session->PrintPlayers();
+        if (code == 0 && peer.play && &peer == &peers.front()) peer.play->PrintSummary();
     }
 
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);
+        peer.play.reset();
         if (peer.session) peer.session->Stop();
         if (module.GetGameEngine() && !EndGame(module)) code = 1;
         module.ShutdownObjects();
@@ -282,9 +333,10 @@ int main(int argc, char** argv) {
     std::printf("game-host: module loaded from %s\n", options.module.c_str());
     std::printf("game-host: records from %s\n", options.records.c_str());
 
-    LevelPlay::InstallAnimations();
+    LevelPlay::InstallGraphics();
     HostSession session(module);
     session.SetCharacterFile(options.character);
+    session.SetStartCharacterFile(options.records + "/" + LevelPlay::kCharacter);
     if (!session.Bind()) {
         std::fprintf(stderr, "game-host: %s\n", session.GetError().c_str());
         module.ShutdownObjects();

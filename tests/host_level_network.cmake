@@ -1,0 +1,29 @@
+# Runs the bundled level as a server and three clients in one process: every
+# machine loads the level and the quests, the server's user plays the script
+# to its end (its quest completes, the loot drops and is picked up, the
+# merchant purchase goes through) and two clients' users trade gold through
+# the server. Nothing leaks (the ci build runs it sanitised).
+execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
+endif()
+string(REGEX MATCHALL "\\[h[0-3]\\]: level Levels/Glade.lvl: 9 objects placed, 0 lines skipped" levels "${out}")
+list(LENGTH levels loaded)
+if(NOT loaded EQUAL 4)
+  message(FATAL_ERROR "${loaded} of 4 machines loaded the level:\n${out}")
+endif()
+foreach(line
+    "\\[h0\\]: loot drops: Records/Level/Items/Ring.dbr with the affix tag"
+    "\\[h0\\]: picks up [0-9]+"
+    "\\[h0\\]: quest completed"
+    "\\[h0\\]: buys Records/Level/Items/[A-Za-z]+.dbr for [0-9]+ gold"
+    "\\[h0\\]: the level is played to its end in frame"
+    "trade done: h1 gave 50 gold, h2 received 50 gold"
+    "digest [0-9a-f]+"
+    "shut down cleanly")
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "the host did not print \"${line}\":\n${out}")
+  endif()
+endforeach()
+message(STATUS "the bundled level played by a server and three clients, with a trade")
