@@ -11,9 +11,19 @@ GAME_DEFINE_CLASS(SoundPak, Object)
 
 void SoundPak::Load(const LoadTable& table) { table.GetStringArray("soundFiles", sounds_); }
 
-void SoundPak::Play(bool flag) { plays_.push_back(flag); }
+void SoundPak::Play(bool flag) {
+    if (SoundManager::Get()->AreFlatSoundsMuted()) {
+        SoundManager::Get()->CountMutedPlay();
+        return;
+    }
+    plays_.push_back(flag);
+}
 
 void SoundPak::Play(const WorldVec3& position, bool loop, bool is3D) {
+    if (SoundManager::Get()->AreWorldSoundsMuted()) {
+        SoundManager::Get()->CountMutedPlay();
+        return;
+    }
     plays_.push_back(is3D);
     positions_.push_back(position);
     positioned_.push_back({position, loop, is3D});
@@ -36,6 +46,10 @@ void SoundManager::Unload(SoundDescriptor& descriptor) {
 
 void SoundManager::Play2D(SoundDescriptor& descriptor, bool flag) {
     if (descriptor.file.empty()) return;
+    if (flatMuted_) {
+        ++mutedPlays_;
+        return;
+    }
     descriptor.handle = ++nextHandle_;
     descriptor.playing = true;
     playing_.push_back(descriptor.handle);

@@ -186,6 +186,19 @@ public:
     void SetVolume(SoundDescriptor& descriptor, float volume) { descriptor.volume = volume; }
     int GetNumLoads() const { return loads_; }
 
+    // ---- quiet spells ----
+    // Two switches a caller raises around work nobody should hear (a reward
+    // handed over silently) and lowers after it: while the first is up no
+    // sound starts in the world (positioned pak plays), while the second is
+    // up no sound starts without a place (other pak plays, single 2-D plays).
+    // What is dropped is counted.
+    void SetWorldSoundsMuted(bool on) { worldMuted_ = on; }
+    bool AreWorldSoundsMuted() const { return worldMuted_; }
+    void SetFlatSoundsMuted(bool on) { flatMuted_ = on; }
+    bool AreFlatSoundsMuted() const { return flatMuted_; }
+    int GetNumMutedPlays() const { return mutedPlays_; }
+    void CountMutedPlay() { ++mutedPlays_; }
+
     // ---- single sounds played by hand (spoken lines) ----
     // Forgets the loaded sound, stopping it.
     void Unload(SoundDescriptor& descriptor);
@@ -221,6 +234,9 @@ public:
 
 private:
     WorldVec3 ears_;
+    bool worldMuted_ = false;
+    bool flatMuted_ = false;
+    int mutedPlays_ = 0;
     int loads_ = 0;
     int unloads_ = 0;
     uint32_t nextHandle_ = 0;

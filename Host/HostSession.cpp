@@ -69,6 +69,8 @@ bool HostSession::Find(Signature*& out, const char* symbol) {
 bool HostSession::Bind() {
     Find(setUI_, "_ZN4GAME10GameEngine5SetUIEPNS_15GameUIInterfaceE");
     Find(update_, "_ZN4GAME10GameEngine6UpdateEi");
+    Find(conversations_, "_ZN4GAME25AmbientConversationDriver3GetEv");
+    Find(updateConversations_, "_ZN4GAME25AmbientConversationDriver6UpdateEi");
     Find(fixup_, "_ZN4GAME23InterpenetrationManager24FixupCharacterCollisionsERKNS_10GameCameraE");
     Find(numNotifications_, "_ZN4GAME10GameEngine19GetNumNotificationsEv");
     Find(takeNotification_, "_ZN4GAME10GameEngine19TakeTopNotificationEv");
@@ -182,6 +184,8 @@ void HostSession::ConfirmTrade() {
 
 void HostSession::Frame(int frame, int frameMs) {
     update_(&Game(), frameMs);
+    // The host drives the ambient conversations: started, said and ended here.
+    updateConversations_(conversations_(), frameMs);
     fixup_(&interpenetration_, Game().GetCamera());
     // The user's requests in the first frames.
     switch (frame) {

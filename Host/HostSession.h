@@ -39,6 +39,7 @@ private:
 };
 
 namespace GAME {
+class AmbientConversationDriver;
 class IOStream;
 class Object;
 class Player;
@@ -109,6 +110,8 @@ private:
 
     void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;
     void (*update_)(GAME::GameEngine*, int) = nullptr;
+    GAME::AmbientConversationDriver* (*conversations_)() = nullptr;
+    void (*updateConversations_)(GAME::AmbientConversationDriver*, int) = nullptr;
     void (*fixup_)(GAME::InterpenetrationManager*, const GAME::GameCamera&) = nullptr;
     int (*numNotifications_)(GAME::GameEngine*) = nullptr;
     GAME::UINotification (*takeNotification_)(GAME::GameEngine*) = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The controllers of a herd: the animals, and the herder that tends them.
-// Their states have names and hooks but no movement yet, so a herd stands still.
+// Their states have names and hooks but no movement, so a herd stands still.
 #include <string>
 
 #include "Game/controllers/ControllerAI.h"
@@ -16,7 +16,7 @@ public:
 protected:
     // "FollowHerd".
     void RegisterStates() override;
-    // "Wiggle", which nothing queues yet.
+    // "Wiggle", which nothing in the module queues.
     void RegisterTemporaryStates() override;
     void InitializeStates() override;
 };

@@ -195,8 +195,8 @@ void Action_SpawnEntityAtLocation::OnGenericEntityInitialUpdate(const GameEvent_
 }
 
 void Action_SpawnEntityAtLocation::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) {
-    // The spawner's own id does not travel; a message without one changes nothing.
-    if (message.objectId != 0) locationId_ = message.objectId;
+    // The sender's id does not travel: a receiver takes its own object of the name.
+    if (uint32_t id = message.objectId != 0 ? message.objectId : FindWorldObjectNamed(location_)) locationId_ = id;
     if (isPendingFire_) TryFire();
 }
 

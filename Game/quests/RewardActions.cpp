@@ -8,6 +8,7 @@
 #include "Engine/LocalizationManager.h"
 #include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Sound.h"
 #include "Game/characters/Player.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
@@ -56,6 +57,33 @@ std::u16string AmountText(int amount, const char* tag) {
     if (out.size() > 512) out.resize(512);
     return out;
 }
+
+// Raises both of the sound manager's quiet switches while it stands (when
+// asked to) and puts back what they were at End or when it goes.
+class QuietSounds {
+public:
+    explicit QuietSounds(bool on) : sounds_(on ? SoundManager::Get() : nullptr) {
+        if (!sounds_) return;
+        world_ = sounds_->AreWorldSoundsMuted();
+        flat_ = sounds_->AreFlatSoundsMuted();
+        sounds_->SetWorldSoundsMuted(true);
+        sounds_->SetFlatSoundsMuted(true);
+    }
+    ~QuietSounds() { End(); }
+    QuietSounds(const QuietSounds&) = delete;
+    QuietSounds& operator=(const QuietSounds&) = delete;
+    void End() {
+        if (!sounds_) return;
+        sounds_->SetWorldSoundsMuted(world_);
+        sounds_->SetFlatSoundsMuted(flat_);
+        sounds_ = nullptr;
+    }
+
+private:
+    SoundManager* sounds_;
+    bool world_ = false;
+    bool flat_ = false;
+};
 
 std::string Columns(const int32_t (&values)[3]) {
     return std::to_string(values[0]) + "," + std::to_string(values[1]) + "," + std::to_string(values[2]);
@@ -201,6 +229,9 @@ void Action_GiveItem::Give(unsigned playerId) {
             Objects().DestroyObjectEx(loot, "Project/Game/Action_GiveItem", 0);
         }
     }
+    // A reward without a region is given silently: nothing the making and the
+    // hand-over would play (the pick-up sound) is heard.
+    QuietSounds quiet(region_ == 0);
     replica.objectId = Objects().CreateObjectID();
     replica.seed = uint32_t(random.IGenerate(0, 10000));
     itemId_ = replica.objectId;
@@ -213,6 +244,7 @@ void Action_GiveItem::Give(unsigned playerId) {
     }
     gGameEngine->CreateItemForCharacter(playerId != 0 ? playerId : LocalPlayerId(), player->GetCoords(), replica,
                                         nullptr);
+    quiet.End();
     AnnounceReward(QuestHandleOf(*this), region_, locationTag_, titleTag_);
 }
 

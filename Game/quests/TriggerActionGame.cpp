@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Engine/Engine.h"
 #include "Engine/IOStream.h"
+#include "Engine/ObjectManager.h"
 #include "Engine/Singleton.h"
+#include "Engine/World.h"
 #include "Game/core/Utility.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/quests/QuestNetMsg.h"
+#include "Game/world/Proxy.h"
 
 namespace GAME {
 
@@ -85,10 +89,18 @@ void TargetedAction::OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpda
 
 void TargetedAction::OnGenericEntityInitialUpdate(const GameEvent_GenericEntityInitialUpdate& event) {
     if (!FileNamesEqual(event.objectName, targetName_)) return;
-    // Seam: a spawner hands over the creatures it spawned once spawners keep
-    // them; until then the named object itself is the target.
-    if (std::find(targetIds_.begin(), targetIds_.end(), event.objectId) == targetIds_.end())
-        targetIds_.push_back(event.objectId);
+    auto add = [this](uint32_t id) {
+        if (std::find(targetIds_.begin(), targetIds_.end(), id) == targetIds_.end()) targetIds_.push_back(id);
+    };
+    // A spawner stands for the creatures it made; any other named object
+    // (a location) is itself the target.
+    if (Proxy* proxy = Singleton<ObjectManager>::Get()->GetObject<Proxy>(event.objectId)) {
+        std::vector<uint32_t> spawned;
+        proxy->GetPrimaryObjects(spawned);
+        for (uint32_t id : spawned) add(id);
+    } else {
+        add(event.objectId);
+    }
     if (isPendingFire_) TryFire();
 }
 
@@ -96,6 +108,15 @@ void TargetedAction::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpa
     // The server's ids replace what this machine gathered itself.
     targetIds_ = message.primaries;
     if (isPendingFire_) TryFire();
+}
+
+uint32_t FindWorldObjectNamed(const std::string& name) {
+    if (name.empty() || !gEngine->GetWorld()) return 0;
+    std::vector<Entity*> entities;
+    gEngine->GetWorld()->GetEntities(entities);
+    for (const Entity* entity : entities)
+        if (entity && FileNamesEqual(entity->GetObjectName(), name)) return entity->GetObjectId();
+    return 0;
 }
 
 void AppendHighlight(std::string& out, const std::string& value) { out += "{B" + value + "}"; }

@@ -166,6 +166,11 @@ protected:
     bool isPendingFire_ = false;
 };
 
+// The id of the first object in the active machine's world whose object name
+// is that file name; 0 when none. A spawn message names its spawner without
+// its id (the id is the sender's), so a receiver finds its own copy this way.
+uint32_t FindWorldObjectNamed(const std::string& name);
+
 // Description markup: a highlighted value ("{B" … "}"), a highlighted token
 // name ("{R" … "}"), a name reduced to its file stem or "[empty]".
 void AppendHighlight(std::string& out, const std::string& value);

@@ -232,8 +232,8 @@ void Action_DisableProxy::OnGenericEntityInitialUpdate(const GameEvent_GenericEn
 }
 
 void Action_DisableProxy::OnGenericEntityInitialUpdate_Net(const QuestNetMsg_ProxySpawn& message) {
-    // The spawner's own id does not travel; a message without one changes nothing.
-    if (message.objectId != 0) proxyId_ = message.objectId;
+    // The sender's id does not travel: a receiver takes its own spawner of the name.
+    if (uint32_t id = message.objectId != 0 ? message.objectId : FindWorldObjectNamed(proxy_)) proxyId_ = id;
     if (isPendingFire_) TryFire();
 }
 

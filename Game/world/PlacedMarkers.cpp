@@ -3,6 +3,7 @@
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
+#include "Game/core/Utility.h"
 
 namespace GAME {
 
@@ -51,6 +52,8 @@ void PlayerSpawnPoint::InitialUpdate() {
     SetVisibility(gEngine->IsEditor());
 }
 
+ScriptPoint::ScriptPoint() { creatureListener_.owner = this; }
+
 void ScriptPoint::Load(const LoadTable& table) {
     ForceDefaultMeshFile("System/Meshes/Sphere.msh");
     Actor::Load(table);
@@ -61,6 +64,23 @@ void ScriptPoint::Load(const LoadTable& table) {
 void ScriptPoint::InitialUpdate() {
     Actor::InitialUpdate();
     SetVisibility(gEngine->IsEditor());
+    started_ = true;
+    SendScriptPoint();
+}
+
+void ScriptPoint::OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event) {
+    // Before its own initial update the point is not placed yet; it speaks then.
+    if (!started_ || scriptCharacter_.empty() || !FileNamesEqual(event.objectName, scriptCharacter_)) return;
+    SendScriptPoint();
+}
+
+void ScriptPoint::SendScriptPoint() const {
+    if (scriptCharacter_.empty()) return;
+    GameEvent_ScriptPoint event;
+    event.coords = GetCoords();
+    event.objectName = scriptCharacter_;
+    event.index = sequenceNumber_;
+    Singleton<EventManager>::Get()->Send(&event, GameEvent_ScriptPoint::kName);
 }
 
 OrientedBox ScriptPoint::GetCollisionBox(int) const { return {Vec3(), Coords()}; }

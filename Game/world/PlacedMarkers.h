@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Actor.h"
+#include "Game/quests/GameEvents.h"
 
 namespace GAME {
 
@@ -55,10 +56,14 @@ public:
     bool ShouldServerSpawn() const override { return false; }
 };
 
-// Where a script places one of its characters.
+// Where a script places one of its characters. It tells the world
+// ("GameEvent_ScriptPoint") at its initial update, and again whenever its
+// character comes into the world, so a character that arrives after the point
+// (a spawned boss) still learns it.
 class ScriptPoint : public Actor {
     GAME_DECLARE_CLASS()
 public:
+    ScriptPoint();
     void Load(const LoadTable& table) override;
     void InitialUpdate() override;
     // Nothing to collide with.
@@ -70,9 +75,17 @@ public:
     const std::string& GetScriptCharacter() const { return scriptCharacter_; }
     int GetSequenceNumber() const { return sequenceNumber_; }
 
+    void OnCreatureInitialUpdate(const GameEvent_CreatureInitialUpdate& event);
+    GAME_EVENT_LISTENER(ScriptPoint, CreatureInitialUpdate)
+
 private:
+    // Sends this point (coordinates, character, sequence number) to whoever listens.
+    void SendScriptPoint() const;
+
     std::string scriptCharacter_;
     int sequenceNumber_ = 0;
+    bool started_ = false;
+    GameEventCreatureInitialUpdateListener creatureListener_;
 };
 
 }  // namespace GAME

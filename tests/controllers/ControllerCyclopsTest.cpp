@@ -14,6 +14,7 @@
 #include "Game/controllers/ControllerCyclopsStates.h"
 #include "Game/core/GameEngine.h"
 #include "Game/network/PlayerManagerClient.h"
+#include "Game/world/PlacedMarkers.h"
 #include "tests/characters/AnimationTestSupport.h"
 #include "tests/controllers/ControllerMonsterTestSupport.h"
 
@@ -83,6 +84,43 @@ TEST_F(ControllerCyclopsTest, ScriptPointsForTheBossAreKeptByIndexWhateverTheirS
     ASSERT_TRUE(c->GetScriptPoint(1, point)) << "names compare with every slash removed";
     EXPECT_EQ(point.GetPosition(), At(5, 0));
     EXPECT_FALSE(c->GetScriptPoint(2, point));
+}
+
+// A script point placed in the world tells the boss where to walk, whichever
+// of the two comes into the world first; a point for another character is
+// not the boss's.
+TEST_F(ControllerCyclopsTest, AScriptPointInTheWorldLeadsTheWokenBossWhicheverArrivesFirst) {
+    struct Case {
+        bool pointFirst;
+        const char* why;
+    } cases[] = {
+        {true, "the point spoke before the boss was there: it speaks again when the boss arrives"},
+        {false, "the boss is there when the point's initial update speaks"},
+    };
+    int points = 0;
+    auto place = [&](const std::string& character, const WorldVec3& at) {
+        const std::string path = "Records/Test/ScriptPoint" + std::to_string(++points) + ".dbr";
+        AddRecord(path, "Class = ScriptPoint\nscriptCharacter = " + character + "\nsequenceNum = 0\n");
+        auto* point = Objects().CreateObjectFromFile<ScriptPoint>(path);
+        gEngine->GetWorld()->AddEntity(point, WorldCoords(at));
+        point->InitialUpdate();
+    };
+    for (const Case& k : cases) {
+        // The boss's record name as the designer writes it, with the other slash.
+        std::string bossName = "Records\\Creatures\\Made" + std::to_string(made + 1) + ".dbr";
+        ControllerCyclops* c = nullptr;
+        if (!k.pointFirst) c = Cyclops();
+        place(bossName, At(0, 8));
+        place("Records/Creatures/SomeoneElse.dbr", At(0, -8));
+        if (k.pointFirst) c = Cyclops();
+        ASSERT_EQ(boss->GetObjectName(), "Records/Creatures/Made" + std::to_string(made) + ".dbr") << k.why;
+
+        WorldCoords point;
+        ASSERT_TRUE(c->GetScriptPoint(0, point)) << k.why;
+        EXPECT_LT((point.GetPosition() - At(0, 8)).Length(), 1e-4f) << k.why;
+        c->WakeUp(MainPlayer(10));
+        EXPECT_TRUE(InState(c, "ScriptedMove")) << k.why;
+    }
 }
 
 TEST_F(ControllerCyclopsTest, ItsTeamIsTheHostileMonsterTeamAndAngerNeverMovesIt) {

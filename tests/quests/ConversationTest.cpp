@@ -10,6 +10,7 @@
 #include "Engine/SingletonManager.h"
 #include "Game/characters/Npc.h"
 #include "Game/controllers/ControllerAI.h"
+#include "Game/quests/AmbientConversationDriver.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/quests/NpcConversationManager.h"
 #include "tests/support/PlayerWorld.h"
@@ -23,8 +24,10 @@ class ListeningAI : public ControllerAI {
 public:
     void RequestSidelineConversation(const WorldVec3& centre) override { requests.push_back(centre); }
     void NotifySidelineConversationEnd() override { ++ends; }
+    void NotifySidelineDialogThread() override { ++lines; }
     std::vector<WorldVec3> requests;
     int ends = 0;
+    int lines = 0;
 };
 GAME_DEFINE_CLASS(ListeningAI, ControllerAI)
 
@@ -205,6 +208,74 @@ TEST_F(Conversations, TheManagerIsOnePerMachineAndDiesWithTheEngine) {
     EXPECT_EQ(NpcConversationManager::Find(), nullptr);
     EXPECT_EQ(SingletonManager::Get()->GetCount(), 0u);
     NpcConversationManager::Destroy();  // nothing left to destroy
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+// The host's frame: NPCs that came into the world and stand together take up
+// an available conversation, its lines come one at a time, and at its end the
+// speakers are free again; the conversation then rests before it starts anew.
+// An NPC standing apart is not gathered.
+TEST_F(Conversations, TheDriverGathersSpeakersGivesOutTheLinesAndFreesThemAtTheEnd) {
+    AddRecord("Records/Conversations/Chat.dbr",
+              "dialogTag1 = tagHello\ndialogSpeaker1 = 1\ndialogTag2 = tagHi\ndialogSpeaker2 = 2\n");
+    AddRecord("Records/Conversations/Pak.dbr", "allConversations = Records/Conversations/Chat.dbr\n");
+    ListeningAI* ai[3] = {};
+    Npc* npcs[3] = {MakeNpc(0, &ai[0]), MakeNpc(100, &ai[1]), nullptr};
+    AmbientConversationDriver& driver = *AmbientConversationDriver::Get();
+    EXPECT_EQ(NpcConversationManager::Get()->GetAvailableNpcs().size(), 2u) << "those already in the world";
+    npcs[2] = MakeNpc(3, &ai[2]);
+    // What the later NPC's initial update tells the world.
+    GameEvent_CreatureInitialUpdate arrived;
+    arrived.objectName = npcs[2]->GetObjectName();
+    arrived.objectId = npcs[2]->GetObjectId();
+    Singleton<EventManager>::Get()->Send(&arrived, GameEvent_CreatureInitialUpdate::kName);
+    EXPECT_EQ(NpcConversationManager::Get()->GetAvailableNpcs().size(), 3u);
+    driver.Update(0);
+    EXPECT_EQ(driver.GetNumRunning(), 0u) << "no pack enabled yet";
+
+    driver.EnablePak("Records/Conversations/Pak.dbr");
+    const uint32_t first = npcs[0]->GetObjectId(), second = npcs[2]->GetObjectId();
+    using Said = std::vector<std::pair<uint32_t, std::string>>;
+    auto said = [&] {
+        Said out;
+        for (const auto& line : driver.GetCurrentLines()) out.push_back({line.speakerId, line.tag});
+        return out;
+    };
+    driver.Update(0);
+    ASSERT_EQ(driver.GetNumRunning(), 1u);
+    EXPECT_EQ(said(), (Said{{first, "tagHello"}}));
+    EXPECT_EQ(ai[0]->requests.size(), 1u);
+    EXPECT_EQ(ai[2]->requests.size(), 1u);
+    EXPECT_TRUE(ai[1]->requests.empty()) << "too far from the first speaker";
+    EXPECT_EQ(ai[0]->lines, 1);
+    EXPECT_TRUE(npcs[0]->IsInSidelineConversation());
+    EXPECT_FALSE(npcs[0]->IsAvailableForConversations());
+
+    driver.Update(AmbientConversationDriver::kLineMs - 1);
+    EXPECT_EQ(said(), (Said{{first, "tagHello"}})) << "a line stands its full time";
+    driver.Update(1);
+    EXPECT_EQ(said(), (Said{{second, "tagHi"}}));
+    EXPECT_EQ(ai[2]->lines, 1);
+
+    driver.Update(AmbientConversationDriver::kLineMs);
+    EXPECT_EQ(driver.GetNumRunning(), 0u) << "said to the end";
+    EXPECT_EQ(ai[0]->ends, 1);
+    EXPECT_EQ(ai[2]->ends, 1);
+    EXPECT_FALSE(npcs[0]->IsInSidelineConversation());
+    EXPECT_EQ(NpcConversationManager::Get()->GetAvailableNpcs().size(), 3u) << "the speakers are free again";
+    EXPECT_TRUE(NpcConversationManager::Get()->GetInProgress().empty());
+
+    driver.Update(AmbientConversationDriver::kRestMs - 1);
+    EXPECT_EQ(driver.GetNumRunning(), 0u) << "resting";
+    driver.Update(1);
+    EXPECT_EQ(driver.GetNumRunning(), 1u) << "and again";
+    AmbientConversationDriver::Destroy();
+    EXPECT_EQ(AmbientConversationDriver::Find(), nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "Game/quests/QuestRepository.h"
 #include "Game/quests/QuestStep.h"
 #include "Game/quests/TriggerConditionGame.h"
+#include "Game/quests/WorldObjectActions.h"
 #include "Game/world/Proxy.h"
 #include "tests/quests/QuestPacketTrace.h"
 #include "tests/support/PeerFixture.h"
@@ -299,6 +300,45 @@ TEST_F(QuestMessagesPeerTest, EchoesChangeNothingAndALateJoinerGetsTheSetThenThe
     EXPECT_EQ(elsewhere(kClient), both);
     EXPECT_EQ(kill->GetCreatureIds(), wolves) << "replaced by the server's creatures, not extended";
     OnPeer(kClient, [&] { kill.reset(); });
+}
+
+// A client's spawner never runs, so the client hears of it only through the
+// server's spawn message, which names the spawner but does not carry its id:
+// the client's disable takes its own spawner of that name, and leaves the
+// switching off to the server.
+TEST_F(QuestMessagesPeerTest, AClientsDisableFindsItsOwnSpawnerByTheNameInTheServersMessage) {
+    AddRecord("Records/Creatures/Wolf.dbr", "Class = Monster\ncharacterLife = 100\n");
+    AddRecord("Records/Pools/Wolves.dbr", "spawnMax = 2\nname1 = Records/Creatures/Wolf.dbr\nweight1 = 1\n");
+    AddRecord("Records/Proxies/Den.dbr", "Class = Proxy\npool1 = Records/Pools/Wolves.dbr\nweight1 = 1\n");
+    auto placeDen = [] {
+        Region* region = gEngine->GetWorld()->AddRegion(7, IntVec3(0, 0, 0));
+        auto* den = Objects().CreateObjectFromFile<Proxy>("Records/Proxies/Den.dbr");
+        gEngine->GetWorld()->AddEntity(den, WorldCoords(WorldVec3(region, Vec3(20, 0, 20))));
+        return den;
+    };
+    std::unique_ptr<Action_DisableProxy> disable;
+    Proxy* clientDen = OnPeer(kClient, [&] {
+        disable = std::make_unique<Action_DisableProxy>(0x00000100, nullptr);
+        disable->SetProxy("Records\\Proxies\\Den.dbr");
+        IOStreamWrite out(IOStream::kDefinition);
+        disable->SerializeChildProperties(&out);
+        IOStreamRead in(out.GetBytes(), IOStream::kDefinition);
+        disable->SerializeChildProperties(&in);
+        Proxy* den = placeDen();
+        den->InitialUpdate();  // a client's spawner stays silent
+        disable->Fire(0, false);
+        return den;
+    });
+    EXPECT_TRUE(disable->IsPendingFire()) << "no spawner of the name heard of yet";
+
+    OnPeer(kServer, [&] {
+        QuestRepository::Get();  // hears the spawner's initial update and tells the clients
+        placeDen()->InitialUpdate();
+    });
+    Pump();
+    EXPECT_FALSE(disable->IsPendingFire()) << "the message named the client's own spawner";
+    EXPECT_FALSE(OnPeer(kClient, [&] { return clientDen->IsDisabled(); })) << "switching off is the server's";
+    OnPeer(kClient, [&] { disable.reset(); });
 }
 
 // A client leaves a creature's move to the server: the command travels as a

@@ -3,6 +3,7 @@
 #include "Game/quests/RewardActions.h"
 
 #include "Engine/LocalizationManager.h"
+#include "Engine/Sound.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/RandomUniform.h"
 #include "Game/items/Item.h"
@@ -141,6 +142,41 @@ TEST_F(RewardActionsTest, ALootTableRewardDrawsItsNameThenASeedAndHandsTheItemOv
     EXPECT_LE(item->GetItemReplicaInfo().seed, 10000u);
     EXPECT_TRUE(player->HasItem(give.GetItemId())) << "handed to the player";
     EXPECT_EQ(give.GetRewardDescription(), item->GetGameDescription(false)) << "the scratch item gave its text";
+}
+
+// A reward without a region is given silently: the hand-over's sound (the
+// pick-up, or the full bag's) is not heard; with a region it is. The quiet
+// ends with the hand-over.
+TEST_F(RewardActionsTest, AnItemRewardWithoutARegionIsHandedOverSilently) {
+    AddRecord("Records/Items/Ring.dbr", "Class = QuestItem\n");
+    AddRecord("Records/Sounds/Take.dbr", "Class = SoundPak\nsoundFiles = take.wav\n");
+    AddRecord("Records/Creatures/PC/Heard.dbr",
+              "Class = Player\npickUpSoundName = Records/Sounds/Take.dbr\ninventoryFullSound = Records/Sounds/Take.dbr\n");
+    player = Objects().CreateObjectFromFile<Player>("Records/Creatures/PC/Heard.dbr");
+    ASSERT_NE(player, nullptr);
+    gEngine->GetWorld()->AddEntity(player, WorldCoords(At(20, 0, 20)));
+    gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+    Control();
+    SoundManager& sounds = *SoundManager::Get();
+    struct Case {
+        int region;
+        bool muted;
+        const char* why;
+    } cases[] = {
+        {0, true, "no region: given silently"},
+        {1, false, "a region: heard"},
+    };
+    for (const Case& k : cases) {
+        Action_GiveItem give(1, nullptr);
+        give.SetItemNormal("Records/Items/Ring.dbr");
+        give.SetRegion(k.region);
+        const int before = sounds.GetNumMutedPlays();
+        give.Fire(0, false);
+        EXPECT_TRUE(player->HasItem(give.GetItemId())) << k.why;
+        EXPECT_EQ(sounds.GetNumMutedPlays() > before, k.muted) << k.why;
+        EXPECT_FALSE(sounds.AreWorldSoundsMuted()) << k.why;
+        EXPECT_FALSE(sounds.AreFlatSoundsMuted()) << k.why;
+    }
 }
 
 TEST_F(RewardActionsTest, AnItemRewardWithoutALocalPlayerWaitsForOne) {

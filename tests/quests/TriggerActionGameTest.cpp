@@ -4,7 +4,10 @@
 #include <set>
 
 #include "Engine/EventManager.h"
+#include "Engine/World.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/quests/QuestLocation.h"
+#include "Game/world/Proxy.h"
 #include "tests/quests/QuestTestSupport.h"
 
 namespace GAME::test {
@@ -90,6 +93,45 @@ TEST_F(TriggerActionGameTest, ATargetedActionFiredEarlyActsWhenItsCreatureArrive
     Singleton<EventManager>::Get()->Send(&event, GameEvent_CreatureInitialUpdate::kName);
     EXPECT_EQ(action.acted, (std::vector<uint32_t>{7}));
     EXPECT_FALSE(action.IsPendingFire());
+}
+
+// A spawner named as the target stands for the creatures it made: its own
+// initial update, heard through the repository, hands them over; a named
+// object that spawns nothing (a location) is itself the target.
+TEST_F(TriggerActionGameTest, ATargetedActionNamingASpawnerActsOnTheCreaturesItMade) {
+    AddRecord("Records/Creatures/Wolf.dbr", "Class = Monster\ncharacterLife = 100\n");
+    AddRecord("Records/Pools/Wolves.dbr", "spawnMax = 2\nname1 = Records/Creatures/Wolf.dbr\nweight1 = 1\n");
+    AddRecord("Records/Proxies/Den.dbr", "Class = Proxy\npool1 = Records/Pools/Wolves.dbr\nweight1 = 1\n");
+    AddRecord("Records/Places/Camp.dbr", "Class = QuestLocation\n");
+    auto define = [](TargetAction& action, std::string name) {
+        IOStreamWrite params(IOStream::kDefinition);
+        params.StreamString("creature", name);
+        IOStreamRead read(params.GetBytes(), IOStream::kDefinition);
+        action.SerializeChildProperties(&read);
+    };
+    TargetAction pack(0, nullptr);
+    define(pack, "records\\proxies\\den.dbr");
+    pack.Fire(0, false);
+    TargetAction camp(0, nullptr);
+    define(camp, "Records/Places/Camp.dbr");
+    camp.Fire(0, false);
+
+    auto* den = Objects().CreateObjectFromFile<Proxy>("Records/Proxies/Den.dbr");
+    ASSERT_NE(den, nullptr);
+    std::vector<uint32_t> wolves;
+    den->GetPrimaryObjects(wolves);
+    ASSERT_EQ(wolves.size(), 2u);
+    gEngine->GetWorld()->AddEntity(den, WorldCoords(At(40, 0, 40)));
+    den->InitialUpdate();  // the spawner runs: it announces itself, then places its wolves
+    EXPECT_EQ(pack.acted, wolves) << "the spawner's creatures, not the spawner";
+    EXPECT_FALSE(pack.IsPendingFire());
+
+    auto* place = Objects().CreateObjectFromFile<QuestLocation>("Records/Places/Camp.dbr");
+    ASSERT_NE(place, nullptr);
+    gEngine->GetWorld()->AddEntity(place, WorldCoords(At(60, 0, 60)));
+    place->InitialUpdate();
+    EXPECT_EQ(camp.acted, std::vector<uint32_t>{place->GetObjectId()});
+    EXPECT_FALSE(camp.IsPendingFire());
 }
 
 TEST_F(TriggerActionGameTest, RewardsAnnounceByRegionAndTags) {
