@@ -513,8 +513,13 @@ bool Monster::RequestConversation(const Monster& other) {
 
 void Monster::BrainTransplant(ControllerMonster* controller) {
     if (!controller) return;
+    // The controller worn until now (a lobotomy's stub) would control nothing
+    // and stay behind for the rest of the session.
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    Object* worn = objects.GetObject(GetControllerId());
     SetControllerId(controller->GetObjectId());
     controller->SetParentId(GetObjectId());
+    if (worn && worn != controller) objects.DestroyObjectEx(worn, kSourceName, __LINE__);
 }
 
 ControllerMonster* Monster::Lobotomize() {
