@@ -51,8 +51,13 @@ void LocalNetwork::Deliver(int to, uint16_t code, uint8_t source, uint8_t destin
 
 void LocalNetwork::Disconnect(int host) {
     if (!IsPeer(host)) return;
+    const bool wasConnected = peers_[host].connected;
     peers_[host].connected = false;
     peers_[host].inbox.clear();
+    peers_[host].hostsLeft.clear();
+    if (!wasConnected) return;
+    for (int other = 0; other < NetFrame::kMaxHosts; ++other)
+        if (other != host && IsConnected(other)) peers_[other].hostsLeft.push_back(host);
 }
 
 bool LocalNetwork::IsConnected(int host) const { return IsPeer(host) && peers_[host].connected; }
@@ -62,6 +67,13 @@ bool LocalNetwork::Pump(int maxRounds) {
         bool any = false;
         for (int host = 0; host < NetFrame::kMaxHosts; ++host) {
             Peer& peer = peers_[host];
+            if (peer.context && !peer.hostsLeft.empty()) {
+                any = true;
+                std::vector<int> left;
+                left.swap(peer.hostsLeft);
+                EngineContext::Scope scope(*peer.context);
+                for (int gone : left) peer.context->GetEngine().GetNetworkConnectionManager()->HostLeft(gone);
+            }
             if (!peer.context || peer.inbox.empty()) continue;
             any = true;
             // Frames the peer sends meanwhile wait for the next round.
@@ -79,7 +91,7 @@ bool LocalNetwork::Pump(int maxRounds) {
 
 bool LocalNetwork::HasPendingFrames() const {
     for (const Peer& peer : peers_)
-        if (!peer.inbox.empty()) return true;
+        if (!peer.inbox.empty() || !peer.hostsLeft.empty()) return true;
     return false;
 }
 
@@ -89,7 +101,10 @@ const std::vector<uint8_t>& LocalNetwork::GetInbox(int host) const {
 }
 
 void LocalNetwork::ClearInboxes() {
-    for (Peer& peer : peers_) peer.inbox.clear();
+    for (Peer& peer : peers_) {
+        peer.inbox.clear();
+        peer.hostsLeft.clear();
+    }
 }
 
 }  // namespace GAME

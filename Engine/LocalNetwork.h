@@ -32,12 +32,13 @@ public:
     // not a connected peer.
     void Deliver(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
                  uint32_t length);
-    // A kicked host: its waiting frames are dropped, and every later one to or from it.
+    // A kicked host: its waiting frames are dropped, and every later one to or
+    // from it; every peer still connected hears that it left at the next pump.
     void Disconnect(int host);
     bool IsConnected(int host) const;
 
-    // Hands each peer's inbox to its receive path, in host order, with its
-    // context active, until every inbox is empty. False when frames are still
+    // Hands each peer's inbox to its receive path (after the hosts that left),
+    // in host order, with its context active, until every inbox is empty. False when frames are still
     // waiting after maxRounds rounds (peers answering each other forever).
     bool Pump(int maxRounds = 64);
     bool HasPendingFrames() const;
@@ -54,6 +55,7 @@ private:
         EngineContext* context = nullptr;
         bool connected = false;
         std::vector<uint8_t> inbox;
+        std::vector<int> hostsLeft;  // told before the inbox
     };
 
     bool IsPeer(int host) const { return host >= 0 && host < NetFrame::kMaxHosts && peers_[host].context; }

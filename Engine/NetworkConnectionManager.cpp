@@ -27,6 +27,17 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     localHost_ = network ? host : 0;
 }
 
+namespace {
+NetworkConnectionManager::HostLeftHandler hostLeftHandler = nullptr;
+}  // namespace
+
+void NetworkConnectionManager::SetHostLeftHandler(HostLeftHandler handler) { hostLeftHandler = handler; }
+
+void NetworkConnectionManager::HostLeft(int host) {
+    gEngine->Log(0, "Host %d left the game", host);
+    if (hostLeftHandler) hostLeftHandler(host);
+}
+
 void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
     kicks_.push_back({host, reason});
     if (IsServer() && host != localHost_) network_->Disconnect(host);

@@ -57,6 +57,13 @@ public:
     // On the server: the host is disconnected, its frames dropped both ways.
     void KickHost(int host, const std::string& reason);
 
+    // A host that left the game (disconnected or kicked) is told to every
+    // machine still connected, at the next pump, through one handler for all
+    // machines (the module's, while it is loaded).
+    using HostLeftHandler = void (*)(int host);
+    static void SetHostLeftHandler(HostLeftHandler handler);
+    void HostLeft(int host);
+
     // This machine's host index: 0 for the server and in single play.
     int GetLocalHostID() const { return localHost_; }
     bool IsServer() const { return network_ && localHost_ == 0; }

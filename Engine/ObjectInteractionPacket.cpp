@@ -1,5 +1,6 @@
 #include "Engine/ObjectInteractionPacket.h"
 
+#include "Engine/Entity.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/ObjectManager.h"
 
@@ -73,6 +74,41 @@ void CharacterActionPacket::CopyInbound(const unsigned char* data, int length) {
     buffer.Remove32Bit(preMoveSkillReference);
     buffer.RemoveFloat(preMoveValue);
     Deserialize(buffer);
+}
+
+void ObjectContainerPacket::AddReplica(NetPacketOutBuffer& out) {
+    if (objectId.IsMarkedForReplication()) {
+        if (Entity* entity = Singleton<ObjectManager>::Get()->GetObject<Entity>(objectId.GetId())) {
+            NetPacketOutBuffer data;
+            entity->WriteReplicationData(data);
+            replicaClass_ = entity->GetClassInfo().GetName();
+            replicaRecord_ = entity->GetObjectName();
+            replicaData_ = data.GetBytes();
+        }
+    }
+    if (replicaClass_.empty()) return;
+    out.AddString(replicaClass_);
+    out.AddFileName(replicaRecord_);
+    out.Add32Bit(static_cast<uint32_t>(replicaData_.size()));
+    out.AddBytes(replicaData_.data(), replicaData_.size());
+}
+
+bool ObjectContainerPacket::RemoveReplica(NetPacketInBuffer& in) {
+    replicaClass_.clear();
+    replicaRecord_.clear();
+    replicaData_.clear();
+    if (in.Remaining() == 0) return true;
+    std::string className, record;
+    uint32_t count = 0;
+    if (!in.Remove(className) || !in.Remove(record) || !in.Remove32Bit(count)) return false;
+    // A count past the end fails the read (cursor to the end) before any memory is taken.
+    if (count > in.Remaining()) return in.RemoveBytes(nullptr, count);
+    std::vector<uint8_t> data(count);
+    in.RemoveBytes(data.data(), count);
+    replicaClass_ = std::move(className);
+    replicaRecord_ = std::move(record);
+    replicaData_ = std::move(data);
+    return true;
 }
 
 }  // namespace GAME

@@ -4,6 +4,7 @@
 // packet bases that carry them (object interaction, object container,
 // character action).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Engine/NetPacket.h"
@@ -135,7 +136,11 @@ private:
     }
 };
 
-// The base of the packet that spawns a player on the other machines.
+// The base of the packet that spawns a player on the other machines. It
+// carries the replica the receiver makes of its object: the object's class,
+// record (empty for one made by class name) and replication data, taken when
+// the packet is written while its id is marked for replication and names an
+// entity of the writing machine.
 class ObjectContainerPacket : public ObjectInteractionPacket {
 public:
     explicit ObjectContainerPacket(int32_t type) : ObjectInteractionPacket(type) {}
@@ -143,8 +148,21 @@ public:
     int32_t GetContainerMode() const { return containerMode_; }
     void SetContainerMode(int32_t mode) { containerMode_ = mode; }
 
+    // After the class's own fields: class and record (strings), then the data
+    // (u32 byte count, the bytes); nothing while the packet holds no replica.
+    void AddReplica(NetPacketOutBuffer& out);
+    // Reads a replica when bytes are left; false (no replica kept) when they
+    // do not hold one whole.
+    bool RemoveReplica(NetPacketInBuffer& in);
+    const std::string& GetReplicaClass() const { return replicaClass_; }
+    const std::string& GetReplicaRecord() const { return replicaRecord_; }
+    const std::vector<uint8_t>& GetReplicaData() const { return replicaData_; }
+
 private:
     int32_t containerMode_ = 0;
+    std::string replicaClass_;
+    std::string replicaRecord_;
+    std::vector<uint8_t> replicaData_;
 };
 
 // The base of the character action packets: the engine writes and reads the

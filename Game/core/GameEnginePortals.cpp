@@ -26,8 +26,17 @@ void GameEngine::CreateFixedItemTeleportNetHook(const WorldCoords& coords, unsig
     if (!IsServerOrSingle()) return;
     Region* region = coords.GetRegion();
     if (!region || !region->IsLevelLoaded()) return;
-    auto* portal = Singleton<ObjectManager>::Get()->CreateObjectFromFile<FixedItemTeleport>(kPortalRecord, objectId, true);
-    if (portal) gEngine->GetWorld()->AddEntity(portal, coords, false);
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    auto* portal = objects.CreateObjectFromFile<FixedItemTeleport>(kPortalRecord, objectId, true);
+    if (!portal) {
+        gEngine->Log(1, "GameEngine: no portal 0x%x could be made for 0x%x", objectId, ownerId);
+        return;
+    }
+    // A portal the world refuses would stay registered, unreachable, for ever.
+    if (!gEngine->GetWorld()->AddEntity(portal, coords, false)) {
+        gEngine->Log(1, "GameEngine: the world refused portal 0x%x of 0x%x; destroyed", objectId, ownerId);
+        objects.DestroyObjectEx(portal, "Project/Game/GameEngine", __LINE__);
+    }
 }
 
 void GameEngine::DestroyFixedItemTeleportNetHook(unsigned int id, int senderHost) {

@@ -63,9 +63,12 @@ void SendSpawnsTo(int host) {
 
 }  // namespace
 
-void HandleCreateItemPacket(NetPacket& received, int) {
+// The server gives any character an item; a client only its own host's
+// characters (it may not fill another player's bag). A drop is anyone's.
+void HandleCreateItemPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<CreateItemPacket&>(received);
-    if (GameEngineInboundInterface* inbound = Inbound())
+    const bool checked = packet.characterId != 0 && sourceHost != 0;
+    if (GameEngineInboundInterface* inbound = checked ? InboundFor(packet.characterId, sourceHost) : Inbound())
         inbound->CreateItem(packet.characterId, packet.coords, packet.replica, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/NetPacket.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 
@@ -18,6 +19,21 @@ GameEngineInboundInterface* InboundFor(uint32_t playerId, int sourceHost) {
 void DropUnhandledPacket(NetPacket& packet, int sourceHost) {
     gEngine->Log(1, "Packet %d from host %d is not performed here yet: dropped", packet.GetType(), sourceHost);
 }
+
+namespace {
+
+// A host that left takes its players out of this machine's game: what they
+// were doing with players here (a trade, a party, a portal) ends.
+void OnHostLeft(int host) {
+    if (gGameEngine) gGameEngine->RemovePlayerFromGame(host);
+}
+
+struct HostLeftRegistration {
+    HostLeftRegistration() { NetworkConnectionManager::SetHostLeftHandler(&OnHostLeft); }
+    ~HostLeftRegistration() { NetworkConnectionManager::SetHostLeftHandler(nullptr); }
+} hostLeftRegistration;
+
+}  // namespace
 
 void LogReceivedPacket(NetPacket& packet, int sourceHost) {
     gEngine->Log(0, "Packet %d from host %d read (no entity is replicated here): %s", packet.GetType(), sourceHost,

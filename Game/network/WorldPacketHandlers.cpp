@@ -4,8 +4,13 @@
 
 #include "Engine/Engine.h"
 #include "Engine/Entity.h"
+#include "Engine/LoadTable.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/PacketRegistry.h"
+#include "Engine/World.h"
+#include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/InterfacePacketHandlers.h"
@@ -81,6 +86,53 @@ void OnUpdatePosition(NetPacket& received, int sourceHost) {
     entity->SetCoords(packet.coords);
 }
 
+// A player of another machine, made here as the replica its packet carries,
+// or brought up to date when it is here already. The server spawns any
+// player; a client only its own.
+void OnSpawnPlayer(NetPacket& received, int sourceHost) {
+    auto& packet = static_cast<SpawnPlayerPacket&>(received);
+    const uint32_t id = packet.objectId.GetId();
+    const int owner = static_cast<int>(id >> 28);
+    if (owner == gEngine->GetNetworkConnectionManager()->GetLocalHostID()) return;  // this machine's own
+    if (sourceHost != 0 && owner != sourceHost) {
+        gEngine->Log(1, "SpawnPlayerPacket: host %d cannot spawn player 0x%x of another host", sourceHost, id);
+        return;
+    }
+    const std::string& className = packet.GetReplicaClass();
+    const std::string& record = packet.GetReplicaRecord();
+    if (id == 0 || className.empty()) {
+        gEngine->Log(1, "SpawnPlayerPacket: player 0x%x from host %d carries no replica", id, sourceHost);
+        return;
+    }
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    Player* player = objects.GetObject<Player>(id);
+    const bool made = !player;
+    if (made) {
+        // A record of another class would run that class's loading before the check.
+        const LoadTable* table = record.empty() ? nullptr : objects.LoadTableFile(record);
+        const char* madeAs = table ? table->GetString("Class", "") : className.c_str();
+        if (objects.GetObject(id) || (!record.empty() && !table) || !Player::classInfo.FindClass(madeAs)) {
+            gEngine->Log(1, "SpawnPlayerPacket: player 0x%x from host %d (%s \"%s\") cannot be made here", id,
+                         sourceHost, className.c_str(), record.c_str());
+            return;
+        }
+        player = record.empty() ? objects.CreateObject<Player>(className, id)
+                                : objects.CreateObjectFromFile<Player>(record, id, true);
+        if (!player) return;
+    }
+    NetPacketInBuffer in(packet.GetReplicaData());
+    if (!player->ReadReplicationData(in) || in.Remaining() != 0) {
+        gEngine->Log(1, "SpawnPlayerPacket: the replica of player 0x%x from host %d is damaged", id, sourceHost);
+        if (made) objects.DestroyObjectEx(player, "Project/Game/WorldPacketHandlers", __LINE__);
+        return;
+    }
+    player->ApplyReplicationData();
+    if (made && !gEngine->GetWorld()->AddEntity(player, player->GetSpawnPoint(), false)) {
+        gEngine->Log(1, "SpawnPlayerPacket: the world refused player 0x%x; destroyed", id);
+        objects.DestroyObjectEx(player, "Project/Game/WorldPacketHandlers", __LINE__);
+    }
+}
+
 template <class Packet>
 PacketRegistration Registration(PacketHandler handler) {
     return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
@@ -98,11 +150,11 @@ const PacketRegistration registrations[] = {
     Registration<QuestMessagePacket>(&HandleQuestMessagePacket),
     Registration<RemoteMessagePacket>(&HandleRemoteMessagePacket),
     Registration<RemoteWMessagePacket>(&HandleRemoteWMessagePacket),
-    // The engine's own: read and logged, since the stand-in replicates no entities.
+    // The engine's own: read and logged, since the stand-in replicates no other entities.
     Registration<FrustumUpdatePacket>(&LogReceivedPacket),
     Registration<WorldInitPacket>(&LogReceivedPacket),
     Registration<PlayerPositionUpdatePacket>(&LogReceivedPacket),
-    Registration<SpawnPlayerPacket>(&LogReceivedPacket),
+    Registration<SpawnPlayerPacket>(&OnSpawnPlayer),
     Registration<ServerSpawnCompletePacket>(&LogReceivedPacket),
     Registration<AckEntityPacket>(&LogReceivedPacket),
     Registration<NackEntityPacket>(&LogReceivedPacket),

@@ -154,12 +154,13 @@ unsigned int SpawnPlayerPacket::PrepareOutBuffer() {
     objectId.MarkForReplication(true);
     NetPacketOutBuffer out(this);
     out.Add(objectId);
+    AddReplica(out);
     return out.Done();
 }
 
 void SpawnPlayerPacket::CopyInbound(const unsigned char* data, int length) {
     NetPacketInBuffer in(GetHeader(), data, length);
-    in.Remove(objectId);
+    if (in.Remove(objectId)) RemoveReplica(in);
 }
 
 std::string SpawnPlayerPacket::GetPacketDescription(bool verbose) {

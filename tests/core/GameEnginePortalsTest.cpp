@@ -76,6 +76,18 @@ TEST_F(Portals, PortalObjectsArePlacedWhereTheWorldIsRun) {
     EXPECT_EQ(List().size(), 4u);
 }
 
+TEST_F(Portals, APortalTheWorldRefusesIsDestroyedAndLogged) {
+    Game().SetAsNetworkServer();
+    region->SetLoaded(false);  // its level is known, the region itself not loaded
+    const size_t objects = Objects().GetNumObjects();
+    Game().CreateFixedItemTeleportNetHook(here, 0x20, 0x200, "Hills");
+    EXPECT_EQ(Placed(), 0u);
+    EXPECT_EQ(Objects().GetObject(0x200), nullptr) << "not left registered and unreachable";
+    EXPECT_EQ(Objects().GetNumObjects(), objects);
+    EXPECT_TRUE(log.Contains("GameEngine: the world refused portal 0x200 of 0x20; destroyed"));
+    EXPECT_EQ(PortalIds(), std::vector<uint32_t>{0x200}) << "the list, alike on every machine, keeps it";
+}
+
 TEST_F(Portals, AskingForASecondPortalAsksTheUserFirst) {
     Player& me = MakeMainPlayer();
     me.SetCoords(here);

@@ -1,7 +1,12 @@
 #include "Game/core/MathUtility.h"
 
 #include "Engine/Rand.h"
+#include "Game/characters/Monster.h"
+#include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
+#include "Game/skills/SkillManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PlayerWorld.h"
 
 namespace GAME::test {
 namespace {
@@ -146,6 +151,37 @@ TEST_F(MathUtilityTest, ProjectileLeadFromGatheredInputs) {
     EXPECT_EQ(ComputeProjectileLead(inputs, 0.7f), WorldVec3());
 
     EXPECT_EQ(CalculateProjectileLeadTarget(1, 2, 0.7f), WorldVec3());  // no such characters
+}
+
+}  // namespace
+}  // namespace GAME::test
+
+namespace GAME::test {
+namespace {
+
+using ProjectileLead = PlayerWorldTest;
+
+// The lead point of a ranged attack looks up the attacker's left-hand weapon
+// and the speed of a probe of its projectile.
+TEST_F(ProjectileLead, TheAttackersBowGivesTheShotItsSpeed) {
+    AddRecord("Records/P/Arrow.dbr", "Class = ProjectileBase\nprojectileVelocity = 20\n");
+    AddRecord("Records/Items/Bow.dbr", "Class = WeaponHunting_Bow\nbasicProjectileName = Records/P/Arrow.dbr\n");
+    auto* archer = Objects().CreateObject<Monster>("Monster");
+    ASSERT_TRUE(gEngine->GetWorld()->AddEntity(archer, WorldCoords(At(20, 0, 20))));
+    const uint32_t target = player->GetObjectId();
+    EXPECT_EQ(CalculateProjectileLeadTarget(archer->GetObjectId(), target, 0.7f), WorldVec3()) << "no bow, no lead";
+
+    ItemReplicaInfo bow;
+    bow.baseName = "Records/Items/Bow.dbr";
+    archer->AttachItemAction(Item::CreateItem(bow)->GetObjectId(), EquipLocations::LeftHand);
+    ASSERT_NE(archer->GetSkillManager().GetLeftHandWeapon(), 0u);
+    ProjectileLeadInputs inputs;
+    ASSERT_TRUE(GatherProjectileLeadInputs(archer->GetObjectId(), target, inputs));
+    EXPECT_FLOAT_EQ(inputs.projectileSpeed, 20.0f) << "the arrow's speed";
+    const size_t objects = Objects().GetNumObjects();
+    EXPECT_EQ(CalculateProjectileLeadTarget(archer->GetObjectId(), target, 0.7f), player->GetPathPosition())
+        << "a target standing still is met where it stands";
+    EXPECT_EQ(Objects().GetNumObjects(), objects) << "each probe arrow is gone again";
 }
 
 }  // namespace

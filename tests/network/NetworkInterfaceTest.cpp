@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <iterator>
 
 #include "Engine/LocalizationManager.h"
 #include "Engine/PhysicsEngine.h"
 #include "Engine/World.h"
 #include "Game/characters/Player.h"
+#include "Engine/ChatPacket.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Bonus.h"
 #include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/NetworkInterfacePackets.h"
@@ -78,6 +83,67 @@ TEST_F(NetworkRoles, MarketBookkeeping) {
 }
 
 // A copied interface carries its own packets with the last request's fields.
+// Each request of the outbound side leaves as exactly one packet of its own code.
+TEST_F(NetworkRoles, EveryOutboundSlotSendsItsPacket) {
+    GameEngineOutboundInterface out;
+    const WorldCoords coords;
+    const ItemReplicaInfo replica;
+    const Bonus bonus;
+    const uint32_t player = 0x10000001;
+    struct Slot {
+        const char* name;
+        std::function<void()> call;
+        int code;
+    };
+    const Slot slots[] = {
+        {"TradeInitiate", [&] { out.TradeInitiate(player, 2); }, 38},
+        {"TradeCancel", [&] { out.TradeCancel(player, 2); }, 39},
+        {"TradeFinalize", [&] { out.TradeFinalize(player, 2, 1); }, 43},
+        {"TradeAddItem", [&] { out.TradeAddItem(player, 2, Vec2(), replica); }, 41},
+        {"TradeRemoveItem", [&] { out.TradeRemoveItem(player, 2, 3); }, 42},
+        {"TradeSetGoldAmount", [&] { out.TradeSetGoldAmount(player, 2, 3); }, 40},
+        {"GiveGoldToPlayer", [&] { out.GiveGoldToPlayer(player, 5); }, 112},
+        {"CreateItem", [&] { out.CreateItem(player, coords, replica, nullptr); }, 32},
+        {"CreateEntity", [&] { out.CreateEntity(coords, "Records/X.dbr", 9); }, 33},
+        {"CreateFixedItemTeleport", [&] { out.CreateFixedItemTeleport(coords, player, 9, "tag", 0); }, 44},
+        {"DestroyFixedItemTeleport", [&] { out.DestroyFixedItemTeleport(9); }, 45},
+        {"StoC_AllPlayersHeartbeat", [&] { out.StoC_AllPlayersHeartbeat({}); }, 21},
+        {"CtoS_SinglePlayerHeartbeat", [&] { out.CtoS_SinglePlayerHeartbeat(PlayerNetHeartbeatInfo()); }, 22},
+        {"StoC_AllPlayersUpdate", [&] { out.StoC_AllPlayersUpdate({}); }, 23},
+        {"CtoS_AddNewPlayer", [&] { out.CtoS_AddNewPlayer(PlayerNetBasicInfo()); }, 24},
+        {"HandleBonusToClient", [&] { out.HandleBonusToClient(bonus, player); }, 113},
+        {"HandleBonusToServer", [&] { out.HandleBonusToServer(bonus, WorldVec3(), player); }, 114},
+        {"HandleQuestMessagePacket", [&] { out.HandleQuestMessagePacket(player, false, {1, 2}, 0); }, 17},
+        {"AddPlayerToParty", [&] { out.AddPlayerToParty(player, 4); }, 107},
+        {"InvitePlayerToParty", [&] { out.InvitePlayerToParty(player, 4); }, 108},
+        {"GameBalanceUpdate", [&] { out.GameBalanceUpdate(2); }, 61},
+        {"S2C_MarketUpdate", [&] { out.S2C_MarketUpdate(7, "Records/M.dbr", 1, 2, {}); }, 55},
+        {"S2C_MarketPurchaseConfirmation", [&] { out.S2C_MarketPurchaseConfirmation(7, 1, player); }, 54},
+        {"S2C_MarketPurchaseDenied",
+         [&] { out.S2C_MarketPurchaseDenied(7, 1, player, MarketItemStatus_Sold); }, 53},
+        {"S2C_MarketItemStatusUpdate", [&] { out.S2C_MarketItemStatusUpdate(7, 1, MarketItemStatus_Sold); }, 52},
+        {"C2S_MarketPurchaseRequest", [&] { out.C2S_MarketPurchaseRequest(7, 1, 2, 3, player); }, 51},
+        {"C2S_MarketSellBack", [&] { out.C2S_MarketSellBack(7, 1, 2, 3, player); }, 50},
+        {"C2S_MarketUpdateRequest", [&] { out.C2S_MarketUpdateRequest(7); }, 49},
+        {"DisplayMessageRemote", [&] { out.DisplayMessageRemote(player, 0, true, "tagX"); }, 26},
+        {"DisplayWMessageRemote", [&] { out.DisplayWMessageRemote(player, true, u"x"); }, 27},
+        {"HandleChatMessage", [&] { out.HandleChatMessage(u"a", u"b", 1, {}); }, ChatPacket::kType},
+        {"QuestCommandMove", [&] { out.QuestCommandMove(player, 0, WorldVec3(), true); }, 56},
+        {"QuestCommandWalk", [&] { out.QuestCommandWalk(player, 0, WorldVec3(), true); }, 57},
+        {"QuestCommandPlayAnimation", [&] { out.QuestCommandPlayAnimation(player, 1, false, true); }, 58},
+        {"QuestCommandUseSkill", [&] { out.QuestCommandUseSkill(player, "Records/S.dbr", 0, true); }, 59},
+        {"QuestCommandLockFixedItem", [&] { out.QuestCommandLockFixedItem(9, true); }, 60},
+    };
+    EXPECT_EQ(std::size(slots), 36u);
+    for (const Slot& slot : slots) {
+        SCOPED_TRACE(slot.name);
+        const size_t before = Sent().size();
+        slot.call();
+        ASSERT_EQ(Sent().size(), before + 1);
+        EXPECT_EQ(Sent().back().type, slot.code);
+    }
+}
+
 TEST_F(NetworkRoles, ACopyCopiesTheMemberPackets) {
     GameEngineOutboundInterface outbound;
     outbound.GameBalanceUpdate(9);

@@ -154,8 +154,9 @@ TEST_F(PeerRequests, AJoiningClientIsSentTheSpawnsOfTheServersPlayers) {
     for (int host = 1; host < NumPeers(); ++host) {
         SCOPED_TRACE("host " + std::to_string(host));
         OnPeer(host, [&] {
-            EXPECT_TRUE(log.Contains("Packet 30 from host 0 read (no entity is replicated here): Player Object Id: " +
-                                     std::to_string(players[0])));
+            Player* copy = Objects().GetObject<Player>(players[0]);
+            ASSERT_NE(copy, nullptr) << "the server's player is made here under its id";
+            EXPECT_EQ(copy->GetPlayerName(), u"P0");
             size_t complete = 0;
             for (const std::string& line : log.Texts(0)) complete += line.rfind("Packet 34 from host 0", 0) == 0;
             EXPECT_EQ(complete, 1u);
