@@ -5,9 +5,10 @@
 // same creature made without a record (game-balance defences only, as earlier
 // versions of this benchmark had it). Each case is checked once before it is
 // timed. The time reported is per attack, measured as the
-// thread's CPU time (so that other work on a shared machine does not count),
-// and the counter "allocs" is the heap allocations per attack, counted by
-// this program's own operator new. Then a damage-over-time tick across a crowd.
+// thread's CPU time (so that other work on a shared machine does not count);
+// the counter "fastest_ns" is the per-attack time of the fastest batch, which
+// a busy machine disturbs least; the counter "allocs" is the heap allocations
+// per attack, counted by this program's own operator new. Then a damage-over-time tick across a crowd.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +178,7 @@ void TimeAttacks(benchmark::State& state, Character& defender, Kind kind) {
     }
     long long allocations = 0;
     long long attacks = 0;
+    double fastest = 0.0;
     for (auto _ : state) {
         for (auto& params : batch) fight.Build(params, kind);
         if (defender.GetCurrentLife() < 5.0e7f) defender.GetCharacterBio().AddLifeFast(5.0e7f);
@@ -189,8 +191,10 @@ void TimeAttacks(benchmark::State& state, Character& defender, Kind kind) {
         allocations += bench::Allocations() - before;
         attacks += kBatch;
         state.SetIterationTime((end - start) / kBatch);
+        if (attacks == kBatch || end - start < fastest) fastest = end - start;
     }
     state.counters["allocs"] = attacks ? double(allocations) / double(attacks) : 0.0;
+    state.counters["fastest_ns"] = fastest / kBatch * 1e9;
 }
 void BM_TakeAttack(benchmark::State& state, Kind kind) { TimeAttacks(state, *TheFight().creature, kind); }
 BENCHMARK_CAPTURE(BM_TakeAttack, Miss, Kind::Miss)->UseManualTime()->Iterations(2000);

@@ -2,6 +2,7 @@
 // One item of damage, damage modifier, defence or defence modifier taking part
 // in a single attack; owned by the attack's CombatAttributeAccumulator.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "Game/attributes/CombatAttributeType.h"
@@ -62,6 +63,20 @@ public:
     // only items of one type merge, so the accumulator asks no other.
     virtual bool MergeDefense(CombatAttribute* other);
 
+    // What lets the accumulator leave out absolute defences of 0 (most of a
+    // creature's own resistances), which can only clamp damage at 0. Each
+    // answer must be safe: the defaults assume the worst.
+    // A damage item: true when ReduceAbsoluteDamage(type, 0) of any type but
+    // the two armour totals would change nothing, every amount it cuts being
+    // +0 or above already. A class that cuts more amounts answers for them.
+    virtual bool IgnoresZeroDefense() const { return false; }
+    // A defence: true when executing on a damage item only cuts its amounts
+    // (so an amount at +0 or above stays so).
+    virtual bool OnlyCutsDamage() const { return false; }
+    // A defence modifier: the absolute defence types (bit per type) whose
+    // defences its execution may change.
+    virtual uint64_t AbsoluteDefenseTypesModified() const { return ~uint64_t{0}; }
+
 protected:
     CombatAttribute(const CombatAttribute&) = default;
     CombatAttribute& operator=(const CombatAttribute&) = default;
@@ -83,6 +98,8 @@ protected:
     static void ScaleByPercent(float& amount, float percent) {
         if (percent > 0.0f) amount *= percent / 100.0f;
     }
+    // +0 or above and not NaN: what Cut leaves, and what a cut of 0 keeps.
+    static bool AtOrAboveZero(float x);
     // The defender's shield-block reduction of one amount, never below 0.
     static float ShieldReduced(const Character& defender, float amount, float shieldDefense, float shieldAbsorption);
 

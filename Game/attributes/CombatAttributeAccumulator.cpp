@@ -1,6 +1,9 @@
 #include "Game/attributes/CombatAttributeAccumulator.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "Game/attributes/CombatAttributeDefense.h"
 
 namespace GAME {
 
@@ -13,6 +16,12 @@ void AppendClones(CombatAttributeAccumulator::List& target, const CombatAttribut
 void Append(CombatAttributeAccumulator::List& list, CombatAttribute* item) {
     if (item) list.emplace_back(item);
 }
+
+// The type's bit in the held-types mask; 0 for a type beyond it.
+uint64_t TypeBit(CombatAttributeType type) {
+    const auto bit = static_cast<unsigned>(type);
+    return bit < 64 ? uint64_t{1} << bit : 0;
+}
 }  // namespace
 
 CombatAttributeAccumulator::CombatAttributeAccumulator(const CombatAttributeAccumulator& other) { *this = other; }
@@ -22,10 +31,42 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(const CombatAt
     if (this == &other) return *this;
     AppendClones(damage_, other.damage_);
     AppendClones(damageModifiers_, other.damageModifiers_);
-    AppendClones(defenses_, other.defenses_);
+    ListZeroDefenses();
+    AppendClones(defenses_, other.GetDefenses());
+    defenseTypes_ |= other.defenseTypes_;
     AppendClones(defenseModifiers_, other.defenseModifiers_);
     SetSeed(other.seed_);
     region_ = other.region_;
+    return *this;
+}
+
+CombatAttributeAccumulator::CombatAttributeAccumulator(CombatAttributeAccumulator&& other) noexcept
+    : damage_(std::move(other.damage_)),
+      damageModifiers_(std::move(other.damageModifiers_)),
+      defenses_(std::move(other.defenses_)),
+      defenseModifiers_(std::move(other.defenseModifiers_)),
+      random_(std::move(other.random_)),
+      seed_(other.seed_),
+      region_(other.region_),
+      numZeroDefenses_(other.numZeroDefenses_),
+      defenseTypes_(other.defenseTypes_) {
+    std::copy_n(other.zeroDefenses_, numZeroDefenses_, zeroDefenses_);
+    other.ForgetDefenses();
+}
+
+CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(CombatAttributeAccumulator&& other) noexcept {
+    if (this == &other) return *this;
+    damage_ = std::move(other.damage_);
+    damageModifiers_ = std::move(other.damageModifiers_);
+    defenses_ = std::move(other.defenses_);
+    defenseModifiers_ = std::move(other.defenseModifiers_);
+    random_ = std::move(other.random_);
+    seed_ = other.seed_;
+    region_ = other.region_;
+    numZeroDefenses_ = other.numZeroDefenses_;
+    std::copy_n(other.zeroDefenses_, numZeroDefenses_, zeroDefenses_);
+    defenseTypes_ = other.defenseTypes_;
+    other.ForgetDefenses();
     return *this;
 }
 
@@ -50,9 +91,67 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
     std::unique_ptr<CombatAttribute> owned(item);
     // Only a defence of the same type may absorb it: the others are not asked.
     const CombatAttributeType type = owned->GetType();
+    const uint64_t bit = TypeBit(type);
+    if (!(defenseTypes_ & bit)) {
+        defenseTypes_ |= bit;
+        // A type beyond the mask is never known to be absent.
+        if (bit) {
+            defenses_.push_back(std::move(owned));
+            return;
+        }
+    }
+    ListZeroDefenseOfType(type);
     for (auto& defense : defenses_)
         if (defense->GetType() == type && defense->MergeDefense(owned.get())) return;
     defenses_.push_back(std::move(owned));
+}
+
+void CombatAttributeAccumulator::AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
+    const uint64_t bit = TypeBit(type);
+    // The armour types stay out: on base physical damage they add to totals.
+    if (amount == 0.0f && bit && !(defenseTypes_ & bit) && numZeroDefenses_ < kMaxZeroDefenses &&
+        type != CombatAttributeType::AbsorptionProtection && type != CombatAttributeType::Protection) {
+        zeroDefenses_[numZeroDefenses_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
+        defenseTypes_ |= bit;
+        return;
+    }
+    if (restricted)
+        AddDefense(new CombatAttributeAbsDefenseRestricted(type, amount));
+    else
+        AddDefense(new CombatAttributeAbsDefense(type, amount));
+}
+
+void CombatAttributeAccumulator::ListZeroDefense(int slot) const {
+    const ZeroDefense listed = zeroDefenses_[slot];
+    CombatAttribute* defense = listed.restricted ? new CombatAttributeAbsDefenseRestricted(listed.type, listed.amount)
+                                                 : new CombatAttributeAbsDefense(listed.type, listed.amount);
+    defenses_.insert(defenses_.begin() + listed.index, std::unique_ptr<CombatAttribute>(defense));
+    // The noted ones after it now have one more listed defence before them.
+    for (int i = 0; i < numZeroDefenses_; ++i) {
+        ZeroDefense& other = zeroDefenses_[i];
+        if (other.index > listed.index || (other.index == listed.index && i > slot)) ++other.index;
+    }
+    std::copy(zeroDefenses_ + slot + 1, zeroDefenses_ + numZeroDefenses_, zeroDefenses_ + slot);
+    --numZeroDefenses_;
+}
+
+void CombatAttributeAccumulator::ListZeroDefenses() const {
+    while (numZeroDefenses_ > 0) ListZeroDefense(0);
+}
+
+void CombatAttributeAccumulator::ListZeroDefenseOfType(CombatAttributeType type) {
+    for (int i = 0; i < numZeroDefenses_; ++i) {
+        if (zeroDefenses_[i].type == type) {
+            ListZeroDefense(i);
+            return;
+        }
+    }
+}
+
+void CombatAttributeAccumulator::ForgetDefenses() {
+    defenses_.clear();
+    numZeroDefenses_ = 0;
+    defenseTypes_ = 0;
 }
 
 void CombatAttributeAccumulator::AddDefenseModifier(CombatAttribute* item) { Append(defenseModifiers_, item); }
@@ -67,6 +166,23 @@ void CombatAttributeAccumulator::ProcessDamage(const Character& attacker, float 
 
 void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale, float subtract,
                                                 float reducePercent, float reduceAbsolute) {
+    if (numZeroDefenses_ > 0) {
+        // A noted defence of 0 comes out of processing as +0 unless a modifier
+        // of its type, an endless scale or a reduction of the unrestricted
+        // ones reaches it: those are listed and processed as usual. (Its cap
+        // is above 0 or none, so never below it.)
+        uint64_t modified = 0;
+        for (auto& modifier : defenseModifiers_) modified |= modifier->AbsoluteDefenseTypesModified();
+        const bool scaled = scale > 0.0f && !std::isfinite(scale);
+        const bool reduced = !(reduceAbsolute == 0.0f && std::isfinite(reducePercent));
+        for (int i = 0; i < numZeroDefenses_;) {
+            const ZeroDefense& noted = zeroDefenses_[i];
+            if (scaled || (reduced && !noted.restricted) || (modified & TypeBit(noted.type)))
+                ListZeroDefense(i);
+            else
+                ++i;
+        }
+    }
     for (auto& modifier : defenseModifiers_)
         for (auto& defense : defenses_) modifier->Execute(defense.get(), region_);
     defenseModifiers_.clear();
@@ -74,9 +190,17 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
 }
 
 void CombatAttributeAccumulator::ExecuteDefense() {
+    if (numZeroDefenses_ > 0) {
+        // A defence of 0 only cuts amounts to +0 or above: nothing to do when
+        // every item's amounts are so and the listed defences keep them so.
+        bool idle = true;
+        for (auto& item : damage_) idle = idle && item->IgnoresZeroDefense();
+        for (auto& defense : defenses_) idle = idle && defense->OnlyCutsDamage();
+        if (!idle) ListZeroDefenses();
+    }
     for (auto& defense : defenses_)
         for (auto& item : damage_) defense->Execute(item.get(), region_);
-    defenses_.clear();
+    ForgetDefenses();
 }
 
 void CombatAttributeAccumulator::ReduceDamage(float percent) {
@@ -143,14 +267,14 @@ float CombatAttributeAccumulator::GetTotalDefenseType(CombatAttributeType type) 
 }
 
 void CombatAttributeAccumulator::ClearDefenses() {
-    defenses_.clear();
+    ForgetDefenses();
     defenseModifiers_.clear();
 }
 
 void CombatAttributeAccumulator::Clear() {
     damage_.clear();
     damageModifiers_.clear();
-    defenses_.clear();
+    ForgetDefenses();
     defenseModifiers_.clear();
 }
 

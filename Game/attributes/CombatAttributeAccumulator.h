@@ -36,8 +36,8 @@ public:
     // not emptied first), then takes the source's seed and region.
     CombatAttributeAccumulator& operator=(const CombatAttributeAccumulator& other);
     // Takes the items and the generator where the source left it.
-    CombatAttributeAccumulator(CombatAttributeAccumulator&& other) noexcept = default;
-    CombatAttributeAccumulator& operator=(CombatAttributeAccumulator&& other) noexcept = default;
+    CombatAttributeAccumulator(CombatAttributeAccumulator&& other) noexcept;
+    CombatAttributeAccumulator& operator=(CombatAttributeAccumulator&& other) noexcept;
 
     virtual RandomUniform& GetRandomGen() { return random_; }
     // A chance of 0 is always true and draws nothing; otherwise a whole number
@@ -55,6 +55,13 @@ public:
     void AddDamageModifier(CombatAttribute* item);
     // An earlier defence of the same type may absorb the new one (which is then deleted).
     void AddDefense(CombatAttribute* item);
+    // AddDefense of a new absolute defence (restricted: against a hostile
+    // effect). One of 0 whose type is not held yet is only noted where it
+    // stands: it can do no more than clamp damage at 0, which the attack
+    // then rarely needs, so it is made and listed only when something needs
+    // it (a later defence of its type, a modifier, a reduction, damage below
+    // +0, a look at the list).
+    void AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
     void AddDefenseModifier(CombatAttribute* item);
 
     // The damage modifiers act on the damage items and are consumed, then
@@ -95,17 +102,42 @@ public:
 
     const List& GetDamage() const { return damage_; }
     const List& GetDamageModifiers() const { return damageModifiers_; }
-    const List& GetDefenses() const { return defenses_; }
+    // Every defence, the noted ones of 0 listed in their places first.
+    const List& GetDefenses() const {
+        ListZeroDefenses();
+        return defenses_;
+    }
     const List& GetDefenseModifiers() const { return defenseModifiers_; }
 
 private:
+    // A defence of 0 noted by AddAbsoluteDefense.
+    struct ZeroDefense {
+        float amount;  // +0 or -0, as handed over
+        uint32_t index;  // the listed defences before it
+        CombatAttributeType type;
+        bool restricted;
+    };
+    static constexpr int kMaxZeroDefenses = 16;
+
+    // Makes the noted defence and lists it in its place.
+    void ListZeroDefense(int slot) const;
+    void ListZeroDefenses() const;
+    void ListZeroDefenseOfType(CombatAttributeType type);
+    void ForgetDefenses();
+
     List damage_;
     List damageModifiers_;
-    List defenses_;
+    // Listing noted defences changes no result, so a look at the list may do it.
+    mutable List defenses_;
     List defenseModifiers_;
     RandomUniform random_;
     unsigned int seed_ = 0;
     CombatAttributeRegion region_ = CombatAttributeRegion::FullyProtected;
+    mutable ZeroDefense zeroDefenses_[kMaxZeroDefenses];  // in the order handed over
+    mutable int numZeroDefenses_ = 0;
+    // A bit per type (below 64) of the defences held, listed or noted: a
+    // defence of a type not held merges with nothing.
+    uint64_t defenseTypes_ = 0;
 };
 
 }  // namespace GAME

@@ -57,6 +57,8 @@ void CombatAttributeAbsDamage::ScaleDamage(float percent) {
     ScaleByPercent(amount_, percent);
 }
 
+bool CombatAttributeAbsDamage::IgnoresZeroDefense() const { return AtOrAboveZero(amount_); }
+
 float CombatAttributeAbsDamageElemental::ApplyFormula(const Character& attacker, float amount) const {
     return attacker.DesignerCalculateElementalDamage(amount);
 }
@@ -127,6 +129,10 @@ void CombatAttributeAbsDamage_ManaBurn::ReduceAbsoluteDamage(CombatAttributeType
     damageRatio_ = Cut(damageRatio_, percent, type == CombatAttributeType::ManaBurnRatio);
 }
 
+bool CombatAttributeAbsDamage_ManaBurn::IgnoresZeroDefense() const {
+    return AtOrAboveZero(amount_) && AtOrAboveZero(damageRatio_);
+}
+
 // --- Damage over time ---
 
 void CombatAttributeDurDamage::Process(const Character& attacker, float scale, float, float reducePercent,
@@ -172,6 +178,9 @@ void CombatAttributeDurDamage::ReduceDurationDamage(CombatAttributeType type, fl
 void CombatAttributeDurDamage::ScaleDamage(float percent) {
     ScaleByPercent(amount_, percent);
 }
+
+// A defence of 0 cuts the amount only (never the duration).
+bool CombatAttributeDurDamage::IgnoresZeroDefense() const { return AtOrAboveZero(amount_); }
 
 float CombatAttributeDurDamageElemental::ApplyFormula(const Character& attacker, float amount) const {
     return attacker.DesignerCalculateElementalDurationDamage(amount);
@@ -269,6 +278,11 @@ void CombatAttributeDamage_BasePhysical::ScaleDamage(float percent) {
     ScaleByPercent(pierce_, percent);
 }
 
+// The armour totals only gather, and defences of 0 never carry their types.
+bool CombatAttributeDamage_BasePhysical::IgnoresZeroDefense() const {
+    return AtOrAboveZero(physical_) && AtOrAboveZero(pierce_);
+}
+
 // --- Bonus physical damage ---
 
 void CombatAttributeDamage_BonusPhysical::Execute(Character& target) {
@@ -289,5 +303,7 @@ void CombatAttributeDamage_BonusPhysical::DamageReductionByShield(const Characte
 void CombatAttributeDamage_BonusPhysical::ScaleDamage(float percent) {
     ScaleByPercent(amount_, percent);
 }
+
+bool CombatAttributeDamage_BonusPhysical::IgnoresZeroDefense() const { return AtOrAboveZero(amount_); }
 
 }  // namespace GAME

@@ -20,6 +20,7 @@ public:
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
+    bool IgnoresZeroDefense() const override;
 
     float GetAmount() const { return amount_; }
     float GetModifier() const { return modifier_; }
@@ -135,6 +136,7 @@ public:
     // Its modifier raises the damage ratio, not the amount.
     void ModifyAbsoluteDamage(CombatAttributeType type, float value) override;
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
+    bool IgnoresZeroDefense() const override;
 
     float GetDamageRatio() const { return damageRatio_; }
 
@@ -158,6 +160,7 @@ public:
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ReduceDurationDamage(CombatAttributeType type, float percent) override;
     void ScaleDamage(float percent) override;
+    bool IgnoresZeroDefense() const override;
 
     float GetAmount() const { return amount_; }
     float GetDuration() const { return duration_; }
@@ -236,6 +239,7 @@ public:
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
+    bool IgnoresZeroDefense() const override;
 
     float GetPhysical() const { return physical_; }
     float GetPierce() const { return pierce_; }
@@ -266,6 +270,7 @@ public:
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
+    bool IgnoresZeroDefense() const override;
 
     float GetAmount() const { return amount_; }
 

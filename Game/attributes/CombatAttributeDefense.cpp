@@ -90,6 +90,11 @@ void CombatAttributeAbsDefenseMod::Execute(CombatAttribute* item, CombatAttribut
     if (item) item->ModifyAbsoluteDefense(type_, value_);
 }
 
+uint64_t CombatAttributeAbsDefenseMod::AbsoluteDefenseTypesModified() const {
+    const auto bit = static_cast<unsigned>(type_);
+    return bit < 64 ? uint64_t{1} << bit : ~uint64_t{0};
+}
+
 void CombatAttributeDurDefenseMod::Execute(CombatAttribute* item, CombatAttributeRegion) {
     if (item) item->ModifyDurationDefense(type_, value_);
 }

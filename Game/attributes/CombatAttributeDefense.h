@@ -19,6 +19,7 @@ public:
     float GetDefense() const override { return amount_; }
     // Absorbs any later defence of the same type, whatever its class.
     bool MergeDefense(CombatAttribute* other) override;
+    bool OnlyCutsDamage() const override { return true; }
 
     float GetAmount() const { return amount_; }
     float GetModifier() const { return modifier_; }
@@ -50,6 +51,7 @@ public:
     void ModifyDurationDefense(CombatAttributeType type, float value) override;
     float GetDefense() const override { return amount_; }
     bool MergeDefense(CombatAttribute* other) override;
+    bool OnlyCutsDamage() const override { return true; }
 
     float GetAmount() const { return amount_; }
 
@@ -68,6 +70,8 @@ public:
                  float reduceAbsolute) override;
     void GetTotalDefense(float& absolute, float& duration) const override;
     void ModifyAbsoluteDefense(CombatAttributeType type, float value) override;
+    // Never executed on damage.
+    bool OnlyCutsDamage() const override { return true; }
 
     float GetAmount() const { return amount_; }
 
@@ -81,6 +85,7 @@ public:
     GAME_COMBAT_ATTRIBUTE_CLONE(CombatAttributeAbsDefenseMod)
     CombatAttributeAbsDefenseMod(CombatAttributeType type, float value) : CombatAttribute(type), value_(value) {}
     void Execute(CombatAttribute* item, CombatAttributeRegion region) override;
+    uint64_t AbsoluteDefenseTypesModified() const override;
 
 private:
     float value_;
@@ -91,6 +96,8 @@ public:
     GAME_COMBAT_ATTRIBUTE_CLONE(CombatAttributeDurDefenseMod)
     CombatAttributeDurDefenseMod(CombatAttributeType type, float value) : CombatAttribute(type), value_(value) {}
     void Execute(CombatAttribute* item, CombatAttributeRegion region) override;
+    // Absolute defences have no duration to modify.
+    uint64_t AbsoluteDefenseTypesModified() const override { return 0; }
 
 private:
     float value_;
@@ -113,6 +120,8 @@ public:
     void Execute(CombatAttribute* item, CombatAttributeRegion region) override;
     void GetTotalDefense(float& absolute, float& duration) const override;
     void ModifyAbsoluteDefense(CombatAttributeType type, float value) override;
+    // Its types are the armour totals, which gather rather than cut.
+    bool OnlyCutsDamage() const override { return true; }
 
     float GetAbsorption() const { return absorption_; }
     float GetProtection() const { return protection_; }

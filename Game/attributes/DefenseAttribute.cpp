@@ -101,11 +101,11 @@ void DefenseAttribute_Typical::GetCostInfo(CostInfo_DefenseAttributes& info) con
 // --- Families ---
 
 void DefenseAttributeAbs::HandOver(CombatAttributeAccumulator& acc, float value) const {
-    acc.AddDefense(new CombatAttributeAbsDefense(GetType(), value));
+    acc.AddAbsoluteDefense(GetType(), value, false);
 }
 
 void DefenseAttributeAbsRestricted::HandOver(CombatAttributeAccumulator& acc, float value) const {
-    acc.AddDefense(new CombatAttributeAbsDefenseRestricted(GetType(), value));
+    acc.AddAbsoluteDefense(GetType(), value, true);
 }
 
 void DefenseAttributeDur::HandOver(CombatAttributeAccumulator& acc, float value) const {
@@ -125,7 +125,7 @@ void DefenseAttributeMisc::HandOver(CombatAttributeAccumulator& acc, float value
 }
 
 void DefenseAttributeAbs_ElementalResistance::HandOver(CombatAttributeAccumulator& acc, float value) const {
-    for (C type : {C::Cold, C::Fire, C::Lightning}) acc.AddDefense(new CombatAttributeAbsDefense(type, value));
+    for (C type : {C::Cold, C::Fire, C::Lightning}) acc.AddAbsoluteDefense(type, value, false);
 }
 
 // --- DefenseAttribute_BaseProtectionAbsorption ---

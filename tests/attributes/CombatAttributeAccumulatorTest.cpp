@@ -1,5 +1,10 @@
 #include "Game/attributes/CombatAttributeAccumulator.h"
 
+#include <bit>
+#include <functional>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Game/attributes/CombatAttributeDamage.h"
@@ -317,6 +322,193 @@ TEST_F(CombatAttributeAccumulatorTest, AssignmentAppendsClonesAndTakesSeedAndReg
     CombatAttributeAccumulator& self = copy;
     copy = self;
     EXPECT_EQ(copy.GetDamage().size(), 2u) << "assigning to itself changes nothing";
+}
+
+// --- Absolute defences of 0 ---
+
+// A defence of 0 handed over by AddAbsoluteDefense is only noted until it is
+// needed; each case runs the same attack against defences noted that way and
+// against the same defences listed as objects, and every number must come out
+// the same to the bit.
+class ZeroDefenseTest : public CombatAttributeAccumulatorTest {
+protected:
+    // A defence that scales damage without limit: not one that only cuts.
+    class EndlessDefense : public CombatAttribute {
+    public:
+        GAME_COMBAT_ATTRIBUTE_CLONE(EndlessDefense)
+        EndlessDefense() : CombatAttribute(C::Reflect) {}
+        void Execute(CombatAttribute* item, CombatAttributeRegion) override {
+            if (item) item->ScaleDamage(std::numeric_limits<float>::infinity());
+        }
+    };
+
+    struct Attack {
+        CombatAttributeAccumulator acc;
+        bool noted = false;
+        void Absolute(C type, float amount, bool restricted = false) {
+            if (noted)
+                acc.AddAbsoluteDefense(type, amount, restricted);
+            else if (restricted)
+                acc.AddDefense(new CombatAttributeAbsDefenseRestricted(type, amount));
+            else
+                acc.AddDefense(new CombatAttributeAbsDefense(type, amount));
+        }
+    };
+
+    // Every amount the damage items hold, as bits.
+    static std::vector<uint32_t> Amounts(const CombatAttributeAccumulator& acc) {
+        std::vector<uint32_t> bits;
+        auto add = [&](float x) { bits.push_back(std::bit_cast<uint32_t>(x)); };
+        for (const auto& item : acc.GetDamage()) {
+            if (auto* burn = dynamic_cast<const CombatAttributeAbsDamage_ManaBurn*>(item.get())) add(burn->GetDamageRatio());
+            if (auto* a = dynamic_cast<const CombatAttributeAbsDamage*>(item.get())) add(a->GetAmount());
+            if (auto* d = dynamic_cast<const CombatAttributeDurDamage*>(item.get())) {
+                add(d->GetAmount());
+                add(d->GetDuration());
+            }
+            if (auto* p = dynamic_cast<const CombatAttributeDamage_BasePhysical*>(item.get())) {
+                add(p->GetPhysical());
+                add(p->GetPierce());
+                add(p->GetAbsorptionTotal());
+                add(p->GetProtectionTotal());
+            }
+        }
+        return bits;
+    }
+};
+
+TEST_F(ZeroDefenseTest, NotedDefencesOfZeroChangeNoNumber) {
+    static constexpr float inf = std::numeric_limits<float>::infinity();
+    static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* why;
+        std::function<void(Attack&)> build;
+        float scale = 0, reducePercent = 0, reduceAbsolute = 0;
+    } cases[] = {
+        {"a creature's own resistances, mostly 0, against every kind of damage",
+         [](Attack& a) {
+             for (C t : {C::Physical, C::Pierce, C::Bleeding, C::Fire, C::Cold}) a.Absolute(t, t == C::Physical ? 10.0f : 0.0f);
+             for (C t : {C::Stun, C::Trap, C::Freeze, C::Petrify}) a.Absolute(t, 0, true);
+             a.acc.AddDefense(new CombatAttributeDefense_AbsorptionProtection(60, 40, R::FullyProtected));
+             a.acc.AddDamage(new CombatAttributeDamage_BasePhysical(C::BasePhysical, 120, 20, false));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Pierce, 15));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 30));
+             a.acc.AddDamage(new CombatAttributeDurDamage(C::Poison, 8, 3));
+             a.acc.AddDamage(new CombatAttributeAbsDamage_ManaBurn(C::ManaBurn, 10, 50));
+             a.acc.AddDamage(new CombatAttributeDamage_BonusPhysical(C::Physical, 5));
+         }},
+        {"a later defence of the type merges into the noted one, which keeps its restricted class",
+         [](Attack& a) {
+             a.Absolute(C::Stun, 0, true);
+             a.acc.AddDefense(new CombatAttributeAbsDefense(C::Stun, 40));
+             a.acc.AddDamage(new CombatAttributeReflexDamage(C::Stun, 10));
+         },
+         0, 50, 5},
+        {"a duration defence merges into a noted absolute one of its type",
+         [](Attack& a) {
+             a.Absolute(C::Poison, 0);
+             a.acc.AddDefense(new CombatAttributeDurDefense(C::Poison, 30));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Poison, 50));
+             a.acc.AddDamage(new CombatAttributeDurDamage(C::Poison, 8, 3));
+         }},
+        {"a reduction of every resistance drives a defence of 0 below 0, which adds damage",
+         [](Attack& a) {
+             a.Absolute(C::Fire, 0);
+             a.Absolute(C::Stun, 0, true);
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
+             a.acc.AddDamage(new CombatAttributeReflexDamage(C::Stun, 2));
+         },
+         0, 0, 20},
+        {"an endless modifier of the type makes the defence no number, which wipes its damage",
+         [](Attack& a) {
+             a.Absolute(C::Fire, 0);
+             a.Absolute(C::Cold, 0);
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Fire, inf));
+             a.acc.AddDefenseModifier(new CombatAttributeDurDefenseMod(C::Cold, inf));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Cold, 50));
+         }},
+        {"an endless scale makes every defence of 0 no number",
+         [](Attack& a) {
+             a.Absolute(C::Fire, 0);
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
+         },
+         inf},
+        {"damage below 0 is clamped by the first defence of 0 before one above 100 % turns it",
+         [](Attack& a) {
+             a.Absolute(C::Cold, 0);
+             a.acc.AddDefense(new CombatAttributeAbsDefense(C::Fire, 200));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, -10));
+         }},
+        {"damage that is no number or -0 is set to +0 by a defence of 0",
+         [](Attack& a) {
+             a.Absolute(C::Cold, 0);
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, nan));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, -0.0f));
+             a.acc.AddDamage(new CombatAttributeAbsDamage_ManaBurn(C::ManaBurn, 10, -5));
+         }},
+        {"a defence that does more than cut leaves damage for a later defence of 0 to clamp",
+         [](Attack& a) {
+             a.acc.AddDefense(new EndlessDefense);
+             a.Absolute(C::Cold, 0);
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 0));
+         }},
+        {"-0 handed over is a defence of 0 too",
+         [](Attack& a) {
+             a.Absolute(C::Fire, -0.0f);
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
+         },
+         0, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Attack listed, noted;
+        noted.noted = true;
+        c.build(listed);
+        c.build(noted);
+        std::vector<uint32_t> results[2];
+        for (int i = 0; i < 2; ++i) {
+            CombatAttributeAccumulator& acc = (i ? noted : listed).acc;
+            acc.ProcessDefense(defender, c.scale, 0, c.reducePercent, c.reduceAbsolute);
+            for (C type : {C::Fire, C::Stun, C::Trap, C::Reflect})
+                results[i].push_back(std::bit_cast<uint32_t>(acc.GetTotalDefenseType(type)));
+            acc.ExecuteDefense();
+            for (uint32_t bits : Amounts(acc)) results[i].push_back(bits);
+        }
+        EXPECT_EQ(results[0], results[1]);
+    }
+}
+
+TEST_F(ZeroDefenseTest, ALookAtTheListShowsNotedDefencesInTheirPlaces) {
+    auto build = [](Attack& a) {
+        a.noted = true;
+        a.Absolute(C::Pierce, 0);
+        a.acc.AddDefense(new CombatAttributeAbsDefense(C::Physical, 10));
+        a.Absolute(C::Fire, 0);
+        a.Absolute(C::Stun, 0, true);
+        a.Absolute(C::Fire, 0);  // lists the noted fire and merges into it
+        a.acc.AddDefense(new CombatAttributeDefense_AbsorptionProtection(60, 40, R::Torso));
+        a.Absolute(C::Cold, 20);
+        a.acc.AddDefense(new CombatAttributeDurDefense(C::Fire, 5));
+    };
+    Attack looked, copied, moved;
+    build(looked);
+    build(copied);
+    build(moved);
+    CombatAttributeAccumulator copy;
+    copy = copied.acc;
+    CombatAttributeAccumulator taken(std::move(moved.acc));
+    for (const CombatAttributeAccumulator* acc : {&looked.acc, &copy, &taken}) {
+        const auto& list = acc->GetDefenses();
+        ASSERT_EQ(list.size(), 6u);
+        const C types[] = {C::Pierce, C::Physical, C::Fire, C::Stun, C::AbsorptionProtection, C::Cold};
+        for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i]->GetType(), types[i]) << i;
+        EXPECT_EQ(dynamic_cast<const CombatAttributeAbsDefense&>(*list[2]).GetAmount(), 5.0f);
+        EXPECT_NE(dynamic_cast<const CombatAttributeAbsDefenseRestricted*>(list[3].get()), nullptr);
+        EXPECT_EQ(dynamic_cast<const CombatAttributeAbsDefenseRestricted*>(list[0].get()), nullptr);
+    }
+    EXPECT_EQ(copied.acc.GetDefenses().size(), 6u) << "the copied attack keeps its defences";
+    EXPECT_TRUE(moved.acc.GetDefenses().empty()) << "the moved-from attack keeps no noted defence";
 }
 
 }  // namespace

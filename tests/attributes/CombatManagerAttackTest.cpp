@@ -384,6 +384,36 @@ TEST_F(CombatAttackTest, AnswersAreCountedOnlyWhenTheyLand) {
     }
 }
 
+// A creature's own resistances of 0 stay out of an attack until something
+// needs them: a defence that a buff or an item gives one of those types later
+// must count exactly as in a creature that had it from the start.
+TEST_F(CombatAttackTest, ADefenceGivenAfterAnAttackCountsAsInAFreshCreature) {
+    Fighter* attacker = Make("Attacker");
+    AccumulatorHook buff = [](CombatAttributeAccumulator& a) {
+        a.AddDefense(new CombatAttributeAbsDefense(C::Fire, 30));
+        a.AddDefense(new CombatAttributeDurDefense(C::Cold, 40));  // merges into the creature's cold of 0
+        a.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Poison, 50));
+    };
+    Fighter* changed = Make("Changed");
+    Fighter* fresh = Make<Fighter>("Fresh", [&](Fighter& f) { f.defenses = buff; });
+    auto hit = [&](Fighter* defender) {
+        ParametersCombat params = Attack(attacker, Style::Direct);
+        params.accumulator.AddDamage(new CombatAttributeAbsDamage(C::Cold, 20.0f));
+        params.accumulator.AddDamage(new CombatAttributeAbsDamage(C::Poison, 20.0f));
+        const float before = defender->GetCurrentLife();
+        defender->TakeAttack(params);
+        return before - defender->GetCurrentLife();
+    };
+    const float plain = hit(changed);
+    EXPECT_EQ(plain, 60.0f);
+    changed->defenses = buff;
+    const float buffed = hit(changed);
+    EXPECT_EQ(buffed, hit(fresh));
+    EXPECT_EQ(buffed, 14.0f + 12.0f + 20.0f) << "fire and cold cut, poison's modifier has nothing to raise";
+    changed->defenses = nullptr;
+    EXPECT_EQ(hit(changed), plain) << "the buff's end counts at once";
+}
+
 TEST_F(CombatAttackTest, APlayersHitsAreCountedByType) {
     PlayerFighter* attacker = Make<PlayerFighter>("Attacker");
     Fighter* defender = Make("Defender");
