@@ -119,7 +119,7 @@ void Entity::SetCoords(const WorldCoords& coords) {
 
 void Entity::SetBoundingRadius(float radius) {
     boundingRadius_ = radius;
-    if (world_) world_->NoteBoundingRadius(radius);
+    if (world_) world_->NoteBoundingRadius(this);
 }
 
 void Entity::Attach(Entity* child, const Coords& offset, const Name& attachPoint) {

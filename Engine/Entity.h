@@ -24,6 +24,7 @@ class NetPacket;
 class NetPacketInBuffer;
 class NetPacketOutBuffer;
 class World;
+struct WorldGridCell;
 
 // What a picking ray met: the distance along the ray (kInfinity: nothing),
 // the point there and what was hit there (0: no surface).
@@ -214,7 +215,7 @@ private:
     World* world_ = nullptr;
     uint32_t worldSlot_ = 0;
     uint32_t cellSlot_ = 0;
-    std::vector<Entity*>* cell_ = nullptr;
+    WorldGridCell* cell_ = nullptr;
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
     bool ownedByClient_ = false;

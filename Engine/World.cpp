@@ -14,12 +14,26 @@
 
 namespace GAME {
 
+// One column of the world's grid: what its queries test of each entity
+// filed there, side by side, so that testing one reads no entity.
+struct WorldGridCell {
+    struct Entry {
+        Vec3 position;    // in world space, as the queries test it
+        float radius;     // the bounding radius
+        uint32_t slot;    // the entity's place in the order of placement
+        Entity* entity;
+    };
+    std::vector<Entry> entries;
+};
+
 // Columns of kCellSize × kCellSize over the ground plane (x, z); height does
 // not matter, so an entity is filed by where it stands. Positions the grid
 // cannot file (not finite, or beyond kLimit cells from the origin) are kept
 // apart and tested by every query.
 struct World::Grid {
-    static constexpr double kCellSize = 16.0;
+    // About a third of a monster's view (20): a sight search reads few cells
+    // beyond its sphere, a ray few beside its line.
+    static constexpr double kCellSize = 8.0;
     static constexpr double kLimit = 1 << 30;
 
     struct KeyHash {
@@ -47,13 +61,21 @@ struct World::Grid {
         return true;
     }
 
-    std::unordered_map<uint64_t, std::vector<Entity*>, KeyHash> cells;
-    std::vector<Entity*> offGrid;
+    // Map nodes stay where they are, so entities keep pointers to their cells.
+    std::unordered_map<uint64_t, WorldGridCell, KeyHash> cells;
+    WorldGridCell offGrid;
+    // What a query keeps, with its place, before it is put in order; a query
+    // asked while another collects (from a filter) uses a list of its own.
+    std::vector<std::pair<uint32_t, Entity*>> kept;
+    bool collecting = false;
 };
 
 namespace {
 
 Vec3 WorldPosition(const Entity* entity) { return entity->GetPosition().ToWorldSpace(); }
+
+// The queries without a filter keep every entity their test accepts.
+constexpr auto kKeepAll = [](const Entity*) { return true; };
 
 // Squared distance on the ground plane from (x, z) to the segment from a to b.
 double GroundDistanceSquared(double x, double z, const Vec3& a, const Vec3& b) {
@@ -99,7 +121,7 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entity->worldSlot_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(entity);
     Bucket(entity);
-    NoteBoundingRadius(entity->boundingRadius_);
+    NoteBoundingRadius(entity);
     if (Level* level = LevelOf(entity)) entity->OnAddToLevel(level);
     return true;
 }
@@ -132,6 +154,7 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
     bool isOn = Grid::KeyOf(coords.GetPosition().ToWorldSpace(), after);
     if (wasOn == isOn && before == after) {
         entity->coords_ = coords;
+        entity->cell_->entries[entity->cellSlot_].position = WorldPosition(entity);
     } else {
         Unbucket(entity);
         entity->coords_ = coords;
@@ -152,26 +175,28 @@ const std::vector<Entity*>& World::GetAllEntities() const {
 
 void World::Bucket(Entity* entity) {
     uint64_t key;
-    std::vector<Entity*>* cell =
-        Grid::KeyOf(WorldPosition(entity), key) ? &grid_->cells[key] : &grid_->offGrid;
+    const Vec3 position = WorldPosition(entity);
+    WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells[key] : &grid_->offGrid;
     entity->cell_ = cell;
-    entity->cellSlot_ = static_cast<uint32_t>(cell->size());
-    cell->push_back(entity);
+    entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
+    cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity});
 }
 
 void World::Unbucket(Entity* entity) {
-    std::vector<Entity*>& cell = *entity->cell_;
-    Entity* last = cell.back();
-    cell[entity->cellSlot_] = last;
-    last->cellSlot_ = entity->cellSlot_;
-    cell.pop_back();
-    entity->cell_ = nullptr;
+    std::vector<WorldGridCell::Entry>& entries = entity->cell_->entries;
+    const WorldGridCell::Entry& last = entries.back();
+    last.entity->cellSlot_ = entity->cellSlot_;
+    entries[entity->cellSlot_] = last;
+    entries.pop_back();
     uint64_t key;
-    if (cell.empty() && &cell != &grid_->offGrid && Grid::KeyOf(WorldPosition(entity), key)) grid_->cells.erase(key);
+    if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(WorldPosition(entity), key))
+        grid_->cells.erase(key);
+    entity->cell_ = nullptr;
 }
 
-void World::NoteBoundingRadius(float radius) {
-    float reach = std::fabs(radius);
+void World::NoteBoundingRadius(Entity* entity) {
+    if (entity->cell_) entity->cell_->entries[entity->cellSlot_].radius = entity->boundingRadius_;
+    float reach = std::fabs(entity->boundingRadius_);
     if (reach > maxBoundingRadius_) maxBoundingRadius_ = reach;
 }
 
@@ -181,6 +206,7 @@ void World::Compact() const {
     for (Entity* entity : entities_) {
         if (!entity) continue;
         entity->worldSlot_ = static_cast<uint32_t>(kept);
+        entity->cell_->entries[entity->cellSlot_].slot = entity->worldSlot_;
         entities_[kept++] = entity;
         float reach = std::fabs(entity->boundingRadius_);
         if (reach > maxRadius) maxRadius = reach;
@@ -190,21 +216,22 @@ void World::Compact() const {
     maxBoundingRadius_ = maxRadius;
 }
 
-template <class Test>
-void World::Scan(const Test& test, std::vector<Entity*>& out) const {
+template <class Test, class Keep>
+void World::Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out) const {
     for (Entity* entity : entities_)
-        if (entity && test(entity)) out.push_back(entity);
+        if (entity && test(WorldPosition(entity), entity->boundingRadius_) && keep(entity)) out.push_back(entity);
 }
 
-template <class Test>
-void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, std::vector<Entity*>& out) const {
+template <class Test, class Keep>
+void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, const Keep& keep,
+                    std::vector<Entity*>& out) const {
     size_t live = GetNumEntities();
     if (live == 0) return;
     double lowX = std::min<double>(a.x, b.x) - reach, highX = std::max<double>(a.x, b.x) + reach;
     double lowZ = std::min<double>(a.z, b.z) - reach, highZ = std::max<double>(a.z, b.z) + reach;
     if (!std::isfinite(lowX) || !std::isfinite(highX) || !std::isfinite(lowZ) || !std::isfinite(highZ) ||
         !(reach >= 0)) {
-        Scan(test, out);
+        Scan(test, keep, out);
         return;
     }
     // Cells beyond the grid's edge hold nothing: clamped one past it.
@@ -218,10 +245,18 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     // A cell costs a look-up, an entity a test: past this many cells a scan is cheaper.
     double cells = double(std::max<int64_t>(0, x1 - x0 + 1)) * double(std::max<int64_t>(0, z1 - z0 + 1));
     if (cells * 8 > double(live)) {
-        Scan(test, out);
+        Scan(test, keep, out);
         return;
     }
-    size_t first = out.size();
+    std::vector<std::pair<uint32_t, Entity*>> own;
+    std::vector<std::pair<uint32_t, Entity*>>& kept = grid_->collecting ? own : grid_->kept;
+    const bool outer = !grid_->collecting;
+    grid_->collecting = true;
+    kept.clear();
+    auto visit = [&](const WorldGridCell& cell) {
+        for (const WorldGridCell::Entry& entry : cell.entries)
+            if (test(entry.position, entry.radius) && keep(entry.entity)) kept.emplace_back(entry.slot, entry.entity);
+    };
     const double half = Grid::kCellSize * 0.5;
     const double cellReach = reach + half * std::sqrt(2.0);
     for (int64_t x = x0; x <= x1; ++x) {
@@ -230,28 +265,36 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
                 cellReach * cellReach)
                 continue;
             auto it = grid_->cells.find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z)));
-            if (it == grid_->cells.end()) continue;
-            for (Entity* entity : it->second)
-                if (test(entity)) out.push_back(entity);
+            if (it != grid_->cells.end()) visit(it->second);
         }
     }
-    for (Entity* entity : grid_->offGrid)
-        if (test(entity)) out.push_back(entity);
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-              [](const Entity* l, const Entity* r) { return l->worldSlot_ < r->worldSlot_; });
+    visit(grid_->offGrid);
+    if (outer) grid_->collecting = false;
+    std::sort(kept.begin(), kept.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (const auto& [slot, entity] : kept) out.push_back(entity);
 }
 
 // Each query's test is the one a scan of every entity applies; the grid only
 // chooses whom to test, with a margin for the rounding of the test.
-void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out, bool) const {
+template <class Keep>
+void World::SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out) const {
     Vec3 centre = WorldVec3(region, sphere.center).ToWorldSpace();
     float r2 = sphere.radius * sphere.radius;
-    auto inside = [&](const Entity* entity) {
-        Vec3 d = WorldPosition(entity) - centre;
+    auto inside = [&](const Vec3& position, float) {
+        Vec3 d = position - centre;
         return d.LengthSquared() <= r2;
     };
     double reach = std::fabs(double(sphere.radius)) * (1 + 1e-5) + 1e-4;
-    Collect(centre, centre, reach, inside, out);
+    Collect(centre, centre, reach, inside, keep, out);
+}
+
+void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out, bool) const {
+    SphereQuery(region, sphere, kKeepAll, out);
+}
+
+void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
+                                const FilterFunction<Entity>& keep) const {
+    SphereQuery(region, sphere, keep, out);
 }
 
 bool World::GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface& surface, int, bool) const {
@@ -275,20 +318,20 @@ bool World::GetIntersection(const WorldRay& ray, float& distance, WorldVec3& poi
 
 void World::GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool) const {
     Ray worldRay(ray.origin.ToWorldSpace(), ray.direction);
-    auto hit = [&](const Entity* entity) {
-        Sphere bounds(WorldPosition(entity), entity->GetBoundingRadius());
+    auto hit = [&](const Vec3& position, float radius) {
+        Sphere bounds(position, radius);
         return bounds.IntersectRay(worldRay) <= length;
     };
     // Beside the ray the test's rounding grows with the distance from the
     // origin; a direction far from unit length makes the test no ray test.
     double unitError = std::fabs(double(ray.direction.LengthSquared()) - 1.0);
     if (!(length >= 0) || !(unitError <= 1e-5)) {
-        Scan(hit, out);
+        Scan(hit, kKeepAll, out);
         return;
     }
     double maxRadius = maxBoundingRadius_;
     double reach = maxRadius * (1 + 1e-5) + (double(length) + 2 * maxRadius + 1) * 4e-3 + 1e-4;
-    Collect(worldRay.origin, worldRay.GetPoint(length), reach, hit, out);
+    Collect(worldRay.origin, worldRay.GetPoint(length), reach, hit, kKeepAll, out);
 }
 
 void World::GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, float angle, float length,
@@ -298,14 +341,14 @@ void World::GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, floa
     if (axisLength == 0.0f) return;
     Vec3 axis = direction * (1.0f / axisLength);
     float cosHalf = std::cos(angle * 0.5f);
-    auto inside = [&](const Entity* entity) {
-        Vec3 d = WorldPosition(entity) - origin;
+    auto inside = [&](const Vec3& position, float) {
+        Vec3 d = position - origin;
         float distance = d.Length();
         if (distance > length) return false;
         return distance == 0.0f || Dot(d, axis) >= cosHalf * distance;
     };
     double reach = double(length) * (1 + 1e-5) + 1e-4;
-    Collect(origin, origin, reach, inside, out);
+    Collect(origin, origin, reach, inside, kKeepAll, out);
 }
 
 void World::GetEntitiesInFrustum(const WorldFrustum& frustum, const RTTI_ClassInfo* filter,
@@ -400,7 +443,7 @@ void World::Clear() {
     entities_.clear();
     holes_ = 0;
     grid_->cells.clear();
-    grid_->offGrid.clear();
+    grid_->offGrid.entries.clear();
     maxBoundingRadius_ = 0.0f;
     regions_.clear();
     blockers_.clear();
@@ -464,13 +507,13 @@ void World::DetachObstacle(DynamicObstacle* obstacle) {
 void World::GetEntitiesInBox(Region* region, const OrientedBox& box, std::vector<Entity*>& out) const {
     Vec3 centre = WorldVec3(region, box.coords.origin).ToWorldSpace();
     Scan(
-        [&](const Entity* entity) {
-            Vec3 d = entity->GetPosition().ToWorldSpace() - centre;
+        [&](const Vec3& position, float) {
+            Vec3 d = position - centre;
             return std::abs(Dot(d, box.coords.xAxis)) <= box.halfSize.x &&
                    std::abs(Dot(d, box.coords.yAxis)) <= box.halfSize.y &&
                    std::abs(Dot(d, box.coords.zAxis)) <= box.halfSize.z;
         },
-        out);
+        kKeepAll, out);
 }
 
 }  // namespace GAME

@@ -6,14 +6,13 @@
 
 #include "Engine/Engine.h"
 #include "Engine/Entity.h"
+#include "Engine/FilterFunction.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/WorldFrustum.h"
 
 namespace GAME {
 
 class DynamicObstacle;
-template <class T>
-class FilterFunction;
 class Path;
 struct PathGenerationParams;
 
@@ -45,6 +44,11 @@ public:
     // Entities whose position lies inside the sphere (centre relative to the region).
     void GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
                              bool includeAttached = true) const;
+    // The same, keeping only the entities the filter accepts: what is dropped
+    // is never ordered. The filter is asked once of each entity inside the
+    // sphere, in no set order, so it must be a plain test.
+    void GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
+                             const FilterFunction<Entity>& keep) const;
     // Entities whose bounding sphere the ray meets within the length.
     void GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool flag = true) const;
     // Entities within the length of the apex whose direction from the apex lies
@@ -176,18 +180,23 @@ private:
 
     struct Grid;
 
-    // Appends the entities the test accepts among those whose position lies
-    // within reach of the segment from a to b on the ground plane (a point
-    // when a == b), in the order of placement. Falls back to a scan where the
-    // grid would not pay.
-    template <class Test>
-    void Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, std::vector<Entity*>& out) const;
-    template <class Test>
-    void Scan(const Test& test, std::vector<Entity*>& out) const;
+    // Appends the entities the test (of the position and bounding radius) and
+    // then keep (of the entity) accept among those whose position lies within
+    // reach of the segment from a to b on the ground plane (a point when
+    // a == b), in the order of placement. Falls back to a scan where the grid
+    // would not pay.
+    template <class Test, class Keep>
+    void Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, const Keep& keep,
+                 std::vector<Entity*>& out) const;
+    template <class Keep>
+    void SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out) const;
+    template <class Test, class Keep>
+    void Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out) const;
     // Files the entity under the grid cell of its position.
     void Bucket(Entity* entity);
     void Unbucket(Entity* entity);
-    void NoteBoundingRadius(float radius);
+    // Notes a placed entity's bounding radius (grid and ray reach).
+    void NoteBoundingRadius(Entity* entity);
     // Closes the gaps removals left in the list of entities.
     void Compact() const;
 
@@ -220,10 +229,12 @@ private:
 template <class T>
 void GetObjectsInSphere(std::vector<T*>& out, Region* region, const Sphere& sphere, int listType = 0) {
     (void)listType;
+    struct OfClass final : FilterFunction<Entity> {
+        bool operator()(const Entity* entity) const override { return entity->GetClassInfo().IsA(T::classInfo); }
+    };
     std::vector<Entity*> found;
-    gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, true);
-    for (Entity* entity : found)
-        if (entity->GetClassInfo().IsA(T::classInfo)) out.push_back(static_cast<T*>(entity));
+    gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, OfClass());
+    for (Entity* entity : found) out.push_back(static_cast<T*>(entity));
 }
 
 }  // namespace GAME

@@ -1,6 +1,7 @@
 #include "Game/controllers/ControllerAIStateT.h"
 
 #include <limits>
+#include <typeinfo>
 
 #include "Engine/Actor.h"
 #include "Engine/CollisionData.h"
@@ -31,34 +32,70 @@ std::vector<Entity*>& RayScratch() {
     met.clear();
     return met;
 }
+
+// The entity as a dynamic barrier, or null. A pursuit asks this of every
+// character its ray meets, every frame, and the cast fails for nearly all of
+// them; whether it succeeds depends on the entity's type alone, so each type
+// is tried once.
+DynamicBarrier* AsBarrier(Entity* entity) {
+    struct Known {
+        const std::type_info* type;
+        bool barrier;
+    };
+    static thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*entity);
+    for (const Known& k : known)
+        if (k.type == type) return k.barrier ? dynamic_cast<DynamicBarrier*>(entity) : nullptr;
+    auto* barrier = dynamic_cast<DynamicBarrier*>(entity);
+    known.push_back({type, barrier != nullptr});
+    return barrier;
+}
+}  // namespace
+
+namespace {
+// The characters other than self inside the view that `also` accepts, in the
+// world's order. The world orders only what is kept: hundreds may stand in sight.
+template <class Also>
+void CharactersInSight(const Character& self, float viewDistance, std::vector<Character*>& out, const Also& also) {
+    struct Seen final : FilterFunction<Entity> {
+        Seen(const Character& self, const Also& also) : self(self), also(also) {}
+        const Character& self;
+        const Also& also;
+        bool operator()(const Entity* entity) const override {
+            if (entity == &self || !entity->IsCharacter()) return false;
+            const auto* character = dynamic_cast<const Character*>(entity);
+            return character && also(*character);
+        }
+    };
+    // One list serves every search; nothing the test calls searches again.
+    static thread_local std::vector<Entity*> found;
+    found.clear();
+    const WorldVec3 centre = self.GetPathPosition();
+    gEngine->GetWorld()->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), viewDistance),
+                                             found, Seen(self, also));
+    for (Entity* entity : found) out.push_back(static_cast<Character*>(entity));
+}
 }  // namespace
 
 void FindCharactersInSight(const Character& self, float viewDistance, std::vector<Character*>& out) {
     out.clear();
-    const WorldVec3 centre = self.GetPathPosition();
-    std::vector<Entity*> found;
-    gEngine->GetWorld()->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), viewDistance),
-                                             found, true);
-    for (Entity* entity : found) {
-        if (entity == &self || !entity->IsCharacter()) continue;
-        if (auto* character = dynamic_cast<Character*>(entity)) out.push_back(character);
-    }
+    CharactersInSight(self, viewDistance, out, [](const Character&) { return true; });
 }
 
 void FindEnemiesInSight(const Character* self, float viewDistance, std::vector<Character*>& out) {
     out.clear();
     if (!self) return;
-    FindCharactersInSight(*self, viewDistance, out);
-    std::erase_if(out, [&](const Character* other) { return !TeamManager::IsFoe(self->GetTeam(), other->GetTeam()); });
+    const Team team = self->GetTeam();
+    CharactersInSight(*self, viewDistance, out,
+                      [&](const Character& other) { return TeamManager::IsFoe(team, other.GetTeam()); });
 }
 
 void FindAlliesInSight(const Character* self, float viewDistance, std::vector<Character*>& out) {
     out.clear();
     if (!self) return;
-    FindCharactersInSight(*self, viewDistance, out);
-    std::erase_if(out, [&](const Character* other) {
-        return !TeamManager::IsFriend(self->GetObjectId(), other->GetObjectId());
-    });
+    const uint32_t id = self->GetObjectId();
+    CharactersInSight(*self, viewDistance, out,
+                      [&](const Character& other) { return TeamManager::IsFriend(id, other.GetObjectId()); });
 }
 
 void FindAlliesOfType(const Character* self, float viewDistance, std::vector<Character*>& out,
@@ -135,7 +172,7 @@ DynamicBarrier* IsBarrierBlocking(const Character* self, uint32_t targetId) {
     DynamicBarrier* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
     for (Entity* entity : met) {
-        auto* barrier = dynamic_cast<DynamicBarrier*>(entity);
+        DynamicBarrier* barrier = AsBarrier(entity);
         if (!barrier || !barrier->IsAlive() || !TeamManager::IsFoe(barrier->GetObjectId(), self->GetObjectId()))
             continue;
         const float distance = (barrier->GetPathPosition() - own).LengthSquared();

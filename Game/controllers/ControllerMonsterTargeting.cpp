@@ -166,18 +166,33 @@ void ControllerMonster::GetCharactersInSphere(std::vector<Character*>& out, Regi
     out.clear();
     const Character* self = GetParentCharacter();
     if (!self) return;
+    // Hundreds of others may stand in sight: the world orders only those kept.
+    struct Seen final : FilterFunction<Entity> {
+        const Character* self;
+        WorldVec3 here;
+        Team team;
+        float maxY;
+        bool foes;
+        bool operator()(const Entity* entity) const override {
+            // The cheapest tests first: most of a crowd is of the monster's own
+            // side, and only characters answer IsCharacter, so the class test
+            // by name waits for the few that are left.
+            if (entity == self || !entity->IsCharacter()) return false;
+            const auto* other = static_cast<const Character*>(entity);
+            const Team side = other->GetTeam();
+            if (foes ? !TeamManager::IsFoe(team, side) : !TeamManager::IsFriend(team, side)) return false;
+            if (!entity->GetClassInfo().IsA(Character::classInfo) || !other->IsAlive()) return false;
+            return maxY == 0.0f || !(HeightDifference(other->GetPathPosition(), here) > maxY);
+        }
+    } seen;
+    seen.self = self;
+    seen.here = self->GetPathPosition();
+    seen.team = self->GetTeam();
+    seen.maxY = maxYViewDistance_;
+    seen.foes = foes;
     std::vector<Entity*>& found = SphereScratch();
-    gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, true);
-    for (Entity* entity : found)
-        if (entity->GetClassInfo().IsA(Character::classInfo)) out.push_back(static_cast<Character*>(entity));
-    const WorldVec3 here = self->GetPathPosition();
-    const Team team = self->GetTeam();
-    std::erase_if(out, [&](const Character* other) {
-        if (other == self || !other->IsAlive()) return true;
-        if (maxYViewDistance_ != 0.0f && HeightDifference(other->GetPathPosition(), here) > maxYViewDistance_)
-            return true;
-        return foes ? !TeamManager::IsFoe(team, other->GetTeam()) : !TeamManager::IsFriend(team, other->GetTeam());
-    });
+    gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, seen);
+    for (Entity* entity : found) out.push_back(static_cast<Character*>(entity));
 }
 
 bool ControllerMonster::IsEnemyValid(uint32_t enemyId) const {

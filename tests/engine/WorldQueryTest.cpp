@@ -46,6 +46,18 @@ void ScanCone(const std::vector<Entity*>& all, const WorldVec3& apex, const Vec3
     }
 }
 
+// Keeps the entities whose id leaves the given rest: a plain test unrelated to place.
+struct IdsModulo final : FilterFunction<Entity> {
+    IdsModulo(uint32_t modulo, uint32_t rest) : modulo(modulo), rest(rest) {}
+    uint32_t modulo, rest;
+    bool operator()(const Entity* entity) const override { return entity->GetObjectId() % modulo == rest; }
+};
+
+std::vector<Entity*> Kept(std::vector<Entity*> all, const FilterFunction<Entity>& keep) {
+    std::erase_if(all, [&](const Entity* entity) { return !keep(entity); });
+    return all;
+}
+
 class WorldQueries : public EngineTest {
 protected:
     void SetUp() override {
@@ -136,6 +148,14 @@ protected:
         got.erase(got.begin());
         ASSERT_EQ(got, expected) << "sphere, round " << round << ", radius " << radius;
 
+        // The filtered form: what the plain form finds and the filter keeps, in the same order.
+        const uint32_t modulo = 1 + static_cast<uint32_t>(round % 7);
+        const IdsModulo keep(modulo, static_cast<uint32_t>(round) % modulo);
+        got.assign(1, nullptr);
+        world->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), radius), got, keep);
+        got.erase(got.begin());
+        ASSERT_EQ(got, Kept(expected, keep)) << "filtered sphere, round " << round << ", radius " << radius;
+
         float length = Chance(0.9) ? Uniform(0, 120) : (Chance(0.5) ? kInfinity : 2000.0f);
         WorldRay ray(SomeCentre(), SomeDirection());
         expected.clear();
@@ -183,6 +203,40 @@ TEST_F(WorldQueries, AnswerAsTheScanOfEveryEntityDid) {
     world->GetEntities(all);
     EXPECT_EQ(all, placed);
     EXPECT_EQ(world->GetNumEntities(), placed.size());
+}
+
+TEST_F(WorldQueries, AFilterThatAsksTheWorldItselfGetsItsOwnAnswer) {
+    // A filter that queries the world while the outer query collects: both
+    // answers stay whole and ordered.
+    for (int i = 0; i < 1500; ++i) Place();
+    struct Crowded final : FilterFunction<Entity> {
+        World* world = nullptr;
+        const std::vector<Entity*>* all = nullptr;
+        mutable int asked = 0;
+        mutable bool same = true;
+        bool operator()(const Entity* entity) const override {
+            ++asked;
+            const WorldVec3 at = entity->GetPosition();
+            const Sphere near(at.GetRegionPosition(), 6.0f);
+            std::vector<Entity*> found, expected;
+            world->GetEntitiesInSphere(at.GetRegion(), near, found, IdsModulo(2, 0));
+            ScanSphere(*all, at.GetRegion(), near, expected);
+            same = same && found == Kept(expected, IdsModulo(2, 0));
+            return found.size() >= 3;
+        }
+    } crowded;
+    crowded.world = world;
+    crowded.all = &placed;
+    for (int round = 0; round < 40; ++round) {
+        const WorldVec3 centre = SomeCentre();
+        const Sphere sphere(centre.GetRegionPosition(), Uniform(5, 30));
+        std::vector<Entity*> expected, got;
+        ScanSphere(placed, centre.GetRegion(), sphere, expected);
+        world->GetEntitiesInSphere(centre.GetRegion(), sphere, got, crowded);
+        ASSERT_EQ(got, Kept(expected, crowded)) << "round " << round;
+    }
+    EXPECT_TRUE(crowded.same);
+    EXPECT_GT(crowded.asked, 100);
 }
 
 TEST_F(WorldQueries, EntitiesOnTheRimAndFarOutAreFound) {
