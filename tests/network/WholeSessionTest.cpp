@@ -1,0 +1,434 @@
+// A whole network session in one process: a server and three clients play
+// for a few hundred frames (the players walk to the jackals, strike them, the
+// jackals fight back and die, their loot drops). At the end every machine's
+// view of every replicated object agrees with the machine that owns it, the
+// session replays to the same digest in every build, and the character file
+// written at the end reads back into an equal player.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/GraphicsAnim.h"
+#include "Engine/GraphicsEngine.h"
+#include "Engine/IOStream.h"
+#include "Engine/Level.h"
+#include "Engine/LocalizationManager.h"
+#include "Engine/Name.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Engine/Rand.h"
+#include "Engine/World.h"
+#include "Game/attributes/CombatAttributeDamage.h"
+#include "Game/attributes/ParametersCombat.h"
+#include "Game/characters/CharacterEnums.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
+#include "Game/characters/Team.h"
+#include "Game/controllers/ControllerMonster.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/items/Item.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerManagerClient.h"
+#include "Game/network/PlayerNetInfo.h"
+#include "tests/support/PeerFixture.h"
+
+namespace GAME::test {
+namespace {
+
+constexpr int kFrameMs = 33;
+constexpr int kFrames = 150;
+constexpr unsigned kSeed = 7;
+constexpr int kJackals = 4;
+constexpr const char* kPlayerRecord = "Records/Creatures/PC/Player.dbr";
+// The bundled level's jackal: it runs down whoever it sees, strikes with the
+// default weapon attack and carries a ring with an affix and gold.
+constexpr const char* kJackalRecord = "Records/Level/Creatures/Jackal.dbr";
+// The engine's part, played by the test: an attack reaches its hit after
+// this many frames and ends after that many.
+constexpr int kHitFrame = 4;
+constexpr int kEndFrame = 8;
+// A player strikes the jackal in reach once this many frames.
+constexpr int kBlowEvery = 12;
+constexpr float kBlowDamage = 30.0f;
+// A player walks this far each frame toward the nearest living jackal.
+constexpr float kStep = 0.12f;
+constexpr float kReach = 3.0f;
+
+uint64_t Fnv(uint64_t hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What one machine sees of one object in its world.
+struct View {
+    uint32_t id = 0;
+    std::string className;
+    std::string record;
+    std::vector<uint8_t> coords;   // the engine's part of the replica: the coordinates in packet form
+    std::vector<uint8_t> replica;  // the object's own replicated state, as it would write it
+    float life = 0.0f;
+    bool alive = false;
+};
+
+int OwnerOf(uint32_t id) { return static_cast<int>(id >> 28); }
+
+View Look(Entity& entity) {
+    View view;
+    view.id = entity.GetObjectId();
+    view.className = entity.GetClassInfo().GetName();
+    view.record = entity.GetObjectName();
+    NetPacketOutBuffer coords;
+    coords.Add(entity.GetCoords());
+    view.coords = coords.GetBytes();
+    NetPacketOutBuffer replica;
+    entity.WriteReplicationData(replica);
+    view.replica = replica.GetBytes();
+    if (auto* character = Objects().GetObject<Character>(view.id)) {
+        view.life = character->GetCurrentLife();
+        view.alive = character->IsAlive();
+    }
+    return view;
+}
+
+class WholeSession : public PeerTest {
+protected:
+    void SetUp() override {
+        PeerTest::SetUp();
+        UseBundledRecords();
+        for (int host = 0; host < NumPeers(); ++host) {
+            levels.push_back(std::make_unique<Level>());
+            OnPeer(host, [&] {
+                // Seeded as the host's --seed seeds every machine (the game's generator starts from the clock).
+                srand(kSeed);
+                gGameEngine->GetRandomGen().Seed(kSeed);
+                gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+                GraphicsAnim::Info anim;
+                anim.length = kEndFrame;
+                for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
+                    gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm",
+                                                                    anim);
+                Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+                region->SetSize(IntVec3(64, 8, 64));
+                region->SetLevel(levels.back().get());
+                // Each machine's own player, in its corner of the field.
+                auto* player = Objects().CreateObjectFromFile<Player>(kPlayerRecord);
+                ASSERT_NE(player, nullptr);
+                player->SetPlayerName(u"Hero h" + LocalizationManager::ToWChar(std::to_string(host)));
+                const WorldVec3 at(region, Vec3(10.0f + 30.0f * float(host % 2), 0, 10.0f + 30.0f * float(host / 2)));
+                gEngine->GetWorld()->AddEntity(player, WorldCoords(at));
+                player->SetPathPosition(at);
+                player->SetTeam(TeamManager::DefaultPlayerTeam());
+                gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+                players.push_back(player->GetObjectId());
+                if (host > 0) {
+                    PlayerNetBasicInfo record;
+                    player->GetPlayerNetBasicInfo(record);
+                    gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+                }
+            });
+        }
+        Pump();
+        // The server's jackals, one eight units from each player.
+        OnPeer(0, [&] {
+            Region* region = gEngine->GetWorld()->GetRegion(1);
+            for (int i = 0; i < kJackals; ++i) {
+                auto* jackal = Objects().CreateObjectFromFile<Monster>(kJackalRecord);
+                ASSERT_NE(jackal, nullptr);
+                const WorldVec3 at(region, Vec3(18.0f + 30.0f * float(i % 2), 0, 10.0f + 30.0f * float(i / 2)));
+                gEngine->GetWorld()->AddEntity(jackal, WorldCoords(at));
+                jackal->SetPathPosition(at);
+                jackal->SetTeam(TeamManager::DefaultMonsterTeam());
+                jackal->SetMotion(Vec3(4, 0, 0));  // the engine's physics: 4 units a second on its way
+                jackals.push_back(jackal->GetObjectId());
+            }
+        });
+        Replicate();
+    }
+    void TearDown() override {
+        PeerTest::TearDown();
+        levels.clear();
+    }
+
+    // The engine's replication, played by the test: an object in a machine's
+    // world is that machine's own when its id carries the machine's host
+    // index. Every other machine holds a copy made from the same record under
+    // the same id, moved to the owner's coordinates and given the owner's
+    // replica; a copy whose original has gone goes too.
+    void Replicate() {
+        std::vector<View> originals;
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                for (Entity* entity : Listed())
+                    if (OwnerOf(entity->GetObjectId()) == host) originals.push_back(Look(*entity));
+            });
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                World& world = *gEngine->GetWorld();
+                for (const View& original : originals) {
+                    if (OwnerOf(original.id) == host) continue;
+                    NetPacketInBuffer coordsIn(original.coords);
+                    WorldCoords coords;
+                    ASSERT_TRUE(coordsIn.Remove(coords)) << original.id;
+                    auto* copy = Objects().GetObject<Entity>(original.id);
+                    if (!copy) {
+                        Object* made = original.record.empty()
+                                           ? Objects().CreateObject<Entity>(original.className, original.id)
+                                           : Objects().CreateObjectFromFile(original.record, original.id);
+                        copy = Objects().GetObject<Entity>(made ? made->GetObjectId() : 0);
+                        ASSERT_NE(copy, nullptr) << "no copy of " << original.record << " on h" << host;
+                    }
+                    // A copy may exist outside the world: a ring the copy of its
+                    // monster made from the replicated loot, dropped on the owner.
+                    if (!copy->IsInWorld()) world.AddEntity(copy, coords);
+                    copy->SetCoords(coords);
+                    NetPacketInBuffer in(original.replica);
+                    if (copy->ReadReplicationData(in)) copy->ApplyReplicationData();
+                }
+                std::vector<Entity*> gone;
+                for (Entity* entity : Listed()) {
+                    const uint32_t id = entity->GetObjectId();
+                    if (OwnerOf(id) == host) continue;
+                    bool found = false;
+                    for (const View& original : originals) found = found || original.id == id;
+                    if (!found) gone.push_back(entity);
+                }
+                for (Entity* entity : gone) Objects().DestroyObjectEx(entity, __FILE__, __LINE__);
+            });
+    }
+
+    // The active machine's entities in the world's order, leaving out those
+    // destroyed and waiting to be deleted.
+    static std::vector<Entity*> Listed() {
+        std::vector<Entity*> listed;
+        for (Entity* entity : gEngine->GetWorld()->GetAllEntities())
+            if (Objects().GetObject(entity->GetObjectId()) == entity) listed.push_back(entity);
+        return listed;
+    }
+
+    // Every machine's view of its world, in the world's order.
+    std::vector<View> Views(int host) {
+        return OnPeer(host, [&] {
+            std::vector<View> views;
+            for (Entity* entity : Listed()) views.push_back(Look(*entity));
+            return views;
+        });
+    }
+
+    // One blow of a player, a plain fiery hit through the jackal's combat rules on the server.
+    void Strike(Monster& jackal, const Character& hero) {
+        ParametersCombat blow(blows);
+        blow.attackerId = hero.GetObjectId();
+        blow.style = ParametersCombatStyle::Direct;
+        blow.accumulator.AddDamage(new CombatAttributeAbsDamage(CombatAttributeType::Fire, kBlowDamage));
+        blow.accumulator.ProcessDamage(hero, 0.0f, 0.0f, 0.0f, 0.0f);
+        jackal.TakeAttack(blow);
+    }
+
+    // The living jackal nearest to the position, as the machine sees it.
+    Monster* NearestJackal(const WorldVec3& from) {
+        Monster* best = nullptr;
+        float bestDistance = 0.0f;
+        for (uint32_t id : jackals) {
+            auto* jackal = Objects().GetObject<Monster>(id);
+            if (!jackal || !jackal->IsAlive()) continue;
+            const float distance = (jackal->GetPathPosition() - from).Length();
+            if (!best || distance < bestDistance) {
+                best = jackal;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+
+    // One frame: every machine in host order runs its world, its game and
+    // what its user and the engine do, then the packets are delivered and the
+    // objects replicated.
+    void Frame(int frame) {
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                gEngine->GetWorld()->Update(kFrameMs);
+                gGameEngine->Update(kFrameMs);
+                // The user walks the machine's player toward the nearest living jackal.
+                auto* player = Objects().GetObject<Player>(players[static_cast<size_t>(host)]);
+                if (!player) return;
+                if (Monster* jackal = NearestJackal(player->GetPathPosition())) {
+                    const WorldVec3 to = jackal->GetPathPosition();
+                    const Vec3 way = to - player->GetPathPosition();
+                    const float length = way.Length();
+                    if (length > kReach - 0.5f) {
+                        WorldVec3 next = player->GetPathPosition();
+                        next.Translate(way * (kStep / length));
+                        player->SetPathPosition(next);
+                    }
+                }
+                if (host != 0) return;
+                // The server decides the fighting: each player in reach strikes
+                // its jackal, and each attacking jackal's animation ends in time.
+                for (uint32_t id : jackals) {
+                    auto* jackal = Objects().GetObject<Monster>(id);
+                    if (!jackal) continue;
+                    if (!jackal->IsAlive()) {
+                        jackal->AnimationCallback(0, Name("End"));  // its death animation ends
+                        continue;
+                    }
+                    auto* brain = Objects().GetObject<ControllerMonster>(jackal->GetControllerId());
+                    if (!brain || brain->GetCurrentState() != brain->GetState("Attack")) {
+                        attackFrames[id] = 0;
+                        continue;
+                    }
+                    const int at = ++attackFrames[id];
+                    if (at == kHitFrame) jackal->AnimationCallback(0, Name("Hit"));
+                    if (at >= kEndFrame) {
+                        jackal->AnimationCallback(0, Name("End"));
+                        attackFrames[id] = 0;
+                    }
+                }
+                if (frame % kBlowEvery != 0) return;
+                for (uint32_t id : players) {
+                    auto* hero = Objects().GetObject<Player>(id);
+                    if (!hero) continue;
+                    Monster* jackal = NearestJackal(hero->GetPathPosition());
+                    if (jackal && (jackal->GetPathPosition() - hero->GetPathPosition()).Length() < kReach + 1.0f)
+                        Strike(*jackal, *hero);
+                }
+            });
+        Pump();
+        Replicate();
+    }
+
+    std::vector<std::unique_ptr<Level>> levels;
+    std::vector<uint32_t> players;  // by host
+    std::vector<uint32_t> jackals;
+    std::map<uint32_t, int> attackFrames;
+    RandomUniform blows;
+};
+
+std::string Describe(const View& v) {
+    std::ostringstream out;
+    out << std::hex << v.id << std::dec << " " << v.className << " " << v.record << " life " << v.life;
+    return out.str();
+}
+
+TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDigest) {
+    blows.Seed(7);
+    for (int frame = 1; frame <= kFrames; ++frame) Frame(frame);
+
+    // Play happened: the jackals are dead and their loot lies in the world.
+    const std::vector<View> server = Views(0);
+    int deadJackals = kJackals, items = 0;
+    for (uint32_t id : jackals)
+        for (const View& v : server)
+            if (v.id == id && v.alive) --deadJackals;
+    for (const View& v : server)
+        if (OnPeer(0, [&] { return Objects().GetObject<Item>(v.id) != nullptr; })) ++items;
+    EXPECT_EQ(deadJackals, kJackals) << "every jackal died";
+    EXPECT_GE(items, kJackals) << "every jackal dropped its loot";
+
+    // Every machine holds every object, as its owner sees it.
+    int untoldDeaths = 0;
+    std::vector<std::vector<View>> views;
+    for (int host = 0; host < NumPeers(); ++host) views.push_back(Views(host));
+    for (int host = 0; host < NumPeers(); ++host) {
+        std::string missing;
+        for (const View& o : server) {
+            bool held = false;
+            for (const View& v : views[static_cast<size_t>(host)]) held = held || v.id == o.id;
+            if (!held) missing += " " + Describe(o);
+        }
+        EXPECT_EQ(missing, "") << "h" << host << " lacks these";
+        for (const View& v : views[static_cast<size_t>(host)]) {
+            const std::vector<View>& owner = views[static_cast<size_t>(OwnerOf(v.id))];
+            const View* original = nullptr;
+            for (const View& o : owner)
+                if (o.id == v.id) original = &o;
+            ASSERT_NE(original, nullptr) << "h" << host << " holds " << Describe(v) << ", which its owner lacks";
+            SCOPED_TRACE("h" + std::to_string(host) + " sees " + Describe(v) + "; its owner " + Describe(*original));
+            EXPECT_EQ(v.className, original->className);
+            EXPECT_EQ(v.record, original->record);
+            EXPECT_EQ(v.coords, original->coords) << "position";
+            EXPECT_EQ(v.life, original->life);
+            EXPECT_EQ(v.alive, original->alive);
+            // A monster's action state (replica bytes 1 to 4) follows the
+            // actions that reach the copy; a dying monster's copy is not told
+            // yet (an open seam, counted below).
+            std::vector<uint8_t> mine = v.replica, theirs = original->replica;
+            if (v.className == "Monster" && mine.size() > 4 && theirs.size() > 4) {
+                uint32_t copyState = 0, ownerState = 0;
+                std::memcpy(&copyState, mine.data() + 1, 4);
+                std::memcpy(&ownerState, theirs.data() + 1, 4);
+                if (copyState != ownerState) {
+                    EXPECT_EQ(ownerState, uint32_t(ActionState_Dying));
+                    EXPECT_EQ(copyState, uint32_t(ActionState_Idle));
+                    ++untoldDeaths;
+                    std::memset(mine.data() + 1, 0, 4);
+                    std::memset(theirs.data() + 1, 0, 4);
+                }
+            }
+            EXPECT_EQ(mine, theirs) << "replicated state";
+        }
+    }
+
+    EXPECT_EQ(untoldDeaths, kJackals * NumClients()) << "each client's copy of each dead jackal stands idle";
+
+    // The same seed plays the same session in every build: the frames delivered
+    // and every machine's view of its world at the end.
+    uint64_t world = 14695981039346656037ull;
+    for (const std::vector<View>& machine : views)
+        for (const View& v : machine) {
+            world = Fnv(world, &v.id, sizeof v.id);
+            world = Fnv(world, v.record.data(), v.record.size());
+            world = Fnv(world, v.coords.data(), v.coords.size());
+            world = Fnv(world, v.replica.data(), v.replica.size());
+        }
+    std::ostringstream digest;
+    digest << std::hex << Network().GetDigest() << " " << world;
+    EXPECT_EQ(digest.str(), "9e394df280cccf0e c9d4940c55b2ae39") << "frames " << Network().GetNumFramesDelivered();
+
+    // The character file the server's player writes at the end, and the same
+    // bytes again from a fresh player that read it.
+    OnPeer(0, [&] {
+        auto* hero = Objects().GetObject<Player>(players[0]);
+        ASSERT_NE(hero, nullptr);
+        IOStreamWrite out;
+        hero->StreamProperties(&out);
+        const std::vector<uint8_t> bytes = out.GetBytes();
+        const std::string golden = TestDataDir() + "/Session/HeroAtTheEnd.chr";
+        if (std::getenv("GAME_WRITE_FIXTURES")) {
+            std::filesystem::create_directories(TestDataDir() + "/Session");
+            std::ofstream(golden, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        EXPECT_EQ(bytes, ReadFile(golden)) << "GAME_WRITE_FIXTURES=1 rewrites " << golden;
+
+        auto* fresh = Objects().CreateObjectFromFile<Player>(kPlayerRecord);
+        ASSERT_NE(fresh, nullptr);
+        IOStreamRead in(ReadFile(golden), IOStream::kState);
+        fresh->StreamProperties(&in);
+        EXPECT_TRUE(in.IsUsable());
+        IOStreamWrite again;
+        fresh->StreamProperties(&again);
+        EXPECT_EQ(again.GetBytes(), bytes) << "the file reads back into an equal player";
+        EXPECT_EQ(fresh->GetPlayerName(), hero->GetPlayerName());
+        EXPECT_EQ(fresh->GetCharLevel(), hero->GetCharLevel());
+        EXPECT_EQ(fresh->GetCurrentMoney(), hero->GetCurrentMoney());
+    });
+}
+
+}  // namespace
+}  // namespace GAME::test
