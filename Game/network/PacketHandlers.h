@@ -19,8 +19,8 @@ GameEngineInboundInterface* InboundFor(uint32_t playerId, int sourceHost);
 // A request or command whose performer is still to come: one line
 // (severity 1) naming the code and the sending host; nothing else happens.
 void DropUnhandledPacket(NetPacket& packet, int sourceHost);
-// A packet the engine stand-in only reads (it replicates no entities): its
-// description is logged (severity 0).
+// A packet the engine stand-in only reads (it replicates no entity but the
+// spawned players): its description is logged (severity 0).
 void LogReceivedPacket(NetPacket& packet, int sourceHost);
 
 }  // namespace GAME

@@ -101,7 +101,7 @@ TEST_F(TutorialCounters, PointsLeftUnspentForTenMinutesUnlockTheirPage) {
 
 // Pages 29 and 32 read the skills the player's own update reports.
 TEST_F(TutorialCounters, ThePlayersUpdateReportsItsSkillPointsToTheFrame) {
-    AddRecord("Records/Skills/Mastery.dbr", "Class = Skill_Passive\nskillMaxLevel = 32\n");
+    AddRecord("Records/Skills/Mastery.dbr", "Class = Skill_Mastery\nskillMaxLevel = 32\n");
     SkillManager& skills = player->GetSkillManager();
     ASSERT_NE(LoadSkill(skills, "Records/Skills/Mastery.dbr", 9), 0u);
     ASSERT_EQ(skills.GetNumMasteryPoints(), 9u);
@@ -111,6 +111,23 @@ TEST_F(TutorialCounters, ThePlayersUpdateReportsItsSkillPointsToTheFrame) {
     player->UpdateSelf(1);
     gGameEngine->Update(1);
     EXPECT_TRUE(Unlocked(32)) << "nine mastery points and no other skill";
+}
+
+// Page 29: points in regular skills (under a mastery) while the hot slots
+// stay as they came, for five minutes.
+TEST_F(TutorialCounters, SkillsWithUntouchedHotSlotsUnlockTheHotSlotPage) {
+    AddRecord("Records/Skills/Warfare.dbr", "Class = Skill_Mastery\nskillMaxLevel = 32\n");
+    AddRecord("Records/Skills/Strike.dbr", "Class = Skill_Passive\nskillMaxLevel = 32\n");
+    SkillManager& skills = player->GetSkillManager();
+    uint32_t mastery = 0, base = 0;
+    ASSERT_NE(skills.CreateAndLoadSkill("Records/Skills/Warfare.dbr", 1, mastery, base), 0u);
+    ASSERT_NE(skills.CreateAndLoadSkill("Records/Skills/Strike.dbr", 1, mastery, base), 0u);
+    ASSERT_EQ(skills.GetNumRegularSkillPoints(), 1u);
+    player->UpdateSelf(1);
+    gGameEngine->Update(299999);
+    EXPECT_FALSE(Unlocked(29));
+    gGameEngine->Update(1);
+    EXPECT_TRUE(Unlocked(29)) << "at exactly five minutes";
 }
 
 }  // namespace

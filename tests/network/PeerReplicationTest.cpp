@@ -165,7 +165,9 @@ TEST_F(PeerReplication, SpawnsThatMayNotBeMadeAreLoggedAndNothingIsLeft) {
         OnPeer(c.to, [&] {
             EXPECT_TRUE(log.Contains(c.line));
             EXPECT_EQ(Objects().GetNumObjects(), before);
-            if (c.to != 1 || c.id != clientOnesPlayer) EXPECT_EQ(Objects().GetObject(c.id), nullptr);
+            if (c.to != 1 || c.id != clientOnesPlayer) {
+                EXPECT_EQ(Objects().GetObject(c.id), nullptr);
+            }
         });
     }
 }
