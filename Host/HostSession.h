@@ -48,8 +48,9 @@ class PlayerNetBasicInfo;
 
 class HostSession {
 public:
-    // The main player's record.
-    static constexpr const char* kPlayerRecord = "Records/Creatures/PC/Player.dbr";
+    // The main player's record: the bundled level's hero (a player record
+    // that also names the animations and combat rules the level plays with).
+    static constexpr const char* kPlayerRecord = "Records/Level/Creatures/Hero.dbr";
 
     // The peer's name labels its lines in a networked run (empty in single play).
     HostSession(const ModuleLoader& module, const std::string& peer = {})
