@@ -77,16 +77,6 @@ Vec3 WorldPosition(const Entity* entity) { return entity->GetPosition().ToWorldS
 // The queries without a filter keep every entity their test accepts.
 constexpr auto kKeepAll = [](const Entity*) { return true; };
 
-// Squared distance on the ground plane from (x, z) to the segment from a to b.
-double GroundDistanceSquared(double x, double z, const Vec3& a, const Vec3& b) {
-    double dx = double(b.x) - a.x, dz = double(b.z) - a.z;
-    double px = x - a.x, pz = z - a.z;
-    double len2 = dx * dx + dz * dz;
-    double t = len2 > 0 ? std::clamp((px * dx + pz * dz) / len2, 0.0, 1.0) : 0.0;
-    double ex = px - t * dx, ez = pz - t * dz;
-    return ex * ex + ez * ez;
-}
-
 }  // namespace
 
 World::World() : grid_(std::make_unique<Grid>()) {}
@@ -257,13 +247,43 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
         for (const WorldGridCell::Entry& entry : cell.entries)
             if (test(entry.position, entry.radius) && keep(entry.entity)) kept.emplace_back(entry.slot, entry.entity);
     };
-    const double half = Grid::kCellSize * 0.5;
-    const double cellReach = reach + half * std::sqrt(2.0);
+    // Column by column, only the cells whose z span meets what lies within
+    // reach of the segment there: for a point the circle's chord, for a
+    // segment the part of it over the column (widened by reach) and reach
+    // beside. The slack covers the rounding of these bounds.
+    const double cell = Grid::kCellSize;
+    const double slack = 1e-9 * (std::fabs(double(a.x)) + std::fabs(double(a.z)) + std::fabs(double(b.x)) +
+                                 std::fabs(double(b.z)) + reach + cell);
+    const double wide = reach + slack;
+    const bool point = a.x == b.x && a.z == b.z;
     for (int64_t x = x0; x <= x1; ++x) {
-        for (int64_t z = z0; z <= z1; ++z) {
-            if (GroundDistanceSquared(x * Grid::kCellSize + half, z * Grid::kCellSize + half, a, b) >
-                cellReach * cellReach)
-                continue;
+        const double low = double(x) * cell, high = low + cell;
+        double zLow, zHigh;
+        if (point) {
+            const double dx = std::max({0.0, low - a.x, double(a.x) - high});
+            if (dx > wide) continue;
+            const double chord = std::sqrt(wide * wide - dx * dx) + slack;
+            zLow = a.z - chord;
+            zHigh = a.z + chord;
+        } else {
+            double tLow = 0.0, tHigh = 1.0;
+            if (a.x != b.x) {
+                const double run = double(b.x) - a.x;
+                tLow = (low - wide - a.x) / run;
+                tHigh = (high + wide - a.x) / run;
+                if (tLow > tHigh) std::swap(tLow, tHigh);
+                tLow = std::max(tLow, 0.0);
+                tHigh = std::min(tHigh, 1.0);
+                if (tLow > tHigh) continue;
+            }
+            const double rise = double(b.z) - a.z;
+            const double zA = a.z + tLow * rise, zB = a.z + tHigh * rise;
+            zLow = std::min(zA, zB) - wide;
+            zHigh = std::max(zA, zB) + wide;
+        }
+        const int64_t first = std::max(z0, static_cast<int64_t>(std::clamp(std::floor(zLow / cell), double(z0), double(z1))));
+        const int64_t last = std::min(z1, static_cast<int64_t>(std::clamp(std::floor(zHigh / cell), double(z0), double(z1))));
+        for (int64_t z = first; z <= last; ++z) {
             auto it = grid_->cells.find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z)));
             if (it != grid_->cells.end()) visit(it->second);
         }
