@@ -351,7 +351,23 @@ void World::GetAllIntersections(const WorldRay& ray, float length, std::vector<E
     }
     double maxRadius = maxBoundingRadius_;
     double reach = maxRadius * (1 + 1e-5) + (double(length) + 2 * maxRadius + 1) * 4e-3 + 1e-4;
-    Collect(worldRay.origin, worldRay.GetPoint(length), reach, hit, kKeepAll, out);
+    const Vec3 end = worldRay.GetPoint(length);
+    // What lies farther than reach from the segment on the ground is no hit,
+    // as the grid's choice of cells already assumes: tested first, it spares
+    // most of a crowd beside the ray the full test (NaN passes on to it).
+    const double ax = worldRay.origin.x, az = worldRay.origin.z;
+    const double dx = double(end.x) - ax, dz = double(end.z) - az;
+    const double len2 = dx * dx + dz * dz;
+    const double inverse = len2 > 0 ? 1.0 / len2 : 0.0;
+    const double reach2 = reach * reach;
+    auto beside = [&](const Vec3& position, float radius) {
+        const double px = position.x - ax, pz = position.z - az;
+        const double t = std::clamp((px * dx + pz * dz) * inverse, 0.0, 1.0);
+        const double ex = px - t * dx, ez = pz - t * dz;
+        if (ex * ex + ez * ez > reach2) return false;
+        return hit(position, radius);
+    };
+    Collect(worldRay.origin, end, reach, beside, kKeepAll, out);
 }
 
 void World::GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, float angle, float length,
