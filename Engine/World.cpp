@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #include "Engine/Actor.h"
@@ -61,8 +60,71 @@ struct World::Grid {
         return true;
     }
 
-    // Map nodes stay where they are, so entities keep pointers to their cells.
-    std::unordered_map<uint64_t, WorldGridCell, KeyHash> cells;
+    // The cells by key: open addressing with linear probing over a table of
+    // a power of two slots (a query looks up dozens of cells). Cells live
+    // apart from the table, so entities keep pointers to them.
+    struct CellTable {
+        struct Slot {
+            uint64_t key = 0;
+            std::unique_ptr<WorldGridCell> cell;  // null: the slot is free
+        };
+        std::vector<Slot> slots;
+        size_t used = 0;
+
+        size_t Mask() const { return slots.size() - 1; }
+        size_t Home(uint64_t key) const { return KeyHash()(key) & Mask(); }
+        WorldGridCell* Find(uint64_t key) const {
+            if (slots.empty()) return nullptr;
+            for (size_t i = Home(key);; i = (i + 1) & Mask()) {
+                if (!slots[i].cell) return nullptr;
+                if (slots[i].key == key) return slots[i].cell.get();
+            }
+        }
+        void Place(Slot&& slot) {
+            size_t i = Home(slot.key);
+            while (slots[i].cell) i = (i + 1) & Mask();
+            slots[i] = std::move(slot);
+        }
+        WorldGridCell& Get(uint64_t key) {
+            if (WorldGridCell* cell = Find(key)) return *cell;
+            if ((used + 1) * 2 > slots.size()) {
+                std::vector<Slot> old = std::move(slots);
+                slots = std::vector<Slot>(old.empty() ? 64 : old.size() * 2);
+                for (Slot& slot : old)
+                    if (slot.cell) Place(std::move(slot));
+            }
+            ++used;
+            Slot slot{key, std::make_unique<WorldGridCell>()};
+            WorldGridCell& cell = *slot.cell;
+            Place(std::move(slot));
+            return cell;
+        }
+        // Deletes the cell; the slots after it that would no longer be found
+        // move back into the gap.
+        void Erase(uint64_t key) {
+            if (slots.empty()) return;
+            size_t i = Home(key);
+            for (;; i = (i + 1) & Mask()) {
+                if (!slots[i].cell) return;
+                if (slots[i].key == key) break;
+            }
+            slots[i].cell.reset();
+            --used;
+            for (size_t j = (i + 1) & Mask(); slots[j].cell; j = (j + 1) & Mask()) {
+                const size_t home = Home(slots[j].key);
+                // The slot stays when its home lies cyclically within (gap, j].
+                const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+                if (stays) continue;
+                slots[i] = std::move(slots[j]);
+                i = j;
+            }
+        }
+        void Clear() {
+            slots.clear();
+            used = 0;
+        }
+    };
+    CellTable cells;
     WorldGridCell offGrid;
     // What a query keeps, with its place, before it is put in order; a query
     // asked while another collects (from a filter) uses a list of its own.
@@ -166,7 +228,7 @@ const std::vector<Entity*>& World::GetAllEntities() const {
 void World::Bucket(Entity* entity) {
     uint64_t key;
     const Vec3 position = WorldPosition(entity);
-    WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells[key] : &grid_->offGrid;
+    WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells.Get(key) : &grid_->offGrid;
     entity->cell_ = cell;
     entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
     cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity});
@@ -180,7 +242,7 @@ void World::Unbucket(Entity* entity) {
     entries.pop_back();
     uint64_t key;
     if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(WorldPosition(entity), key))
-        grid_->cells.erase(key);
+        grid_->cells.Erase(key);
     entity->cell_ = nullptr;
 }
 
@@ -284,8 +346,8 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
         const int64_t first = std::max(z0, static_cast<int64_t>(std::clamp(std::floor(zLow / cell), double(z0), double(z1))));
         const int64_t last = std::min(z1, static_cast<int64_t>(std::clamp(std::floor(zHigh / cell), double(z0), double(z1))));
         for (int64_t z = first; z <= last; ++z) {
-            auto it = grid_->cells.find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z)));
-            if (it != grid_->cells.end()) visit(it->second);
+            if (const WorldGridCell* found = grid_->cells.Find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z))))
+                visit(*found);
         }
     }
     visit(grid_->offGrid);
@@ -478,7 +540,7 @@ void World::Clear() {
     }
     entities_.clear();
     holes_ = 0;
-    grid_->cells.clear();
+    grid_->cells.Clear();
     grid_->offGrid.entries.clear();
     maxBoundingRadius_ = 0.0f;
     regions_.clear();
