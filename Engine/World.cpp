@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 
 #include "Engine/Actor.h"
@@ -61,8 +60,71 @@ struct World::Grid {
         return true;
     }
 
-    // Map nodes stay where they are, so entities keep pointers to their cells.
-    std::unordered_map<uint64_t, WorldGridCell, KeyHash> cells;
+    // The cells by key: open addressing with linear probing over a table of
+    // a power of two slots (a query looks up dozens of cells). Cells live
+    // apart from the table, so entities keep pointers to them.
+    struct CellTable {
+        struct Slot {
+            uint64_t key = 0;
+            std::unique_ptr<WorldGridCell> cell;  // null: the slot is free
+        };
+        std::vector<Slot> slots;
+        size_t used = 0;
+
+        size_t Mask() const { return slots.size() - 1; }
+        size_t Home(uint64_t key) const { return KeyHash()(key) & Mask(); }
+        WorldGridCell* Find(uint64_t key) const {
+            if (slots.empty()) return nullptr;
+            for (size_t i = Home(key);; i = (i + 1) & Mask()) {
+                if (!slots[i].cell) return nullptr;
+                if (slots[i].key == key) return slots[i].cell.get();
+            }
+        }
+        void Place(Slot&& slot) {
+            size_t i = Home(slot.key);
+            while (slots[i].cell) i = (i + 1) & Mask();
+            slots[i] = std::move(slot);
+        }
+        WorldGridCell& Get(uint64_t key) {
+            if (WorldGridCell* cell = Find(key)) return *cell;
+            if ((used + 1) * 2 > slots.size()) {
+                std::vector<Slot> old = std::move(slots);
+                slots = std::vector<Slot>(old.empty() ? 64 : old.size() * 2);
+                for (Slot& slot : old)
+                    if (slot.cell) Place(std::move(slot));
+            }
+            ++used;
+            Slot slot{key, std::make_unique<WorldGridCell>()};
+            WorldGridCell& cell = *slot.cell;
+            Place(std::move(slot));
+            return cell;
+        }
+        // Deletes the cell; the slots after it that would no longer be found
+        // move back into the gap.
+        void Erase(uint64_t key) {
+            if (slots.empty()) return;
+            size_t i = Home(key);
+            for (;; i = (i + 1) & Mask()) {
+                if (!slots[i].cell) return;
+                if (slots[i].key == key) break;
+            }
+            slots[i].cell.reset();
+            --used;
+            for (size_t j = (i + 1) & Mask(); slots[j].cell; j = (j + 1) & Mask()) {
+                const size_t home = Home(slots[j].key);
+                // The slot stays when its home lies cyclically within (gap, j].
+                const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+                if (stays) continue;
+                slots[i] = std::move(slots[j]);
+                i = j;
+            }
+        }
+        void Clear() {
+            slots.clear();
+            used = 0;
+        }
+    };
+    CellTable cells;
     WorldGridCell offGrid;
     // What a query keeps, with its place, before it is put in order; a query
     // asked while another collects (from a filter) uses a list of its own.
@@ -76,16 +138,6 @@ Vec3 WorldPosition(const Entity* entity) { return entity->GetPosition().ToWorldS
 
 // The queries without a filter keep every entity their test accepts.
 constexpr auto kKeepAll = [](const Entity*) { return true; };
-
-// Squared distance on the ground plane from (x, z) to the segment from a to b.
-double GroundDistanceSquared(double x, double z, const Vec3& a, const Vec3& b) {
-    double dx = double(b.x) - a.x, dz = double(b.z) - a.z;
-    double px = x - a.x, pz = z - a.z;
-    double len2 = dx * dx + dz * dz;
-    double t = len2 > 0 ? std::clamp((px * dx + pz * dz) / len2, 0.0, 1.0) : 0.0;
-    double ex = px - t * dx, ez = pz - t * dz;
-    return ex * ex + ez * ez;
-}
 
 }  // namespace
 
@@ -176,7 +228,7 @@ const std::vector<Entity*>& World::GetAllEntities() const {
 void World::Bucket(Entity* entity) {
     uint64_t key;
     const Vec3 position = WorldPosition(entity);
-    WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells[key] : &grid_->offGrid;
+    WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells.Get(key) : &grid_->offGrid;
     entity->cell_ = cell;
     entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
     cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity});
@@ -190,7 +242,7 @@ void World::Unbucket(Entity* entity) {
     entries.pop_back();
     uint64_t key;
     if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(WorldPosition(entity), key))
-        grid_->cells.erase(key);
+        grid_->cells.Erase(key);
     entity->cell_ = nullptr;
 }
 
@@ -257,15 +309,45 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
         for (const WorldGridCell::Entry& entry : cell.entries)
             if (test(entry.position, entry.radius) && keep(entry.entity)) kept.emplace_back(entry.slot, entry.entity);
     };
-    const double half = Grid::kCellSize * 0.5;
-    const double cellReach = reach + half * std::sqrt(2.0);
+    // Column by column, only the cells whose z span meets what lies within
+    // reach of the segment there: for a point the circle's chord, for a
+    // segment the part of it over the column (widened by reach) and reach
+    // beside. The slack covers the rounding of these bounds.
+    const double cell = Grid::kCellSize;
+    const double slack = 1e-9 * (std::fabs(double(a.x)) + std::fabs(double(a.z)) + std::fabs(double(b.x)) +
+                                 std::fabs(double(b.z)) + reach + cell);
+    const double wide = reach + slack;
+    const bool point = a.x == b.x && a.z == b.z;
     for (int64_t x = x0; x <= x1; ++x) {
-        for (int64_t z = z0; z <= z1; ++z) {
-            if (GroundDistanceSquared(x * Grid::kCellSize + half, z * Grid::kCellSize + half, a, b) >
-                cellReach * cellReach)
-                continue;
-            auto it = grid_->cells.find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z)));
-            if (it != grid_->cells.end()) visit(it->second);
+        const double low = double(x) * cell, high = low + cell;
+        double zLow, zHigh;
+        if (point) {
+            const double dx = std::max({0.0, low - a.x, double(a.x) - high});
+            if (dx > wide) continue;
+            const double chord = std::sqrt(wide * wide - dx * dx) + slack;
+            zLow = a.z - chord;
+            zHigh = a.z + chord;
+        } else {
+            double tLow = 0.0, tHigh = 1.0;
+            if (a.x != b.x) {
+                const double run = double(b.x) - a.x;
+                tLow = (low - wide - a.x) / run;
+                tHigh = (high + wide - a.x) / run;
+                if (tLow > tHigh) std::swap(tLow, tHigh);
+                tLow = std::max(tLow, 0.0);
+                tHigh = std::min(tHigh, 1.0);
+                if (tLow > tHigh) continue;
+            }
+            const double rise = double(b.z) - a.z;
+            const double zA = a.z + tLow * rise, zB = a.z + tHigh * rise;
+            zLow = std::min(zA, zB) - wide;
+            zHigh = std::max(zA, zB) + wide;
+        }
+        const int64_t first = std::max(z0, static_cast<int64_t>(std::clamp(std::floor(zLow / cell), double(z0), double(z1))));
+        const int64_t last = std::min(z1, static_cast<int64_t>(std::clamp(std::floor(zHigh / cell), double(z0), double(z1))));
+        for (int64_t z = first; z <= last; ++z) {
+            if (const WorldGridCell* found = grid_->cells.Find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z))))
+                visit(*found);
         }
     }
     visit(grid_->offGrid);
@@ -331,7 +413,23 @@ void World::GetAllIntersections(const WorldRay& ray, float length, std::vector<E
     }
     double maxRadius = maxBoundingRadius_;
     double reach = maxRadius * (1 + 1e-5) + (double(length) + 2 * maxRadius + 1) * 4e-3 + 1e-4;
-    Collect(worldRay.origin, worldRay.GetPoint(length), reach, hit, kKeepAll, out);
+    const Vec3 end = worldRay.GetPoint(length);
+    // What lies farther than reach from the segment on the ground is no hit,
+    // as the grid's choice of cells already assumes: tested first, it spares
+    // most of a crowd beside the ray the full test (NaN passes on to it).
+    const double ax = worldRay.origin.x, az = worldRay.origin.z;
+    const double dx = double(end.x) - ax, dz = double(end.z) - az;
+    const double len2 = dx * dx + dz * dz;
+    const double inverse = len2 > 0 ? 1.0 / len2 : 0.0;
+    const double reach2 = reach * reach;
+    auto beside = [&](const Vec3& position, float radius) {
+        const double px = position.x - ax, pz = position.z - az;
+        const double t = std::clamp((px * dx + pz * dz) * inverse, 0.0, 1.0);
+        const double ex = px - t * dx, ez = pz - t * dz;
+        if (ex * ex + ez * ez > reach2) return false;
+        return hit(position, radius);
+    };
+    Collect(worldRay.origin, end, reach, beside, kKeepAll, out);
 }
 
 void World::GetEntitiesInCone(const WorldVec3& apex, const Vec3& direction, float angle, float length,
@@ -442,7 +540,7 @@ void World::Clear() {
     }
     entities_.clear();
     holes_ = 0;
-    grid_->cells.clear();
+    grid_->cells.Clear();
     grid_->offGrid.entries.clear();
     maxBoundingRadius_ = 0.0f;
     regions_.clear();

@@ -50,9 +50,7 @@ DynamicBarrier* AsBarrier(Entity* entity) {
     known.push_back({type, barrier != nullptr});
     return barrier;
 }
-}  // namespace
 
-namespace {
 // The characters other than self inside the view that `also` accepts, in the
 // world's order. The world orders only what is kept: hundreds may stand in sight.
 template <class Also>

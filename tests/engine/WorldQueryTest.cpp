@@ -239,6 +239,42 @@ TEST_F(WorldQueries, AFilterThatAsksTheWorldItselfGetsItsOwnAnswer) {
     EXPECT_GT(crowded.asked, 100);
 }
 
+TEST_F(WorldQueries, RaysAlongTheAxesAndSpheresOnCellCornersFindWhatTheScanFinds) {
+    // The grid walks the cells column by column: rays along a column, across
+    // it, straight up and at 45 degrees, from cell corners and edges.
+    for (int i = 0; i < 1500; ++i) Place();
+    // Wide ones reach across cell lines beside a ray.
+    for (Entity* entity : placed)
+        if (Chance(0.5)) entity->SetBoundingRadius(Uniform(0, 4));
+    const Vec3 directions[] = {{1, 0, 0},  {-1, 0, 0},         {0, 0, 1},          {0, 0, -1},
+                               {0, 1, 0},  {0, -1, 0},         Vec3(1, 0, 1).Unit(), Vec3(-1, 0.5f, 1).Unit(),
+                               Vec3(1e-4f, 0, 1).Unit(), Vec3(1, 0, -1e-6f).Unit()};
+    for (int round = 0; round < 600; ++round) {
+        Region* region = regions[Index(regions.size())];
+        const Vec3 spot = spots[Index(spots.size())];
+        // On a corner, on an edge or inside: the grid's lines fall on multiples of 8 and 16.
+        const float step = Chance(0.5) ? 8.0f : 16.0f;
+        Vec3 at(step * std::round((spot.x + Uniform(-48, 48)) / step), Uniform(-2, 2),
+                step * std::round((spot.z + Uniform(-48, 48)) / step));
+        if (Chance(0.3)) at.x += Uniform(-0.5f, 0.5f);
+        if (Chance(0.5)) at.z += Uniform(-4, 4);
+        const WorldVec3 origin(region, at);
+        const float length = Chance(0.2) ? step * float(1 + Index(6)) : Uniform(0, 90);
+        const WorldRay ray(origin, directions[Index(std::size(directions))]);
+        std::vector<Entity*> expected, got;
+        ScanRay(placed, ray, length, expected);
+        world->GetAllIntersections(ray, length, got);
+        ASSERT_EQ(got, expected) << "ray, round " << round << ", length " << length;
+
+        const float radius = Chance(0.3) ? step * float(Index(4)) : Uniform(0, 40);
+        expected.clear();
+        got.clear();
+        ScanSphere(placed, region, Sphere(at, radius), expected);
+        world->GetEntitiesInSphere(region, Sphere(at, radius), got);
+        ASSERT_EQ(got, expected) << "sphere, round " << round << ", radius " << radius;
+    }
+}
+
 TEST_F(WorldQueries, EntitiesOnTheRimAndFarOutAreFound) {
     // Found by the test's own rounding: on the sphere's surface, at the ends of
     // a ray, far from the origin and off the grid.
