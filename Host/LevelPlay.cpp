@@ -86,6 +86,7 @@ bool LevelPlay::Bind() {
     find(stateName_, "_ZNK4GAME12ControllerAI21GetExecutingStateNameB5cxx11Ev");
     find(pointOfInterest_, "_ZNK4GAME12ControllerAI25GetCurrentPointOfInterestEv");
     find(setPathPosition_, "_ZN4GAME9Character15SetPathPositionERKNS_9WorldVec3E");
+    find(stopMoving_, "_ZN4GAME9Character19CharacterStopMovingEv");
     find(marketSack_, "_ZN4GAME10GameEngine22GetMarketInventorySackEjNS_15Market_TypeEnumE");
     find(purchase_, "_ZN4GAME10GameEngine21PlayerPurchaseRequestEjj");
     find(affordable_, "_ZNK4GAME10GameEngine25GetMarketIsItemAffordableEjj");
@@ -354,7 +355,9 @@ void LevelPlay::EngineFrame() {
         coords.SetPosition(end);
         GAME::gEngine->GetWorld()->SetCoords(player, coords);
         setPathPosition_(player, end);
-        controller->EndOfPathReached();
+        // As the path's own end would: the run action stops, so what was
+        // queued behind it (a use, a pick-up) runs.
+        stopMoving_(player);
         actionFrames_ = 0;
         return;
     }

@@ -116,6 +116,7 @@ private:
     std::string (*stateName_)(const GAME::ControllerAI*) = nullptr;
     GAME::WorldVec3 (*pointOfInterest_)(const GAME::ControllerAI*) = nullptr;
     void (*setPathPosition_)(GAME::Character*, const GAME::WorldVec3&) = nullptr;
+    void (*stopMoving_)(GAME::Character*) = nullptr;
     GAME::InventorySack* (*marketSack_)(GAME::GameEngine*, unsigned int, int) = nullptr;
     bool (*purchase_)(GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
     bool (*affordable_)(const GAME::GameEngine*, unsigned int, unsigned int) = nullptr;

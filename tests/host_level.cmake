@@ -2,7 +2,7 @@
 # hero of the records is read, the level file loads whole, and the user's
 # script plays it to its end through the module's calls: the elder is talked
 # to, the monsters die, their loot (rings with an affix, gold) drops and is
-# picked up, the chief's death completes the quest and a purchase from the
+# picked up, the chest opens and drops its own, the chief's death completes the quest and a purchase from the
 # merchant goes through. Nothing leaks (the ci build runs it sanitised).
 execute_process(COMMAND "${HOST}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
@@ -16,6 +16,7 @@ foreach(line
     "dies: Records/Level/Creatures/JackalChief.dbr"
     "loot drops: Records/Level/Items/Ring.dbr with the affix tag"
     "picks up [0-9]+"
+    "user opens chest\ngame-host: loot drops: "
     "quest completed"
     "buys Records/Level/Items/[A-Za-z]+.dbr for [0-9]+ gold"
     "play: 1 conversations, 4 monsters killed, [1-9][0-9]* items dropped, [1-9][0-9]* picked up, 1 purchases"
