@@ -1,0 +1,247 @@
+// The bundled level at scale in one process: the glade (data/Levels/Glade.lvl)
+// with its region grown and 1000 of its jackals and boars fighting 4 players,
+// single play. One iteration is one whole 33 ms frame of the module and the
+// engine stand-in: the world's update (every entity's update: the monsters'
+// controllers, skills, combat, bio and movement), the game engine's update,
+// and the engine's part the stand-in leaves to its host (attacks reaching
+// their hit and end, death animations ending, the players' blows). Reported
+// per frame: the median and the worst frame, the share of the world's and
+// the game engine's updates, the heap allocations, and how many monsters are
+// alive and attacking at the end. Aim: under 2 ms a frame in a release build.
+//
+// Each player stands amid 250 monsters, all within their view: every monster
+// sees a player, grows angry, pursues and attacks; the players strike the
+// nearest monster in reach every 12 frames, so some die and drop their loot.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "CountingAllocator.h"
+#include "Engine/Engine.h"
+#include "Engine/GraphicsAnim.h"
+#include "Engine/GraphicsEngine.h"
+#include "Engine/Level.h"
+#include "Engine/LevelLoader.h"
+#include "Engine/Name.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/Region.h"
+#include "Engine/World.h"
+#include "Game/attributes/CombatAttributeDamage.h"
+#include "Game/attributes/ParametersCombat.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
+#include "Game/characters/Team.h"
+#include "Game/controllers/ControllerMonster.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/network/PlayerManagerClient.h"
+
+namespace {
+
+using namespace GAME;
+
+constexpr int kMonsters = 1000;
+constexpr int kPlayers = 4;
+constexpr int kFrameMs = 33;
+constexpr int kHitFrame = 4;
+constexpr int kEndFrame = 8;
+constexpr int kBlowEvery = 12;
+constexpr float kSide = 200.0f;
+
+// The players' camps, far enough apart that no monster sees two.
+Vec3 Camp(int i) { return Vec3(60.0f + 80.0f * float(i % 2), 0, 60.0f + 80.0f * float(i / 2)); }
+
+// The glade's text with its region grown to hold the crowd, the players'
+// four camps and 1000 of its monsters (three jackals to a boar) around them.
+std::string ScaledGlade() {
+    std::ifstream in(std::string(GAME_BENCH_RECORDS) + "/Levels/Glade.lvl");
+    std::string text, line;
+    while (std::getline(in, line))
+        if (line.rfind("region ", 0) != 0) text += line + "\n";
+    text = "region 1 0 0 0 " + std::to_string(int(kSide)) + " 16 " + std::to_string(int(kSide)) + "\n" + text;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::uniform_real_distribution<float> radius(3.0f, 18.0f);
+    for (int i = 0; i < kMonsters; ++i) {
+        const float a = angle(random), r = radius(random);
+        const Vec3 center = Camp(i % kPlayers);
+        text += "1 Records/Level/Creatures/" + std::string(i % 4 == 3 ? "Boar" : "Jackal") + ".dbr " +
+                std::to_string(center.x + r * std::cos(a)) + " 0 " + std::to_string(center.z + r * std::sin(a)) +
+                " crowd" + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+struct LevelGame {
+    LevelGame() {
+        Reset();
+        gEngine->SetRecordsRoot(GAME_BENCH_RECORDS);
+        InitializeObjects();
+        gEngine->SetLogKeep(false);
+        gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+        GraphicsAnim::Info anim;
+        anim.length = kEndFrame;
+        for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
+            gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm", anim);
+        loader = std::make_unique<LevelLoader>();
+        loader->LoadText(ScaledGlade(), "scaled glade");
+        region = gEngine->GetWorld()->GetRegion(1);
+        // The players of the bundled record, made to outlast the run.
+        RecordDatabase& records = Singleton<ObjectManager>::Get()->GetRecords();
+        records.AddRecord("Records/Bench/Level/Hero.dbr",
+                          "Class = Player\ncharacterLife = 1000000\ncombatManagerRecord = Records/Level/Combat.dbr\n"
+                          "characterOffensiveAbility = 1000\ncharacterDefensiveAbility = 1000\n"
+                          "unarmedRunAnim = Level/Anims/Run.anm\nunarmedWalkAnim = Level/Anims/Walk.anm\n");
+        ObjectManager& objects = *Singleton<ObjectManager>::Get();
+        for (int i = 0; i < kPlayers; ++i) {
+            auto* hero = objects.CreateObjectFromFile<Player>("Records/Bench/Level/Hero.dbr");
+            const WorldVec3 at(region, Camp(i));
+            gEngine->GetWorld()->AddEntity(hero, WorldCoords(at));
+            hero->SetPathPosition(at);
+            hero->SetTeam(TeamManager::DefaultPlayerTeam());
+            players.push_back(hero);
+        }
+        gGameEngine->GetPlayerManagerClient()->SetMainPlayer(players[0]->GetObjectId());
+        for (const auto& [name, id] : loader->GetPlaced()) {
+            if (name.rfind("crowd", 0) != 0) continue;
+            if (!objects.GetObject<Monster>(id)) continue;
+            ids.push_back(id);
+            attackFrames.push_back(0);
+        }
+        blows.Seed(7);
+    }
+    ~LevelGame() {
+        loader.reset();
+        Reset();
+    }
+    static void Reset() {
+        if (gGameEngine) ShutdownObjects();
+        Singleton<ObjectManager>::Get()->Reset();
+        Singleton<ObjectManager>::Get()->GetRecords().Clear();
+        gEngine->Reset();
+    }
+    // The engine's part: attacks reach their hit and end, death animations
+    // end, and each player strikes the nearest monster in reach now and then.
+    void EngineWork() {
+        ++frame;
+        ObjectManager& objects = *Singleton<ObjectManager>::Get();
+        for (size_t i = 0; i < ids.size(); ++i) {
+            Monster* monster = objects.GetObject<Monster>(ids[i]);
+            if (!monster) continue;  // a body gone
+            if (!monster->IsAlive()) {
+                monster->AnimationCallback(0, Name("End"));
+                continue;
+            }
+            auto* brain = objects.GetObject<ControllerMonster>(monster->GetControllerId());
+            if (!brain || brain->GetCurrentState() != brain->GetState("Attack")) {
+                attackFrames[i] = 0;
+                continue;
+            }
+            if (++attackFrames[i] == kHitFrame) monster->AnimationCallback(0, Name("Hit"));
+            if (attackFrames[i] >= kEndFrame) {
+                monster->AnimationCallback(0, Name("End"));
+                attackFrames[i] = 0;
+            }
+        }
+        if (frame % kBlowEvery != 0) return;
+        for (Player* hero : players) {
+            Monster* best = nullptr;
+            float bestDistance = 4.0f;
+            for (uint32_t id : ids) {
+                Monster* m = objects.GetObject<Monster>(id);
+                if (!m) continue;
+                const float d = (m->GetPathPosition() - hero->GetPathPosition()).Length();
+                if (m->IsAlive() && d < bestDistance) {
+                    best = m;
+                    bestDistance = d;
+                }
+            }
+            if (!best) continue;
+            ParametersCombat blow(blows);
+            blow.attackerId = hero->GetObjectId();
+            blow.style = ParametersCombatStyle::Direct;
+            blow.accumulator.AddDamage(new CombatAttributeAbsDamage(CombatAttributeType::Fire, 30.0f));
+            blow.accumulator.ProcessDamage(*hero, 0.0f, 0.0f, 0.0f, 0.0f);
+            best->TakeAttack(blow);
+        }
+    }
+
+    std::unique_ptr<LevelLoader> loader;
+    Region* region = nullptr;
+    std::vector<Player*> players;
+    std::vector<uint32_t> ids;  // the crowd's monsters
+    std::vector<int> attackFrames;
+    RandomUniform blows;
+    int frame = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void BM_LevelFrame(benchmark::State& run) {
+    LevelGame game;
+    World& world = *gEngine->GetWorld();
+    // Two seconds for every monster to see, grow angry and close in.
+    for (int i = 0; i < 60; ++i) {
+        world.Update(kFrameMs);
+        gGameEngine->Update(kFrameMs);
+        game.EngineWork();
+    }
+    std::vector<double> frames, worldMs, gameMs, engineMs;
+    const long long before = bench::Allocations();
+    for (auto _ : run) {
+        const Clock::time_point t0 = Clock::now();
+        world.Update(kFrameMs);
+        const Clock::time_point t1 = Clock::now();
+        gGameEngine->Update(kFrameMs);
+        const Clock::time_point t2 = Clock::now();
+        game.EngineWork();
+        const Clock::time_point t3 = Clock::now();
+        frames.push_back(Ms(t3 - t0));
+        worldMs.push_back(Ms(t1 - t0));
+        gameMs.push_back(Ms(t2 - t1));
+        engineMs.push_back(Ms(t3 - t2));
+    }
+    const double allocs = static_cast<double>(bench::Allocations() - before);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    auto mean = [](const std::vector<double>& v) {
+        double sum = 0.0;
+        for (double x : v) sum += x;
+        return v.empty() ? 0.0 : sum / double(v.size());
+    };
+    run.counters["median_ms"] = median(frames);
+    run.counters["worst_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
+    run.counters["world_ms"] = mean(worldMs);
+    run.counters["game_engine_ms"] = mean(gameMs);
+    run.counters["engine_part_ms"] = mean(engineMs);
+    run.counters["allocs/frame"] = frames.empty() ? 0.0 : allocs / double(frames.size());
+    int alive = 0, attacking = 0;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (uint32_t id : game.ids) {
+        Monster* monster = objects.GetObject<Monster>(id);
+        if (!monster || !monster->IsAlive()) continue;
+        ++alive;
+        auto* brain = objects.GetObject<ControllerMonster>(monster->GetControllerId());
+        if (brain && brain->GetCurrentState() == brain->GetState("Attack")) ++attacking;
+    }
+    run.counters["alive"] = alive;
+    run.counters["attacking"] = attacking;
+}
+// 300 frames: ten seconds of play.
+BENCHMARK(BM_LevelFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
