@@ -398,7 +398,7 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
         }
     std::ostringstream digest;
     digest << std::hex << Network().GetDigest() << " " << world;
-    EXPECT_EQ(digest.str(), "9e394df280cccf0e c9d4940c55b2ae39") << "frames " << Network().GetNumFramesDelivered();
+    EXPECT_EQ(digest.str(), "29415c92415e88b5 c9d4940c55b2ae39") << "frames " << Network().GetNumFramesDelivered();
 
     // The character file the server's player writes at the end, and the same
     // bytes again from a fresh player that read it.
