@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/FreshGame.h"
 #include "Engine/Engine.h"
 #include "Engine/GraphicsAnim.h"
 #include "Engine/GraphicsEngine.h"
@@ -59,7 +60,7 @@ struct Crowd {
     };
 
     explicit Crowd(Mix mix) {
-        Reset();
+        bench::ResetGame();
         InitializeObjects();
         gEngine->SetLogKeep(false);
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
@@ -113,14 +114,8 @@ struct Crowd {
             }
         }
     }
-    ~Crowd() { Reset(); }
+    ~Crowd() { bench::ResetGame(); }
 
-    static void Reset() {
-        if (gGameEngine) ShutdownObjects();
-        Singleton<ObjectManager>::Get()->Reset();
-        Singleton<ObjectManager>::Get()->GetRecords().Clear();
-        gEngine->Reset();
-    }
 
     // A walker at either end of its path turns back (outside the timed frame).
     void TurnWalkers() {

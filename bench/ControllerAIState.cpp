@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/FreshGame.h"
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Region.h"
@@ -49,7 +50,7 @@ private:
 
 struct Crowd {
     Crowd() {
-        Reset();
+        bench::ResetGame();
         InitializeObjects();
         gEngine->SetLogKeep(false);
         Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
@@ -78,13 +79,7 @@ struct Crowd {
     }
     ~Crowd() {
         states.clear();
-        Reset();
-    }
-    static void Reset() {
-        if (gGameEngine) ShutdownObjects();
-        Singleton<ObjectManager>::Get()->Reset();
-        Singleton<ObjectManager>::Get()->GetRecords().Clear();
-        gEngine->Reset();
+        bench::ResetGame();
     }
 
     std::vector<Character*> characters;

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/FreshGame.h"
 #include "CountingAllocator.h"
 #include "Engine/Engine.h"
 #include "Engine/GraphicsAnim.h"
@@ -49,7 +50,7 @@ GAME_DEFINE_CLASS(WatchfulControllerMonster, ControllerMonster)
 
 struct Crowd {
     Crowd() {
-        Reset();
+        bench::ResetGame();
         InitializeObjects();
         gEngine->SetLogKeep(false);
         Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
@@ -78,13 +79,7 @@ struct Crowd {
         }
         for (ControllerMonster* m : monsters) m->Update(0);  // registers the states
     }
-    ~Crowd() { Reset(); }
-    static void Reset() {
-        if (gGameEngine) ShutdownObjects();
-        Singleton<ObjectManager>::Get()->Reset();
-        Singleton<ObjectManager>::Get()->GetRecords().Clear();
-        gEngine->Reset();
-    }
+    ~Crowd() { bench::ResetGame(); }
 
     std::vector<ControllerMonster*> monsters;
 };
@@ -108,7 +103,7 @@ constexpr int kPlayers = 4;
 
 struct Horde {
     Horde() {
-        Crowd::Reset();
+        bench::ResetGame();
         InitializeObjects();
         gEngine->SetLogKeep(false);
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
@@ -151,7 +146,7 @@ struct Horde {
         }
         for (ControllerMonster* m : monsters) m->Update(0);  // registers the states
     }
-    ~Horde() { Crowd::Reset(); }
+    ~Horde() { bench::ResetGame(); }
     static void Place(Character* c, const WorldVec3& at, const Team& team) {
         gEngine->GetWorld()->AddEntity(c, WorldCoords(at));
         c->SetPathPosition(at);

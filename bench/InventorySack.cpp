@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/FreshGame.h"
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
 #include "Engine/ObjectManager.h"
@@ -23,7 +24,7 @@ using namespace GAME;
 
 struct Items {
     Items() {
-        Reset();
+        bench::ResetGame();
         InitializeObjects();
         gEngine->SetLogKeep(false);
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
@@ -38,15 +39,9 @@ struct Items {
         for (Item* item : ones) item->GetBitmap();  // loaded once, as the interface would have
         for (Item* item : fours) item->GetBitmap();
     }
-    ~Items() { Reset(); }
+    ~Items() { bench::ResetGame(); }
     static Item* Make(const char* path) {
         return Singleton<ObjectManager>::Get()->CreateObjectFromFile<Item>(path);
-    }
-    static void Reset() {
-        if (gGameEngine) ShutdownObjects();
-        Singleton<ObjectManager>::Get()->Reset();
-        Singleton<ObjectManager>::Get()->GetRecords().Clear();
-        gEngine->Reset();
     }
     std::vector<Item*> ones;
     std::vector<Item*> fours;

@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/FreshGame.h"
 #include "CountingAllocator.h"
 #include "Engine/Engine.h"
 #include "Engine/GraphicsAnim.h"
@@ -82,7 +83,7 @@ std::string ScaledGlade() {
 
 struct LevelGame {
     LevelGame() {
-        Reset();
+        bench::ResetGame();
         gEngine->SetRecordsRoot(GAME_BENCH_RECORDS);
         InitializeObjects();
         gEngine->SetLogKeep(false);
@@ -120,13 +121,7 @@ struct LevelGame {
     }
     ~LevelGame() {
         loader.reset();
-        Reset();
-    }
-    static void Reset() {
-        if (gGameEngine) ShutdownObjects();
-        Singleton<ObjectManager>::Get()->Reset();
-        Singleton<ObjectManager>::Get()->GetRecords().Clear();
-        gEngine->Reset();
+        bench::ResetGame();
     }
     // The engine's part: attacks reach their hit and end, death animations
     // end, and each player strikes the nearest monster in reach now and then.
