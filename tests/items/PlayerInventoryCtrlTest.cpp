@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/IOStream.h"
+#include "Game/characters/Monster.h"
 #include "tests/items/BagTestSupport.h"
 
 namespace GAME::test {
@@ -392,6 +393,31 @@ TEST_F(PlayerInventoryCtrlTest, ABagNamingSixSacksLoadsFourAndLosesNoItem) {
     ASSERT_NE(ring, 0u);
     EXPECT_TRUE(Live(ring)->IsInWorld()) << "on the ground, not lost";
     EXPECT_FALSE(player->GetInventory().IsItemInInventory(ring));
+}
+
+// The tutorial pages the player's and a pet's own acts unlock as they happen.
+TEST_F(PlayerInventoryCtrlTest, TheirOwnActsUnlockTheAlternateConfigFullBagAndPetPages) {
+    gGameEngine->ResetTutorialState();
+    const auto unlocked = [](unsigned int page) { return gGameEngine->IsTutorialPageUnlocked(page); };
+
+    player->SetAlternateConfig(true);
+    EXPECT_TRUE(unlocked(17)) << "switching to the other weapon set";
+
+    const uint32_t dye = Bagged("Dye");
+    while (Bag().IsSpaceAvailable(Live(dye))) Bagged("Dye");
+    EXPECT_FALSE(unlocked(33));
+    player->GiveItemToCharacter(Objects().CreateObjectFromFile<Item>(Path("Dye")));
+    EXPECT_TRUE(unlocked(33)) << "an item given to a full bag";
+
+    auto* stray = Make<Monster>(20, 20, "", "Monster");
+    stray->JoinMe(player->GetObjectId(), -1, false);
+    EXPECT_FALSE(unlocked(34)) << "a pet that shows no status widget has no page";
+    auto* pet = Make<Monster>(22, 20, "showStatusWidgetWhenPet = 1\n", "Monster");
+    pet->JoinMe(player->GetObjectId(), 5000, false);
+    EXPECT_FALSE(unlocked(34)) << "a pet for a while is not the player's own";
+    auto* own = Make<Monster>(24, 20, "showStatusWidgetWhenPet = 1\n", "Monster");
+    own->JoinMe(player->GetObjectId(), -1, false);
+    EXPECT_TRUE(unlocked(34)) << "the player's own pet, for good";
 }
 
 }  // namespace
