@@ -5,7 +5,6 @@
 // session replays to the same digest in every build, and the character file
 // written at the end reads back into an equal player.
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -301,7 +300,6 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
     EXPECT_GE(items, kJackals) << "every jackal dropped its loot";
 
     // Every machine holds every object, as its owner sees it.
-    int untoldDeaths = 0;
     std::vector<std::vector<View>> views;
     for (int host = 0; host < NumPeers(); ++host) views.push_back(Views(host));
     for (int host = 0; host < NumPeers(); ++host) {
@@ -324,27 +322,21 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
             EXPECT_EQ(v.coords, original->coords) << "position";
             EXPECT_EQ(v.life, original->life);
             EXPECT_EQ(v.alive, original->alive);
-            // A monster's action state (replica bytes 1 to 4) follows the
-            // actions that reach the copy; a dying monster's copy is not told
-            // yet (an open seam, counted below).
-            std::vector<uint8_t> mine = v.replica, theirs = original->replica;
-            if (v.className == "Monster" && mine.size() > 4 && theirs.size() > 4) {
-                uint32_t copyState = 0, ownerState = 0;
-                std::memcpy(&copyState, mine.data() + 1, 4);
-                std::memcpy(&ownerState, theirs.data() + 1, 4);
-                if (copyState != ownerState) {
-                    EXPECT_EQ(ownerState, uint32_t(ActionState_Dying));
-                    EXPECT_EQ(copyState, uint32_t(ActionState_Idle));
-                    ++untoldDeaths;
-                    std::memset(mine.data() + 1, 0, 4);
-                    std::memset(theirs.data() + 1, 0, 4);
-                }
-            }
-            EXPECT_EQ(mine, theirs) << "replicated state";
+            // The replica holds a monster's action state too: a dying
+            // monster's copy dies with it (its die action reaches the copy).
+            EXPECT_EQ(v.replica, original->replica) << "replicated state";
         }
     }
 
-    EXPECT_EQ(untoldDeaths, kJackals * NumClients()) << "each client's copy of each dead jackal stands idle";
+    // What the machines sent each other landed: no character action, command
+    // or replica was dropped for want of its object, or refused.
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            for (const LogLine& line : gEngine->GetLogLines())
+                if (line.severity >= 1)
+                    for (const char* fault : {"dropped", "refused", "ReplicationManager", "Character action"})
+                        EXPECT_EQ(line.text.find(fault), std::string::npos) << "h" << host << ": " << line.text;
+        });
 
     // The same seed plays the same session in every build: the frames delivered
     // and every machine's view of its world at the end.
@@ -358,7 +350,7 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
         }
     std::ostringstream digest;
     digest << std::hex << Network().GetDigest() << " " << world;
-    EXPECT_EQ(digest.str(), "58ccb8b3cc8a402f c9d4940c55b2ae39") << "frames " << Network().GetNumFramesDelivered();
+    EXPECT_EQ(digest.str(), "58ccb8b3cc8a402f 4609cf11af150199") << "frames " << Network().GetNumFramesDelivered();
 
     // The character file the server's player writes at the end, and the same
     // bytes again from a fresh player that read it.
