@@ -332,10 +332,11 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
     // or replica was dropped for want of its object, or refused.
     for (int host = 0; host < NumPeers(); ++host)
         OnPeer(host, [&] {
-            for (const LogLine& line : gEngine->GetLogLines())
-                if (line.severity >= 1)
-                    for (const char* fault : {"dropped", "refused", "ReplicationManager", "Character action"})
-                        EXPECT_EQ(line.text.find(fault), std::string::npos) << "h" << host << ": " << line.text;
+            for (const LogLine& line : gEngine->GetLogLines()) {
+                if (line.severity < 1) continue;
+                for (const char* fault : {"dropped", "refused", "ReplicationManager", "Character action"})
+                    EXPECT_EQ(line.text.find(fault), std::string::npos) << "h" << host << ": " << line.text;
+            }
         });
 
     // The same seed plays the same session in every build: the frames delivered
