@@ -14,6 +14,7 @@
 #include "Engine/NetworkEntityList.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/RegionLoader.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/SingletonManager.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
@@ -34,6 +35,7 @@ Engine::Engine()
 Engine::~Engine() {
     // The module's singletons first, while everything they reach exists.
     SingletonManager::EndEngine(this);
+    ReplicationManager::EndEngine(this);
     // Objects go first: their destructors still reach the world, the events,
     // the log and the object manager itself.
     objects_->Reset();
@@ -137,6 +139,7 @@ unsigned Engine::GetFrameCount() const { return world_->GetFrameCount(); }
 
 void Engine::Reset() {
     SingletonManager::EndEngine(this);
+    ReplicationManager::EndEngine(this);
     options_ = Options();
     world_->Clear();
     ClearLog();

@@ -188,6 +188,7 @@ bool LevelLoader::LoadText(std::string_view text, const std::string& source) {
             region->SetLevel(levels_.back().second.get());
         }
     }
+    if (!placeObjects_) return parsed;
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (const LevelFile::ObjectLine& line : file_.GetObjects()) {
         Region* region = world.GetRegion(line.region);

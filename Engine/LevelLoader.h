@@ -73,6 +73,9 @@ public:
     bool Load(const std::string& path);
     // The same from text already in memory.
     bool LoadText(std::string_view text, const std::string& source);
+    // Off: only the regions are added (a network client's: the server's
+    // objects reach it through the engine's replication).
+    void SetPlaceObjects(bool on) { placeObjects_ = on; }
 
     // The id of the object placed under the name; 0 when there is none.
     uint32_t GetObjectId(const std::string& name) const;
@@ -86,6 +89,7 @@ private:
     // The level shown by each region this loader added (the region keeps a plain pointer).
     World* world_ = nullptr;
     std::vector<std::pair<uint32_t, std::unique_ptr<Level>>> levels_;
+    bool placeObjects_ = true;
 };
 
 }  // namespace GAME

@@ -6,6 +6,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
 #include "Engine/Name.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Player.h"
@@ -93,12 +94,15 @@ bool LevelPlay::Bind() {
     return error_.empty();
 }
 
-bool LevelPlay::Load(const std::string& path) {
+bool LevelPlay::Load(const std::string& path, bool placeObjects) {
+    level_.SetPlaceObjects(placeObjects);
     if (!level_.Load(path)) {
         Say("the level " + path + " cannot be read");
         return false;
     }
-    Say("level " + path + ": " + std::to_string(level_.GetPlaced().size()) + " objects placed, " +
+    Say("level " + path + ": " +
+        (placeObjects ? std::to_string(level_.GetPlaced().size()) + " objects placed, "
+                      : std::string("regions only (the server's objects are replicated), ")) +
         std::to_string(level_.GetFile().GetNumBadLines()) + " lines skipped");
     for (const auto& [name, id] : level_.GetPlaced()) {
         const GAME::Object* object = Objects().GetObject(id);
@@ -110,14 +114,26 @@ bool LevelPlay::Load(const std::string& path) {
     return true;
 }
 
-void LevelPlay::Enter(uint32_t playerId) {
+void LevelPlay::PrintCopies() const {
+    const uint32_t local = static_cast<uint32_t>(GAME::gEngine->GetNetworkConnectionManager()->GetLocalHostID());
+    int copies = 0, players = 0;
+    for (const GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
+        if ((entity->GetObjectId() >> 28) == local || Objects().GetObject(entity->GetObjectId()) != entity) continue;
+        ++copies;
+        if (IsA(entity, "Player")) ++players;
+    }
+    Say("copies of other machines' objects: " + std::to_string(copies) + ", of which players: " +
+        std::to_string(players));
+}
+
+void LevelPlay::Enter(uint32_t playerId, int spot) {
     playerId_ = playerId;
     GAME::Player* player = ThePlayer();
     GAME::Region* region = GAME::gEngine->GetWorld()->GetRegion(1);
     if (!player || !region) return;
     // This machine's user drives it: the player controller takes it over.
     player->SetIsControllingCharacter(true);
-    GAME::WorldVec3 start(region, GAME::Vec3(kStartX, 0, kStartZ));
+    GAME::WorldVec3 start(region, GAME::Vec3(kStartX + 2.0f * static_cast<float>(spot), 0, kStartZ));
     GAME::gEngine->GetWorld()->AddEntity(player, GAME::WorldCoords(start));
     setPathPosition_(player, start);
     player->SetMotion(GAME::Vec3(0, 0, 4));

@@ -46,10 +46,14 @@ public:
     // Finds the module calls; false with the missing one in GetError().
     bool Bind();
     const std::string& GetError() const { return error_; }
-    // Loads the level into the active engine's world; false when it cannot be read.
-    bool Load(const std::string& path);
-    // The player enters the level at its start.
-    void Enter(uint32_t playerId);
+    // Loads the level into the active engine's world; false when it cannot be
+    // read. Without placeObjects only its regions (a network client's: the
+    // server's objects come through the engine's replication).
+    bool Load(const std::string& path, bool placeObjects = true);
+    // One line: how many objects of other machines this one holds copies of, and how many are players.
+    void PrintCopies() const;
+    // The player enters the level at its start, two units further along for each spot.
+    void Enter(uint32_t playerId, int spot = 0);
     // The user's next action once the last is done, then the engine's part.
     void Frame(int frame);
     // Whether the script has run to its end.

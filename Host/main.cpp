@@ -15,6 +15,7 @@
 #include "Engine/LocalNetwork.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Rand.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
@@ -249,14 +250,26 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             code = 1;
         }
         if (code == 0) peer.session->Start();
-        // Every machine loads the same level and quests; the server's user plays it.
-        if (code == 0 && !peer.play->Load(LevelPlay::kLevel)) code = 1;
-        if (code == 0 && server) peer.play->Enter(peer.session->GetPlayerId());
+        // The server loads the level, each client only its regions (the
+        // server's objects reach it through the engine's replication); every
+        // machine loads the quests; the server's user plays the level.
+        if (code == 0 && !peer.play->Load(LevelPlay::kLevel, server)) code = 1;
+        // Every machine's player enters the level, side by side; the engine's
+        // replication shows each to the other machines.
+        if (code == 0) peer.play->Enter(peer.session->GetPlayerId(), host);
         if (code == 0 && !LoadQuests(options, module)) code = 1;
         // Each client's player joins the server's game.
         if (code == 0 && !server) peer.session->AnnouncePlayer();
     }
     if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
+    // What each machine holds at the start is copied to the others before the
+    // first frame, so that the first frame's actions find their characters.
+    for (Peer& peer : peers) {
+        if (code != 0) break;
+        GAME::EngineContext::Scope scope(*peer.context);
+        GAME::ReplicationManager::Get()->Update();
+    }
+    if (code == 0 && !network.Pump()) code = 1;
 
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
@@ -275,6 +288,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
                 std::printf("game-host [%s]: user teleports to (%d, 0, %d)\n", peer.context->GetName().c_str(), x, z);
                 teleport(module.GetGameEngine(), x, 0, z);
             }
+            // The engine's replication of what this machine owns, at the end of its frame.
+            GAME::ReplicationManager::Get()->Update();
         }
         if (!network.Pump()) {
             std::fprintf(stderr, "game-host: the peers kept answering each other in frame %d\n", frame);
@@ -288,6 +303,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);
         if (code == 0 && peer.session) peer.session->PrintPlayers();
+        if (code == 0 && peer.play) peer.play->PrintCopies();
         if (code == 0 && peer.play && &peer == &peers.front()) peer.play->PrintSummary();
     }
 

@@ -1,5 +1,8 @@
-# Runs the bundled level as a server and three clients in one process: every
-# machine loads the level and the quests, the server's user plays the script
+# Runs the bundled level as a server and three clients in one process: the
+# server loads the level, each client its regions only (the engine's
+# replication brings the server's objects); every machine loads the quests
+# and its player enters the level, and each machine ends holding copies of
+# the three other machines' players; the server's user plays the script
 # to its end (its quest completes, the loot drops and is picked up, the
 # merchant purchase goes through) and two clients' users trade gold through
 # the server. Nothing leaks (the ci build runs it sanitised).
@@ -8,12 +11,18 @@ execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
 endif()
-string(REGEX MATCHALL "\\[h[0-3]\\]: level Levels/Glade.lvl: 9 objects placed, 0 lines skipped" levels "${out}")
+string(REGEX MATCHALL "\\[h[1-3]\\]: level Levels/Glade.lvl: regions only [^\n]*, 0 lines skipped" levels "${out}")
 list(LENGTH levels loaded)
-if(NOT loaded EQUAL 4)
-  message(FATAL_ERROR "${loaded} of 4 machines loaded the level:\n${out}")
+if(NOT loaded EQUAL 3)
+  message(FATAL_ERROR "${loaded} of 3 clients loaded the level's regions:\n${out}")
+endif()
+string(REGEX MATCHALL "\\[h[0-3]\\]: copies of other machines' objects: [0-9]+, of which players: 3\n" copies "${out}")
+list(LENGTH copies copied)
+if(NOT copied EQUAL 4)
+  message(FATAL_ERROR "${copied} of 4 machines hold copies of the other three players:\n${out}")
 endif()
 foreach(line
+    "\\[h0\\]: level Levels/Glade.lvl: 9 objects placed, 0 lines skipped"
     "\\[h0\\]: loot drops: Records/Level/Items/Ring.dbr with the affix tag"
     "\\[h0\\]: picks up [0-9]+"
     "\\[h0\\]: quest completed"

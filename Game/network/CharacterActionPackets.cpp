@@ -2,6 +2,7 @@
 
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/CharacterActionPerformer.h"
 #include "Game/network/PacketHandlers.h"
 
 namespace GAME {
@@ -9,9 +10,11 @@ namespace GAME {
 GAME_CHARACTER_ACTION_PACKETS(GAME_DEFINE_ACTION_PACKET)
 
 namespace {
-// The actions are rebuilt from their packets once they exist; until then a
-// received action is logged and dropped.
-const PacketRegistration registrations[] = {GAME_CHARACTER_ACTION_PACKETS(GAME_REGISTER_PACKET_ROW)};
+// A received action is rebuilt and run on the copy of its character.
+#define GAME_REGISTER_ACTION_ROW(Class, ...) \
+    PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, &PerformCharacterActionPacket},
+const PacketRegistration registrations[] = {GAME_CHARACTER_ACTION_PACKETS(GAME_REGISTER_ACTION_ROW)};
+#undef GAME_REGISTER_ACTION_ROW
 }  // namespace
 
 }  // namespace GAME

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/PacketRegistry.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/network/WorldPackets.h"
 #include "tests/network/PacketCatalogue.h"
@@ -22,6 +23,11 @@
 
 namespace GAME::test {
 namespace {
+
+Region* RegionNine() {
+    Region* region = gEngine->GetWorld()->GetRegion(9);
+    return region ? region : gEngine->GetWorld()->AddRegion(9, IntVec3(0, 0, 0));
+}
 
 std::unique_ptr<NetPacket> Golden(int code) {
     switch (code) {
@@ -50,6 +56,28 @@ std::unique_ptr<NetPacket> Golden(int code) {
             auto packet = std::make_unique<StartServerRespawnPacket>();
             packet->playerId = 0x10000002;
             packet->location = WorldVec3(gEngine->GetWorld()->AddRegion(9, IntVec3(0, 0, 0)), Vec3(1, 0, 2));
+            return packet;
+        }
+        // The engine's replication: a client's jackal, its place and bytes.
+        case ReplicaSpawnPacket::kType: {
+            auto packet = std::make_unique<ReplicaSpawnPacket>();
+            packet->objectId = 0x10000007;
+            packet->className = "Monster";
+            packet->record = "Records/Level/Creatures/Jackal.dbr";
+            packet->data = {0x18, 3, 0, 0, 0, 0, 0, 0x48, 0x42};
+            packet->coords = WorldCoords(WorldVec3(RegionNine(), Vec3(1, 0, 2)));
+            return packet;
+        }
+        case ReplicaUpdatePacket::kType: {
+            auto packet = std::make_unique<ReplicaUpdatePacket>();
+            packet->objectId = 0x10000007;
+            packet->coords = WorldCoords(WorldVec3(RegionNine(), Vec3(1, 0, 2)));
+            packet->data = {0x18, 3, 0, 0, 0, 0, 0, 0x48, 0x42};
+            return packet;
+        }
+        case ReplicaDestroyPacket::kType: {
+            auto packet = std::make_unique<ReplicaDestroyPacket>();
+            packet->objectId = 0x10000007;
             return packet;
         }
         default:

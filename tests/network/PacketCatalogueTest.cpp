@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/ReplicationManager.h"
 #include "tests/network/PacketCatalogue.h"
 #include "tests/network/ProbePackets.h"
 #include "tests/support/PeerFixture.h"
@@ -18,7 +19,9 @@ using PacketCatalogue = EngineTest;
 
 TEST_F(PacketCatalogue, EveryCodeIsRegisteredWithItsClassAndDirection) {
     std::set<int> registered;
-    for (int code : PacketRegistry::GetCodes()) registered.insert(code);
+    // The engine's replication packets are the engine's own, not the module's.
+    for (int code : PacketRegistry::GetCodes())
+        if (!ReplicationManager::IsReplicationCode(code)) registered.insert(code);
     std::set<int> listed;
     for (const CatalogueRow& row : Catalogue()) {
         SCOPED_TRACE("packet " + std::to_string(row.code));

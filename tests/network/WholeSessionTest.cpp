@@ -5,7 +5,6 @@
 // session replays to the same digest in every build, and the character file
 // written at the end reads back into an equal player.
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +24,7 @@
 #include "Engine/Name.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/Rand.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/attributes/CombatAttributeDamage.h"
 #include "Game/attributes/ParametersCombat.h"
@@ -165,51 +165,11 @@ protected:
         levels.clear();
     }
 
-    // The engine's replication, played by the test: an object in a machine's
-    // world is that machine's own when its id carries the machine's host
-    // index. Every other machine holds a copy made from the same record under
-    // the same id, moved to the owner's coordinates and given the owner's
-    // replica; a copy whose original has gone goes too.
+    // The engine's replication (ReplicationManager): each machine sends its
+    // own objects' spawns, updates and destroys, then the packets are delivered.
     void Replicate() {
-        std::vector<View> originals;
-        for (int host = 0; host < NumPeers(); ++host)
-            OnPeer(host, [&] {
-                for (Entity* entity : Listed())
-                    if (OwnerOf(entity->GetObjectId()) == host) originals.push_back(Look(*entity));
-            });
-        for (int host = 0; host < NumPeers(); ++host)
-            OnPeer(host, [&] {
-                World& world = *gEngine->GetWorld();
-                for (const View& original : originals) {
-                    if (OwnerOf(original.id) == host) continue;
-                    NetPacketInBuffer coordsIn(original.coords);
-                    WorldCoords coords;
-                    ASSERT_TRUE(coordsIn.Remove(coords)) << original.id;
-                    auto* copy = Objects().GetObject<Entity>(original.id);
-                    if (!copy) {
-                        Object* made = original.record.empty()
-                                           ? Objects().CreateObject<Entity>(original.className, original.id)
-                                           : Objects().CreateObjectFromFile(original.record, original.id);
-                        copy = Objects().GetObject<Entity>(made ? made->GetObjectId() : 0);
-                        ASSERT_NE(copy, nullptr) << "no copy of " << original.record << " on h" << host;
-                    }
-                    // A copy may exist outside the world: a ring the copy of its
-                    // monster made from the replicated loot, dropped on the owner.
-                    if (!copy->IsInWorld()) world.AddEntity(copy, coords);
-                    copy->SetCoords(coords);
-                    NetPacketInBuffer in(original.replica);
-                    if (copy->ReadReplicationData(in)) copy->ApplyReplicationData();
-                }
-                std::vector<Entity*> gone;
-                for (Entity* entity : Listed()) {
-                    const uint32_t id = entity->GetObjectId();
-                    if (OwnerOf(id) == host) continue;
-                    bool found = false;
-                    for (const View& original : originals) found = found || original.id == id;
-                    if (!found) gone.push_back(entity);
-                }
-                for (Entity* entity : gone) Objects().DestroyObjectEx(entity, __FILE__, __LINE__);
-            });
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ReplicationManager::Get()->Update(); });
+        Pump();
     }
 
     // The active machine's entities in the world's order, leaving out those
@@ -257,8 +217,8 @@ protected:
     }
 
     // One frame: every machine in host order runs its world, its game and
-    // what its user and the engine do, then the packets are delivered and the
-    // objects replicated.
+    // what its user and the engine do, then its replication; then the packets
+    // are delivered.
     void Frame(int frame) {
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [&] {
@@ -308,7 +268,6 @@ protected:
                         Strike(*jackal, *hero);
                 }
             });
-        Pump();
         Replicate();
     }
 
@@ -341,7 +300,6 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
     EXPECT_GE(items, kJackals) << "every jackal dropped its loot";
 
     // Every machine holds every object, as its owner sees it.
-    int untoldDeaths = 0;
     std::vector<std::vector<View>> views;
     for (int host = 0; host < NumPeers(); ++host) views.push_back(Views(host));
     for (int host = 0; host < NumPeers(); ++host) {
@@ -364,27 +322,22 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
             EXPECT_EQ(v.coords, original->coords) << "position";
             EXPECT_EQ(v.life, original->life);
             EXPECT_EQ(v.alive, original->alive);
-            // A monster's action state (replica bytes 1 to 4) follows the
-            // actions that reach the copy; a dying monster's copy is not told
-            // yet (an open seam, counted below).
-            std::vector<uint8_t> mine = v.replica, theirs = original->replica;
-            if (v.className == "Monster" && mine.size() > 4 && theirs.size() > 4) {
-                uint32_t copyState = 0, ownerState = 0;
-                std::memcpy(&copyState, mine.data() + 1, 4);
-                std::memcpy(&ownerState, theirs.data() + 1, 4);
-                if (copyState != ownerState) {
-                    EXPECT_EQ(ownerState, uint32_t(ActionState_Dying));
-                    EXPECT_EQ(copyState, uint32_t(ActionState_Idle));
-                    ++untoldDeaths;
-                    std::memset(mine.data() + 1, 0, 4);
-                    std::memset(theirs.data() + 1, 0, 4);
-                }
-            }
-            EXPECT_EQ(mine, theirs) << "replicated state";
+            // The replica holds a monster's action state too: a dying
+            // monster's copy dies with it (its die action reaches the copy).
+            EXPECT_EQ(v.replica, original->replica) << "replicated state";
         }
     }
 
-    EXPECT_EQ(untoldDeaths, kJackals * NumClients()) << "each client's copy of each dead jackal stands idle";
+    // What the machines sent each other landed: no character action, command
+    // or replica was dropped for want of its object, or refused.
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            for (const LogLine& line : gEngine->GetLogLines()) {
+                if (line.severity < 1) continue;
+                for (const char* fault : {"dropped", "refused", "ReplicationManager", "Character action"})
+                    EXPECT_EQ(line.text.find(fault), std::string::npos) << "h" << host << ": " << line.text;
+            }
+        });
 
     // The same seed plays the same session in every build: the frames delivered
     // and every machine's view of its world at the end.
@@ -398,7 +351,7 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
         }
     std::ostringstream digest;
     digest << std::hex << Network().GetDigest() << " " << world;
-    EXPECT_EQ(digest.str(), "29415c92415e88b5 c9d4940c55b2ae39") << "frames " << Network().GetNumFramesDelivered();
+    EXPECT_EQ(digest.str(), "58ccb8b3cc8a402f 4609cf11af150199") << "frames " << Network().GetNumFramesDelivered();
 
     // The character file the server's player writes at the end, and the same
     // bytes again from a fresh player that read it.

@@ -1,0 +1,317 @@
+#include "Engine/ReplicationManager.h"
+
+#include <map>
+#include <memory>
+
+#include "Engine/Engine.h"
+#include "Engine/Entity.h"
+#include "Engine/LoadTable.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Engine/NetPacketDescriber.h"
+#include "Engine/NetworkConnectionManager.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/PacketRegistry.h"
+#include "Engine/World.h"
+
+namespace GAME {
+
+namespace {
+
+// One manager per engine, kept beside it (Engine.h and the precompiled
+// headers stay as they are) and ended with it.
+std::map<const Engine*, std::unique_ptr<ReplicationManager>>& Managers() {
+    static auto* managers = new std::map<const Engine*, std::unique_ptr<ReplicationManager>>();
+    return *managers;
+}
+
+constexpr const char* kFile = "Engine/ReplicationManager";
+
+int OwnerOf(uint32_t id) { return static_cast<int>(id >> 28); }
+
+// The replication bytes travel with a u32 count; a count promising more
+// than follows fails the read before any memory is taken.
+void AddData(NetPacketOutBuffer& out, const std::vector<uint8_t>& data) {
+    out.Add32Bit(static_cast<uint32_t>(data.size()));
+    out.AddBytes(data.data(), data.size());
+}
+
+bool RemoveData(NetPacketInBuffer& in, std::vector<uint8_t>& data) {
+    uint32_t count = 0;
+    if (!in.Remove32Bit(count)) return false;
+    if (count > in.Remaining()) return in.RemoveBytes(nullptr, count);
+    data.resize(count);
+    return in.RemoveBytes(data.data(), count);
+}
+
+// Whether the host that sent a replica may speak for its object here: only
+// its owner does, and never about this machine's own objects.
+bool MaySpeakFor(const char* what, uint32_t id, int sourceHost) {
+    const int local = gEngine->GetNetworkConnectionManager()->GetLocalHostID();
+    if (id == 0 || OwnerOf(id) != sourceHost || OwnerOf(id) == local) {
+        gEngine->Log(1, "ReplicationManager: %s of object 0x%x from host %d refused: not that host's object", what, id,
+                     sourceHost);
+        return false;
+    }
+    return true;
+}
+
+// The copy of a spawn: the object of that id when it is of the class the
+// spawn names (a ring the copy of its monster made from the replicated loot),
+// else a new one made from the record or class. Null (logged) when neither.
+Entity* FindOrMake(const ReplicaSpawnPacket& packet, int sourceHost, bool& made) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    const uint32_t id = packet.GetObjectId();
+    made = false;
+    if (Object* held = objects.GetObject(id)) {
+        auto* entity = objects.GetObject<Entity>(id);
+        if (!entity || packet.className != held->GetClassInfo().GetName()) {
+            gEngine->Log(1, "ReplicationManager: spawn of 0x%x (%s) from host %d: a %s holds that id here", id,
+                         packet.className.c_str(), sourceHost, held->GetClassInfo().GetName());
+            return nullptr;
+        }
+        return entity;
+    }
+    // Checked before anything is made: a record of another class would run
+    // that class's loading first.
+    const LoadTable* table = packet.record.empty() ? nullptr : objects.LoadTableFile(packet.record);
+    const std::string madeAs = table ? table->GetString("Class", "") : packet.className;
+    if ((!packet.record.empty() && !table) || madeAs != packet.className ||
+        !Entity::classInfo.FindClass(packet.className.c_str())) {
+        gEngine->Log(1, "ReplicationManager: spawn of 0x%x from host %d (%s \"%s\") cannot be made here", id,
+                     sourceHost, packet.className.c_str(), packet.record.c_str());
+        return nullptr;
+    }
+    Entity* entity = packet.record.empty() ? objects.CreateObject<Entity>(packet.className, id)
+                                           : objects.CreateObjectFromFile<Entity>(packet.record, id, true);
+    if (!entity) {
+        gEngine->Log(1, "ReplicationManager: spawn of 0x%x from host %d (%s \"%s\") made nothing", id, sourceHost,
+                     packet.className.c_str(), packet.record.c_str());
+        return nullptr;
+    }
+    made = true;
+    return entity;
+}
+
+// Reads the owner's bytes into the copy, puts the copy at the owner's place
+// (into the world when it is not there) and applies what was read. False
+// (logged) when the bytes do not read whole or the world refuses the copy.
+bool Refresh(Entity& entity, const std::vector<uint8_t>& data, const WorldCoords& coords, const char* what,
+             int sourceHost) {
+    const uint32_t id = entity.GetObjectId();
+    NetPacketInBuffer in(data);
+    if (!entity.ReadReplicationData(in) || in.Remaining() != 0) {
+        gEngine->Log(1, "ReplicationManager: %s of 0x%x from host %d: the replica is damaged", what, id, sourceHost);
+        return false;
+    }
+    if (!entity.IsInWorld()) {
+        if (!gEngine->GetWorld()->AddEntity(&entity, coords)) {
+            gEngine->Log(1, "ReplicationManager: %s of 0x%x from host %d: the world refused the copy", what, id,
+                         sourceHost);
+            return false;
+        }
+    } else {
+        entity.SetCoords(coords);
+    }
+    entity.ApplyReplicationData();
+    return true;
+}
+
+bool HoldsRegion(const WorldCoords& coords, const char* what, uint32_t id, int sourceHost) {
+    if (coords.GetRegion()) return true;
+    gEngine->Log(1, "ReplicationManager: %s of 0x%x from host %d: its region is not held here", what, id, sourceHost);
+    return false;
+}
+
+template <class Packet>
+void Handle(NetPacket& packet, int sourceHost);
+template <>
+void Handle<ReplicaSpawnPacket>(NetPacket& packet, int sourceHost) {
+    ReplicationManager::OnSpawn(static_cast<ReplicaSpawnPacket&>(packet), sourceHost);
+}
+template <>
+void Handle<ReplicaUpdatePacket>(NetPacket& packet, int sourceHost) {
+    ReplicationManager::OnUpdate(static_cast<ReplicaUpdatePacket&>(packet), sourceHost);
+}
+template <>
+void Handle<ReplicaDestroyPacket>(NetPacket& packet, int sourceHost) {
+    ReplicationManager::OnDestroy(static_cast<ReplicaDestroyPacket&>(packet), sourceHost);
+}
+
+template <class Packet>
+PacketRegistration Registration() {
+    return {Packet::kType, &MakePacket<Packet>, PacketDirection::Both, &Handle<Packet>};
+}
+
+// The engine's own packets: registered for as long as the engine is loaded.
+const PacketRegistration registrations[] = {Registration<ReplicaSpawnPacket>(), Registration<ReplicaUpdatePacket>(),
+                                            Registration<ReplicaDestroyPacket>()};
+
+}  // namespace
+
+// --- Packets ---
+
+unsigned int ReplicaSpawnPacket::PrepareOutBuffer() {
+    NetPacketOutBuffer out(this);
+    out.Add(objectId);
+    out.AddString(className);
+    out.AddFileName(record);
+    AddData(out, data);
+    out.Add(coords);
+    return out.Done();
+}
+
+void ReplicaSpawnPacket::CopyInbound(const unsigned char* bytes, int length) {
+    NetPacketInBuffer in(GetHeader(), bytes, length);
+    (void)(in.Remove(objectId) && in.Remove(className) && in.Remove(record) && RemoveData(in, data) && in.Remove(coords));
+}
+
+std::string ReplicaSpawnPacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Entity ID: ", objectId);
+    describer.Describe("Class: ", className);
+    describer.Describe("Record: ", record);
+    describer.Describe("Replica Bytes: ", static_cast<unsigned int>(data.size()));
+    describer.Describe("Coords: ", coords);
+    return describer.GetDescription();
+}
+
+unsigned int ReplicaUpdatePacket::PrepareOutBuffer() {
+    NetPacketOutBuffer out(this);
+    out.Add(objectId);
+    out.Add(coords);
+    AddData(out, data);
+    return out.Done();
+}
+
+void ReplicaUpdatePacket::CopyInbound(const unsigned char* bytes, int length) {
+    NetPacketInBuffer in(GetHeader(), bytes, length);
+    (void)(in.Remove(objectId) && in.Remove(coords) && RemoveData(in, data));
+}
+
+std::string ReplicaUpdatePacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Entity ID: ", objectId);
+    describer.Describe("Coords: ", coords);
+    describer.Describe("Replica Bytes: ", static_cast<unsigned int>(data.size()));
+    return describer.GetDescription();
+}
+
+unsigned int ReplicaDestroyPacket::PrepareOutBuffer() {
+    NetPacketOutBuffer out(this);
+    out.Add(objectId);
+    return out.Done();
+}
+
+void ReplicaDestroyPacket::CopyInbound(const unsigned char* bytes, int length) {
+    NetPacketInBuffer in(GetHeader(), bytes, length);
+    in.Remove(objectId);
+}
+
+std::string ReplicaDestroyPacket::GetPacketDescription(bool verbose) {
+    NetPacketDescriber describer(this, verbose);
+    describer.Describe("Entity ID: ", objectId);
+    return describer.GetDescription();
+}
+
+// --- The manager ---
+
+ReplicationManager* ReplicationManager::Get() {
+    if (!gEngine) return nullptr;
+    auto& slot = Managers()[gEngine];
+    if (!slot) slot = std::make_unique<ReplicationManager>();
+    return slot.get();
+}
+
+void ReplicationManager::EndEngine(Engine* engine) { Managers().erase(engine); }
+
+void ReplicationManager::Transmit(NetPacket& packet) {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    if (connections.IsServer())
+        connections.SendServerToClient(&packet);
+    else
+        connections.Send(&packet);
+}
+
+void ReplicationManager::Update() {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    if (!connections.GetNetwork()) return;
+    const int local = connections.GetLocalHostID();
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (auto& [id, sent] : sent_) sent.seen = false;
+
+    for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
+        const uint32_t id = entity->GetObjectId();
+        // Another machine's copy, or one destroyed and waiting to be deleted.
+        if (id == 0 || OwnerOf(id) != local || objects.GetObject(id) != entity) continue;
+        NetPacketOutBuffer dataOut;
+        entity->WriteReplicationData(dataOut);
+        auto found = sent_.find(id);
+        if (found == sent_.end()) {
+            ReplicaSpawnPacket spawn;
+            spawn.objectId = id;
+            spawn.className = entity->GetClassInfo().GetName();
+            spawn.record = entity->GetObjectName();
+            spawn.data = dataOut.GetBytes();
+            spawn.coords = entity->GetCoords();
+            Transmit(spawn);
+            sent_[id].seen = true;
+            order_.push_back(id);
+            continue;
+        }
+        // Every frame, changed or not: a copy runs its own frame on its
+        // machine too (a character's walks its own path), and the owner's
+        // state puts it right again.
+        found->second.seen = true;
+        ReplicaUpdatePacket update;
+        update.objectId = id;
+        update.coords = entity->GetCoords();
+        update.data = dataOut.GetBytes();
+        Transmit(update);
+    }
+
+    // What left the world or was destroyed, in the order it was first sent.
+    size_t kept = 0;
+    for (uint32_t id : order_) {
+        auto found = sent_.find(id);
+        if (found == sent_.end()) continue;
+        if (found->second.seen) {
+            order_[kept++] = id;
+            continue;
+        }
+        ReplicaDestroyPacket destroy;
+        destroy.objectId = id;
+        Transmit(destroy);
+        sent_.erase(found);
+    }
+    order_.resize(kept);
+}
+
+void ReplicationManager::OnSpawn(ReplicaSpawnPacket& packet, int sourceHost) {
+    const uint32_t id = packet.GetObjectId();
+    if (!MaySpeakFor("spawn", id, sourceHost) || !HoldsRegion(packet.coords, "spawn", id, sourceHost)) return;
+    bool made = false;
+    Entity* entity = FindOrMake(packet, sourceHost, made);
+    if (!entity) return;
+    if (!Refresh(*entity, packet.data, packet.coords, "spawn", sourceHost) && made)
+        Singleton<ObjectManager>::Get()->DestroyObjectEx(entity, kFile, __LINE__);
+}
+
+void ReplicationManager::OnUpdate(ReplicaUpdatePacket& packet, int sourceHost) {
+    const uint32_t id = packet.GetObjectId();
+    if (!MaySpeakFor("update", id, sourceHost) || !HoldsRegion(packet.coords, "update", id, sourceHost)) return;
+    auto* entity = Singleton<ObjectManager>::Get()->GetObject<Entity>(id);
+    if (!entity) {
+        gEngine->Log(1, "ReplicationManager: update of 0x%x from host %d: no entity of that id here", id, sourceHost);
+        return;
+    }
+    Refresh(*entity, packet.data, packet.coords, "update", sourceHost);
+}
+
+void ReplicationManager::OnDestroy(ReplicaDestroyPacket& packet, int sourceHost) {
+    const uint32_t id = packet.GetObjectId();
+    if (!MaySpeakFor("destroy", id, sourceHost)) return;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    if (Object* copy = objects.GetObject(id)) objects.DestroyObjectEx(copy, kFile, __LINE__);
+}
+
+}  // namespace GAME

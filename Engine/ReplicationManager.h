@@ -1,0 +1,116 @@
+#pragma once
+// The engine's replication of world objects between the machines of a network
+// game: each machine's own entities (ids carrying its host index) are copied
+// to the others, kept up to date every frame and destroyed with their owner's.
+//
+// The owner, once a frame (Update):
+//   - an entity new in its world: a spawn (id, class, record, u32 byte count
+//     and the replication bytes, then the coordinates);
+//   - every other one: an update (id, coordinates, u32 byte count, the bytes);
+//   - one that left the world or was destroyed: a destroy (id).
+// The server sends its own to every client; a client sends its own to the
+// server, which applies them and hands them on to the other clients.
+// A receiver accepts a replica only from the host that owns its id, never one
+// of its own objects, and drops (with one log line) whatever does not read,
+// names a record or class it cannot make, or a region it does not hold.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/ObjectInteractionPacket.h"
+
+namespace GAME {
+
+class Engine;
+class Entity;
+class NetPacketInBuffer;
+class NetPacketOutBuffer;
+
+// A copy to make: the entity's class, record (empty: made by class name),
+// replication bytes and place.
+class ReplicaSpawnPacket : public ObjectInteractionPacket {
+public:
+    static constexpr int32_t kType = 200;
+    ReplicaSpawnPacket() : ObjectInteractionPacket(kType) {}
+
+    unsigned int PrepareOutBuffer() override;
+    void CopyInbound(const unsigned char* data, int length) override;
+    std::string GetPacketDescription(bool verbose) override;
+    // A client's own replicas reach the other clients through the server.
+    bool IsForEveryHost() const override { return true; }
+    // The object it makes does not exist on the receiver yet.
+    bool CheckObjects(int) override { return true; }
+
+    std::string className;
+    std::string record;
+    std::vector<uint8_t> data;
+    WorldCoords coords;
+};
+
+// A copy brought up to date: its owner's coordinates and replication bytes.
+class ReplicaUpdatePacket : public ObjectInteractionPacket {
+public:
+    static constexpr int32_t kType = 201;
+    ReplicaUpdatePacket() : ObjectInteractionPacket(kType) {}
+
+    unsigned int PrepareOutBuffer() override;
+    void CopyInbound(const unsigned char* data, int length) override;
+    std::string GetPacketDescription(bool verbose) override;
+    bool IsForEveryHost() const override { return true; }
+
+    WorldCoords coords;
+    std::vector<uint8_t> data;
+};
+
+// The owner's object is gone: so goes the copy.
+class ReplicaDestroyPacket : public ObjectInteractionPacket {
+public:
+    static constexpr int32_t kType = 202;
+    ReplicaDestroyPacket() : ObjectInteractionPacket(kType) {}
+
+    unsigned int PrepareOutBuffer() override;
+    void CopyInbound(const unsigned char* data, int length) override;
+    std::string GetPacketDescription(bool verbose) override;
+    bool IsForEveryHost() const override { return true; }
+    // A copy the receiver never made (its spawn was refused) is no fault.
+    bool CheckObjects(int) override { return true; }
+};
+
+class ReplicationManager {
+public:
+    // The active engine's; made on first use, ended with its engine.
+    static ReplicationManager* Get();
+    // The engine goes (or resets): what its replication remembered goes too.
+    static void EndEngine(Engine* engine);
+    // The codes of the engine's replication packets, above the module's catalogue.
+    static bool IsReplicationCode(int code) {
+        return code == ReplicaSpawnPacket::kType || code == ReplicaUpdatePacket::kType ||
+               code == ReplicaDestroyPacket::kType;
+    }
+
+    // Sends this machine's own entities' spawns, updates and destroys (see
+    // above); nothing outside network play.
+    void Update();
+    // Forgets what was sent: the next Update spawns every own entity again.
+    void Clear() { sent_.clear(); }
+    size_t GetNumReplicated() const { return sent_.size(); }
+
+    // The receive side (the packets' handlers); sourceHost as the frame says.
+    static void OnSpawn(ReplicaSpawnPacket& packet, int sourceHost);
+    static void OnUpdate(ReplicaUpdatePacket& packet, int sourceHost);
+    static void OnDestroy(ReplicaDestroyPacket& packet, int sourceHost);
+
+private:
+    // An entity spawned on the others; seen: still in the world this frame.
+    struct Sent {
+        bool seen = false;
+    };
+
+    void Transmit(NetPacket& packet);
+
+    std::unordered_map<uint32_t, Sent> sent_;
+    std::vector<uint32_t> order_;  // the ids of sent_, in the order they were first sent
+};
+
+}  // namespace GAME

@@ -1,0 +1,209 @@
+// The engine's replication between a server and three clients: copies are
+// made, follow their owner and go with it; a client's objects reach the
+// server and the other clients; replicas that do not fit are refused with a
+// log line and leave nothing behind; character actions reach the copies.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Level.h"
+#include "Engine/LocalNetwork.h"
+#include "Engine/NetPacketBuffer.h"
+#include "Engine/NetworkConnectionManager.h"
+#include "Engine/ReplicationManager.h"
+#include "Engine/World.h"
+#include "Game/characters/CharacterEnums.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
+#include "Game/network/CharacterActionPackets.h"
+#include "tests/support/PeerFixture.h"
+
+namespace GAME::test {
+namespace {
+
+constexpr const char* kJackal = "Records/Level/Creatures/Jackal.dbr";
+constexpr const char* kPlayer = "Records/Creatures/PC/Player.dbr";
+
+class Replication : public PeerTest {
+protected:
+    void SetUp() override {
+        PeerTest::SetUp();
+        UseBundledRecords();
+        for (int host = 0; host < NumPeers(); ++host) {
+            levels.push_back(std::make_unique<Level>());
+            OnPeer(host, [&] {
+                Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+                region->SetSize(IntVec3(64, 8, 64));
+                region->SetLevel(levels.back().get());
+            });
+        }
+    }
+    void TearDown() override {
+        PeerTest::TearDown();
+        levels.clear();
+    }
+
+    // Every machine replicates, then the packets are delivered.
+    void Replicate() {
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ReplicationManager::Get()->Update(); });
+        Pump();
+    }
+
+    // Made on the active machine from the record and put into its world.
+    template <class T>
+    T* Place(const char* record, float x) {
+        auto* made = Objects().CreateObjectFromFile<T>(record);
+        EXPECT_NE(made, nullptr) << record;
+        if (made) gEngine->GetWorld()->AddEntity(made, WorldCoords(Here(x)));
+        return made;
+    }
+    static WorldVec3 Here(float x) { return WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 5)); }
+
+    std::vector<std::unique_ptr<Level>> levels;
+};
+
+TEST_F(Replication, TheServersObjectsReachEveryClientFollowTheirOwnerAndGoWithIt) {
+    const uint32_t id = OnPeer(0, [&] { return Place<Monster>(kJackal, 3.0f)->GetObjectId(); });
+    Replicate();
+    for (int host = 1; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            auto* copy = Objects().GetObject<Monster>(id);
+            ASSERT_NE(copy, nullptr) << "h" << host;
+            EXPECT_TRUE(copy->IsInWorld());
+            EXPECT_EQ(copy->GetObjectName(), kJackal);
+            EXPECT_FLOAT_EQ(copy->GetCoords().GetPosition().GetRegionPosition().x, 3.0f);
+        });
+
+    OnPeer(0, [&] { Objects().GetObject<Monster>(id)->SetCoords(WorldCoords(Here(9.0f))); });
+    Replicate();
+    for (int host = 1; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            EXPECT_FLOAT_EQ(Objects().GetObject<Monster>(id)->GetCoords().GetPosition().GetRegionPosition().x, 9.0f)
+                << "h" << host;
+        });
+
+    OnPeer(0, [&] { Objects().DestroyObjectEx(Objects().GetObject(id), __FILE__, __LINE__); });
+    Replicate();
+    for (int host = 1; host < NumPeers(); ++host)
+        OnPeer(host, [&] { EXPECT_EQ(Objects().GetObject(id), nullptr) << "h" << host << " keeps the copy"; });
+}
+
+TEST_F(Replication, AClientsPlayerIsCopiedToTheServerAndTheOtherClients) {
+    const uint32_t id = OnPeer(2, [&] { return Place<Player>(kPlayer, 6.0f)->GetObjectId(); });
+    ASSERT_EQ(id >> 28, 2u);
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            auto* copy = Objects().GetObject<Player>(id);
+            ASSERT_NE(copy, nullptr) << "h" << host;
+            EXPECT_TRUE(copy->IsInWorld());
+            EXPECT_FLOAT_EQ(copy->GetCoords().GetPosition().GetRegionPosition().x, 6.0f);
+        });
+    // A second frame updates the copies and makes none anew.
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            int players = 0;
+            for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) players += entity->GetObjectId() == id;
+            EXPECT_EQ(players, 1) << "h" << host;
+        });
+    for (int host = 0; host < NumPeers(); ++host)
+        for (const std::string& line : OnPeer(host, [&] { return log.Texts(1); }))
+            EXPECT_EQ(line.find("ReplicationManager"), std::string::npos) << "h" << host << ": " << line;
+}
+
+TEST_F(Replication, ReplicasThatDoNotFitAreRefusedAndLeaveNothing) {
+    // A real replica of a jackal, written by the server.
+    ReplicaSpawnPacket good;
+    OnPeer(0, [&] {
+        auto* jackal = Place<Monster>(kJackal, 3.0f);
+        NetPacketOutBuffer data;
+        jackal->WriteReplicationData(data);
+        good.objectId = 0x00000100;
+        good.className = "Monster";
+        good.record = kJackal;
+        good.data = data.GetBytes();
+        good.coords = jackal->GetCoords();
+        Objects().DestroyObjectEx(jackal, __FILE__, __LINE__);
+    });
+    struct Case {
+        const char* why;
+        int source;
+        std::function<void(ReplicaSpawnPacket&)> change;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a client speaks for the server's object", 2, [](ReplicaSpawnPacket&) {}, "not that host's object"},
+        {"the receiver's own object", 0, [](ReplicaSpawnPacket& p) { p.objectId = 0x10000100; },
+         "not that host's object"},
+        {"no such record", 0, [](ReplicaSpawnPacket& p) { p.record = "Records/None.dbr"; }, "cannot be made here"},
+        {"the record makes another class", 0, [](ReplicaSpawnPacket& p) { p.className = "Player"; },
+         "cannot be made here"},
+        {"a class that is no entity", 0,
+         [](ReplicaSpawnPacket& p) {
+             p.record.clear();
+             p.className = "Object";
+         },
+         "cannot be made here"},
+        {"the replica ends early", 0, [](ReplicaSpawnPacket& p) { p.data.pop_back(); }, "the replica is damaged"},
+        {"the replica runs on", 0, [](ReplicaSpawnPacket& p) { p.data.push_back(0); }, "the replica is damaged"},
+        {"a region the receiver lacks", 0,
+         [](ReplicaSpawnPacket& p) { p.coords = WorldCoords(WorldVec3(nullptr, Vec3(1, 0, 1))); },
+         "its region is not held here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ReplicaSpawnPacket spawn = good;
+        c.change(spawn);
+        OnPeer(1, [&] { log.Clear(); });
+        OnPeer(c.source, [&] { spawn.PrepareOutBuffer(); });
+        Network().Deliver(1, ReplicaSpawnPacket::kType, static_cast<uint8_t>(c.source), 1, spawn.GetOutBytes().data(),
+                          static_cast<uint32_t>(spawn.GetOutBytes().size()));
+        Pump();
+        OnPeer(1, [&] {
+            EXPECT_EQ(Objects().GetObject(spawn.GetObjectId()), nullptr) << "nothing is left";
+            bool found = false;
+            for (const std::string& line : log.Texts(1)) found = found || line.find(c.logged) != std::string::npos;
+            EXPECT_TRUE(found) << "no line says \"" << c.logged << "\"";
+        });
+    }
+    // The unchanged replica makes its copy.
+    OnPeer(0, [&] { good.PrepareOutBuffer(); });
+    Network().Deliver(1, ReplicaSpawnPacket::kType, 0, 1, good.GetOutBytes().data(),
+                      static_cast<uint32_t>(good.GetOutBytes().size()));
+    Pump();
+    EXPECT_TRUE(OnPeer(1, [&] { return Objects().GetObject<Monster>(0x100) != nullptr; }));
+}
+
+TEST_F(Replication, ACharacterActionReachesEveryCopyOnlyFromItsOwnersHost) {
+    const uint32_t mine = OnPeer(1, [&] { return Place<Player>(kPlayer, 2.0f)->GetObjectId(); });
+    const uint32_t theirs = OnPeer(2, [&] { return Place<Player>(kPlayer, 4.0f)->GetObjectId(); });
+    Replicate();
+    // Client 1 stuns its own player and, as it may not, client 2's.
+    OnPeer(1, [&] {
+        for (uint32_t id : {mine, theirs}) {
+            TakeStunPacket stun;
+            stun.objectId = id;
+            gEngine->GetNetworkConnectionManager()->Send(&stun);
+        }
+    });
+    Pump();
+    for (int host : {0, 2, 3})
+        OnPeer(host, [&] {
+            EXPECT_EQ(Objects().GetObject<Player>(mine)->GetActionState(), ActionState_Stun) << "h" << host;
+        });
+    for (int host : {0, 1, 2, 3})
+        OnPeer(host, [&] {
+            EXPECT_NE(Objects().GetObject<Player>(theirs)->GetActionState(), ActionState_Stun) << "h" << host;
+        });
+    bool refused = false;
+    for (const std::string& line : OnPeer(0, [&] { return log.Texts(1); }))
+        refused = refused || line.find("is another host's") != std::string::npos;
+    EXPECT_TRUE(refused);
+}
+
+}  // namespace
+}  // namespace GAME::test
