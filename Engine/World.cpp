@@ -134,8 +134,9 @@ struct World::Grid {
     // query keeps: walked in order it gives the result without a sort. All
     // clear between queries.
     std::vector<uint64_t> marks;
-    // Counts compactions: places read after one are no longer those marked.
-    uint64_t compactions = 0;
+    // Counts removals and compactions: after one, a marked place may hold
+    // another entity or none.
+    uint64_t reshuffles = 0;
 };
 
 namespace {
@@ -191,6 +192,7 @@ void World::RemoveEntity(Entity* entity) {
         return;
     }
     Unbucket(entity);
+    ++grid_->reshuffles;
     entities_[entity->worldSlot_] = nullptr;
     entity->world_ = nullptr;
     ++holes_;
@@ -275,7 +277,7 @@ void World::Compact() const {
     entities_.resize(kept);
     holes_ = 0;
     maxBoundingRadius_ = maxRadius;
-    ++grid_->compactions;
+    ++grid_->reshuffles;
 }
 
 template <class Test, class Keep>
@@ -317,7 +319,7 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     kept.clear();
     std::vector<uint64_t>& marks = grid_->marks;
     if (outer && marks.size() * 64 < entities_.size()) marks.resize(entities_.size() / 64 + 1);
-    const uint64_t compactions = grid_->compactions;
+    const uint64_t reshuffles = grid_->reshuffles;
     size_t lowWord = marks.size(), highWord = 0;
     auto visit = [&](const WorldGridCell& cell) {
         for (const WorldGridCell::Entry& entry : cell.entries) {
@@ -380,9 +382,9 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     }
     grid_->collecting = false;
     if (kept.empty()) return;
-    // A filter that moved entities about (against its contract) leaves the
+    // A filter that took entities out (against its contract) leaves the
     // marks naming other places: the kept list, sorted, still holds the order.
-    const bool moved = grid_->compactions != compactions;
+    const bool moved = grid_->reshuffles != reshuffles;
     for (size_t word = lowWord; word <= highWord; ++word) {
         for (uint64_t bits = marks[word]; bits && !moved; bits &= bits - 1)
             out.push_back(entities_[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))]);
