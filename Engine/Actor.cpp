@@ -110,7 +110,7 @@ void Actor::QueueCommand(ActorConfigCommand* command) {
 }
 
 void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime) {
-    plays_.push_back({channel, animation, loop, speed, blendTime});
+    Record(plays_, channel, animation, loop, speed, blendTime);
     mesh_.SetAnimation(channel, animation);
 }
 

@@ -9,6 +9,7 @@
 
 #include "Engine/Entity.h"
 #include "Engine/GraphicsMeshInstance.h"
+#include "Engine/Recorded.h"
 
 namespace GAME {
 
@@ -88,10 +89,10 @@ public:
         int blendTime = 0;  // milliseconds
     };
     void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime);
-    // Every play, in order.
+    // The plays in order (the latest kRecordsKept at least).
     const std::vector<AnimationPlay>& GetAnimationPlays() const { return plays_; }
-    void SetAnimationSpeedMultiplier(int channel, float multiplier) { speedMultipliers_.push_back({channel, multiplier}); }
-    // Every (channel, multiplier) set, in order.
+    void SetAnimationSpeedMultiplier(int channel, float multiplier) { Record(speedMultipliers_, channel, multiplier); }
+    // The (channel, multiplier) sets in order (the latest kRecordsKept at least).
     const std::vector<std::pair<int, float>>& GetAnimationSpeedMultipliers() const { return speedMultipliers_; }
     // Sets the mesh's skeletal pose.
     void SetPose(const SkeletalPose& pose) {

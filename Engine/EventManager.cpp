@@ -9,14 +9,16 @@ EventManager* Singleton<EventManager>::Get() {
     return &gEngine->GetEventManager();
 }
 
-void EventManager::Register(const std::string& name, EventHandlerInterface* handler) {
+void EventManager::Register(std::string_view name, EventHandlerInterface* handler) {
     if (!handler) return;
-    Channel& channel = channels_[name];
+    auto found = channels_.find(name);
+    if (found == channels_.end()) found = channels_.emplace(std::string(name), Channel()).first;
+    Channel& channel = found->second;
     if (!channel.where.emplace(handler, channel.slots.size()).second) return;  // once only
     channel.slots.push_back({handler, 0});
 }
 
-void EventManager::UnRegister(const std::string& name, EventHandlerInterface* handler) {
+void EventManager::UnRegister(std::string_view name, EventHandlerInterface* handler) {
     auto it = channels_.find(name);
     if (it == channels_.end()) return;
     auto found = it->second.where.find(handler);
@@ -43,7 +45,7 @@ void EventManager::Compact(Channel& channel) {
     channel.removed = 0;
 }
 
-void EventManager::Send(const GameEvent* event, const std::string& name) {
+void EventManager::Send(const GameEvent* event, std::string_view name) {
     auto it = channels_.find(name);
     if (it == channels_.end()) return;
     Channel& channel = it->second;  // stays put: channels are never erased while one sends
@@ -61,12 +63,12 @@ void EventManager::Send(const GameEvent* event, const std::string& name) {
         Compact(channel);
 }
 
-size_t EventManager::GetNumHandlers(const std::string& name) const {
+size_t EventManager::GetNumHandlers(std::string_view name) const {
     auto it = channels_.find(name);
     return it == channels_.end() ? 0 : it->second.where.size();
 }
 
-bool EventManager::IsRegistered(const std::string& name, const EventHandlerInterface* handler) const {
+bool EventManager::IsRegistered(std::string_view name, const EventHandlerInterface* handler) const {
     auto it = channels_.find(name);
     return it != channels_.end() && it->second.where.count(handler) != 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Named game events, delivered at once to every handler registered under the name.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,15 +27,16 @@ public:
 // unregistering take constant time on average.
 class EventManager {
 public:
-    void Register(const std::string& name, EventHandlerInterface* handler);
-    void UnRegister(const std::string& name, EventHandlerInterface* handler);
+    // Names are looked up as given, so a sender's literal makes no string.
+    void Register(std::string_view name, EventHandlerInterface* handler);
+    void UnRegister(std::string_view name, EventHandlerInterface* handler);
     // Calls the handlers registered when the send began; one unregistered
     // before its turn is not called (unless registered again by then), one
     // registered during the send is not called by it.
-    void Send(const GameEvent* event, const std::string& name);
+    void Send(const GameEvent* event, std::string_view name);
 
-    size_t GetNumHandlers(const std::string& name) const;
-    bool IsRegistered(const std::string& name, const EventHandlerInterface* handler) const;
+    size_t GetNumHandlers(std::string_view name) const;
+    bool IsRegistered(std::string_view name, const EventHandlerInterface* handler) const;
     void Clear();
 
 private:
@@ -53,7 +56,11 @@ private:
     void Remove(Channel& channel, size_t slot);
     static void Compact(Channel& channel);
 
-    std::unordered_map<std::string, Channel> channels_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, Channel, NameHash, std::equal_to<>> channels_;
     uint64_t clock_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "Engine/Name.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -19,16 +20,22 @@ InternTable& Table() {
 }
 
 const Name::Entry* Intern(std::string_view text) {
+    // Names are made from the same literals frame after frame: a small cache
+    // per thread answers those without the lock (entries never change or go).
+    static thread_local const Name::Entry* recent[256] = {};
+    const size_t hash = std::hash<std::string_view>()(text);
+    const Name::Entry*& cached = recent[hash & 255];
+    if (cached && cached->text == text) return cached;
     InternTable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
     auto it = table.names.find(text);
-    if (it != table.names.end()) return it->second.get();
+    if (it != table.names.end()) return cached = it->second.get();
     auto entry = std::make_unique<Name::Entry>();
     entry->text.assign(text);
     Name::Hash(text, entry->words);
     const Name::Entry* result = entry.get();
     table.names.emplace(std::string_view(result->text), std::move(entry));
-    return result;
+    return cached = result;
 }
 }  // namespace
 

@@ -7,11 +7,6 @@
 
 namespace GAME {
 
-template <>
-ObjectManager* Singleton<ObjectManager>::Get() {
-    return &gEngine->GetObjectManager();
-}
-
 ObjectManager::ObjectManager() = default;
 
 ObjectManager::~ObjectManager() {
@@ -25,16 +20,8 @@ RecordDatabase& ObjectManager::GetRecords() {
 }
 
 uint32_t ObjectManager::CreateObjectID() {
-    CriticalSection::Lock lock(lock_);
     if (nextCounter_ == 0 || nextCounter_ > 0x0FFFFFFFu) return 0;
     return (hostIndex_ << 28) | nextCounter_++;
-}
-
-Object* ObjectManager::GetObject(uint32_t id) {
-    if (id == 0) return nullptr;
-    CriticalSection::Lock lock(lock_);
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
 }
 
 Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t id) {
@@ -52,8 +39,7 @@ Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t
     if (!object) return nullptr;
     object->SetObjectId(id);
     object->manager_ = this;
-    CriticalSection::Lock lock(lock_);
-    byId_[id] = object;
+    List(id, object);
     ++listings_;
     return object;
 }
@@ -85,10 +71,7 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
                      object->GetObjectId(), object->GetClassInfo().GetName(), file ? file : "", line);
         return;
     }
-    {
-        CriticalSection::Lock lock(lock_);
-        if (object->pendingSlot_ != Object::kNotPending) return;  // already on its way out
-    }
+    if (object->pendingSlot_ != Object::kNotPending) return;  // already on its way out
     auto* entity = dynamic_cast<Entity*>(object);
     // The entity may still find itself and its objects by id while it lets go;
     // a destruction asked for from inside its own OnDestroy does not run it again.
@@ -97,17 +80,14 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
         entity->OnDestroy();
         destroying_.erase(std::find(destroying_.begin(), destroying_.end(), object));
     }
-    {
-        CriticalSection::Lock lock(lock_);
-        if (object->pendingSlot_ != Object::kNotPending) return;  // its OnDestroy destroyed it
-        Unlist(object);
-        object->pendingSlot_ = static_cast<uint32_t>(pending_.size());
-        pending_.push_back(object);
-        ++pendingCount_;
-        if (destroyRecords_.size() == 2 * kDestroyRecordsKept)
-            destroyRecords_.erase(destroyRecords_.begin(), destroyRecords_.begin() + kDestroyRecordsKept);
-        destroyRecords_.push_back({object->GetClassInfo().GetName(), file ? file : "", line});
-    }
+    if (object->pendingSlot_ != Object::kNotPending) return;  // its OnDestroy destroyed it
+    Unlist(object);
+    object->pendingSlot_ = static_cast<uint32_t>(pending_.size());
+    pending_.push_back(object);
+    ++pendingCount_;
+    if (destroyRecords_.size() == 2 * kDestroyRecordsKept)
+        destroyRecords_.erase(destroyRecords_.begin(), destroyRecords_.begin() + kDestroyRecordsKept);
+    destroyRecords_.push_back({object->GetClassInfo().GetName(), file ? file : "", line});
     if (entity && entity->IsInWorld()) gEngine->GetWorld()->RemoveEntity(entity);
 }
 
@@ -149,14 +129,37 @@ const LoadTable& ObjectManager::GetLoadTable(const std::string& path) {
     return table ? *table : empty_;
 }
 
-void ObjectManager::Unlist(Object* object) {
-    auto it = byId_.find(object->GetObjectId());
-    if (it != byId_.end() && it->second == object) byId_.erase(it);
+void ObjectManager::List(uint32_t id, Object* object) {
+    std::vector<std::unique_ptr<Page>>& pages = pages_[id >> 28];
+    const size_t page = (id & 0x0FFFFFFFu) >> kPageBits;
+    if (page >= pages.size()) pages.resize(page + 1);
+    if (!pages[page]) pages[page] = std::make_unique<Page>();
+    Object*& slot = pages[page]->slots[id & (kPageSize - 1)];
+    if (!slot) {
+        ++pages[page]->live;
+        ++count_;
+    }
+    slot = object;
+}
+
+void ObjectManager::Unlist(Object* object) { UnlistAt(object->GetObjectId(), object); }
+
+void ObjectManager::UnlistAt(uint32_t id, Object* object) {
+    std::vector<std::unique_ptr<Page>>& pages = pages_[id >> 28];
+    const size_t page = (id & 0x0FFFFFFFu) >> kPageBits;
+    if (page >= pages.size() || !pages[page]) return;
+    Object*& slot = pages[page]->slots[id & (kPageSize - 1)];
+    if (slot != object) return;
+    slot = nullptr;
+    --count_;
+    // The page new ids are drawn from stays, so that making and destroying
+    // one object a frame does not make and free a page each time.
+    const bool drawing = (id >> 28) == hostIndex_ && page == ((nextCounter_ & 0x0FFFFFFFu) >> kPageBits);
+    if (--pages[page]->live == 0 && !drawing) pages[page].reset();
 }
 
 void ObjectManager::OnObjectDeleted(Object* object) {
     if (!alive_) return;
-    CriticalSection::Lock lock(lock_);
     Unlist(object);
     if (object->pendingSlot_ != Object::kNotPending) {
         pending_[object->pendingSlot_] = nullptr;
@@ -171,32 +174,29 @@ void ObjectManager::OnObjectDeleted(Object* object) {
 void ObjectManager::Reset() {
     DestroyPendingObjects(-1);
     // Lowest id first; a destructor may delete further objects, which leave
-    // the table themselves, or make new ones, which send us back to sorting.
+    // the table themselves, or make new ones, which send us back to collecting.
     std::vector<uint32_t> ids;
-    while (true) {
-        uint64_t listings;
-        {
-            CriticalSection::Lock lock(lock_);
-            if (byId_.empty()) break;
-            ids.clear();
-            for (const auto& entry : byId_) ids.push_back(entry.first);
-            listings = listings_;
-        }
-        std::sort(ids.begin(), ids.end());
-        for (uint32_t id : ids) {
-            Object* object = nullptr;
-            {
-                CriticalSection::Lock lock(lock_);
-                if (listings_ != listings) break;
-                auto it = byId_.find(id);
-                if (it == byId_.end()) continue;
-                object = it->second;
-                byId_.erase(it);
+    while (count_ > 0) {
+        // The table walked host by host, page by page, is in the order of ids.
+        ids.clear();
+        for (uint32_t host = 0; host < 16; ++host)
+            for (size_t page = 0; page < pages_[host].size(); ++page) {
+                if (!pages_[host][page]) continue;
+                for (uint32_t slot = 0; slot < kPageSize; ++slot)
+                    if (pages_[host][page]->slots[slot])
+                        ids.push_back(host << 28 | static_cast<uint32_t>(page) << kPageBits | slot);
             }
+        const uint64_t listings = listings_;
+        for (uint32_t id : ids) {
+            if (listings_ != listings) break;
+            Object* object = GetObject(id);
+            if (!object) continue;
+            UnlistAt(id, object);
             delete object;
             DestroyPendingObjects(-1);
         }
     }
+    for (auto& pages : pages_) pages.clear();
     destroyRecords_.clear();
     nextCounter_ = 1;
     hostIndex_ = 0;

@@ -1,11 +1,10 @@
 #pragma once
 // Creates, finds and destroys the objects of the game by id, and reads records.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "Engine/CriticalSection.h"
 #include "Engine/Engine.h"
 #include "Engine/Object.h"
 #include "Engine/RecordDatabase.h"
@@ -13,7 +12,9 @@
 
 namespace GAME {
 
-// One per machine (Engine::GetObjectManager); the records are shared.
+// One per machine (Engine::GetObjectManager); the records are shared. Only
+// the thread that runs the machine reaches its objects (module threads never
+// touch them), so the tables take no lock.
 class ObjectManager {
 public:
     ObjectManager();
@@ -26,7 +27,13 @@ public:
     // Where the next counter starts (tests run the ids out with it).
     void SetNextObjectCounter(uint32_t counter) { nextCounter_ = counter; }
 
-    Object* GetObject(uint32_t id);
+    // A look-up in the flat table: a few loads, no lock, no hashing.
+    Object* GetObject(uint32_t id) const {
+        const std::vector<std::unique_ptr<Page>>& pages = pages_[id >> 28];
+        const size_t page = (id & 0x0FFFFFFFu) >> kPageBits;
+        if (page >= pages.size() || !pages[page]) return nullptr;
+        return pages[page]->slots[id & (kPageSize - 1)];
+    }
     // The object only when its class is T or derived from T.
     template <class T>
     T* GetObject(uint32_t id) {
@@ -67,7 +74,7 @@ public:
     // Deletes up to max pending objects (-1: all), oldest first; returns how many.
     int DestroyPendingObjects(int max = -1);
     size_t GetNumPendingObjects() const { return pendingCount_; }
-    size_t GetNumObjects() const { return byId_.size(); }
+    size_t GetNumObjects() const { return count_; }
 
     // Who asked for each destruction, oldest first, for tracking (and for
     // tests): the latest kDestroyRecordsKept at least, so a long game does
@@ -86,8 +93,6 @@ public:
     // One database for every machine: the same data everywhere.
     static RecordDatabase& GetRecords();
 
-    CriticalSection& GetLock() { return lock_; }
-
     // Back to a fresh manager: every object deleted, ids from 1, records kept.
     void Reset();
 
@@ -96,17 +101,29 @@ public:
     void OnObjectDeleted(Object* object);
 
 private:
-    // Drops the object from the id table; the caller holds the lock.
+    // The id table: by host (the top four bits), then pages of kPageSize
+    // slots by counter. A page is made when an id of it is first listed and
+    // freed once it holds nothing, so memory follows the live objects, not
+    // the ids a peer may name.
+    static constexpr uint32_t kPageBits = 10;
+    static constexpr uint32_t kPageSize = 1u << kPageBits;
+    struct Page {
+        Object* slots[kPageSize] = {};
+        uint32_t live = 0;
+    };
+    void List(uint32_t id, Object* object);
+    // Drops the object from the id table (when its id still names it).
     void Unlist(Object* object);
+    void UnlistAt(uint32_t id, Object* object);
     // Closes the gaps deletions left in the pending list.
     void CompactPending();
     Object* CreateObjectByName(const std::string& className, uint32_t id);
 
-    CriticalSection lock_;
     bool alive_ = true;
     uint32_t hostIndex_ = 0;
     uint32_t nextCounter_ = 1;
-    std::unordered_map<uint32_t, Object*> byId_;
+    std::vector<std::unique_ptr<Page>> pages_[16];
+    size_t count_ = 0;
     // Counts every listing, so Reset sees objects made while it deletes.
     uint64_t listings_ = 0;
     // Oldest first from pendingHead_; an object deleted directly while
@@ -126,8 +143,11 @@ void SafeDelete(T*& pointer) {
     pointer = nullptr;
 }
 
+// Inline: the object look-ups of every frame start here.
 template <>
-ObjectManager* Singleton<ObjectManager>::Get();
+inline ObjectManager* Singleton<ObjectManager>::Get() {
+    return &gEngine->GetObjectManager();
+}
 
 // The active engine's object manager.
 inline ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -35,7 +36,7 @@ const std::vector<const RTTI_ClassInfo*>* ChildrenOf(const RTTI_ClassInfo* paren
 }  // namespace
 
 RTTI_ClassInfo::RTTI_ClassInfo(const char* name, const RTTI_ClassInfo* parent, Factory factory)
-    : name_(name ? name : ""), parent_(parent), factory_(factory) {
+    : name_(name ? name : ""), nameHash_(std::hash<std::string>()(name_)), parent_(parent), factory_(factory) {
     if (parent_) LinkChild(parent_, this);
 }
 
@@ -45,6 +46,12 @@ RTTI_ClassInfo::~RTTI_ClassInfo() {
 
 bool RTTI_ClassInfo::Equals(const RTTI_ClassInfo& other) const {
     return this == &other || name_ == other.name_;
+}
+
+bool RTTI_ClassInfo::IsANamed(const RTTI_ClassInfo& other) const {
+    for (const RTTI_ClassInfo* p = this; p; p = p->parent_)
+        if (p->nameHash_ == other.nameHash_ && p->name_ == other.name_) return true;
+    return false;
 }
 
 bool RTTI_ClassInfo::HasAncestor(const RTTI_ClassInfo& other) const {

@@ -24,7 +24,13 @@ public:
     // Same record, or same name byte for byte.
     bool Equals(const RTTI_ClassInfo& other) const;
     bool HasAncestor(const RTTI_ClassInfo& other) const;
-    bool IsA(const RTTI_ClassInfo& other) const { return Equals(other) || HasAncestor(other); }
+    // Asked on nearly every look-up of an object by id: the chain of records
+    // is walked by address first, and by name only when that finds nothing.
+    bool IsA(const RTTI_ClassInfo& other) const {
+        for (const RTTI_ClassInfo* p = this; p; p = p->parent_)
+            if (p == &other) return true;
+        return IsANamed(other);
+    }
 
     // Depth first, in registration order: a new instance of the class of that
     // name at or below this record, or null.
@@ -38,7 +44,11 @@ public:
     const RTTI_ClassInfo* GetChild(int index) const;
 
 private:
+    // The walk by name (a record of the same name in another library).
+    bool IsANamed(const RTTI_ClassInfo& other) const;
+
     std::string name_;
+    size_t nameHash_;
     const RTTI_ClassInfo* parent_;
     Factory factory_;
 };

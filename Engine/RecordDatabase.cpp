@@ -11,11 +11,18 @@ namespace GAME {
 
 namespace fs = std::filesystem;
 
+namespace {
+void KeyInto(const std::string& path, std::string& key) {
+    key.clear();
+    for (char c : path)
+        key.push_back(c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+}
+}  // namespace
+
 std::string RecordDatabase::Key(const std::string& path) {
     std::string key;
     key.reserve(path.size());
-    for (char c : path)
-        key.push_back(c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    KeyInto(path, key);
     return key;
 }
 
@@ -51,11 +58,15 @@ std::string RecordDatabase::FindFile(const std::string& path) const {
 }
 
 LoadTable* RecordDatabase::Find(const std::string& path) {
-    std::string key = Key(path);
+    // Records are looked up every frame: the key is built in a buffer kept
+    // between calls, so a look-up allocates nothing.
+    static thread_local std::string key;
+    KeyInto(path, key);
     if (auto it = memory_.find(key); it != memory_.end()) return it->second.get();
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second.get();
     auto file = files_.find(key);
     if (file == files_.end()) return nullptr;
+    const std::string read = key;  // the buffer serves any look-up the parse makes
     std::ifstream in(file->second, std::ios::binary);
     if (!in) {
         gEngine->Log(1, "Record \"%s\" could not be read", path.c_str());
@@ -66,7 +77,7 @@ LoadTable* RecordDatabase::Find(const std::string& path) {
     auto table = std::make_unique<LoadTable>(path);
     table->Parse(text.str());
     LoadTable* result = table.get();
-    loaded_[key] = std::move(table);
+    loaded_[read] = std::move(table);
     return result;
 }
 

@@ -130,6 +130,13 @@ struct World::Grid {
     // asked while another collects (from a filter) uses a list of its own.
     std::vector<std::pair<uint32_t, Entity*>> kept;
     bool collecting = false;
+    // One bit per place in the order of placement, set for what the outer
+    // query keeps: walked in order it gives the result without a sort. All
+    // clear between queries.
+    std::vector<uint64_t> marks;
+    // Counts removals and compactions: after one, a marked place may hold
+    // another entity or none.
+    uint64_t reshuffles = 0;
 };
 
 namespace {
@@ -185,6 +192,7 @@ void World::RemoveEntity(Entity* entity) {
         return;
     }
     Unbucket(entity);
+    ++grid_->reshuffles;
     entities_[entity->worldSlot_] = nullptr;
     entity->world_ = nullptr;
     ++holes_;
@@ -201,12 +209,15 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
             entity->coords_ = coords;
         return;
     }
+    // The entry's position is where the entity was filed: its key is the cell's.
+    WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
+    const Vec3 to = coords.GetPosition().ToWorldSpace();
     uint64_t before = 0, after = 0;
-    bool wasOn = Grid::KeyOf(WorldPosition(entity), before);
-    bool isOn = Grid::KeyOf(coords.GetPosition().ToWorldSpace(), after);
+    bool wasOn = Grid::KeyOf(entry.position, before);
+    bool isOn = Grid::KeyOf(to, after);
     if (wasOn == isOn && before == after) {
         entity->coords_ = coords;
-        entity->cell_->entries[entity->cellSlot_].position = WorldPosition(entity);
+        entry.position = to;
     } else {
         Unbucket(entity);
         entity->coords_ = coords;
@@ -236,13 +247,13 @@ void World::Bucket(Entity* entity) {
 
 void World::Unbucket(Entity* entity) {
     std::vector<WorldGridCell::Entry>& entries = entity->cell_->entries;
+    const Vec3 filed = entries[entity->cellSlot_].position;
     const WorldGridCell::Entry& last = entries.back();
     last.entity->cellSlot_ = entity->cellSlot_;
     entries[entity->cellSlot_] = last;
     entries.pop_back();
     uint64_t key;
-    if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(WorldPosition(entity), key))
-        grid_->cells.Erase(key);
+    if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(filed, key)) grid_->cells.Erase(key);
     entity->cell_ = nullptr;
 }
 
@@ -266,6 +277,7 @@ void World::Compact() const {
     entities_.resize(kept);
     holes_ = 0;
     maxBoundingRadius_ = maxRadius;
+    ++grid_->reshuffles;
 }
 
 template <class Test, class Keep>
@@ -305,9 +317,21 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     const bool outer = !grid_->collecting;
     grid_->collecting = true;
     kept.clear();
+    std::vector<uint64_t>& marks = grid_->marks;
+    if (outer && marks.size() * 64 < entities_.size()) marks.resize(entities_.size() / 64 + 1);
+    const uint64_t reshuffles = grid_->reshuffles;
+    size_t lowWord = marks.size(), highWord = 0;
     auto visit = [&](const WorldGridCell& cell) {
-        for (const WorldGridCell::Entry& entry : cell.entries)
-            if (test(entry.position, entry.radius) && keep(entry.entity)) kept.emplace_back(entry.slot, entry.entity);
+        for (const WorldGridCell::Entry& entry : cell.entries) {
+            if (!test(entry.position, entry.radius) || !keep(entry.entity)) continue;
+            kept.emplace_back(entry.slot, entry.entity);
+            if (!outer) continue;
+            const size_t word = entry.slot / 64;
+            if (word >= marks.size()) marks.resize(word + 1);  // placed by a filter meanwhile
+            marks[word] |= uint64_t(1) << (entry.slot % 64);
+            lowWord = std::min(lowWord, word);
+            highWord = std::max(highWord, word);
+        }
     };
     // Column by column, only the cells whose z span meets what lies within
     // reach of the segment there: for a point the circle's chord, for a
@@ -351,7 +375,22 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
         }
     }
     visit(grid_->offGrid);
-    if (outer) grid_->collecting = false;
+    if (!outer) {
+        std::sort(kept.begin(), kept.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+        for (const auto& [slot, entity] : kept) out.push_back(entity);
+        return;
+    }
+    grid_->collecting = false;
+    if (kept.empty()) return;
+    // A filter that took entities out (against its contract) leaves the
+    // marks naming other places: the kept list, sorted, still holds the order.
+    const bool moved = grid_->reshuffles != reshuffles;
+    for (size_t word = lowWord; word <= highWord; ++word) {
+        for (uint64_t bits = marks[word]; bits && !moved; bits &= bits - 1)
+            out.push_back(entities_[word * 64 + static_cast<size_t>(__builtin_ctzll(bits))]);
+        marks[word] = 0;
+    }
+    if (!moved) return;
     std::sort(kept.begin(), kept.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
     for (const auto& [slot, entity] : kept) out.push_back(entity);
 }
@@ -574,7 +613,7 @@ bool World::SegmentBlocked(const WorldVec3& from, const WorldVec3& to) const {
 
 Path* World::FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams&, int size,
                       int limit) const {
-    searches_.push_back({from, to, size, limit});
+    Record(searches_, from, to, size, limit);
     if (!from.GetRegion() || !to.GetRegion() || from.GetRegion() != to.GetRegion()) return nullptr;
     std::vector<WorldVec3> points{from};
     for (const PathBlocker& blocker : blockers_) {

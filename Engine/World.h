@@ -8,6 +8,7 @@
 #include "Engine/Entity.h"
 #include "Engine/FilterFunction.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Recorded.h"
 #include "Engine/WorldFrustum.h"
 
 namespace GAME {
@@ -131,7 +132,7 @@ public:
     const std::vector<DynamicObstacle*>& GetAttachedObstacles() const { return obstacles_; }
     // How many obstacles were ever attached.
     int GetNumObstaclesAttached() const { return obstaclesAttached_; }
-    // The path searches made, with their size and limit.
+    // The path searches made, with their size and limit (the latest kRecordsKept at least).
     struct PathSearch {
         WorldVec3 from, to;
         int size = 0;
@@ -141,7 +142,7 @@ public:
 
     // Entities whose position lies inside the box (a frame in the region and half sizes).
     void GetEntitiesInBox(Region* region, const OrientedBox& box, std::vector<Entity*>& out) const;
-    // A moving thing's disturbance of the world (recorded).
+    // A moving thing's disturbance of the world (the latest kRecordsKept at least are recorded).
     struct Disturbance {
         WorldVec3 position;
         float radius = 0.0f;
@@ -149,10 +150,10 @@ public:
         bool player = false;
     };
     void CreateDisturbance(const WorldVec3& position, float radius, float strength, bool player) {
-        disturbances_.push_back({position, radius, strength, player});
+        Record(disturbances_, position, radius, strength, player);
     }
     const std::vector<Disturbance>& GetDisturbances() const { return disturbances_; }
-    // Wind over the grass of a round area, for one frame (recorded).
+    // Wind over the grass of a round area, for one frame (the latest kRecordsKept at least are recorded).
     struct PhysicsGrassWind {
         uint32_t objectId = 0;
         float strength = 0.0f;
@@ -161,12 +162,12 @@ public:
         float windX = 0.0f, windY = 0.0f;
         Region* region = nullptr;
     };
-    void CreateGrassWind(const PhysicsGrassWind& wind) { grassWinds_.push_back(wind); }
+    void CreateGrassWind(const PhysicsGrassWind& wind) { Record(grassWinds_, wind); }
     const std::vector<PhysicsGrassWind>& GetGrassWinds() const { return grassWinds_; }
 
     // --- The player's world: fog of war and spawn points ---
-    // Points the player has seen, recorded in order.
-    void AddFOWVisibility(const WorldVec3& position) { fowVisibility_.push_back(position); }
+    // Points the player has seen, recorded in order (the latest kRecordsKept at least).
+    void AddFOWVisibility(const WorldVec3& position) { Record(fowVisibility_, position); }
     const std::vector<WorldVec3>& GetFOWVisibility() const { return fowVisibility_; }
     const std::vector<WorldCoords>& GetPlayerSpawnPoints() const { return playerSpawnPoints_; }
     void SetPlayerSpawnPoints(std::vector<WorldCoords> points) { playerSpawnPoints_ = std::move(points); }

@@ -137,6 +137,50 @@ void BM_RayQuery(benchmark::State& state) {
     RunQueries(state, query);
 }
 
+// The level's crowds: four camps of N/4 creatures within 18 of their
+// centres, each creature looking round with a monster's view (20), so a query
+// returns nearly its whole camp (about 250 at N = 1 000), in the order of placement.
+void BM_CampSightQuery(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Crowd crowd(0);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), radius(3.0f, 18.0f);
+    std::vector<Vec3> at;
+    for (int i = 0; i < count; ++i) {
+        const Vec3 centre(60.0f + 80.0f * float(i % 2), 0, 60.0f + 80.0f * float(i % 4 / 2));
+        const float a = angle(crowd.random), r = radius(crowd.random);
+        at.push_back(centre + Vec3(r * std::cos(a), 0, r * std::sin(a)));
+        auto* entity = Singleton<ObjectManager>::Get()->CreateObject<Entity>("Entity");
+        gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(crowd.region, at.back())));
+    }
+    World* world = gEngine->GetWorld();
+    auto query = [&](int i, std::vector<Entity*>& out) {
+        world->GetEntitiesInSphere(crowd.region, Sphere(at[size_t(i) * 7919 % at.size()], 20.0f), out);
+    };
+    if (!CheckFinds(state, query, 0.15 * count, 0.26 * count)) return;
+    RunQueries(state, query);
+}
+
+// A typed look-up by id, as every frame makes thousands: ids of the crowd
+// in a scattered order, each checked for its class.
+void BM_ObjectLookup(benchmark::State& state) {
+    Crowd crowd(int(state.range(0)));
+    std::vector<uint32_t> ids;
+    for (Entity* entity : crowd.entities) ids.push_back(entity->GetObjectId());
+    std::shuffle(ids.begin(), ids.end(), crowd.random);
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (uint32_t id : ids)
+        if (!objects.GetObject<Entity>(id)) {
+            state.SkipWithError("an entity was not found");
+            return;
+        }
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(objects.GetObject<Entity>(ids[i]));
+        i = i + 1 == ids.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // A tenth of the crowd destroyed (deleted at the frame's end) and as many
 // made and placed again; the time per object is what should stay flat.
 void BM_DestroyAndCreateTenth(benchmark::State& state) {
@@ -203,6 +247,8 @@ void BM_EventRegisterTenth(benchmark::State& state) {
 BENCHMARK(BM_SphereQuery)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ConeQuery)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_RayQuery)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_CampSightQuery)->Arg(1000);
+BENCHMARK(BM_ObjectLookup)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_DestroyAndCreateTenth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventRegisterTenth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,5 @@
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,55 @@ TEST_F(Bookkeeping, ResetDeletesTheLowestIdFirstEvenOfObjectsMadeMeanwhile) {
     Objects().Reset();
     EXPECT_EQ(deleted, (std::vector<uint32_t>{3, 7, 12, 5, 40, 50, 90}));
     EXPECT_EQ(Objects().GetNumObjects(), 0u);
+}
+
+TEST_F(Bookkeeping, IdsOfEveryHostAndFarPagesAreFoundAndForgotten) {
+    const struct {
+        uint32_t id;
+        const char* why;
+    } cases[] = {
+        {1u, "the first id of the machine"},
+        {1023u, "the last slot of a page"},
+        {1024u, "the first slot of the next"},
+        {0x0FFFFFFFu, "the last counter of the server"},
+        {0x10000000u, "a peer's counter 0, which a packet may name"},
+        {0x3000ABCDu, "another host, far into its ids"},
+        {0xF0000001u, "the last host"},
+    };
+    for (const auto& c : cases) ASSERT_NE(Make(c.id), nullptr) << c.why;
+    EXPECT_EQ(Objects().GetNumObjects(), std::size(cases));
+    for (const auto& c : cases) {
+        Object* found = Objects().GetObject(c.id);
+        ASSERT_NE(found, nullptr) << c.why;
+        EXPECT_EQ(found->GetObjectId(), c.id) << c.why;
+    }
+    for (uint32_t never : {0u, 2u, 1025u, 0x0FFFFFFEu, 0x20000000u, 0x3000ABCCu, 0xF0000000u, 0xFFFFFFFFu})
+        EXPECT_EQ(Objects().GetObject(never), nullptr) << std::hex << never;
+
+    delete Objects().GetObject(1024u);  // deleted directly
+    Objects().DestroyObjectEx(Objects().GetObject(0x3000ABCDu), "Test", 1);
+    EXPECT_EQ(Objects().GetObject(1024u), nullptr);
+    EXPECT_EQ(Objects().GetObject(0x3000ABCDu), nullptr) << "unreachable as soon as it is destroyed";
+    EXPECT_EQ(Objects().GetNumObjects(), std::size(cases) - 2);
+    Objects().DestroyPendingObjects();
+    ASSERT_NE(Make(0x3000ABCDu), nullptr) << "the page given back is made again";
+
+    deleted.clear();
+    Objects().Reset();
+    EXPECT_EQ(deleted, (std::vector<uint32_t>{1u, 1023u, 0x0FFFFFFFu, 0x10000000u, 0x3000ABCDu, 0xF0000001u}))
+        << "the lowest id first, whatever its host";
+    for (const auto& c : cases) EXPECT_EQ(Objects().GetObject(c.id), nullptr) << c.why;
+}
+
+TEST_F(Bookkeeping, AnIdTakenAgainWhileItsOldObjectWaitsNamesTheNewOne) {
+    Tracked* old = Make(77);
+    Objects().DestroyObjectEx(old, "Test", 1);
+    Tracked* fresh = Make(77);
+    ASSERT_NE(fresh, nullptr);
+    Objects().DestroyPendingObjects();
+    EXPECT_EQ(deleted, (std::vector<uint32_t>{77}));
+    EXPECT_EQ(Objects().GetObject(77), fresh) << "the old object's deletion leaves the new one listed";
+    EXPECT_EQ(Objects().GetNumObjects(), 1u);
 }
 
 TEST_F(Bookkeeping, ManyRemovalsKeepTheOrderOfTheRest) {

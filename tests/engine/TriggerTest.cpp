@@ -1,6 +1,8 @@
 #include "Engine/Trigger.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Engine/Crc32.h"
 #include "Engine/FileSystem.h"
@@ -140,6 +142,21 @@ TEST(NameTest, WordsAreAFixedHashOfTheText) {
     EXPECT_EQ(name.GetWord(2), 0x328040adu);
     EXPECT_EQ(name.GetWord(3), 0xa297b6aau);
     EXPECT_EQ(Name("x"), Name::Create(std::string("x")));
+}
+
+TEST(NameTest, ManyNamesMadeAgainAreTheSameNames) {
+    // More names than any cache of recent ones holds, so texts share its places.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) texts.push_back("name" + std::to_string(i * 7919));
+    std::vector<Name> first;
+    for (const std::string& text : texts) first.push_back(Name(text));
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = texts.size(); i-- > 0;) {
+            Name again(texts[i]);
+            ASSERT_EQ(again, first[i]) << texts[i];
+            ASSERT_EQ(again.ToString(), texts[i]);
+        }
+    EXPECT_NE(Name("name7919"), Name("name791")) << "a prefix is another name";
 }
 
 }  // namespace

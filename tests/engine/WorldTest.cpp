@@ -6,6 +6,7 @@
 #include "Engine/EngineRoots.h"
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/Level.h"
+#include "Engine/Path.h"
 #include "Engine/World.h"
 #include "tests/support/EngineFixture.h"
 
@@ -262,6 +263,31 @@ TEST_F(WorldRun, FrustumQueryInTheFrustumsRegionAndClass) {
     found.clear();
     gEngine->GetWorld()->GetEntitiesInFrustum(frustum, &Light::classInfo, found);
     EXPECT_TRUE(found.empty()) << "no light in view";
+}
+
+TEST_F(WorldRun, ALongGameKeepsOnlyTheLatestRecordsOfWhatTheWorldWasAsked) {
+    // Every moving creature disturbs the grass and asks for paths each frame:
+    // a long game keeps the latest of each, in order, and stops growing.
+    World* world = gEngine->GetWorld();
+    Probe* probe = Spawn({1, 0, 1});
+    const int n = 10 * int(kRecordsKept) + 7;
+    for (int i = 0; i < n; ++i) {
+        world->CreateDisturbance(WorldVec3(region, {1, 0, 1}), 1.0f, float(i), false);
+        delete world->FindPath(WorldVec3(region, {0, 0, 0}), WorldVec3(region, {1, 0, 0}), {}, i, 30);
+        probe->PlayAnimation(0, nullptr, false, float(i), 0);
+    }
+    const auto& disturbances = world->GetDisturbances();
+    const auto& searches = world->GetPathSearches();
+    const auto& plays = probe->GetAnimationPlays();
+    for (size_t size : {disturbances.size(), searches.size(), plays.size()}) {
+        EXPECT_GE(size, kRecordsKept);
+        EXPECT_LE(size, 2 * kRecordsKept);
+    }
+    for (size_t i = 0; i < disturbances.size(); ++i)
+        ASSERT_EQ(disturbances[i].strength, float(n - int(disturbances.size()) + int(i))) << "the latest, in order";
+    EXPECT_EQ(searches.back().size, n - 1);
+    EXPECT_EQ(plays.back().speed, float(n - 1));
+    EXPECT_EQ(plays.front().speed, float(n - int(plays.size())));
 }
 
 }  // namespace
