@@ -20,13 +20,6 @@ int TruncatedPercent(float percent, float value) {
 }
 }  // namespace
 
-float GetLevelValue(const std::vector<float>& values, unsigned int level) {
-    if (level == 0 || values.empty()) return 0.0f;
-    size_t index = level - 1;
-    if (index >= values.size()) index = values.size() - 1;
-    return values[index];
-}
-
 void PruneSingleZero(std::vector<float>& values) {
     if (values.size() == 1 && values[0] == 0.0f) values.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Per-level lists, jitter, scaling and deep copies shared by every attribute family.
+#include <cstddef>
 #include <vector>
 
 namespace GAME {
@@ -7,7 +8,13 @@ namespace GAME {
 class RandomUniform;
 
 // Level L reads entry min(L - 1, n - 1); level 0 or an empty list gives 0.
-float GetLevelValue(const std::vector<float>& values, unsigned int level);
+// Inline: every attribute of an attack reads its chance and value so.
+inline float GetLevelValue(const std::vector<float>& values, unsigned int level) {
+    if (level == 0 || values.empty()) return 0.0f;
+    const std::size_t last = values.size() - 1;
+    const std::size_t index = level - 1;
+    return values[index < last ? index : last];
+}
 
 // A record list holding the single value 0 counts as no list at all.
 void PruneSingleZero(std::vector<float>& values);

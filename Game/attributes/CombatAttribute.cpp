@@ -131,14 +131,6 @@ void CombatAttribute::ScaleDamage(float) {}
 
 bool CombatAttribute::MergeDefense(CombatAttribute*) { return false; }
 
-float CombatAttribute::Modify(float x, float modifier) { return x + std::fabs(x) * modifier / 100.0f; }
-
-bool CombatAttribute::AtOrAboveZero(float x) { return x > 0.0f || (x == 0.0f && !std::signbit(x)); }
-
-float CombatAttribute::Reduce(float x, float percent, float absolute) {
-    return x - (std::fabs(x) * percent / 100.0f + absolute);
-}
-
 float CombatAttribute::ShieldReduced(const Character& defender, float amount, float shieldDefense,
                                      float shieldAbsorption) {
     return Max(defender.DesignerCalculateShieldBlockDamageReduction(amount, shieldDefense, shieldAbsorption), 0.0f);

@@ -1,6 +1,7 @@
 #pragma once
 // One item of damage, damage modifier, defence or defence modifier taking part
 // in a single attack; owned by the attack's CombatAttributeAccumulator.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,15 +82,18 @@ protected:
     CombatAttribute(const CombatAttribute&) = default;
     CombatAttribute& operator=(const CombatAttribute&) = default;
 
-    // x + |x| * m / 100.
-    static float Modify(float x, float modifier);
+    // x + |x| * m / 100. (The small helpers are inline: every item of every
+    // attack runs them.)
+    static float Modify(float x, float modifier) { return x + std::fabs(x) * modifier / 100.0f; }
     // 1 - p / 100.
     static float Factor(float percent) { return 1.0f - percent / 100.0f; }
     // Both give their second argument on a tie (and for NaN).
     static float Max(float a, float b) { return a > b ? a : b; }
     static float Min(float a, float b) { return a < b ? a : b; }
     // x - (|x| * p / 100 + absolute).
-    static float Reduce(float x, float percent, float absolute);
+    static float Reduce(float x, float percent, float absolute) {
+        return x - (std::fabs(x) * percent / 100.0f + absolute);
+    }
     // The amount less percent of it where the cut applies; never below 0 either way.
     static float Cut(float amount, float percent, bool applies) {
         return Max(applies ? amount * Factor(percent) : amount, 0.0f);
@@ -99,7 +103,7 @@ protected:
         if (percent > 0.0f) amount *= percent / 100.0f;
     }
     // +0 or above and not NaN: what Cut leaves, and what a cut of 0 keeps.
-    static bool AtOrAboveZero(float x);
+    static bool AtOrAboveZero(float x) { return x > 0.0f || (x == 0.0f && !std::signbit(x)); }
     // The defender's shield-block reduction of one amount, never below 0.
     static float ShieldReduced(const Character& defender, float amount, float shieldDefense, float shieldAbsorption);
 

@@ -70,10 +70,7 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(CombatAttribut
     return *this;
 }
 
-bool CombatAttributeAccumulator::EvaluateChance(float chance) {
-    if (chance == 0.0f) return true;
-    return static_cast<float>(random_.IGenerate(0, 100)) <= chance;
-}
+bool CombatAttributeAccumulator::EvaluateChance(float chance) { return DrawChance(chance); }
 
 void CombatAttributeAccumulator::SetSeed(unsigned int seed) {
     seed_ = seed;
@@ -106,15 +103,7 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
     defenses_.push_back(std::move(owned));
 }
 
-void CombatAttributeAccumulator::AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
-    const uint64_t bit = TypeBit(type);
-    // The armour types stay out: on base physical damage they add to totals.
-    if (amount == 0.0f && bit && !(defenseTypes_ & bit) && numZeroDefenses_ < kMaxZeroDefenses &&
-        type != CombatAttributeType::AbsorptionProtection && type != CombatAttributeType::Protection) {
-        zeroDefenses_[numZeroDefenses_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
-        defenseTypes_ |= bit;
-        return;
-    }
+void CombatAttributeAccumulator::AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
     if (restricted)
         AddDefense(new CombatAttributeAbsDefenseRestricted(type, amount));
     else

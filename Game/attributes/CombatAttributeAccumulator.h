@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "Game/attributes/CombatAttribute.h"
@@ -45,6 +46,15 @@ public:
     virtual bool EvaluateChance(float chance);
     virtual float GetChanceMultiplier(float) { return 1.0f; }
 
+    // True when the three above are this class's own (no subclass decides
+    // chances): the attributes then take the chance test inline.
+    bool HasOwnChances() const { return typeid(*this) == typeid(CombatAttributeAccumulator); }
+    // This class's chance test, without the virtual call.
+    bool DrawChance(float chance) {
+        if (chance == 0.0f) return true;
+        return static_cast<float>(random_.IGenerate(0, 100)) <= chance;
+    }
+
     void SetSeed(unsigned int seed);
     unsigned int GetSeed() const { return seed_; }
     void SetRegion(CombatAttributeRegion region) { region_ = region; }
@@ -61,7 +71,19 @@ public:
     // then rarely needs, so it is made and listed only when something needs
     // it (a later defence of its type, a modifier, a reduction, damage below
     // +0, a look at the list).
-    void AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
+    // (Inline: a creature hands over a dozen of them, mostly 0, every attack.)
+    void AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
+        const auto index = static_cast<unsigned>(type);
+        // The armour types stay out: on base physical damage they add to totals.
+        if (amount == 0.0f && index < 64 && !(defenseTypes_ & (uint64_t{1} << index)) &&
+            numZeroDefenses_ < kMaxZeroDefenses && type != CombatAttributeType::AbsorptionProtection &&
+            type != CombatAttributeType::Protection) {
+            zeroDefenses_[numZeroDefenses_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
+            defenseTypes_ |= uint64_t{1} << index;
+            return;
+        }
+        AddListedAbsoluteDefense(type, amount, restricted);
+    }
     void AddDefenseModifier(CombatAttribute* item);
 
     // The damage modifiers act on the damage items and are consumed, then
@@ -119,6 +141,8 @@ private:
     };
     static constexpr int kMaxZeroDefenses = 16;
 
+    // AddAbsoluteDefense of one that is made and listed at once.
+    void AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
     // Makes the noted defence and lists it in its place.
     void ListZeroDefense(int slot) const;
     void ListZeroDefenses() const;

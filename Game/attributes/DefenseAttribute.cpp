@@ -74,6 +74,14 @@ void DefenseAttribute_Typical::CreateNextText(unsigned int level, unsigned int n
 void DefenseAttribute_Typical::AddToAccumulator(CombatAttributeAccumulator& acc, unsigned int level, RandomUniform&,
                                                 bool ignoreChance) const {
     float chance = GetChance(level);
+    // Every attack asks each of the defender's attributes: an accumulator
+    // that keeps its own chances answers without virtual calls (its
+    // multiplier is 1).
+    if (acc.HasOwnChances()) {
+        if (!ignoreChance && !acc.DrawChance(chance)) return;
+        HandOver(acc, GetValue(level));
+        return;
+    }
     if (!ignoreChance && !acc.EvaluateChance(chance)) return;
     HandOver(acc, GetValue(level) * acc.GetChanceMultiplier(chance));
 }

@@ -34,7 +34,11 @@ void DefenseAttributeStore::AddAttribute(DefenseAttribute* attribute) {
 }
 
 void DefenseAttributeStore::AddToAccumulator(CombatAttributeAccumulator& acc, unsigned int level) const {
-    for (const auto& attribute : attributes_) attribute->AddToAccumulator(acc, level, acc.GetRandomGen(), false);
+    // The generator as each attribute would ask for it; an accumulator's own answers without a virtual call.
+    const bool own = acc.HasOwnChances();
+    for (const auto& attribute : attributes_)
+        attribute->AddToAccumulator(acc, level, own ? acc.CombatAttributeAccumulator::GetRandomGen() : acc.GetRandomGen(),
+                                    false);
 }
 
 void DefenseAttributeStore::ScaleAttributes(float percent) {

@@ -552,11 +552,27 @@ float Monster::CapAttackSpeed(float speed) const { return CapSpeed(speed, 4, sta
 
 float Monster::GetDefenseAttributeCap() const {
     if (!gGameEngine) return 0.0f;
-    return std::strtof(gGameEngine->GetDatabase()
-                           .GetStringForIndex("monsterDefenseCap",
-                                              static_cast<unsigned>(gGameEngine->GetGameDifficulty()), "0")
-                           .c_str(),
-                       nullptr);
+    // Asked for every defence of every attack, and the same for every
+    // creature: worked out once per game engine, difficulty and state of the
+    // records (the count is read before the look-up, which may load them).
+    struct Cap {
+        const GameEngine* engine = nullptr;
+        GameDifficulty difficulty{};
+        uint64_t changes = 0;
+        float value = 0.0f;
+    };
+    thread_local Cap cap;
+    const uint64_t changes = LoadTable::GetChangeCount();
+    const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
+    if (cap.engine != gGameEngine || cap.difficulty != difficulty || cap.changes != changes) {
+        cap.value = std::strtof(
+            gGameEngine->GetDatabase().GetStringForIndex("monsterDefenseCap", static_cast<unsigned>(difficulty), "0").c_str(),
+            nullptr);
+        cap.engine = gGameEngine;
+        cap.difficulty = difficulty;
+        cap.changes = changes;
+    }
+    return cap.value;
 }
 
 void Monster::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "Game/attributes/CombatAttributeDefense.h"
 #include "Game/characters/CharacterBio.h"
@@ -259,6 +261,68 @@ TEST_F(DefenseAttributeStoreTest, CopiesOwnTheirAttributes) {
         store->AddToAccumulator(acc, 1);
         EXPECT_EQ(Defenses(acc.GetDefenses()), (std::vector<std::pair<C, float>>{{C::Fire, 10}}));
         EXPECT_EQ(acc.GetDefenseModifiers().size(), 1u);
+    }
+}
+
+// --- The accumulator's own chances ---
+
+// Decides chances as the accumulator does, through the virtual calls an
+// accumulator of its own chances is spared.
+class ForwardingAccumulator : public CombatAttributeAccumulator {
+public:
+    int asked = 0;
+    bool EvaluateChance(float chance) override {
+        ++asked;
+        return CombatAttributeAccumulator::EvaluateChance(chance);
+    }
+    float GetChanceMultiplier(float chance) override { return CombatAttributeAccumulator::GetChanceMultiplier(chance); }
+};
+
+TEST_F(DefenseAttributeStoreTest, AnAccumulatorOfItsOwnChancesHandsOverAsOneThatIsAsked) {
+    // Every leaf with values of both signs and 0, under chances of 0, of a
+    // draw and of certainty, at every level and beyond the lists.
+    LoadTable table;
+    table.Set("defensiveProtection", "30;0");
+    for (const DefenseAttributeLeafInfo& leaf : GetDefenseAttributeLeaves()) {
+        std::unique_ptr<DefenseAttribute> attribute = leaf.create();
+        if (auto typical = dynamic_cast<DefenseAttribute_Typical*>(attribute.get())) {
+            table.Set(typical->GetValueKey(), "0;12;-4;0;7");
+            table.Set(typical->GetChanceKey(), "0;0;40;100;60");
+        }
+    }
+    DefenseAttributeStore store;
+    for (const DefenseAttributeLeafInfo& leaf : GetDefenseAttributeLeaves()) {
+        std::unique_ptr<DefenseAttribute> attribute = leaf.create();
+        if (attribute->LoadFromTable(store, table, true)) attribute.release();
+    }
+    ASSERT_EQ(store.GetAttributes().size(), GetDefenseAttributeLeaves().size());
+    for (unsigned level = 0; level <= 6; ++level) {
+        for (unsigned seed : {1u, 77u, 4242u}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            CombatAttributeAccumulator own;
+            ForwardingAccumulator asked;
+            own.SetSeed(seed);
+            asked.SetSeed(seed);
+            store.AddToAccumulator(own, level);
+            store.AddToAccumulator(asked, level);
+            ASSERT_TRUE(own.HasOwnChances());
+            ASSERT_FALSE(asked.HasOwnChances()) << "a subclass decides its own chances";
+            EXPECT_EQ(asked.asked, static_cast<int>(store.GetAttributes().size()) - 2) << "the armour is not asked";
+            std::vector<std::pair<C, float>> ownDefenses = Defenses(own.GetDefenses());
+            std::vector<std::pair<C, float>> askedDefenses = Defenses(asked.GetDefenses());
+            ASSERT_EQ(ownDefenses.size(), askedDefenses.size());
+            for (size_t i = 0; i < ownDefenses.size(); ++i) {
+                EXPECT_EQ(typeid(*own.GetDefenses()[i]), typeid(*asked.GetDefenses()[i])) << i;
+                EXPECT_EQ(ownDefenses[i].first, askedDefenses[i].first) << i;
+                EXPECT_EQ(std::signbit(ownDefenses[i].second), std::signbit(askedDefenses[i].second)) << i;
+                EXPECT_EQ(ownDefenses[i].second, askedDefenses[i].second) << i;
+            }
+            ASSERT_EQ(own.GetDefenseModifiers().size(), asked.GetDefenseModifiers().size());
+            for (size_t i = 0; i < own.GetDefenseModifiers().size(); ++i)
+                EXPECT_EQ(own.GetDefenseModifiers()[i]->GetType(), asked.GetDefenseModifiers()[i]->GetType()) << i;
+            EXPECT_EQ(own.GetRandomGen().IGenerate(0, 1000000), asked.GetRandomGen().IGenerate(0, 1000000))
+                << "as many draws";
+        }
     }
 }
 

@@ -14,10 +14,13 @@
 #include "Engine/Rand.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
+#include "Game/attributes/CombatAttributeDamage.h"
+#include "Game/attributes/ParametersCombat.h"
 #include "Game/characters/Player.h"
 #include "Game/core/BinaryWriter.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/core/RandomUniform.h"
 #include "Game/quests/GameEvents.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingControllers.h"
@@ -398,6 +401,54 @@ TEST_F(MonsterTest, SpeedCapsPassTheSpeedWhenTheMinimumIsZero) {
     if (gGameEngine->GetDatabase().GetStringForIndex("bossRunSpeedCapMin", 0, "0") == "0") {
         EXPECT_EQ(boss->CapRunSpeed(1.0e6f), 1.0e6f);
     }
+}
+
+// The cap is worked out once and kept: every change it depends on must reach
+// a creature made before it, which must answer as one made after it.
+TEST_F(MonsterTest, TheDefenceCapFollowsTheDifficultyAndTheRecord) {
+    const std::string record = "characterLife = 100000\ndefensiveFire = 90\n";
+    Monster* old = Make(record);
+    Place(old);
+    Frame(0);
+    RandomUniform gen;
+    gen.Seed(5);
+    // The life a direct hit of 100 fire damage takes.
+    auto lost = [&](Monster* target) {
+        const float before = target->GetCurrentLife();
+        ParametersCombat params(gen);
+        params.style = ParametersCombatStyle::Direct;
+        params.accumulator.AddDamage(new CombatAttributeAbsDamage(CombatAttributeType::Fire, 100.0f));
+        target->TakeAttack(params);
+        return before - target->GetCurrentLife();
+    };
+    EXPECT_FLOAT_EQ(lost(old), 30.0f) << "the fire resistance of 90 is capped at 70";
+    const struct {
+        int difficulty;
+        const char* recordCap;  // the record's cap list, or null to keep it
+        float cap;
+        const char* why;
+    } cases[] = {
+        {1, nullptr, 71.0f, "another difficulty reads its own entry"},
+        {2, nullptr, 72.0f, "and the next"},
+        {0, nullptr, 70.0f, "back to the first"},
+        {0, "60;61;62", 60.0f, "a change of the record is seen at once"},
+        {2, "60;61;62", 62.0f, "with the difficulty still read"},
+        {2, "0", 0.0f, "a cap of 0 caps nothing"},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        gEngine->GetGameInfo()->SetDifficulty(static_cast<GameDifficulty>(c.difficulty));
+        if (c.recordCap) Objects().LoadTableFile("Records/Game/GameEngine.dbr")->Set("monsterDefenseCap", c.recordCap);
+        Monster* fresh = Make(record, "Records/Test/Fresh" + std::to_string(++made) + ".dbr");
+        Place(fresh);
+        Frame(0);
+        EXPECT_FLOAT_EQ(old->GetDefenseAttributeCap(), c.cap) << c.why;
+        EXPECT_FLOAT_EQ(fresh->GetDefenseAttributeCap(), c.cap) << c.why;
+        const float resisted = std::min(90.0f, c.cap > 0.0f ? c.cap : 90.0f);
+        EXPECT_FLOAT_EQ(lost(old), 100.0f - resisted) << c.why;
+        EXPECT_FLOAT_EQ(lost(fresh), lost(old)) << c.why;
+    }
+    gEngine->GetGameInfo()->SetDifficulty(static_cast<GameDifficulty>(0));
 }
 
 TEST_F(MonsterTest, TheBalanceEventSetsTheLevelOfTheContributions) {
