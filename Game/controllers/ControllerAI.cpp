@@ -234,6 +234,8 @@ ControllerAIStateData ControllerAI::GetCurrentStateData() const {
     return currentData_;
 }
 
+WorldVec3 ControllerAI::GetCurrentPointOfInterest() const { return GetCurrentStateData().GetPointOfInterest(); }
+
 std::string ControllerAI::GetExecutingStateName() const {
     const ControllerAIState* executing = GetExecutingState();
     for (const auto& [name, state] : states_)

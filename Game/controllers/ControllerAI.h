@@ -111,7 +111,8 @@ public:
     uint32_t GetCurrentEnemy() const { return GetCurrentStateData().GetEnemyID(); }
     uint32_t GetCurrentAlly() const { return GetCurrentStateData().GetAllyID(); }
     uint32_t GetCurrentSkillID() const { return GetCurrentStateData().GetSkillID(); }
-    WorldVec3 GetCurrentPointOfInterest() const { return GetCurrentStateData().GetPointOfInterest(); }
+    // Out of line: the host finds it in the module by name.
+    WorldVec3 GetCurrentPointOfInterest() const;
 
     // --- Action builders (each hands one action to HandleAction) ---
     void Idle();
