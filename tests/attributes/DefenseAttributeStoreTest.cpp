@@ -312,7 +312,9 @@ TEST_F(DefenseAttributeStoreTest, AnAccumulatorOfItsOwnChancesHandsOverAsOneThat
             std::vector<std::pair<C, float>> askedDefenses = Defenses(asked.GetDefenses());
             ASSERT_EQ(ownDefenses.size(), askedDefenses.size());
             for (size_t i = 0; i < ownDefenses.size(); ++i) {
-                EXPECT_EQ(typeid(*own.GetDefenses()[i]), typeid(*asked.GetDefenses()[i])) << i;
+                const auto& ownDefense = *own.GetDefenses()[i];
+                const auto& askedDefense = *asked.GetDefenses()[i];
+                EXPECT_EQ(typeid(ownDefense), typeid(askedDefense)) << i;
                 EXPECT_EQ(ownDefenses[i].first, askedDefenses[i].first) << i;
                 EXPECT_EQ(std::signbit(ownDefenses[i].second), std::signbit(askedDefenses[i].second)) << i;
                 EXPECT_EQ(ownDefenses[i].second, askedDefenses[i].second) << i;
