@@ -46,12 +46,6 @@ protected:
         levels.clear();
     }
 
-    // Every machine replicates, then the packets are delivered.
-    void Replicate() {
-        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ReplicationManager::Get()->Update(); });
-        Pump();
-    }
-
     // Made on the active machine from the record and put into its world.
     template <class T>
     T* Place(const char* record, float x) {

@@ -24,7 +24,6 @@
 #include "Engine/Name.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/Rand.h"
-#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/attributes/CombatAttributeDamage.h"
 #include "Game/attributes/ParametersCombat.h"
@@ -163,13 +162,6 @@ protected:
     void TearDown() override {
         PeerTest::TearDown();
         levels.clear();
-    }
-
-    // The engine's replication (ReplicationManager): each machine sends its
-    // own objects' spawns, updates and destroys, then the packets are delivered.
-    void Replicate() {
-        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ReplicationManager::Get()->Update(); });
-        Pump();
     }
 
     // The active machine's entities in the world's order, leaving out those

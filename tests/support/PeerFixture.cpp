@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Rand.h"
+#include "Engine/ReplicationManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 
@@ -33,6 +34,11 @@ void PeerTest::TearDown() {
 }
 
 void PeerTest::Pump() { EXPECT_TRUE(network_->Pump()) << "the peers kept answering each other"; }
+
+void PeerTest::Replicate() {
+    for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ReplicationManager::Get()->Update(); });
+    Pump();
+}
 
 GameEngine& PeerTest::Game(int host) {
     return *OnPeer(host, [] { return gGameEngine; });

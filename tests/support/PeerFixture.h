@@ -29,6 +29,9 @@ protected:
     }
     // Delivers until every inbox is empty; a cycle fails the test.
     void Pump();
+    // The engine's replication: each machine sends its own objects' spawns,
+    // updates and destroys, then the packets are delivered.
+    void Replicate();
     // The peer's game engine (its gGameEngine); call what reaches the engine inside OnPeer.
     GameEngine& Game(int host);
     EngineContext& Peer(int host) { return *peers_.at(static_cast<size_t>(host)); }
