@@ -64,6 +64,14 @@ public:
     // Adds the level-1 worth.
     virtual void GetCostInfo(CostInfo_DefenseAttributes& info) const = 0;
 
+    // How the attribute's defence reaches the accumulator: Absolute and
+    // Restricted are the plain absolute defence of the value (restricted:
+    // against a hostile effect) made by DefenseAttribute_Typical's own
+    // AddToAccumulator, which a store may then take inline; Other goes
+    // through the virtual calls.
+    enum class HandOverKind : uint8_t { Other, Absolute, Restricted };
+    HandOverKind GetHandOverKind() const { return handOverKind_; }
+
     CombatAttributeType GetType() const { return type_; }
     const char* GetChanceKey() const { return chanceKey_; }
     const std::vector<float>& GetChances() const { return chances_; }
@@ -77,8 +85,12 @@ protected:
     static float Jitter(float value, float percent, RandomUniform& random);
     static float Scale(float value, float percent);
 
+    // Only a family whose hand-over is the plain absolute defence says so.
+    void SetHandOverKind(HandOverKind kind) { handOverKind_ = kind; }
+
 private:
     CombatAttributeType type_;
+    HandOverKind handOverKind_ = HandOverKind::Other;
     const char* chanceKey_;
     std::vector<float> chances_;
 };
@@ -133,7 +145,10 @@ private:
 
 class DefenseAttributeAbs : public DefenseAttribute_Typical {
 protected:
-    using DefenseAttribute_Typical::DefenseAttribute_Typical;
+    DefenseAttributeAbs(CombatAttributeType type, const char* valueKey, const char* chanceKey, const char* tag)
+        : DefenseAttribute_Typical(type, valueKey, chanceKey, tag) {
+        SetHandOverKind(HandOverKind::Absolute);
+    }
     void HandOver(CombatAttributeAccumulator& acc, float value) const override;
     float& CostSum(CostInfo_DefenseAttributes& info) const override { return info.base; }
 };
@@ -141,7 +156,11 @@ protected:
 // Resistance against a hostile effect (stun, trap, freeze ...).
 class DefenseAttributeAbsRestricted : public DefenseAttributeAbs {
 protected:
-    using DefenseAttributeAbs::DefenseAttributeAbs;
+    DefenseAttributeAbsRestricted(CombatAttributeType type, const char* valueKey, const char* chanceKey,
+                                  const char* tag)
+        : DefenseAttributeAbs(type, valueKey, chanceKey, tag) {
+        SetHandOverKind(HandOverKind::Restricted);
+    }
     void HandOver(CombatAttributeAccumulator& acc, float value) const override;
 };
 
@@ -169,7 +188,10 @@ protected:
 // Block modifier and reflect: totals the combat rules read back, priced as absolute defences.
 class DefenseAttributeMisc : public DefenseAttributeAbs {
 protected:
-    using DefenseAttributeAbs::DefenseAttributeAbs;
+    DefenseAttributeMisc(CombatAttributeType type, const char* valueKey, const char* chanceKey, const char* tag)
+        : DefenseAttributeAbs(type, valueKey, chanceKey, tag) {
+        SetHandOverKind(HandOverKind::Other);
+    }
     void HandOver(CombatAttributeAccumulator& acc, float value) const override;
 };
 
@@ -270,7 +292,9 @@ public:
     GAME_DEFENSE_ATTRIBUTE_LEAF(DefenseAttributeAbs_ElementalResistance)
     DefenseAttributeAbs_ElementalResistance()
         : DefenseAttributeAbs(CombatAttributeType::Elemental, "defensiveElementalResistance",
-                              "defensiveElementalResistanceChance", "DefenseElementalResistance") {}
+                              "defensiveElementalResistanceChance", "DefenseElementalResistance") {
+        SetHandOverKind(HandOverKind::Other);
+    }
 
 protected:
     void HandOver(CombatAttributeAccumulator& acc, float value) const override;

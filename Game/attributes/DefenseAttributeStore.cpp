@@ -34,11 +34,25 @@ void DefenseAttributeStore::AddAttribute(DefenseAttribute* attribute) {
 }
 
 void DefenseAttributeStore::AddToAccumulator(CombatAttributeAccumulator& acc, unsigned int level) const {
-    // The generator as each attribute would ask for it; an accumulator's own answers without a virtual call.
-    const bool own = acc.HasOwnChances();
-    for (const auto& attribute : attributes_)
-        attribute->AddToAccumulator(acc, level, own ? acc.CombatAttributeAccumulator::GetRandomGen() : acc.GetRandomGen(),
-                                    false);
+    if (!acc.HasOwnChances()) {
+        for (const auto& attribute : attributes_) attribute->AddToAccumulator(acc, level, acc.GetRandomGen(), false);
+        return;
+    }
+    // A creature's resistances are asked on every blow: the plain absolute
+    // ones are handed over here as their own AddToAccumulator would (an
+    // accumulator that keeps its own chances multiplies by 1).
+    using Kind = DefenseAttribute::HandOverKind;
+    for (const auto& attribute : attributes_) {
+        const Kind kind = attribute->GetHandOverKind();
+        if (kind == Kind::Other) {
+            attribute->AddToAccumulator(acc, level, acc.CombatAttributeAccumulator::GetRandomGen(), false);
+            continue;
+        }
+        if (!acc.DrawChance(GetLevelValue(attribute->GetChances(), level))) continue;
+        const auto& typical = static_cast<const DefenseAttribute_Typical&>(*attribute);
+        acc.AddAbsoluteDefense(attribute->GetType(), GetLevelValue(typical.GetValues(), level),
+                               kind == Kind::Restricted);
+    }
 }
 
 void DefenseAttributeStore::ScaleAttributes(float percent) {
