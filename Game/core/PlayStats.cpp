@@ -117,26 +117,28 @@ void PlayStats::IncrementPotion(const Object* oneShot) {
 }
 
 void PlayStats::TallyDamageInflicted(float amount, const PlayStatsDamageType& type) {
-    damageInflicted_[type] += amount;
+    inflictedCache_.Find(damageInflicted_, type) += amount;
     // Trimmed here as well as in the read-out, so that a game whose statistics
     // are never shown does not keep every hit it ever dealt.
     DropOldRecentDamage();
-    recentDamage_.push_back({playTimeInSeconds_, type, amount});
+    if (recentCount_ == recentDamage_.size()) {
+        std::vector<RecentDamage> grown(recentDamage_.empty() ? 16 : recentDamage_.size() * 2);
+        for (size_t i = 0; i < recentCount_; ++i) grown[i] = RecentAt(i);
+        recentDamage_.swap(grown);
+        recentFirst_ = 0;
+    }
+    recentDamage_[(recentFirst_ + recentCount_) & (recentDamage_.size() - 1)] = {playTimeInSeconds_, type, amount};
+    ++recentCount_;
     if (type.kind == PlayStatsDamageType::CombatAttribute && amount > greatestDamageInflicted_)
         greatestDamageInflicted_ = amount;
 }
 
 void PlayStats::DropOldRecentDamage() {
     // Entries are appended in play-time order, so the old ones are at the front.
-    while (recentStart_ < recentDamage_.size() &&
-           std::labs(static_cast<long>(playTimeInSeconds_) -
-                     static_cast<long>(recentDamage_[recentStart_].second)) > kRecentSeconds)
-        ++recentStart_;
-    // The expired entries leave once they are as many as the live ones: each
-    // entry is moved a bounded number of times.
-    if (recentStart_ > 0 && recentStart_ * 2 >= recentDamage_.size()) {
-        recentDamage_.erase(recentDamage_.begin(), recentDamage_.begin() + static_cast<std::ptrdiff_t>(recentStart_));
-        recentStart_ = 0;
+    while (recentCount_ > 0 &&
+           std::labs(static_cast<long>(playTimeInSeconds_) - static_cast<long>(RecentAt(0).second)) > kRecentSeconds) {
+        recentFirst_ = (recentFirst_ + 1) & (recentDamage_.size() - 1);
+        --recentCount_;
     }
 }
 
@@ -299,7 +301,7 @@ void PlayStats::RebuildReadOut() {
     AddLine(rt, "    Max. level achieved: %d", static_cast<int>(maxLevel_));
     rt.emplace_back();
     float recent = 0.0f;
-    for (size_t i = recentStart_; i < recentDamage_.size(); ++i) recent += recentDamage_[i].amount;
+    for (size_t i = 0; i < recentCount_; ++i) recent += RecentAt(i).amount;
     AddLine(rt, "    Damage per second: %0.2f", recent * 0.2);
     rt.emplace_back();
     AddLine(rt, "    Skills Used:");

@@ -80,7 +80,9 @@ public:
     void SkillUsed(const std::string& name) { ++skillsUsed_[name]; }
 
     void TallyDamageInflicted(float amount, const PlayStatsDamageType& type);
-    void TallyDamageReceived(float amount, const PlayStatsDamageType& type) { damageReceived_[type] += amount; }
+    void TallyDamageReceived(float amount, const PlayStatsDamageType& type) {
+        receivedCache_.Find(damageReceived_, type) += amount;
+    }
     void TallyDamageReduction(float amount, PlayStatsDamageReductionType type) { damageReduction_[type] += amount; }
     void GainLife(float amount, PlayStatsLifeType type) { lifeHealed_[type] += amount; }
 
@@ -151,8 +153,29 @@ private:
         float amount;
     };
 
+    // Remembers where the totals of the last few keys live in a tally map (its
+    // nodes never move and these maps never lose an entry), so that the blows
+    // of a fight, which add to the same few types, skip the tree search.
+    struct TallyCache {
+        static constexpr unsigned kSize = 4;
+        PlayStatsDamageType keys[kSize];
+        float* totals[kSize] = {};
+        unsigned next = 0;
+
+        float& Find(std::map<PlayStatsDamageType, float>& map, const PlayStatsDamageType& key) {
+            for (unsigned i = 0; i < kSize; ++i)
+                if (totals[i] && keys[i] == key) return *totals[i];
+            float& total = map[key];
+            keys[next] = key;
+            totals[next] = &total;
+            next = (next + 1) % kSize;
+            return total;
+        }
+    };
+
     void RebuildReadOut();
     void DropOldRecentDamage();
+    const RecentDamage& RecentAt(size_t i) const { return recentDamage_[(recentFirst_ + i) & (recentDamage_.size() - 1)]; }
     // The index into the per-difficulty entries (the game engine's difficulty,
     // Normal without one), or -1 outside them.
     int DifficultyIndex() const;
@@ -178,11 +201,14 @@ private:
     unsigned int greatestMonsterKilledLifeAndMana_[kNumDifficulties] = {};
     std::map<PlayStatsDamageType, float> damageInflicted_;
     std::map<PlayStatsDamageType, float> damageReceived_;
-    // In play-time order from recentStart_ on; the entries before it have
-    // expired and are dropped in bulk, so a hit allocates nothing once the
-    // list has grown to its usual length.
+    TallyCache inflictedCache_;
+    TallyCache receivedCache_;
+    // The recent blows in play-time order: recentCount_ entries from
+    // recentFirst_ on, in a ring whose room (a power of two, or none) only
+    // grows, so a hit allocates nothing once the ring has its usual size.
     std::vector<RecentDamage> recentDamage_;
-    size_t recentStart_ = 0;
+    size_t recentFirst_ = 0;
+    size_t recentCount_ = 0;
     std::map<PlayStatsDamageReductionType, float> damageReduction_;
     int experienceGained_ = 0;
     int experienceLost_ = 0;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
 #include "Engine/EventManager.h"
 #include "Engine/IOStream.h"
 #include "Game/core/GameEngine.h"
@@ -316,6 +321,34 @@ TEST_F(PlayStatsTest, AMinuteOfHitsKeepsOnlyTheLastSecondsForDamagePerSecond) {
     }
     stats.Display();
     EXPECT_EQ(stats.GetRealTimeLines()[9], "    Damage per second: 30.00") << "seconds 55 to 59: 150 x 0.2";
+}
+
+TEST_F(PlayStatsTest, BurstsOfHitsOfManyTypesKeepEveryTotalAndTheRecentSum) {
+    // Half a minute of a few hits a second, then bursts of 25 to 29, over
+    // fifteen damage types, more than the tallies remember at once: the
+    // recent blows wrap around their room and outgrow it while wrapped. The
+    // read-out after each second counts that second and the four before it.
+    std::map<PlayStatsDamageType, float> totals;
+    std::vector<float> perSecond;
+    for (int second = 0; second < 40; ++second) {
+        const int hits = second < 30 ? 3 + second % 4 : 25 + second % 5;
+        perSecond.push_back(0.0f);
+        for (int hit = 0; hit < hits; ++hit) {
+            const PlayStatsDamageType type(1 + hit % 3, hit % 5);
+            const float amount = static_cast<float>(1 + hit % 4);
+            stats.TallyDamageInflicted(amount, type);
+            totals[type] += amount;
+            perSecond.back() += amount;
+        }
+        stats.Update(1000);
+        float recent = 0.0f;
+        for (int s = std::max(0, second - 4); s <= second; ++s) recent += perSecond[s];
+        char line[64];
+        std::snprintf(line, sizeof line, "    Damage per second: %0.2f", recent * 0.2);
+        stats.Display();
+        ASSERT_EQ(stats.GetRealTimeLines()[9], line) << "second " << second;
+    }
+    EXPECT_EQ(stats.GetDamageInflicted(), totals);
 }
 
 TEST_F(PlayStatsTest, DumpWritesRealTimeThenLogLines) {
