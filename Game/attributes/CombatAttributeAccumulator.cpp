@@ -248,6 +248,9 @@ uint64_t CombatAttributeAccumulator::GetTotalDamageTypes(float (&absolute)[kNumC
 }
 
 float CombatAttributeAccumulator::GetTotalDefenseType(CombatAttributeType type) const {
+    // A type never held sums to +0, as does one held only by noted defences of 0.
+    const uint64_t bit = TypeBit(type);
+    if (bit && !(defenseTypes_ & bit)) return 0.0f;
     float absolute = 0.0f;
     float duration = 0.0f;
     for (const auto& defense : defenses_)
