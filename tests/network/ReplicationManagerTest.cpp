@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/Level.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetworkConnectionManager.h"
@@ -32,18 +31,7 @@ protected:
     void SetUp() override {
         PeerTest::SetUp();
         UseBundledRecords();
-        for (int host = 0; host < NumPeers(); ++host) {
-            levels.push_back(std::make_unique<Level>());
-            OnPeer(host, [&] {
-                Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
-                region->SetSize(IntVec3(64, 8, 64));
-                region->SetLevel(levels.back().get());
-            });
-        }
-    }
-    void TearDown() override {
-        PeerTest::TearDown();
-        levels.clear();
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [&] { AddField(); });
     }
 
     // Made on the active machine from the record and put into its world.
@@ -55,8 +43,6 @@ protected:
         return made;
     }
     static WorldVec3 Here(float x) { return WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 5)); }
-
-    std::vector<std::unique_ptr<Level>> levels;
 };
 
 TEST_F(Replication, TheServersObjectsReachEveryClientFollowTheirOwnerAndGoWithIt) {

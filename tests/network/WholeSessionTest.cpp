@@ -19,7 +19,6 @@
 #include "Engine/GraphicsAnim.h"
 #include "Engine/GraphicsEngine.h"
 #include "Engine/IOStream.h"
-#include "Engine/Level.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/Name.h"
 #include "Engine/NetPacketBuffer.h"
@@ -111,7 +110,6 @@ protected:
         PeerTest::SetUp();
         UseBundledRecords();
         for (int host = 0; host < NumPeers(); ++host) {
-            levels.push_back(std::make_unique<Level>());
             OnPeer(host, [&] {
                 // Seeded as the host's --seed seeds every machine (the game's generator starts from the clock).
                 srand(kSeed);
@@ -122,9 +120,7 @@ protected:
                 for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
                     gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm",
                                                                     anim);
-                Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
-                region->SetSize(IntVec3(64, 8, 64));
-                region->SetLevel(levels.back().get());
+                Region* region = AddField();
                 // Each machine's own player, in its corner of the field.
                 auto* player = Objects().CreateObjectFromFile<Player>(kPlayerRecord);
                 ASSERT_NE(player, nullptr);
@@ -159,11 +155,6 @@ protected:
         });
         Replicate();
     }
-    void TearDown() override {
-        PeerTest::TearDown();
-        levels.clear();
-    }
-
     // The active machine's entities in the world's order, leaving out those
     // destroyed and waiting to be deleted.
     static std::vector<Entity*> Listed() {
@@ -263,7 +254,6 @@ protected:
         Replicate();
     }
 
-    std::vector<std::unique_ptr<Level>> levels;
     std::vector<uint32_t> players;  // by host
     std::vector<uint32_t> jackals;
     std::map<uint32_t, int> attackFrames;

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "Engine/Engine.h"
 #include "Engine/Rand.h"
+#include "Engine/Region.h"
 #include "Engine/ReplicationManager.h"
+#include "Engine/World.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 
@@ -30,6 +33,7 @@ void PeerTest::TearDown() {
     for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ShutdownObjects(); });
     network_.reset();
     peers_.clear();
+    levels_.clear();
     EngineTest::TearDown();
 }
 
@@ -38,6 +42,14 @@ void PeerTest::Pump() { EXPECT_TRUE(network_->Pump()) << "the peers kept answeri
 void PeerTest::Replicate() {
     for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ReplicationManager::Get()->Update(); });
     Pump();
+}
+
+Region* PeerTest::AddField() {
+    levels_.push_back(std::make_unique<Level>());
+    Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
+    region->SetSize(IntVec3(64, 8, 64));
+    region->SetLevel(levels_.back().get());
+    return region;
 }
 
 GameEngine& PeerTest::Game(int host) {

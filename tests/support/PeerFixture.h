@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "Engine/EngineContext.h"
+#include "Engine/Level.h"
 #include "Engine/LocalNetwork.h"
 #include "tests/support/EngineFixture.h"
 
 namespace GAME {
 class GameEngine;
+class Region;
 }
 
 namespace GAME::test {
@@ -32,6 +34,9 @@ protected:
     // The engine's replication: each machine sends its own objects' spawns,
     // updates and destroys, then the packets are delivered.
     void Replicate();
+    // On the active peer: region 1 (64 x 8 x 64) in a level the fixture keeps
+    // until after the peers are shut down.
+    Region* AddField();
     // The peer's game engine (its gGameEngine); call what reaches the engine inside OnPeer.
     GameEngine& Game(int host);
     EngineContext& Peer(int host) { return *peers_.at(static_cast<size_t>(host)); }
@@ -43,6 +48,7 @@ private:
     int numClients_;
     std::vector<std::unique_ptr<EngineContext>> peers_;
     std::unique_ptr<LocalNetwork> network_;
+    std::vector<std::unique_ptr<Level>> levels_;
 };
 
 }  // namespace GAME::test
