@@ -243,15 +243,15 @@ void ReplicationManager::Update() {
         const uint32_t id = entity->GetObjectId();
         // Another machine's copy, or one destroyed and waiting to be deleted.
         if (id == 0 || OwnerOf(id) != local || objects.GetObject(id) != entity) continue;
-        NetPacketOutBuffer dataOut;
-        entity->WriteReplicationData(dataOut);
+        dataOut_.Clear();
+        entity->WriteReplicationData(dataOut_);
         auto found = sent_.find(id);
         if (found == sent_.end()) {
             ReplicaSpawnPacket spawn;
             spawn.objectId = id;
             spawn.className = entity->GetClassInfo().GetName();
             spawn.record = entity->GetObjectName();
-            spawn.data = dataOut.GetBytes();
+            spawn.data = dataOut_.GetBytes();
             spawn.coords = entity->GetCoords();
             Transmit(spawn);
             sent_[id].seen = true;
@@ -265,7 +265,7 @@ void ReplicationManager::Update() {
         ReplicaUpdatePacket update;
         update.objectId = id;
         update.coords = entity->GetCoords();
-        update.data = dataOut.GetBytes();
+        update.data = dataOut_.GetBytes();
         Transmit(update);
     }
 

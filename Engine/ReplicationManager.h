@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/ObjectInteractionPacket.h"
 
 namespace GAME {
@@ -111,6 +112,7 @@ private:
 
     std::unordered_map<uint32_t, Sent> sent_;
     std::vector<uint32_t> order_;  // the ids of sent_, in the order they were first sent
+    NetPacketOutBuffer dataOut_;  // each entity's bytes in turn; its room is kept from frame to frame
 };
 
 }  // namespace GAME
