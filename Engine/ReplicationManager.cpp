@@ -1,5 +1,6 @@
 #include "Engine/ReplicationManager.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -29,7 +30,7 @@ constexpr const char* kFile = "Engine/ReplicationManager";
 int OwnerOf(uint32_t id) { return static_cast<int>(id >> 28); }
 
 // The replication bytes travel with a u32 count; a count promising more
-// than follows fails the read before any memory is taken.
+// than follows fails the read, and no more room is taken than the bytes left.
 void AddData(NetPacketOutBuffer& out, const std::vector<uint8_t>& data) {
     out.Add32Bit(static_cast<uint32_t>(data.size()));
     out.AddBytes(data.data(), data.size());
@@ -38,8 +39,7 @@ void AddData(NetPacketOutBuffer& out, const std::vector<uint8_t>& data) {
 bool RemoveData(NetPacketInBuffer& in, std::vector<uint8_t>& data) {
     uint32_t count = 0;
     if (!in.Remove32Bit(count)) return false;
-    if (count > in.Remaining()) return in.RemoveBytes(nullptr, count);
-    data.resize(count);
+    data.resize(std::min<size_t>(count, in.Remaining()));
     return in.RemoveBytes(data.data(), count);
 }
 
