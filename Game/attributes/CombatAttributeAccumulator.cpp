@@ -97,7 +97,14 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
             return;
         }
     }
-    ListZeroDefenseOfType(type);
+    // A noted defence of 0 is the only one of its type, and an absolute
+    // defence absorbs any later one of its type: it is made holding the sum.
+    for (int i = 0; i < numZeroDefenses_; ++i) {
+        if (zeroDefenses_[i].type == type) {
+            ListZeroDefense(i, zeroDefenses_[i].amount + owned->GetDefense());
+            return;
+        }
+    }
     for (auto& defense : defenses_)
         if (defense->GetType() == type && defense->MergeDefense(owned.get())) return;
     defenses_.push_back(std::move(owned));
@@ -110,31 +117,22 @@ void CombatAttributeAccumulator::AddListedAbsoluteDefense(CombatAttributeType ty
         AddDefense(new CombatAttributeAbsDefense(type, amount));
 }
 
-void CombatAttributeAccumulator::ListZeroDefense(int slot) const {
+void CombatAttributeAccumulator::ListZeroDefense(int slot, float amount) const {
     const ZeroDefense listed = zeroDefenses_[slot];
-    CombatAttribute* defense = listed.restricted ? new CombatAttributeAbsDefenseRestricted(listed.type, listed.amount)
-                                                 : new CombatAttributeAbsDefense(listed.type, listed.amount);
+    CombatAttribute* defense = listed.restricted ? new CombatAttributeAbsDefenseRestricted(listed.type, amount)
+                                                 : new CombatAttributeAbsDefense(listed.type, amount);
     defenses_.insert(defenses_.begin() + listed.index, std::unique_ptr<CombatAttribute>(defense));
-    // The noted ones after it now have one more listed defence before them.
-    for (int i = 0; i < numZeroDefenses_; ++i) {
-        ZeroDefense& other = zeroDefenses_[i];
-        if (other.index > listed.index || (other.index == listed.index && i > slot)) ++other.index;
+    // The noted ones are in list order: those after it now have one more
+    // listed defence before them.
+    for (int i = slot + 1; i < numZeroDefenses_; ++i) {
+        zeroDefenses_[i - 1] = zeroDefenses_[i];
+        ++zeroDefenses_[i - 1].index;
     }
-    std::copy(zeroDefenses_ + slot + 1, zeroDefenses_ + numZeroDefenses_, zeroDefenses_ + slot);
     --numZeroDefenses_;
 }
 
 void CombatAttributeAccumulator::ListZeroDefenses() const {
-    while (numZeroDefenses_ > 0) ListZeroDefense(0);
-}
-
-void CombatAttributeAccumulator::ListZeroDefenseOfType(CombatAttributeType type) {
-    for (int i = 0; i < numZeroDefenses_; ++i) {
-        if (zeroDefenses_[i].type == type) {
-            ListZeroDefense(i);
-            return;
-        }
-    }
+    while (numZeroDefenses_ > 0) ListZeroDefense(0, zeroDefenses_[0].amount);
 }
 
 void CombatAttributeAccumulator::ForgetDefenses() {
@@ -167,7 +165,7 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
         for (int i = 0; i < numZeroDefenses_;) {
             const ZeroDefense& noted = zeroDefenses_[i];
             if (scaled || (reduced && !noted.restricted) || (modified & TypeBit(noted.type)))
-                ListZeroDefense(i);
+                ListZeroDefense(i, noted.amount);
             else
                 ++i;
         }

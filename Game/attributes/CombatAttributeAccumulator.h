@@ -143,10 +143,9 @@ private:
 
     // AddAbsoluteDefense of one that is made and listed at once.
     void AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
-    // Makes the noted defence and lists it in its place.
-    void ListZeroDefense(int slot) const;
+    // Makes the noted defence, holding the amount, and lists it in its place.
+    void ListZeroDefense(int slot, float amount) const;
     void ListZeroDefenses() const;
-    void ListZeroDefenseOfType(CombatAttributeType type);
     void ForgetDefenses();
 
     List damage_;

@@ -6,9 +6,6 @@
 
 namespace GAME {
 
-namespace {
-}  // namespace
-
 // --- DefenseAttributeStore ---
 
 DefenseAttributeStore::DefenseAttributeStore(const DefenseAttributeStore& other) { *this = other; }
@@ -17,6 +14,21 @@ DefenseAttributeStore& DefenseAttributeStore::operator=(const DefenseAttributeSt
     if (this == &other) return *this;
     CloneList(other.attributes_, attributes_);
     randomGen_ = other.randomGen_;
+    handOversValid_ = false;
+    return *this;
+}
+
+DefenseAttributeStore::DefenseAttributeStore(DefenseAttributeStore&& other) noexcept
+    : attributes_(std::move(other.attributes_)), randomGen_(other.randomGen_) {
+    other.Clear();
+}
+
+DefenseAttributeStore& DefenseAttributeStore::operator=(DefenseAttributeStore&& other) noexcept {
+    if (this == &other) return *this;
+    attributes_ = std::move(other.attributes_);
+    randomGen_ = other.randomGen_;
+    handOversValid_ = false;
+    other.Clear();
     return *this;
 }
 
@@ -31,6 +43,22 @@ void DefenseAttributeStore::CreateNextText(TextList& baseText, TextList& bonusTe
 
 void DefenseAttributeStore::AddAttribute(DefenseAttribute* attribute) {
     if (attribute) attributes_.emplace_back(attribute);
+    handOversValid_ = false;
+}
+
+const std::vector<DefenseAttributeStore::HandOver>& DefenseAttributeStore::HandOvers(unsigned int level) const {
+    if (handOversValid_ && handOverLevel_ == level) return handOvers_;
+    handOvers_.clear();
+    for (const auto& attribute : attributes_) {
+        HandOver& handOver = handOvers_.emplace_back(
+            HandOver{attribute.get(), 0.0f, 0.0f, attribute->GetType(), attribute->GetHandOverKind()});
+        if (handOver.kind == DefenseAttribute::HandOverKind::Other) continue;
+        handOver.chance = GetLevelValue(attribute->GetChances(), level);
+        handOver.value = GetLevelValue(static_cast<const DefenseAttribute_Typical&>(*attribute).GetValues(), level);
+    }
+    handOverLevel_ = level;
+    handOversValid_ = true;
+    return handOvers_;
 }
 
 void DefenseAttributeStore::AddToAccumulator(CombatAttributeAccumulator& acc, unsigned int level) const {
@@ -42,21 +70,19 @@ void DefenseAttributeStore::AddToAccumulator(CombatAttributeAccumulator& acc, un
     // ones are handed over here as their own AddToAccumulator would (an
     // accumulator that keeps its own chances multiplies by 1).
     using Kind = DefenseAttribute::HandOverKind;
-    for (const auto& attribute : attributes_) {
-        const Kind kind = attribute->GetHandOverKind();
-        if (kind == Kind::Other) {
-            attribute->AddToAccumulator(acc, level, acc.CombatAttributeAccumulator::GetRandomGen(), false);
+    for (const HandOver& handOver : HandOvers(level)) {
+        if (handOver.kind == Kind::Other) {
+            handOver.attribute->AddToAccumulator(acc, level, acc.CombatAttributeAccumulator::GetRandomGen(), false);
             continue;
         }
-        if (!acc.DrawChance(GetLevelValue(attribute->GetChances(), level))) continue;
-        const auto& typical = static_cast<const DefenseAttribute_Typical&>(*attribute);
-        acc.AddAbsoluteDefense(attribute->GetType(), GetLevelValue(typical.GetValues(), level),
-                               kind == Kind::Restricted);
+        if (acc.DrawChance(handOver.chance))
+            acc.AddAbsoluteDefense(handOver.type, handOver.value, handOver.kind == Kind::Restricted);
     }
 }
 
 void DefenseAttributeStore::ScaleAttributes(float percent) {
     for (const auto& attribute : attributes_) attribute->ScaleAttribute(percent);
+    handOversValid_ = false;
 }
 
 void DefenseAttributeStore::GetCostInfo(CostInfo_DefenseAttributes& info) const {

@@ -20,8 +20,8 @@ public:
     // A copy owns copies of the attributes; the generator is shared, not owned.
     DefenseAttributeStore(const DefenseAttributeStore& other);
     DefenseAttributeStore& operator=(const DefenseAttributeStore& other);
-    DefenseAttributeStore(DefenseAttributeStore&&) = default;
-    DefenseAttributeStore& operator=(DefenseAttributeStore&&) = default;
+    DefenseAttributeStore(DefenseAttributeStore&& other) noexcept;
+    DefenseAttributeStore& operator=(DefenseAttributeStore&& other) noexcept;
 
     // Every attribute's lines in list order; the owner shows baseText, then bonusText.
     virtual void CreateText(TextList& baseText, TextList& bonusText, unsigned int level) const;
@@ -39,13 +39,31 @@ public:
     void SetRandomGen(RandomUniform* random) { randomGen_ = random; }
     // The caller zeroes the record first.
     void GetCostInfo(CostInfo_DefenseAttributes& info) const;
-    void Clear() { attributes_.clear(); }
+    void Clear() {
+        attributes_.clear();
+        handOversValid_ = false;
+    }
 
     const List& GetAttributes() const { return attributes_; }
 
 private:
+    // One attribute as an attack takes it at the level last asked. A
+    // creature's resistances are asked on every blow: their chances and
+    // values are looked up once, and again after any change to the store.
+    struct HandOver {
+        const DefenseAttribute* attribute;
+        float chance;  // the plain absolute ones only
+        float value;
+        CombatAttributeType type;
+        DefenseAttribute::HandOverKind kind;
+    };
+    const std::vector<HandOver>& HandOvers(unsigned int level) const;
+
     List attributes_;
     RandomUniform* randomGen_ = nullptr;
+    mutable std::vector<HandOver> handOvers_;
+    mutable unsigned int handOverLevel_ = 0;
+    mutable bool handOversValid_ = false;
 };
 
 // Makes an attribute of the leaf from the base record and one from each affix

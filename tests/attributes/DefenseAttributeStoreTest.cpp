@@ -328,6 +328,47 @@ TEST_F(DefenseAttributeStoreTest, AnAccumulatorOfItsOwnChancesHandsOverAsOneThat
     }
 }
 
+// An attack asks a store again and again; each answer reflects every change
+// made to the store since the last one.
+TEST_F(DefenseAttributeStoreTest, EachAttackSeesTheStoreAsItIsNow) {
+    auto asked = [](const DefenseAttributeStore& store, unsigned level) {
+        CombatAttributeAccumulator acc;
+        store.AddToAccumulator(acc, level);
+        return Defenses(acc.GetDefenses());
+    };
+    using List = std::vector<std::pair<C, float>>;
+    DefenseAttributeStore_Character store;
+    store.Load(MakeTable({{"defensivePhysical", "10;20"}, {"defensiveFire", "0;5"}}));
+    const List atOne = asked(store, 1);
+    EXPECT_EQ(atOne.at(0), std::make_pair(C::Physical, 10.0f));
+    EXPECT_EQ(atOne.at(3), std::make_pair(C::Fire, 0.0f));
+    EXPECT_EQ(asked(store, 1), atOne) << "asked again at the same level";
+    const List atTwo = asked(store, 2);
+    EXPECT_EQ(atTwo.at(0), std::make_pair(C::Physical, 20.0f)) << "another level";
+    EXPECT_EQ(atTwo.at(3), std::make_pair(C::Fire, 5.0f));
+
+    store.ScaleAttributes(50);
+    EXPECT_EQ(asked(store, 2).at(0), std::make_pair(C::Physical, 30.0f)) << "scaled";
+    store.AddAttribute(new DefenseAttributeAbs_Disruption);
+    EXPECT_EQ(asked(store, 2).size(), 13u) << "an attribute added";
+    store.Load(MakeTable({{"defensivePhysical", "7"}}));
+    EXPECT_EQ(asked(store, 2).at(0), std::make_pair(C::Physical, 7.0f)) << "loaded anew";
+
+    DefenseAttributeStore_Character other;
+    other.Load(MakeTable({{"defensivePhysical", "3"}}));
+    EXPECT_EQ(asked(other, 2).at(0), std::make_pair(C::Physical, 3.0f));
+    other = store;
+    EXPECT_EQ(asked(other, 2).at(0), std::make_pair(C::Physical, 7.0f)) << "a copy assigned";
+    DefenseAttributeStore_Character taken(std::move(other));
+    EXPECT_EQ(asked(taken, 2).at(0), std::make_pair(C::Physical, 7.0f)) << "moved";
+    EXPECT_TRUE(asked(other, 2).empty()) << "the moved-from store hands over nothing";
+    other = std::move(taken);
+    EXPECT_EQ(asked(other, 2).at(0), std::make_pair(C::Physical, 7.0f)) << "move-assigned back";
+    EXPECT_TRUE(asked(taken, 2).empty());
+    store.Clear();
+    EXPECT_TRUE(asked(store, 2).empty()) << "cleared";
+}
+
 // --- A creature's defences ---
 
 class CreatureDefenseTest : public ModuleTest {};
