@@ -49,7 +49,8 @@ CombatAttributeAccumulator::CombatAttributeAccumulator(CombatAttributeAccumulato
       seed_(other.seed_),
       region_(other.region_),
       numZeroDefenses_(other.numZeroDefenses_),
-      defenseTypes_(other.defenseTypes_) {
+      defenseTypes_(other.defenseTypes_),
+      notedTypes_(other.notedTypes_) {
     std::copy_n(other.zeroDefenses_, numZeroDefenses_, zeroDefenses_);
     other.ForgetDefenses();
 }
@@ -66,6 +67,7 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(CombatAttribut
     numZeroDefenses_ = other.numZeroDefenses_;
     std::copy_n(other.zeroDefenses_, numZeroDefenses_, zeroDefenses_);
     defenseTypes_ = other.defenseTypes_;
+    notedTypes_ = other.notedTypes_;
     other.ForgetDefenses();
     return *this;
 }
@@ -99,7 +101,7 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
     }
     // A noted defence of 0 is the only one of its type, and an absolute
     // defence absorbs any later one of its type: it is made holding the sum.
-    for (int i = 0; i < numZeroDefenses_; ++i) {
+    for (int i = 0; (notedTypes_ & bit) && i < numZeroDefenses_; ++i) {
         if (zeroDefenses_[i].type == type) {
             ListZeroDefense(i, zeroDefenses_[i].amount + owned->GetDefense());
             return;
@@ -122,6 +124,7 @@ void CombatAttributeAccumulator::ListZeroDefense(int slot, float amount) const {
     CombatAttribute* defense = listed.restricted ? new CombatAttributeAbsDefenseRestricted(listed.type, amount)
                                                  : new CombatAttributeAbsDefense(listed.type, amount);
     defenses_.insert(defenses_.begin() + listed.index, std::unique_ptr<CombatAttribute>(defense));
+    notedTypes_ &= ~TypeBit(listed.type);
     // The noted ones are in list order: those after it now have one more
     // listed defence before them.
     for (int i = slot + 1; i < numZeroDefenses_; ++i) {
@@ -139,6 +142,7 @@ void CombatAttributeAccumulator::ForgetDefenses() {
     defenses_.clear();
     numZeroDefenses_ = 0;
     defenseTypes_ = 0;
+    notedTypes_ = 0;
 }
 
 void CombatAttributeAccumulator::AddDefenseModifier(CombatAttribute* item) { Append(defenseModifiers_, item); }
@@ -162,7 +166,7 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
         for (auto& modifier : defenseModifiers_) modified |= modifier->AbsoluteDefenseTypesModified();
         const bool scaled = scale > 0.0f && !std::isfinite(scale);
         const bool reduced = !(reduceAbsolute == 0.0f && std::isfinite(reducePercent));
-        for (int i = 0; i < numZeroDefenses_;) {
+        for (int i = 0; (scaled || reduced || (modified & notedTypes_)) && i < numZeroDefenses_;) {
             const ZeroDefense& noted = zeroDefenses_[i];
             if (scaled || (reduced && !noted.restricted) || (modified & TypeBit(noted.type)))
                 ListZeroDefense(i, noted.amount);

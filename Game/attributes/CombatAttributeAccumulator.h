@@ -80,6 +80,7 @@ public:
             type != CombatAttributeType::Protection) {
             zeroDefenses_[numZeroDefenses_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
             defenseTypes_ |= uint64_t{1} << index;
+            notedTypes_ |= uint64_t{1} << index;
             return;
         }
         AddListedAbsoluteDefense(type, amount, restricted);
@@ -161,6 +162,8 @@ private:
     // A bit per type (below 64) of the defences held, listed or noted: a
     // defence of a type not held merges with nothing.
     uint64_t defenseTypes_ = 0;
+    // The bits of the noted ones only.
+    mutable uint64_t notedTypes_ = 0;
 };
 
 }  // namespace GAME
