@@ -31,7 +31,7 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(const CombatAt
     if (this == &other) return *this;
     AppendClones(damage_, other.damage_);
     AppendClones(damageModifiers_, other.damageModifiers_);
-    ListZeroDefenses();
+    ListAllNoted();
     AppendClones(defenses_, other.GetDefenses());
     defenseTypes_ |= other.defenseTypes_;
     AppendClones(defenseModifiers_, other.defenseModifiers_);
@@ -48,10 +48,10 @@ CombatAttributeAccumulator::CombatAttributeAccumulator(CombatAttributeAccumulato
       random_(std::move(other.random_)),
       seed_(other.seed_),
       region_(other.region_),
-      numZeroDefenses_(other.numZeroDefenses_),
+      numNoted_(other.numNoted_),
       defenseTypes_(other.defenseTypes_),
       notedTypes_(other.notedTypes_) {
-    std::copy_n(other.zeroDefenses_, numZeroDefenses_, zeroDefenses_);
+    std::copy_n(other.noted_, numNoted_, noted_);
     other.ForgetDefenses();
 }
 
@@ -64,8 +64,8 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(CombatAttribut
     random_ = std::move(other.random_);
     seed_ = other.seed_;
     region_ = other.region_;
-    numZeroDefenses_ = other.numZeroDefenses_;
-    std::copy_n(other.zeroDefenses_, numZeroDefenses_, zeroDefenses_);
+    numNoted_ = other.numNoted_;
+    std::copy_n(other.noted_, numNoted_, noted_);
     defenseTypes_ = other.defenseTypes_;
     notedTypes_ = other.notedTypes_;
     other.ForgetDefenses();
@@ -99,11 +99,11 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
             return;
         }
     }
-    // A noted defence of 0 is the only one of its type, and an absolute
-    // defence absorbs any later one of its type: it is made holding the sum.
-    for (int i = 0; (notedTypes_ & bit) && i < numZeroDefenses_; ++i) {
-        if (zeroDefenses_[i].type == type) {
-            ListZeroDefense(i, zeroDefenses_[i].amount + owned->GetDefense());
+    // A noted defence is the only one of its type, and an absolute defence
+    // absorbs any later one of its type.
+    for (int i = 0; (notedTypes_ & bit) && i < numNoted_; ++i) {
+        if (noted_[i].type == type) {
+            noted_[i].amount += owned->GetDefense();
             return;
         }
     }
@@ -119,28 +119,27 @@ void CombatAttributeAccumulator::AddListedAbsoluteDefense(CombatAttributeType ty
         AddDefense(new CombatAttributeAbsDefense(type, amount));
 }
 
-void CombatAttributeAccumulator::ListZeroDefense(int slot, float amount) const {
-    const ZeroDefense listed = zeroDefenses_[slot];
-    CombatAttribute* defense = listed.restricted ? new CombatAttributeAbsDefenseRestricted(listed.type, amount)
-                                                 : new CombatAttributeAbsDefense(listed.type, amount);
+void CombatAttributeAccumulator::ListNoted(int slot) const {
+    const NotedDefense listed = noted_[slot];
+    CombatAttribute* defense = listed.restricted ? new CombatAttributeAbsDefenseRestricted(listed.type, listed.amount)
+                                                 : new CombatAttributeAbsDefense(listed.type, listed.amount);
     defenses_.insert(defenses_.begin() + listed.index, std::unique_ptr<CombatAttribute>(defense));
     notedTypes_ &= ~TypeBit(listed.type);
-    // The noted ones are in list order: those after it now have one more
-    // listed defence before them.
-    for (int i = slot + 1; i < numZeroDefenses_; ++i) {
-        zeroDefenses_[i - 1] = zeroDefenses_[i];
-        ++zeroDefenses_[i - 1].index;
+    // Those after it now have one more listed defence before them.
+    for (int i = slot + 1; i < numNoted_; ++i) {
+        noted_[i - 1] = noted_[i];
+        ++noted_[i - 1].index;
     }
-    --numZeroDefenses_;
+    --numNoted_;
 }
 
-void CombatAttributeAccumulator::ListZeroDefenses() const {
-    while (numZeroDefenses_ > 0) ListZeroDefense(0, zeroDefenses_[0].amount);
+void CombatAttributeAccumulator::ListAllNoted() const {
+    while (numNoted_ > 0) ListNoted(0);
 }
 
 void CombatAttributeAccumulator::ForgetDefenses() {
     defenses_.clear();
-    numZeroDefenses_ = 0;
+    numNoted_ = 0;
     defenseTypes_ = 0;
     notedTypes_ = 0;
 }
@@ -157,21 +156,28 @@ void CombatAttributeAccumulator::ProcessDamage(const Character& attacker, float 
 
 void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale, float subtract,
                                                 float reducePercent, float reduceAbsolute) {
-    if (numZeroDefenses_ > 0) {
-        // A noted defence of 0 comes out of processing as +0 unless a modifier
-        // of its type, an endless scale or a reduction of the unrestricted
-        // ones reaches it: those are listed and processed as usual. (Its cap
-        // is above 0 or none, so never below it.)
+    if (numNoted_ > 0) {
+        // A noted defence reached by a modifier of its type is listed, for the
+        // modifier to act on; the others are processed where they stand, but
+        // for one of 0 that no endless scale or reduction reaches: it would
+        // come out +0 (its cap is above 0 or none), which acts as the 0 it holds.
         uint64_t modified = 0;
         for (auto& modifier : defenseModifiers_) modified |= modifier->AbsoluteDefenseTypesModified();
         const bool scaled = scale > 0.0f && !std::isfinite(scale);
         const bool reduced = !(reduceAbsolute == 0.0f && std::isfinite(reducePercent));
-        for (int i = 0; (scaled || reduced || (modified & notedTypes_)) && i < numZeroDefenses_;) {
-            const ZeroDefense& noted = zeroDefenses_[i];
-            if (scaled || (reduced && !noted.restricted) || (modified & TypeBit(noted.type)))
-                ListZeroDefense(i, noted.amount);
-            else
-                ++i;
+        for (int i = 0; i < numNoted_;) {
+            NotedDefense& noted = noted_[i];
+            if (modified & TypeBit(noted.type)) {
+                ListNoted(i);
+                continue;
+            }
+            if (noted.amount != 0.0f || scaled || (reduced && !noted.restricted)) {
+                noted.amount = noted.restricted
+                                   ? CombatAttributeAbsDefense::Processed(noted.amount, 0.0f, defender, scale, 0.0f, 0.0f)
+                                   : CombatAttributeAbsDefense::Processed(noted.amount, 0.0f, defender, scale,
+                                                                          reducePercent, reduceAbsolute);
+            }
+            ++i;
         }
     }
     for (auto& modifier : defenseModifiers_)
@@ -181,16 +187,26 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
 }
 
 void CombatAttributeAccumulator::ExecuteDefense() {
-    if (numZeroDefenses_ > 0) {
-        // A defence of 0 only cuts amounts to +0 or above: nothing to do when
-        // every item's amounts are so and the listed defences keep them so.
-        bool idle = true;
+    // A defence of 0 only cuts amounts to +0 or above: a noted one is passed
+    // over when every item's amounts are so and the listed defences keep them
+    // so (a noted one only cuts).
+    bool idle = true;
+    if (numNoted_ > 0) {
         for (auto& item : damage_) idle = idle && item->IgnoresZeroDefense();
         for (auto& defense : defenses_) idle = idle && defense->OnlyCutsDamage();
-        if (!idle) ListZeroDefenses();
     }
-    for (auto& defense : defenses_)
-        for (auto& item : damage_) defense->Execute(item.get(), region_);
+    // In list order: the noted ones before the listed one they stand before,
+    // each acting as its object would.
+    int next = 0;
+    for (size_t i = 0;; ++i) {
+        for (; next < numNoted_ && noted_[next].index == i; ++next) {
+            const NotedDefense& noted = noted_[next];
+            if (idle && noted.amount == 0.0f) continue;
+            for (auto& item : damage_) item->ReduceAbsoluteDamage(noted.type, noted.amount);
+        }
+        if (i == defenses_.size()) break;
+        for (auto& item : damage_) defenses_[i]->Execute(item.get(), region_);
+    }
     ForgetDefenses();
 }
 
@@ -250,10 +266,15 @@ uint64_t CombatAttributeAccumulator::GetTotalDamageTypes(float (&absolute)[kNumC
 }
 
 float CombatAttributeAccumulator::GetTotalDefenseType(CombatAttributeType type) const {
-    // A type never held sums to +0, as does one held only by noted defences of 0.
     const uint64_t bit = TypeBit(type);
-    if (bit && !(defenseTypes_ & bit)) return 0.0f;
+    if (bit && !(defenseTypes_ & bit)) return 0.0f;  // a type never held sums to +0
     float absolute = 0.0f;
+    // A noted defence is the only one of its type.
+    if (notedTypes_ & bit) {
+        for (int i = 0; i < numNoted_; ++i)
+            if (noted_[i].type == type) absolute += noted_[i].amount;
+        return absolute;
+    }
     float duration = 0.0f;
     for (const auto& defense : defenses_)
         if (defense->GetType() == type) defense->GetTotalDefense(absolute, duration);

@@ -66,19 +66,17 @@ public:
     // An earlier defence of the same type may absorb the new one (which is then deleted).
     void AddDefense(CombatAttribute* item);
     // AddDefense of a new absolute defence (restricted: against a hostile
-    // effect). One of 0 whose type is not held yet is only noted where it
-    // stands: it can do no more than clamp damage at 0, which the attack
-    // then rarely needs, so it is made and listed only when something needs
-    // it (a later defence of its type, a modifier, a reduction, damage below
-    // +0, a look at the list).
-    // (Inline: a creature hands over a dozen of them, mostly 0, every attack.)
+    // effect). One of a type not held yet is only noted where it stands and
+    // is processed, merged into, executed and totalled as it is; it is made
+    // and listed only when something needs the object (a modifier of its
+    // type, a look at the list).
+    // (Inline: a creature hands over a dozen of them every attack.)
     void AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
         const auto index = static_cast<unsigned>(type);
         // The armour types stay out: on base physical damage they add to totals.
-        if (amount == 0.0f && index < 64 && !(defenseTypes_ & (uint64_t{1} << index)) &&
-            numZeroDefenses_ < kMaxZeroDefenses && type != CombatAttributeType::AbsorptionProtection &&
-            type != CombatAttributeType::Protection) {
-            zeroDefenses_[numZeroDefenses_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
+        if (index < 64 && !(defenseTypes_ & (uint64_t{1} << index)) && numNoted_ < kMaxNoted &&
+            type != CombatAttributeType::AbsorptionProtection && type != CombatAttributeType::Protection) {
+            noted_[numNoted_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
             defenseTypes_ |= uint64_t{1} << index;
             notedTypes_ |= uint64_t{1} << index;
             return;
@@ -125,28 +123,28 @@ public:
 
     const List& GetDamage() const { return damage_; }
     const List& GetDamageModifiers() const { return damageModifiers_; }
-    // Every defence, the noted ones of 0 listed in their places first.
+    // Every defence, the noted ones listed in their places first.
     const List& GetDefenses() const {
-        ListZeroDefenses();
+        ListAllNoted();
         return defenses_;
     }
     const List& GetDefenseModifiers() const { return defenseModifiers_; }
 
 private:
-    // A defence of 0 noted by AddAbsoluteDefense.
-    struct ZeroDefense {
-        float amount;  // +0 or -0, as handed over
+    // A defence noted by AddAbsoluteDefense.
+    struct NotedDefense {
+        float amount;  // as processed so far, the object's amount
         uint32_t index;  // the listed defences before it
         CombatAttributeType type;
         bool restricted;
     };
-    static constexpr int kMaxZeroDefenses = 16;
+    static constexpr int kMaxNoted = 16;
 
     // AddAbsoluteDefense of one that is made and listed at once.
     void AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
-    // Makes the noted defence, holding the amount, and lists it in its place.
-    void ListZeroDefense(int slot, float amount) const;
-    void ListZeroDefenses() const;
+    // Makes the noted defence and lists it in its place.
+    void ListNoted(int slot) const;
+    void ListAllNoted() const;
     void ForgetDefenses();
 
     List damage_;
@@ -157,10 +155,11 @@ private:
     RandomUniform random_;
     unsigned int seed_ = 0;
     CombatAttributeRegion region_ = CombatAttributeRegion::FullyProtected;
-    mutable ZeroDefense zeroDefenses_[kMaxZeroDefenses];  // in the order handed over
-    mutable int numZeroDefenses_ = 0;
+    mutable NotedDefense noted_[kMaxNoted];  // in list order
+    mutable int numNoted_ = 0;
     // A bit per type (below 64) of the defences held, listed or noted: a
-    // defence of a type not held merges with nothing.
+    // defence of a type not held merges with nothing. A noted defence is the
+    // only one of its type.
     uint64_t defenseTypes_ = 0;
     // The bits of the noted ones only.
     mutable uint64_t notedTypes_ = 0;

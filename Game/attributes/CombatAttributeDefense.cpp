@@ -15,11 +15,16 @@ float ApplyCap(const Character& defender, float amount) {
 
 void CombatAttributeAbsDefense::Process(const Character& defender, float scale, float, float reducePercent,
                                         float reduceAbsolute) {
-    amount_ = Modify(amount_, modifier_);
-    if (scale > 0.0f) amount_ = scale / 100.0f * amount_;
-    amount_ = Reduce(amount_, reducePercent, reduceAbsolute);
+    amount_ = Processed(amount_, modifier_, defender, scale, reducePercent, reduceAbsolute);
     modifier_ = 0.0f;
-    amount_ = ApplyCap(defender, amount_);
+}
+
+float CombatAttributeAbsDefense::Processed(float amount, float modifier, const Character& defender, float scale,
+                                           float reducePercent, float reduceAbsolute) {
+    amount = Modify(amount, modifier);
+    if (scale > 0.0f) amount = scale / 100.0f * amount;
+    amount = Reduce(amount, reducePercent, reduceAbsolute);
+    return ApplyCap(defender, amount);
 }
 
 void CombatAttributeAbsDefense::Execute(CombatAttribute* item, CombatAttributeRegion) {

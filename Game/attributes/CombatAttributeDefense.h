@@ -13,6 +13,10 @@ public:
     // Not clamped: a defence driven below 0 adds damage. Capped by the defender's cap.
     void Process(const Character& defender, float scale, float subtract, float reducePercent,
                  float reduceAbsolute) override;
+    // Process's result for an amount and modifier (an accumulator processes
+    // the defences it only notes so).
+    static float Processed(float amount, float modifier, const Character& defender, float scale, float reducePercent,
+                           float reduceAbsolute);
     void Execute(CombatAttribute* item, CombatAttributeRegion region) override;
     void GetTotalDefense(float& absolute, float& duration) const override;
     void ModifyAbsoluteDefense(CombatAttributeType type, float value) override;

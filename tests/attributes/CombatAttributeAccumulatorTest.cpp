@@ -324,13 +324,13 @@ TEST_F(CombatAttributeAccumulatorTest, AssignmentAppendsClonesAndTakesSeedAndReg
     EXPECT_EQ(copy.GetDamage().size(), 2u) << "assigning to itself changes nothing";
 }
 
-// --- Absolute defences of 0 ---
+// --- Noted absolute defences ---
 
-// A defence of 0 handed over by AddAbsoluteDefense is only noted until it is
-// needed; each case runs the same attack against defences noted that way and
-// against the same defences listed as objects, and every number must come out
-// the same to the bit.
-class ZeroDefenseTest : public CombatAttributeAccumulatorTest {
+// An absolute defence handed over by AddAbsoluteDefense is only noted until
+// its object is needed; each case runs the same attack against defences noted
+// that way and against the same defences listed as objects, and every number
+// must come out the same to the bit.
+class NotedDefenseTest : public CombatAttributeAccumulatorTest {
 protected:
     // A defence that scales damage without limit: not one that only cuts.
     class EndlessDefense : public CombatAttribute {
@@ -377,13 +377,13 @@ protected:
     }
 };
 
-TEST_F(ZeroDefenseTest, NotedDefencesOfZeroChangeNoNumber) {
+TEST_F(NotedDefenseTest, NotedDefencesChangeNoNumber) {
     static constexpr float inf = std::numeric_limits<float>::infinity();
     static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* why;
         std::function<void(Attack&)> build;
-        float scale = 0, reducePercent = 0, reduceAbsolute = 0;
+        float scale = 0, reducePercent = 0, reduceAbsolute = 0, cap = 0;
     } cases[] = {
         {"a creature's own resistances, mostly 0, against every kind of damage",
          [](Attack& a) {
@@ -459,9 +459,48 @@ TEST_F(ZeroDefenseTest, NotedDefencesOfZeroChangeNoNumber) {
              a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
          },
          0, 10, 0},
+        {"resistances of value, between listed defences, scaled, reduced and capped",
+         [](Attack& a) {
+             a.Absolute(C::Fire, 60);
+             a.acc.AddDefense(new CombatAttributeAbsDefense(C::Pierce, 30));
+             a.Absolute(C::Stun, 80, true);
+             a.Absolute(C::Cold, -25);
+             a.acc.AddDefense(new CombatAttributeDefense_AbsorptionProtection(60, 40, R::FullyProtected));
+             a.Absolute(C::Trap, 35, true);
+             a.acc.AddDamage(new CombatAttributeDamage_BasePhysical(C::BasePhysical, 120, 20, false));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 30));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Cold, 30));
+             a.acc.AddDamage(new CombatAttributeReflexDamage(C::Stun, 4));
+             a.acc.AddDamage(new CombatAttributeReflexDamage(C::Trap, 4));
+         },
+         150, 20, 7, 70},
+        {"a modifier of a noted type and later defences merging into noted ones of value",
+         [](Attack& a) {
+             a.Absolute(C::Fire, 20);
+             a.Absolute(C::Poison, 10);
+             a.Absolute(C::Stun, 15, true);
+             a.acc.AddDefense(new CombatAttributeAbsDefense(C::Fire, 15));
+             a.acc.AddDefense(new CombatAttributeDurDefense(C::Poison, 30));
+             a.Absolute(C::Stun, 5);
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Fire, 50));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 40));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Poison, 40));
+             a.acc.AddDamage(new CombatAttributeDurDamage(C::Poison, 8, 3));
+             a.acc.AddDamage(new CombatAttributeReflexDamage(C::Stun, 4));
+         }},
+        {"resistances that are no number or endless",
+         [](Attack& a) {
+             a.Absolute(C::Fire, nan);
+             a.Absolute(C::Cold, inf);
+             a.Absolute(C::Lightning, -inf);
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 10));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Cold, 10));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Lightning, 10));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        defender.defenseCap = c.cap;
         Attack listed, noted;
         noted.noted = true;
         c.build(listed);
@@ -470,7 +509,7 @@ TEST_F(ZeroDefenseTest, NotedDefencesOfZeroChangeNoNumber) {
         for (int i = 0; i < 2; ++i) {
             CombatAttributeAccumulator& acc = (i ? noted : listed).acc;
             acc.ProcessDefense(defender, c.scale, 0, c.reducePercent, c.reduceAbsolute);
-            for (C type : {C::Fire, C::Stun, C::Trap, C::Reflect})
+            for (C type : {C::Fire, C::Cold, C::Poison, C::Stun, C::Trap, C::Reflect})
                 results[i].push_back(std::bit_cast<uint32_t>(acc.GetTotalDefenseType(type)));
             acc.ExecuteDefense();
             for (uint32_t bits : Amounts(acc)) results[i].push_back(bits);
@@ -479,7 +518,7 @@ TEST_F(ZeroDefenseTest, NotedDefencesOfZeroChangeNoNumber) {
     }
 }
 
-TEST_F(ZeroDefenseTest, ALookAtTheListShowsNotedDefencesInTheirPlaces) {
+TEST_F(NotedDefenseTest, ALookAtTheListShowsNotedDefencesInTheirPlaces) {
     auto build = [](Attack& a) {
         a.noted = true;
         a.Absolute(C::Pierce, 0);
