@@ -198,15 +198,19 @@ void CombatAttributeAccumulator::ExecuteDefense() {
     // In list order: the noted ones before the listed one they stand before,
     // each acting as its object would.
     int next = 0;
-    for (size_t i = 0;; ++i) {
-        for (; next < numNoted_ && noted_[next].index == i; ++next) {
+    auto executeNotedBefore = [&](uint32_t index) {
+        for (; next < numNoted_ && noted_[next].index == index; ++next) {
             const NotedDefense& noted = noted_[next];
             if (idle && noted.amount == 0.0f) continue;
             for (auto& item : damage_) item->ReduceAbsoluteDamage(noted.type, noted.amount);
         }
-        if (i == defenses_.size()) break;
-        for (auto& item : damage_) defenses_[i]->Execute(item.get(), region_);
+    };
+    uint32_t index = 0;
+    for (auto& defense : defenses_) {
+        executeNotedBefore(index++);
+        for (auto& item : damage_) defense->Execute(item.get(), region_);
     }
+    executeNotedBefore(index);
     ForgetDefenses();
 }
 
