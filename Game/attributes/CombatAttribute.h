@@ -77,6 +77,10 @@ public:
     // A defence modifier: the absolute defence types (bit per type) whose
     // defences its execution may change.
     virtual uint64_t AbsoluteDefenseTypesModified() const { return ~uint64_t{0}; }
+    // A defence modifier of one of those types: true when all its execution
+    // does to an absolute defence of the type is to add value to the
+    // defence's modifier (false: it must act on the defence itself).
+    virtual bool AbsoluteDefenseModifierOf(CombatAttributeType, float&) const { return false; }
 
 protected:
     CombatAttribute(const CombatAttribute&) = default;

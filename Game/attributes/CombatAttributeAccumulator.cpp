@@ -157,9 +157,9 @@ void CombatAttributeAccumulator::ProcessDamage(const Character& attacker, float 
 void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale, float subtract,
                                                 float reducePercent, float reduceAbsolute) {
     if (numNoted_ > 0) {
-        // A noted defence reached by a modifier of its type is listed, for the
-        // modifier to act on; the others are processed where they stand, but
-        // for one of 0 that no endless scale or reduction reaches: it would
+        // A noted defence is processed where it stands, with what the
+        // modifiers of its type add to its modifier; one that a modifier must
+        // act on itself is listed for it. One of 0 that nothing reaches would
         // come out +0 (its cap is above 0 or none), which acts as the 0 it holds.
         uint64_t modified = 0;
         for (auto& modifier : defenseModifiers_) modified |= modifier->AbsoluteDefenseTypesModified();
@@ -167,15 +167,29 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
         const bool reduced = !(reduceAbsolute == 0.0f && std::isfinite(reducePercent));
         for (int i = 0; i < numNoted_;) {
             NotedDefense& noted = noted_[i];
-            if (modified & TypeBit(noted.type)) {
-                ListNoted(i);
-                continue;
+            const uint64_t bit = TypeBit(noted.type);
+            float modifierSum = 0.0f;
+            bool inPlace = true;
+            if (modified & bit) {
+                for (auto& modifier : defenseModifiers_) {
+                    float value = 0.0f;
+                    if (!(modifier->AbsoluteDefenseTypesModified() & bit)) continue;
+                    if (!modifier->AbsoluteDefenseModifierOf(noted.type, value)) {
+                        inPlace = false;
+                        break;
+                    }
+                    modifierSum += value;
+                }
+                if (!inPlace) {
+                    ListNoted(i);
+                    continue;
+                }
             }
-            if (noted.amount != 0.0f || scaled || (reduced && !noted.restricted)) {
-                noted.amount = noted.restricted
-                                   ? CombatAttributeAbsDefense::Processed(noted.amount, 0.0f, defender, scale, 0.0f, 0.0f)
-                                   : CombatAttributeAbsDefense::Processed(noted.amount, 0.0f, defender, scale,
-                                                                          reducePercent, reduceAbsolute);
+            if ((modified & bit) || noted.amount != 0.0f || scaled || (reduced && !noted.restricted)) {
+                noted.amount = noted.restricted ? CombatAttributeAbsDefense::Processed(noted.amount, modifierSum, defender,
+                                                                                       scale, 0.0f, 0.0f)
+                                                : CombatAttributeAbsDefense::Processed(noted.amount, modifierSum, defender,
+                                                                                       scale, reducePercent, reduceAbsolute);
             }
             ++i;
         }

@@ -100,6 +100,13 @@ uint64_t CombatAttributeAbsDefenseMod::AbsoluteDefenseTypesModified() const {
     return bit < 64 ? uint64_t{1} << bit : ~uint64_t{0};
 }
 
+bool CombatAttributeAbsDefenseMod::AbsoluteDefenseModifierOf(CombatAttributeType type, float& value) const {
+    // The absolute defence's ModifyAbsoluteDefense, which adds only to its own type.
+    if (type != type_) return false;
+    value = value_;
+    return true;
+}
+
 void CombatAttributeDurDefenseMod::Execute(CombatAttribute* item, CombatAttributeRegion) {
     if (item) item->ModifyDurationDefense(type_, value_);
 }

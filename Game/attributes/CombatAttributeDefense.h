@@ -90,6 +90,7 @@ public:
     CombatAttributeAbsDefenseMod(CombatAttributeType type, float value) : CombatAttribute(type), value_(value) {}
     void Execute(CombatAttribute* item, CombatAttributeRegion region) override;
     uint64_t AbsoluteDefenseTypesModified() const override;
+    bool AbsoluteDefenseModifierOf(CombatAttributeType type, float& value) const override;
 
 private:
     float value_;

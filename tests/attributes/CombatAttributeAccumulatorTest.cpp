@@ -342,6 +342,17 @@ protected:
         }
     };
 
+    // A modifier that acts on every defence itself, not through the modifier
+    // an absolute defence keeps.
+    class DirectModifier : public CombatAttribute {
+    public:
+        GAME_COMBAT_ATTRIBUTE_CLONE(DirectModifier)
+        DirectModifier() : CombatAttribute(C::Fire) {}
+        void Execute(CombatAttribute* item, CombatAttributeRegion) override {
+            if (item) item->ModifyAbsoluteDefense(C::Fire, 40);
+        }
+    };
+
     struct Attack {
         CombatAttributeAccumulator acc;
         bool noted = false;
@@ -487,6 +498,31 @@ TEST_F(NotedDefenseTest, NotedDefencesChangeNoNumber) {
              a.acc.AddDamage(new CombatAttributeAbsDamage(C::Poison, 40));
              a.acc.AddDamage(new CombatAttributeDurDamage(C::Poison, 8, 3));
              a.acc.AddDamage(new CombatAttributeReflexDamage(C::Stun, 4));
+         }},
+        {"modifiers of noted types add up in their order; one of another type or of duration leaves them",
+         [](Attack& a) {
+             a.Absolute(C::Fire, 40);
+             a.Absolute(C::Cold, -0.0f);
+             a.Absolute(C::Stun, 30, true);
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Fire, 25));
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Cold, -30));
+             a.acc.AddDefenseModifier(new CombatAttributeDurDefenseMod(C::Fire, 90));
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Fire, -10.3f));
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Stun, 50));
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Poison, 50));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Cold, 50));
+             a.acc.AddDamage(new CombatAttributeReflexDamage(C::Stun, 4));
+         },
+         120, 10, 2, 45},
+        {"a modifier that acts on the defence itself",
+         [](Attack& a) {
+             a.Absolute(C::Fire, 40);
+             a.Absolute(C::Cold, 10);
+             a.acc.AddDefenseModifier(new CombatAttributeAbsDefenseMod(C::Fire, 25));
+             a.acc.AddDefenseModifier(new DirectModifier);
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Cold, 50));
          }},
         {"resistances that are no number or endless",
          [](Attack& a) {
