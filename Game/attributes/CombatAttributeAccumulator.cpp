@@ -17,6 +17,12 @@ void Append(CombatAttributeAccumulator::List& list, CombatAttribute* item) {
     if (item) list.emplace_back(item);
 }
 
+// The object of a plain absolute defence (restricted: against a hostile effect).
+CombatAttribute* MakeAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
+    if (restricted) return new CombatAttributeAbsDefenseRestricted(type, amount);
+    return new CombatAttributeAbsDefense(type, amount);
+}
+
 // The type's bit in the held-types mask; 0 for a type beyond it.
 uint64_t TypeBit(CombatAttributeType type) {
     const auto bit = static_cast<unsigned>(type);
@@ -113,17 +119,13 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
 }
 
 void CombatAttributeAccumulator::AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
-    if (restricted)
-        AddDefense(new CombatAttributeAbsDefenseRestricted(type, amount));
-    else
-        AddDefense(new CombatAttributeAbsDefense(type, amount));
+    AddDefense(MakeAbsoluteDefense(type, amount, restricted));
 }
 
 void CombatAttributeAccumulator::ListNoted(int slot) const {
     const NotedDefense listed = noted_[slot];
-    CombatAttribute* defense = listed.restricted ? new CombatAttributeAbsDefenseRestricted(listed.type, listed.amount)
-                                                 : new CombatAttributeAbsDefense(listed.type, listed.amount);
-    defenses_.insert(defenses_.begin() + listed.index, std::unique_ptr<CombatAttribute>(defense));
+    defenses_.insert(defenses_.begin() + listed.index,
+                     std::unique_ptr<CombatAttribute>(MakeAbsoluteDefense(listed.type, listed.amount, listed.restricted)));
     notedTypes_ &= ~TypeBit(listed.type);
     // Those after it now have one more listed defence before them.
     for (int i = slot + 1; i < numNoted_; ++i) {
@@ -185,11 +187,12 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
                     continue;
                 }
             }
-            if ((modified & bit) || noted.amount != 0.0f || scaled || (reduced && !noted.restricted)) {
-                noted.amount = noted.restricted ? CombatAttributeAbsDefense::Processed(noted.amount, modifierSum, defender,
-                                                                                       scale, 0.0f, 0.0f)
-                                                : CombatAttributeAbsDefense::Processed(noted.amount, modifierSum, defender,
-                                                                                       scale, reducePercent, reduceAbsolute);
+            // No reduction applies to a restricted one.
+            const bool reducible = !noted.restricted;
+            if ((modified & bit) || noted.amount != 0.0f || scaled || (reduced && reducible)) {
+                noted.amount = CombatAttributeAbsDefense::Processed(noted.amount, modifierSum, defender, scale,
+                                                                    reducible ? reducePercent : 0.0f,
+                                                                    reducible ? reduceAbsolute : 0.0f);
             }
             ++i;
         }
