@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "Game/attributes/CombatAttributeType.h"
@@ -64,13 +65,15 @@ public:
     // only items of one type merge, so the accumulator asks no other.
     virtual bool MergeDefense(CombatAttribute* other);
 
-    // What lets the accumulator leave out absolute defences of 0 (most of a
-    // creature's own resistances), which can only clamp damage at 0. Each
-    // answer must be safe: the defaults assume the worst.
-    // A damage item: true when ReduceAbsoluteDamage(type, 0) of any type but
-    // the two armour totals would change nothing, every amount it cuts being
-    // +0 or above already. A class that cuts more amounts answers for them.
-    virtual bool IgnoresZeroDefense() const { return false; }
+    // What lets the accumulator leave out absolute defences that cannot act
+    // (most of a creature's own resistances: those of 0, which can only clamp
+    // damage at 0, and those of types the attack does not carry). Each answer
+    // must be safe: the defaults assume the worst.
+    // A damage item: the types (bit per type) whose ReduceAbsoluteDamage may
+    // change it, when every amount it cuts is +0 or above (a cut of another
+    // type, or of 0, then changes nothing); every bit otherwise, or for a type
+    // beyond the mask. A class that cuts more amounts answers for them.
+    virtual uint64_t TypesCut() const { return ~uint64_t{0}; }
     // A defence: true when executing on a damage item only cuts its amounts
     // (so an amount at +0 or above stays so).
     virtual bool OnlyCutsDamage() const { return false; }
@@ -108,6 +111,17 @@ protected:
     }
     // +0 or above and not NaN: what Cut leaves, and what a cut of 0 keeps.
     static bool AtOrAboveZero(float x) { return x > 0.0f || (x == 0.0f && !std::signbit(x)); }
+    // A TypesCut answer: the types when the amounts are at or above +0.
+    static uint64_t CutBy(bool atOrAboveZero, std::initializer_list<CombatAttributeType> types) {
+        if (!atOrAboveZero) return ~uint64_t{0};
+        uint64_t bits = 0;
+        for (CombatAttributeType type : types) {
+            const auto index = static_cast<unsigned>(type);
+            if (index >= 64) return ~uint64_t{0};
+            bits |= uint64_t{1} << index;
+        }
+        return bits;
+    }
     // The defender's shield-block reduction of one amount, never below 0.
     static float ShieldReduced(const Character& defender, float amount, float shieldDefense, float shieldAbsorption);
 

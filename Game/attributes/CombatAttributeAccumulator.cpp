@@ -1,6 +1,7 @@
 #include "Game/attributes/CombatAttributeAccumulator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Game/attributes/CombatAttributeDefense.h"
@@ -56,8 +57,10 @@ CombatAttributeAccumulator::CombatAttributeAccumulator(CombatAttributeAccumulato
       region_(other.region_),
       numNoted_(other.numNoted_),
       defenseTypes_(other.defenseTypes_),
-      notedTypes_(other.notedTypes_) {
+      notedTypes_(other.notedTypes_),
+      valuedTypes_(other.valuedTypes_) {
     std::copy_n(other.noted_, numNoted_, noted_);
+    std::copy_n(other.slotOf_, 64, slotOf_);
     other.ForgetDefenses();
 }
 
@@ -72,8 +75,10 @@ CombatAttributeAccumulator& CombatAttributeAccumulator::operator=(CombatAttribut
     region_ = other.region_;
     numNoted_ = other.numNoted_;
     std::copy_n(other.noted_, numNoted_, noted_);
+    std::copy_n(other.slotOf_, 64, slotOf_);
     defenseTypes_ = other.defenseTypes_;
     notedTypes_ = other.notedTypes_;
+    valuedTypes_ = other.valuedTypes_;
     other.ForgetDefenses();
     return *this;
 }
@@ -107,11 +112,10 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
     }
     // A noted defence is the only one of its type, and an absolute defence
     // absorbs any later one of its type.
-    for (int i = 0; (notedTypes_ & bit) && i < numNoted_; ++i) {
-        if (noted_[i].type == type) {
-            noted_[i].amount += owned->GetDefense();
-            return;
-        }
+    if (notedTypes_ & bit) {
+        NotedDefense& noted = noted_[slotOf_[static_cast<unsigned>(type)]];
+        SetNotedAmount(noted, noted.amount + owned->GetDefense());
+        return;
     }
     for (auto& defense : defenses_)
         if (defense->GetType() == type && defense->MergeDefense(owned.get())) return;
@@ -127,12 +131,26 @@ void CombatAttributeAccumulator::ListNoted(int slot) const {
     defenses_.insert(defenses_.begin() + listed.index,
                      std::unique_ptr<CombatAttribute>(MakeAbsoluteDefense(listed.type, listed.amount, listed.restricted)));
     notedTypes_ &= ~TypeBit(listed.type);
+    valuedTypes_ &= ~TypeBit(listed.type);
     // Those after it now have one more listed defence before them.
     for (int i = slot + 1; i < numNoted_; ++i) {
         noted_[i - 1] = noted_[i];
         ++noted_[i - 1].index;
+        slotOf_[static_cast<unsigned>(noted_[i - 1].type)] = static_cast<uint8_t>(i - 1);
     }
     --numNoted_;
+}
+
+void CombatAttributeAccumulator::SetNotedAmount(NotedDefense& noted, float amount) {
+    noted.amount = amount;
+    const uint64_t bit = TypeBit(noted.type);
+    valuedTypes_ = amount != 0.0f ? valuedTypes_ | bit : valuedTypes_ & ~bit;
+}
+
+uint32_t CombatAttributeAccumulator::NotedSlots(uint64_t types) const {
+    uint32_t slots = 0;
+    for (types &= notedTypes_; types; types &= types - 1) slots |= 1u << slotOf_[std::countr_zero(types)];
+    return slots;
 }
 
 void CombatAttributeAccumulator::ListAllNoted() const {
@@ -144,6 +162,7 @@ void CombatAttributeAccumulator::ForgetDefenses() {
     numNoted_ = 0;
     defenseTypes_ = 0;
     notedTypes_ = 0;
+    valuedTypes_ = 0;
 }
 
 void CombatAttributeAccumulator::AddDefenseModifier(CombatAttribute* item) { Append(defenseModifiers_, item); }
@@ -167,9 +186,12 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
         for (auto& modifier : defenseModifiers_) modified |= modifier->AbsoluteDefenseTypesModified();
         const bool scaled = scale > 0.0f && !std::isfinite(scale);
         const bool reduced = !(reduceAbsolute == 0.0f && std::isfinite(reducePercent));
-        for (int i = 0; i < numNoted_;) {
-            NotedDefense& noted = noted_[i];
-            const uint64_t bit = TypeBit(noted.type);
+        // Each is processed on its own, so the order is free: by type.
+        uint64_t todo = scaled || reduced ? notedTypes_ : notedTypes_ & (modified | valuedTypes_);
+        for (; todo; todo &= todo - 1) {
+            const int slot = slotOf_[std::countr_zero(todo)];
+            NotedDefense& noted = noted_[slot];
+            const uint64_t bit = todo & -todo;
             float modifierSum = 0.0f;
             bool inPlace = true;
             if (modified & bit) {
@@ -183,18 +205,17 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
                     modifierSum += value;
                 }
                 if (!inPlace) {
-                    ListNoted(i);
+                    ListNoted(slot);
                     continue;
                 }
             }
             // No reduction applies to a restricted one.
             const bool reducible = !noted.restricted;
             if ((modified & bit) || noted.amount != 0.0f || scaled || (reduced && reducible)) {
-                noted.amount = CombatAttributeAbsDefense::Processed(noted.amount, modifierSum, defender, scale,
-                                                                    reducible ? reducePercent : 0.0f,
-                                                                    reducible ? reduceAbsolute : 0.0f);
+                SetNotedAmount(noted, CombatAttributeAbsDefense::Processed(noted.amount, modifierSum, defender, scale,
+                                                                           reducible ? reducePercent : 0.0f,
+                                                                           reducible ? reduceAbsolute : 0.0f));
             }
-            ++i;
         }
     }
     for (auto& modifier : defenseModifiers_)
@@ -204,21 +225,22 @@ void CombatAttributeAccumulator::ProcessDefense(Character& defender, float scale
 }
 
 void CombatAttributeAccumulator::ExecuteDefense() {
-    // A defence of 0 only cuts amounts to +0 or above: a noted one is passed
-    // over when every item's amounts are so and the listed defences keep them
-    // so (a noted one only cuts).
-    bool idle = true;
+    // While every item's amounts are +0 or above and the listed defences keep
+    // them so (a noted one only cuts), a noted defence acts only when it is of
+    // value and of a type some item is cut by: the others are passed over.
+    constexpr uint64_t kEveryType = ~uint64_t{0};
+    uint64_t reached = 0;
     if (numNoted_ > 0) {
-        for (auto& item : damage_) idle = idle && item->IgnoresZeroDefense();
-        for (auto& defense : defenses_) idle = idle && defense->OnlyCutsDamage();
+        for (auto& item : damage_) reached |= item->TypesCut();
+        for (auto& defense : defenses_)
+            if (reached != kEveryType && !defense->OnlyCutsDamage()) reached = kEveryType;
     }
     // In list order: the noted ones before the listed one they stand before,
     // each acting as its object would.
-    int next = 0;
+    uint32_t slots = reached == kEveryType ? (uint32_t{1} << numNoted_) - 1 : NotedSlots(valuedTypes_ & reached);
     auto executeNotedBefore = [&](uint32_t index) {
-        for (; next < numNoted_ && noted_[next].index == index; ++next) {
-            const NotedDefense& noted = noted_[next];
-            if (idle && noted.amount == 0.0f) continue;
+        for (; slots && noted_[std::countr_zero(slots)].index == index; slots &= slots - 1) {
+            const NotedDefense& noted = noted_[std::countr_zero(slots)];
             for (auto& item : damage_) item->ReduceAbsoluteDamage(noted.type, noted.amount);
         }
     };
@@ -291,11 +313,7 @@ float CombatAttributeAccumulator::GetTotalDefenseType(CombatAttributeType type) 
     if (bit && !(defenseTypes_ & bit)) return 0.0f;  // a type never held sums to +0
     float absolute = 0.0f;
     // A noted defence is the only one of its type.
-    if (notedTypes_ & bit) {
-        for (int i = 0; i < numNoted_; ++i)
-            if (noted_[i].type == type) absolute += noted_[i].amount;
-        return absolute;
-    }
+    if (notedTypes_ & bit) return absolute + noted_[slotOf_[static_cast<unsigned>(type)]].amount;
     float duration = 0.0f;
     for (const auto& defense : defenses_)
         if (defense->GetType() == type) defense->GetTotalDefense(absolute, duration);

@@ -76,9 +76,12 @@ public:
         // The armour types stay out: on base physical damage they add to totals.
         if (index < 64 && !(defenseTypes_ & (uint64_t{1} << index)) && numNoted_ < kMaxNoted &&
             type != CombatAttributeType::AbsorptionProtection && type != CombatAttributeType::Protection) {
+            const uint64_t bit = uint64_t{1} << index;
+            slotOf_[index] = static_cast<uint8_t>(numNoted_);
             noted_[numNoted_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
-            defenseTypes_ |= uint64_t{1} << index;
-            notedTypes_ |= uint64_t{1} << index;
+            defenseTypes_ |= bit;
+            notedTypes_ |= bit;
+            if (amount != 0.0f) valuedTypes_ |= bit;
             return;
         }
         AddListedAbsoluteDefense(type, amount, restricted);
@@ -138,7 +141,7 @@ private:
         CombatAttributeType type;
         bool restricted;
     };
-    static constexpr int kMaxNoted = 16;
+    static constexpr int kMaxNoted = 16;  // slots fit a 32-bit mask
 
     // AddAbsoluteDefense of one that is made and listed at once.
     void AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
@@ -146,6 +149,10 @@ private:
     void ListNoted(int slot) const;
     void ListAllNoted() const;
     void ForgetDefenses();
+    // Sets a noted defence's amount and whether it is of value.
+    void SetNotedAmount(NotedDefense& noted, float amount);
+    // The slots of the noted types of the mask.
+    uint32_t NotedSlots(uint64_t types) const;
 
     List damage_;
     List damageModifiers_;
@@ -163,6 +170,11 @@ private:
     uint64_t defenseTypes_ = 0;
     // The bits of the noted ones only.
     mutable uint64_t notedTypes_ = 0;
+    // The noted ones whose amount is not 0: only they have work to do unless
+    // something reaches them.
+    mutable uint64_t valuedTypes_ = 0;
+    // A noted type's slot in noted_.
+    mutable uint8_t slotOf_[64];
 };
 
 }  // namespace GAME

@@ -57,7 +57,7 @@ void CombatAttributeAbsDamage::ScaleDamage(float percent) {
     ScaleByPercent(amount_, percent);
 }
 
-bool CombatAttributeAbsDamage::IgnoresZeroDefense() const { return AtOrAboveZero(amount_); }
+uint64_t CombatAttributeAbsDamage::TypesCut() const { return CutBy(AtOrAboveZero(amount_), {type_}); }
 
 float CombatAttributeAbsDamageElemental::ApplyFormula(const Character& attacker, float amount) const {
     return attacker.DesignerCalculateElementalDamage(amount);
@@ -103,6 +103,10 @@ void CombatAttributeAbsDamage_PercentLife::ReduceAbsoluteDamage(CombatAttributeT
     amount_ = Cut(amount_, percent, type == type_ || type == CombatAttributeType::Life);
 }
 
+uint64_t CombatAttributeAbsDamage_PercentLife::TypesCut() const {
+    return CutBy(AtOrAboveZero(amount_), {type_, CombatAttributeType::Life});
+}
+
 void CombatAttributeAbsDamage_Disruption::Execute(Character& target) {
     if (amount_ > 0.0f) target.CombatAddCooldownDamage(ToMilliseconds(amount_));
 }
@@ -129,8 +133,9 @@ void CombatAttributeAbsDamage_ManaBurn::ReduceAbsoluteDamage(CombatAttributeType
     damageRatio_ = Cut(damageRatio_, percent, type == CombatAttributeType::ManaBurnRatio);
 }
 
-bool CombatAttributeAbsDamage_ManaBurn::IgnoresZeroDefense() const {
-    return AtOrAboveZero(amount_) && AtOrAboveZero(damageRatio_);
+uint64_t CombatAttributeAbsDamage_ManaBurn::TypesCut() const {
+    return CutBy(AtOrAboveZero(amount_) && AtOrAboveZero(damageRatio_),
+                 {type_, CombatAttributeType::ManaLeech, CombatAttributeType::ManaBurnRatio});
 }
 
 // --- Damage over time ---
@@ -179,8 +184,8 @@ void CombatAttributeDurDamage::ScaleDamage(float percent) {
     ScaleByPercent(amount_, percent);
 }
 
-// A defence of 0 cuts the amount only (never the duration).
-bool CombatAttributeDurDamage::IgnoresZeroDefense() const { return AtOrAboveZero(amount_); }
+// An absolute defence cuts the amount only (never the duration).
+uint64_t CombatAttributeDurDamage::TypesCut() const { return CutBy(AtOrAboveZero(amount_), {type_}); }
 
 float CombatAttributeDurDamageElemental::ApplyFormula(const Character& attacker, float amount) const {
     return attacker.DesignerCalculateElementalDurationDamage(amount);
@@ -278,9 +283,11 @@ void CombatAttributeDamage_BasePhysical::ScaleDamage(float percent) {
     ScaleByPercent(pierce_, percent);
 }
 
-// The armour totals only gather, and defences of 0 never carry their types.
-bool CombatAttributeDamage_BasePhysical::IgnoresZeroDefense() const {
-    return AtOrAboveZero(physical_) && AtOrAboveZero(pierce_);
+// The armour totals only gather (their defences are never left out).
+uint64_t CombatAttributeDamage_BasePhysical::TypesCut() const {
+    using T = CombatAttributeType;
+    return CutBy(AtOrAboveZero(physical_) && AtOrAboveZero(pierce_),
+                 {T::Physical, T::Pierce, T::CombinedPhysical, T::AbsorptionProtection, T::Protection});
 }
 
 // --- Bonus physical damage ---
@@ -304,6 +311,6 @@ void CombatAttributeDamage_BonusPhysical::ScaleDamage(float percent) {
     ScaleByPercent(amount_, percent);
 }
 
-bool CombatAttributeDamage_BonusPhysical::IgnoresZeroDefense() const { return AtOrAboveZero(amount_); }
+uint64_t CombatAttributeDamage_BonusPhysical::TypesCut() const { return CutBy(AtOrAboveZero(amount_), {type_}); }
 
 }  // namespace GAME

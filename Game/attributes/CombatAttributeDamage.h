@@ -20,7 +20,7 @@ public:
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
-    bool IgnoresZeroDefense() const override;
+    uint64_t TypesCut() const override;
 
     float GetAmount() const { return amount_; }
     float GetModifier() const { return modifier_; }
@@ -107,6 +107,7 @@ public:
     void GetTotalDamage(float&, float&) const override {}
     // Life defences cut it as well as its own kind.
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
+    uint64_t TypesCut() const override;
 };
 
 // Imposes its amount in seconds as cooldown on the target's skills.
@@ -136,7 +137,7 @@ public:
     // Its modifier raises the damage ratio, not the amount.
     void ModifyAbsoluteDamage(CombatAttributeType type, float value) override;
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
-    bool IgnoresZeroDefense() const override;
+    uint64_t TypesCut() const override;
 
     float GetDamageRatio() const { return damageRatio_; }
 
@@ -160,7 +161,7 @@ public:
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ReduceDurationDamage(CombatAttributeType type, float percent) override;
     void ScaleDamage(float percent) override;
-    bool IgnoresZeroDefense() const override;
+    uint64_t TypesCut() const override;
 
     float GetAmount() const { return amount_; }
     float GetDuration() const { return duration_; }
@@ -239,7 +240,7 @@ public:
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
-    bool IgnoresZeroDefense() const override;
+    uint64_t TypesCut() const override;
 
     float GetPhysical() const { return physical_; }
     float GetPierce() const { return pierce_; }
@@ -270,7 +271,7 @@ public:
     void ReduceAbsoluteDamage(CombatAttributeType type, float percent) override;
     void DamageReductionByShield(const Character& defender, float shieldDefense, float shieldAbsorption) override;
     void ScaleDamage(float percent) override;
-    bool IgnoresZeroDefense() const override;
+    uint64_t TypesCut() const override;
 
     float GetAmount() const { return amount_; }
 

@@ -524,6 +524,17 @@ TEST_F(NotedDefenseTest, NotedDefencesChangeNoNumber) {
              a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 50));
              a.acc.AddDamage(new CombatAttributeAbsDamage(C::Cold, 50));
          }},
+        {"resistances of value reach items through every type they are cut by, and of no type carried",
+         [](Attack& a) {
+             for (C t : {C::Life, C::ManaLeech, C::ManaBurnRatio, C::CombinedPhysical, C::Physical, C::Lightning,
+                         C::Poison})
+                 a.Absolute(t, 40);
+             a.acc.AddDamage(new CombatAttributeAbsDamage_PercentLife(C::PercentCurrentLife, 20));
+             a.acc.AddDamage(new CombatAttributeAbsDamage_ManaBurn(C::ManaBurn, 10, 50));
+             a.acc.AddDamage(new CombatAttributeDamage_BasePhysical(C::BasePhysical, 120, 20, false));
+             a.acc.AddDamage(new CombatAttributeDurDamage(C::Poison, 8, 3));
+             a.acc.AddDamage(new CombatAttributeAbsDamage(C::Fire, 30));
+         }},
         {"resistances that are no number or endless",
          [](Attack& a) {
              a.Absolute(C::Fire, nan);
@@ -537,13 +548,22 @@ TEST_F(NotedDefenseTest, NotedDefencesChangeNoNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         defender.defenseCap = c.cap;
-        Attack listed, noted;
-        noted.noted = true;
-        c.build(listed);
-        c.build(noted);
-        std::vector<uint32_t> results[2];
-        for (int i = 0; i < 2; ++i) {
-            CombatAttributeAccumulator& acc = (i ? noted : listed).acc;
+        // Listed; noted; noted and moved to a new accumulator; noted and moved
+        // over one that had noted defences of its own.
+        Attack attacks[4];
+        for (int i = 0; i < 4; ++i) {
+            attacks[i].noted = i > 0;
+            c.build(attacks[i]);
+        }
+        CombatAttributeAccumulator moved(std::move(attacks[2].acc));
+        Attack overwritten;
+        overwritten.noted = true;
+        for (C type : {C::Lightning, C::Cold, C::Fire}) overwritten.Absolute(type, 5);
+        overwritten.acc = std::move(attacks[3].acc);
+        CombatAttributeAccumulator* accs[] = {&attacks[0].acc, &attacks[1].acc, &moved, &overwritten.acc};
+        std::vector<uint32_t> results[4];
+        for (int i = 0; i < 4; ++i) {
+            CombatAttributeAccumulator& acc = *accs[i];
             acc.ProcessDefense(defender, c.scale, 0, c.reducePercent, c.reduceAbsolute);
             for (C type : {C::Fire, C::Cold, C::Poison, C::Stun, C::Trap, C::Reflect})
                 results[i].push_back(std::bit_cast<uint32_t>(acc.GetTotalDefenseType(type)));
@@ -551,6 +571,8 @@ TEST_F(NotedDefenseTest, NotedDefencesChangeNoNumber) {
             for (uint32_t bits : Amounts(acc)) results[i].push_back(bits);
         }
         EXPECT_EQ(results[0], results[1]);
+        EXPECT_EQ(results[0], results[2]) << "moved";
+        EXPECT_EQ(results[0], results[3]) << "moved over another";
     }
 }
 
