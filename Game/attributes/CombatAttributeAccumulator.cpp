@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Game/attributes/CombatAttributeDefense.h"
+#include "Game/attributes/DefenseAttribute.h"
 
 namespace GAME {
 
@@ -122,8 +123,82 @@ void CombatAttributeAccumulator::AddDefense(CombatAttribute* item) {
     defenses_.push_back(std::move(owned));
 }
 
-void CombatAttributeAccumulator::AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
-    AddDefense(MakeAbsoluteDefense(type, amount, restricted));
+void CombatAttributeAccumulator::AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
+    const AbsoluteDefenseHandOver handOver{0.0f, amount, type, restricted};
+    AddAbsoluteDefenses(AbsoluteDefenseRun{&handOver, 1});
+}
+
+namespace {
+// The armour types stay out: on base physical damage they add to totals.
+bool Notable(CombatAttributeType type) {
+    return TypeBit(type) && type != CombatAttributeType::AbsorptionProtection &&
+           type != CombatAttributeType::Protection;
+}
+}  // namespace
+
+AbsoluteDefenseRun CombatAttributeAccumulator::MakeRun(const AbsoluteDefenseHandOver* first, size_t count) {
+    AbsoluteDefenseRun run{first, count};
+    if (count > kMaxNoted) return run;
+    uint64_t types = 0, valued = 0;
+    for (const AbsoluteDefenseHandOver* handOver = first; handOver != first + count; ++handOver) {
+        const uint64_t bit = TypeBit(handOver->type);
+        if (handOver->chance != 0.0f || !Notable(handOver->type) || (types & bit)) return run;
+        types |= bit;
+        if (handOver->amount != 0.0f) valued |= bit;
+    }
+    run.types = types;
+    run.valuedTypes = valued;
+    return run;
+}
+
+void CombatAttributeAccumulator::AddAbsoluteDefenses(const AbsoluteDefenseRun& run) {
+    const AbsoluteDefenseHandOver* const first = run.first;
+    const size_t count = run.count;
+    // A run that draws nothing, of types not held, is noted whole.
+    if (run.types && !(defenseTypes_ & run.types) && numNoted_ + count <= kMaxNoted) {
+        const auto listed = static_cast<uint32_t>(defenses_.size());
+        for (size_t i = 0; i < count; ++i) {
+            const AbsoluteDefenseHandOver& handOver = first[i];
+            slotOf_[static_cast<unsigned>(handOver.type)] = static_cast<uint8_t>(numNoted_ + i);
+            noted_[numNoted_ + i] = {handOver.amount, listed, handOver.type, handOver.restricted};
+        }
+        numNoted_ += static_cast<int>(count);
+        defenseTypes_ |= run.types;
+        notedTypes_ |= run.types;
+        valuedTypes_ |= run.valuedTypes;
+        return;
+    }
+    // The bookkeeping stays in locals while defences are only noted.
+    int numNoted = numNoted_;
+    uint64_t held = defenseTypes_, noted = notedTypes_, valued = valuedTypes_;
+    auto listed = static_cast<uint32_t>(defenses_.size());
+    for (const AbsoluteDefenseHandOver* next = first; next != first + count; ++next) {
+        const AbsoluteDefenseHandOver handOver = *next;
+        if (!DrawChance(handOver.chance)) continue;
+        const uint64_t bit = TypeBit(handOver.type);
+        if (Notable(handOver.type) && !(held & bit) && numNoted < kMaxNoted) {
+            noted_[numNoted] = {handOver.amount, listed, handOver.type, handOver.restricted};
+            slotOf_[static_cast<unsigned>(handOver.type)] = static_cast<uint8_t>(numNoted++);
+            held |= bit;
+            noted |= bit;
+            if (handOver.amount != 0.0f) valued |= bit;
+            continue;
+        }
+        numNoted_ = numNoted;
+        defenseTypes_ = held;
+        notedTypes_ = noted;
+        valuedTypes_ = valued;
+        AddDefense(MakeAbsoluteDefense(handOver.type, handOver.amount, handOver.restricted));
+        numNoted = numNoted_;
+        held = defenseTypes_;
+        noted = notedTypes_;
+        valued = valuedTypes_;
+        listed = static_cast<uint32_t>(defenses_.size());
+    }
+    numNoted_ = numNoted;
+    defenseTypes_ = held;
+    notedTypes_ = noted;
+    valuedTypes_ = valued;
 }
 
 void CombatAttributeAccumulator::ListNoted(int slot) const {

@@ -13,6 +13,9 @@
 
 namespace GAME {
 
+struct AbsoluteDefenseHandOver;
+struct AbsoluteDefenseRun;
+
 // Keeps the accumulator's lists in the attack storage too (they grow anew
 // with every attack).
 template <class T>
@@ -70,22 +73,12 @@ public:
     // is processed, merged into, executed and totalled as it is; it is made
     // and listed only when something needs the object (a modifier of its
     // type, a look at the list).
-    // (Inline: a creature hands over a dozen of them every attack.)
-    void AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted) {
-        const auto index = static_cast<unsigned>(type);
-        // The armour types stay out: on base physical damage they add to totals.
-        if (index < 64 && !(defenseTypes_ & (uint64_t{1} << index)) && numNoted_ < kMaxNoted &&
-            type != CombatAttributeType::AbsorptionProtection && type != CombatAttributeType::Protection) {
-            const uint64_t bit = uint64_t{1} << index;
-            slotOf_[index] = static_cast<uint8_t>(numNoted_);
-            noted_[numNoted_++] = {amount, static_cast<uint32_t>(defenses_.size()), type, restricted};
-            defenseTypes_ |= bit;
-            notedTypes_ |= bit;
-            if (amount != 0.0f) valuedTypes_ |= bit;
-            return;
-        }
-        AddListedAbsoluteDefense(type, amount, restricted);
-    }
+    void AddAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
+    // Each of the run in order: its chance tested as DrawChance does, then
+    // AddAbsoluteDefense of it. (A creature hands over a dozen every attack.)
+    void AddAbsoluteDefenses(const AbsoluteDefenseRun& run);
+    // The run of the hand-overs, which must stay where they are while it is used.
+    static AbsoluteDefenseRun MakeRun(const AbsoluteDefenseHandOver* first, size_t count);
     void AddDefenseModifier(CombatAttribute* item);
 
     // The damage modifiers act on the damage items and are consumed, then
@@ -143,8 +136,6 @@ private:
     };
     static constexpr int kMaxNoted = 16;  // slots fit a 32-bit mask
 
-    // AddAbsoluteDefense of one that is made and listed at once.
-    void AddListedAbsoluteDefense(CombatAttributeType type, float amount, bool restricted);
     // Makes the noted defence and lists it in its place.
     void ListNoted(int slot) const;
     void ListAllNoted() const;

@@ -6,6 +6,7 @@
 // record, may be jittered once and scaled, writes its text line, reports its
 // price weight, and per attack hands defence items to the accumulator. Every
 // leaf carries its type, record keys and display tag; the leaf tables list them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,26 @@ struct CostInfo_DefenseAttributes {
     int32_t GetCount() const { return count; }
     // To the log for designers: the title, then each figure that is not 0.
     void Dump() const;
+};
+
+// A plain absolute defence at one level as a store hands it over: the
+// accumulator draws its chance and takes it (AddAbsoluteDefenses).
+struct AbsoluteDefenseHandOver {
+    float chance;
+    float amount;
+    CombatAttributeType type;
+    bool restricted;
+};
+
+// Plain absolute defences handed over in a row, with what lets an
+// accumulator note them all at once (CombatAttributeAccumulator::MakeRun):
+// the bits of their types when none has a chance to draw and each is of its
+// own type that can be noted (0 otherwise), and the bits of those of value.
+struct AbsoluteDefenseRun {
+    const AbsoluteDefenseHandOver* first = nullptr;
+    size_t count = 0;
+    uint64_t types = 0;
+    uint64_t valuedTypes = 0;
 };
 
 class DefenseAttribute {

@@ -1,5 +1,7 @@
 #include "Game/attributes/DefenseAttributeStore.h"
 
+#include <utility>
+
 #include "Engine/LoadTable.h"
 #include "Game/attributes/AttributeValues.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
@@ -46,19 +48,32 @@ void DefenseAttributeStore::AddAttribute(DefenseAttribute* attribute) {
     handOversValid_ = false;
 }
 
-const std::vector<DefenseAttributeStore::HandOver>& DefenseAttributeStore::HandOvers(unsigned int level) const {
-    if (handOversValid_ && handOverLevel_ == level) return handOvers_;
-    handOvers_.clear();
+void DefenseAttributeStore::MakeHandOvers(unsigned int level) const {
+    using Kind = DefenseAttribute::HandOverKind;
+    plainHandOvers_.clear();
+    // Each run's end in plainHandOvers_ and the attribute after it.
+    std::vector<std::pair<size_t, const DefenseAttribute*>> ends;
     for (const auto& attribute : attributes_) {
-        HandOver& handOver = handOvers_.emplace_back(
-            HandOver{attribute.get(), 0.0f, 0.0f, attribute->GetType(), attribute->GetHandOverKind()});
-        if (handOver.kind == DefenseAttribute::HandOverKind::Other) continue;
-        handOver.chance = GetLevelValue(attribute->GetChances(), level);
-        handOver.value = GetLevelValue(static_cast<const DefenseAttribute_Typical&>(*attribute).GetValues(), level);
+        const Kind kind = attribute->GetHandOverKind();
+        if (kind == Kind::Other) {
+            ends.emplace_back(plainHandOvers_.size(), attribute.get());
+            continue;
+        }
+        plainHandOvers_.push_back(
+            {GetLevelValue(attribute->GetChances(), level),
+             GetLevelValue(static_cast<const DefenseAttribute_Typical&>(*attribute).GetValues(), level),
+             attribute->GetType(), kind == Kind::Restricted});
+    }
+    ends.emplace_back(plainHandOvers_.size(), nullptr);
+    handOverRuns_.clear();
+    size_t begin = 0;
+    for (const auto& [end, other] : ends) {
+        handOverRuns_.push_back(
+            {CombatAttributeAccumulator::MakeRun(plainHandOvers_.data() + begin, end - begin), other});
+        begin = end;
     }
     handOverLevel_ = level;
     handOversValid_ = true;
-    return handOvers_;
 }
 
 void DefenseAttributeStore::AddToAccumulator(CombatAttributeAccumulator& acc, unsigned int level) const {
@@ -69,14 +84,10 @@ void DefenseAttributeStore::AddToAccumulator(CombatAttributeAccumulator& acc, un
     // A creature's resistances are asked on every blow: the plain absolute
     // ones are handed over here as their own AddToAccumulator would (an
     // accumulator that keeps its own chances multiplies by 1).
-    using Kind = DefenseAttribute::HandOverKind;
-    for (const HandOver& handOver : HandOvers(level)) {
-        if (handOver.kind == Kind::Other) {
-            handOver.attribute->AddToAccumulator(acc, level, acc.CombatAttributeAccumulator::GetRandomGen(), false);
-            continue;
-        }
-        if (acc.DrawChance(handOver.chance))
-            acc.AddAbsoluteDefense(handOver.type, handOver.value, handOver.kind == Kind::Restricted);
+    if (!handOversValid_ || handOverLevel_ != level) MakeHandOvers(level);
+    for (const HandOverRun& run : handOverRuns_) {
+        acc.AddAbsoluteDefenses(run.plain);
+        if (run.other) run.other->AddToAccumulator(acc, level, acc.CombatAttributeAccumulator::GetRandomGen(), false);
     }
 }
 

@@ -47,21 +47,21 @@ public:
     const List& GetAttributes() const { return attributes_; }
 
 private:
-    // One attribute as an attack takes it at the level last asked. A
-    // creature's resistances are asked on every blow: their chances and
-    // values are looked up once, and again after any change to the store.
-    struct HandOver {
-        const DefenseAttribute* attribute;
-        float chance;  // the plain absolute ones only
-        float value;
-        CombatAttributeType type;
-        DefenseAttribute::HandOverKind kind;
+    // The attributes as an attack takes them at the level last asked: runs of
+    // plain absolute defences, each followed by one other attribute (none
+    // after the last). A creature's resistances are asked on every blow:
+    // their chances and values are looked up once, and again after any
+    // change to the store.
+    struct HandOverRun {
+        AbsoluteDefenseRun plain;  // into plainHandOvers_
+        const DefenseAttribute* other;
     };
-    const std::vector<HandOver>& HandOvers(unsigned int level) const;
+    void MakeHandOvers(unsigned int level) const;
 
     List attributes_;
     RandomUniform* randomGen_ = nullptr;
-    mutable std::vector<HandOver> handOvers_;
+    mutable std::vector<AbsoluteDefenseHandOver> plainHandOvers_;
+    mutable std::vector<HandOverRun> handOverRuns_;
     mutable unsigned int handOverLevel_ = 0;
     mutable bool handOversValid_ = false;
 };

@@ -290,40 +290,67 @@ TEST_F(DefenseAttributeStoreTest, AnAccumulatorOfItsOwnChancesHandsOverAsOneThat
             table.Set(typical->GetChanceKey(), "0;0;40;100;60");
         }
     }
-    DefenseAttributeStore store;
+    DefenseAttributeStore everyLeaf;
     for (const DefenseAttributeLeafInfo& leaf : GetDefenseAttributeLeaves()) {
         std::unique_ptr<DefenseAttribute> attribute = leaf.create();
-        if (attribute->LoadFromTable(store, table, true)) attribute.release();
+        if (attribute->LoadFromTable(everyLeaf, table, true)) attribute.release();
     }
-    ASSERT_EQ(store.GetAttributes().size(), GetDefenseAttributeLeaves().size());
-    for (unsigned level = 0; level <= 6; ++level) {
-        for (unsigned seed : {1u, 77u, 4242u}) {
-            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
-            CombatAttributeAccumulator own;
-            ForwardingAccumulator asked;
-            own.SetSeed(seed);
-            asked.SetSeed(seed);
-            store.AddToAccumulator(own, level);
-            store.AddToAccumulator(asked, level);
-            ASSERT_TRUE(own.HasOwnChances());
-            ASSERT_FALSE(asked.HasOwnChances()) << "a subclass decides its own chances";
-            EXPECT_EQ(asked.asked, static_cast<int>(store.GetAttributes().size()) - 2) << "the armour is not asked";
-            std::vector<std::pair<C, float>> ownDefenses = Defenses(own.GetDefenses());
-            std::vector<std::pair<C, float>> askedDefenses = Defenses(asked.GetDefenses());
-            ASSERT_EQ(ownDefenses.size(), askedDefenses.size());
-            for (size_t i = 0; i < ownDefenses.size(); ++i) {
-                const auto& ownDefense = *own.GetDefenses()[i];
-                const auto& askedDefense = *asked.GetDefenses()[i];
-                EXPECT_EQ(typeid(ownDefense), typeid(askedDefense)) << i;
-                EXPECT_EQ(ownDefenses[i].first, askedDefenses[i].first) << i;
-                EXPECT_EQ(std::signbit(ownDefenses[i].second), std::signbit(askedDefenses[i].second)) << i;
-                EXPECT_EQ(ownDefenses[i].second, askedDefenses[i].second) << i;
+    ASSERT_EQ(everyLeaf.GetAttributes().size(), GetDefenseAttributeLeaves().size());
+    // A creature's own resistances: a dozen without chances.
+    DefenseAttributeStore_Character creature;
+    creature.Load(MakeTable({{"defensivePhysical", "10;0;-3"}, {"defensiveFire", "0;5"}, {"defensiveStun", "7"}}));
+    struct Store {
+        const char* name;
+        const DefenseAttributeStore& store;
+        int asked;  // the armour is not asked
+    } stores[] = {{"every leaf", everyLeaf, static_cast<int>(everyLeaf.GetAttributes().size()) - 2},
+                  {"a creature's own", creature, static_cast<int>(creature.GetAttributes().size())}};
+    // Into an empty accumulator, one that holds defences of some of the
+    // store's types already (noted and listed), and one with little room left
+    // to note defences.
+    enum Prior { Empty, Holding, Crowded };
+    for (const Store& s : stores) {
+        for (unsigned level = 0; level <= 6; ++level) {
+            for (const auto& [seed, prior] : std::initializer_list<std::pair<unsigned, Prior>>{
+                     {1, Empty}, {77, Empty}, {4242, Empty}, {77, Holding}, {4242, Holding}, {77, Crowded}}) {
+                SCOPED_TRACE(std::string(s.name) + " level " + std::to_string(level) + " seed " +
+                             std::to_string(seed) + " prior " + std::to_string(prior));
+                CombatAttributeAccumulator own;
+                ForwardingAccumulator asked;
+                own.SetSeed(seed);
+                asked.SetSeed(seed);
+                for (CombatAttributeAccumulator* acc : {&own, static_cast<CombatAttributeAccumulator*>(&asked)}) {
+                    if (prior == Holding) {
+                        acc->AddAbsoluteDefense(C::Fire, 3, false);
+                        acc->AddDefense(new CombatAttributeAbsDefense(C::Cold, 2));
+                    }
+                    if (prior == Crowded)
+                        for (C type : {C::ManaBurn, C::Disruption, C::LifeLeech, C::ManaLeech, C::Reflect})
+                            acc->AddAbsoluteDefense(type, 1, false);
+                }
+                s.store.AddToAccumulator(own, level);
+                s.store.AddToAccumulator(asked, level);
+                ASSERT_TRUE(own.HasOwnChances());
+                ASSERT_FALSE(asked.HasOwnChances()) << "a subclass decides its own chances";
+                EXPECT_EQ(asked.asked, s.asked);
+                std::vector<std::pair<C, float>> ownDefenses = Defenses(own.GetDefenses());
+                std::vector<std::pair<C, float>> askedDefenses = Defenses(asked.GetDefenses());
+                ASSERT_EQ(ownDefenses.size(), askedDefenses.size());
+                for (size_t i = 0; i < ownDefenses.size(); ++i) {
+                    const auto& ownDefense = *own.GetDefenses()[i];
+                    const auto& askedDefense = *asked.GetDefenses()[i];
+                    EXPECT_EQ(typeid(ownDefense), typeid(askedDefense)) << i;
+                    EXPECT_EQ(ownDefenses[i].first, askedDefenses[i].first) << i;
+                    EXPECT_EQ(std::signbit(ownDefenses[i].second), std::signbit(askedDefenses[i].second)) << i;
+                    EXPECT_EQ(ownDefenses[i].second, askedDefenses[i].second) << i;
+                }
+                ASSERT_EQ(own.GetDefenseModifiers().size(), asked.GetDefenseModifiers().size());
+                for (size_t i = 0; i < own.GetDefenseModifiers().size(); ++i)
+                    EXPECT_EQ(own.GetDefenseModifiers()[i]->GetType(), asked.GetDefenseModifiers()[i]->GetType())
+                        << i;
+                EXPECT_EQ(own.GetRandomGen().IGenerate(0, 1000000), asked.GetRandomGen().IGenerate(0, 1000000))
+                    << "as many draws";
             }
-            ASSERT_EQ(own.GetDefenseModifiers().size(), asked.GetDefenseModifiers().size());
-            for (size_t i = 0; i < own.GetDefenseModifiers().size(); ++i)
-                EXPECT_EQ(own.GetDefenseModifiers()[i]->GetType(), asked.GetDefenseModifiers()[i]->GetType()) << i;
-            EXPECT_EQ(own.GetRandomGen().IGenerate(0, 1000000), asked.GetRandomGen().IGenerate(0, 1000000))
-                << "as many draws";
         }
     }
 }
