@@ -295,13 +295,14 @@ void Character::GetEquipSkillAttributes(SkillAttributeAccumulator& accumulator) 
 }
 
 namespace {
-// The attached items that are not weapons (a weapon's share goes with its own attacks).
+// The attached items that are not weapons (a weapon's share goes with its
+// own attacks). Walked in place: every attack and every blow asks.
 template <class F>
 void ForEachNonWeapon(const EquipManager& equipment, F f) {
-    std::vector<uint32_t> ids;
-    equipment.GetAllNonWeapons(ids);
-    for (uint32_t id : ids)
-        if (const Item* item = Objects().GetObject<Item>(id)) f(*item);
+    for (const EquipManagerContainer& worn : equipment.GetAttachedItems()) {
+        const Item* item = Objects().GetObject<Item>(worn.itemId);
+        if (item && !Objects().GetObject<Weapon>(worn.itemId)) f(*item);
+    }
 }
 }  // namespace
 
