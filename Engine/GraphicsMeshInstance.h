@@ -1,9 +1,9 @@
 #pragma once
 // An actor's drawn mesh as far as the module asks it: the dissolve of a body
 // and the teleport's dissolve and un-dissolve, the animation each channel
-// plays and the skeletal pose. The stand-in draws nothing; it keeps what it
-// was asked, and is told when the dissolve has run its course and which frame
-// an animation has reached (the renderer would report that).
+// plays with its clock, and the skeletal pose. The stand-in draws nothing; it
+// keeps what it was asked and is told when the dissolve has run its course
+// (the renderer would report that); its actor runs the channels' clocks.
 #include <string>
 #include <vector>
 
@@ -54,16 +54,49 @@ public:
     const SkeletalPose& GetSkeletalPose() const { return pose_; }
 
     static constexpr int kNumAnimationChannels = 4;
+    // What a channel plays and how far its clock has run: the frame reached
+    // in the current cycle (position, whole frames in `frame`), the rate it
+    // plays at, whether it loops, and whether the clock still runs (it stops
+    // at the end of a play that does not loop). `serial` counts the plays and
+    // stops, so whoever steps the clock sees when an event changed the channel.
+    struct Channel {
+        const GraphicsAnim* animation = nullptr;
+        int frame = 0;
+        double position = 0.0;
+        float rate = 1.0f;
+        bool loop = false;
+        bool running = false;
+        unsigned serial = 0;
+    };
     // The animation a channel plays (null for none or a channel outside 0..3)
     // and the frame it has reached; a new animation starts at frame 0.
     const GraphicsAnim* GetAnimation(int channel) const { return Valid(channel) ? channels_[channel].animation : nullptr; }
     int GetAnimationFrame(int channel) const { return Valid(channel) ? channels_[channel].frame : 0; }
-    void SetAnimation(int channel, const GraphicsAnim* animation) {
-        if (Valid(channel)) channels_[channel] = {animation, 0};
+    // Starts the animation from frame 0 at the rate (no animation: the channel is idle).
+    void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float rate) {
+        if (!Valid(channel)) return;
+        Channel& c = channels_[channel];
+        c = {animation, 0, 0.0, rate, loop, animation != nullptr, c.serial + 1};
     }
+    // Plays the animation once at rate 1.
+    void SetAnimation(int channel, const GraphicsAnim* animation) { PlayAnimation(channel, animation, false, 1.0f); }
     void SetAnimationFrame(int channel, int frame) {
-        if (Valid(channel)) channels_[channel].frame = frame;
+        if (!Valid(channel)) return;
+        channels_[channel].frame = frame;
+        channels_[channel].position = frame;
     }
+    void SetAnimationRate(int channel, float rate) {
+        if (Valid(channel)) channels_[channel].rate = rate;
+    }
+    // Every channel's clock stops where it is.
+    void StopAnimations() {
+        for (Channel& c : channels_) {
+            c.running = false;
+            ++c.serial;
+        }
+    }
+    const Channel* GetChannel(int channel) const { return Valid(channel) ? &channels_[channel] : nullptr; }
+    Channel* GetChannel(int channel) { return Valid(channel) ? &channels_[channel] : nullptr; }
 
     // The colour the mesh is lit with (white until set).
     const Color& GetDiffuseColor() const { return diffuse_; }
@@ -73,10 +106,6 @@ public:
     void SetObjectSpaceBoundingBox(const AxisAlignedBox& box) { objectBox_ = box; }
 
 private:
-    struct Channel {
-        const GraphicsAnim* animation = nullptr;
-        int frame = 0;
-    };
     static bool Valid(int channel) { return channel >= 0 && channel < kNumAnimationChannels; }
 
     const GraphicsMesh* mesh_ = nullptr;

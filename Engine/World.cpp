@@ -558,12 +558,17 @@ void World::RunEntities(int frameTimeMs) {
             entity->initialUpdateDone_ = true;
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
-        if (auto* actor = dynamic_cast<Actor*>(entity)) {
+        auto* actor = dynamic_cast<Actor*>(entity);
+        if (actor) {
             actor->ExecuteCommands();
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
         entity->PreAnimationUpdate(frameTimeMs);
         if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
+        if (actor) {
+            actor->AdvanceAnimations(frameTimeMs);
+            if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
+        }
         entity->UpdateSelf(frameTimeMs);
         if (objects->GetObject(id) == entity) entity->lastUpdateFrame_ = frames_;
     }

@@ -66,6 +66,7 @@ struct Crowd {
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
         GraphicsAnim::Info run;
         run.length = 30;
+        run.moveSpeed = kRunSpeed;  // the engine carries a runner at this pace
         gEngine->GetGraphicsEngine()->RegisterAnimation("run", run);
         region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
         region->SetSize(IntVec3(int(kColumns * kSpacing) + 20, 10, int(25 * kSpacing + kWalk) + 40));
@@ -107,11 +108,7 @@ struct Crowd {
             // Nobody is at full life or mana, so both formulas have work to do.
             m.character->SubtractLife(300, PlayStatsDamageType(1, 6));
             m.character->SubtractMana(150);
-            if (m.walks) {
-                // The stand-in's run animation carries no root motion: the walker's pace is set here.
-                m.character->SetMotion(Vec3(0, 0, kRunSpeed));
-                m.character->MoveTo(m.away, 250.0f);
-            }
+            if (m.walks) m.character->MoveTo(m.away, 250.0f);
         }
     }
     ~Crowd() { bench::ResetGame(); }
