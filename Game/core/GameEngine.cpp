@@ -327,6 +327,8 @@ void GameEngine::ExitPlayingMode() {
     AmbianceManager::Get()->Reset();
     heroBossProxies_.clear();
     teleportList_.clear();
+    // The creatures of the game are gone with it; their records would only grow.
+    damageRecords_.clear();
     ActivityManager::Get()->Clear();
     camera_.ResetToDefaults(true);
 }
