@@ -87,6 +87,37 @@ TEST_F(ControllerMonsterConditionTest, PanicRunsTwentyFourAwayFromALivingFoeOrId
     }
 }
 
+// A stun comes and goes through the character: the stunned monster takes the
+// stun, and when it ends goes back to what its anger says.
+TEST_F(ControllerMonsterConditionTest, AStunnedMonsterRecoversIntoItsFightOrItsRest) {
+    struct Case {
+        bool angry;
+        const char* after;
+        const char* why;
+    } cases[] = {
+        {true, "Pursue", "the foe it hates is pursued again"},
+        {false, "Idle", "with no one to fight it rests at home"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const float z = 60.0f * static_cast<float>(++n);
+        Monster* m = Mover(0, z, "EmoteBeforePursuingChance = 0\n");
+        ControllerMonster* c = Started(m);
+        Character* foe = Foe(8, z);
+        if (k.angry) c->SetMostHatedEnemy(foe->GetObjectId());
+        c->AddTemporaryState("UseSkillOnAlly", ControllerAIStateData(0, m->GetObjectId(), 0, WorldVec3()));
+        m->StartInvoluntaryEffect(static_cast<CombatAttributeType>(34));
+        EXPECT_TRUE(InState(c, "Stunned")) << k.why;
+        EXPECT_EQ(c->GetNumTemporaryStatesQueued(), 0u) << "the stun clears what was queued: " << k.why;
+        EXPECT_EQ(m->GetActionState(), ActionState_Stun) << k.why;
+        c->Update(5000);
+        EXPECT_TRUE(InState(c, "Stunned")) << "only the stun's end ends it: " << k.why;
+        m->StopInvoluntaryEffect(static_cast<CombatAttributeType>(34));
+        EXPECT_TRUE(InState(c, k.after)) << k.why;
+        if (k.angry) EXPECT_EQ(c->GetCurrentEnemy(), foe->GetObjectId()) << k.why;
+    }
+}
+
 TEST_F(ControllerMonsterConditionTest, ParalysisWithoutAnEnemyEndsAtOnce) {
     Monster* m = Mover(0, 0);
     ControllerMonster* c = Started(m);
