@@ -36,9 +36,9 @@
 namespace GAME::test {
 namespace {
 
-constexpr int kFrameMs = 33;
+constexpr int kSoakFrameMs = 33;
 constexpr const char* kLevel = "Levels/Glade.lvl";
-constexpr const char* kHero = "Records/Level/Creatures/Hero.dbr";
+constexpr const char* kHeroRecord = "Records/Level/Creatures/Hero.dbr";
 constexpr const char* kRing = "Records/Level/Items/Ring.dbr";
 
 // The animations and pictures the bundled records name, on the active machine.
@@ -123,7 +123,7 @@ TEST_F(TwoClientsTest, ACopyGivenItsReplicaTwiceIsTheCopyGivenItOnce) {
     } cases[] = {
         {"Records/Level/Creatures/Jackal.dbr", "a monster: its loot and animation sets are made once"},
         {"Records/Level/Creatures/Elder.dbr", "an NPC: the same from its replicated loot"},
-        {kHero, "a player: its inventory is made once"},
+        {kHeroRecord, "a player: its inventory is made once"},
         {"Records/Level/Items/Chest.dbr", "a fixed item: its state and lock"},
         {kRing, "an item: its description"},
     };
@@ -144,7 +144,7 @@ TEST_F(TwoClientsTest, ACopyGivenItsReplicaTwiceIsTheCopyGivenItOnce) {
                 player->GetInventory().AddItemToInventory(item->GetObjectId(), false);
                 player->AttachItemAction(Item::CreateItem(ring)->GetObjectId(), EquipLocations::Finger);
             }
-            gEngine->GetWorld()->Update(kFrameMs);
+            gEngine->GetWorld()->Update(kSoakFrameMs);
             id = owner->GetObjectId();
             bytes = ReplicaOf(*owner);
         });
@@ -183,7 +183,7 @@ TEST_F(TwoClientsTest, ASummonedMonstersCopyReachesTheClientsBeforeTheCommandTha
     OnPeer(0, [&] {
         const WorldCoords at(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(9, 0, 9)));
         auto* made = Objects().CreateObjectFromFile<FixedItem>("Records/Test/Chest.dbr");
-        auto* opener = Objects().CreateObjectFromFile<Player>(kHero);
+        auto* opener = Objects().CreateObjectFromFile<Player>(kHeroRecord);
         ASSERT_TRUE(made && opener);
         gEngine->GetWorld()->AddEntity(made, at);
         gEngine->GetWorld()->AddEntity(opener, at);
@@ -191,7 +191,7 @@ TEST_F(TwoClientsTest, ASummonedMonstersCopyReachesTheClientsBeforeTheCommandTha
         user = opener->GetObjectId();
     });
     auto frame = [&] {
-        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->GetWorld()->Update(kFrameMs); });
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->GetWorld()->Update(kSoakFrameMs); });
         Replicate();
     };
     frame();
@@ -244,7 +244,7 @@ protected:
         m.level = std::make_unique<LevelLoader>();
         m.level->SetPlaceObjects(host == 0);
         ASSERT_TRUE(m.level->Load(kLevel));
-        auto* player = Objects().CreateObjectFromFile<Player>(kHero);
+        auto* player = Objects().CreateObjectFromFile<Player>(kHeroRecord);
         ASSERT_NE(player, nullptr);
         const WorldVec3 at(gEngine->GetWorld()->GetRegion(1), Vec3(18.0f + 2.0f * float(host), 0, 18));
         gEngine->GetWorld()->AddEntity(player, WorldCoords(at));
@@ -328,8 +328,8 @@ protected:
             for (int frame = 1; frame <= kFrames; ++frame) {
                 for (int host = 0; host < NumPeers(); ++host)
                     OnPeer(host, [&] {
-                        gEngine->GetWorld()->Update(kFrameMs);
-                        gGameEngine->Update(kFrameMs);
+                        gEngine->GetWorld()->Update(kSoakFrameMs);
+                        gGameEngine->Update(kSoakFrameMs);
                         Play(host, frame);
                     });
                 Sync();
