@@ -143,9 +143,10 @@ TEST_F(AttachmentOwnersTest, AFixedItemsStartedEffectPlaysOutWhereTheItemStood) 
     EXPECT_EQ(effect->GetAttachParent(), nullptr);
     EXPECT_TRUE(effect->IsInWorld());
     EXPECT_EQ(effect->GetPosition().GetRegionPosition(), where.GetRegionPosition());
+    const uint32_t id = effect->GetObjectId();
     effect->StopEmitting();
     Frame();
-    EXPECT_EQ(Objects().GetObject(effect->GetObjectId()), nullptr) << "gone once its particles are out";
+    EXPECT_EQ(Objects().GetObject(id), nullptr) << "gone once its particles are out";
 }
 
 }  // namespace

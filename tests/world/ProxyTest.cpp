@@ -297,7 +297,7 @@ TEST_F(ProxyTest, FormulaResultsAndWeightsBeyondTheIntRangeSaturate) {
     const std::string huge = "1000000000*1000000000";
     AddRecord("Records/Proxies/Limits.dbr", "minPlayerLevelEquationNormal = " + huge + "\n");
     AddRecord("Records/Proxies/Formulas.dbr", "difficultyEquation = " + huge + "\ncharacterDifficultyEquation = " +
-                                                  huge + "\nchampionDifficultyEquation = 0-" + huge + "\n");
+                                                  huge + "\nchampionDifficultyEquation = (0-1000000000)*1000000000\n");
     AddRecord("Records/Creatures/Lord.dbr", "Class = SpawnedMonster\n");
     Proxy* proxy = MakeProxy("Class = Proxy\npool1 = Records/Pools/Imps.dbr\nweight1 = 2000000000\n"
                              "pool2 = Records/Pools/Imps.dbr\nweight2 = 2000000000\n"
@@ -310,7 +310,7 @@ TEST_F(ProxyTest, FormulaResultsAndWeightsBeyondTheIntRangeSaturate) {
     EXPECT_EQ(proxy->CalculateCharacterDifficulty(Objects().GetLoadTable("Records/Creatures/Lord.dbr"), 5), INT32_MAX);
     EXPECT_EQ(proxy->CalculateChampionDifficulty(7), 0) << "far below 0: none";
     EXPECT_EQ(proxy->RunEquation(huge, 1), INT32_MAX);
-    EXPECT_EQ(proxy->RunEquation("0-" + huge, 1), INT32_MIN);
+    EXPECT_EQ(proxy->RunEquation("(0-1000000000)*1000000000", 1), INT32_MIN);
 }
 
 TEST_F(ProxyTest, TheBudgetScalesByDifficultyAndTheChampionShareIsClamped) {
