@@ -19,7 +19,11 @@ namespace GAME {
 
 GAME_DEFINE_CLASS(Actor, Entity)
 
-Actor::Actor() = default;
+Actor::Actor() {
+    // The actor hears its own animations' events.
+    for (int channel = 0; channel < GraphicsMeshInstance::kNumAnimationChannels; ++channel)
+        mesh_.SetChannelEntity(channel, this);
+}
 Actor::~Actor() = default;
 
 void Actor::CreatePhysicsObject() {
@@ -123,7 +127,7 @@ void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop,
 void Actor::SetAnimationSpeedMultiplier(int channel, float multiplier) {
     Record(speedMultipliers_, channel, multiplier);
     const GraphicsAnim* animation = mesh_.GetAnimation(channel);
-    mesh_.SetAnimationRate(channel, animation ? multiplier * animation->GetSpeed() : multiplier);
+    mesh_.SetAnimationSpeed(channel, animation ? multiplier * animation->GetSpeed() : multiplier);
     if (channel == 0) UpdateRootMotion();
 }
 
@@ -135,7 +139,7 @@ void Actor::StopAnimations() {
 
 void Actor::UpdateRootMotion() {
     const GraphicsMeshInstance::Channel& c = *mesh_.GetChannel(0);
-    const float speed = c.running && c.animation ? c.animation->GetMoveSpeed() * c.rate : 0.0f;
+    const float speed = c.running && c.animation ? c.animation->GetMoveSpeed() * c.speed : 0.0f;
     if (speed > 0.0f && std::isfinite(speed)) {
         motion_ = GetCoords().GetRegionCoords().zAxis * speed;
         rootMotion_ = true;
@@ -149,49 +153,8 @@ void Actor::UpdateRootMotion() {
 
 void Actor::AdvanceAnimations(int milliseconds) {
     if (milliseconds <= 0) return;
-    for (int channel = 0; channel < GraphicsMeshInstance::kNumAnimationChannels; ++channel)
-        AdvanceChannel(channel, milliseconds);
+    mesh_.Update(milliseconds);
     UpdateRootMotion();
-}
-
-void Actor::AdvanceChannel(int channel, int milliseconds) {
-    static const Name kEnd("End");
-    // A clock that races (a short animation at a great rate) sends at most
-    // this many cycles a frame; the rest of the frame's time is dropped.
-    constexpr int kMaxCycles = 16;
-    GraphicsMeshInstance::Channel& c = *mesh_.GetChannel(channel);
-    if (!c.running || !c.animation) return;
-    const GraphicsAnim& animation = *c.animation;
-    const double step = milliseconds * static_cast<double>(animation.GetFrameRate()) * c.rate / 1000.0;
-    if (!(step > 0.0) || !std::isfinite(step)) return;  // paused
-    const double length = animation.GetLength();
-    const int last = std::max(animation.GetLength() - 1, 0);
-    const unsigned serial = c.serial;
-    const uint32_t id = GetObjectId();
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    // Whether the callback left the channel and the actor as they were.
-    auto unchanged = [&] { return c.serial == serial && objects.GetObject(id) == this && IsInWorld(); };
-    double from = c.position, to = from + step;
-    for (int cycle = 1;; ++cycle) {
-        const bool ends = to >= length;
-        const bool again = ends && c.loop && length > 0.0 && cycle < kMaxCycles;
-        // The clock stands where the step takes it before anyone hears of it,
-        // so an event that cuts the step short leaves nothing to send twice.
-        c.position = !ends ? to : again ? to - length : c.loop ? 0.0 : length;
-        c.running = !ends || c.loop;
-        c.frame = std::min(static_cast<int>(c.position), last);
-        for (const GraphicsAnim::Event& event : animation.GetEvents()) {
-            if (event.frame < from) continue;
-            if (!ends && event.frame >= to) break;
-            AnimationCallback(channel, event.name);
-            if (!unchanged()) return;
-        }
-        if (!ends) return;
-        AnimationCallback(channel, kEnd);
-        if (!unchanged() || !again) return;
-        from = 0.0;
-        to -= length;
-    }
 }
 
 int Actor::ExecuteCommands() {

@@ -213,7 +213,6 @@ protected:
 private:
     // Follows channel 0: its root motion while it carries some, else none.
     void UpdateRootMotion();
-    void AdvanceChannel(int channel, int milliseconds);
 
     unsigned lastFrameRendered_ = 0;
     float radius_ = 0.5f;
