@@ -11,6 +11,7 @@
 #include "Engine/Actor.h"
 #include "Engine/GraphicsAnim.h"
 #include "Engine/GraphicsEngine.h"
+#include "Engine/GraphicsMeshInstance.h"
 #include "Engine/World.h"
 #include "tests/support/EngineFixture.h"
 
@@ -164,6 +165,18 @@ TEST_F(ActorAnimation, AnEventThatChangesItsChannelOrTheActorEndsTheChannelsStep
         }
         EXPECT_EQ(dancer->heard, c.heard);
     }
+}
+
+TEST_F(ActorAnimation, AMeshOfItsOwnSendsItsEventsToItsChannelsEntityAsTheRendererStepsIt) {
+    // An effect's own mesh: no actor steps it; the effect does, once a frame.
+    GraphicsMeshInstance effect;
+    effect.PlayAnimation(0, swing, false, 2.0f, 0.0f);
+    effect.Update(kFrameMs);
+    EXPECT_TRUE(dancer->heard.empty()) << "without an entity the clock runs unheard";
+    effect.SetChannelEntity(0, dancer);
+    effect.Update(kFrameMs);
+    EXPECT_EQ(dancer->heard, (Heard{"0 Hit", "0 Late", "0 End"})) << "the second half, heard by the entity";
+    EXPECT_EQ(effect.GetNumUpdates(), 2);
 }
 
 TEST_F(ActorAnimation, RootMotionCarriesTheActorAlongItsFacingWhileItsAnimationPlays) {
