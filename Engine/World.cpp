@@ -20,6 +20,7 @@ struct WorldGridCell {
         Vec3 position;    // in world space, as the queries test it
         float radius;     // the bounding radius
         uint32_t slot;    // the entity's place in the order of placement
+        uint32_t groups;  // the entity's query groups
         Entity* entity;
     };
     std::vector<Entry> entries;
@@ -246,7 +247,7 @@ void World::Bucket(Entity* entity) {
     WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells.Get(key) : &grid_->offGrid;
     entity->cell_ = cell;
     entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
-    cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity});
+    cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity->queryGroups_, entity});
 }
 
 void World::Unbucket(Entity* entity) {
@@ -267,6 +268,10 @@ void World::NoteBoundingRadius(Entity* entity) {
     if (reach > maxBoundingRadius_) maxBoundingRadius_ = reach;
 }
 
+void World::NoteQueryGroups(Entity* entity) {
+    if (entity->cell_) entity->cell_->entries[entity->cellSlot_].groups = entity->queryGroups_;
+}
+
 void World::Compact() const {
     size_t kept = 0;
     float maxRadius = 0.0f;
@@ -285,21 +290,23 @@ void World::Compact() const {
 }
 
 template <class Test, class Keep>
-void World::Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out) const {
+void World::Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out, uint32_t groups) const {
     for (Entity* entity : entities_)
-        if (entity && test(WorldPosition(entity), entity->boundingRadius_) && keep(entity)) out.push_back(entity);
+        if (entity && (!groups || (entity->queryGroups_ & groups)) && test(WorldPosition(entity), entity->boundingRadius_) &&
+            keep(entity))
+            out.push_back(entity);
 }
 
 template <class Test, class Keep>
 void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, const Keep& keep,
-                    std::vector<Entity*>& out) const {
+                    std::vector<Entity*>& out, uint32_t groups) const {
     size_t live = GetNumEntities();
     if (live == 0) return;
     double lowX = std::min<double>(a.x, b.x) - reach, highX = std::max<double>(a.x, b.x) + reach;
     double lowZ = std::min<double>(a.z, b.z) - reach, highZ = std::max<double>(a.z, b.z) + reach;
     if (!std::isfinite(lowX) || !std::isfinite(highX) || !std::isfinite(lowZ) || !std::isfinite(highZ) ||
         !(reach >= 0)) {
-        Scan(test, keep, out);
+        Scan(test, keep, out, groups);
         return;
     }
     // Cells beyond the grid's edge hold nothing: clamped one past it.
@@ -313,7 +320,7 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     // A cell costs a look-up, an entity a test: past this many cells a scan is cheaper.
     double cells = double(std::max<int64_t>(0, x1 - x0 + 1)) * double(std::max<int64_t>(0, z1 - z0 + 1));
     if (cells * 8 > double(live)) {
-        Scan(test, keep, out);
+        Scan(test, keep, out, groups);
         return;
     }
     std::vector<std::pair<uint32_t, Entity*>> own;
@@ -327,7 +334,8 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     size_t lowWord = marks.size(), highWord = 0;
     auto visit = [&](const WorldGridCell& cell) {
         for (const WorldGridCell::Entry& entry : cell.entries) {
-            if (!test(entry.position, entry.radius) || !keep(entry.entity)) continue;
+            if ((groups && !(entry.groups & groups)) || !test(entry.position, entry.radius) || !keep(entry.entity))
+                continue;
             kept.emplace_back(entry.slot, entry.entity);
             if (!outer) continue;
             const size_t word = entry.slot / 64;
@@ -402,7 +410,8 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
 // Each query's test is the one a scan of every entity applies; the grid only
 // chooses whom to test, with a margin for the rounding of the test.
 template <class Keep>
-void World::SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out) const {
+void World::SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out,
+                        uint32_t groups) const {
     Vec3 centre = WorldVec3(region, sphere.center).ToWorldSpace();
     float r2 = sphere.radius * sphere.radius;
     auto inside = [&](const Vec3& position, float) {
@@ -410,7 +419,7 @@ void World::SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, 
         return d.LengthSquared() <= r2;
     };
     double reach = std::fabs(double(sphere.radius)) * (1 + 1e-5) + 1e-4;
-    Collect(centre, centre, reach, inside, keep, out);
+    Collect(centre, centre, reach, inside, keep, out, groups);
 }
 
 void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out, bool) const {
@@ -420,6 +429,11 @@ void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vecto
 void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
                                 const FilterFunction<Entity>& keep) const {
     SphereQuery(region, sphere, keep, out);
+}
+
+void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
+                                const FilterFunction<Entity>& keep, uint32_t groups) const {
+    SphereQuery(region, sphere, keep, out, groups);
 }
 
 bool World::GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface& surface, int, bool) const {
@@ -562,7 +576,7 @@ void World::RunEntities(int frameTimeMs) {
             entity->initialUpdateDone_ = true;
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
-        auto* actor = dynamic_cast<Actor*>(entity);
+        Actor* actor = entity->actor_;
         if (actor) {
             actor->ExecuteCommands();
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
@@ -603,7 +617,7 @@ void World::RunAttached(Entity& parent, int frameTimeMs) {
             child->initialUpdateDone_ = true;
             if (!stays()) continue;
         }
-        auto* actor = dynamic_cast<Actor*>(child);
+        Actor* actor = child->actor_;
         if (actor) {
             actor->ExecuteCommands();
             if (!stays()) continue;

@@ -107,9 +107,16 @@ protected:
         return Chance(0.05) ? d * 3.0f : d.Unit();
     }
 
+    // One bit of four mostly (a team), now and then none or several.
+    uint32_t SomeGroups() {
+        if (Chance(0.1)) return Chance(0.5) ? 0u : 0x5u;
+        return uint32_t(1) << Index(4);
+    }
+
     void Place() {
         auto* entity = Objects().CreateObject<Entity>("Entity");
         if (Chance(0.1)) entity->SetBoundingRadius(Chance(0.5) ? Uniform(0, 2) : -1.5f);
+        if (Chance(0.8)) entity->SetQueryGroups(SomeGroups());
         world->AddEntity(entity, SomePlace());
         placed.push_back(entity);
     }
@@ -136,6 +143,7 @@ protected:
         else
             world->AddEntity(entity, to);  // already placed: it only moves
         if (Chance(0.05)) entity->SetBoundingRadius(Uniform(0, 30));  // grown while placed
+        if (Chance(0.05)) entity->SetQueryGroups(SomeGroups());         // changed sides while placed
     }
 
     void Query(int round) {
@@ -155,6 +163,19 @@ protected:
         world->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), radius), got, keep);
         got.erase(got.begin());
         ASSERT_EQ(got, Kept(expected, keep)) << "filtered sphere, round " << round << ", radius " << radius;
+
+        // Among some query groups only: the same, less those filed under none of them.
+        const uint32_t groups = static_cast<uint32_t>(1 + Index(15));
+        struct InGroups final : FilterFunction<Entity> {
+            uint32_t groups = 0;
+            bool operator()(const Entity* entity) const override { return entity->GetQueryGroups() & groups; }
+        } inGroups;
+        inGroups.groups = groups;
+        got.assign(1, nullptr);
+        world->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), radius), got, keep, groups);
+        got.erase(got.begin());
+        ASSERT_EQ(got, Kept(Kept(expected, keep), inGroups))
+            << "sphere among groups " << groups << ", round " << round << ", radius " << radius;
 
         float length = Chance(0.9) ? Uniform(0, 120) : (Chance(0.5) ? kInfinity : 2000.0f);
         WorldRay ray(SomeCentre(), SomeDirection());
