@@ -40,9 +40,18 @@ void DestroyById(uint32_t& id) {
 
 Skill::Skill() : typeText_("^r--- Invalid Type ----") {}
 
-// Copies share the handles; only the original's destruction in OnDestroy
-// and the manager's release of its skills free what the skill made.
-Skill::~Skill() = default;
+// Nothing here reaches the manager: the skill may outlive it until the
+// object manager deletes it.
+Skill::~Skill() {
+    if (!maker_.original) return;
+    for (uint32_t& id : soundPaks_) DestroyById(id);
+    DestroyById(skillSound1_);
+    DestroyById(skillSound2_);
+    DestroyById(prop1_);  // left by a skill whose OnDestroy never ran
+    DestroyById(prop2_);
+    DestroyById(petPreview_);
+    DestroyById(nextPetPreview_);
+}
 
 // ---- Loading ----
 

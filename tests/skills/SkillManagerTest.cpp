@@ -16,6 +16,7 @@
 #include "Game/skills/Skill_Modifier.h"
 #include "Game/skills/Skill_WPAttack.h"
 #include "Game/skills/TargetLeadingData.h"
+#include "Game/world/Prop.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/SkillSupport.h"
 
@@ -304,6 +305,83 @@ TEST_F(SkillManagerTest, BuffsAreReplacedWholeRemovedByLevel0AndNotMadeOnTheDead
     character->SetLifeState(LifeState_Dead);
     Buff("Records/Skills/Buffs/Haste.dbr", 2);
     EXPECT_FALSE(Skills().IsSkillBuffActive("Records/Skills/Buffs/Haste.dbr")) << "on the dead a level only removes";
+}
+
+// Items raise every skill by 2; the buff adds 3 for as long as it lasts, and
+// each way it ends takes its 3 back exactly once.
+TEST_F(SkillManagerTest, ABuffsAllSkillBonusComesOffOnceWhicheverWayItEnds) {
+    AddRecord("Records/Skills/Buffs/Zeal.dbr", "Class = SkillBuff\nskillMaxLevel = 5\nallSkillEnhancement = 3");
+    const std::string zeal = "Records/Skills/Buffs/Zeal.dbr";
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    Skills().SetAllSkillAugment(2, "");
+    enum class End { Removed, Replaced, Death };
+    struct Case {
+        End end;
+        const char* why;
+    } cases[] = {{End::Removed, "removed"}, {End::Replaced, "replaced, then removed"}, {End::Death, "at death"}};
+    for (const Case& c : cases) {
+        Buff(zeal, 1);
+        EXPECT_EQ(Get(strike)->GetAugmentedLevel(), 5u) << c.why;
+        if (c.end == End::Replaced) {
+            Buff(zeal, 2);
+            EXPECT_EQ(Get(strike)->GetAugmentedLevel(), 5u) << c.why;
+        }
+        if (c.end == End::Death)
+            Skills().ImDead();
+        else
+            Buff(zeal, 0);
+        EXPECT_FALSE(Skills().IsSkillBuffActive(zeal)) << c.why;
+        EXPECT_EQ(Get(strike)->GetAugmentedLevel(), 2u) << c.why << ": the items' levels stay";
+    }
+
+    // Each buff object is put on and taken off once.
+    Buff("Records/Skills/Buffs/Haste.dbr", 2);
+    const uint32_t first = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    Buff("Records/Skills/Buffs/Haste.dbr", 3);
+    const uint32_t second = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    Buff("Records/Skills/Buffs/Haste.dbr", 0);
+    const std::vector<std::string>& calls = ScriptedSkill::Calls();
+    for (uint32_t id : {first, second}) {
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "install " + std::to_string(id)), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "uninstall " + std::to_string(id)), 1);
+    }
+}
+
+// What a skill makes from its record (sounds, a prop, pet previews) goes
+// with it: with a buff taken down, with a character destroyed.
+TEST_F(SkillManagerTest, SkillsAndBuffsReleaseTheSoundsPropsAndPreviewsTheyMade) {
+    AddRecord("Records/Sounds/Thud.dbr", "Class = SoundPak\n");
+    AddRecord("Records/Props/Totem.dbr", "Class = Prop\n");
+    AddRecord("Records/Creatures/Imp.dbr", "Class = Monster\n");
+    const std::string made = "skillHitSound = Records/Sounds/Thud.dbr\nskillCastSound = Records/Sounds/Thud.dbr\n"
+                             "skillSound2 = Records/Sounds/Thud.dbr\npropName1 = Records/Props/Totem.dbr\n";
+    AddRecord("Records/Skills/Buffs/Loud.dbr", "Class = SkillBuff\nskillMaxLevel = 5\n" + made);
+    AddRecord("Records/Skills/Summon.dbr", "Class = Skill_SpawnPet\nskillMaxLevel = 5\n"
+                                           "spawnObjects = Records/Creatures/Imp.dbr\n" + made);
+    Objects().DestroyPendingObjects();
+    const size_t before = Objects().GetNumObjects();
+
+    Buff("Records/Skills/Buffs/Loud.dbr", 1);
+    const Skill* loud = Get(Skills().FindSkillId("Records/Skills/Buffs/Loud.dbr"));
+    ASSERT_NE(loud->GetProp1(), nullptr);
+    character->AddEquipmentProp(loud->GetProp1());
+    EXPECT_GT(Objects().GetNumObjects(), before + 4) << "the buff, three sounds and a prop";
+    Buff("Records/Skills/Buffs/Loud.dbr", 0);
+    Objects().DestroyPendingObjects();
+    EXPECT_EQ(Objects().GetNumObjects(), before) << "a buff taken down leaves nothing";
+
+    for (int i = 0; i < 3; ++i) {
+        auto* summoner = Objects().CreateObject<Character>("Character");
+        ASSERT_NE(LoadSkill(summoner->GetSkillManager(), "Records/Skills/Summon.dbr", 1), 0u);
+        Objects().DestroyObjectEx(summoner, "test", 1);
+        Objects().DestroyPendingObjects();
+    }
+    EXPECT_EQ(Objects().GetNumObjects(), before) << "nor does a summoner with its previews";
+
+    // A copy shares what the original made and leaves it alone.
+    auto* original = Objects().CreateObjectFromFile<Skill>("Records/Skills/Summon.dbr");
+    { Skill copy(*original); }
+    EXPECT_NE(original->GetProp1(), nullptr);
 }
 
 TEST_F(SkillManagerTest, AReplicaOfAHeldBuffReplacesIt) {
