@@ -122,6 +122,7 @@ TEST_F(ProjectileKinds, ABurstFiresItsRemainingShotsAfterPausesFromTheGamesGener
 }
 
 TEST_F(ProjectileKinds, TheBurstsPauseReachesBothEnds) {
+    gGameEngine->GetRandomGen().Seed(1);  // the engine seeds it from the clock
     Monster* caster = Attacker();
     auto* burst = Make<Skill_AttackProjectileBurst>(
         "Records/Skills/Burst.dbr", "Class = Skill_AttackProjectileBurst\nskillMaxLevel = 1\nprojectileLaunchNumber = 2\n");
