@@ -198,12 +198,16 @@ void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
         if (const Skill_Modifier* modifier = Objects().GetObject<Skill_Modifier>(id)) modifier->GetSkillModifierData(data);
 }
 
-float Skill::GetTotalSkillAttribute(SkillAttributeType type) const {
+float Skill::GetOwnSkillAttribute(SkillAttributeType type) const {
     SkillAttributeAccumulator acc;
     acc.SetSeed(gGameEngine ? gGameEngine->GetRandomSeed() : 0);
     GetSkillProfile().GetSkillAttributes(acc, GetCurrentLevel());
     AddModifierSkillAttributes(acc);
-    return acc.GetValue(type) + (manager_ ? manager_->GetTotalSkillAttribute(type) : 0.0f);
+    return acc.GetValue(type);
+}
+
+float Skill::GetTotalSkillAttribute(SkillAttributeType type) const {
+    return GetOwnSkillAttribute(type) + (manager_ ? manager_->GetTotalSkillAttribute(type) : 0.0f);
 }
 
 // ---- Mana and cooldown ----

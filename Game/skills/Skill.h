@@ -118,6 +118,8 @@ public:
     virtual bool SetAvailability(bool ignoreMana, bool ignoreCooldown);
     // The skill's own and its modifiers' share plus the character's.
     virtual float GetTotalSkillAttribute(SkillAttributeType type) const;
+    // The skill's own and its modifiers' share alone.
+    float GetOwnSkillAttribute(SkillAttributeType type) const;
     // Adds this skill's values at its level and its modifiers'; nothing at level 0.
     virtual void GetSkillModifierData(SkillProfile_Modifiers& data) const;
     // This skill's entry, then each projectile modifier's.

@@ -210,6 +210,34 @@ TEST_F(SkillManagerTest, WeaponPoolDrawsOverCumulativeWeightsWithTheDefaultsShar
     EXPECT_EQ(draw.asked, (std::pair<int, int>{0, 220})) << "70 + 50, and the default keeps its own 100";
 }
 
+TEST_F(SkillManagerTest, ACopyGoesWithItsItemAndLeavesTheOtherReferencesWhereTheyWere) {
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    auto granted = [](const char* record) { return Objects().CreateObjectFromFile<Skill>(record)->GetObjectId(); };
+    uint32_t first = granted("Records/Skills/Strike.dbr");
+    uint32_t second = granted("Records/Skills/Cleave.dbr");
+    Skills().AddItemSkill(first, 1);
+    Skills().AddItemSkill(second, 1);
+    const uint32_t firstCopy = Skills().GetSkillIdFromReference(4096);
+    const uint32_t secondCopy = Skills().GetSkillIdFromReference(4097);
+
+    Skills().RemoveItemSkill(first);
+    Objects().DestroyObjectEx(Get(first), "test", 1);  // its item is sold
+    for (int worn = 0; worn < 5; ++worn) {
+        uint32_t next = granted("Records/Skills/Strike.dbr");
+        Skills().AddItemSkill(next, 1);
+        Skills().RemoveItemSkill(next);
+        Objects().DestroyObjectEx(Get(next), "test", 1);
+    }
+    EXPECT_EQ(Get(firstCopy), nullptr) << "the copy of a gone item is released";
+    size_t held = 0;
+    for (uint32_t id : Skills().GetItemSkillList()) held += Get(id) != nullptr;
+    EXPECT_EQ(held, 2u) << "the second item's copy and the last one worn; no pile";
+    EXPECT_EQ(Skills().GetSkillIdFromReference(4096), 0u) << "its reference names nothing";
+    EXPECT_EQ(Skills().GetSkillIdFromReference(4097), secondCopy) << "the others keep theirs";
+    EXPECT_EQ(Skills().GetUISkillList().front(), strike);
+    EXPECT_EQ(std::count(Skills().GetUISkillList().begin(), Skills().GetUISkillList().end(), firstCopy), 0);
+}
+
 TEST_F(SkillManagerTest, MasteriesAndReclamationPoints) {
     Game().SetUI(&ui);
     Game().SetAutoSave(true);
@@ -232,6 +260,13 @@ TEST_F(SkillManagerTest, MasteriesAndReclamationPoints) {
     EXPECT_TRUE(Skills().UseReclamationPoints(-2)) << "only the point used comes back";
     EXPECT_EQ(Skills().GetSkillReclamationPointsUsed(), 0u);
     EXPECT_EQ(character->GetCurrentMoney(), 200u + 4 * 100 + 100);
+
+    Skills().Load(AddRecord("Records/Creatures/Dear.dbr", "reclamationPointTiers = 0\nreclamationPointCosts = 1500000000"));
+    character->SubtractMoney(character->GetCurrentMoney());
+    character->AddMoney(1000000000);
+    EXPECT_FALSE(Skills().UseReclamationPoints(3)) << "4.5 billion, which 32 bits would wrap to 0.2 billion";
+    EXPECT_EQ(character->GetCurrentMoney(), 1000000000u);
+    EXPECT_EQ(Skills().GetSkillReclamationPointsUsed(), 0u);
 
     Skills().Load(AddRecord("Records/Creatures/Short.dbr", "reclamationPointTiers = 0;5;10\nreclamationPointCosts = 100"));
     EXPECT_EQ(Skills().GetCurrentSkillReclamationCost(), 100u) << "a short list gives its last cost";
@@ -466,6 +501,42 @@ TEST_F(SkillManagerTest, TheSkillsSectionSavesLearnedLevelsAndReadsThemIntoAFres
     EXPECT_EQ(Get(freshStrike)->GetSkillLevel(), 5u) << "an unknown name is skipped, the next one read";
     EXPECT_EQ(freshSkills.GetSkillMasteriesAllowed(), 3u);
     EXPECT_EQ(freshSkills.GetSkillReclamationPointsUsed(), 4u);
+}
+
+TEST_F(SkillManagerTest, LevelsFromAFileOrAPeerStayWithinTheSkillsRange) {
+    AddRecord("Records/Skills/Deep.dbr", "Class = ScriptedSkill\nskillMaxLevel = 4\nskillUltimateLevel = 6");
+    const uint32_t deep = LoadSkill(Skills(), "Records/Skills/Deep.dbr", 1);
+    auto section = [](int32_t level) {
+        IOStreamWrite out;
+        out.BeginBlock();
+        int32_t one = 1;
+        out.StreamInt32("max", one);
+        SkillManager::_SkillReplica replica{"Records/Skills/Deep.dbr", SkillState{level, true}, SkillActiveState()};
+        out.BeginBlock();
+        out.StreamString("skillName", replica.skillName);
+        replica.state.StreamProperties(&out);
+        replica.activeState.StreamProperties(&out);
+        out.EndBlock();
+        uint32_t zero = 0;
+        out.StreamUInt32("masteriesAllowed", zero);
+        out.StreamUInt32("skillReclamationPointsUsed", zero);
+        out.EndBlock();
+        return out.GetBytes();
+    };
+    struct Case {
+        int32_t level;
+        unsigned int saved, replicated;
+        const char* why;
+    } cases[] = {{50, 4, 6, "a file holds learned levels (at most the maximum), a peer up to the ultimate"},
+                 {-3, 0, 0, "never below 0"},
+                 {3, 3, 3, "within the range: as given"}};
+    for (const Case& c : cases) {
+        IOStreamRead in(section(c.level), IOStream::kState);
+        Skills().StreamProperties(&in);
+        EXPECT_EQ(Get(deep)->GetSkillLevel(), c.saved) << c.why;
+        Skills().SetSkillReplica({{"Records/Skills/Deep.dbr", SkillState{c.level, true}, SkillActiveState()}});
+        EXPECT_EQ(Get(deep)->GetSkillLevel(), c.replicated) << c.why;
+    }
 }
 
 // A pet counts its initial updates.
