@@ -50,8 +50,18 @@ public:
                       unsigned int, bool) override {
         Calls().push_back("targets " + std::to_string(ids.size()) + " seed " + std::to_string(seed));
     }
+    void Cancel(Character& character) override {
+        Calls().push_back("cancel");
+        SkillActivated::Cancel(character);
+    }
+    bool WarmUpStart() override {
+        Calls().push_back("warm up");
+        return warmUpAnswer;
+    }
+    void WarmUpEnd() override { Calls().push_back("warmed up"); }
     void Enable() { State().skillEnabled = true; }
 
+    bool warmUpAnswer = true;
     bool startAnswer = true;
     bool endAnswer = true;
     bool leaveOnUpdate = false;
@@ -274,6 +284,20 @@ TEST_F(SkillManagerTest, MasteriesAndReclamationPoints) {
     EXPECT_EQ(Skills().GetCurrentSkillReclamationCost(), 0u);
 }
 
+TEST_F(SkillManagerTest, TheShownEnchantmentFallsBackToTheNewestLeft) {
+    auto shown = [this] { return character->GetCombatManager().GetEquipManager().GetWeaponEnchantment(); };
+    Skills().AddWeaponEnchantment(1, "Records/Fx/Fire.dbr");
+    Skills().AddWeaponEnchantment(2, "Records/Fx/Frost.dbr");
+    Skills().AddWeaponEnchantment(3, "Records/Fx/Storm.dbr");
+    EXPECT_EQ(shown(), "Records/Fx/Storm.dbr") << "the newest shows";
+    Skills().RemoveWeaponEnchantment(3);
+    EXPECT_EQ(shown(), "Records/Fx/Frost.dbr") << "the shown one goes: the newest left";
+    Skills().RemoveWeaponEnchantment(1);
+    EXPECT_EQ(shown(), "Records/Fx/Frost.dbr") << "an older one goes: no change";
+    Skills().RemoveWeaponEnchantment(2);
+    EXPECT_EQ(shown(), "") << "none left";
+}
+
 TEST_F(SkillManagerTest, StartingSkillsAndTheirAnimationEvents) {
     Skills().SetAsControllingManager();
     uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
@@ -305,6 +329,66 @@ TEST_F(SkillManagerTest, StartingSkillsAndTheirAnimationEvents) {
               (std::vector<std::string>{"start", "start", "end", "end", "hit Hit", "hit SpecialHit03"}));
     EXPECT_TRUE(character->StartSkill(ref, 0, WorldVec3(), 0, leading));
     EXPECT_EQ(services.GetHitIteration(), 0u) << "a start clears the count of hits";
+}
+
+TEST_F(SkillManagerTest, CancellingEndsTheEffectsAndPropsThenTheSkillAndWarmUpsAnswerByTheirEnd) {
+    AddRecord("Records/Effects/Glow.dbr", "Class = EffectEntity\n");
+    AddRecord("Records/Props/Totem.dbr", "Class = Prop\n");
+    AddRecord("Records/Skills/Brand.dbr", "Class = ScriptedSkill\nskillMaxLevel = 1\n"
+                                          "particleEffectName1 = Records/Effects/Glow.dbr\n"
+                                          "propName1 = Records/Props/Totem.dbr\n");
+    uint32_t brand = LoadSkill(Skills(), "Records/Skills/Brand.dbr", 1);
+    auto* skill = Get<ScriptedSkill>(brand);
+    const uint32_t ref = Skills().GetSkillReferenceNumber(brand);
+    for (int twice = 0; twice < 2; ++twice)  // made, then started
+        EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("PS1Start"), ref, 0, WorldVec3()));
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("SkillPropAdd"), ref, 0, WorldVec3()));
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("SkillPropHide"), ref, 0, WorldVec3()));
+    const uint32_t glow = skill->GetParticleEffectHandle(0);
+    ASSERT_TRUE(character->GetPFxManager().GetParticleEffects().at(glow).emitting);
+    ASSERT_FALSE(skill->GetProp1()->IsVisible());
+
+    ScriptedSkill::Calls().clear();
+    Skills().CancelSkillAction(ref);
+    EXPECT_FALSE(character->GetPFxManager().GetParticleEffects().at(glow).emitting);
+    EXPECT_TRUE(skill->GetProp1()->IsVisible()) << "the prop is taken off and shown again";
+    EXPECT_EQ(ScriptedSkill::Calls(), std::vector<std::string>{"cancel"});
+    Skills().CancelSkillAction(999);  // no such skill: nothing
+
+    struct Case {
+        uint32_t end;
+        bool answer, expected;
+        const char* call;
+    } cases[] = {{0, true, true, "warm up"}, {0, false, false, "warm up"}, {1, true, false, "warmed up"}};
+    for (const Case& c : cases) {
+        ScriptedSkill::Calls().clear();
+        skill->warmUpAnswer = c.answer;
+        EXPECT_EQ(Skills().SkillWarmUp(ref, c.end), c.expected) << c.call;
+        EXPECT_EQ(ScriptedSkill::Calls(), std::vector<std::string>{c.call});
+    }
+    EXPECT_FALSE(Skills().SkillWarmUp(999, 0)) << "no such skill";
+}
+
+TEST_F(SkillManagerTest, ADisruptionRestartsTheCooldownOfActivatedSkillsBuffsAndItemSkillsOnly) {
+    AddRecord("Records/Skills/Hardy.dbr", "Class = Skill_Passive\nskillMaxLevel = 1");
+    AddRecord("Records/Skills/Buffs/Ward.dbr", "Class = SkillBuff_Passive\nskillMaxLevel = 1");
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    uint32_t cleave = LoadSkill(Skills(), "Records/Skills/Cleave.dbr", 1);
+    uint32_t hardy = LoadSkill(Skills(), "Records/Skills/Hardy.dbr", 1);
+    Skills().AddItemSkill(cleave, 1);
+    const uint32_t item = Skills().GetItemSkillList()[0];
+    Buff("Records/Skills/Buffs/Ward.dbr", 1);
+    const uint32_t ward = Skills().FindSkillId("Records/Skills/Buffs/Ward.dbr");
+    Get(strike)->StartCooldown();  // 2 s, longer than the disruption
+
+    Skills().ApplyCooldownDamage(500.0f);
+    struct Case {
+        uint32_t id;
+        int remaining;
+        const char* why;
+    } cases[] = {{strike, 2000, "a longer cooldown is never shortened"}, {cleave, 500, "an activated skill"},
+                 {item, 500, "an item skill"}, {ward, 500, "a passive buff"}, {hardy, 0, "a passive skill ignores it"}};
+    for (const Case& c : cases) EXPECT_EQ(Get(c.id)->GetCooldownRemaining(), c.remaining) << c.why;
 }
 
 TEST_F(SkillManagerTest, ASkillLeavingTheActiveListWhileUpdatingDisturbsNoOther) {
