@@ -14,7 +14,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(AmbientCharacter, Character)
 
 namespace {
-const LocalizationManager& Text() { return *LocalizationManager::Instance(); }
+const LocalizationManager& AmbientText() { return *LocalizationManager::Instance(); }
 }  // namespace
 
 void AmbientCharacter::Load(const LoadTable& record) {
@@ -50,9 +50,11 @@ void AmbientCharacter::UnderAttack(uint32_t attackerId) {
 }
 
 void AmbientCharacter::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
-    lines.emplace_back(textClass, Text().Format("SkillPetDescriptionHealth", GetTotalCharAttribute(CharAttributeType::Life)),
+    lines.emplace_back(textClass,
+                       AmbientText().Format("SkillPetDescriptionHealth", GetTotalCharAttribute(CharAttributeType::Life)),
                        false);
-    lines.emplace_back(textClass, Text().Format("SkillPetDescriptionMana", GetTotalCharAttribute(CharAttributeType::Mana)),
+    lines.emplace_back(textClass,
+                       AmbientText().Format("SkillPetDescriptionMana", GetTotalCharAttribute(CharAttributeType::Mana)),
                        false);
     lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
     CreatePetAbilitiesText(textClass, lines);

@@ -15,9 +15,9 @@ ContextSlot MovementGoalManager::singletonSlot(&MovementGoalManager::singleton);
 
 namespace {
 // The module's copy dies with the module even when the engine outlives it.
-struct UnloadGuard {
-    ~UnloadGuard() { MovementGoalManager::Destroy(); }
-} unloadGuard;
+struct GoalsUnloadGuard {
+    ~GoalsUnloadGuard() { MovementGoalManager::Destroy(); }
+} goalsUnloadGuard;
 }  // namespace
 
 MovementGoalManager& MovementGoalManager::Get() {

@@ -17,7 +17,7 @@
 namespace GAME {
 
 namespace {
-constexpr const char* kSource = "Project/Game/SkillEffects";
+constexpr const char* kSkillEffectsSource = "Project/Game/SkillEffects";
 }  // namespace
 
 // ---- Particle effects ----
@@ -86,7 +86,7 @@ void Skill::ApplyActiveWorldVisualEffects(Character& character, bool on) {
     if (!on) {
         if (entity) {
             if (entity->IsInWorld()) world->RemoveEntity(entity);
-            Objects().DestroyObjectEx(entity, kSource, __LINE__);
+            Objects().DestroyObjectEx(entity, kSkillEffectsSource, __LINE__);
         }
         activeAuraEntity_ = 0;
         return;
@@ -148,7 +148,7 @@ void Skill::CreateWorldFx(const std::string& record, const WorldCoords& coords) 
     if (!fx) return;
     // One the world refuses (no region there) would stay registered for good.
     if (!gEngine->GetWorld()->AddEntity(fx, WorldCoords(coords.GetPosition())))
-        Objects().DestroyObjectEx(fx, kSource, __LINE__);
+        Objects().DestroyObjectEx(fx, kSkillEffectsSource, __LINE__);
 }
 
 void Skill::CreateTargetFx(const WorldCoords& coords) const {
@@ -225,7 +225,7 @@ void Skill::InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoord
 void Skill::ReleasePetPreview(uint32_t& id) {
     if (Character* pet = Objects().GetObject<Character>(id)) {
         if (manager_) manager_->PopPetInitialize(pet);
-        Objects().DestroyObjectEx(pet, kSource, __LINE__);
+        Objects().DestroyObjectEx(pet, kSkillEffectsSource, __LINE__);
     }
     id = 0;
 }
