@@ -391,6 +391,9 @@ public:
     float GetLifeLimit() const { return bio_.GetLifeLimit(); }
     float GetCurrentMana() const { return bio_.GetCurrentMana(); }
     float GetManaLimit() const { return bio_.GetManaLimit(); }
+    // Life and mana with what is still feeding in, within the limits: what potion percentages scale.
+    float GetPotentialLife() const { return bio_.GetLifePotential(); }
+    float GetPotentialMana() const { return bio_.GetManaPotential(); }
     // Base plus modifiers.
     float GetTotalCharAttribute(CharAttributeType type) const { return bio_.GetAttribute(type); }
     float GetTotalCharModifier(CharAttributeType type) const { return bio_.GetModifier(type); }

@@ -78,7 +78,8 @@ void ProxyAccessoryPool::PreLoad(bool flag) {
 void ProxyAccessoryPool::RemoveObjectsNotPlaced() {
     ObjectManager& objects = Objects();
     for (uint32_t id : objects_)
-        if (Object* object = objects.GetObject(id)) objects.DestroyObjectEx(object, __FILE__, __LINE__);
+        if (Object* object = objects.GetObject(id))
+            objects.DestroyObjectEx(object, "Project/Game/ProxyAccessoryPool", __LINE__);
     objects_.clear();
 }
 

@@ -238,7 +238,7 @@ void ProxyPool::RemoveObjectsNotPlaced() {
         Object* object = objects.GetObject(id);
         if (!object) continue;
         if (gGameEngine) gGameEngine->UnregisterProxyHeroBoss(object->GetObjectName());
-        objects.DestroyObjectEx(object, __FILE__, __LINE__);
+        objects.DestroyObjectEx(object, "Project/Game/ProxyPool", __LINE__);
     }
     objects_.clear();
 }
