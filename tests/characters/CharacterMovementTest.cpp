@@ -81,8 +81,9 @@ TEST_F(CharacterMovementTest, ARunOrAWalkEndsInTheFramesItsAnimationsPaceGives) 
         info.moveSpeed = pace;
         gEngine->GetGraphicsEngine()->RegisterAnimation(name, info);
     }
-    AddRecord("Records/Creatures/Pacer.dbr", "Class = Character\ncharacterLife = 100\nunarmedRunAnim = run4\n"
-                                             "unarmedWalkAnim = walk15\n");
+    // A run speed of 100 percent: the run plays at its own pace.
+    AddRecord("Records/Creatures/Pacer.dbr", "Class = Character\ncharacterLife = 100\ncharacterRunSpeed = 100\n"
+                                             "unarmedRunAnim = run4\nunarmedWalkAnim = walk15\n");
     struct Case {
         const char* why;
         bool walk;
