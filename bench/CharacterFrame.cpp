@@ -82,7 +82,8 @@ struct Crowd {
         records.AddRecord(kAura, "Class = EffectEntity\n");
         records.AddRecord("Records/Bench/Creatures/Villager.dbr",
                           std::string("Class = Character\ncharacterLife = 500\ncharacterMana = 200\n"
-                                      "characterLifeRegen = 1\ncharacterManaRegen = 1\nunarmedRunAnim = run\n") +
+                                      "characterLifeRegen = 1\ncharacterManaRegen = 1\ncharacterRunSpeed = 100\n"
+                                      "unarmedRunAnim = run\n") +
                               "skillName1 = " + kSkills[0] + "\nskillLevel1 = 1\n" +
                               "skillName2 = " + kSkills[1] + "\nskillLevel2 = 3\n" +
                               "skillName3 = " + kSkills[2] + "\nskillLevel3 = 2\n");

@@ -53,8 +53,10 @@ public:
     static constexpr uint32_t RecommendedBuffReflexRate = 100;
 
     Skill();
+    // Destroys the sound paks, props and pet previews it made.
     ~Skill() override;
-    // Member by member, handles included.
+    // Member by member, handles included: a copy shares what the original
+    // made and leaves it to the original to destroy.
     Skill(const Skill&) = default;
     Skill& operator=(const Skill&) = default;
 
@@ -120,6 +122,10 @@ public:
     // makes (the seeds of its sums) and nothing else: an override of one
     // overrides the other alike.
     virtual void DrawTotalSkillAttributeSeeds() const;
+    // The skill's own and its modifiers' share alone.
+    float GetOwnSkillAttribute(SkillAttributeType type) const;
+    // The one draw GetOwnSkillAttribute makes (its sum's seed), alone.
+    void DrawOwnSkillAttributeSeed() const;
     // Adds this skill's values at its level and its modifiers'; nothing at level 0.
     virtual void GetSkillModifierData(SkillProfile_Modifiers& data) const;
     // This skill's entry, then each projectile modifier's.
@@ -421,6 +427,17 @@ private:
     std::string endBuffOtherFx_;
     bool tempSkill_ = false;
     uint32_t petPreview_ = 0, nextPetPreview_ = 0;
+    // Set in the skill that made its sounds, props and previews, clear in any
+    // copy (made or assigned), so they are destroyed once.
+    struct Maker {
+        bool original = true;
+        Maker() = default;
+        Maker(const Maker&) : original(false) {}
+        Maker& operator=(const Maker&) {
+            original = false;
+            return *this;
+        }
+    } maker_;
 };
 
 }  // namespace GAME
