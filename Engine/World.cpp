@@ -24,6 +24,10 @@ struct WorldGridCell {
         Entity* entity;
     };
     std::vector<Entry> entries;
+    // Holds every query group of the entries (and perhaps some that left):
+    // a query among other groups skips the cell. Filing adds to it; a visit
+    // that reads every entry while nothing is filed narrows it.
+    mutable uint32_t groups = 0;
 };
 
 // Columns of kCellSize × kCellSize over the ground plane (x, z); height does
@@ -138,6 +142,8 @@ struct World::Grid {
     // Counts removals and compactions: after one, a marked place may hold
     // another entity or none.
     uint64_t reshuffles = 0;
+    // Rises whenever an entry is filed, taken out or changes its groups.
+    uint64_t filings = 0;
 };
 
 namespace {
@@ -248,6 +254,8 @@ void World::Bucket(Entity* entity) {
     entity->cell_ = cell;
     entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
     cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity->queryGroups_, entity});
+    cell->groups |= entity->queryGroups_;
+    ++grid_->filings;
 }
 
 void World::Unbucket(Entity* entity) {
@@ -257,6 +265,7 @@ void World::Unbucket(Entity* entity) {
     last.entity->cellSlot_ = entity->cellSlot_;
     entries[entity->cellSlot_] = last;
     entries.pop_back();
+    ++grid_->filings;
     uint64_t key;
     if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(filed, key)) grid_->cells.Erase(key);
     entity->cell_ = nullptr;
@@ -269,7 +278,10 @@ void World::NoteBoundingRadius(Entity* entity) {
 }
 
 void World::NoteQueryGroups(Entity* entity) {
-    if (entity->cell_) entity->cell_->entries[entity->cellSlot_].groups = entity->queryGroups_;
+    if (!entity->cell_) return;
+    entity->cell_->entries[entity->cellSlot_].groups = entity->queryGroups_;
+    entity->cell_->groups |= entity->queryGroups_;
+    ++grid_->filings;
 }
 
 void World::Compact() const {
@@ -333,7 +345,11 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     const uint64_t reshuffles = grid_->reshuffles;
     size_t lowWord = marks.size(), highWord = 0;
     auto visit = [&](const WorldGridCell& cell) {
+        if (groups && !(cell.groups & groups)) return;
+        const uint64_t filings = grid_->filings;
+        uint32_t seen = 0;
         for (const WorldGridCell::Entry& entry : cell.entries) {
+            seen |= entry.groups;
             if ((groups && !(entry.groups & groups)) || !test(entry.position, entry.radius) || !keep(entry.entity))
                 continue;
             kept.emplace_back(entry.slot, entry.entity);
@@ -344,6 +360,7 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
             lowWord = std::min(lowWord, word);
             highWord = std::max(highWord, word);
         }
+        if (grid_->filings == filings) cell.groups = seen;
     };
     // Column by column, only the cells whose z span meets what lies within
     // reach of the segment there: for a point the circle's chord, for a
