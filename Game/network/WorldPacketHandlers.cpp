@@ -13,6 +13,7 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/WorldPackets.h"
@@ -134,8 +135,8 @@ void OnSpawnPlayer(NetPacket& received, int sourceHost) {
 }
 
 template <class Packet>
-PacketRegistration Registration(PacketHandler handler) {
-    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
+PacketRegistration Registration(PacketHandler handler, ClientGate gate = nullptr) {
+    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler, gate};
 }
 
 const PacketRegistration registrations[] = {
@@ -147,7 +148,7 @@ const PacketRegistration registrations[] = {
      &OnStartServerRespawn},
     Registration<UpdatePositionPacket>(&OnUpdatePosition),
     // The network interface's: to the receiving machine's inbound interface.
-    Registration<QuestMessagePacket>(&HandleQuestMessagePacket),
+    Registration<QuestMessagePacket>(&HandleQuestMessagePacket, &GateQuestMessage),
     Registration<RemoteMessagePacket>(&HandleRemoteMessagePacket),
     Registration<RemoteWMessagePacket>(&HandleRemoteWMessagePacket),
     // The engine's own: read and logged, since the stand-in replicates no other entities.
