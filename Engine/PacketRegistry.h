@@ -73,4 +73,11 @@ private:
     bool registered_;
 };
 
+// A packet class registered with the handler that performs it on receipt
+// (and the gate a client's packet passes first, if any).
+template <class Packet>
+PacketRegistration Registration(PacketHandler handler, ClientGate gate = nullptr) {
+    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler, gate};
+}
+
 }  // namespace GAME

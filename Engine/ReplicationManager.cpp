@@ -144,7 +144,7 @@ constexpr size_t kMaxObjectsOfClient = 4096;
 // On the server, before a client's replica is applied or handed on: only its
 // own objects, and new copies only up to the bound.
 template <class Packet>
-bool Gate(const NetPacket& packet, int sourceHost) {
+bool ReplicaGate(const NetPacket& packet, int sourceHost) {
     const uint32_t id = static_cast<const Packet&>(packet).GetObjectId();
     const char* what = Packet::kType == ReplicaSpawnPacket::kType   ? "spawn"
                        : Packet::kType == ReplicaUpdatePacket::kType ? "update"
@@ -163,13 +163,14 @@ bool Gate(const NetPacket& packet, int sourceHost) {
 }
 
 template <class Packet>
-PacketRegistration Registration() {
-    return {Packet::kType, &MakePacket<Packet>, PacketDirection::Both, &Handle<Packet>, &Gate<Packet>};
+PacketRegistration ReplicaRegistration() {
+    return {Packet::kType, &MakePacket<Packet>, PacketDirection::Both, &Handle<Packet>, &ReplicaGate<Packet>};
 }
 
 // The engine's own packets: registered for as long as the engine is loaded.
-const PacketRegistration registrations[] = {Registration<ReplicaSpawnPacket>(), Registration<ReplicaUpdatePacket>(),
-                                            Registration<ReplicaDestroyPacket>()};
+const PacketRegistration kReplicaRegistrations[] = {ReplicaRegistration<ReplicaSpawnPacket>(),
+                                                   ReplicaRegistration<ReplicaUpdatePacket>(),
+                                                   ReplicaRegistration<ReplicaDestroyPacket>()};
 
 }  // namespace
 

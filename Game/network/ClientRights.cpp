@@ -82,7 +82,7 @@ bool OfHost(uint32_t id, int host) { return (id >> 28) == static_cast<uint32_t>(
 // An id a client makes an object under: one of its own range, or 0 for a fresh one.
 bool MayMakeUnder(uint32_t id, int host) { return id == 0 || OfHost(id, host); }
 
-PlayerManagerServer* Players() { return gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr; }
+PlayerManagerServer* ServerList() { return gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr; }
 
 // The ids of every quest action of a kind whose list holds the id: what a
 // quest action on the server reaches, a client's copy of it may ask for.
@@ -163,7 +163,7 @@ bool GateJoinParty(const NetPacket& received, int sourceHost) {
     const auto& packet = static_cast<const JoinPartyConfigCmdPacket&>(received);
     const uint32_t joiner = packet.playerId;
     const auto party = static_cast<uint32_t>(packet.partyId);
-    PlayerManagerServer* players = Players();
+    PlayerManagerServer* players = ServerList();
     if (!players) return RefuseClientPacket(packet.GetType(), sourceHost, joiner, "no party table here");
     if (OfHost(joiner, sourceHost)) {
         if (party == 0 || party == players->GetPartyOf(joiner) || players->TakeInvite(party, joiner)) return true;
@@ -186,7 +186,7 @@ bool GateJoinParty(const NetPacket& received, int sourceHost) {
 bool GateInviteParty(const NetPacket& received, int sourceHost) {
     const auto& packet = static_cast<const InvitePartyConfigCmdPacket&>(received);
     const auto party = static_cast<uint32_t>(packet.partyId);
-    PlayerManagerServer* players = Players();
+    PlayerManagerServer* players = ServerList();
     const uint32_t inviter = players ? players->GetPlayerOfHost(sourceHost) : 0;
     if (inviter == 0 || party == 0 || (party != inviter && party != players->GetPartyOf(inviter)))
         return RefuseClientPacket(packet.GetType(), sourceHost, party, "not the sender's party");
@@ -203,7 +203,7 @@ bool GateCreateItem(const NetPacket& received, int sourceHost) {
     if (packet.characterId != 0)
         return RefuseClientPacket(packet.GetType(), sourceHost, packet.characterId, "a client gives no character an item");
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    PlayerManagerServer* players = Players();
+    PlayerManagerServer* players = ServerList();
     Player* player = players ? objects.GetObject<Player>(players->GetPlayerOfHost(sourceHost)) : nullptr;
     Item* held = item != 0 ? objects.GetObject<Item>(item) : nullptr;
     if (!player || !held || !player->HasItem(item) || !(held->GetItemReplicaInfo() == packet.replica))
@@ -238,7 +238,7 @@ bool GateQuestMessage(const NetPacket& received, int sourceHost) {
 // or unlocks.
 bool GateQuestCommand(const NetPacket& received, int sourceHost) {
     const int code = received.GetType();
-    PlayerManagerServer* players = Players();
+    PlayerManagerServer* players = ServerList();
     if (!players || players->GetPlayerOfHost(sourceHost) == 0) {
         gEngine->Log(1, "GameEngine: quest command %d from host %d, which has no player in the game: dropped", code,
                      sourceHost);
@@ -302,7 +302,7 @@ bool GateBonusToServer(const NetPacket& received, int sourceHost) {
                           bonus.manaPercent == 0.0f && bonus.skillPoints == 0 && bonus.attributePoints == 0 &&
                           bonus.experiencePoints == 0 && bonus.trailingWord == 0;
     if (!goldOnly) return RefuseClientPacket(packet.GetType(), sourceHost, player, "a client's bonus is gold only");
-    PlayerManagerServer* players = Players();
+    PlayerManagerServer* players = ServerList();
     if (!players || !players->ClaimPickedUpGold(player, bonus.goldPoints))
         return RefuseClientPacket(packet.GetType(), sourceHost, player, "more gold than the player picked up");
     return true;

@@ -93,14 +93,9 @@ std::string BonusToServerPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-template <class Packet>
-PacketRegistration Registration(PacketHandler handler, ClientGate gate = nullptr) {
-    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler, gate};
-}
-
 // Each goes to the receiving machine's inbound interface; what names another
 // player passes the server's gate first.
-const PacketRegistration registrations[] = {
+const PacketRegistration kPartyAndBonusRegistrations[] = {
     Registration<JoinPartyConfigCmdPacket>(&HandleJoinPartyPacket, &GateJoinParty),
     Registration<InvitePartyConfigCmdPacket>(&HandleInvitePartyPacket, &GateInviteParty),
     Registration<GiveGoldPacket>(&HandleGiveGoldPacket),

@@ -159,7 +159,7 @@ constexpr ClientGate kRequestGate<QuestCommandLockFixedItemPacket> = &GateQuestC
 
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>, kRequestGate<Class>},
-const PacketRegistration registrations[] = {
+const PacketRegistration kRequestRegistrations[] = {
     GAME_REQUEST_PACKETS(GAME_REGISTER_REQUEST_ROW)
     PacketRegistration{CreateItemPacket::kType, &MakePacket<CreateItemPacket>, CreateItemPacket::kDirection,
                        &HandleCreateItemPacket, &GateCreateItem},

@@ -134,12 +134,7 @@ void OnSpawnPlayer(NetPacket& received, int sourceHost) {
     }
 }
 
-template <class Packet>
-PacketRegistration Registration(PacketHandler handler, ClientGate gate = nullptr) {
-    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler, gate};
-}
-
-const PacketRegistration registrations[] = {
+const PacketRegistration kWorldPacketRegistrations[] = {
     {PartyRequestResponsePacket::kType, &MakePacket<PartyRequestResponsePacket>, PacketDirection::Both,
      &OnPartyRequestResponse},
     {StartTeleportPacket::kType, &MakePacket<StartTeleportPacket>, PacketDirection::Both, &OnStartTeleport},

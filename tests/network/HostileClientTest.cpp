@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -56,9 +55,9 @@ namespace GAME::test {
 namespace {
 
 constexpr int kServer = 0, kHostile = 1, kOther = 2;
-constexpr const char* kHero = "Records/Test/Hostile/Hero.dbr";
-constexpr const char* kToken = "Records/Test/Hostile/Token.dbr";
-constexpr const char* kGold = "Records/Test/Hostile/Gold.dbr";
+constexpr const char* kHostileHero = "Records/Test/Hostile/Hero.dbr";
+constexpr const char* kHostileToken = "Records/Test/Hostile/Token.dbr";
+constexpr const char* kHostileGold = "Records/Test/Hostile/Gold.dbr";
 
 // Public: the table's forgeries act on it.
 class HostileClient : public PeerTest {
@@ -69,13 +68,13 @@ public:
 
     void SetUp() override {
         PeerTest::SetUp();
-        AddRecord(kHero, "Class = Player\n");
-        AddRecord(kToken, "Class = Item\n");
-        AddRecord(kGold, "Class = OneShot_Gold\n");
+        AddRecord(kHostileHero, "Class = Player\n");
+        AddRecord(kHostileToken, "Class = Item\n");
+        AddRecord(kHostileGold, "Class = OneShot_Gold\n");
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [&] {
                 Region* region = AddField();
-                auto* player = Objects().CreateObjectFromFile<Player>(kHero);
+                auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
                 player->SetPlayerName(u"P" + std::u16string(1, static_cast<char16_t>(u'0' + host)));
                 gEngine->GetWorld()->AddEntity(player, WorldCoords(WorldVec3(region, Vec3(10.0f + 2.0f * host, 0, 10))));
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
@@ -87,7 +86,7 @@ public:
             auto* fixed = Objects().CreateObject<FixedItem>("FixedItem");
             fixed->SetLock(true);
             chest = Place(fixed, 30);
-            ground = Place(Objects().CreateObjectFromFile<Item>(kToken), 40);
+            ground = Place(Objects().CreateObjectFromFile<Item>(kHostileToken), 40);
         });
         Replicate();
         // Each client's player joins once the server holds it.
@@ -96,7 +95,7 @@ public:
         // Client 2's player carries a token, here and on the server.
         for (int host : {kServer, kOther})
             OnPeer(host, [&] {
-                Item* token = Objects().CreateObjectFromFile<Item>(kToken, kHeldToken);
+                Item* token = Objects().CreateObjectFromFile<Item>(kHostileToken, kHeldToken);
                 Objects().GetObject<Player>(players[kOther])->GiveItemToCharacter(token);
             });
     }
@@ -219,9 +218,7 @@ public:
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
         }
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<uint8_t> held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(held, seed) << "GAME_WRITE_FIXTURES=1 rewrites " << path;
+        EXPECT_EQ(ReadFile(path), seed) << "GAME_WRITE_FIXTURES=1 rewrites " << path;
     }
     bool ServerLogged(const std::string& line) {
         return OnPeer(kServer, [&] { return log.Contains(line); });
@@ -277,7 +274,7 @@ CreateItemPacket ItemPacket(uint32_t character, uint32_t id) {
     CreateItemPacket packet;
     packet.characterId = character;
     packet.replica.objectId = id;
-    packet.replica.baseName = kToken;
+    packet.replica.baseName = kHostileToken;
     return packet;
 }
 
@@ -294,7 +291,7 @@ const Forgery kForgeries[] = {
      "Packet 92 from host 1 refused"},
     {"a buff put on another player", nullptr,
      [](HostileClient& t) {
-         t.CommandFromHostile(new CreateRemoveSkillBuffConfigCmd(t.players[kServer], 0, kToken, 1, "", 0, "", 0, 0, 0));
+         t.CommandFromHostile(new CreateRemoveSkillBuffConfigCmd(t.players[kServer], 0, kHostileToken, 1, "", 0, "", 0, 0, 0));
      },
      "Packet 87 from host 1 refused"},
     {"another player's item dropped", nullptr,
@@ -411,7 +408,7 @@ const Forgery kForgeries[] = {
          packet.senderId = t.players[kHostile];
          packet.receiverId = t.players[kServer];
          packet.replica.objectId = 0x00000F04;
-         packet.replica.baseName = kToken;
+         packet.replica.baseName = kHostileToken;
          t.SendFromHostile(packet);
      },
      "Trade offer from host 1 refused: item id 0xf04 is another host's"},
@@ -508,7 +505,7 @@ TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
               "PassiveExperience = amountOfExperience*0\n");
     OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->LoadEquations(); });
     ItemReplicaInfo pile;
-    pile.baseName = kGold;
+    pile.baseName = kHostileGold;
     pile.var1 = 120;
     const uint32_t gold = OnPeer(kServer, [&] {
         pile.objectId = Objects().CreateObjectID();
@@ -597,7 +594,7 @@ TEST_F(HostileClient, ATeleportTheClientNeverAnswersEnds) {
 // A second player of the same host replaces its first in the list.
 TEST_F(HostileClient, AnotherPlayerOfAClientReplacesItsFirst) {
     const uint32_t second = OnPeer(kHostile, [&] {
-        auto* player = Objects().CreateObjectFromFile<Player>(kHero);
+        auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
         Place(player, 14);
         return player->GetObjectId();
     });
