@@ -143,19 +143,12 @@ constexpr PacketHandler kRequestHandler<TradeRemoveItemPacket> = &HandleTradeRem
 template <>
 constexpr PacketHandler kRequestHandler<TradeFinalizePacket> = &HandleTradeFinalizePacket;
 
-// What a client may ask for others: the quest commands' objects.
+// What a client may ask for others: the objects of its quest commands.
 template <class Packet>
-constexpr ClientGate kRequestGate = nullptr;
-template <>
-constexpr ClientGate kRequestGate<QuestCommandMovePacket> = &GateQuestCommand;
-template <>
-constexpr ClientGate kRequestGate<QuestCommandWalkPacket> = &GateQuestCommand;
-template <>
-constexpr ClientGate kRequestGate<QuestCommandPlayAnimationPacket> = &GateQuestCommand;
-template <>
-constexpr ClientGate kRequestGate<QuestCommandUseSkillPacket> = &GateQuestCommand;
-template <>
-constexpr ClientGate kRequestGate<QuestCommandLockFixedItemPacket> = &GateQuestCommand;
+constexpr ClientGate kRequestGate =
+    Packet::kType >= QuestCommandMovePacket::kType && Packet::kType <= QuestCommandLockFixedItemPacket::kType
+        ? &GateQuestCommand
+        : nullptr;
 
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>, kRequestGate<Class>},

@@ -18,9 +18,9 @@
 
 #include "Engine/ByteOrder.h"
 #include "Engine/FileSystem.h"
-#include "Engine/IOStream.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/PacketRegistry.h"
+#include "Engine/Trigger.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
@@ -41,15 +41,14 @@
 #include "Game/network/RequestPackets.h"
 #include "Game/network/WorldPackets.h"
 #include "Game/quests/CreatureActions.h"
-#include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
-#include "Game/quests/QuestStep.h"
 #include "Game/quests/TriggerConditionGame.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/skills/SkillManager.h"
 #include "Game/world/FixedItem.h"
 #include "Game/world/FixedItemCommands.h"
 #include "tests/support/PeerFixture.h"
+#include "tests/support/QuestFile.h"
 
 namespace GAME::test {
 namespace {
@@ -638,22 +637,17 @@ TEST_F(HostileClient, AClientAsksForWhatTheServersQuestActionsReach) {
     AddRecord(kChest, "Class = FixedItem\n");
     AddRecord(kSkel, "Class = Monster\n");
     const std::pair<uint32_t, uint32_t> made = OnPeer(kServer, [&] {
-        std::unique_ptr<Quest> quest(new Quest(0));
-        Trigger* trigger = quest->AddNewQuestStep()->AddNewTrigger();
-        auto* never = new Condition_KillCreature(trigger->GetId(), nullptr);
-        never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-        trigger->AddCondition(never);
-        auto* unlock = new Action_UnlockFixedItem(trigger->GetId(), nullptr);
-        unlock->SetFixedItem(kChest);
-        trigger->AddAction(unlock);
-        auto* task = new Action_TaskCreatureToLocation(trigger->GetId(), nullptr);
-        task->SetCreature(kSkel);
-        trigger->AddAction(task);
-        IOStreamWrite stream(IOStream::kDefinition);
-        quest->Serialize(&stream);
-        gEngine->GetFileSystem().AddFile("Quests/Hostile.qst", stream.GetBytes());
-        gEngine->GetWorld()->SetQuestFiles({"Quests/Hostile.qst"});
-        QuestRepository::Get()->Load();
+        LoadQuestOfOneTrigger("Quests/Hostile.qst", [&](Trigger& trigger) {
+            auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+            never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+            trigger.AddCondition(never);
+            auto* unlock = new Action_UnlockFixedItem(trigger.GetId(), nullptr);
+            unlock->SetFixedItem(kChest);
+            trigger.AddAction(unlock);
+            auto* task = new Action_TaskCreatureToLocation(trigger.GetId(), nullptr);
+            task->SetCreature(kSkel);
+            trigger.AddAction(task);
+        });
         auto* chestMade = Objects().CreateObjectFromFile<FixedItem>(kChest);
         chestMade->SetLock(true);
         const uint32_t chestId = Place(chestMade, 50);

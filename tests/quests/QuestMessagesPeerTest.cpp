@@ -27,6 +27,7 @@
 #include "Game/world/Proxy.h"
 #include "tests/quests/QuestPacketTrace.h"
 #include "tests/support/PeerFixture.h"
+#include "tests/support/QuestFile.h"
 #include "tests/support/RecordingControllers.h"
 
 namespace GAME::test {
@@ -357,18 +358,13 @@ TEST_F(QuestMessagesPeerTest, AClientsMoveReachesTheServerAsAQuestCommandAndARef
     Pump();
     // The server plays the same quest: its action reaches the creature too.
     OnPeer(kServer, [&] {
-        std::unique_ptr<Quest> quest(new Quest(0));
-        Trigger* trigger = quest->AddNewQuestStep()->AddNewTrigger();
-        trigger->AddCondition(With<Condition_KillCreature>("Records/Creatures/Nobody.dbr"));
-        auto* task = new Action_TaskCreatureToLocation(trigger->GetId(), nullptr);
-        task->SetCreature(skel);
-        task->SetFight(true);
-        trigger->AddAction(task);
-        IOStreamWrite stream(IOStream::kDefinition);
-        quest->Serialize(&stream);
-        gEngine->GetFileSystem().AddFile("Quests/Task.qst", stream.GetBytes());
-        gEngine->GetWorld()->SetQuestFiles({"Quests/Task.qst"});
-        QuestRepository::Get()->Load();
+        LoadQuestOfOneTrigger("Quests/Task.qst", [&](Trigger& trigger) {
+            trigger.AddCondition(With<Condition_KillCreature>("Records/Creatures/Nobody.dbr"));
+            auto* task = new Action_TaskCreatureToLocation(trigger.GetId(), nullptr);
+            task->SetCreature(skel);
+            task->SetFight(true);
+            trigger.AddAction(task);
+        });
     });
     RecordingControllerMonster* controller = nullptr;
     const uint32_t monster = OnPeer(kServer, [&] {
