@@ -844,7 +844,7 @@ void Monster::ApplyReplicationData() {
         loot.seed = r->lootSeed1;
         loot.level = r->lootSeed2;
         std::copy(std::begin(r->itemIds), std::end(r->itemIds), std::begin(loot.itemIds));
-        LoadLootFromStruct(loot);
+        LoadReplicatedLoot(loot);
     }
 }
 

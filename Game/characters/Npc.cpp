@@ -578,19 +578,15 @@ void Npc::SaveState(BinaryWriter& writer) {
 bool Npc::RestoreState(BinaryReader& reader) {
     if (!Actor::RestoreState(reader)) return false;
     uint32_t flag = 0;
-    int32_t type = 0;
-    if (!reader.ReadUInt32(flag) || !reader.ReadInt32(type)) {
+    int32_t type = 0, timer = 0;
+    // Read whole before anything changes: a state that ends early leaves the NPC as it was.
+    if (!reader.ReadUInt32(flag) || !reader.ReadInt32(type) || !reader.ReadInt32(timer)) {
         gEngine->Log(1, "Npc::RestoreState (%s): the saved state ends early", GetObjectName().c_str());
         return false;
     }
     interactState_ = flag != 0;
     dialogType_ = type;
     RestoreInteractState();
-    int32_t timer = 0;
-    if (!reader.ReadInt32(timer)) {
-        gEngine->Log(1, "Npc::RestoreState (%s): the saved state ends early", GetObjectName().c_str());
-        return false;
-    }
     dialogTimer_ = timer;
     return true;
 }
@@ -615,7 +611,7 @@ bool Npc::ReadReplicationData(NetPacketInBuffer& in) {
 
 void Npc::ApplyReplicationData() {
     Actor::ApplyReplicationData();
-    LoadLootFromStruct(replicatedLoot_);
+    LoadReplicatedLoot(replicatedLoot_);
 }
 
 }  // namespace GAME
