@@ -104,15 +104,18 @@ public:
             more[2] = Place(Objects().CreateObject<FixedItem>("FixedItem"), 33.0f);
         });
         Frame();
-        // Each player carries a token on its own machine and on the server.
+        // Each player carries a token on its own machine and on the server
+        // (its description names its id, as the player's replica carries it).
         for (int owner : {2, 1, 0}) {
-            const uint32_t token = static_cast<uint32_t>(owner) << 28 | 0xF000u;
+            ItemReplicaInfo token;
+            token.baseName = kToken;
+            token.objectId = static_cast<uint32_t>(owner) << 28 | 0xF000u;
             for (int host : {0, owner})
                 On(host, [&] {
-                    Item* item = Objects().CreateObjectFromFile<Item>(kToken, token);
+                    Item* item = Item::CreateItem(token);
                     Objects().GetObject<Player>(named_[static_cast<size_t>(owner)])->GiveItemToCharacter(item);
                 });
-            named_.push_back(token);
+            named_.push_back(token.objectId);
         }
         named_.insert(named_.end(), std::begin(more), std::end(more));
         for (int host = 1; host < kHosts; ++host)

@@ -91,10 +91,14 @@ public:
         // Each client's player joins once the server holds it.
         for (int host : {kHostile, kOther}) OnPeer(host, [&] { Announce(players[host]); });
         Pump();
-        // Client 2's player carries a token, here and on the server.
+        // Client 2's player carries a token, here and on the server (its
+        // description names its id, as the player's replica carries it).
+        ItemReplicaInfo held;
+        held.baseName = kHostileToken;
+        held.objectId = kHeldToken;
         for (int host : {kServer, kOther})
             OnPeer(host, [&] {
-                Item* token = Objects().CreateObjectFromFile<Item>(kHostileToken, kHeldToken);
+                Item* token = Item::CreateItem(held);
                 Objects().GetObject<Player>(players[kOther])->GiveItemToCharacter(token);
             });
     }
