@@ -149,6 +149,17 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     packet->CopyInbound(payload, static_cast<int>(length));
     if (packet->InboundFailed()) return Drop(code, source, "its reader failed or left bytes unread");
 
+    // A server trusts no client: what a client sends is performed, or handed
+    // on, only when its gate lets that host send it. A command has no other
+    // check, so one without a gate is the server's alone.
+    if (server && source != localHost_) {
+        if (entry->clientGate) {
+            if (!entry->clientGate(*packet, source)) return;
+        } else if (entry->command) {
+            return Drop(code, source, "no client may send it");
+        }
+    }
+
     // A client's packet for other clients: the server checks it is what it
     // claims and hands it on, keeping its source.
     if (server && source != localHost_ && destination != 0) {

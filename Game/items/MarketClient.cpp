@@ -127,6 +127,13 @@ MarketClientItem* MarketClient::StockAt(uint32_t index) const {
     return index < stock_.size() ? stock_[index].get() : nullptr;
 }
 
+bool MarketClient::GetStockPrice(uint32_t level, uint32_t seed, uint32_t index, uint32_t& price) const {
+    const MarketClientItem* listed = level == level_ && seed == seed_ ? StockAt(index) : nullptr;
+    if (!listed) return false;
+    price = listed->cost;
+    return true;
+}
+
 InventorySack* MarketClient::GetInventorySack(Market_TypeEnum type) {
     return const_cast<InventorySack*>(static_cast<const MarketClient*>(this)->GetInventorySack(type));
 }

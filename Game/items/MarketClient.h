@@ -83,6 +83,9 @@ public:
     const std::vector<uint32_t>& GetSoldIndexes() const { return soldIndexes_; }
     const Vec2& GetWindowPosition() const { return windowPosition_; }
     uint32_t GetBuyPrice(uint32_t itemCost) const;
+    // The buy price of a stock index as listed here for that level and seed;
+    // false when nothing is listed there (yet).
+    bool GetStockPrice(uint32_t level, uint32_t seed, uint32_t index, uint32_t& price) const;
 
 private:
     enum Sack { kMelee, kRanged, kArmor, kMisc, kBuyBack, kNumSacks };

@@ -175,16 +175,42 @@ TEST_F(MarketClientTest, AFullBuyBackSackEvictsItsLowestIds) {
     EXPECT_EQ(Objects().GetObject(back), nullptr);
 }
 
-TEST_F(MarketClientTest, AConfirmationThePlayerCanNoLongerPayGivesNothingAndFreesTheIndex) {
+// The server sells only what the buyer's purse covers; a confirmation that
+// finds the purse short all the same (its money went since) gives nothing.
+TEST_F(MarketClientTest, APurchaseThePlayerCannotPayIsDeniedAndAConfirmationItCannotPayGivesNothing) {
     player->SubtractMoney(player->GetCurrentMoney());
     player->AddMoney(5);
     TakeDialogs();
     server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 2, player->GetObjectId());
+    EXPECT_EQ(player->GetCurrentMoney(), 5u);
+    EXPECT_EQ(Carried(), 0u) << "nothing given";
+    EXPECT_EQ(server->GetItemStatus(2), MarketItemStatus_Available) << "the index stays free";
+    EXPECT_EQ(market->GetStockItems()[2]->status, MarketItemStatus_Available);
+    EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError03")});
+
+    market->PurchaseConfirmed(2, player->GetObjectId());
     EXPECT_EQ(player->GetCurrentMoney(), 5u) << "not floored at 0";
     EXPECT_EQ(Carried(), 0u) << "nothing given";
-    EXPECT_EQ(server->GetItemStatus(2), MarketItemStatus_Available) << "the index handed back";
-    EXPECT_EQ(market->GetStockItems()[2]->status, MarketItemStatus_Available);
     EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError01")});
+}
+
+// What the server granted is owed until the purse shows it paid: a buyer
+// whose purse does not move buys no more than it holds.
+TEST_F(MarketClientTest, GrantedPurchasesAreOwedUntilThePurseShowsThemPaid) {
+    const uint32_t price = market->GetStockItems()[0]->cost;
+    ASSERT_GT(price, 0u);
+    RoomyPlayer* other = Objects().CreateObject<RoomyPlayer>("RoomyPlayer");
+    other->AddMoney(price);
+    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 0, other->GetObjectId());
+    EXPECT_EQ(server->GetItemStatus(0), MarketItemStatus_Sold) << "the purse covers it";
+    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 1, other->GetObjectId());
+    EXPECT_EQ(server->GetItemStatus(1), MarketItemStatus_Available) << "the first is not paid yet";
+    EXPECT_TRUE(log.Contains("cannot pay"));
+    other->SubtractMoney(price);
+    server->Update(1);  // the server sees the purse drop: the first is paid
+    other->AddMoney(market->GetStockItems()[1]->cost);
+    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 1, other->GetObjectId());
+    EXPECT_EQ(server->GetItemStatus(1), MarketItemStatus_Sold) << "paid, and the purse covers the next";
 }
 
 TEST_F(MarketClientTest, PurchasesThatCannotHappenSayWhy) {
