@@ -264,6 +264,7 @@ TEST_F(TradeOffers, AGoldOfferNoPurseCanHoldEndsTheTrade) {
 // Gold past the purse's limit would be lost in the exchange: this side does
 // not confirm such an offer, so the payer keeps it.
 TEST_F(TradeOffers, ConfirmingGoldThePurseCannotHoldIsRefused) {
+    player->SubtractMoney(player->GetCurrentMoney());
     player->AddMoney(2000000000u - 10);
     trade->HandleSetGoldAmountInbound(kPartner, 11);
     trade->HandleFinalizeTradeOutbound();
@@ -300,31 +301,34 @@ TEST_F(TradeOffers, EndingTheGameGivesTheOffersBack) {
         {[] { gGameEngine->GetTradeManager()->ShutDown(); }, "the trade shut down"},
         {[] { gGameEngine->ExitPlayingMode(); }, "the game ended"},
     };
+    uint32_t hisId = 0x20000500;
     for (const Case& c : cases) {
         if (!trade->GetIsTradeActive()) {
             trade->HandleInitiateTradeInbound(kPartner);
             gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
             trade->Update();
         }
+        const uint32_t his = ++hisId;
         player->AddMoney(200);
         const uint32_t money = player->GetCurrentMoney();
         const size_t dyes = CountOf("Dye");
         ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), Carried("Dye"))) << c.why;
         trade->HandleSetGoldAmountOutbound(150);
         const uint32_t mine = trade->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
-        trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", 0x20000500));
+        trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", his));
         ASSERT_EQ(CountOf("Dye"), dyes) << c.why;
         c.end();
         EXPECT_EQ(CountOf("Dye"), dyes + 1) << c.why << ": the offer is carried again";
         EXPECT_EQ(player->GetCurrentMoney(), money) << c.why << ": and the gold";
         EXPECT_EQ(Live(mine), nullptr) << c.why;
-        EXPECT_EQ(Live(0x20000500), nullptr) << c.why << ": his copy is gone";
+        EXPECT_EQ(Live(his), nullptr) << c.why << ": his copy is gone";
         EXPECT_TRUE(trade->IsIdle()) << c.why;
     }
 }
 
 TEST_F(TradeOffers, ASaveWrittenWhileTradingHoldsTheOffersAsCarried) {
     Bagged("Ring");
+    player->SubtractMoney(player->GetCurrentMoney());
     player->AddMoney(500);
     ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), Carried("Dye")));
     trade->HandleSetGoldAmountOutbound(200);
