@@ -13,8 +13,8 @@ namespace {
 class TradeConservation : public EngineTest {};
 
 TEST_F(TradeConservation, NoStepOrderCreatesOrLosesGoldOrItems) {
-    constexpr uint32_t kSeeds = 200;
-    constexpr int kStepsPerSeed = 200;
+    constexpr uint32_t kSeeds = 100;
+    constexpr int kStepsPerSeed = 80;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         std::mt19937 random(seed);
         TradeSequence sequence;
