@@ -46,6 +46,13 @@ protected:
         return count;
     }
 
+    // The partner asks again and the user says yes, unless a trade is open.
+    void Reopen() {
+        if (trade->GetIsTradeActive()) return;
+        trade->HandleInitiateTradeInbound(kPartner);
+        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+        trade->Update();
+    }
     // The first carried item of the record; 0 when none.
     uint32_t FirstOf(const std::string& name) const {
         for (uint32_t id : player->GetInventoryItems())
@@ -178,11 +185,7 @@ TEST_F(TradeOffers, ACancelAfterConfirmingWaitsForThePartnersAnswer) {
     };
     uint32_t nextId = 0x20000900;
     for (const Case& c : cases) {
-        if (!trade->GetIsTradeActive()) {
-            trade->HandleInitiateTradeInbound(kPartner);
-            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
-            trade->Update();
-        }
+        Reopen();
         ASSERT_TRUE(trade->GetIsTradeActive()) << c.why;
         const uint32_t his = ++nextId;
         trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Chest", his));
@@ -247,11 +250,7 @@ TEST_F(TradeOffers, AGoldOfferNoPurseCanHoldEndsTheTrade) {
     };
     Carried("Dye");
     for (const Case& c : cases) {
-        if (!trade->GetIsTradeActive()) {
-            trade->HandleInitiateTradeInbound(kPartner);
-            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
-            trade->Update();
-        }
+        Reopen();
         ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), FirstOf("Dye"))) << c.why;
         trade->HandleSetGoldAmountInbound(kPartner, c.amount);
         EXPECT_EQ(trade->GetIsTradeActive(), c.kept) << c.why;
@@ -303,11 +302,7 @@ TEST_F(TradeOffers, EndingTheGameGivesTheOffersBack) {
     };
     uint32_t hisId = 0x20000500;
     for (const Case& c : cases) {
-        if (!trade->GetIsTradeActive()) {
-            trade->HandleInitiateTradeInbound(kPartner);
-            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
-            trade->Update();
-        }
+        Reopen();
         const uint32_t his = ++hisId;
         player->AddMoney(200);
         const uint32_t money = player->GetCurrentMoney();
