@@ -459,6 +459,8 @@ void Player::SetAlternateConfig(bool on) {
 
 // --- Texts ---
 
+std::string Player::GetPlayerNameInChar() const { return LocalizationManager::ToChar(name_); }
+
 std::string Player::GetClassTag() const {
     std::vector<uint32_t> masteries;
     GetSkillManager().GetSkillMasteries(masteries);

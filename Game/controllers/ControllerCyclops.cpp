@@ -27,10 +27,8 @@ namespace {
 constexpr uint32_t kTeamMajor = 3;
 constexpr uint32_t kTeamMinor = 1;
 constexpr int kMusicFadeMs = 5000;
-constexpr float kMoveTolerance = 0.5f;
 constexpr float kTrampleSpeed = 4.0f;
 constexpr float kTrampleStrength = 0.0f;
-const Name kEnd("End");
 
 // Script points name their boss with or without folders; slashes of either kind do not count.
 std::string WithoutSlashes(std::string text) {
@@ -224,7 +222,9 @@ void ControllerCyclopsStateRoar::OnEnd() { GetController()->PlayBossMusic(); }
 void ControllerCyclopsStateReturn::OnBegin() {
     ControllerCyclops& c = *GetController();
     const uint32_t player = PlayerId();
-    if (TeamManager::IsFoe(c.GetParentId(), player)) {
+    // A hostile player who is dead, hidden or beyond the pursuit distance is no
+    // one to attack: "Attack" would send the boss straight back here.
+    if (TeamManager::IsFoe(c.GetParentId(), player) && c.IsEnemyValid(player)) {
         c.SetMostHatedEnemy(player);
         SetState("Attack", Against(player, c.ChooseBestSkill(player, false)));
     } else {

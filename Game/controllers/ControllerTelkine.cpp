@@ -14,7 +14,6 @@ namespace GAME {
 GAME_DEFINE_CLASS(ControllerTelkine, ControllerMonster)
 
 namespace {
-const Name kEnd("End");
 }  // namespace
 
 void ControllerTelkine::Load(const LoadTable& table) {
@@ -95,6 +94,8 @@ void ControllerTelkineStateAttackPhase1::OnUpdate(int milliseconds) {
     casting_ = true;
     if (const uint32_t target = ChooseTarget(false)) {
         Cast(target, GetTelekinesisSpellId());
+        // Counted against the cast limit, which ends the first phase.
+        ++castCount_;
         return;
     }
     // No cast means no "End" to finish it: the next try comes an interval later.

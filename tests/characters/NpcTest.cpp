@@ -203,6 +203,15 @@ TEST_F(NpcTest, TheSavedStateIsWrittenOnlyWithTheInteractFlag) {
     EXPECT_TRUE(other->RestoreState(reader));
     EXPECT_TRUE(other->ShouldSaveState());
     EXPECT_EQ(other->GetDialogType(), 2);
+
+    // A state that ends before its timer is read whole first: it changes nothing.
+    Npc* untouched = Make("Class = Npc\n", "Records/Test/Untouched.dbr");
+    const int type = untouched->GetDialogType();
+    const std::vector<uint8_t> cut(readerBytes.begin(), readerBytes.end() - 1);
+    BinaryReader shortened(cut);
+    EXPECT_FALSE(untouched->RestoreState(shortened));
+    EXPECT_FALSE(untouched->ShouldSaveState());
+    EXPECT_EQ(untouched->GetDialogType(), type);
 }
 
 TEST_F(NpcTest, TheReplicaCarriesTheEnginePartThenTheLoot) {

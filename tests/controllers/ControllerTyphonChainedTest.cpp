@@ -20,12 +20,12 @@ namespace GAME::test {
 namespace {
 
 // Counts the quest's reports that a scripted step is over.
-struct QuestReports : EventHandlerInterface {
-    QuestReports() {
+struct ChainedQuestReports : EventHandlerInterface {
+    ChainedQuestReports() {
         Singleton<EventManager>::Get()->Register(GameEvent_AnimationCompleted::kName, this);
         Singleton<EventManager>::Get()->Register(GameEvent_MoveCompleted::kName, this);
     }
-    ~QuestReports() override {
+    ~ChainedQuestReports() override {
         Singleton<EventManager>::Get()->UnRegister(GameEvent_AnimationCompleted::kName, this);
         Singleton<EventManager>::Get()->UnRegister(GameEvent_MoveCompleted::kName, this);
     }
@@ -93,7 +93,7 @@ TEST_F(ControllerTyphonChainedTest, TheScriptRunsFromChainedToThePortalAndReport
     c->QuestCommandWalk(0, portal, false);
     EXPECT_TRUE(InState(c, "BreakingTheChains")) << "a move while breaking the chains is ignored";
 
-    QuestReports reports;
+    ChainedQuestReports reports;
     c->HandleEvent(Name("End"));
     EXPECT_TRUE(InState(c, "WaitToWalk"));
     boss->ExecuteCommands();
@@ -155,7 +155,9 @@ TEST_F(ControllerTyphonChainedTest, WithoutChainsOrBurstsTheSceneStillRuns) {
     EXPECT_EQ(Boss(100, 0, "Records/Test/Wrong.dbr")->GetChains(), nullptr) << "only chains are kept";
 }
 
-TEST_F(ControllerTyphonChainedTest, ChainsNeverAttachedDieWithTheBoss) {
+// Chains never attached are the boss's to destroy; attached ones are the
+// engine's, which destroys what hangs on an entity with it.
+TEST_F(ControllerTyphonChainedTest, TheChainsDieWithTheBossAttachedOrNot) {
     AddRecord("Records/Test/Chains.dbr", "Class = TyphonChains\n");
     AddRecord("Records/Test/Unplaced.dbr", "Class = TyphonChained\nchains = Records/Test/Chains.dbr\n");
     auto* unplaced = Objects().CreateObjectFromFile<TyphonChained>("Records/Test/Unplaced.dbr");
@@ -166,7 +168,7 @@ TEST_F(ControllerTyphonChainedTest, ChainsNeverAttachedDieWithTheBoss) {
     Objects().DestroyObjectEx(placed, __FILE__, __LINE__);
     Objects().DestroyPendingObjects(-1);
     EXPECT_EQ(Objects().GetObject(loose), nullptr);
-    EXPECT_NE(Objects().GetObject(held), nullptr) << "attached chains belong to the world";
+    EXPECT_EQ(Objects().GetObject(held), nullptr) << "attached chains go with their parent";
 }
 
 TEST_F(ControllerTyphonChainedTest, ThePortalOpensOnlyTheTeleportsWithin40AndEnteringItDissolvesTheBoss) {

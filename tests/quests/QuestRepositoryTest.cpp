@@ -13,11 +13,6 @@
 namespace GAME::test {
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Counts the events sent under one name while it exists.
 template <class Record>
 struct EventCounter : EventHandlerInterface {
@@ -129,7 +124,7 @@ TEST_F(QuestRepositoryTest, DelayedActionsFireInHoldOrderAfterTheHoldEnds) {
     repository->FireAction(step->GetTriggerOfIdx(0)->GetAction(0), 7);
     repository->FlushDelayedActions();
     EXPECT_EQ(TestAction::fired, (std::vector<std::string>{"00000000:7:0"}));
-    EXPECT_FALSE(repository->GetDelayActions());
+    EXPECT_FALSE(repository->IsDelayedActionsEnabled());
 }
 
 TEST_F(QuestRepositoryTest, TimeoutsSatisfyTheirConditionOnTheFrameTheyRunOut) {
