@@ -526,10 +526,7 @@ void Character::CharacterStop() {
 
 void Character::ResetMovementManager() { movementManager_->Reset(); }
 
-MovementGoalManager& Character::GetMovementGoalManager() {
-    static MovementGoalManager goals;
-    return goals;
-}
+MovementGoalManager& Character::GetMovementGoalManager() { return MovementGoalManager::Get(); }
 
 CharFxPak* Character::GetBuffFxPak(CharacterBuff buff) {
     auto it = buffFx_.find(buff);

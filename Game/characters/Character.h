@@ -328,6 +328,9 @@ public:
     // The combat manager's speeds of the bio's attributes, capped: the run
     // speed by the absolute cap during a warm-up, else by CapRunSpeed.
     float GetRunSpeed() const;
+    // The rate of the "Run" animation: the run speed is a percentage (100 is
+    // the animation's own pace), the one scale for starting and adjusting it.
+    float GetRunAnimationRate() const { return GetRunSpeed() * 0.01f; }
     // The base attack speed counts half while dual-wielding.
     float GetAttackSpeed() const;
     float GetSpellCastSpeed() const;
@@ -376,7 +379,7 @@ public:
     // "None", "Fire", "Poison"; any other text is none.
     static CharacterBuff ConvertFxBuffName(const std::string& name);
     const std::map<CombatAttributeType, AbsorptionEffect>& GetAbsorptionEffects() const { return absEffects_; }
-    // The class-wide registry of the points attackers head for.
+    // The machine's registry of the points attackers head for.
     static MovementGoalManager& GetMovementGoalManager();
 
     // --- The controller (looked up by id each time; a stale id makes every call a no-op) ---

@@ -156,6 +156,8 @@ void Npc::InitialUpdate() {
     if (auto* controller = Objects().GetObject<Controller>(GetControllerId())) controller->AttachParent(GetObjectId());
     RestoreInteractState();
     Character::InitialUpdate();
+    homePlacement_ = chatPlacement_ = GetCoords();
+    chatPlacement_.Translate(chatPlacement_.GetZAxis() * 2.0f);
     JoinHerd();
 }
 

@@ -356,6 +356,19 @@ TEST_F(NpcTest, TheMarkerTurnsToTheCameraAboutTheUpAxis) {
     EXPECT_EQ(npc->GetChildOffset(marker), before);
 }
 
+TEST_F(NpcTest, TheInitialUpdateKeepsItsHomeAndAChatPointTwoUnitsBeforeIt) {
+    Region* region = gEngine->GetWorld()->AddRegion(3, {0, 0, 0});
+    Npc* npc = Make("Class = Npc\n", "Records/Test/Host.dbr");
+    WorldCoords placed(WorldVec3(region, Vec3(5, 0, 5)));
+    placed.LookAt(WorldVec3(region, Vec3(5, 0, 5)), WorldVec3(region, Vec3(9, 0, 5)), Vec3(0, 1, 0));  // facing +x
+    gEngine->GetWorld()->AddEntity(npc, placed);
+    npc->InitialUpdate();
+    EXPECT_EQ(npc->GetHomePlacement().GetPosition(), WorldVec3(region, Vec3(5, 0, 5)));
+    EXPECT_EQ(npc->GetChatPlacement().GetPosition(), WorldVec3(region, Vec3(7, 0, 5)));
+    EXPECT_EQ(npc->GetChatPlacement().GetZAxis(), npc->GetCoords().GetZAxis()) << "facing as the NPC does";
+    EXPECT_FALSE(npc->IsAlerted()) << "the alerted value stays 0";
+}
+
 TEST_F(NpcTest, TheAlertAnimationIsHeldWhileTheNpcLives) {
     gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
     RegisterAnimation(GraphicsAnim::GetDefaultName());
