@@ -311,6 +311,7 @@ TEST_F(TradeOffers, EndingTheGameGivesTheOffersBack) {
         trade->HandleSetGoldAmountOutbound(150);
         const uint32_t mine = trade->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
         trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", his));
+        Frame();  // whatever the offer left for the player's update has run
         ASSERT_EQ(CountOf("Dye"), dyes) << c.why;
         c.end();
         EXPECT_EQ(CountOf("Dye"), dyes + 1) << c.why << ": the offer is carried again";
@@ -327,6 +328,7 @@ TEST_F(TradeOffers, ASaveWrittenWhileTradingHoldsTheOffersAsCarried) {
     player->AddMoney(500);
     ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), Carried("Dye")));
     trade->HandleSetGoldAmountOutbound(200);
+    Frame();
     ASSERT_EQ(CountOf("Dye"), 0u);
     IOStreamWrite out;
     player->StreamProperties(&out);
