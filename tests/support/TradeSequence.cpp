@@ -10,7 +10,6 @@
 #include "Engine/Level.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/ObjectManager.h"
-#include "Engine/Rand.h"
 #include "Engine/RecordDatabase.h"
 #include "Engine/Region.h"
 #include "Engine/World.h"
@@ -24,6 +23,7 @@
 #include "Game/items/MarketClient.h"
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "tests/support/PeerStart.h"
 
 namespace GAME::test {
 
@@ -118,12 +118,7 @@ TradeSequence::TradeSequence() {
         {
             EngineContext::Scope scope(*peer->context);
             gEngine->SetLogKeep(false);
-            srand(1);
-            InitializeObjects();
-            if (host == 0)
-                gGameEngine->SetAsNetworkServer();
-            else
-                gGameEngine->SetAsNetworkClient();
+            StartPeerModule(host);
         }
         network_->Join(*peer->context, host);
         peers_.push_back(std::move(peer));
