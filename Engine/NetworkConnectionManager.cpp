@@ -40,7 +40,7 @@ void NetworkConnectionManager::HostLeft(int host) {
 
 void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
     kicks_.push_back({host, reason});
-    if (IsServer() && host != localHost_) network_->Disconnect(host);
+    if (IsServer() && host != localHost_) network_->Disconnect(host, localHost_);
 }
 
 void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet) {
@@ -130,7 +130,7 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     const bool server = !IsClient();
     if (source >= NetFrame::kMaxHosts) return Drop(code, source, "no such host");
     if (length > 0x7FFFFFFFu) return Drop(code, source, "too long");
-    if (network_ && !network_->IsConnected(source)) return Drop(code, source, "the host is not connected");
+    if (network_ && !network_->Accepts(localHost_, source)) return Drop(code, source, "the host is not connected");
     if (destination != NetFrame::kEveryHost && destination >= NetFrame::kMaxHosts)
         return Drop(code, source, "no such destination");
     if (!server && (source == localHost_ || (destination != localHost_ && destination != NetFrame::kEveryHost)))
@@ -171,9 +171,9 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
         if (network_) {
             if (destination == NetFrame::kEveryHost) {
                 for (int client = 1; client < NetFrame::kMaxHosts; ++client)
-                    if (client != source) network_->Deliver(client, code, source, destination, payload, length);
+                    if (client != source) network_->HandOn(client, code, source, destination, payload, length);
             } else {
-                network_->Deliver(destination, code, source, destination, payload, length);
+                network_->HandOn(destination, code, source, destination, payload, length);
             }
         }
         if (destination != NetFrame::kEveryHost) return;

@@ -419,6 +419,10 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     }
     if (!silent) gGameEngine->PlayMarketSaleSound();
     if (!boughtFromStock_.erase(itemId)) boughtFixed_.erase(itemId);
+    // Sold: it leaves the player now, not at his next update, so a second
+    // request for it in the same frame finds nothing to pay for.
+    player->TakeItemFromCharacter(itemId);
+    DestroyItemObject(itemId, __LINE__);
     return true;
 }
 

@@ -56,6 +56,7 @@ public:
     void Open(Market_TypeEnum& type, const Vec2& position);
     void Close();
     bool RequestPurchase(uint32_t itemId);
+    // Pays for an item the player carries and takes it from him at once.
     bool RequestSale(uint32_t itemId, bool silent);
     void CreateBuyText(uint32_t itemId, std::vector<GameTextLine>& lines);
     void CreateSellText(uint32_t itemId, std::vector<GameTextLine>& lines);

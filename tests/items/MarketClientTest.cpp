@@ -149,6 +149,26 @@ TEST_F(MarketClientTest, AFixedPurchaseRefundsItsPriceWhileTheWindowIsOpen) {
     EXPECT_EQ(market->GetBuyBackItems()[0]->cost, 10u);
 }
 
+// The host may ask twice for one item before the player's next update: the
+// sold item leaves at once, so the second request pays nothing.
+TEST_F(MarketClientTest, AnItemSoldTwiceInOneFramePaysOnce) {
+    ItemReplicaInfo info;
+    info.baseName = ItemRecord("Twice", 40);
+    Item* item = Item::CreateItem(info);
+    ASSERT_NE(item, nullptr);
+    const uint32_t id = item->GetObjectId();
+    player->GetInventory().AddItemToInventory(id, false);
+    const uint32_t money = player->GetCurrentMoney();
+    const uint32_t price = market->GetSellPrice(id, false);
+    ASSERT_GT(price, 0u);
+    EXPECT_TRUE(gGameEngine->PlayerSaleRequest(market->GetMerchantId(), id, true));
+    EXPECT_FALSE(gGameEngine->PlayerSaleRequest(market->GetMerchantId(), id, true));
+    EXPECT_EQ(player->GetCurrentMoney(), money + price);
+    EXPECT_EQ(market->GetBuyBackItems().size(), 1u) << "one copy listed for buy-back";
+    EXPECT_FALSE(player->HasItem(id));
+    EXPECT_EQ(Objects().GetObject(id), nullptr) << "the sold object is gone";
+}
+
 TEST_F(MarketClientTest, AFullBuyBackSackEvictsItsLowestIds) {
     std::vector<uint32_t> sold;
     for (const char* name : {"TallA", "TallB", "TallC"}) {
@@ -158,8 +178,6 @@ TEST_F(MarketClientTest, AFullBuyBackSackEvictsItsLowestIds) {
         ASSERT_NE(item, nullptr);
         player->GetInventory().AddItemToInventory(item->GetObjectId(), false);
         ASSERT_TRUE(market->RequestSale(item->GetObjectId(), true));
-        player->GetInventory().RemoveItemFromInventory(item->GetObjectId());
-        Objects().DestroyObjectEx(item, "test", __LINE__);
     }
     EXPECT_EQ(Names(market->GetBuyBackItems()),
               (std::vector<std::string>{"Records/Test/Market/Items/TallB.dbr", "Records/Test/Market/Items/TallC.dbr"}))
