@@ -31,7 +31,7 @@ struct Options {
     std::string records = GAME_DEFAULT_RECORDS;
     std::string module;
     std::string logFile;
-    int frames = 1000;
+    int frames = 2400;
     int frameMs = 33;
     bool verbose = false;
     int clients = -1;  // -1: single play
@@ -46,7 +46,7 @@ void PrintHelp() {
         "usage: game-host [options]\n"
         "Loads the game module, starts it on the records, runs frames and shuts it down.\n\n"
         "  --records DIR   records root (default: the bundled data folder)\n"
-        "  --frames N      number of frames to run (default 1000: the bundled level played to its end)\n"
+        "  --frames N      number of frames to run (default 2400: the bundled level played to its end)\n"
         "  --frame-ms MS   length of one frame in milliseconds (default 33)\n"
         "  --log FILE      write the engine log to FILE\n"
         "  --module FILE   the game module to load (default: beside this program)\n"
