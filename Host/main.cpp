@@ -258,8 +258,6 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         // replication shows each to the other machines.
         if (code == 0) peer.play->Enter(peer.session->GetPlayerId(), host);
         if (code == 0 && !LoadQuests(options, module)) code = 1;
-        // Each client's player joins the server's game.
-        if (code == 0 && !server) peer.session->AnnouncePlayer();
     }
     if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
     // What each machine holds at the start is copied to the others before the
@@ -268,6 +266,12 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (code != 0) break;
         GAME::EngineContext::Scope scope(*peer.context);
         GAME::ReplicationManager::Get()->Update();
+    }
+    // Each client's player joins the server's game, after its spawn: the
+    // server admits only a player it holds.
+    for (size_t host = 1; host < peers.size() && code == 0; ++host) {
+        GAME::EngineContext::Scope scope(*peers[host].context);
+        peers[host].session->AnnouncePlayer();
     }
     if (code == 0 && !network.Pump()) code = 1;
 

@@ -117,11 +117,6 @@ protected:
                 player->SetTeam(TeamManager::DefaultPlayerTeam());
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
                 players.push_back(player->GetObjectId());
-                if (host > 0) {
-                    PlayerNetBasicInfo record;
-                    player->GetPlayerNetBasicInfo(record);
-                    gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
-                }
             });
         }
         Pump();
@@ -139,6 +134,14 @@ protected:
             }
         });
         Replicate();
+        // Each client's player, now held by the server, joins its game.
+        for (int host = 1; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                PlayerNetBasicInfo record;
+                gGameEngine->GetMainPlayer()->GetPlayerNetBasicInfo(record);
+                gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+            });
+        Pump();
     }
     // The active machine's entities in the world's order, leaving out those
     // destroyed and waiting to be deleted.
@@ -298,7 +301,7 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
         }
     std::ostringstream digest;
     digest << std::hex << Network().GetDigest() << " " << world;
-    EXPECT_EQ(digest.str(), "28d0235aa2fc65d3 5dcdc21eb637077d") << "frames " << Network().GetNumFramesDelivered();
+    EXPECT_EQ(digest.str(), "dbc7e2054ae83fc2 5dcdc21eb637077d") << "frames " << Network().GetNumFramesDelivered();
 
     // The character file the server's player writes at the end, and the same
     // bytes again from a fresh player that read it.
