@@ -226,6 +226,37 @@ TEST_F(WorldQueries, AnswerAsTheScanOfEveryEntityDid) {
     EXPECT_EQ(world->GetNumEntities(), placed.size());
 }
 
+TEST_F(WorldQueries, ACellsGroupsFollowWhoComesGoesAndChanges) {
+    // A cell skipped for its groups must never hide one filed there since.
+    Region* region = regions[1];
+    auto place = [&](const Vec3& at, uint32_t groups) {
+        auto* entity = Objects().CreateObject<Entity>("Entity");
+        entity->SetQueryGroups(groups);
+        world->AddEntity(entity, WorldCoords(WorldVec3(region, at)));
+        return entity;
+    };
+    for (int i = 0; i < 40; ++i) place(Vec3(300.0f + float(i), 0, 300.0f), 8);  // enough for the grid to pay
+    struct All final : FilterFunction<Entity> {
+        bool operator()(const Entity*) const override { return true; }
+    } all;
+    auto find = [&](uint32_t groups) {
+        std::vector<Entity*> out;
+        world->GetEntitiesInSphere(region, Sphere(Vec3(4, 0, 4), 3.0f), out, all, groups);
+        return out;
+    };
+    Entity* a = place({4, 0, 4}, 1);
+    place({5, 0, 5}, 4);  // keeps the cell
+    EXPECT_EQ(find(1), std::vector<Entity*>{a});
+    world->SetCoords(a, WorldCoords(WorldVec3(region, Vec3(100, 0, 100))));
+    EXPECT_TRUE(find(1).empty()) << "gone: the visit narrows the cell";
+    Entity* b = place({3, 0, 3}, 2);
+    EXPECT_EQ(find(2), std::vector<Entity*>{b}) << "a newcomer widens it";
+    b->SetQueryGroups(1);
+    EXPECT_EQ(find(1), std::vector<Entity*>{b}) << "so does a change of groups while placed";
+    world->SetCoords(a, WorldCoords(WorldVec3(region, Vec3(4.5f, 0, 4.5f))));
+    EXPECT_EQ(find(1), (std::vector<Entity*>{a, b})) << "back again, in the order of placement";
+}
+
 TEST_F(WorldQueries, AFilterThatAsksTheWorldItselfGetsItsOwnAnswer) {
     // A filter that queries the world while the outer query collects: both
     // answers stay whole and ordered.
