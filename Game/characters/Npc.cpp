@@ -577,20 +577,17 @@ void Npc::SaveState(BinaryWriter& writer) {
 
 bool Npc::RestoreState(BinaryReader& reader) {
     if (!Actor::RestoreState(reader)) return false;
+    // Read whole before anything changes: a state cut before its timer leaves the NPC as it was.
     uint32_t flag = 0;
     int32_t type = 0;
-    if (!reader.ReadUInt32(flag) || !reader.ReadInt32(type)) {
+    int32_t timer = 0;
+    if (!reader.ReadUInt32(flag) || !reader.ReadInt32(type) || !reader.ReadInt32(timer)) {
         gEngine->Log(1, "Npc::RestoreState (%s): the saved state ends early", GetObjectName().c_str());
         return false;
     }
     interactState_ = flag != 0;
     dialogType_ = type;
     RestoreInteractState();
-    int32_t timer = 0;
-    if (!reader.ReadInt32(timer)) {
-        gEngine->Log(1, "Npc::RestoreState (%s): the saved state ends early", GetObjectName().c_str());
-        return false;
-    }
     dialogTimer_ = timer;
     return true;
 }

@@ -290,7 +290,8 @@ bool FixedItem::RestoreState(BinaryReader& reader) {
     bool locked = false;
     ItemReplicaInfo item = dropPerPartyMemberItem_;  // the base name comes from the record, not the save
     // All or nothing: a damaged save leaves the item as it was.
-    if (!reader.ReadUInt32(state) || !reader.ReadBool(locked) || !item.RestoreState(reader)) {
+    if (!reader.ReadUInt32(state) || !reader.ReadBool(locked) || !item.RestoreState(reader) ||
+        !RestoreStateTail(reader)) {
         gEngine->Log(1, "FixedItem %s: damaged saved state ignored", GetObjectName().c_str());
         return false;
     }
