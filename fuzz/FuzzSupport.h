@@ -17,6 +17,25 @@
         }                                                                                              \
     } while (0)
 
+// Default flags for a target whose every input runs much of the module (a
+// whole item, a creature): libFuzzer's entropic schedule keeps every feature
+// seen fewer than 255 times in a list it searches once per feature of each
+// run, so an input that covers 25 000 features costs about 25 000 squared
+// steps until all were seen 255 times (two runs a second instead of a
+// hundred). The flags go before the command line's, which still win.
+#define FUZZ_DEFAULT_FLAGS(...)                                                  \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {               \
+        static std::vector<char*> args;                                         \
+        static const char* flags[] = {__VA_ARGS__};                             \
+        args.assign(*argv, *argv + 1);                                          \
+        for (const char* flag : flags) args.push_back(const_cast<char*>(flag)); \
+        args.insert(args.end(), *argv + 1, *argv + *argc);                      \
+        args.push_back(nullptr);                                                \
+        *argc = static_cast<int>(args.size()) - 1;                              \
+        *argv = args.data();                                                    \
+        return 0;                                                               \
+    }
+
 namespace GAME::fuzz {
 
 // The first byte gives the script's length (at most 255 bytes); the script
