@@ -4,18 +4,18 @@ namespace GAME {
 
 namespace {
 // One lock and one condition for all events: waits are rare and short-lived.
-struct Shared {
+struct EventWaitState {
     std::mutex mutex;
     std::condition_variable changed;
 };
-Shared& State() {
-    static auto* state = new Shared();
+EventWaitState& WaitState() {
+    static auto* state = new EventWaitState();
     return *state;
 }
 }  // namespace
 
 void Event::Signal() {
-    Shared& s = State();
+    EventWaitState& s = WaitState();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         signalled_ = true;
@@ -24,17 +24,17 @@ void Event::Signal() {
 }
 
 void Event::Reset() {
-    std::lock_guard<std::mutex> lock(State().mutex);
+    std::lock_guard<std::mutex> lock(WaitState().mutex);
     signalled_ = false;
 }
 
 bool Event::IsSignalled() const {
-    std::lock_guard<std::mutex> lock(State().mutex);
+    std::lock_guard<std::mutex> lock(WaitState().mutex);
     return signalled_;
 }
 
 size_t Event::WaitForAny(Event* const* events, size_t count) {
-    Shared& s = State();
+    EventWaitState& s = WaitState();
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
         for (size_t i = 0; i < count; ++i)

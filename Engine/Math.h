@@ -19,7 +19,7 @@ struct Vec2 {
 struct Vec3 {
     float x = 0, y = 0, z = 0;
     Vec3() = default;
-    Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
     bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vec3& o) const { return !(*this == o); }
@@ -56,6 +56,13 @@ struct IntVec3 {
     bool operator==(const IntVec3& o) const { return x == o.x && y == o.y && z == o.z; }
     IntVec3 operator-(const IntVec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
 };
+
+inline constexpr float kPi = 3.14159265f;
+inline constexpr float kTwoPi = 6.2831855f;
+inline constexpr float kDegreesToRadians = 0.017453292f;
+
+// The world's up: +y.
+inline constexpr Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 // A frame: three axis rows (side, up, facing) and an origin.
 struct Coords {

@@ -66,4 +66,10 @@ private:
     bool registered_;
 };
 
+// A packet class registered with the handler that performs it on receipt.
+template <class Packet>
+PacketRegistration Registration(PacketHandler handler) {
+    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
+}
+
 }  // namespace GAME

@@ -138,13 +138,14 @@ void Handle<ReplicaDestroyPacket>(NetPacket& packet, int sourceHost) {
 }
 
 template <class Packet>
-PacketRegistration Registration() {
+PacketRegistration ReplicaRegistration() {
     return {Packet::kType, &MakePacket<Packet>, PacketDirection::Both, &Handle<Packet>};
 }
 
 // The engine's own packets: registered for as long as the engine is loaded.
-const PacketRegistration registrations[] = {Registration<ReplicaSpawnPacket>(), Registration<ReplicaUpdatePacket>(),
-                                            Registration<ReplicaDestroyPacket>()};
+const PacketRegistration kReplicaRegistrations[] = {ReplicaRegistration<ReplicaSpawnPacket>(),
+                                                   ReplicaRegistration<ReplicaUpdatePacket>(),
+                                                   ReplicaRegistration<ReplicaDestroyPacket>()};
 
 }  // namespace
 

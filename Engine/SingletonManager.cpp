@@ -10,7 +10,7 @@ namespace GAME {
 
 namespace {
 // One manager per engine, kept beside it and ended by it.
-std::map<const Engine*, std::unique_ptr<SingletonManager>>& Managers() {
+std::map<const Engine*, std::unique_ptr<SingletonManager>>& ManagersByEngine() {
     static auto* managers = new std::map<const Engine*, std::unique_ptr<SingletonManager>>();
     return *managers;
 }
@@ -18,14 +18,14 @@ std::map<const Engine*, std::unique_ptr<SingletonManager>>& Managers() {
 
 SingletonManager* SingletonManager::Get() {
     if (!gEngine) return nullptr;
-    auto& slot = Managers()[gEngine];
+    auto& slot = ManagersByEngine()[gEngine];
     if (!slot) slot = std::make_unique<SingletonManager>();
     return slot.get();
 }
 
 void SingletonManager::EndEngine(Engine* engine) {
-    auto it = Managers().find(engine);
-    if (it != Managers().end()) it->second->DestroyAll();
+    auto it = ManagersByEngine().find(engine);
+    if (it != ManagersByEngine().end()) it->second->DestroyAll();
 }
 
 void SingletonManager::Register(ManagedSingleton* singleton) {

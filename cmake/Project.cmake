@@ -14,6 +14,15 @@ if(GAME_SANITIZE)
   target_link_options(game_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Unity builds: each target compiles its sources in batches, so the headers a
+# batch shares are parsed once for it instead of once per source. Names in a
+# source's anonymous namespace must therefore be unique within its target.
+# GAME_UNITY=OFF (with GAME_PCH=OFF) builds every source alone, which shows a
+# source that forgot an include.
+option(GAME_UNITY "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${GAME_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
 # Globs the sources of one directory; new files are picked up on the next build.
 function(game_glob_sources out_var)
   set(result)

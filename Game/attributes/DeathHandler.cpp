@@ -16,7 +16,7 @@ namespace GAME {
 namespace {
 constexpr int kPhysicsRagDoll = 3;
 constexpr int kAnimationDie = 12;  // the animation set's Die slot
-constexpr const char* kSourceFile = "Project/Game/DeathHandler";
+constexpr const char* kDeathHandlerSource = "Project/Game/DeathHandler";
 
 template <class T>
 T* Create(const std::string& record, uint32_t id = 0) {
@@ -32,7 +32,7 @@ T* Find(uint32_t id) {
 // list that runs this (owned by the body) stays valid until it returns.
 void RemoveAndDestroy(Character* owner, int line) {
     gEngine->GetWorld()->RemoveEntity(owner);
-    Objects().DestroyObjectEx(owner, kSourceFile, line);
+    Objects().DestroyObjectEx(owner, kDeathHandlerSource, line);
 }
 }  // namespace
 
@@ -143,7 +143,7 @@ void DissolveActorDeathHandler::AnimationCallback(const Name& name) {
     } else if (name == Name("End")) {
         if (Light* light = Find<Light>(lightId_)) {
             owner_->Detach(light);
-            Objects().DestroyObjectEx(light, kSourceFile, 0);
+            Objects().DestroyObjectEx(light, kDeathHandlerSource, 0);
         }
         lightId_ = 0;
         // The effect stays in the world where the body was until its particles die out.

@@ -15,7 +15,7 @@ using C = CombatAttributeType;
 
 namespace {
 
-std::u16string Piece(const char* tag, float value) {
+std::u16string DefensePiece(const char* tag, float value) {
     return LocalizationManager::Instance()->Format(tag, static_cast<double>(value));
 }
 
@@ -55,8 +55,8 @@ float DefenseAttribute_Typical::GetValue(unsigned int level) const { return GetL
 std::u16string DefenseAttribute_Typical::MakeLine(unsigned int level) const {
     std::u16string line;
     float chance = GetChance(level);
-    if (chance > 0.0f) line += Piece("ChanceOfTag", chance);
-    line += Piece(tag_, GetValue(level));
+    if (chance > 0.0f) line += DefensePiece("ChanceOfTag", chance);
+    line += DefensePiece(tag_, GetValue(level));
     return line;
 }
 
@@ -162,9 +162,9 @@ float DefenseAttribute_BaseProtectionAbsorption::GetProtection(unsigned int leve
 void DefenseAttribute_BaseProtectionAbsorption::CreateText(unsigned int level, TextList& baseText,
                                                            TextList& bonusText) const {
     float protection = GetProtection(level);
-    if (protection != 0.0f) baseText.push_back(Piece("DefenseAbsorptionProtection", protection));
+    if (protection != 0.0f) baseText.push_back(DefensePiece("DefenseAbsorptionProtection", protection));
     float bonus = suffixProtection_ + prefixProtection_;
-    if (bonus != 0.0f) bonusText.push_back(Piece("DefenseAbsorptionProtectionBonus", bonus));
+    if (bonus != 0.0f) bonusText.push_back(DefensePiece("DefenseAbsorptionProtectionBonus", bonus));
 }
 
 void DefenseAttribute_BaseProtectionAbsorption::AddToAccumulator(CombatAttributeAccumulator& acc, unsigned int level,
@@ -208,13 +208,13 @@ void DefenseAttribute_BaseProtectionAbsorption::Create_BaseAbsorptionProtection(
 void DefenseAttribute_SkillProtectionAbsorption::CreateText(unsigned int level, TextList&,
                                                             TextList& bonusText) const {
     float protection = GetProtection(level);
-    if (protection != 0.0f) bonusText.push_back(Piece("DefenseAbsorptionProtection", protection));
+    if (protection != 0.0f) bonusText.push_back(DefensePiece("DefenseAbsorptionProtection", protection));
 }
 
 void DefenseAttribute_SkillProtectionAbsorption::CreateNextText(unsigned int level, unsigned int nextLevel,
                                                                 TextList&, TextList& bonusText) const {
     float next = GetProtection(nextLevel);
-    if (next - GetProtection(level) != 0.0f) bonusText.push_back(Piece("DefenseAbsorptionProtection", next));
+    if (next - GetProtection(level) != 0.0f) bonusText.push_back(DefensePiece("DefenseAbsorptionProtection", next));
 }
 
 // --- The leaf table ---

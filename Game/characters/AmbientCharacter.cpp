@@ -14,7 +14,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(AmbientCharacter, Character)
 
 namespace {
-const LocalizationManager& Text() { return *LocalizationManager::Instance(); }
+const LocalizationManager& AmbientText() { return *LocalizationManager::Instance(); }
 }  // namespace
 
 void AmbientCharacter::Load(const LoadTable& record) {
@@ -51,10 +51,10 @@ void AmbientCharacter::UnderAttack(uint32_t attackerId) {
 
 void AmbientCharacter::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
     lines.emplace_back(textClass,
-                       Text().Format("SkillPetDescriptionHealth", GetTotalCharAttribute(static_cast<CharAttributeType>(0))),
+                       AmbientText().Format("SkillPetDescriptionHealth", GetTotalCharAttribute(static_cast<CharAttributeType>(0))),
                        false);
     lines.emplace_back(textClass,
-                       Text().Format("SkillPetDescriptionMana", GetTotalCharAttribute(static_cast<CharAttributeType>(1))),
+                       AmbientText().Format("SkillPetDescriptionMana", GetTotalCharAttribute(static_cast<CharAttributeType>(1))),
                        false);
     lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
     CreatePetAbilitiesText(textClass, lines);

@@ -8,12 +8,12 @@
 namespace GAME {
 
 namespace {
-const char* const kSource = "Project/Game/AnimationSound";
+const char* const kAnimationSoundSource = "Project/Game/AnimationSound";
 }  // namespace
 
 AnimationSound::~AnimationSound() {
     for (auto& [event, sound] : sounds_)
-        if (Object* pak = Objects().GetObject(sound.first)) Objects().DestroyObjectEx(pak, kSource, __LINE__);
+        if (Object* pak = Objects().GetObject(sound.first)) Objects().DestroyObjectEx(pak, kAnimationSoundSource, __LINE__);
 }
 
 void AnimationSound::AddSound(const Name& event, const std::string& soundRecord, float chance) {
@@ -22,7 +22,7 @@ void AnimationSound::AddSound(const Name& event, const std::string& soundRecord,
     if (!pak) return;
     // The pack made for an event that has one already is not kept.
     if (!sounds_.emplace(event, std::make_pair(pak->GetObjectId(), chance)).second)
-        Objects().DestroyObjectEx(pak, kSource, __LINE__);
+        Objects().DestroyObjectEx(pak, kAnimationSoundSource, __LINE__);
 }
 
 bool AnimationSound::PlaySound(Entity& entity, const Name& event, const WorldCoords* place) {

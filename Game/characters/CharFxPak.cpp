@@ -8,12 +8,12 @@
 namespace GAME {
 
 namespace {
-const char* const kSource = "Project/Game/CharFxPak";
+const char* const kCharFxPakSource = "Project/Game/CharFxPak";
 
 SoundPak* FindSound(uint32_t id) { return Objects().GetObject<SoundPak>(id); }
 
 void DestroySound(uint32_t& id, int line) {
-    if (SoundPak* sound = FindSound(id)) Objects().DestroyObjectEx(sound, kSource, line);
+    if (SoundPak* sound = FindSound(id)) Objects().DestroyObjectEx(sound, kCharFxPakSource, line);
     id = 0;
 }
 

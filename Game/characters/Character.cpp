@@ -39,12 +39,12 @@ GAME_DEFINE_CLASS(Character, Actor)
 
 namespace {
 
-const char* const kSource = "Project/Game/Character";
-const LocalizationManager& Text() { return *LocalizationManager::Instance(); }
+const char* const kCharacterSource = "Project/Game/Character";
+const LocalizationManager& CharacterText() { return *LocalizationManager::Instance(); }
 constexpr uint32_t kMoneyCap = 2000000000u;
 
-void DestroyById(uint32_t& id, int line) {
-    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kSource, line);
+void DestroyCharacterObject(uint32_t& id, int line) {
+    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kCharacterSource, line);
     id = 0;
 }
 
@@ -74,12 +74,12 @@ Character::~Character() {
     fireBuffFx_.SetParent(0);
     poisonBuffFx_.SetParent(0);
     if (Controller* controller = Objects().GetObject<Controller>(controllerId_))
-        Objects().DestroyObjectEx(controller, kSource, __LINE__);
-    for (uint32_t& sound : sounds_) DestroyById(sound, __LINE__);
-    for (auto& [type, effect] : absEffects_) DestroyById(effect.soundId, __LINE__);
-    DestroyById(spawnEffectId_, __LINE__);
+        Objects().DestroyObjectEx(controller, kCharacterSource, __LINE__);
+    for (uint32_t& sound : sounds_) DestroyCharacterObject(sound, __LINE__);
+    for (auto& [type, effect] : absEffects_) DestroyCharacterObject(effect.soundId, __LINE__);
+    DestroyCharacterObject(spawnEffectId_, __LINE__);
     // Nothing else holds the spawn sound: it goes with the character.
-    DestroyById(spawnSoundId_, __LINE__);
+    DestroyCharacterObject(spawnSoundId_, __LINE__);
     movementManager_.reset();
     attackSlots_.reset();
     defenseSlots_.reset();
@@ -202,7 +202,7 @@ void Character::Load(const LoadTable& record) {
     prespawnEffect_ = record.GetString("prespawnEffect", "");
     std::string spawnSound = record.GetString("spawnSoundEffect", "");
     if (!spawnSound.empty()) {
-        DestroyById(spawnSoundId_, __LINE__);
+        DestroyCharacterObject(spawnSoundId_, __LINE__);
         if (SoundPak* sound = Objects().CreateObjectFromFile<SoundPak>(spawnSound))
             spawnSoundId_ = sound->GetObjectId();
     }
@@ -298,7 +298,7 @@ void Character::LoadEffectPaks() {
     for (const AbsorptionKey& key : kAbsorptions) {
         AbsorptionEffect& effect = absEffects_[key.type];
         effect.effectName = database.GetStringAt(key.effect, index, "");
-        DestroyById(effect.soundId, __LINE__);
+        DestroyCharacterObject(effect.soundId, __LINE__);
         std::string sound = database.GetString(key.sound, "");
         if (sound.empty()) continue;
         if (SoundPak* pak = Objects().CreateObjectFromFile<SoundPak>(sound)) effect.soundId = pak->GetObjectId();
@@ -511,7 +511,7 @@ uint32_t Character::SubtractMoney(uint32_t amount) {
 
 void Character::DestroyMe() {
     if (IsInWorld()) gEngine->GetWorld()->RemoveEntity(this);
-    Objects().DestroyObjectEx(this, kSource, __LINE__);
+    Objects().DestroyObjectEx(this, kCharacterSource, __LINE__);
 }
 
 void Character::SetActionHandler(CharacterActionHandler* handler) { actionHandler_.reset(handler); }
@@ -572,7 +572,7 @@ void Character::DumpPlayStats() { playStats_.Dump(); }
 void Character::CreateUISummaryText(GameTextClass, std::vector<GameTextLine>&) const {}
 
 void Character::CreatePetAbilitiesText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
-    lines.emplace_back(textClass, Text().Format("tagSkillPetAbilities", Text().Format(GetDescriptionTag().c_str())),
+    lines.emplace_back(textClass, CharacterText().Format("tagSkillPetAbilities", CharacterText().Format(GetDescriptionTag().c_str())),
                        false);
     bool shown = false;
     for (uint32_t id : GetUISkillList()) {
@@ -587,9 +587,9 @@ void Character::CreatePetAbilitiesText(GameTextClass textClass, std::vector<Game
     GetCombatManager().GetHandHitDamage(min, max);
     if (min <= 0.0f && max <= 0.0f) return;
     if (min == max)
-        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinOnly", min), false);
+        lines.emplace_back(textClass, CharacterText().Format("SkillPetDescriptionDamageMinOnly", min), false);
     else
-        lines.emplace_back(textClass, Text().Format("SkillPetDescriptionDamageMinMax", min, max), false);
+        lines.emplace_back(textClass, CharacterText().Format("SkillPetDescriptionDamageMinMax", min, max), false);
     lines.emplace_back(textClass, u"", false);
 }
 

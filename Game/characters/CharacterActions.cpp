@@ -18,7 +18,7 @@ namespace GAME {
 
 namespace {
 
-const Name kEnd("End");
+const Name kActionEnd("End");
 
 // Plays on the character's current animation set; false without one.
 bool Play(Character& character, AnimationSet_Type type, bool loop, const Name& name = Name(), float speed = 1.0f,
@@ -85,7 +85,7 @@ void IdleAction::Execute() {
 }
 
 void IdleAction::AnimationCallback(const Name& event) {
-    if (event != kEnd) return;
+    if (event != kActionEnd) return;
     if (Character* character = GetCharacter()) Play(*character, AnimationSet_AttackIdle, false);
 }
 
@@ -118,7 +118,7 @@ void LongIdleAction::Execute() {
 }
 
 void LongIdleAction::AnimationCallback(const Name& event) {
-    if (event != kEnd) return;
+    if (event != kActionEnd) return;
     Character* character = GetCharacter();
     if (!character) return;
     switch (phase_) {
@@ -211,7 +211,7 @@ void PickUpAction::Execute() {
 
 void PickUpAction::AnimationCallback(const Name& event) {
     static const Name kPickup("Pickup");
-    if (event == kEnd) {
+    if (event == kActionEnd) {
         Finish();
     } else if (event == kPickup) {
         Character* character = GetCharacter();
@@ -357,7 +357,7 @@ void SpawnAction::Execute() {
 }
 
 void SpawnAction::AnimationCallback(const Name& event) {
-    if (event == kEnd) Finish();
+    if (event == kActionEnd) Finish();
 }
 
 void RespawnAction::Execute() {
@@ -371,7 +371,7 @@ void RespawnAction::Execute() {
 }
 
 void RespawnAction::AnimationCallback(const Name& event) {
-    if (event == kEnd) Finish();
+    if (event == kActionEnd) Finish();
 }
 
 void RespawnAction::Finish() {

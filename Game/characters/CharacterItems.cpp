@@ -25,7 +25,6 @@
 namespace GAME {
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kMaxFallVelocity = -25.0f;
 
 // The equip rolls in the order rolled: loot location, chance key, where the

@@ -26,7 +26,6 @@ namespace {
 
 bool InRegion(const WorldVec3& point) { return point.GetRegion() && point.GetRegion()->IsLoaded(); }
 
-const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 }  // namespace
 

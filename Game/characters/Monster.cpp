@@ -33,11 +33,11 @@ GAME_DEFINE_CLASS(Monster, Character)
 namespace {
 const char* const kBalanceEvent = "GameEvent_GameBalanceLevel";
 const char* const kStubController = "Records/Controllers/Player/CharacterControllerStub.dbr";
-const char* const kSourceName = "Project/Game/Monster";
+const char* const kMonsterSource = "Project/Game/Monster";
 constexpr CombatAttributeType kConfusionType = static_cast<CombatAttributeType>(42);
 constexpr uint32_t kDeadState = 4;
 
-const LocalizationManager& Text() { return *LocalizationManager::Instance(); }
+const LocalizationManager& MonsterText() { return *LocalizationManager::Instance(); }
 
 // Seconds in a record to whole milliseconds, truncated.
 int Milliseconds(const LoadTable& record, const std::string& key) {
@@ -117,12 +117,12 @@ Monster::~Monster() {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t* pak : {&ambientSound_, &alertSound_, &rallySound_, &rampageSound_, &fleeSound_, &petAttackSound_,
                           &petAcknowledgeSound_, &aliveSound_}) {
-        if (Object* sound = objects.GetObject(*pak)) objects.DestroyObjectEx(sound, kSourceName, __LINE__);
+        if (Object* sound = objects.GetObject(*pak)) objects.DestroyObjectEx(sound, kMonsterSource, __LINE__);
         *pak = 0;
     }
     for (uint32_t* banner : {&baseBanner_, &convertBanner_, &controlBanner_}) {
         if (*banner != attachedBanner_)
-            if (Object* actor = objects.GetObject(*banner)) objects.DestroyObjectEx(actor, kSourceName, __LINE__);
+            if (Object* actor = objects.GetObject(*banner)) objects.DestroyObjectEx(actor, kMonsterSource, __LINE__);
     }
     Singleton<EventManager>::Get()->UnRegister(kBalanceEvent, &balanceListener_);
 }
@@ -462,7 +462,7 @@ void Monster::RemoveBanner(uint32_t& banner) {
         if (actor) Detach(actor);
         attachedBanner_ = 0;
     }
-    if (actor) objects.DestroyObjectEx(actor, kSourceName, __LINE__);
+    if (actor) objects.DestroyObjectEx(actor, kMonsterSource, __LINE__);
     banner = 0;
     if (attachedBanner_ == 0) SetPetBanner();
 }
@@ -519,7 +519,7 @@ void Monster::BrainTransplant(ControllerMonster* controller) {
     Object* worn = objects.GetObject(GetControllerId());
     SetControllerId(controller->GetObjectId());
     controller->SetParentId(GetObjectId());
-    if (worn && worn != controller) objects.DestroyObjectEx(worn, kSourceName, __LINE__);
+    if (worn && worn != controller) objects.DestroyObjectEx(worn, kMonsterSource, __LINE__);
 }
 
 ControllerMonster* Monster::Lobotomize() {
@@ -646,15 +646,15 @@ bool Monster::ShouldLoadLoot() const { return !gEngine->IsNetworkClient() && !Is
 
 std::u16string Monster::GetGameDescription(bool) const {
     std::u16string text = gGameEngine ? gGameEngine->GetMonsterColorText(classification_) : std::u16string();
-    text += Text().Format("SimpleStringFormat", Text().Format(GetDescriptionTag().c_str()));
+    text += MonsterText().Format("SimpleStringFormat", MonsterText().Format(GetDescriptionTag().c_str()));
     return TrimSpaces(StripLineBreaks(text));
 }
 
 void Monster::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
     const float life = GetTotalCharAttribute(static_cast<CharAttributeType>(0));
     const float mana = GetTotalCharAttribute(static_cast<CharAttributeType>(1));
-    lines.emplace_back(textClass, Text().Format("SkillPetDescriptionHealth", life), false);
-    if (mana > 0.0f) lines.emplace_back(textClass, Text().Format("SkillPetDescriptionMana", mana), false);
+    lines.emplace_back(textClass, MonsterText().Format("SkillPetDescriptionHealth", life), false);
+    if (mana > 0.0f) lines.emplace_back(textClass, MonsterText().Format("SkillPetDescriptionMana", mana), false);
     lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
     CreatePetAbilitiesText(textClass, lines);
 }

@@ -39,7 +39,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(Npc, Character)
 
 namespace {
-const char* const kSourceName = "Project/Game/Npc";
+const char* const kNpcSource = "Project/Game/Npc";
 const char* const kExclamation02 = "Records/Effects/ObjectEffects/Exclaimation02.dbr";
 const char* const kExclamation03 = "Records/Effects/ObjectEffects/Exclaimation03.dbr";
 const char* const kQuestion01 = "Records/Effects/ObjectEffects/Question01.dbr";
@@ -143,7 +143,7 @@ void Npc::LoadController() {
 
 void Npc::SetController(const std::string& record) {
     if (gEngine->IsEditor()) return;
-    if (auto* old = Objects().GetObject<Controller>(GetControllerId())) Objects().DestroyObjectEx(old, kSourceName, __LINE__);
+    if (auto* old = Objects().GetObject<Controller>(GetControllerId())) Objects().DestroyObjectEx(old, kNpcSource, __LINE__);
     if (auto* controller = Objects().CreateObjectFromFile<Controller>(record)) {
         SetControllerId(controller->GetObjectId());
         controller->AttachParent(GetObjectId());
@@ -504,7 +504,7 @@ void Npc::AttachPunctuation(const char* record) {
 void Npc::DetachPunctuation() {
     if (auto* marker = Objects().GetObject<Entity>(markerId_)) {
         Detach(marker);
-        Objects().DestroyObjectEx(marker, kSourceName, __LINE__);
+        Objects().DestroyObjectEx(marker, kNpcSource, __LINE__);
     }
     markerId_ = 0;
     markerEffect_.clear();
@@ -523,7 +523,7 @@ void Npc::DetachIllumination() {
     if (auto* effect = Objects().GetObject<EffectEntity>(illuminationId_)) {
         effect->StopEmitting();
         Detach(effect);
-        Objects().DestroyObjectEx(effect, kSourceName, __LINE__);
+        Objects().DestroyObjectEx(effect, kNpcSource, __LINE__);
     }
     illuminationId_ = 0;
 }

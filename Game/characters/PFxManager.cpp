@@ -8,14 +8,14 @@
 namespace GAME {
 
 namespace {
-const char* const kSource = "Project/Game/PFxManager";
+const char* const kPFxManagerSource = "Project/Game/PFxManager";
 }  // namespace
 
 PFxManager::~PFxManager() {
     for (const auto& [id, record] : particles_)
-        if (Object* effect = Objects().GetObject(id)) Objects().DestroyObjectEx(effect, kSource, 39);
+        if (Object* effect = Objects().GetObject(id)) Objects().DestroyObjectEx(effect, kPFxManagerSource, 39);
     for (const auto& [id, record] : meshes_)
-        if (Object* mesh = Objects().GetObject(id)) Objects().DestroyObjectEx(mesh, kSource, 53);
+        if (Object* mesh = Objects().GetObject(id)) Objects().DestroyObjectEx(mesh, kPFxManagerSource, 53);
 }
 
 uint32_t PFxManager::AddParticleEffect(const std::string& file, const std::string& attachPoint) {
@@ -91,7 +91,7 @@ void PFxManager::RemoveMeshEffect(uint32_t& id) {
     if (it != meshes_.end()) {
         if (FxMesh* mesh = Objects().GetObject<FxMesh>(id)) {
             StopMeshEffect(id);
-            Objects().DestroyObjectEx(mesh, kSource, 309);
+            Objects().DestroyObjectEx(mesh, kPFxManagerSource, 309);
         }
         // A mesh destroyed elsewhere leaves nothing to keep.
         meshes_.erase(it);
@@ -117,7 +117,7 @@ void PFxManager::Update(int) {
             record.attached = false;
         }
         if (record.removed && !record.emitting && !record.attached) {
-            if (Object* object = Objects().GetObject(it->first)) Objects().DestroyObjectEx(object, kSource, 106);
+            if (Object* object = Objects().GetObject(it->first)) Objects().DestroyObjectEx(object, kPFxManagerSource, 106);
             it = particles_.erase(it);
             continue;
         }

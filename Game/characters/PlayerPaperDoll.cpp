@@ -21,7 +21,7 @@
 namespace GAME {
 
 namespace {
-constexpr const char* kSource = "Project/Game/PlayerPaperDoll";
+constexpr const char* kPlayerPaperDollSource = "Project/Game/PlayerPaperDoll";
 
 // A new item made from the worn item's description, under an id of its own.
 Item* CopyItem(uint32_t itemId) {
@@ -66,8 +66,8 @@ void Player::DropPaperDoll() {
         std::vector<uint32_t> worn;
         doll->GetCombatManager().GetEquipManager().GetAllAttachedItems(worn);
         for (uint32_t id : worn)
-            if (Object* item = Objects().GetObject(id)) Objects().DestroyObjectEx(item, kSource, __LINE__);
-        Objects().DestroyObjectEx(doll, kSource, __LINE__);
+            if (Object* item = Objects().GetObject(id)) Objects().DestroyObjectEx(item, kPlayerPaperDollSource, __LINE__);
+        Objects().DestroyObjectEx(doll, kPlayerPaperDollSource, __LINE__);
     }
     paperDollId_ = 0;
     paperDollItems_.clear();
@@ -103,7 +103,7 @@ void Player::CreatePaperDoll() {
     paperDollRegion_->AddEntity(doll, Coords());
     if (CharacterActionHandler* actions = doll->GetActionHandler())
         actions->Execute(new LongIdleAction(doll->GetObjectId()));
-    if (Object* light = Objects().GetObject(doll->lightId_)) Objects().DestroyObjectEx(light, kSource, __LINE__);
+    if (Object* light = Objects().GetObject(doll->lightId_)) Objects().DestroyObjectEx(light, kPlayerPaperDollSource, __LINE__);
     doll->lightId_ = 0;
 }
 
@@ -131,7 +131,7 @@ void Player::DetachItemAction(uint32_t itemId) {
     if (!doll) return;
     doll->DetachItemAction(copyId);
     doll->GetInventory().RemoveItemFromInventory(copyId);
-    if (Object* copy = Objects().GetObject(copyId)) Objects().DestroyObjectEx(copy, kSource, __LINE__);
+    if (Object* copy = Objects().GetObject(copyId)) Objects().DestroyObjectEx(copy, kPlayerPaperDollSource, __LINE__);
 }
 
 void Player::OnDestroy() {

@@ -8,12 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
 #include "Game/controllers/ControllerAI.h"
 #include "Game/controllers/ControllerAIState.h"
 #include "Game/skills/TargetLeadingData.h"
 
 namespace GAME {
+
+// How near a point a move must end to count as arrived.
+inline constexpr float kMoveTolerance = 0.5f;
+// What an animation sends when it has played through.
+inline const Name kEnd("End");
 
 class Character;
 class DynamicBarrier;

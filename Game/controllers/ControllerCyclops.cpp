@@ -27,10 +27,8 @@ namespace {
 constexpr uint32_t kTeamMajor = 3;
 constexpr uint32_t kTeamMinor = 1;
 constexpr int kMusicFadeMs = 5000;
-constexpr float kMoveTolerance = 0.5f;
 constexpr float kTrampleSpeed = 4.0f;
 constexpr float kTrampleStrength = 0.0f;
-const Name kEnd("End");
 
 // Script points name their boss with or without folders; slashes of either kind do not count.
 std::string WithoutSlashes(std::string text) {

@@ -16,7 +16,6 @@
 namespace GAME::ControllerMonsterStateToolkit {
 
 namespace {
-constexpr float kTwoPi = 6.28318530718f;
 constexpr int kPointTries = 5;
 
 ControllerAIStateData WithEnemy(uint32_t enemyId, uint32_t skillId = 0) {

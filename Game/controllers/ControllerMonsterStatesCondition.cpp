@@ -17,7 +17,6 @@
 namespace GAME {
 
 namespace {
-constexpr float kMoveTolerance = 0.5f;
 constexpr float kPanicDistance = 24.0f;
 // Paralysis lasts 4000 ms at the enemy's feet and 160 ms less per whole unit away.
 constexpr double kParalysisTime = 4000.0;
@@ -30,16 +29,16 @@ constexpr int32_t kConfusionEffect = 42;
 constexpr int kScaredTries = 5;
 
 template <class T>
-T* Find(uint32_t id) {
+T* FindObject(uint32_t id) {
     return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
 }
 
-ControllerAIStateData WithEnemy(uint32_t enemyId, uint32_t skillId = 0) {
+ControllerAIStateData WithConditionEnemy(uint32_t enemyId, uint32_t skillId = 0) {
     return ControllerAIStateData(enemyId, 0, skillId, WorldVec3());
 }
 
 bool SkillReady(uint32_t skillId) {
-    const Skill* skill = Find<Skill>(skillId);
+    const Skill* skill = FindObject<Skill>(skillId);
     return !skill || skill->GetReason() == Skill::UseQuery_Usable;
 }
 }  // namespace
@@ -52,7 +51,7 @@ void ControllerMonsterStatePanic::OnBegin() {
 
 bool ControllerMonsterStatePanic::RunAway() {
     Monster* self = GetCharacter();
-    const Character* enemy = Find<Character>(GetCurrentEnemy());
+    const Character* enemy = FindObject<Character>(GetCurrentEnemy());
     if (!self || !enemy || !enemy->IsAlive() || !enemy->GetTeam().IsFoe(self->GetTeam())) return false;
     WorldVec3 point = self->GetCoords().GetPosition();
     point.Translate((point - enemy->GetCoords().GetPosition()).Unit() * kPanicDistance);
@@ -66,7 +65,7 @@ bool ControllerMonsterStatePanic::RunAway() {
 void ControllerMonsterStateParalyze::OnBegin() {
     PlayAnimation(AnimationSet_Stun, Name(), 1.0f, true, 0);
     Monster* self = GetCharacter();
-    const Character* enemy = Find<Character>(GetCurrentEnemy());
+    const Character* enemy = FindObject<Character>(GetCurrentEnemy());
     if (!self || !enemy) {
         SetState("Idle", ControllerAIStateData());
         return;
@@ -79,9 +78,9 @@ void ControllerMonsterStateParalyze::OnBegin() {
 void ControllerMonsterStateParalyze::OnUpdate(int milliseconds) {
     const uint32_t enemyId = GetCurrentEnemy();
     countdown_ -= milliseconds;
-    if (countdown_ < 1) SetState("Panic", WithEnemy(enemyId));
+    if (countdown_ < 1) SetState("Panic", WithConditionEnemy(enemyId));
     Monster* self = GetCharacter();
-    const Character* enemy = Find<Character>(enemyId);
+    const Character* enemy = FindObject<Character>(enemyId);
     if (self && enemy) {
         const WorldVec3 own = self->GetCoords().GetPosition();
         self->RotateTowards(milliseconds, own - enemy->GetCoords().GetPosition(), own);
@@ -145,7 +144,7 @@ void ControllerMonsterStateConfused::OnUpdate(int milliseconds) {
 
 void ControllerMonsterStateTrapped::EnemyFound(uint32_t enemy) {
     if (const uint32_t skill = GetController()->ChooseBestSkill(enemy, true))
-        SetState("TrappedAttack", WithEnemy(enemy, skill));
+        SetState("TrappedAttack", WithConditionEnemy(enemy, skill));
 }
 
 void ControllerMonsterStateTrapped::EndTrap() {
@@ -154,7 +153,7 @@ void ControllerMonsterStateTrapped::EndTrap() {
 }
 
 void ControllerMonsterStateTrappedAttack::OnBegin() {
-    const Character* enemy = Find<Character>(GetCurrentEnemy());
+    const Character* enemy = FindObject<Character>(GetCurrentEnemy());
     // An enemy gone since it was seen leaves nothing to strike at.
     if (!enemy) {
         SetState("Trapped", ControllerAIStateData());
@@ -200,7 +199,7 @@ void ControllerMonsterStateScared::RunOrHide() {
 bool ControllerMonsterStateScared::FindRunToPoint(WorldVec3& out) {
     Monster* self = GetCharacter();
     if (!self) return false;
-    const Character* enemy = Find<Character>(GetCurrentEnemy());
+    const Character* enemy = FindObject<Character>(GetCurrentEnemy());
     if (!enemy) {
         gEngine->Log(2, "%s is scared of an invalid enemy.", self->GetObjectName().c_str());
         return false;
@@ -248,7 +247,7 @@ void ControllerMonsterStateDying::OnBegin() {
     if (self->IsAlive()) Die();
     controller.CreateDropMiscItems();
     const uint32_t dying = controller.GetDyingSkillId();
-    if (!dying || !Find<Skill>(dying) || !SkillReady(dying)) return;
+    if (!dying || !FindObject<Skill>(dying) || !SkillReady(dying)) return;
     const WorldVec3 here = self->GetPathPosition();
     UseSkill(0, here, dying, static_cast<uint32_t>(GAME::rand()), TargetLeadingData());
     self->Enqueue(new ActivateSkillConfigCmd(self->GetObjectId(), self->GetSkillReferenceNumber(dying),

@@ -12,7 +12,6 @@
 namespace GAME {
 
 namespace {
-const Name kEnd("End");
 constexpr int kSkillRecheckMs = 200;
 constexpr int kPursueRecheckMs = 333;
 constexpr float kRepositionMin = 3.0f;

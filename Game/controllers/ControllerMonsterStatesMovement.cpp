@@ -10,16 +10,15 @@
 namespace GAME {
 
 namespace {
-constexpr float kMoveTolerance = 0.5f;
 constexpr float kTowardsAllyMinGap = 3.0f;
 constexpr float kPatrolPointMinDistance = 1.0f;
 
 template <class T>
-T* Find(uint32_t id) {
+T* FindInWorld(uint32_t id) {
     return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
 }
 
-ControllerAIStateData WithAlly(uint32_t allyId) { return ControllerAIStateData(0, allyId, 0, WorldVec3()); }
+ControllerAIStateData WithMovementAlly(uint32_t allyId) { return ControllerAIStateData(0, allyId, 0, WorldVec3()); }
 
 // The point the ally should take round the leader, when one can be gone to.
 bool LeaderSlotReachable(Character& self, uint32_t allyId, const Character& leader, WorldVec3& point) {
@@ -49,7 +48,7 @@ void ControllerMonsterStateFlee::OnBegin() {
 bool ControllerMonsterStateFlee::FindFleePoint(WorldVec3& out) {
     ControllerMonster& controller = *GetController();
     Monster* self = GetCharacter();
-    const Character* enemy = Find<Character>(GetCurrentEnemy());
+    const Character* enemy = FindInWorld<Character>(GetCurrentEnemy());
     if (!self || !enemy) return false;
     const WorldVec3 own = self->GetPathPosition();
     const Vec3 away = (own - enemy->GetPathPosition()).Unit();
@@ -63,7 +62,7 @@ bool ControllerMonsterStateFlee::FindFleePoint(WorldVec3& out) {
         controller.GetFriendsInSphere(friends, home.GetRegion(),
                                       Sphere(home.GetRegionPosition(), controller.GetRoamDistance()));
         for (Character* other : friends) {
-            const Monster* ally = Find<Monster>(other->GetObjectId());
+            const Monster* ally = FindInWorld<Monster>(other->GetObjectId());
             if (!ally) continue;
             const Vec3 offset = ally->GetPathPosition() - own;
             if (!(Dot(offset, away) > 0.0f) || !(offset.Length() > kTowardsAllyMinGap)) continue;
@@ -158,7 +157,7 @@ bool ControllerMonsterStateWander::CheckLeaderAndWanderDistance() {
     }
     if (!((leader->GetPathPosition() - self->GetPathPosition()).Length() > GetController()->GetWanderDistance()))
         return false;
-    SetState("Return", WithAlly(leader->GetObjectId()));
+    SetState("Return", WithMovementAlly(leader->GetObjectId()));
     return true;
 }
 
@@ -180,7 +179,7 @@ void ControllerMonsterStateReturn::OnBegin() {
     Monster* self = GetCharacter();
     if (!self) return;
     if (self->GetLeader()) {
-        SetState("FollowLeader", WithAlly(self->GetLeader()));
+        SetState("FollowLeader", WithMovementAlly(self->GetLeader()));
         return;
     }
     const WorldVec3 home = controller.GetHomePosition();
@@ -297,7 +296,7 @@ void ControllerMonsterStateFollowLeader::OnBegin() {
         MoveTo(point, ally, 0);
         return;
     }
-    SetState("DefendLeader", WithAlly(ally));
+    SetState("DefendLeader", WithMovementAlly(ally));
 }
 
 void ControllerMonsterStateFollowLeader::OnUpdate(int) {
@@ -307,14 +306,14 @@ void ControllerMonsterStateFollowLeader::OnUpdate(int) {
     }
     ControllerMonster& controller = *GetController();
     Monster* self = GetCharacter();
-    Character* leader = self ? Find<Character>(self->GetLeader()) : nullptr;
+    Character* leader = self ? FindInWorld<Character>(self->GetLeader()) : nullptr;
     const float teleport = controller.GetTeleportToLeaderDistance();
     if (controller.CanMove() && leader && teleport != 0.0f &&
         (leader->GetPathPosition() - self->GetPathPosition()).Length() > teleport)
         controller.TeleportToLeader(leader);
 }
 
-void ControllerMonsterStateFollowLeader::EndOfPathReached() { SetState("DefendLeader", WithAlly(GetCurrentAlly())); }
+void ControllerMonsterStateFollowLeader::EndOfPathReached() { SetState("DefendLeader", WithMovementAlly(GetCurrentAlly())); }
 
 void ControllerMonsterStateFollowLeader::AllyDied(uint32_t ally) {
     const uint32_t followed = GetCurrentAlly();
@@ -338,7 +337,7 @@ void ControllerMonsterStateDefendLeader::OnBegin() {
 void ControllerMonsterStateDefendLeader::OnUpdate(int milliseconds) {
     ControllerMonster& controller = *GetController();
     Monster* self = GetCharacter();
-    Character* leader = self ? Find<Character>(self->GetLeader()) : nullptr;
+    Character* leader = self ? FindInWorld<Character>(self->GetLeader()) : nullptr;
     if (!leader || !leader->IsAlive()) {
         SetState("Idle", ControllerAIStateData());
         return;
@@ -351,7 +350,7 @@ void ControllerMonsterStateDefendLeader::OnUpdate(int milliseconds) {
     if (testCountdown_ < 0) {
         WorldVec3 point;
         if (LeaderSlotReachable(*self, GetCurrentAlly(), *leader, point)) {
-            SetState("FollowLeader", WithAlly(leader->GetObjectId()));
+            SetState("FollowLeader", WithMovementAlly(leader->GetObjectId()));
             return;
         }
         testCountdown_ = GAME::rand() % 400 + 300;

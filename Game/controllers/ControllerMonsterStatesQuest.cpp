@@ -10,7 +10,6 @@
 namespace GAME {
 
 namespace {
-constexpr float kMoveTolerance = 0.5f;
 
 bool IsEnd(const Name& event) {
     static const Name kEnd("End");

@@ -15,10 +15,8 @@
 namespace GAME {
 
 namespace {
-constexpr float kMoveTolerance = 0.5f;
-const Name kEnd("End");
 
-ControllerAIStateData WithAlly(uint32_t allyId) { return ControllerAIStateData(0, allyId, 0, WorldVec3()); }
+ControllerAIStateData WithNpcAlly(uint32_t allyId) { return ControllerAIStateData(0, allyId, 0, WorldVec3()); }
 }  // namespace
 
 // --- Shared responses ---
@@ -48,7 +46,7 @@ uint32_t ControllerNpcStateBase::GetSocialTarget() {
 bool ControllerNpcStateBase::ChatWhenEngaged() {
     const uint32_t target = GetSocialTarget();
     if (!target) return false;
-    SetState("Chat", WithAlly(target));
+    SetState("Chat", WithNpcAlly(target));
     return true;
 }
 
@@ -126,7 +124,7 @@ void ControllerNpcStateWander::EndOfPathReached() {
         return;
     }
     if (attraction_)
-        SetState("WatchAttraction", WithAlly(attraction_));
+        SetState("WatchAttraction", WithNpcAlly(attraction_));
     else
         MoveToNextWanderPoint();
 }

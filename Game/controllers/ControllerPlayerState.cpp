@@ -25,7 +25,6 @@ constexpr float kItemReachMargin = 1.0f;
 constexpr float kItemApproachLimit = 6.0f;
 // Ground clicks nearer than this are ignored.
 constexpr float kMinimumMoveDistance = 1.6f;
-constexpr float kMoveTolerance = 0.5f;
 constexpr float kValidTargetRadius = 1.5f;
 
 float Distance(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }

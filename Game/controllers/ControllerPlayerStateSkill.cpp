@@ -10,7 +10,7 @@ namespace GAME {
 
 namespace {
 
-constexpr float kValidTargetRadius = 1.5f;
+constexpr float kSkillTargetRadius = 1.5f;
 constexpr float kMovingEnemyTolerance = 3.0f;
 constexpr float kStandingTolerance = 1.0f;
 
@@ -110,7 +110,7 @@ bool ControllerPlayerStateTrapped::RequestSkillAction(bool stayInPlace, bool, ui
     uint32_t target = 0;
     if (!PickSkillTarget(*skill, clicked, target)) return false;
     if (skill->GetReason() != Skill::UseQuery_Usable) return false;
-    if (!skill->GetValidTarget(*player, target, point, stayInPlace, kValidTargetRadius)) return false;
+    if (!skill->GetValidTarget(*player, target, point, stayInPlace, kSkillTargetRadius)) return false;
 
     WorldVec3 aim = point;
     if (const Character* aimed = Objects().GetObject<Character>(target)) {

@@ -14,7 +14,6 @@ namespace GAME {
 GAME_DEFINE_CLASS(ControllerSpirit, ControllerMonster)
 
 namespace {
-const Name kEnd("End");
 
 ControllerAIStateData Target(uint32_t enemyId, uint32_t skillId) {
     return ControllerAIStateData(enemyId, 0, skillId, WorldVec3());

@@ -14,7 +14,6 @@ namespace GAME {
 GAME_DEFINE_CLASS(ControllerTelkine, ControllerMonster)
 
 namespace {
-const Name kEnd("End");
 }  // namespace
 
 void ControllerTelkine::Load(const LoadTable& table) {

@@ -18,9 +18,8 @@ GAME_DEFINE_CLASS(ControllerTyphon, ControllerMonster)
 namespace {
 const char* const kGodNames[ControllerTyphon::kNumGods] = {"zeus", "demeter", "hades", "apollo"};
 
-const Name kEnd("End");
 
-ControllerAIStateData Target(uint32_t enemyId, uint32_t skillId) {
+ControllerAIStateData TyphonTarget(uint32_t enemyId, uint32_t skillId) {
     return ControllerAIStateData(enemyId, 0, skillId, WorldVec3());
 }
 }  // namespace
@@ -129,7 +128,7 @@ bool ControllerTyphon::ChooseStatue() {
     SetMostHatedEnemy(statueId);
     // The transfer skill is the statue's god's: the position in the list
     // found says nothing about the god and may lie past the four.
-    SetState("PursueStatue", Target(statueId, GetTransferSkillId(std::min(statue->GetGodIndex(), kNumGods - 1))));
+    SetState("PursueStatue", TyphonTarget(statueId, GetTransferSkillId(std::min(statue->GetGodIndex(), kNumGods - 1))));
     return true;
 }
 
@@ -157,7 +156,7 @@ void ControllerTyphonStatePursueStatue::OnBegin() {
         return;
     }
     if (CloseEnoughToUseSkill(statueId, skillId)) {
-        SetState("AttackStatue", Target(statueId, skillId));
+        SetState("AttackStatue", TyphonTarget(statueId, skillId));
         return;
     }
     if (self->CanMoveTo(point, GetSkillUseTolerance(statueId))) {
@@ -171,11 +170,11 @@ void ControllerTyphonStatePursueStatue::OnBegin() {
 void ControllerTyphonStatePursueStatue::OnUpdate(int /*milliseconds*/) {
     const uint32_t statueId = GetCurrentEnemy();
     const uint32_t skillId = GetCurrentSkillID();
-    if (CloseEnoughToUseSkill(statueId, skillId)) SetState("AttackStatue", Target(statueId, skillId));
+    if (CloseEnoughToUseSkill(statueId, skillId)) SetState("AttackStatue", TyphonTarget(statueId, skillId));
 }
 
 void ControllerTyphonStatePursueStatue::EndOfPathReached() {
-    SetState("AttackStatue", Target(GetCurrentEnemy(), GetCurrentSkillID()));
+    SetState("AttackStatue", TyphonTarget(GetCurrentEnemy(), GetCurrentSkillID()));
 }
 
 // --- AttackStatue ---

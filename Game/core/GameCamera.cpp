@@ -19,7 +19,6 @@ constexpr float kMaxHorizontalOffset = 40.0f;
 constexpr float kMaxVerticalOffset = 15.0f;
 constexpr int kResetKeyA = 15;
 constexpr int kResetKeyB = 47;
-constexpr float kPi = 3.14159265f;
 constexpr float kDistanceLimitLow = 1.0f;
 constexpr float kDistanceLimitHigh = 1000.0f;
 constexpr float kPitchLimitLow = 0.0f;  // degrees

@@ -22,6 +22,7 @@
 #include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
 #include "Game/core/ActivityManager.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/MathUtility.h"
 #include "Game/core/Utility.h"
 #include "Game/core/PartyManager.h"
@@ -46,7 +47,7 @@ namespace GAME {
 namespace {
 
 const char* const kCreatureDeathEvent = "GameEvent_CreatureDeath";
-const char* const kSourceFile = "Project/Game/GameEngine";
+const char* const kGameEngineSource = "Project/Game/GameEngine";
 constexpr int kNumTutorialPages = 36;
 
 // The host's assertion callback and its two switches.
@@ -161,8 +162,8 @@ GameEngine::~GameEngine() {
     for (auto& entry : itemSets_) delete entry.second;
     itemSets_.clear();
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    objects.DestroyObjectEx(purchaseSound_, kSourceFile, __LINE__);
-    objects.DestroyObjectEx(saleSound_, kSourceFile, __LINE__);
+    objects.DestroyObjectEx(purchaseSound_, kGameEngineSource, __LINE__);
+    objects.DestroyObjectEx(saleSound_, kGameEngineSource, __LINE__);
     // Profiles still cached when the game engine goes without Shutdown.
     for (auto& entry : skillResources_) delete entry.second;
 }
@@ -386,6 +387,14 @@ void GameEngine::SetAsNetworkStub() {
 }
 
 bool GameEngine::IsServerOrSingle() const { return GetPlayerManagerServer() != nullptr; }
+
+uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
+bool IsServerOrSingle() { return gGameEngine && gGameEngine->IsServerOrSingle(); }
+bool IsNetworkClient() { return gEngine->IsNetworkEnabled() && gGameEngine && !gGameEngine->IsServerOrSingle(); }
+bool IsPlayerInGame(uint32_t player) {
+    PlayerManagerClient* players = gGameEngine ? gGameEngine->GetPlayerManagerClient() : nullptr;
+    return players && players->IsPlayerInGame(player);
+}
 
 PlayerManagerServer* GameEngine::GetPlayerManagerServer() const {
     return currentServerServices_ ? currentServerServices_->GetPlayerManager() : nullptr;
@@ -678,15 +687,15 @@ void GameEngine::SetGameBalanceLevel(int level) {
 // ---- Formulas ----
 
 namespace {
-constexpr const char* kFormulaVariables[] = {
+constexpr const char* kGameFormulaVariables[] = {
     "averagePlayerLevel", "minPlayerLevel",    "maxPlayerLevel",    "numberOfPlayers",    "gameDifficultyDV",
     "monsterLevel",       "monsterExperience", "averagePartyLevel", "currentPlayerLevel",
 };
 
 int FormulaVariableSlot(const char* name) {
     if (!name) return -1;
-    for (int slot = 0; slot < static_cast<int>(std::size(kFormulaVariables)); ++slot)
-        if (std::strcmp(name, kFormulaVariables[slot]) == 0) return slot;
+    for (int slot = 0; slot < static_cast<int>(std::size(kGameFormulaVariables)); ++slot)
+        if (std::strcmp(name, kGameFormulaVariables[slot]) == 0) return slot;
     return -1;
 }
 }  // namespace
@@ -707,7 +716,7 @@ bool GameEngine::GetBoundDesignerVariable(int slot, float& value) {
         playerInfo_.gameDifficulty, monsterLevel_,       monsterExperience_,    averagePartyLevel_,
         currentPlayerLevel_,
     };
-    static_assert(std::size(values) == std::size(kFormulaVariables));
+    static_assert(std::size(values) == std::size(kGameFormulaVariables));
     if (slot < 0 || slot >= static_cast<int>(std::size(values))) return false;
     value = static_cast<float>(values[slot]);
     return true;

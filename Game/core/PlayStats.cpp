@@ -213,7 +213,7 @@ void PlayStats::OnPreRun(const GameEvent_PreRun&) {
 }
 
 namespace {
-constexpr const char* kFormulaVariables[] = {
+constexpr const char* kPlayStatsFormulaVariables[] = {
     "playTimeInMinutes", "greatestDamageInflicted", "numberOfDeaths", "experienceFromKills",
     "numberOfKills",     "healthPotionsUsed",       "manaPotionsUsed", "maxLevel",
 };
@@ -226,8 +226,8 @@ bool PlayStats::GetDesignerVariable(const char* name, float& value) {
 
 DesignerVariableBinding<float> PlayStats::BindDesignerVariable(const char* name) {
     if (!name) return {};
-    for (int slot = 0; slot < static_cast<int>(std::size(kFormulaVariables)); ++slot)
-        if (std::strcmp(name, kFormulaVariables[slot]) == 0) return {nullptr, slot};
+    for (int slot = 0; slot < static_cast<int>(std::size(kPlayStatsFormulaVariables)); ++slot)
+        if (std::strcmp(name, kPlayStatsFormulaVariables[slot]) == 0) return {nullptr, slot};
     return {};
 }
 

@@ -16,7 +16,7 @@
 namespace GAME {
 
 namespace {
-const char* const kSourceFile = "Project/Game/TeleportActivity";
+const char* const kTeleportActivitySource = "Project/Game/TeleportActivity";
 const char* const kSoundRecord = "Sounds/Soundpak/Player/PlayerTeleportOutgoing.dbr";
 const char* const kHourglassTexture = "UI/UI_Hourglass.tex";
 }  // namespace
@@ -28,7 +28,7 @@ TeleportActivity::TeleportActivity(std::unique_ptr<NetworkRegionLoaderBase> load
 }
 
 TeleportActivity::~TeleportActivity() {
-    if (sound_) Singleton<ObjectManager>::Get()->DestroyObjectEx(sound_, kSourceFile, 56);
+    if (sound_) Singleton<ObjectManager>::Get()->DestroyObjectEx(sound_, kTeleportActivitySource, 56);
     if (hourglass_)
         if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) graphics->UnloadTexture(hourglass_);
 }
@@ -135,7 +135,7 @@ void TeleportActivity::SpawnEffect() const {
     if (!effect) return;
     Character* player = GetPlayer();
     if (!player) {
-        objects.DestroyObjectEx(effect, kSourceFile, __LINE__);
+        objects.DestroyObjectEx(effect, kTeleportActivitySource, __LINE__);
         return;
     }
     gEngine->GetWorld()->AddEntity(effect, WorldCoords(player->GetPosition()), true);

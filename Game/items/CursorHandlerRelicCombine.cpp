@@ -17,7 +17,7 @@ namespace GAME {
 
 namespace {
 constexpr unsigned int kRelicTutorialPage = 19;
-constexpr int kFocusedSack = -1;
+constexpr int kRelicFocusedSack = -1;
 }  // namespace
 
 CursorHandlerRelicCombine::CursorHandlerRelicCombine() {
@@ -97,7 +97,7 @@ bool CursorHandlerRelicCombine::PrimaryInventoryActivate() {
     ItemRelic* relic = LiveRelic();
     if (!relic) return false;
     PlayerInventoryCtrl* bag = GetInventoryCtrl();
-    return CombineWith(*relic, bag ? bag->GetItemUnderPoint(GetRelativePosition(), kFocusedSack) : 0);
+    return CombineWith(*relic, bag ? bag->GetItemUnderPoint(GetRelativePosition(), kRelicFocusedSack) : 0);
 }
 
 bool CursorHandlerRelicCombine::PrimaryEquipActivate(EquipmentCtrlLocation location) {
@@ -133,9 +133,9 @@ void CursorHandlerRelicCombine::Update() {
 void CursorHandlerRelicCombine::GetInventoryHighlights(std::vector<Rect>& accepting, std::vector<Rect>& held,
                                                        std::vector<Rect>& refusing, uint32_t& itemUnder) {
     PlayerInventoryCtrl* bag = GetInventoryCtrl();
-    itemUnder = bag ? bag->GetItemUnderPoint(GetRelativePosition(), kFocusedSack) : 0;
+    itemUnder = bag ? bag->GetItemUnderPoint(GetRelativePosition(), kRelicFocusedSack) : 0;
     if (!bag) return;
-    const std::map<uint32_t, Rect>& sack = bag->GetInventoryInSack(kFocusedSack);
+    const std::map<uint32_t, Rect>& sack = bag->GetInventoryInSack(kRelicFocusedSack);
     if (auto own = sack.find(relicId_); own != sack.end()) held.push_back(own->second);
     if (itemUnder == relicId_) return;
     auto under = sack.find(itemUnder);

@@ -25,7 +25,7 @@ GAME_DEFINE_CLASS(ItemRelic, Item)
 GAME_DEFINE_CLASS(ItemCharm, ItemRelic)
 
 namespace {
-constexpr const char* kSourceFile = "Project/Game/ItemRelic";
+constexpr const char* kItemRelicSource = "Project/Game/ItemRelic";
 
 // The record key of each target and the class it admits, in test order.
 struct TargetRow {
@@ -69,9 +69,9 @@ ItemCharm::ItemCharm() {
 }
 
 ItemRelic::~ItemRelic() {
-    DestroySound(relicToRelicSoundId_, kSourceFile);
-    DestroySound(relicToItemSoundId_, kSourceFile);
-    DestroySound(completeSoundId_, kSourceFile);
+    DestroySound(relicToRelicSoundId_, kItemRelicSource);
+    DestroySound(relicToItemSoundId_, kItemRelicSource);
+    DestroySound(completeSoundId_, kItemRelicSource);
     GraphicsEngine* graphics = gEngine ? gEngine->GetGraphicsEngine() : nullptr;
     if (graphics)
         for (const GraphicsTexture* texture : {shardTexture_, relicTexture_, overlayTexture_})
@@ -88,11 +88,11 @@ void ItemRelic::Load(const LoadTable& record) {
     ownAttributes_.LoadFromTable(record);
     bonusTableName_ = record.GetString("bonusTableName", "");
     ownRacialBonus_ = RacialBonus::CreateFromTable(record);
-    DestroySound(relicToRelicSoundId_, kSourceFile);
+    DestroySound(relicToRelicSoundId_, kItemRelicSource);
     relicToRelicSoundId_ = CreateSound(record, "relicToRelicSound");
-    DestroySound(relicToItemSoundId_, kSourceFile);
+    DestroySound(relicToItemSoundId_, kItemRelicSource);
     relicToItemSoundId_ = CreateSound(record, "relicToItemSound");
-    DestroySound(completeSoundId_, kSourceFile);
+    DestroySound(completeSoundId_, kItemRelicSource);
     completeSoundId_ = CreateSound(record, "relicCompleteSound");
     for (int i = 0; i < Target_Count; ++i) targets_[i] = record.GetBool(TargetRows()[i].key, false);
 }

@@ -24,10 +24,10 @@ namespace GAME {
 
 namespace {
 
-constexpr const char* kSourceName = "Project/Game/MarketClient";
+constexpr const char* kMarketClientSource = "Project/Game/MarketClient";
 
 void DestroyItemObject(uint32_t itemId, int line) {
-    if (Object* object = Objects().GetObject(itemId)) Objects().DestroyObjectEx(object, kSourceName, line);
+    if (Object* object = Objects().GetObject(itemId)) Objects().DestroyObjectEx(object, kMarketClientSource, line);
 }
 
 Player* MainPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }

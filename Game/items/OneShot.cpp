@@ -26,14 +26,14 @@ GAME_DEFINE_CLASS(OneShot_InstantReward, OneShot)
 GAME_DEFINE_CLASS(OneShot_Dye, OneShot)
 
 namespace {
-constexpr const char* kSourceFile = "Project/Game/OneShot";
+constexpr const char* kOneShotSource = "Project/Game/OneShot";
 // The rewards' classification: coloured by the game engine, named by no record text.
 constexpr ItemClassification kRewardClassification = static_cast<ItemClassification>(7);
 
 }  // namespace
 
 OneShot::~OneShot() {
-    DestroySound(useSoundId_, kSourceFile);
+    DestroySound(useSoundId_, kOneShotSource);
     GraphicsEngine* graphics = gEngine ? gEngine->GetGraphicsEngine() : nullptr;
     if (graphics && bitmapTexture_) graphics->UnloadTexture(bitmapTexture_);
 }
@@ -45,11 +45,11 @@ void OneShot::Load(const LoadTable& record) {
     bitmapButtonDown_ = record.GetString("bitmapButtonDown", "");
     bonus_.Load(record);
     useDelayTime_ = static_cast<int32_t>(record.GetFloat("useDelayTime", 0.0f) * 1000.0f);
-    DestroySound(useSoundId_, kSourceFile);
+    DestroySound(useSoundId_, kOneShotSource);
     useSoundId_ = CreateSound(record, "useSound");
     if (EffectEntity* old = GetTrailEffect()) {
         Detach(old);
-        Objects().DestroyObjectEx(old, kSourceFile, __LINE__);
+        Objects().DestroyObjectEx(old, kOneShotSource, __LINE__);
     }
     trailEffectId_ = 0;
     if (EffectEntity* trail = CreateEffectEntityFromTable(record, "trailEffect")) {

@@ -26,11 +26,11 @@ GAME_DEFINE_CLASS(WeaponMagical, Weapon)
 GAME_DEFINE_CLASS(WeaponMagical_Staff, WeaponMagical)
 
 namespace {
-constexpr const char* kSourceFile = "Project/Game/Weapon";
+constexpr const char* kWeaponSource = "Project/Game/Weapon";
 const EquipmentNameFormats kWeaponNames{"CommonWeaponFormat", "RandomMagicalWeaponFormat"};
 
-void DestroyById(uint32_t& id) {
-    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kSourceFile, __LINE__);
+void DestroyWeaponObject(uint32_t& id) {
+    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kWeaponSource, __LINE__);
     id = 0;
 }
 }  // namespace
@@ -45,24 +45,24 @@ Weapon::Weapon() {
 }
 
 Weapon::~Weapon() {
-    DestroySound(swipeSoundId_, kSourceFile);
-    DestroySound(hitSoundId_, kSourceFile);
-    DestroyById(basicProjectileId_);
+    DestroySound(swipeSoundId_, kWeaponSource);
+    DestroySound(hitSoundId_, kWeaponSource);
+    DestroyWeaponObject(basicProjectileId_);
     // The attached engine objects go with the weapon.
-    DestroyById(trailId_);
-    DestroyById(effectId_);
-    DestroyById(activeEffectId_);
+    DestroyWeaponObject(trailId_);
+    DestroyWeaponObject(effectId_);
+    DestroyWeaponObject(activeEffectId_);
 }
 
 void Weapon::Load(const LoadTable& record) {
     ItemEquipment::Load(record);
-    DestroySound(hitSoundId_, kSourceFile);
+    DestroySound(hitSoundId_, kWeaponSource);
     hitSoundId_ = CreateSound(record, "hitSound");
-    DestroySound(swipeSoundId_, kSourceFile);
+    DestroySound(swipeSoundId_, kWeaponSource);
     swipeSoundId_ = CreateSound(record, "swipeSound");
     weaponTrail_ = record.GetString("weaponTrail", "");
     basicProjectileName_ = record.GetString("basicProjectileName", "");
-    DestroyById(basicProjectileId_);
+    DestroyWeaponObject(basicProjectileId_);
     if (ProjectileBase* projectile = CreateProjectileFromTable(record, "basicProjectileName"))
         basicProjectileId_ = projectile->GetObjectId();
     piercingChance_ = record.GetFloat("piercingProjectile", 0.0f);
@@ -126,7 +126,7 @@ void Weapon::SwitchWeaponTrail(const char* trailRecord) {
     std::string record = trailRecord ? trailRecord : "";  // may point into a string changed below
     if (WeaponTrail* trail = GetWeaponTrail()) {
         Detach(trail);
-        Objects().DestroyObjectEx(trail, kSourceFile, __LINE__);
+        Objects().DestroyObjectEx(trail, kWeaponSource, __LINE__);
     }
     trailId_ = 0;
     currentTrail_ = record;
@@ -179,7 +179,7 @@ void Weapon::ReleaseEffect(uint32_t& id, Character& character) {
         if (character.IsInWorld())
             effect->AddToWorld(GetCoords(), true);  // plays out there
         else
-            Objects().DestroyObjectEx(effect, kSourceFile, __LINE__);
+            Objects().DestroyObjectEx(effect, kWeaponSource, __LINE__);
     }
     id = 0;
 }

@@ -9,19 +9,19 @@
 namespace GAME {
 
 namespace {
-constexpr const char* kSourceFile = "Project/Game/WeaponEnchantment";
+constexpr const char* kWeaponEnchantmentSource = "Project/Game/WeaponEnchantment";
 
 uint32_t IdOf(const Object* object) { return object ? object->GetObjectId() : 0; }
 
-void DestroyById(uint32_t id) {
-    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kSourceFile, __LINE__);
+void DestroyEnchantmentObject(uint32_t id) {
+    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kWeaponEnchantmentSource, __LINE__);
 }
 }  // namespace
 
 WeaponEnchantment::~WeaponEnchantment() {
-    DestroyById(swipeSoundId_);
-    DestroyById(hitSoundId_);
-    DestroyById(projectileId_);
+    DestroyEnchantmentObject(swipeSoundId_);
+    DestroyEnchantmentObject(hitSoundId_);
+    DestroyEnchantmentObject(projectileId_);
 }
 
 void WeaponEnchantment::Load(const std::string& recordName) {

@@ -13,7 +13,7 @@ namespace {
 // A received action is rebuilt and run on the copy of its character.
 #define GAME_REGISTER_ACTION_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, &PerformCharacterActionPacket},
-const PacketRegistration registrations[] = {GAME_CHARACTER_ACTION_PACKETS(GAME_REGISTER_ACTION_ROW)};
+const PacketRegistration kCharacterActionRegistrations[] = {GAME_CHARACTER_ACTION_PACKETS(GAME_REGISTER_ACTION_ROW)};
 #undef GAME_REGISTER_ACTION_ROW
 }  // namespace
 

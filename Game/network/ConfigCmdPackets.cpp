@@ -163,7 +163,7 @@ PacketEntry EntryOf() {
 
 #define GAME_REGISTER_CONFIG_CMD_PACKET(Class, ...) PacketRegistration{Class::kType, EntryOf<Class>()},
 
-const PacketRegistration registrations[] = {
+const PacketRegistration kConfigCmdRegistrations[] = {
     GAME_CONFIG_CMD_PACKETS(GAME_REGISTER_CONFIG_CMD_PACKET)
     PacketRegistration{SkillTargetResultConfigCmdPacket::kType, EntryOf<SkillTargetResultConfigCmdPacket>()},
 };

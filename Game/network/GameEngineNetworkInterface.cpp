@@ -29,8 +29,7 @@ namespace GAME {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318531f;
-constexpr const char* kSourceFile = "Project/Game/GameEngineNetworkInterface";
+constexpr const char* kGameEngineNetworkInterfaceSource = "Project/Game/GameEngineNetworkInterface";
 
 // A record name from a peer must name a record of the expected class: making
 // an object of another class would run that class's loading first.
@@ -45,7 +44,7 @@ bool IsRecordOf(const std::string& recordName, const RTTI_ClassInfo& expected, c
 // A new object the world refuses would stay registered forever.
 void DestroyRefused(Object* object, const std::string& recordName, int line) {
     gEngine->Log(1, "GameEngine: the world refused %s (0x%x); destroyed", recordName.c_str(), object->GetObjectId());
-    Singleton<ObjectManager>::Get()->DestroyObjectEx(object, kSourceFile, line);
+    Singleton<ObjectManager>::Get()->DestroyObjectEx(object, kGameEngineNetworkInterfaceSource, line);
 }
 
 }  // namespace
@@ -162,7 +161,7 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
         }
         gEngine->Log(1, "GameEngine: Unable to resolve character (%d) to give item (%d)", static_cast<int>(characterId),
                      static_cast<int>(replica.objectId));
-        objects.DestroyObjectEx(item, kSourceFile, __LINE__);
+        objects.DestroyObjectEx(item, kGameEngineNetworkInterfaceSource, __LINE__);
         return;
     }
     // A drop: the place and spin come from the replica's seed alone, so every

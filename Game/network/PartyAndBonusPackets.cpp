@@ -92,13 +92,8 @@ std::string BonusToServerPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-template <class Packet>
-PacketRegistration Registration(PacketHandler handler) {
-    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
-}
-
 // Each goes to the receiving machine's inbound interface.
-const PacketRegistration registrations[] = {
+const PacketRegistration kPartyAndBonusRegistrations[] = {
     Registration<JoinPartyConfigCmdPacket>(&HandleJoinPartyPacket),
     Registration<InvitePartyConfigCmdPacket>(&HandleInvitePartyPacket),
     Registration<GiveGoldPacket>(&HandleGiveGoldPacket),

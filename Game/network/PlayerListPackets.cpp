@@ -278,13 +278,8 @@ std::string SinglePlayerBasicInfoPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-template <class Packet>
-PacketRegistration Registration(PacketHandler handler) {
-    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
-}
-
 // Performed by the player managers through the receiving machine's inbound interface.
-const PacketRegistration registrations[] = {
+const PacketRegistration kPlayerListRegistrations[] = {
     Registration<AllPlayersHeartbeatPacket>(&HandleAllPlayersHeartbeatPacket),
     Registration<SinglePlayerHeartbeatPacket>(&HandleSinglePlayerHeartbeatPacket),
     Registration<AllPlayersBasicInfoPacket>(&HandleAllPlayersBasicInfoPacket),

@@ -144,7 +144,7 @@ constexpr PacketHandler kRequestHandler<TradeFinalizePacket> = &HandleTradeFinal
 
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>},
-const PacketRegistration registrations[] = {
+const PacketRegistration kRequestRegistrations[] = {
     GAME_REQUEST_PACKETS(GAME_REGISTER_REQUEST_ROW)
     PacketRegistration{CreateItemPacket::kType, &MakePacket<CreateItemPacket>, CreateItemPacket::kDirection,
                        &HandleCreateItemPacket},

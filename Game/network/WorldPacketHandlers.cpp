@@ -133,12 +133,7 @@ void OnSpawnPlayer(NetPacket& received, int sourceHost) {
     }
 }
 
-template <class Packet>
-PacketRegistration Registration(PacketHandler handler) {
-    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
-}
-
-const PacketRegistration registrations[] = {
+const PacketRegistration kWorldPacketRegistrations[] = {
     {PartyRequestResponsePacket::kType, &MakePacket<PartyRequestResponsePacket>, PacketDirection::Both,
      &OnPartyRequestResponse},
     {StartTeleportPacket::kType, &MakePacket<StartTeleportPacket>, PacketDirection::Both, &OnStartTeleport},

@@ -29,9 +29,9 @@ bool IsRunning(const NpcConversationManager& manager, const Conversation* conver
 }
 
 // The module's copy dies with the module even when the engine outlives it.
-struct UnloadGuard {
-    ~UnloadGuard() { AmbientConversationDriver::Destroy(); }
-} unloadGuard;
+struct DriverUnloadGuard {
+    ~DriverUnloadGuard() { AmbientConversationDriver::Destroy(); }
+} driverUnloadGuard;
 }  // namespace
 
 AmbientConversationDriver* AmbientConversationDriver::Get() {

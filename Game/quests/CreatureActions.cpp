@@ -13,6 +13,7 @@
 #include "Game/controllers/ControllerAI.h"
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
@@ -35,9 +36,6 @@ GAME_CREATURE_ACTIONS(GAME_ACTION_PRODUCER)
 #undef GAME_ACTION_PRODUCER
 
 // A network client asks the server, which commands the creatures.
-bool IsNetworkClient() { return gEngine->IsNetworkEnabled() && gGameEngine && !gGameEngine->IsServerOrSingle(); }
-bool IsServerOrSingle() { return gGameEngine && gGameEngine->IsServerOrSingle(); }
-uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
 
 void AppendUnique(std::vector<uint32_t>& list, uint32_t id) {
     if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);

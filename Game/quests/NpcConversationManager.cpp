@@ -32,9 +32,9 @@ void AddOnce(std::vector<T>& list, const T& item) {
 }
 
 // The module's copy dies with the module even when the engine outlives it.
-struct UnloadGuard {
-    ~UnloadGuard() { NpcConversationManager::Destroy(); }
-} unloadGuard;
+struct ConversationUnloadGuard {
+    ~ConversationUnloadGuard() { NpcConversationManager::Destroy(); }
+} conversationUnloadGuard;
 }  // namespace
 
 NpcConversationManager* NpcConversationManager::Get() {

@@ -9,6 +9,7 @@
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Npc.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/GameUIInterface.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
@@ -36,7 +37,6 @@ std::string Number(float value) {
     return text;
 }
 
-uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
 
 template <class Record>
 void Send(Record& record) {

@@ -7,6 +7,7 @@
 
 #include "Engine/Engine.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/network/PlayerManagerClient.h"
@@ -18,12 +19,6 @@
 namespace GAME {
 
 namespace {
-uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
-bool IsServerOrSingle() { return gGameEngine && gGameEngine->IsServerOrSingle(); }
-bool IsPlayerInGame(uint32_t player) {
-    PlayerManagerClient* players = gGameEngine ? gGameEngine->GetPlayerManagerClient() : nullptr;
-    return players && players->IsPlayerInGame(player);
-}
 bool InPartyWithLocal(uint32_t player) {
     PartyManager* parties = gGameEngine ? gGameEngine->GetPartyManager() : nullptr;
     return parties && parties->AreInPartyTogether(LocalPlayerId(), player);

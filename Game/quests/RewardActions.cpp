@@ -12,6 +12,7 @@
 #include "Game/characters/Player.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
@@ -41,7 +42,6 @@ Name QuestHandleOf(const TriggerAction& action) {
     return quest ? quest->GetHandle() : Name();
 }
 
-uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
 Player* LocalPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
 
 // A playerId of 0 means the local player.

@@ -9,6 +9,7 @@
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/core/Utility.h"
@@ -36,12 +37,6 @@ struct ConditionOrder {
     ~ConditionOrder() { TriggerConditionFactory::Get()->SetOrder({}); }
 } conditionOrder;
 
-uint32_t LocalPlayerId() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
-bool IsServerOrSingle() { return gGameEngine && gGameEngine->IsServerOrSingle(); }
-bool IsPlayerInGame(uint32_t player) {
-    PlayerManagerClient* players = gGameEngine ? gGameEngine->GetPlayerManagerClient() : nullptr;
-    return players && players->IsPlayerInGame(player);
-}
 
 std::string Named(const char* prefix, const std::string& name) {
     std::string text = prefix;

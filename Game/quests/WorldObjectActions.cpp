@@ -10,6 +10,7 @@
 #include "Engine/Sound.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/ItemReplicaInfo.h"
@@ -32,7 +33,6 @@ GAME_WORLD_OBJECT_ACTIONS(GAME_ACTION_PRODUCER)
 #undef GAME_ACTION_PRODUCER
 
 // A network client: the server decides, the client only asks.
-bool IsNetworkClient() { return gEngine->IsNetworkEnabled() && gGameEngine && !gGameEngine->IsServerOrSingle(); }
 
 Jukebox* GameJukebox() { return gGameEngine ? gGameEngine->GetJukebox() : nullptr; }
 

@@ -8,7 +8,7 @@
 namespace GAME {
 
 namespace {
-const char* const kSource = "Project/Game/AuraManager";
+const char* const kAuraManagerSource = "Project/Game/AuraManager";
 }
 
 uint32_t AuraManager::AddAura(Actor& actor, const std::string& auraName, bool permanent, int seconds) {
@@ -66,7 +66,7 @@ void AuraManager::Clear(Actor& actor) {
 void AuraManager::Release(Actor& actor, uint32_t auraId) {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     if (Entity* entity = objects.GetObject<Entity>(auraId)) actor.Detach(entity);
-    if (Object* object = objects.GetObject(auraId)) objects.DestroyObjectEx(object, kSource, __LINE__);
+    if (Object* object = objects.GetObject(auraId)) objects.DestroyObjectEx(object, kAuraManagerSource, __LINE__);
 }
 
 }  // namespace GAME

@@ -30,10 +30,10 @@ namespace GAME {
 GAME_DEFINE_CLASS(Skill, Object)
 
 namespace {
-constexpr const char* kSource = "Project/Game/Skill";
+constexpr const char* kSkillSource = "Project/Game/Skill";
 
 void DestroyById(uint32_t& id) {
-    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kSource, __LINE__);
+    if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kSkillSource, __LINE__);
     id = 0;
 }
 }  // namespace
@@ -66,7 +66,7 @@ void Skill::LoadResources(const LoadTable& table) {
         if (Objects().GetObject<Prop>(object->GetObjectId()))
             *id = object->GetObjectId();
         else
-            Objects().DestroyObjectEx(object, kSource, __LINE__);
+            Objects().DestroyObjectEx(object, kSkillSource, __LINE__);
     }
 }
 

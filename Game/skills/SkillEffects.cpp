@@ -17,7 +17,7 @@
 namespace GAME {
 
 namespace {
-constexpr const char* kSource = "Project/Game/SkillEffects";
+constexpr const char* kSkillEffectsSource = "Project/Game/SkillEffects";
 }  // namespace
 
 // ---- Particle effects ----
@@ -86,7 +86,7 @@ void Skill::ApplyActiveWorldVisualEffects(Character& character, bool on) {
     if (!on) {
         if (entity) {
             if (entity->IsInWorld()) world->RemoveEntity(entity);
-            Objects().DestroyObjectEx(entity, kSource, __LINE__);
+            Objects().DestroyObjectEx(entity, kSkillEffectsSource, __LINE__);
         }
         activeAuraEntity_ = 0;
         return;
@@ -223,7 +223,7 @@ void Skill::InitRagDollData(CharacterRagDoll::EffectData& data, const WorldCoord
 void Skill::ReleasePetPreview(uint32_t& id) {
     if (Character* pet = Objects().GetObject<Character>(id)) {
         if (manager_) manager_->PopPetInitialize(pet);
-        Objects().DestroyObjectEx(pet, kSource, __LINE__);
+        Objects().DestroyObjectEx(pet, kSkillEffectsSource, __LINE__);
     }
     id = 0;
 }

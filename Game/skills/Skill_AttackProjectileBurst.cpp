@@ -17,8 +17,6 @@ GAME_DEFINE_CLASS(Skill_AttackProjectileRing, SkillActivated)
 GAME_DEFINE_CLASS(Skill_AttackProjectileFan, Skill_AttackProjectileRing)
 
 namespace {
-const Vec3 kUp(0.0f, 1.0f, 0.0f);
-constexpr float kDegreesToRadians = 0.017453292f;
 
 // Turned about the up axis through its own origin.
 void TurnAboutUp(WorldCoords& coords, float degrees) {

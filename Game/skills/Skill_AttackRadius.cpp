@@ -19,7 +19,7 @@ GAME_DEFINE_CLASS(Skill_AttackRadiusLightning, SkillActivated)
 
 namespace {
 constexpr int kLightningTimeoutMs = 5000;
-constexpr const char* kSource = "Project/Game/Skill_AttackRadius";
+constexpr const char* kSkillAttackRadiusSource = "Project/Game/Skill_AttackRadius";
 
 // Made from the record only when it is a T; anything else is destroyed again.
 template <class T>
@@ -28,7 +28,7 @@ T* CreateKind(const std::string& record) {
     Object* made = Objects().CreateObjectFromFile(record);
     if (!made) return nullptr;
     if (made->GetClassInfo().IsA(T::classInfo)) return static_cast<T*>(made);
-    Objects().DestroyObjectEx(made, kSource, __LINE__);
+    Objects().DestroyObjectEx(made, kSkillAttackRadiusSource, __LINE__);
     return nullptr;
 }
 }  // namespace
@@ -78,12 +78,12 @@ void Skill_AttackRadius::CreateVisualEffect(const WorldCoords& coords, float rad
         WorldCoords raised = coords;
         raised.Translate(Vec3(0, 1.0f, 0));
         ring->SetPhysicsType(0);
-        if (!world || !world->AddEntity(ring, raised)) Objects().DestroyObjectEx(ring, kSource, __LINE__);
+        if (!world || !world->AddEntity(ring, raised)) Objects().DestroyObjectEx(ring, kSkillAttackRadiusSource, __LINE__);
     }
     const std::string& effect = GetSkillProfile().GetRadiusEffectName();
     if (effect.empty()) return;
     if (auto* entity = Objects().CreateObjectFromFile<Entity>(effect))
-        if (!world || !world->AddEntity(entity, coords)) Objects().DestroyObjectEx(entity, kSource, __LINE__);
+        if (!world || !world->AddEntity(entity, coords)) Objects().DestroyObjectEx(entity, kSkillAttackRadiusSource, __LINE__);
 }
 
 void Skill_AttackRadius::Update(Character& character, int milliseconds) {
@@ -172,7 +172,7 @@ void Skill_AttackRadiusLightning::CreateVisualEffect(const WorldCoords& coords) 
     bolt->SetTarget(coords.GetPosition(), coords.GetPosition());
     World* world = gEngine->GetWorld();
     if (!world || !world->AddEntity(bolt, coords)) {
-        Objects().DestroyObjectEx(bolt, kSource, __LINE__);
+        Objects().DestroyObjectEx(bolt, kSkillAttackRadiusSource, __LINE__);
         return;
     }
     lightningId_ = bolt->GetObjectId();

@@ -27,9 +27,8 @@ namespace GAME {
 GAME_DEFINE_CLASS(Skill_AttackTelekinesis, SkillActivated)
 
 namespace {
-constexpr const char* kSource = "Project/Game/Skill_AttackTelekinesis";
+constexpr const char* kSkillAttackTelekinesisSource = "Project/Game/Skill_AttackTelekinesis";
 constexpr float kDegrees = 0.017453292f;
-const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 const Name& HandPointName() {
     static const Name hand("SpecialHit01");
@@ -40,16 +39,16 @@ const Name& WristName() {
     return wrist;
 }
 
-WorldVec3 HandOf(const Character& caster) { return caster.GetAttachedCoords(HandPointName()).GetPosition(); }
+WorldVec3 CasterHand(const Character& caster) { return caster.GetAttachedCoords(HandPointName()).GetPosition(); }
 
 // Made from the record only when it is a T; anything else is destroyed again.
 template <class T>
-T* CreateKind(const std::string& record) {
+T* CreateTelekinesisPart(const std::string& record) {
     if (record.empty()) return nullptr;
     Object* made = Objects().CreateObjectFromFile(record);
     if (!made) return nullptr;
     if (made->GetClassInfo().IsA(T::classInfo)) return static_cast<T*>(made);
-    Objects().DestroyObjectEx(made, kSource, __LINE__);
+    Objects().DestroyObjectEx(made, kSkillAttackTelekinesisSource, __LINE__);
     return nullptr;
 }
 
@@ -67,7 +66,7 @@ Skill_AttackTelekinesis::Skill_AttackTelekinesis() : beamOriginFx_(std::make_uni
 }
 
 Skill_AttackTelekinesis::~Skill_AttackTelekinesis() {
-    if (SoundPak* sound = GetBeamSound()) Objects().DestroyObjectEx(sound, kSource, __LINE__);
+    if (SoundPak* sound = GetBeamSound()) Objects().DestroyObjectEx(sound, kSkillAttackTelekinesisSource, __LINE__);
 }
 
 Skill_AttackTelekinesis::Skill_AttackTelekinesis(const Skill_AttackTelekinesis& other)
@@ -78,7 +77,7 @@ Skill_AttackTelekinesis::Skill_AttackTelekinesis(const Skill_AttackTelekinesis& 
 Skill_AttackTelekinesis& Skill_AttackTelekinesis::operator=(const Skill_AttackTelekinesis& other) {
     if (this == &other) return *this;
     SkillActivatedSpell::operator=(other);
-    if (SoundPak* sound = GetBeamSound()) Objects().DestroyObjectEx(sound, kSource, __LINE__);
+    if (SoundPak* sound = GetBeamSound()) Objects().DestroyObjectEx(sound, kSkillAttackTelekinesisSource, __LINE__);
     beamOriginFx_ = std::make_unique<CharFxPak>();
     CopyFrom(other);
     return *this;
@@ -135,7 +134,7 @@ void Skill_AttackTelekinesis::Load(const LoadTable& table) {
     beamOriginFxRecord_ = table.GetString("beamOriginCharFxPak", "");
     beamOriginFx_->LoadFromDatabase(beamOriginFxRecord_);
     beamSoundRecord_ = table.GetString("chaosBeamSound", "");
-    if (SoundPak* old = GetBeamSound()) Objects().DestroyObjectEx(old, kSource, __LINE__);
+    if (SoundPak* old = GetBeamSound()) Objects().DestroyObjectEx(old, kSkillAttackTelekinesisSource, __LINE__);
     beamSoundId_ = 0;
     if (SoundPak* sound = CreateSoundPakFromTable(table, "chaosBeamSound")) beamSoundId_ = sound->GetObjectId();
 }
@@ -219,7 +218,7 @@ bool Skill_AttackTelekinesis::ClaimObject(Character& caster, const WorldVec3&) {
 
     World* world = gEngine->GetWorld();
     WorldVec3 farEnd = object->GetPosition();
-    if (Puppet* puppet = CreateKind<Puppet>(puppetRecord_)) {
+    if (Puppet* puppet = CreateTelekinesisPart<Puppet>(puppetRecord_)) {
         puppetId_ = puppet->GetObjectId();
         puppet->SetVisibility(false);
         WorldCoords facing;
@@ -230,15 +229,15 @@ bool Skill_AttackTelekinesis::ClaimObject(Character& caster, const WorldVec3&) {
     }
     objectOffset_ = Coords();
 
-    if (ChaosBeam* beam = CreateKind<ChaosBeam>(beamRecord_)) {
-        beam->SetEndPoints(HandOf(caster), farEnd);
+    if (ChaosBeam* beam = CreateTelekinesisPart<ChaosBeam>(beamRecord_)) {
+        beam->SetEndPoints(CasterHand(caster), farEnd);
         beam->SetTopBottomPercent(0.0f, 0.0f);
         beamId_ = beam->GetObjectId();
         world->AddEntity(beam, caster.GetCoords());
         if (SoundPak* sound = GetBeamSound()) sound->Play(caster.GetCoords().GetPosition(), false, true);
     }
     beamOriginFx_->Enable(true);
-    handPoint_ = HandOf(caster);
+    handPoint_ = CasterHand(caster);
     return true;
 }
 
@@ -262,7 +261,7 @@ void Skill_AttackTelekinesis::Update(Character& character, int milliseconds) {
     }
     Puppet* puppet = Objects().GetObject<Puppet>(puppetId_);
     const WorldVec3 farEnd = puppet ? puppet->GetAttachedCoords(WristName()).GetPosition() : object->GetPosition();
-    if (auto* beam = Objects().GetObject<ChaosBeam>(beamId_)) beam->SetEndPoints(HandOf(character), farEnd);
+    if (auto* beam = Objects().GetObject<ChaosBeam>(beamId_)) beam->SetEndPoints(CasterHand(character), farEnd);
 
     switch (state_) {
         case State_BeamReaching:

@@ -19,7 +19,7 @@ GAME_DEFINE_CLASS(Skill_SpawnZarozarudiSpirit, Skill_E3FauxAttack)
 namespace {
 constexpr float kChainedRadius = 20.0f;
 constexpr float kSpiritHostRadius = 80.0f;
-constexpr const char* kSource = "Project/Game/Skill_Boss";
+constexpr const char* kSkillBossSource = "Project/Game/Skill_Boss";
 
 // The entities of class T within radius of the character, in its region.
 template <class T>
@@ -185,7 +185,7 @@ void Skill_SpawnZarozarudiSpirit::Update(Character& character, int milliseconds)
                 controller->SetStateAnimate();
             if (effect) {
                 if (effect->GetRegion()) world.RemoveEntity(effect);
-                Objects().DestroyObjectEx(effect, kSource, __LINE__);
+                Objects().DestroyObjectEx(effect, kSkillBossSource, __LINE__);
             }
             it = bursts_.erase(it);
             continue;

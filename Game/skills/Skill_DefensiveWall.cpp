@@ -18,8 +18,6 @@ GAME_DEFINE_CLASS(Skill_DefensiveWall, SkillActivated)
 GAME_DEFINE_CLASS(Skill_DefensiveGround, Skill_DefensiveWall)
 
 namespace {
-const Vec3 kUp(0.0f, 1.0f, 0.0f);
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kWallSize = 1.0f;
 }  // namespace
 

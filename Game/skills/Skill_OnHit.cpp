@@ -18,7 +18,7 @@ GAME_DEFINE_CLASS(Skill_OnHitBuffSelf, SkillActivated)
 GAME_DEFINE_CLASS(Skill_OnHitAttackRadius, SkillActivated)
 
 namespace {
-constexpr const char* kSource = "Project/Game/Skill_OnHit";
+constexpr const char* kSkillOnHitSource = "Project/Game/Skill_OnHit";
 
 // The draw is taken even while the kind's own cooldown makes the chance 0,
 // so the shared generator advances alike whether it may fire or not.
@@ -243,14 +243,14 @@ void Skill_OnHitAttackRadius::CreateVisualEffect(const WorldCoords& coords, floa
     if (!ringName.empty()) {
         if (Object* made = Objects().CreateObjectFromFile(ringName)) {
             if (!made->GetClassInfo().IsA(RadiusMagic::classInfo)) {
-                Objects().DestroyObjectEx(made, kSource, __LINE__);
+                Objects().DestroyObjectEx(made, kSkillOnHitSource, __LINE__);
             } else {
                 auto* ring = static_cast<RadiusMagic*>(made);
                 ring->SetEffect(radius, static_cast<float>(time));
                 WorldCoords raised(coords.GetPosition());
                 raised.Translate(Vec3(0, 1.0f, 0));
                 ring->SetPhysicsType(0);
-                if (!world || !world->AddEntity(ring, raised)) Objects().DestroyObjectEx(ring, kSource, __LINE__);
+                if (!world || !world->AddEntity(ring, raised)) Objects().DestroyObjectEx(ring, kSkillOnHitSource, __LINE__);
             }
         }
     }
@@ -258,7 +258,7 @@ void Skill_OnHitAttackRadius::CreateVisualEffect(const WorldCoords& coords, floa
     if (effect.empty()) return;
     if (auto* entity = Objects().CreateObjectFromFile<Entity>(effect))
         if (!world || !world->AddEntity(entity, WorldCoords(coords.GetPosition())))
-            Objects().DestroyObjectEx(entity, kSource, __LINE__);
+            Objects().DestroyObjectEx(entity, kSkillOnHitSource, __LINE__);
 }
 
 // Only the character (with penalties), skill, retaliation, defence and racial-defence shares, while toggled on.

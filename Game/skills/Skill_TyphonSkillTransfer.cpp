@@ -15,7 +15,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(Skill_TyphonSkillTransfer, SkillActivated)
 
 namespace {
-constexpr const char* kSource = "Project/Game/Skill_TyphonSkillTransfer";
+constexpr const char* kSkillTyphonSkillTransferSource = "Project/Game/Skill_TyphonSkillTransfer";
 
 WorldVec3 BeamPoint(const Character& character) { return character.GetAttachedCoords(Name("Beam")).GetPosition(); }
 
@@ -55,7 +55,7 @@ void Skill_TyphonSkillTransfer::Load(const LoadTable& table) {
             if (made->GetClassInfo().IsA(SkillGodBeam::classInfo))
                 beamId_ = made->GetObjectId();
             else
-                Objects().DestroyObjectEx(made, kSource, __LINE__);
+                Objects().DestroyObjectEx(made, kSkillTyphonSkillTransferSource, __LINE__);
         }
     }
     velocity_ = table.GetFloat("beamVelocity", 1.0f);

@@ -22,36 +22,36 @@ GAME_DEFINE_CLASS(FixedItemSkill_SpawnMonster, FixedItemSkill)
 
 namespace {
 
-SoundPak* Sound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
+SoundPak* SkillSound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
 
-uint32_t SoundId(const LoadTable& table, const char* key) {
+uint32_t SkillSoundId(const LoadTable& table, const char* key) {
     SoundPak* sound = CreateSoundPakFromTable(table, key);
     return sound ? sound->GetObjectId() : 0;
 }
 
-int32_t Milliseconds(float seconds) { return static_cast<int32_t>(seconds * 1000.0f); }
+int32_t SkillMilliseconds(float seconds) { return static_cast<int32_t>(seconds * 1000.0f); }
 
 }  // namespace
 
 FixedItemSkill::~FixedItemSkill() {
-    if (SoundPak* sound = Sound(warningSoundId_)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemSkill", 30);
-    if (SoundPak* sound = Sound(activateSoundId_)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemSkill", 31);
+    if (SoundPak* sound = SkillSound(warningSoundId_)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemSkill", 30);
+    if (SoundPak* sound = SkillSound(activateSoundId_)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemSkill", 31);
 }
 
-SoundPak* FixedItemSkill::GetWarningSound() const { return Sound(warningSoundId_); }
-SoundPak* FixedItemSkill::GetActivateSound() const { return Sound(activateSoundId_); }
+SoundPak* FixedItemSkill::GetWarningSound() const { return SkillSound(warningSoundId_); }
+SoundPak* FixedItemSkill::GetActivateSound() const { return SkillSound(activateSoundId_); }
 
 void FixedItemSkill::Load(const LoadTable& table) {
     Object::Load(table);
-    warningSoundId_ = SoundId(table, "skillWarningSound");
-    activateSoundId_ = SoundId(table, "skillActivateSound");
+    warningSoundId_ = SkillSoundId(table, "skillWarningSound");
+    activateSoundId_ = SkillSoundId(table, "skillActivateSound");
     warningFxName_ = table.GetString("skillWarningFxPak", "");
     activateFxName_ = table.GetString("skillActivateFxPak", "");
 }
 
 void FixedItemSkill::PreLoad() {
-    if (SoundPak* sound = Sound(warningSoundId_)) sound->PreLoad(0);
-    if (SoundPak* sound = Sound(activateSoundId_)) sound->PreLoad(0);
+    if (SoundPak* sound = SkillSound(warningSoundId_)) sound->PreLoad(0);
+    if (SoundPak* sound = SkillSound(activateSoundId_)) sound->PreLoad(0);
 }
 
 void FixedItemSkill::GetTargets(unsigned int, std::vector<unsigned int>&) const {}
@@ -69,14 +69,14 @@ void FixedItemSkill::PlayFx(const std::string& effectName, uint32_t soundId) {
         if (auto* effect = Objects().CreateObjectFromFile<Entity>(effectName))
             gEngine->GetWorld()->AddEntity(effect, coords);
     }
-    if (SoundPak* sound = Sound(soundId)) sound->Play(coords.GetPosition(), false, true);
+    if (SoundPak* sound = SkillSound(soundId)) sound->Play(coords.GetPosition(), false, true);
 }
 
 void FixedItemSkill_Buff::Load(const LoadTable& table) {
     FixedItemSkill::Load(table);
     buffSkillName_ = table.GetString("buffSkillName", "");
     targetRadius_ = table.GetFloat("targetRadius", 0.0f);
-    activeDuration_ = Milliseconds(table.GetFloat("skillActiveDuration", 0.0f));
+    activeDuration_ = SkillMilliseconds(table.GetFloat("skillActiveDuration", 0.0f));
     if (activeDuration_ == 0) activeDuration_ = 1000;
 }
 
@@ -105,7 +105,7 @@ void FixedItemSkill_Buff::ProcessTargetResults(unsigned int userId, const std::v
 void FixedItemSkill_SpawnMonster::Load(const LoadTable& table) {
     FixedItemSkill::Load(table);
     monsterName_ = table.GetString("monsterName", "");
-    timeToLive_ = Milliseconds(table.GetFloat("timeToLive", 0.0f));
+    timeToLive_ = SkillMilliseconds(table.GetFloat("timeToLive", 0.0f));
 }
 
 void FixedItemSkill_SpawnMonster::GetTargets(unsigned int, std::vector<unsigned int>& out) const {

@@ -19,8 +19,6 @@ GAME_DEFINE_CLASS(LightTorch, Light)
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr int kDepth = 4;
 
 Vec3 Unit(const Vec3& v) {

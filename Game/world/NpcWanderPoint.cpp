@@ -9,7 +9,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(NpcWanderPoint, Actor)
 
 namespace {
-constexpr int kEditorFilterType = 6;
+constexpr int kWanderFilterType = 6;
 }
 
 NpcWanderPoint::NpcWanderPoint() { SetVisibility(gEngine->IsEditor()); }
@@ -27,7 +27,7 @@ void NpcWanderPoint::InitialUpdate() {
     Actor::InitialUpdate();
     if (!gEngine->IsEditor()) return;
     SetScale(radius_);
-    EditorFilter::Get()->AddFilterObject(GetObjectId(), kEditorFilterType);
+    EditorFilter::Get()->AddFilterObject(GetObjectId(), kWanderFilterType);
 }
 
 void NpcWanderPoint::GetIntersection(const Ray& ray, Intersection& out, PhysicsSurface surface) {

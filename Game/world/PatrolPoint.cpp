@@ -8,7 +8,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(PatrolPoint, Actor)
 
 namespace {
-constexpr int kEditorFilterType = 5;
+constexpr int kPatrolFilterType = 5;
 }
 
 PatrolPoint::PatrolPoint() { SetVisibility(gEngine->IsEditor()); }
@@ -19,7 +19,7 @@ PatrolPoint::~PatrolPoint() {
 
 void PatrolPoint::InitialUpdate() {
     Actor::InitialUpdate();
-    if (gEngine->IsEditor()) EditorFilter::Get()->AddFilterObject(GetObjectId(), kEditorFilterType);
+    if (gEngine->IsEditor()) EditorFilter::Get()->AddFilterObject(GetObjectId(), kPatrolFilterType);
 }
 
 }  // namespace GAME

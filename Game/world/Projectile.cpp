@@ -29,12 +29,11 @@ GAME_DEFINE_CLASS(ProjectileBase, Actor)
 
 namespace {
 
-const Vec3 kUp(0.0f, 1.0f, 0.0f);
 const Vec3 kSide(1.0f, 0.0f, 0.0f);
 
 SoundPak* Sound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
 
-void DestroyById(uint32_t id) {
+void DestroyProjectileObject(uint32_t id) {
     if (Object* object = id ? Objects().GetObject(id) : nullptr)
         Objects().DestroyObjectEx(object, "Project/Game/ProjectileBase", 1);
 }
@@ -62,13 +61,13 @@ ProjectileBase::ProjectileBase() { SetGravityEnabled(false); }
 
 ProjectileBase::~ProjectileBase() {
     DestroyTrails();
-    DestroyById(hitSoundId_);
-    DestroyById(explodingHitSoundId_);
-    DestroyById(swipeSoundId_);
-    DestroyById(bounceSoundId_);
-    DestroyById(destructSoundId_);
-    DestroyById(impactFxId_);
-    DestroyById(explodingImpactFxId_);
+    DestroyProjectileObject(hitSoundId_);
+    DestroyProjectileObject(explodingHitSoundId_);
+    DestroyProjectileObject(swipeSoundId_);
+    DestroyProjectileObject(bounceSoundId_);
+    DestroyProjectileObject(destructSoundId_);
+    DestroyProjectileObject(impactFxId_);
+    DestroyProjectileObject(explodingImpactFxId_);
 }
 
 void ProjectileBase::Load(const LoadTable& table) {

@@ -17,7 +17,6 @@ namespace GAME {
 GAME_DEFINE_CLASS(ProjectileTelekinesis, ProjectileBase)
 
 namespace {
-const Vec3 kUp(0.0f, 1.0f, 0.0f);
 const char* const kDefaultExplosionEffect = "Records/Effects/Storm/LStrike_FxPak01.dbr";
 }  // namespace
 

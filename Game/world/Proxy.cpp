@@ -24,7 +24,7 @@ GAME_DEFINE_CLASS(Proxy, Actor)
 
 namespace {
 constexpr int kNumPoolChoices = 6;
-constexpr int kEditorFilterType = 3;
+constexpr int kProxyFilterType = 3;
 
 // The budget scaled by the game engine's per-difficulty modifier (a percentage; 0 or less: none).
 float ApplyDifficultyModifier(const char* key, float value, uint32_t difficulty) {
@@ -284,7 +284,7 @@ void Proxy::InitialUpdate() {
     CriticalSection::Lock lock(lock_);
     if (gEngine->IsEditor()) {
         SetVisibility(true);
-        EditorFilter::Get()->AddFilterObject(GetObjectId(), kEditorFilterType);
+        EditorFilter::Get()->AddFilterObject(GetObjectId(), kProxyFilterType);
         inEditor_ = true;
         return;
     }

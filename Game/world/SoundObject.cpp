@@ -28,7 +28,7 @@ void DestroySound(uint32_t& id, int line) {
     id = 0;
 }
 
-int SecondsToMs(float seconds) { return static_cast<int>(seconds * 1000.0f); }
+int SoundSecondsToMs(float seconds) { return static_cast<int>(seconds * 1000.0f); }
 
 }  // namespace
 
@@ -82,10 +82,10 @@ SoundPeriodic::~SoundPeriodic() { DestroySound(soundId_, 2); }
 
 void SoundPeriodic::Load(const LoadTable& table) {
     soundId_ = CreateSound(table.GetString("periodicSound", ""));
-    period_ = SecondsToMs(table.GetFloat("soundPeriod", 0.0f));
+    period_ = SoundSecondsToMs(table.GetFloat("soundPeriod", 0.0f));
     randomPeriod_ = table.GetBool("randomPeriod", false);
-    minPeriod_ = SecondsToMs(table.GetFloat("randomPeriodMin", 0.0f));
-    maxPeriod_ = SecondsToMs(table.GetFloat("randomPeriodMax", 0.0f));
+    minPeriod_ = SoundSecondsToMs(table.GetFloat("randomPeriodMin", 0.0f));
+    maxPeriod_ = SoundSecondsToMs(table.GetFloat("randomPeriodMax", 0.0f));
 }
 
 void SoundPeriodic::PreLoad() {

@@ -35,7 +35,7 @@ using C = CombatAttributeType;
 using Style = ParametersCombatStyle;
 using T = CharAttributeType;
 
-constexpr const char* kCombatRecord =
+constexpr const char* kAttackCombatRecord =
     "combatRegionTorsoChance = 100\n"
     "defensiveAbilityEquation = defensiveAbilityDV*1\n"
     "probabilityToHitEquation = (offensiveAbilityDV/(offensiveAbilityDV+defensiveAbilityDV))*100\n"
@@ -50,7 +50,7 @@ class CombatAttackTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        AddRecord("Records/Combat/Test.dbr", kCombatRecord);
+        AddRecord("Records/Combat/Test.dbr", kAttackCombatRecord);
         AddRecord("Records/Game/HealthManaRegen.dbr", "manaOverStorageLimit = 1\n");
     }
 

@@ -42,7 +42,7 @@ public:
     float GetChanceMultiplier(float) override { return multiplier; }
 };
 
-std::unique_ptr<DefenseAttribute> NewLeaf(const std::string& className) {
+std::unique_ptr<DefenseAttribute> NewDefenseLeaf(const std::string& className) {
     for (const DefenseAttributeLeafInfo& leaf : GetDefenseAttributeLeaves())
         if (className == leaf.className) return leaf.create();
     ADD_FAILURE() << "no leaf " << className;
@@ -52,7 +52,7 @@ std::unique_ptr<DefenseAttribute> NewLeaf(const std::string& className) {
 // Loads a leaf of the class from the record; null when it did not keep itself.
 template <class T = DefenseAttribute>
 T* Load(const std::string& className, DefenseAttributeStore& store, const LoadTable& table, bool keepIfEmpty = false) {
-    std::unique_ptr<DefenseAttribute> leaf = NewLeaf(className);
+    std::unique_ptr<DefenseAttribute> leaf = NewDefenseLeaf(className);
     if (!leaf || !leaf->LoadFromTable(store, table, keepIfEmpty)) return nullptr;
     return dynamic_cast<T*>(leaf.release());
 }
@@ -64,13 +64,13 @@ DefenseAttribute_Typical* LoadFire(DefenseAttributeStore& store, const std::stri
         MakeTable({{"defensiveFire", values}, {"defensiveFireChance", chances}}));
 }
 
-enum class Family { Abs, Dur, AbsMod, DurMod };
+enum class DefenseFamily { Abs, Dur, AbsMod, DurMod };
 
-Family FamilyOf(const DefenseAttribute& leaf) {
-    if (dynamic_cast<const DefenseAttributeDur*>(&leaf)) return Family::Dur;
-    if (dynamic_cast<const DefenseAttributeAbsMod*>(&leaf)) return Family::AbsMod;
-    if (dynamic_cast<const DefenseAttributeDurMod*>(&leaf)) return Family::DurMod;
-    return Family::Abs;
+DefenseFamily DefenseFamilyOf(const DefenseAttribute& leaf) {
+    if (dynamic_cast<const DefenseAttributeDur*>(&leaf)) return DefenseFamily::Dur;
+    if (dynamic_cast<const DefenseAttributeAbsMod*>(&leaf)) return DefenseFamily::AbsMod;
+    if (dynamic_cast<const DefenseAttributeDurMod*>(&leaf)) return DefenseFamily::DurMod;
+    return DefenseFamily::Abs;
 }
 
 std::vector<std::string> Texts(const TextList& lines) {
@@ -84,7 +84,7 @@ std::vector<std::string> Texts(const TextList& lines) {
 TEST(DefenseAttributeLeaves, TableHoldsEveryKindOnceByFamily) {
     const auto& leaves = GetDefenseAttributeLeaves();
     ASSERT_EQ(leaves.size(), 57u) << "55 typical leaves and the two protection classes";
-    std::map<Family, int> families;
+    std::map<DefenseFamily, int> families;
     int restricted = 0, misc = 0;
     std::set<std::string> names;
     for (const DefenseAttributeLeafInfo& info : leaves) {
@@ -94,18 +94,18 @@ TEST(DefenseAttributeLeaves, TableHoldsEveryKindOnceByFamily) {
         EXPECT_STREQ(leaf->GetClassName(), info.className);
         EXPECT_STREQ(leaf->Clone()->GetClassName(), info.className) << "a clone is of the same leaf";
         if (!dynamic_cast<DefenseAttribute_Typical*>(leaf.get())) continue;
-        ++families[FamilyOf(*leaf)];
+        ++families[DefenseFamilyOf(*leaf)];
         restricted += dynamic_cast<DefenseAttributeAbsRestricted*>(leaf.get()) != nullptr;
         misc += dynamic_cast<DefenseAttributeMisc*>(leaf.get()) != nullptr;
         EXPECT_NE(leaf->GetType(), static_cast<C>(33));
         EXPECT_NE(leaf->GetType(), C::Immobilize) << "no leaf carries 33 or 38";
     }
-    EXPECT_EQ(families[Family::Abs], 24) << "22 absolute and 2 miscellaneous";
+    EXPECT_EQ(families[DefenseFamily::Abs], 24) << "22 absolute and 2 miscellaneous";
     EXPECT_EQ(restricted, 8);
     EXPECT_EQ(misc, 2);
-    EXPECT_EQ(families[Family::Dur], 9);
-    EXPECT_EQ(families[Family::AbsMod], 13);
-    EXPECT_EQ(families[Family::DurMod], 9);
+    EXPECT_EQ(families[DefenseFamily::Dur], 9);
+    EXPECT_EQ(families[DefenseFamily::AbsMod], 13);
+    EXPECT_EQ(families[DefenseFamily::DurMod], 9);
 }
 
 // Keys, tags and types checked against the class name, so a mistyped row shows.
@@ -123,7 +123,7 @@ TEST(DefenseAttributeLeaves, KeysTagsAndTypesFollowTheClassName) {
         if (!leaf) continue;
         std::string name = info.className;
         std::string kind = name.substr(name.find('_') + 1);
-        std::string suffix = suffixes[static_cast<int>(FamilyOf(*leaf))];
+        std::string suffix = suffixes[static_cast<int>(DefenseFamilyOf(*leaf))];
 
         ASSERT_NE(GetCombatAttributeTypeName(leaf->GetType()), nullptr);
         EXPECT_EQ(GetCombatAttributeTypeName(leaf->GetType()), typeNames.count(kind) ? typeNames.at(kind) : kind);
@@ -191,7 +191,7 @@ TEST_F(DefenseAttributeTest, EachFamilyHandsOverItsOwnDefenceItem) {
         ScriptedAccumulator acc;
         leaf->AddToAccumulator(acc, 1, acc.random, false);
 
-        bool modifier = FamilyOf(*leaf) == Family::AbsMod || FamilyOf(*leaf) == Family::DurMod;
+        bool modifier = DefenseFamilyOf(*leaf) == DefenseFamily::AbsMod || DefenseFamilyOf(*leaf) == DefenseFamily::DurMod;
         const auto& list = modifier ? acc.GetDefenseModifiers() : acc.GetDefenses();
         EXPECT_TRUE((modifier ? acc.GetDefenses() : acc.GetDefenseModifiers()).empty());
         ASSERT_EQ(list.size(), 1u);
@@ -202,11 +202,11 @@ TEST_F(DefenseAttributeTest, EachFamilyHandsOverItsOwnDefenceItem) {
             EXPECT_EQ(made, typeid(CombatAttributeDefenseMisc));
         else if (dynamic_cast<DefenseAttributeAbsRestricted*>(leaf))
             EXPECT_EQ(made, typeid(CombatAttributeAbsDefenseRestricted));
-        else if (FamilyOf(*leaf) == Family::Abs)
+        else if (DefenseFamilyOf(*leaf) == DefenseFamily::Abs)
             EXPECT_EQ(made, typeid(CombatAttributeAbsDefense));
-        else if (FamilyOf(*leaf) == Family::Dur)
+        else if (DefenseFamilyOf(*leaf) == DefenseFamily::Dur)
             EXPECT_EQ(made, typeid(CombatAttributeDurDefense));
-        else if (FamilyOf(*leaf) == Family::AbsMod)
+        else if (DefenseFamilyOf(*leaf) == DefenseFamily::AbsMod)
             EXPECT_EQ(made, typeid(CombatAttributeAbsDefenseMod));
         else
             EXPECT_EQ(made, typeid(CombatAttributeDurDefenseMod));

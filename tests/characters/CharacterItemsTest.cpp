@@ -56,7 +56,7 @@ GAME_DEFINE_CLASS(TestBow, Weapon)
 namespace {
 
 // The description of a plain item of that record.
-ItemReplicaInfo PlainItem(const std::string& record, uint32_t seed = 0) {
+ItemReplicaInfo PlainWornItem(const std::string& record, uint32_t seed = 0) {
     ItemReplicaInfo info;
     info.baseName = record;
     info.seed = seed;
@@ -195,7 +195,7 @@ TEST_F(CharacterItemsTest, DroppingFromAnEquipLocationAlwaysClearsTheId) {
 
 TEST_F(CharacterItemsTest, TakingEquippingAndUsingItems) {
     LootPickCharacter* c = Make("");
-    auto make = [](const char* record) { return Item::CreateItem(PlainItem(record)); };
+    auto make = [](const char* record) { return Item::CreateItem(PlainWornItem(record)); };
     Item* ring = make("Records/Items/Ring.dbr");
     Item* helm = make("Records/Items/Helm.dbr");
     c->GetInventory().AddItemToInventory(ring->GetObjectId(), false);
@@ -231,8 +231,8 @@ TEST_F(CharacterItemsTest, ARelicSetIntoEquipmentIsUsedUp) {
     LootPickCharacter* c = Make("");
     AddRecord("Records/Items/Relic.dbr", "Class = ItemRelic\nhelmet = 1\n");
     AddRecord("Records/Items/RelicHelm.dbr", "Class = ArmorProtective_Head\n");
-    Item* relic = Item::CreateItem(PlainItem("Records/Items/Relic.dbr"));
-    Item* helm = Item::CreateItem(PlainItem("Records/Items/RelicHelm.dbr"));
+    Item* relic = Item::CreateItem(PlainWornItem("Records/Items/Relic.dbr"));
+    Item* helm = Item::CreateItem(PlainWornItem("Records/Items/RelicHelm.dbr"));
     uint32_t relicId = relic->GetObjectId();
     c->GetInventory().AddItemToInventory(relicId, false);
     c->UseRelic(relicId, helm->GetObjectId());
@@ -257,8 +257,8 @@ TEST_F(CharacterItemsTest, SetMembersCountOncePerWornPieceAndGiveTheSetsBonus) {
 
 TEST_F(CharacterItemsTest, TheInventoryReplicaRemakesCarriedAndWornItems) {
     LootPickCharacter* source = Make("");
-    Item* ring = Item::CreateItem(PlainItem("Records/Items/Ring.dbr", 321));
-    Item* helm = Item::CreateItem(PlainItem("Records/Items/Helm.dbr", 654));
+    Item* ring = Item::CreateItem(PlainWornItem("Records/Items/Ring.dbr", 321));
+    Item* helm = Item::CreateItem(PlainWornItem("Records/Items/Helm.dbr", 654));
     source->GetInventory().AddItemToInventory(ring->GetObjectId(), false);
     source->AttachItemAction(helm->GetObjectId(), EquipLocations::Head);
     std::vector<Character::InventoryReplica> replica;

@@ -20,7 +20,6 @@ GAME_DEFINE_CLASS(PoseTestCharacter, Character)
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 class CharacterPoseTest : public EngineTest {
 protected:

@@ -16,11 +16,6 @@
 namespace GAME::test {
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<uint8_t> Written(Player& player) {
     IOStreamWrite out;
     player.StreamProperties(&out);

@@ -11,7 +11,7 @@ namespace {
 
 using ControllerMonsterMovementTest = ControllerMonsterMoverTest;
 
-ControllerAIStateData WithEnemy(uint32_t id) { return ControllerAIStateData(id, 0, 0, WorldVec3()); }
+ControllerAIStateData MovingWithEnemy(uint32_t id) { return ControllerAIStateData(id, 0, 0, WorldVec3()); }
 
 TEST_F(ControllerMonsterMovementTest, ReturnBeyondTheLeashForgetsTheAngerAndRunsHome) {
     struct Case {
@@ -75,7 +75,7 @@ TEST_F(ControllerMonsterMovementTest, AFlightThatResetsTheOriginMakesItsEndHome)
         ControllerMonster* c = Started(m);
         Character* foe = Foe(3, z);
         m->SetSpawnPoint(WorldCoords(At(0, z)));
-        c->SetState("Flee", WithEnemy(foe->GetObjectId()));
+        c->SetState("Flee", MovingWithEnemy(foe->GetObjectId()));
         ASSERT_TRUE(InState(c, "Flee")) << k.why;
         EXPECT_EQ(c->GetFleeCount(), 1u);
         m->SetPathPosition(At(-6, z));  // where the flight took it

@@ -20,12 +20,12 @@ namespace GAME::test {
 namespace {
 
 // Counts the quest's reports that a scripted step is over.
-struct QuestReports : EventHandlerInterface {
-    QuestReports() {
+struct ChainedQuestReports : EventHandlerInterface {
+    ChainedQuestReports() {
         Singleton<EventManager>::Get()->Register(GameEvent_AnimationCompleted::kName, this);
         Singleton<EventManager>::Get()->Register(GameEvent_MoveCompleted::kName, this);
     }
-    ~QuestReports() override {
+    ~ChainedQuestReports() override {
         Singleton<EventManager>::Get()->UnRegister(GameEvent_AnimationCompleted::kName, this);
         Singleton<EventManager>::Get()->UnRegister(GameEvent_MoveCompleted::kName, this);
     }
@@ -93,7 +93,7 @@ TEST_F(ControllerTyphonChainedTest, TheScriptRunsFromChainedToThePortalAndReport
     c->QuestCommandWalk(0, portal, false);
     EXPECT_TRUE(InState(c, "BreakingTheChains")) << "a move while breaking the chains is ignored";
 
-    QuestReports reports;
+    ChainedQuestReports reports;
     c->HandleEvent(Name("End"));
     EXPECT_TRUE(InState(c, "WaitToWalk"));
     boss->ExecuteCommands();

@@ -28,8 +28,8 @@ public:
     std::vector<std::pair<unsigned, bool>> fired;
 };
 
-struct Counter : TriggerFunctor {
-    explicit Counter(int& n) : n(n) {}
+struct TriggerCounter : TriggerFunctor {
+    explicit TriggerCounter(int& n) : n(n) {}
     bool Call(Trigger*) override { return ++n > 0; }
     int& n;
 };
@@ -53,7 +53,7 @@ TEST_F(TriggerTest, FiresOnceWhenArmedAndEveryConditionHolds) {
     };
     int notices = 0;
     trigger->SetArmingFunctor(new Arm(armed));
-    trigger->SetNotifyFiredFunctor(new Counter(notices));
+    trigger->SetNotifyFiredFunctor(new TriggerCounter(notices));
     trigger->SetSatisfierId(9);
 
     a->SetSatisfied(true);

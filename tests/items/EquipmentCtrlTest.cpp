@@ -150,11 +150,6 @@ TEST_F(EquipmentCtrlTest, WithFrameOf100MsTheControllerRefreshesOnUpdatesOneAndF
     EXPECT_EQ(attached, (std::vector<bool>{false, false, false, true}));
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(EquipmentCtrlTest, TheStreamRestoresEverySlotTheAttachedFlagsAndBothSets) {
     Wearer();
     const char* body[] = {"Helm", "Amulet", "Mail", "Legs", "Bracer", "Ring", "Ring"};

@@ -20,11 +20,6 @@ namespace {
 
 using PlayerInventoryCtrlTest = BagTest;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(PlayerInventoryCtrlTest, TheBestPotionIsExactThenCloseBelowThenAboveThenBelow) {
     struct Case {
         std::vector<const char*> kinds;

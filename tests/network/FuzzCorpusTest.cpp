@@ -87,11 +87,6 @@ std::unique_ptr<NetPacket> Golden(int code) {
     }
 }
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 using FuzzCorpus = EngineTest;
 
 TEST_F(FuzzCorpus, EveryRegisteredPacketHasItsGoldenBytes) {

@@ -68,11 +68,6 @@ uint64_t Fnv(uint64_t hash, const void* data, size_t size) {
     return hash;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // What one machine sees of one object in its world.
 struct View {
     uint32_t id = 0;

@@ -13,7 +13,7 @@ namespace GAME::test {
 namespace {
 
 // Counts its calls.
-struct Counter : VoidCallbackFunctor {
+struct DialogCounter : VoidCallbackFunctor {
     void Call(unsigned int value) override {
         ++calls;
         values.push_back(value);
@@ -134,7 +134,7 @@ TEST_F(DialogPaks, LineChoiceByWhatTheRecordHolds) {
 
 TEST_F(DialogPaks, SilentLinesFinishAfterFiveSecondsAndSpeakingPacksIgnoreSpeak) {
     auto pak = Npc("defaultDialogTextTag = tagHello\ndialogTextTag1 = tagA\n");
-    Counter first, second;
+    DialogCounter first, second;
     pak->Speak(&first);
     const Dialog* line = pak->GetCurrentDialog();
     ASSERT_NE(line, nullptr);
@@ -160,7 +160,7 @@ TEST_F(DialogPaks, ASoundedLineSpeaksUntilItsSoundEnds) {
     line.SetAudioFile("Sounds/Hello.wav");
     line.SetVolume(0.5f);
     line.SetVolumeFade(0.5f);
-    Counter done;
+    DialogCounter done;
     line.Speak(&done);
     ASSERT_EQ(sound.GetPlays().size(), 1u);
     EXPECT_EQ(sound.GetPlays()[0].playSetting, 2);
@@ -181,7 +181,7 @@ TEST_F(DialogPaks, ASoundedLineSpeaksUntilItsSoundEnds) {
     // A sound of unknown length counts as a silent line.
     Dialog unknown;
     unknown.SetAudioFile("Sounds/Unknown.wav");
-    Counter silent;
+    DialogCounter silent;
     unknown.Speak(&silent);
     EXPECT_FALSE(unknown.IsSpeaking());
     unknown.Update(Dialog::kSilentTime);
@@ -193,7 +193,7 @@ TEST_F(DialogPaks, StopFadesASpeakingLineAndAlwaysCallsBack) {
     sound.SetPlayLength("Sounds/Hello.wav", 1200);
     Dialog sounded;
     sounded.SetAudioFile("Sounds/Hello.wav");
-    Counter a;
+    DialogCounter a;
     sounded.Speak(&a);
     sounded.Stop();
     ASSERT_EQ(sound.GetFades().size(), 1u);
@@ -204,7 +204,7 @@ TEST_F(DialogPaks, StopFadesASpeakingLineAndAlwaysCallsBack) {
     EXPECT_EQ(a.calls, 1);
 
     Dialog silent;
-    Counter b;
+    DialogCounter b;
     silent.Speak(&b);
     silent.Stop();
     EXPECT_EQ(b.calls, 1) << "a line not speaking still calls back";
@@ -214,7 +214,7 @@ TEST_F(DialogPaks, StopFadesASpeakingLineAndAlwaysCallsBack) {
 
     // A silent line spoken again without Reset keeps its used-up time.
     silent.Update(Dialog::kSilentTime);
-    Counter c;
+    DialogCounter c;
     silent.Speak(&c);
     silent.Update(0);
     EXPECT_EQ(c.calls, 1);
@@ -250,14 +250,14 @@ TEST_F(DialogPaks, MerchantModesChooseTheirSetWithoutRepeat) {
         }
     }
     pak->SetDialogMode(4);
-    Counter never;
+    DialogCounter never;
     EXPECT_EQ(SayNext(*pak, &never), "") << "no set for another mode";
     EXPECT_EQ(never.calls, 0);
 
     auto noGreeting = Merchant("longDialogTextTag2 = tagL2\n");
     EXPECT_EQ(SayNext(*noGreeting), "tagL2") << "mode 0 without a greeting: a long line";
     noGreeting->SetDialogMode(MerchantDialogPak::kShort);
-    Counter silent;
+    DialogCounter silent;
     EXPECT_EQ(SayNext(*noGreeting, &silent), "");
     EXPECT_FALSE(noGreeting->IsSpeaking());
     EXPECT_EQ(silent.calls, 0) << "an empty set stays silent and never calls back";
@@ -267,7 +267,7 @@ TEST_F(DialogPaks, AMerchantAskedWhileSpeakingStartsANewLine) {
     auto pak = Merchant("globalDialogTextTag1 = tagWelcome\nglobalDialogSoundFile1 = welcome.wav\n"
                         "longDialogTextTag1 = tagL1\n");
     SoundManager::Get()->SetPlayLength("welcome.wav", 3000);
-    Counter first, second;
+    DialogCounter first, second;
     pak->Speak(&first);
     EXPECT_TRUE(pak->IsSpeaking());
     pak->SetDialogMode(MerchantDialogPak::kLong);

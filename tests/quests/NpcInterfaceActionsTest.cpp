@@ -16,9 +16,9 @@ namespace GAME::test {
 namespace {
 
 template <class Record>
-struct Heard : EventHandlerInterface {
-    Heard() { Singleton<EventManager>::Get()->Register(Record::kName, this); }
-    ~Heard() override { Singleton<EventManager>::Get()->UnRegister(Record::kName, this); }
+struct HeardNpcEvent : EventHandlerInterface {
+    HeardNpcEvent() { Singleton<EventManager>::Get()->Register(Record::kName, this); }
+    ~HeardNpcEvent() override { Singleton<EventManager>::Get()->UnRegister(Record::kName, this); }
     void HandleEvent(const GameEvent* event) override { events.push_back(static_cast<const Record&>(*event)); }
     std::vector<Record> events;
 };
@@ -172,7 +172,7 @@ TEST_F(NpcInterfaceActions, NpcActionsChangeTheNpc) {
 }
 
 TEST_F(NpcInterfaceActions, TalkNpcConversesOnlyWithAKnownNpc) {
-    Heard<GameEvent_ConversationBegin> begun;
+    HeardNpcEvent<GameEvent_ConversationBegin> begun;
     Action_TalkNPC talk(1, nullptr);
     talk.SetNPC(kHermit);
     Define(talk);
@@ -226,7 +226,7 @@ TEST_F(NpcInterfaceActions, InterfaceActionsNotifyQuietlyOnReFire) {
     journal.SetRegion(2);
     journal.SetTitleTag("tagTitle");
     journal.SetFullTextTag("tagText");
-    Heard<GameEvent_UpdateJournal> journals;
+    HeardNpcEvent<GameEvent_UpdateJournal> journals;
     journal.Fire(0, false);
     journal.Fire(0, true);
     ASSERT_EQ(journals.events.size(), 2u);
@@ -246,9 +246,9 @@ TEST_F(NpcInterfaceActions, InterfaceActionsNotifyQuietlyOnReFire) {
 }
 
 TEST_F(NpcInterfaceActions, ScreenTutorialAndDebugActions) {
-    Heard<GameEvent_ScreenFade> fades;
-    Heard<GameEvent_CameraShake> shakes;
-    Heard<GameEvent_TeleportPlayer> teleports;
+    HeardNpcEvent<GameEvent_ScreenFade> fades;
+    HeardNpcEvent<GameEvent_CameraShake> shakes;
+    HeardNpcEvent<GameEvent_TeleportPlayer> teleports;
 
     Action_ScreenFade fade(1, nullptr);
     fade.SetFadeInOut(0.5f);

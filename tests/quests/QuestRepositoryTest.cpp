@@ -13,11 +13,6 @@
 namespace GAME::test {
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Counts the events sent under one name while it exists.
 template <class Record>
 struct EventCounter : EventHandlerInterface {

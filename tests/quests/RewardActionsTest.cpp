@@ -15,9 +15,9 @@ namespace {
 
 // Counts the sends of one event name.
 template <class Record>
-struct Heard : EventHandlerInterface {
-    Heard() { Singleton<EventManager>::Get()->Register(Record::kName, this); }
-    ~Heard() override { Singleton<EventManager>::Get()->UnRegister(Record::kName, this); }
+struct HeardReward : EventHandlerInterface {
+    HeardReward() { Singleton<EventManager>::Get()->Register(Record::kName, this); }
+    ~HeardReward() override { Singleton<EventManager>::Get()->UnRegister(Record::kName, this); }
     void HandleEvent(const GameEvent* event) override { records.push_back(static_cast<const Record&>(*event)); }
     std::vector<Record> records;
 };
@@ -44,8 +44,8 @@ protected:
 };
 
 TEST_F(RewardActionsTest, TheDifficultyPicksTheColumnAndTheRewardIsAnnounced) {
-    Heard<GameEvent_ShowTextBanner> banners;
-    Heard<GameEvent_Reward> rewards;
+    HeardReward<GameEvent_ShowTextBanner> banners;
+    HeardReward<GameEvent_Reward> rewards;
     Action_GiveMoney money(1, nullptr);
     money.SetMoneyAmountNormal(10);
     money.SetMoneyAmountEpic(20);
@@ -77,8 +77,8 @@ TEST_F(RewardActionsTest, TheDifficultyPicksTheColumnAndTheRewardIsAnnounced) {
 }
 
 TEST_F(RewardActionsTest, ZeroSkillPointsGiveAndAnnounceNothing) {
-    Heard<GameEvent_ShowTextBanner> banners;
-    Heard<GameEvent_PlayerSkillUp> skillUps;
+    HeardReward<GameEvent_ShowTextBanner> banners;
+    HeardReward<GameEvent_PlayerSkillUp> skillUps;
     Action_GiveSkillPoints points(1, nullptr);
     points.SetSkillPointsAmountEpic(3);
     uint32_t before = player->GetSkillPoints();
@@ -222,8 +222,8 @@ TEST_F(RewardActionsTest, TokensGoThroughThePlayersControllerAndKeepOtherNames) 
 }
 
 TEST_F(RewardActionsTest, QuestActionsNameTheQuestAsTheRepositoryDoes) {
-    Heard<GameEvent_InheritQuest> inherited;
-    Heard<GameEvent_CompleteQuestNow> completed;
+    HeardReward<GameEvent_InheritQuest> inherited;
+    HeardReward<GameEvent_CompleteQuestNow> completed;
     Action_BestowQuest bestow(1, nullptr);
     bestow.SetQuestFile("Quests/Main.qst");
     bestow.Fire(0, false);

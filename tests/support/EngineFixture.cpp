@@ -1,8 +1,11 @@
 #include "tests/support/EngineFixture.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "Engine/EventManager.h"
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/Rand.h"
 #include "Engine/StyleManager.h"
@@ -21,6 +24,11 @@ std::string FromEnvironment(const char* name, const char* configured) {
 std::string TestDataDir() { return FromEnvironment("GAME_TEST_DATA", GAME_TEST_DATA_DEFAULT); }
 
 std::string BundledRecordsDir() { return FromEnvironment("GAME_RECORDS", GAME_RECORDS_DEFAULT); }
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::vector<std::string> LogRecorder::Texts(int severity) const {
     std::vector<std::string> texts;
@@ -41,6 +49,8 @@ void EngineTest::ResetEngine() {
     LocalizationManager::Instance()->Clear();
     Singleton<StyleManager>::Get()->Clear();
     gEngine->Reset();
+    // The instance groups outlive an engine reset, as they do a level's unload.
+    if (InstanceGroupManager::Exists()) InstanceGroupManager::Destroy();
     srand(1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Test fixtures: a fresh engine stand-in per test, optionally with the module started.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace GAME::test {
 std::string TestDataDir();
 // The bundled records (data/): $GAME_RECORDS, else the configured one.
 std::string BundledRecordsDir();
+// A file's bytes; none when it cannot be read.
+std::vector<uint8_t> ReadFile(const std::string& path);
 
 // Reads the engine log for assertions.
 class LogRecorder {
