@@ -4,7 +4,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,11 +15,6 @@ namespace GAME::test {
 namespace {
 
 using IOStreamTest = EngineTest;
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One routine for both directions, as every saved object writes itself.
 struct Sample {
@@ -215,7 +209,7 @@ TEST_F(IOStreamFileTest, AFileThatCannotBeReadIsAnUnusableStreamNeverAnException
 TEST_F(IOStreamFileTest, AFailedSaveKeepsTheEarlierSaveWhole) {
     const std::string path = (folder / "hero.sav").string();
     ASSERT_TRUE(Save(path, u"Earlier"));
-    const std::vector<uint8_t> earlier = ReadBytes(path);
+    const std::vector<uint8_t> earlier = ReadFile(path);
     const std::u16string big(4000, u'x');  // 8 KiB: well past the limit below
 
     EXPECT_FALSE(Save((folder / "hero.sav" / "below.sav").string(), u"New")) << "the folder is a file";
@@ -236,7 +230,7 @@ TEST_F(IOStreamFileTest, AFailedSaveKeepsTheEarlierSaveWhole) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut save is reported";
 
-    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(ReadFile(path), earlier);
     EXPECT_EQ(Names(), (std::vector<std::string>{"hero.sav", "taken.sav"})) << "no temporary file is left";
     IOStreamWrite nowhere((folder / "hero.sav" / "below.sav").c_str(), IOStream::kState);
     EXPECT_FALSE(nowhere.Shutdown());
