@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 // Variadic so that a condition may hold commas (template arguments).
@@ -37,6 +38,15 @@
     }
 
 namespace GAME::fuzz {
+
+// A scratch folder of a target that reads files, removed when the run ends.
+struct RemovedAtExit {
+    std::filesystem::path folder;
+    ~RemovedAtExit() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
 
 // The first byte gives the script's length (at most 255 bytes); the script
 // follows, then the bytes under test. A short input gives a short script.

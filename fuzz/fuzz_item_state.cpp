@@ -5,6 +5,7 @@
 // that succeeds writes back into bytes that restore the same again. A replica
 // that reads applies, and writes back into bytes that read whole into another
 // item, which then describes the same item.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,10 +31,16 @@ bool SameItem(const ItemReplicaInfo& a, const ItemReplicaInfo& b) {
            a.relicName == b.relicName && a.relicBonus == b.relicBonus && a.seed == b.seed && a.var1 == b.var1;
 }
 
+// The saved state but the item's own object id, which follows the engine's
+// part (region id, axes, origin, visibility: 56 bytes).
 std::vector<uint8_t> Saved(Item& item) {
     BinaryWriter writer;
     item.SaveState(writer);
-    return writer.GetBytes();
+    std::vector<uint8_t> bytes = writer.GetBytes();
+    constexpr size_t kEngineState = 56;
+    FUZZ_CHECK(bytes.size() >= kEngineState + 4);
+    std::fill_n(bytes.begin() + kEngineState, 4, 0);
+    return bytes;
 }
 
 void SavedState(const char* record, const std::vector<uint8_t>& bytes) {

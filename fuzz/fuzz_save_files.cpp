@@ -63,7 +63,7 @@ void Destroy(Player* player) {
     if (player) Objects().DestroyObjectEx(player, __FILE__, __LINE__);
 }
 
-void Character(const std::string& path) {
+void ReadCharacter(const std::string& path) {
     Player* player = Objects().CreateObject<Player>("Player");
     IOStreamRead in(path.c_str(), IOStream::kState);
     if (!in.IsUsable()) FUZZ_CHECK(!in.GetError().empty());
@@ -125,7 +125,9 @@ void QuestState(const fs::path& folder, Place place, const std::vector<uint8_t>&
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path folder = fs::temp_directory_path() / ("fuzz_save_files_" + std::to_string(::getpid()));
+    // In memory where the system has it: each save syncs its files.
+    static const fs::path folder = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                                   ("fuzz_save_files_" + std::to_string(::getpid()));
     static const bool ready = [] {
         if (!gEngine->SetRecordsRoot(GAME_FUZZ_RECORDS)) return false;
         gEngine->SetLogKeep(false);
@@ -134,10 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     FUZZ_CHECK(ready);
+    static const fuzz::RemovedAtExit removed{folder};
     if (size == 0) return 0;
     const Place place = static_cast<Place>(data[0] % 4);
     const std::vector<uint8_t> bytes(data + 1, data + size);
-    Character(Make(folder / "hero.chr", place, bytes));
+    ReadCharacter(Make(folder / "hero.chr", place, bytes));
     QuestState(folder / "quests", place, bytes);
     Objects().DestroyPendingObjects(-1);
     return 0;

@@ -37,6 +37,7 @@ std::vector<std::string> Tags(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("fuzz_text_tables_" + std::to_string(::getpid()));
+    static const fuzz::RemovedAtExit removed{folder};
     std::filesystem::create_directories(folder);
     gEngine->SetLogKeep(false);
     const std::string text(reinterpret_cast<const char*>(data), size);
