@@ -143,7 +143,8 @@ std::u16string LocalizationManager::FormatArgs(const char* tag, const LocArg* ar
             if (malformed_.insert(key).second)
                 gEngine->Log(1, "Text \"%s\": a width or precision above %d is malformed and left out", key.c_str(),
                              kMaxFieldWidth);
-            width = precision = -1;
+            if (width > kMaxFieldWidth) width = -1;
+            if (precision > kMaxFieldWidth) precision = -1;
         }
         if (width >= 0) spec += std::to_string(width);
         if (precision >= 0) spec += "." + std::to_string(precision);

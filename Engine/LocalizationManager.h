@@ -41,7 +41,7 @@ public:
     static LocalizationManager* Instance();
 
     // A placeholder's width or precision above this is malformed: logged
-    // once per tag and formatted without them.
+    // once per tag and left out (the other is kept).
     static constexpr int kMaxFieldWidth = 64;
 
     // The tag's text with the arguments put in. The text's placeholders are

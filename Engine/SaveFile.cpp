@@ -13,7 +13,7 @@ namespace GAME {
 
 namespace {
 
-bool Failed(std::string* error, const char* what, const std::string& path, int code) {
+bool SaveFailed(std::string* error, const char* what, const std::string& path, int code) {
     if (error) *error = std::string(what) + " \"" + path + "\": " + std::strerror(code);
     return false;
 }
@@ -54,7 +54,7 @@ bool SaveFile(const std::string& path, const uint8_t* data, size_t size, std::st
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return Failed(error, "cannot create", temp, errno);
+    if (fd < 0) return SaveFailed(error, "cannot create", temp, errno);
     // The new save keeps the permissions the user gave the old one.
     struct stat old;
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
@@ -72,11 +72,11 @@ bool SaveFile(const std::string& path, const uint8_t* data, size_t size, std::st
     if (!step && ::rename(temp.c_str(), path.c_str()) != 0) {
         code = errno;
         ::unlink(temp.c_str());
-        return Failed(error, "cannot replace", path, code);
+        return SaveFailed(error, "cannot replace", path, code);
     }
     if (step) {
         ::unlink(temp.c_str());
-        return Failed(error, step, temp, code);
+        return SaveFailed(error, step, temp, code);
     }
     SyncFolder(path);
     return true;
