@@ -4,13 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "Engine/ByteOrder.h"
 #include "Engine/Engine.h"
-#include "Engine/SaveFile.h"
+#include "Engine/FileBytes.h"
 
 namespace GAME {
 
@@ -169,7 +165,7 @@ IOStreamRead::IOStreamRead(std::vector<uint8_t> bytes, IOStreamType type)
 
 IOStreamRead::IOStreamRead(const char* path, IOStreamType type) : IOStream(type) {
     const std::string name = path ? path : "";
-    std::string why = ReadFile(name, bytes_);
+    std::string why = LoadFile(name, bytes_, kMaxFileSize);
     if (why.empty()) {
         CheckHeader();
         return;
@@ -179,36 +175,6 @@ IOStreamRead::IOStreamRead(const char* path, IOStreamType type) : IOStream(type)
     if (why != std::strerror(ENOENT)) gEngine->Log(1, "IOStream: cannot read \"%s\": %s", name.c_str(), why.c_str());
     SetError(why);
     usable_ = false;
-}
-
-std::string IOStreamRead::ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    std::string why;
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        why = std::strerror(errno);
-    else if (S_ISDIR(info.st_mode))
-        why = "it is a folder";
-    else if (!S_ISREG(info.st_mode))
-        why = "it is not a plain file";
-    else if (uint64_t(info.st_size) > kMaxFileSize)
-        why = "it is larger than any save";
-    if (why.empty()) {
-        bytes.resize(size_t(info.st_size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) why = std::strerror(errno);
-            if (n <= 0) break;
-            got += size_t(n);
-        }
-        // A file that shrank while it was read is cut, and read as such.
-        bytes.resize(got);
-    }
-    ::close(fd);
-    return why;
 }
 
 void IOStreamRead::CheckHeader() {
@@ -290,6 +256,9 @@ bool IOStreamRead::Expect(EntryKind kind, const char* key) {
         gEngine->Log(0, "IOStream: expected %s \"%s\" at byte %zu, found %s \"%s\"", KindName(kind),
                      wanted, start, KindName(EntryKind(found)), foundKey.c_str());
         position_ = start;
+        // The reason goes into one-line messages: a damaged key's bytes are shown as '?'.
+        for (char& c : foundKey)
+            if (c < 0x20 || c > 0x7E) c = '?';
         return Miss("expected " + std::string(KindName(kind)) + " \"" + wanted + "\" at byte " +
                     std::to_string(start) + ", found " + KindName(EntryKind(found)) + " \"" + foundKey + "\"");
     }

@@ -176,8 +176,6 @@ public:
     bool AtEnd() const { return position_ == bytes_.size(); }
 
 private:
-    // The whole file into bytes; the reason when it cannot be read, else empty.
-    static std::string ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
     void CheckHeader();
     // Steps over the entry's kind and key when they are the expected ones.
     bool Expect(EntryKind kind, const char* key);

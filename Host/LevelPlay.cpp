@@ -104,8 +104,8 @@ bool LevelPlay::Load(const std::string& path, bool placeObjects) {
     }
     // The player enters region 1: a level without it cannot be played.
     if (level_.GetFile().GetRegions().empty() || !GAME::gEngine->GetWorld()->GetRegion(1)) {
-        error_ = "the level " + path + " holds no region 1 to play in (" + std::to_string(skipped) +
-                 " lines skipped)";
+        error_ = "the level " + path + " holds no region 1 to play in (lines that do not read: " +
+                 std::to_string(skipped) + ")";
         return false;
     }
     Say("level " + path + ": " +

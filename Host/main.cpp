@@ -60,12 +60,12 @@ void PrintHelp() {
         "  --help          this text\n\n"
         "Files under the records root the run needs (missing or damaged: an error, exit 1):\n"
         "  Records/Game/GameEngine.dbr, Records/Level/Creatures/Hero.dbr (the player record),\n"
-        "  Levels/Glade.lvl (the level, with its regions) and Quests/ (at least one quest file, each whole).\n"
-        "Optional files (missing: a warning, the run goes on):\n"
-        "  Characters/Hero.chr, or the --character FILE: without it a new character plays (the\n"
-        "  --character file is then made at exit). A character file that exists but does not read\n"
-        "  whole is refused (exit 1) and left as it is.\n"
-        "  Text/*.txt: without the text tables, texts show their tags.\n\n"
+        "  Levels/Glade.lvl (the level, with its region 1) and Quests/ (at least one quest file, each whole).\n"
+        "Optional (missing: a warning line, the run goes on): the character file, Characters/Hero.chr\n"
+        "  or the --character FILE: without it a new character plays (the --character file is then\n"
+        "  made at exit). A character file that exists but does not read whole is refused (exit 1)\n"
+        "  and left as it is.\n"
+        "Text/*.txt, when there, hold the texts; without them texts show their tags.\n\n"
         "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, or a save\n"
         "failed (the earlier save is kept); 2 a bad option.\n");
 }

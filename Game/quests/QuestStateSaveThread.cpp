@@ -1,7 +1,7 @@
 #include "Game/quests/QuestStateSaveThread.h"
 
 #include "Engine/Engine.h"
-#include "Engine/SaveFile.h"
+#include "Engine/FileBytes.h"
 #include "Game/quests/QuestRepository.h"
 
 namespace GAME {

@@ -152,6 +152,7 @@ TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(run.code, 1) << c.why << "\n" << run.errors;
         EXPECT_EQ(run.errors.rfind("game-host: cannot read the character file " + file.string() + ": ", 0), 0u)
             << c.why << "\n" << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.why << ": one line\n" << run.errors;
         EXPECT_EQ(ReadFile(file.string()), c.bytes) << c.why << ": the file is left as it is";
     }
     fs::remove(file);

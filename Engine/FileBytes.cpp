@@ -1,4 +1,4 @@
-#include "Engine/SaveFile.h"
+#include "Engine/FileBytes.h"
 
 #include <atomic>
 #include <cerrno>
@@ -43,6 +43,38 @@ void SyncFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxSize) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    std::string why;
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        why = "it is a folder";
+    else if (!S_ISREG(info.st_mode))
+        why = "it is not a plain file";
+    else if (uint64_t(info.st_size) > maxSize)
+        why = "it is larger than " + std::to_string(maxSize) + " bytes";
+    if (why.empty()) {
+        bytes.resize(size_t(info.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) why = std::strerror(errno);
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        // A file that shrank while it was read is cut, and read as such.
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (!why.empty()) bytes.clear();
+    return why;
+}
 
 bool SaveFile(const std::string& path, const uint8_t* data, size_t size, std::string* error) {
     // Unique per process and call, so two saves of one file never share a temporary file.
