@@ -1,5 +1,6 @@
 #include "Engine/EffectEntity.h"
 
+#include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 
 namespace GAME {
@@ -11,6 +12,12 @@ void EffectEntity::AddToWorld(const WorldCoords& coords) { gEngine->GetWorld()->
 void EffectEntity::AddToWorld(const WorldCoords& coords, bool selfDeleting) {
     if (selfDeleting) selfDeleting_ = true;
     AddToWorld(coords);
+}
+
+void EffectEntity::UpdateSelf(int frameTimeMs) {
+    Entity::UpdateSelf(frameTimeMs);
+    if (selfDeleting_ && IsInWorld() && !HasActiveParticles())
+        Singleton<ObjectManager>::Get()->DestroyObjectEx(this, "Engine/EffectEntity", __LINE__);
 }
 
 }  // namespace GAME

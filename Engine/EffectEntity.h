@@ -36,6 +36,9 @@ public:
     void AddToWorld(const WorldCoords& coords);
     // With selfDeleting, the effect plays out there and then deletes itself.
     void AddToWorld(const WorldCoords& coords, bool selfDeleting);
+    // A self-deleting effect in the world is destroyed at its first update
+    // without active particles.
+    void UpdateSelf(int frameTimeMs) override;
 
 private:
     bool emitting_ = false;

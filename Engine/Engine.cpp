@@ -129,6 +129,21 @@ FileSystem& Engine::GetFileSystem() {
 }
 
 void Engine::UnloadWorld() {
+    // An entity's OnDestroy may leave something in the world (an effect that
+    // plays out): the walk goes on until nothing is left, each pass taking
+    // out at least what it found.
+    ObjectManager& objects = GetObjectManager();
+    std::vector<Entity*> found;
+    while (world_->GetNumEntities() > 0) {
+        found = world_->GetAllEntities();
+        for (Entity* entity : found) {
+            if (!entity->IsInWorld()) continue;  // gone with an earlier one
+            if (objects.GetObject(entity->GetObjectId()) == entity)
+                objects.DestroyObjectEx(entity, "Engine/Engine", __LINE__);
+            else
+                world_->RemoveEntity(entity);  // not the manager's to destroy (or already on its way)
+        }
+    }
     world_->Clear();
     ++worldUnloads_;
 }

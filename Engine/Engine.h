@@ -88,7 +88,9 @@ public:
 
     World* GetWorld() { return world_.get(); }
     PhysicsEngine* GetPhysicsEngine();
-    // Takes every entity out of the world and forgets its regions.
+    // Destroys every entity of this machine in the world (with what hangs on
+    // them), takes the rest out and forgets the regions; the objects are
+    // deleted at the next ObjectManager::DestroyPendingObjects.
     void UnloadWorld();
     int GetNumWorldUnloads() const { return worldUnloads_; }
     // Frames the world has run.

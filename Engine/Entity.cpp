@@ -111,10 +111,31 @@ void Entity::ApplyReplicationData() {
 }
 
 void Entity::SetCoords(const WorldCoords& coords) {
-    if (world_)
-        world_->SetCoords(this, coords);
-    else
-        coords_ = coords;
+    if (world_) {
+        world_->SetCoords(this, coords);  // places the children too
+        return;
+    }
+    coords_ = coords;
+    PlaceAttached();
+}
+
+void Entity::PlaceChild(Entity* child, const Coords& offset, const Name& attachPoint) {
+    const WorldCoords at = GetAttachedCoords(attachPoint);
+    const Coords& frame = at.GetRegionCoords();
+    Coords placed;
+    placed.xAxis = frame.TransformVector(offset.xAxis);
+    placed.yAxis = frame.TransformVector(offset.yAxis);
+    placed.zAxis = frame.TransformVector(offset.zAxis);
+    placed.origin = frame.TransformPoint(offset.origin);
+    child->SetCoords(WorldCoords(at.GetRegion(), placed));
+}
+
+void Entity::PlaceAttached() {
+    // By index: a child placed in a level may change what hangs here.
+    for (size_t i = 0; i < attachments_.size(); ++i) {
+        const Attachment a = attachments_[i];
+        PlaceChild(a.child, a.offset, a.point);
+    }
 }
 
 void Entity::SetBoundingRadius(float radius) {
@@ -123,11 +144,15 @@ void Entity::SetBoundingRadius(float radius) {
 }
 
 void Entity::Attach(Entity* child, const Coords& offset, const Name& attachPoint) {
-    if (!child || child == this) return;
+    if (!child) return;
+    // A ring of attachments would carry and destroy itself without end.
+    for (const Entity* above = this; above; above = above->attachParent_)
+        if (above == child) return;
     if (child->attachParent_) child->attachParent_->Detach(child);
     child->attachParent_ = this;
     children_.push_back(child);
     attachments_.push_back({child, offset, attachPoint});
+    PlaceChild(child, offset, attachPoint);
 }
 
 void Entity::Detach(Entity* child) {
@@ -153,8 +178,12 @@ Coords Entity::GetChildOffset(const Entity* child) const {
 }
 
 void Entity::SetChildOffset(const Entity* child, const Coords& offset) {
-    for (Attachment& a : attachments_)
-        if (a.child == child) a.offset = offset;
+    for (Attachment& a : attachments_) {
+        if (a.child != child) continue;
+        a.offset = offset;
+        PlaceChild(a.child, a.offset, a.point);
+        return;
+    }
 }
 
 WorldCoords Entity::GetAttachedCoords(const Name& attachPoint) const {

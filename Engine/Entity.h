@@ -97,7 +97,11 @@ public:
     // Appends the entity's markers of the detail map; most entities show none.
     virtual void AppendDetailMapData(std::vector<MinimapGameNugget>& out) { (void)out; }
 
-    // Attachments: a child follows this entity at an offset and attach point.
+    // Attachments: a child follows this entity at an offset and attach point,
+    // moved with it wherever it goes, and is destroyed with it unless it was
+    // detached first (ObjectManager::DestroyObjectEx). A child that counts
+    // itself in the world through its parent (IsInWorld) is updated after it.
+    // Attaching an entity to one of its own descendants is refused.
     void Attach(Entity* child, const Coords& offset, const Name& attachPoint);
     void Detach(Entity* child);
     Entity* GetAttachParent() const { return attachParent_; }
@@ -113,6 +117,9 @@ public:
 
     // Driven by the world.
     virtual void InitialUpdate() {}
+    // The entity's step of drawing a frame: hands what it shows to the
+    // renderer. The stand-in draws no frames, so tests call it.
+    virtual void AddToScene() {}
     virtual void UpdateSelf(int frameTimeMs) { (void)frameTimeMs; }
     virtual void PreAnimationUpdate(int frameTimeMs) { (void)frameTimeMs; }
     virtual void AnimationCallback(int layer, const Name& event) { (void)layer; (void)event; }
@@ -203,6 +210,11 @@ protected:
 
 private:
     friend class World;
+    friend class ObjectManager;
+    // Puts every attached child where its attachment says (recursively).
+    void PlaceAttached();
+    void PlaceChild(Entity* child, const Coords& offset, const Name& attachPoint);
+
     struct Attachment {
         Entity* child;
         Coords offset;

@@ -11,6 +11,7 @@
 #include "Engine/GraphicsAnim.h"
 #include "Engine/GraphicsMesh.h"
 #include "Engine/Math.h"
+#include "Engine/Recorded.h"
 
 namespace GAME {
 
@@ -25,8 +26,32 @@ struct GraphicsTexture {
     int GetHeight() const { return height; }
 };
 
+class GraphicsMeshInstance;
+class Region;
+
+// The scene a frame draws: what the entities hand it in their scene step
+// (Entity::AddToScene). The stand-in draws nothing and keeps what it was
+// handed, in order (the latest kRecordsKept at least).
+class GraphicsSceneRenderer {
+public:
+    struct Renderable {
+        const GraphicsMeshInstance* mesh = nullptr;
+        const Region* region = nullptr;
+    };
+    void AddRenderable(const GraphicsMeshInstance* mesh, const Region* region) {
+        Record(renderables_, mesh, region);
+    }
+    const std::vector<Renderable>& GetRenderables() const { return renderables_; }
+    void Clear() { renderables_.clear(); }
+
+private:
+    std::vector<Renderable> renderables_;
+};
+
 class GraphicsEngine {
 public:
+    GraphicsSceneRenderer& GetSceneRenderer() { return scene_; }
+
     // The screen in pixels.
     int GetScreenWidth() const { return screenWidth_; }
     int GetScreenHeight() const { return screenHeight_; }
@@ -123,6 +148,7 @@ private:
     std::map<std::string, HeldAnimation> animations_;
     std::vector<bool> reloads_;
     std::map<std::string, GraphicsMesh> meshes_;
+    GraphicsSceneRenderer scene_;
 };
 
 }  // namespace GAME

@@ -23,6 +23,7 @@ void GraphicsMesh::GetAbsCoords(const SkeletalPose& pose, std::vector<Coords>& o
 
 void GraphicsMeshInstance::SetMesh(const std::string& file) {
     GraphicsEngine* graphics = gEngine ? gEngine->GetGraphicsEngine() : nullptr;
+    meshFile_ = file;
     mesh_ = graphics ? graphics->FindMesh(file) : nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 namespace GAME {
 
+class Entity;
 class GraphicsAnim;
 class GraphicsMesh;
 
@@ -49,6 +50,11 @@ public:
     void SetMesh(const GraphicsMesh* mesh) { mesh_ = mesh; }
     // The mesh of a file the graphics engine holds (none for an unknown name).
     void SetMesh(const std::string& file);
+    // The file the mesh was last asked for by name (empty: none).
+    const std::string& GetMeshFile() const { return meshFile_; }
+    // Loads what the mesh needs before it is first drawn; counted.
+    void PreLoad() { ++preloads_; }
+    int GetNumPreLoads() const { return preloads_; }
     // The pose drawn this frame, bones by name.
     SkeletalPose& GetSkeletalPose() { return pose_; }
     const SkeletalPose& GetSkeletalPose() const { return pose_; }
@@ -59,11 +65,43 @@ public:
     const GraphicsAnim* GetAnimation(int channel) const { return Valid(channel) ? channels_[channel].animation : nullptr; }
     int GetAnimationFrame(int channel) const { return Valid(channel) ? channels_[channel].frame : 0; }
     void SetAnimation(int channel, const GraphicsAnim* animation) {
-        if (Valid(channel)) channels_[channel] = {animation, 0};
+        if (Valid(channel)) channels_[channel] = {animation, 0, false, 1.0f, 0.0f, channels_[channel].entity};
     }
     void SetAnimationFrame(int channel, int frame) {
         if (Valid(channel)) channels_[channel].frame = frame;
     }
+    // A channel's play as the renderer's animation player takes it: looping
+    // or not, at a speed, from a start value.
+    void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, float start) {
+        if (!Valid(channel)) return;
+        SetAnimation(channel, animation);
+        channels_[channel].loop = loop;
+        channels_[channel].speed = speed;
+        channels_[channel].start = start;
+    }
+    void StopAnimation(int channel) { SetAnimation(channel, nullptr); }
+    bool IsAnimationLooping(int channel) const { return Valid(channel) && channels_[channel].loop; }
+    float GetAnimationSpeed(int channel) const { return Valid(channel) ? channels_[channel].speed : 0.0f; }
+    float GetAnimationStart(int channel) const { return Valid(channel) ? channels_[channel].start : 0.0f; }
+    // The entity a channel's animation events go to (null: none).
+    void SetChannelEntity(int channel, const Entity* entity) {
+        if (Valid(channel)) channels_[channel].entity = entity;
+    }
+    const Entity* GetChannelEntity(int channel) const { return Valid(channel) ? channels_[channel].entity : nullptr; }
+
+    // Where the mesh stands in its region (the identity until set).
+    const Coords& GetObjectToRegionCoords() const { return objectToRegion_; }
+    void SetObjectToRegionCoords(const Coords& coords) { objectToRegion_ = coords; }
+    // The renderer's steps of a frame: the animation clock moved on by the
+    // frame's length, the pose taken from it. The stand-in counts them.
+    void Update(int frameTimeMs) {
+        ++updates_;
+        updatedMs_ += frameTimeMs;
+    }
+    void UpdatePose() { ++poseUpdates_; }
+    int GetNumUpdates() const { return updates_; }
+    long long GetUpdatedMs() const { return updatedMs_; }
+    int GetNumPoseUpdates() const { return poseUpdates_; }
 
     // The colour the mesh is lit with (white until set).
     const Color& GetDiffuseColor() const { return diffuse_; }
@@ -76,10 +114,20 @@ private:
     struct Channel {
         const GraphicsAnim* animation = nullptr;
         int frame = 0;
+        bool loop = false;
+        float speed = 1.0f;
+        float start = 0.0f;
+        const Entity* entity = nullptr;
     };
     static bool Valid(int channel) { return channel >= 0 && channel < kNumAnimationChannels; }
 
     const GraphicsMesh* mesh_ = nullptr;
+    std::string meshFile_;
+    int preloads_ = 0;
+    Coords objectToRegion_;
+    int updates_ = 0;
+    long long updatedMs_ = 0;
+    int poseUpdates_ = 0;
     SkeletalPose pose_;
     Channel channels_[kNumAnimationChannels];
     Dissolve dissolve_;

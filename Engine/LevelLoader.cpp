@@ -206,7 +206,7 @@ bool LevelLoader::LoadText(std::string_view text, const std::string& source) {
             gEngine->Log(1, "Level \"%s\" line %d: the world does not take %s from %s; \"%s\" is not placed.",
                          source.c_str(), line.line, made->GetClassInfo().GetName(), line.record.c_str(),
                          line.name.c_str());
-            objects.DestroyObjectEx(made, __FILE__, __LINE__);
+            objects.DestroyObjectEx(made, "Project/Engine/LevelLoader", __LINE__);
             continue;
         }
         placed_.emplace_back(line.name, made->GetObjectId());

@@ -88,7 +88,18 @@ void ObjectManager::DestroyObjectEx(Object* object, const char* file, int line) 
     if (destroyRecords_.size() == 2 * kDestroyRecordsKept)
         destroyRecords_.erase(destroyRecords_.begin(), destroyRecords_.begin() + kDestroyRecordsKept);
     destroyRecords_.push_back({object->GetClassInfo().GetName(), file ? file : "", line});
-    if (entity && entity->IsInWorld()) gEngine->GetWorld()->RemoveEntity(entity);
+    if (!entity) return;
+    if (entity->IsInWorld()) gEngine->GetWorld()->RemoveEntity(entity);
+    // A destroyed entity leaves its parent, and takes what still hangs on it
+    // along (what it meant to keep, it detached in its OnDestroy). The parent
+    // is deleted first, so its destructor still finds its children.
+    if (entity->attachParent_) entity->attachParent_->Detach(entity);
+    while (!entity->children_.empty()) {
+        Entity* child = entity->children_.back();
+        entity->Detach(child);
+        // Children made without the manager (or of another machine) are their maker's.
+        if (GetObject(child->GetObjectId()) == child) DestroyObjectEx(child, file, line);
+    }
 }
 
 int ObjectManager::DestroyPendingObjects(int max) {

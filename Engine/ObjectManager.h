@@ -68,8 +68,10 @@ public:
     }
 
     // An entity's OnDestroy runs first; then the object is unreachable by id
-    // at once and deleted by the next DestroyPendingObjects. An object of
-    // another machine's manager is refused with a log line.
+    // at once and deleted by the next DestroyPendingObjects. An entity leaves
+    // its parent, and the children still attached to it are destroyed after
+    // it (what an entity means to outlive it, it detaches first). An object
+    // of another machine's manager is refused with a log line.
     void DestroyObjectEx(Object* object, const char* file, int line);
     // Deletes up to max pending objects (-1: all), oldest first; returns how many.
     int DestroyPendingObjects(int max = -1);

@@ -248,15 +248,7 @@ void ReplicationManager::Update() {
         entity->WriteReplicationData(dataOut_);
         auto found = sent_.find(id);
         if (found == sent_.end()) {
-            ReplicaSpawnPacket spawn;
-            spawn.objectId = id;
-            spawn.className = entity->GetClassInfo().GetName();
-            spawn.record = entity->GetObjectName();
-            spawn.data = dataOut_.GetBytes();
-            spawn.coords = entity->GetCoords();
-            Transmit(spawn);
-            sent_[id].seen = true;
-            order_.push_back(id);
+            SendSpawn(*entity);
             continue;
         }
         // Every frame, changed or not: a copy runs its own frame on its
@@ -285,6 +277,29 @@ void ReplicationManager::Update() {
         sent_.erase(found);
     }
     order_.resize(kept);
+}
+
+void ReplicationManager::SendSpawn(Entity& entity) {
+    ReplicaSpawnPacket spawn;
+    spawn.objectId = entity.GetObjectId();
+    spawn.className = entity.GetClassInfo().GetName();
+    spawn.record = entity.GetObjectName();
+    spawn.data = dataOut_.GetBytes();
+    spawn.coords = entity.GetCoords();
+    Transmit(spawn);
+    sent_[spawn.GetObjectId()].seen = true;
+    order_.push_back(spawn.GetObjectId());
+}
+
+void ReplicationManager::Spawn(Entity& entity) {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    const uint32_t id = entity.GetObjectId();
+    if (!connections.GetNetwork() || id == 0 || OwnerOf(id) != connections.GetLocalHostID() ||
+        Singleton<ObjectManager>::Get()->GetObject(id) != &entity || !entity.IsInWorld() || sent_.count(id))
+        return;
+    dataOut_.Clear();
+    entity.WriteReplicationData(dataOut_);
+    SendSpawn(entity);
 }
 
 void ReplicationManager::OnSpawn(ReplicaSpawnPacket& packet, int sourceHost) {

@@ -93,6 +93,10 @@ public:
     // Sends this machine's own entities' spawns, updates and destroys (see
     // above); nothing outside network play.
     void Update();
+    // Sends the spawn of this machine's own entity in the world now, when it
+    // was not sent yet (nothing outside network play): a packet that names a
+    // new object then reaches the others after its copy.
+    void Spawn(Entity& entity);
     // Forgets what was sent: the next Update spawns every own entity again.
     void Clear() { sent_.clear(); }
     size_t GetNumReplicated() const { return sent_.size(); }
@@ -109,6 +113,8 @@ private:
     };
 
     void Transmit(NetPacket& packet);
+    // The spawn of an entity not sent yet; its bytes are in dataOut_.
+    void SendSpawn(Entity& entity);
 
     std::unordered_map<uint32_t, Sent> sent_;
     std::vector<uint32_t> order_;  // the ids of sent_, in the order they were first sent

@@ -182,6 +182,7 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     Bucket(entity);
     NoteBoundingRadius(entity);
     if (Level* level = LevelOf(entity)) entity->OnAddToLevel(level);
+    entity->PlaceAttached();
     return true;
 }
 
@@ -203,10 +204,12 @@ void World::RemoveEntity(Entity* entity) {
 void World::SetCoords(Entity* entity, const WorldCoords& coords) {
     if (!entity) return;
     if (entity->world_ != this) {
-        if (entity->world_)
+        if (entity->world_) {
             entity->world_->SetCoords(entity, coords);
-        else
+        } else {
             entity->coords_ = coords;
+            entity->PlaceAttached();
+        }
         return;
     }
     // The entry's position is where the entity was filed: its key is the cell's.
@@ -224,6 +227,7 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
         Bucket(entity);
     }
     if (Level* level = LevelOf(entity)) entity->OnMoveInLevel(level);
+    entity->PlaceAttached();
 }
 
 Level* World::LevelOf(const Entity* entity) {
@@ -565,9 +569,47 @@ void World::RunEntities(int frameTimeMs) {
         entity->PreAnimationUpdate(frameTimeMs);
         if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         entity->UpdateSelf(frameTimeMs);
-        if (objects->GetObject(id) == entity) entity->lastUpdateFrame_ = frames_;
+        if (objects->GetObject(id) != entity) continue;
+        entity->lastUpdateFrame_ = frames_;
+        RunAttached(*entity, frameTimeMs);
     }
     spareIds = std::move(ids);
+}
+
+void World::RunAttached(Entity& parent, int frameTimeMs) {
+    if (parent.children_.empty()) return;
+    // The children this frame carries: attached, not listed themselves, and in
+    // the world through their parent (a trigger volume on a boss). Walked by
+    // id on one list kept between frames; nested calls use its tail.
+    static thread_local std::vector<uint32_t> carried;
+    const size_t first = carried.size();
+    for (const Entity* child : parent.children_)
+        if (!child->world_ && child->IsInWorld()) carried.push_back(child->GetObjectId());
+    const size_t last = carried.size();
+    ObjectManager* objects = Singleton<ObjectManager>::Get();
+    for (size_t i = first; i < last; ++i) {
+        const uint32_t id = carried[i];
+        Entity* child = id ? objects->GetObject<Entity>(id) : nullptr;
+        // Still carried here: not destroyed, detached or placed in the world meanwhile.
+        auto stays = [&] { return objects->GetObject(id) == child && child->attachParent_ == &parent && !child->world_; };
+        if (!child || !stays()) continue;
+        if (!child->initialUpdateDone_) {
+            child->InitialUpdate();
+            child->initialUpdateDone_ = true;
+            if (!stays()) continue;
+        }
+        if (auto* actor = dynamic_cast<Actor*>(child)) {
+            actor->ExecuteCommands();
+            if (!stays()) continue;
+        }
+        child->PreAnimationUpdate(frameTimeMs);
+        if (!stays()) continue;
+        child->UpdateSelf(frameTimeMs);
+        if (!stays()) continue;
+        child->lastUpdateFrame_ = frames_;
+        RunAttached(*child, frameTimeMs);
+    }
+    carried.resize(first);
 }
 
 void World::Clear() {

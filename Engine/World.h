@@ -176,6 +176,8 @@ private:
     std::vector<std::string> questFiles_;
 
     void RunEntities(int frameTimeMs);
+    // Runs the children the parent carries (after it, as it was run).
+    void RunAttached(Entity& parent, int frameTimeMs);
     // The loaded level of the entity's region, null without one.
     static Level* LevelOf(const Entity* entity);
 

@@ -35,11 +35,22 @@ function(game_glob_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
-# Precompiled standard headers: the headers below are parsed once per target
-# instead of once per source (most sources spend most of their compile time on
-# them). GAME_PCH=OFF builds without, to check that each source includes what
-# it uses.
+# Precompiled headers, per target: the standard headers nearly every source
+# uses (GAME_STD_PCH_HEADERS) and what a target adds (GoogleTest for the
+# tests); with GAME_PCH_WIDE also the wide module headers most of its sources
+# reach. Measured on one batch of the module: clang 14 takes 27 s without a
+# precompiled header, 23 s with the standard one and 15 s with the wide one
+# (82 MB); GCC 12 takes 29 s, 22 s and 24 s, since its wide header is a
+# 455 MB file that each batch loads. So the wide one is the default for clang
+# only. GAME_PCH=OFF with GAME_UNITY=OFF (the `solo` preset) compiles every
+# source alone on its own includes, which shows a source that forgot one.
 option(GAME_PCH "Precompile the standard library (and GoogleTest for the tests)" ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(game_pch_wide_default ON)
+else()
+  set(game_pch_wide_default OFF)
+endif()
+option(GAME_PCH_WIDE "Precompile the wide module headers too" ${game_pch_wide_default})
 set(GAME_STD_PCH_HEADERS
   <algorithm> <array> <atomic> <cmath> <cstdarg> <cstddef> <cstdint> <cstdio>
   <cstring> <functional> <limits> <map> <memory> <mutex> <set> <string>
@@ -48,8 +59,15 @@ if(GAME_PCH)
   # A header that cannot be used falls back to parsing silently: say so.
   target_compile_options(game_warnings INTERFACE -Winvalid-pch)
 endif()
-function(game_precompile_std target)
-  if(GAME_PCH)
-    target_precompile_headers(${target} PRIVATE ${GAME_STD_PCH_HEADERS} ${ARGN})
+# game_precompile(target [ALWAYS header...] [WIDE header...])
+function(game_precompile target)
+  cmake_parse_arguments(PARSE_ARGV 1 pch "" "" "ALWAYS;WIDE")
+  if(NOT GAME_PCH)
+    return()
   endif()
+  set(headers ${GAME_STD_PCH_HEADERS} ${pch_ALWAYS})
+  if(GAME_PCH_WIDE)
+    list(APPEND headers ${pch_WIDE})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

@@ -6,7 +6,7 @@
 # to its end (its quest completes, the loot drops and is picked up, the
 # merchant purchase goes through) and two clients' users trade gold through
 # the server. Nothing leaks (the ci build runs it sanitised).
-execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest
+execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --verbose
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
@@ -35,4 +35,9 @@ foreach(line
     message(FATAL_ERROR "the host did not print \"${line}\":\n${out}")
   endif()
 endforeach()
+# A copy is loaded once: no machine makes an object under an id it already holds.
+if(err MATCHES "already in use")
+  string(REGEX MATCH "[^\n]*already in use[^\n]*" first "${err}")
+  message(FATAL_ERROR "a machine made an object under an id in use: ${first}")
+endif()
 message(STATUS "the bundled level played by a server and three clients, with a trade")

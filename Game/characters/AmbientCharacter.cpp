@@ -51,10 +51,10 @@ void AmbientCharacter::UnderAttack(uint32_t attackerId) {
 
 void AmbientCharacter::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
     lines.emplace_back(textClass,
-                       AmbientText().Format("SkillPetDescriptionHealth", GetTotalCharAttribute(static_cast<CharAttributeType>(0))),
+                       AmbientText().Format("SkillPetDescriptionHealth", GetTotalCharAttribute(CharAttributeType::Life)),
                        false);
     lines.emplace_back(textClass,
-                       AmbientText().Format("SkillPetDescriptionMana", GetTotalCharAttribute(static_cast<CharAttributeType>(1))),
+                       AmbientText().Format("SkillPetDescriptionMana", GetTotalCharAttribute(CharAttributeType::Mana)),
                        false);
     lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
     CreatePetAbilitiesText(textClass, lines);

@@ -328,6 +328,8 @@ void Character::PreLoad(bool flag) {
 
 void Character::OnDestroy() {
     Actor::OnDestroy();
+    // Only a death forgets the damage done to a creature; one destroyed alive must too.
+    if (gGameEngine) gGameEngine->RemoveDamageEntry(GetObjectId());
     inventory_.DestroyAllObjects();
     combatManager_.GetEquipManager().DestroyDefaultHeadPiece();
     skillManager_.OnDestroy();
@@ -524,10 +526,7 @@ void Character::CharacterStop() {
 
 void Character::ResetMovementManager() { movementManager_->Reset(); }
 
-MovementGoalManager& Character::GetMovementGoalManager() {
-    static MovementGoalManager goals;
-    return goals;
-}
+MovementGoalManager& Character::GetMovementGoalManager() { return MovementGoalManager::Get(); }
 
 CharFxPak* Character::GetBuffFxPak(CharacterBuff buff) {
     auto it = buffFx_.find(buff);

@@ -328,6 +328,9 @@ public:
     // The combat manager's speeds of the bio's attributes, capped: the run
     // speed by the absolute cap during a warm-up, else by CapRunSpeed.
     float GetRunSpeed() const;
+    // The rate of the "Run" animation: the run speed is a percentage (100 is
+    // the animation's own pace), the one scale for starting and adjusting it.
+    float GetRunAnimationRate() const { return GetRunSpeed() * 0.01f; }
     // The base attack speed counts half while dual-wielding.
     float GetAttackSpeed() const;
     float GetSpellCastSpeed() const;
@@ -376,7 +379,7 @@ public:
     // "None", "Fire", "Poison"; any other text is none.
     static CharacterBuff ConvertFxBuffName(const std::string& name);
     const std::map<CombatAttributeType, AbsorptionEffect>& GetAbsorptionEffects() const { return absEffects_; }
-    // The class-wide registry of the points attackers head for.
+    // The machine's registry of the points attackers head for.
     static MovementGoalManager& GetMovementGoalManager();
 
     // --- The controller (looked up by id each time; a stale id makes every call a no-op) ---
@@ -388,6 +391,9 @@ public:
     float GetLifeLimit() const { return bio_.GetLifeLimit(); }
     float GetCurrentMana() const { return bio_.GetCurrentMana(); }
     float GetManaLimit() const { return bio_.GetManaLimit(); }
+    // Life and mana with what is still feeding in, within the limits: what potion percentages scale.
+    float GetPotentialLife() const { return bio_.GetLifePotential(); }
+    float GetPotentialMana() const { return bio_.GetManaPotential(); }
     // Base plus modifiers.
     float GetTotalCharAttribute(CharAttributeType type) const { return bio_.GetAttribute(type); }
     float GetTotalCharModifier(CharAttributeType type) const { return bio_.GetModifier(type); }
@@ -462,7 +468,11 @@ public:
     void RemoveEquipmentProp(uint32_t propId);
     // Carried items first (location None), then the worn ones.
     void GetInventoryReplica(std::vector<InventoryReplica>& out) const;
-    // Makes each item again, carried, and worn where the entry says.
+    // Makes the character hold what the list holds, carried or worn where
+    // each entry says: items it holds already (by id) stay and move to their
+    // place, those the list no longer names are taken and destroyed, and the
+    // rest are made (an entry whose id another object here still holds waits
+    // for a later list). Applying one list twice changes nothing more.
     void SetInventoryReplica(const std::vector<InventoryReplica>& list);
     const LootStruct& GetLootStruct() const { return loot_; }
     // Loot rolled for the character yields no broken items (heroes and bosses).
@@ -843,8 +853,11 @@ protected:
     // An animation sound registered under its own key name.
     void LoadAnimationSound(const LoadTable& record, const char* key, float chance);
     void LoadAnimationSound(const LoadTable& record, const char* key, const char* chanceKey);
-    // The animation sets from the character's record (or its shared animation table).
+    // The animation sets from the character's record (or its shared animation
+    // table), each allocated set once.
     void LoadAnimations();
+    // Fills every allocated set (LoadAnimations hides the filled ones).
+    void FillAnimationSets();
     // Creates all six sets, or only the current hand state's.
     void AllocateAnimSets();
     void LoadAnimationTable(const LoadTable& table);
@@ -882,6 +895,9 @@ protected:
     void LoadLootFromSeed(uint16_t seed, uint16_t level);
     // The same loot again, under the ids and seed rolled elsewhere.
     void LoadLootFromStruct(const LootStruct& loot);
+    // The loot a replica carries: loaded once per character (a copy is sent
+    // its replica every frame; the items and animation sets are made once).
+    void LoadReplicatedLoot(const LootStruct& loot);
     // One equip location's roll: null when the roll fails or nothing is made;
     // objectId becomes the item's id when one is.
     Item* CreateItemFromLootTable(const LoadTable& record, const char* chanceKey, int location, uint32_t& objectId,
@@ -953,6 +969,7 @@ private:
     int32_t frameElapsed_ = 0;
     std::map<std::string, std::vector<std::string>> itemSets_;
     LootStruct loot_;
+    bool lootLoaded_ = false;  // by LoadLootFromSeed or LoadLootFromStruct
     bool noBrokenItems_ = false;
     RandomizerWeightModifiers lootWeightModifiers_;
     // 13.
@@ -981,6 +998,8 @@ private:
     InitialStateInfo initialState_;
     // 19.
     std::unique_ptr<AnimationSet> animationSets_[kNumCharacterAnimationSets];
+    // The sets LoadAnimations filled (one bit a set): each is filled once.
+    uint32_t animationSetsFilled_ = 0;
     AnimationSet* currentAnimationSet_ = nullptr;
     AnimationSound animationSound_;
     // 20.

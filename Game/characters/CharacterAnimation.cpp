@@ -48,6 +48,19 @@ void Character::SetAnimation(EquipManager_HandState handState) {
 }
 
 void Character::LoadAnimations() {
+    // Each set is filled once: the sets filled before stand aside while the
+    // new ones fill (loot that arrives later allocates the set of its weapon).
+    std::unique_ptr<AnimationSet> filled[kNumCharacterAnimationSets];
+    for (int which = 0; which < kNumCharacterAnimationSets; ++which)
+        if (animationSetsFilled_ & (1u << which)) filled[which] = std::move(animationSets_[which]);
+    FillAnimationSets();
+    for (int which = 0; which < kNumCharacterAnimationSets; ++which) {
+        if (filled[which]) animationSets_[which] = std::move(filled[which]);
+        if (animationSets_[which]) animationSetsFilled_ |= 1u << which;
+    }
+}
+
+void Character::FillAnimationSets() {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     objects.LoadTableFile(GetObjectName());
     const LoadTable& record = objects.GetLoadTable(GetObjectName());

@@ -340,7 +340,7 @@ void Character::SkillWarmUp(uint32_t reference, uint32_t end) {
 void Character::ForceSpeedUpdate() {
     bio_.Update(*this, 0);
     if (!currentAnimationSet_) return;
-    if (actionState_ == ActionState_Move) currentAnimationSet_->AdjustAnimation(*this, GetRunSpeed());
+    if (actionState_ == ActionState_Move) currentAnimationSet_->AdjustAnimation(*this, GetRunAnimationRate());
     else if (actionState_ == ActionState_Attack) currentAnimationSet_->AdjustAnimation(*this, GetAttackSpeed());
 }
 

@@ -87,9 +87,9 @@ constexpr int kNumCharacterActionTypes = 20;
 
 // Whether a requested action may interrupt the running one.
 enum CharacterActionPermission : int32_t {
-    ActionPermission_Allow = 0,   // also the answer when no action runs
-    ActionPermission_Defer = 1,   // the controllers decide
-    ActionPermission_Refuse = 2,
+    CharacterActionPermission_Allow = 0,  // also the answer when no action runs
+    CharacterActionPermission_Queue = 1,  // kept as the queued action
+    CharacterActionPermission_Deny = 2,
 };
 
 enum MonsterClassification : int32_t {

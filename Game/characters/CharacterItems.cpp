@@ -84,6 +84,7 @@ void Character::LoadLootFromSeed(uint16_t seed, uint16_t level) {
     loot_.seed = seed;
     loot_.level = level;
     for (uint32_t& id : loot_.itemIds) id = Objects().CreateObjectID();
+    lootLoaded_ = true;
     LoadLoot();
     AllocateAnimSets();
     LoadAnimations();
@@ -91,9 +92,18 @@ void Character::LoadLootFromSeed(uint16_t seed, uint16_t level) {
 
 void Character::LoadLootFromStruct(const LootStruct& loot) {
     loot_ = loot;
+    lootLoaded_ = true;
     LoadLoot();
     AllocateAnimSets();
     LoadAnimations();
+}
+
+// Again only for another loot than the one loaded (a copy a server made
+// rolled its own at load).
+void Character::LoadReplicatedLoot(const LootStruct& loot) {
+    const bool same = loot_.seed == loot.seed && loot_.level == loot.level &&
+                      std::equal(std::begin(loot.itemIds), std::end(loot.itemIds), std::begin(loot_.itemIds));
+    if (!lootLoaded_ || !same) LoadLootFromStruct(loot);
 }
 
 void Character::LoadLoot() {
@@ -273,7 +283,35 @@ void Character::GetInventoryReplica(std::vector<InventoryReplica>& out) const {
 }
 
 void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
+    ObjectManager& objects = Objects();
+    auto listed = [&](uint32_t id) {
+        return std::any_of(list.begin(), list.end(), [id](const InventoryReplica& e) { return e.item.objectId == id; });
+    };
+    auto wornAt = [&](uint32_t id) {
+        for (const EquipManagerContainer& worn : combatManager_.GetAttachedItems())
+            if (worn.itemId == id) return worn.location;
+        return EquipLocations::None;
+    };
+    // What the list no longer names goes, and so does the place of an item
+    // destroyed here meanwhile (a copy the owner's world no longer lists):
+    // it is made again below (ids copied: taking changes both lists).
+    std::vector<uint32_t> held = inventory_.GetInventoryItems();
+    for (const EquipManagerContainer& worn : combatManager_.GetAttachedItems()) held.push_back(worn.itemId);
+    for (uint32_t id : held) {
+        if (listed(id) && objects.GetObject<Item>(id)) continue;
+        TakeItemFromCharacter(id);
+        if (Item* item = objects.GetObject<Item>(id)) objects.DestroyObjectEx(item, "Project/Game/Character", __LINE__);
+    }
     for (const InventoryReplica& entry : list) {
+        const uint32_t id = entry.item.objectId;
+        if (id != 0 && objects.GetObject<Item>(id) && HasItem(id)) {
+            const EquipLocations now = wornAt(id);
+            if (now == entry.location) continue;
+            if (now != EquipLocations::None) DetachItemAction(id);
+            if (entry.location != EquipLocations::None) AttachItemAction(id, entry.location);
+            continue;
+        }
+        if (id != 0 && objects.GetObject(id)) continue;  // another object here holds the id yet
         Item* item = Item::CreateItem(entry.item);
         if (!item) continue;
         inventory_.AddItemToInventory(item->GetObjectId(), false);

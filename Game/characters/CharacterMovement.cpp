@@ -38,9 +38,8 @@ void Character::MoveTo(const WorldVec3& point, float) {
         return;
     if (actionState_ == ActionState_Move) return;
     actionState_ = ActionState_Move;
-    // The run's rate follows the run speed once speeds are built.
     if (!currentAnimationSet_ ||
-        !currentAnimationSet_->PlayAnimation(*this, AnimationSet_Run, Name(), 1.0f, true, 0)) {
+        !currentAnimationSet_->PlayAnimation(*this, AnimationSet_Run, Name(), GetRunAnimationRate(), true, 0)) {
         movementManager_->Reset();
         actionState_ = ActionState_ForcedStop;
     }

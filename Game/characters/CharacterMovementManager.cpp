@@ -10,6 +10,7 @@
 #include "Engine/Rand.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
+#include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/controllers/ControllerBaseCharacter.h"
 
@@ -144,6 +145,9 @@ void CharacterMovementManager::CreateLocalPath(int milliseconds, float speed) {
 bool CharacterMovementManager::ShouldAvoid(Character& other, float speed) {
     if (&other == owner_ || !other.IsAlive()) return false;
     if (other.GetObjectId() == owner_->GetCurrentAttackTargetId()) return false;
+    // The owner's own pets make way for it, not it for them.
+    if (const auto* pet = dynamic_cast<const Monster*>(&other); pet && pet->GetLeader() == owner_->GetObjectId())
+        return false;
     if (owner_->NearTarget(other.GetObjectId(), 0.6f)) return true;
     // Where the other's motion meets the owner's way at this speed: the
     // smallest t > 0 with |p + m t| = speed t, p the other relative to the owner.

@@ -58,8 +58,10 @@ void Character::PlayLootSound() {
 }
 
 void Character::PlayImpactSound() {
-    // The draw comes first, pak or not.
-    bool hit = static_cast<float>(RandomInt(0, 99)) < impactSoundChance_;
+    // One draw comes first, pak or not. Its top value is 100 itself, which
+    // must not deny a chance of 100.
+    const float roll = RandomFloatRange(0.0f, 100.0f);
+    const bool hit = roll < impactSoundChance_ || impactSoundChance_ >= 100.0f;
     SoundPak* sound = GetSoundPak(CharacterSound_Impact);
     if (hit && sound) sound->Play(GetPosition(), false, true);
 }

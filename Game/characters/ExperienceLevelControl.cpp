@@ -42,7 +42,11 @@ void ExperienceLevelControl::Load(const LoadTable& characterRecord) {
                     levelEquation_.reset();
                 }
             }
-            maxLevel_ = read("maxPlayerLevel");
+            const int maxLevel = table->GetInt("maxPlayerLevel", 0);
+            if (maxLevel < 0)
+                gEngine->Log(1, "ExperienceLevelControl: level table (%s) gives maxPlayerLevel %d; no level is gained",
+                             levelFile.c_str(), maxLevel);
+            maxLevel_ = static_cast<uint32_t>(std::max(maxLevel, 0));
         }
     }
     int difficulty = gGameEngine ? static_cast<int>(gGameEngine->GetGameDifficulty()) : 0;

@@ -651,8 +651,8 @@ std::u16string Monster::GetGameDescription(bool) const {
 }
 
 void Monster::CreateUISummaryText(GameTextClass textClass, std::vector<GameTextLine>& lines) const {
-    const float life = GetTotalCharAttribute(static_cast<CharAttributeType>(0));
-    const float mana = GetTotalCharAttribute(static_cast<CharAttributeType>(1));
+    const float life = GetTotalCharAttribute(CharAttributeType::Life);
+    const float mana = GetTotalCharAttribute(CharAttributeType::Mana);
     lines.emplace_back(textClass, MonsterText().Format("SkillPetDescriptionHealth", life), false);
     if (mana > 0.0f) lines.emplace_back(textClass, MonsterText().Format("SkillPetDescriptionMana", mana), false);
     lines.emplace_back(static_cast<GameTextClass>(0), u"", false);
@@ -844,7 +844,7 @@ void Monster::ApplyReplicationData() {
         loot.seed = r->lootSeed1;
         loot.level = r->lootSeed2;
         std::copy(std::begin(r->itemIds), std::end(r->itemIds), std::begin(loot.itemIds));
-        LoadLootFromStruct(loot);
+        LoadReplicatedLoot(loot);
     }
 }
 

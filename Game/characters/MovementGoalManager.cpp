@@ -3,11 +3,38 @@
 #include <algorithm>
 #include <memory>
 
+#include "Engine/EngineContext.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Path.h"
 #include "Game/characters/Character.h"
 
 namespace GAME {
+
+MovementGoalManager* MovementGoalManager::singleton = nullptr;
+ContextSlot MovementGoalManager::singletonSlot(&MovementGoalManager::singleton);
+
+namespace {
+// The module's copy dies with the module even when the engine outlives it.
+struct GoalsUnloadGuard {
+    ~GoalsUnloadGuard() { MovementGoalManager::Destroy(); }
+} goalsUnloadGuard;
+}  // namespace
+
+MovementGoalManager& MovementGoalManager::Get() {
+    if (!singleton) {
+        singleton = new MovementGoalManager();
+        if (SingletonManager* manager = SingletonManager::Get()) manager->Register(singleton);
+    }
+    return *singleton;
+}
+
+void MovementGoalManager::Destroy() { delete singleton; }
+
+MovementGoalManager::~MovementGoalManager() {
+    if (singleton != this) return;
+    if (SingletonManager* manager = SingletonManager::Get()) manager->Unregister(this);
+    singleton = nullptr;
+}
 
 WorldVec3 MovementGoalManager::GetClosestMovePoint(uint32_t requesterId, float radius, const WorldVec3& desired) {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();

@@ -156,6 +156,8 @@ void Npc::InitialUpdate() {
     if (auto* controller = Objects().GetObject<Controller>(GetControllerId())) controller->AttachParent(GetObjectId());
     RestoreInteractState();
     Character::InitialUpdate();
+    homePlacement_ = chatPlacement_ = GetCoords();
+    chatPlacement_.Translate(chatPlacement_.GetZAxis() * 2.0f);
     JoinHerd();
 }
 
@@ -577,10 +579,9 @@ void Npc::SaveState(BinaryWriter& writer) {
 
 bool Npc::RestoreState(BinaryReader& reader) {
     if (!Actor::RestoreState(reader)) return false;
-    // Read whole before anything changes: a state cut before its timer leaves the NPC as it was.
     uint32_t flag = 0;
-    int32_t type = 0;
-    int32_t timer = 0;
+    int32_t type = 0, timer = 0;
+    // Read whole before anything changes: a state that ends early leaves the NPC as it was.
     if (!reader.ReadUInt32(flag) || !reader.ReadInt32(type) || !reader.ReadInt32(timer)) {
         gEngine->Log(1, "Npc::RestoreState (%s): the saved state ends early", GetObjectName().c_str());
         return false;
@@ -612,7 +613,7 @@ bool Npc::ReadReplicationData(NetPacketInBuffer& in) {
 
 void Npc::ApplyReplicationData() {
     Actor::ApplyReplicationData();
-    LoadLootFromStruct(replicatedLoot_);
+    LoadReplicatedLoot(replicatedLoot_);
 }
 
 }  // namespace GAME

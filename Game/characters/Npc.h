@@ -105,6 +105,11 @@ public:
     bool IncludeInMap() const;
     bool IsAlertSet() const { return alert_; }
     int GetAlertTimer() const { return alertTimer_; }
+    // The alerted value, kept apart from the alert flag; 0 from construction, and nothing sets it.
+    bool IsAlerted() const { return alerted_ != 0; }
+    // Where the character stood at its initial update, and the point two units before it.
+    const WorldCoords& GetHomePlacement() const { return homePlacement_; }
+    const WorldCoords& GetChatPlacement() const { return chatPlacement_; }
     // The animation played when alerted ("alertAnim") and its speed.
     virtual const GraphicsAnim* GetAlertAnim() const { return alertAnim_; }
     virtual float GetAlertAnimSpeed() const { return alertAnimSpeed_; }
@@ -197,6 +202,8 @@ private:
     bool availableForConversations_ = true;
     bool alert_ = false;
     int alertTimer_ = 0;
+    uint32_t alerted_ = 0;
+    WorldCoords homePlacement_, chatPlacement_;
     int conversationCooldown_ = 0;
     bool inSidelineConversation_ = false;
     bool inHerd_ = false;

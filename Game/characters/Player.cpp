@@ -69,7 +69,12 @@ void Player::Load(const LoadTable& record) {
     longIdleTriggerTime_ = static_cast<float>(record.GetInt("longIdleTriggerTime", 0));
     GetSkillManager().LoadDefaultSkills();
     SubtractMoney(GetCurrentMoney());
-    AddMoney(static_cast<uint32_t>(record.GetInt("defaultGold", 0)));
+    const int gold = record.GetInt("defaultGold", 0);
+    if (gold < 0)
+        gEngine->Log(1, "Player: record (%s) gives defaultGold %d; the player starts with none",
+                     GetObjectName().c_str(), gold);
+    else
+        AddMoney(static_cast<uint32_t>(gold));
     for (int i = 1; i <= 10; ++i) {
         std::string tree = record.GetString(("skillTree" + std::to_string(i)).c_str(), "");
         if (!tree.empty()) GetSkillManager().LoadSkills(tree, 25);
@@ -455,9 +460,12 @@ void Player::SetAlternateConfig(bool on) {
     alternateConfig_ = on;
     if (!GetControllerId()) return;
     if (gGameEngine) gGameEngine->UnlockTutorialPage(17, true);
+    if (auto* controller = FindController<ControllerCharacter>()) controller->SetAlternateEquipment(on);
 }
 
 // --- Texts ---
+
+std::string Player::GetPlayerNameInChar() const { return LocalizationManager::ToChar(name_); }
 
 std::string Player::GetClassTag() const {
     std::vector<uint32_t> masteries;

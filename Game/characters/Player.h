@@ -111,6 +111,8 @@ public:
 
     // --- Name, interface, texts ---
     const std::u16string& GetPlayerName() const { return name_; }
+    // The name as 8-bit text (UTF-8), as the host's and the ban's 8-bit forms compare it.
+    std::string GetPlayerNameInChar() const;
     void SetPlayerName(const std::u16string& name) { name_ = name; }
     void SetGameInterface(PlayerGameInterface* gameInterface) { gameInterface_ = gameInterface; }
     PlayerGameInterface* GetGameInterface() const { return gameInterface_; }

@@ -15,7 +15,7 @@ GAME_DEFINE_CLASS(TyphonChained, Monster)
 
 TyphonChained::~TyphonChained() {
     if (chainsAttached_) return;
-    if (TyphonChains* chains = GetChains()) Objects().DestroyObjectEx(chains, __FILE__, __LINE__);
+    if (TyphonChains* chains = GetChains()) Objects().DestroyObjectEx(chains, "Project/Game/TyphonChained", __LINE__);
 }
 
 void TyphonChained::Load(const LoadTable& record) {

@@ -15,7 +15,7 @@ GAME_DEFINE_CLASS(TyphonStatue, Monster)
 TyphonStatue::~TyphonStatue() {
     burst_.UnLoad();
     burst_.SetParent(0);
-    if (SoundPak* sound = GetBurstSound()) Objects().DestroyObjectEx(sound, __FILE__, __LINE__);
+    if (SoundPak* sound = GetBurstSound()) Objects().DestroyObjectEx(sound, "Project/Game/TyphonStatue", __LINE__);
 }
 
 void TyphonStatue::Load(const LoadTable& record) {

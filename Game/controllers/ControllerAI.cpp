@@ -171,7 +171,22 @@ ControllerAIState* ControllerAI::GetExecutingState() const {
 }
 
 void ControllerAI::Begin(ControllerAIState* state) {
-    if (state && state != preStart_.get()) state->OnBegin();
+    if (!state || state == preStart_.get()) return;
+    ++beginDepth_;
+    state->OnBegin();
+    if (--beginDepth_ == 0) loopBroken_ = false;
+}
+
+bool ControllerAI::RefuseLoopingChange(const std::string& name) {
+    if (beginDepth_ >= kMaxNestedStateBegins) loopBroken_ = true;
+    if (!loopBroken_) return false;
+    if (!loopLogged_) {
+        loopLogged_ = true;
+        const Character* parent = GetParentCharacter();
+        gEngine->Log(2, "States of %s set one another without end; state %s is refused.",
+                     parent ? parent->GetObjectName().c_str() : "a controller", name.c_str());
+    }
+    return true;
 }
 
 void ControllerAI::End(ControllerAIState* state) {
@@ -200,6 +215,7 @@ void ControllerAI::SetState(const std::string& name, const ControllerAIStateData
         current_ = state;
         return;
     }
+    if (RefuseLoopingChange(name)) return;
     if (current_) {
         ControllerAIState* before = current_;
         End(before);
@@ -222,6 +238,7 @@ void ControllerAI::AddTemporaryState(const std::string& name, const ControllerAI
         queue_.push_back({state, data});
         return;
     }
+    if (RefuseLoopingChange(name)) return;
     End(current_);
     if (currentData_.GetEnemyID() != data.GetEnemyID()) ReleaseSlots(false);
     queue_.push_back({state, data});

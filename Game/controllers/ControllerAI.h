@@ -95,6 +95,10 @@ public:
     // Replaces (and destroys) a temporary state of that name, with a log line.
     void AddTemporaryState(const std::string& name, ControllerAIState* state);
     ControllerAIState* GetState(const std::string& name) const;
+    // States that hand over to one another while being begun may nest this
+    // deep; a deeper change is a loop, which is logged once and refused.
+    static constexpr int kMaxNestedStateBegins = 32;
+
     // Ends the current state and begins the named one; while temporary states
     // run, the named one only becomes current and is begun when they are done.
     void SetState(const std::string& name, const ControllerAIStateData& data);
@@ -183,6 +187,9 @@ private:
     void Begin(ControllerAIState* state);
     // Ends the state unless its OnEnd is already running further up the stack.
     void End(ControllerAIState* state);
+    // True when beginning another state now would nest beyond the bound: the
+    // states hand over to one another without end.
+    bool RefuseLoopingChange(const std::string& name);
     void ReleaseSlots(bool defenseToo) const;
 
     std::vector<PreloadQuestAction> preloadQuestActions_;
@@ -201,6 +208,12 @@ private:
     bool questAnimationLooping_ = false;
     // States whose OnEnd is running.
     std::vector<ControllerAIState*> ending_;
+    // OnBegin calls running, one inside the other.
+    int beginDepth_ = 0;
+    // Set once a loop is refused, until the outermost OnBegin returns: every
+    // change asked for meanwhile is part of the loop.
+    bool loopBroken_ = false;
+    bool loopLogged_ = false;
 };
 
 }  // namespace GAME

@@ -110,7 +110,7 @@ void ControllerBaseCharacter::LocalHandleAction(CharacterAction* action) {
         return;
     }
     switch (CheckAction(TypeOf(action))) {
-    case ActionPermission_Allow: {
+    case CharacterActionPermission_Allow: {
         if (CharacterAction* pending = GetPendingAction()) {
             if (CharacterActionBase* base = AsBase(pending)) base->PendingActionAborted();
             delete pending;
@@ -125,10 +125,10 @@ void ControllerBaseCharacter::LocalHandleAction(CharacterAction* action) {
         }
         break;
     }
-    case ActionPermission_Defer:
+    case CharacterActionPermission_Queue:
         SetQueuedAction(owned.release());
         break;
-    case ActionPermission_Refuse:
+    case CharacterActionPermission_Deny:
         break;
     }
 }
@@ -136,20 +136,20 @@ void ControllerBaseCharacter::LocalHandleAction(CharacterAction* action) {
 CharacterActionPermission ControllerBaseCharacter::CheckAction(CharacterActionType type) {
     Character* character = GetParentCharacter();
     Player* player = Objects().GetObject<Player>(GetParentId());
-    if (!character && !player) return ActionPermission_Refuse;
+    if (!character && !player) return CharacterActionPermission_Deny;
     if (!player) {
         if (character->GetLifeState() == LifeState_Dying && type == CharacterAction_Attack)
-            return ActionPermission_Allow;
+            return CharacterActionPermission_Allow;
         if (character->GetLifeState() == LifeState_Dead && type != CharacterAction_Respawn)
-            return ActionPermission_Refuse;
+            return CharacterActionPermission_Deny;
         if (character->GetActionState() == ActionState_Dying && type != CharacterAction_Respawn)
-            return ActionPermission_Refuse;
-        return ActionPermission_Allow;
+            return CharacterActionPermission_Deny;
+        return CharacterActionPermission_Allow;
     }
     CharacterActionHandler* handler = player->GetActionHandler();
-    if (!handler || !handler->IsActive()) return ActionPermission_Allow;
+    if (!handler || !handler->IsActive()) return CharacterActionPermission_Allow;
     // Without a game engine there is no matrix to consult: the player acts.
-    if (!gGameEngine) return ActionPermission_Allow;
+    if (!gGameEngine) return CharacterActionPermission_Allow;
     return gGameEngine->CheckPlayerAction(type, handler->GetActionType());
 }
 

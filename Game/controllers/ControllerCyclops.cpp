@@ -222,7 +222,9 @@ void ControllerCyclopsStateRoar::OnEnd() { GetController()->PlayBossMusic(); }
 void ControllerCyclopsStateReturn::OnBegin() {
     ControllerCyclops& c = *GetController();
     const uint32_t player = PlayerId();
-    if (TeamManager::IsFoe(c.GetParentId(), player)) {
+    // A hostile player who is dead, hidden or beyond the pursuit distance is no
+    // one to attack: "Attack" would send the boss straight back here.
+    if (TeamManager::IsFoe(c.GetParentId(), player) && c.IsEnemyValid(player)) {
         c.SetMostHatedEnemy(player);
         SetState("Attack", Against(player, c.ChooseBestSkill(player, false)));
     } else {

@@ -67,7 +67,7 @@ public:
     void HandleEvent(const Name& event) override;
 };
 
-// Attacks the player again when hostile, else idles.
+// Attacks the player again when hostile and a valid enemy, else idles.
 class ControllerCyclopsStateReturn : public ControllerCyclopsStateBase {
 public:
     using ControllerCyclopsStateBase::ControllerCyclopsStateBase;

@@ -66,7 +66,8 @@ SkillUseRange StringToSkillUseRange(const std::string& text) {
 ControllerMonster::~ControllerMonster() {
     // A proxy placed in the world belongs to the world; one never placed is ours.
     Proxy* proxy = GetTreasureProxy();
-    if (proxy && !proxy->IsInWorld()) Singleton<ObjectManager>::Get()->DestroyObjectEx(proxy, __FILE__, __LINE__);
+    if (proxy && !proxy->IsInWorld())
+        Singleton<ObjectManager>::Get()->DestroyObjectEx(proxy, "Project/Game/ControllerMonster", __LINE__);
 }
 
 // --- Record ---
@@ -393,7 +394,7 @@ void ControllerMonster::SetTreasureProxy(const std::string& record, bool replace
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     if (Proxy* existing = GetTreasureProxy()) {
         if (!replace) return;
-        objects.DestroyObjectEx(existing, __FILE__, __LINE__);
+        objects.DestroyObjectEx(existing, "Project/Game/ControllerMonster", __LINE__);
     }
     treasureProxyId_ = 0;
     // An object of another class is destroyed again by the typed creation.

@@ -54,7 +54,10 @@ bool ControllerMonsterStatePanic::RunAway() {
     const Character* enemy = FindObject<Character>(GetCurrentEnemy());
     if (!self || !enemy || !enemy->IsAlive() || !enemy->GetTeam().IsFoe(self->GetTeam())) return false;
     WorldVec3 point = self->GetCoords().GetPosition();
-    point.Translate((point - enemy->GetCoords().GetPosition()).Unit() * kPanicDistance);
+    const Vec3 away = (point - enemy->GetCoords().GetPosition()).Unit();
+    // An enemy on the monster's very spot gives no direction to run in.
+    if (!IsFiniteVec3(away)) return false;
+    point.Translate(away * kPanicDistance);
     if (!point.TranslateToFloor() || !self->CanMoveTo(point, kMoveTolerance)) return false;
     MoveTo(point, 0, 0);
     return true;

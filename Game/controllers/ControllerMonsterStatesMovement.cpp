@@ -82,7 +82,8 @@ bool ControllerMonsterStateFlee::FindFleePoint(WorldVec3& out) {
         const float r2 = RandomFloatRange(-1.0f, 1.0f);
         out = own;
         out.Translate(Vec3(away.x * distance + r1, away.y * distance, away.z * distance + r2));
-        return true;
+        // An enemy on the monster's very spot gives no direction to run in.
+        return IsFiniteVec3(away);
     }
     }
 }

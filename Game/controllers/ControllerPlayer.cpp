@@ -247,7 +247,7 @@ void ControllerPlayer::RemoveToken(const TriggerToken& token) {
 CharacterActionPermission ControllerPlayer::CheckAction(CharacterActionType type) {
     const Character* parent = GetParentCharacter();
     const CharacterActionHandler* handler = parent ? parent->GetActionHandler() : nullptr;
-    if (!handler || !handler->IsActive() || !gGameEngine) return ActionPermission_Allow;
+    if (!handler || !handler->IsActive() || !gGameEngine) return CharacterActionPermission_Allow;
     return gGameEngine->CheckPlayerAction(type, handler->GetActionType());
 }
 

@@ -94,6 +94,8 @@ void ControllerTelkineStateAttackPhase1::OnUpdate(int milliseconds) {
     casting_ = true;
     if (const uint32_t target = ChooseTarget(false)) {
         Cast(target, GetTelekinesisSpellId());
+        // Counted against the cast limit, which ends the first phase.
+        ++castCount_;
         return;
     }
     // No cast means no "End" to finish it: the next try comes an interval later.

@@ -80,7 +80,7 @@ public:
     void HandleEvent(const Name& event) override;
 
     int GetTimeSinceLastCast() const { return sinceLastCast_; }
-    // Nothing raises it: the boss reaches phase 2 only when told to.
+    // The telekinesis spells cast on a target; at the limit phase 2 begins.
     int GetCastCount() const { return castCount_; }
     bool IsCasting() const { return casting_; }
     bool IsEmotePending() const { return emotePending_; }

@@ -119,4 +119,6 @@ void ControllerZarozarudiStateAttackConduit::QuestCommandUseSkill(uint32_t skill
     DefaultQuestCommandUseSkillResponse(skillId, targetId);
 }
 
+template class ControllerMonsterState<ControllerZarozarudi, Monster>;
+
 }  // namespace GAME

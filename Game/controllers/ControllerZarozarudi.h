@@ -81,4 +81,7 @@ private:
     uint32_t conduit_ = 0;
 };
 
+// The boss controller's states for a plain monster, built once in the module for callers outside it.
+extern template class ControllerMonsterState<ControllerZarozarudi, Monster>;
+
 }  // namespace GAME

@@ -66,4 +66,6 @@ void EndGameActivity::Update(int ms) {
     finished_ = true;
 }
 
+void EndGameActivity::AddStatistics() { gEngine->AddStatisticText("EndGameActivity"); }
+
 }  // namespace GAME

@@ -20,7 +20,7 @@ public:
     void Update(int ms) override;
     void Render(GraphicsCanvas& canvas) override { (void)canvas; }
     bool IsFinished() const override { return finished_; }
-    void AddStatistics() override {}
+    void AddStatistics() override;
 
     int GetDialogDelay() const { return dialogDelay_; }
     bool IsDialogShown() const { return dialogShown_; }

@@ -1,5 +1,7 @@
 #include "Game/core/GameActivityConfirmTeleport.h"
 
+#include "Engine/Engine.h"
+
 #include "Game/core/DialogManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
@@ -26,5 +28,7 @@ void GameActivityConfirmTeleport::Update(int) {
     }
     answered_ = true;
 }
+
+void GameActivityConfirmTeleport::AddStatistics() { gEngine->AddStatisticText("GameActivityConfirmTeleport"); }
 
 }  // namespace GAME

@@ -23,7 +23,7 @@ public:
     void Render(GraphicsCanvas& canvas) override { (void)canvas; }
     // Ends in the update in which the answer arrives.
     bool IsFinished() const override { return answered_; }
-    void AddStatistics() override {}
+    void AddStatistics() override;
 
 private:
     WorldVec3 destination_;

@@ -328,6 +328,8 @@ void GameEngine::ExitPlayingMode() {
     AmbianceManager::Get()->Reset();
     heroBossProxies_.clear();
     teleportList_.clear();
+    // The creatures of the game are gone with it; their records would only grow.
+    damageRecords_.clear();
     ActivityManager::Get()->Clear();
     camera_.ResetToDefaults(true);
 }
@@ -546,7 +548,7 @@ void GameEngine::FillClassArray() {
 }
 
 void GameEngine::InitializeActionMatrix() {
-    for (auto& row : actionMatrix_) std::fill(std::begin(row), std::end(row), ActionPermission_Refuse);
+    for (auto& row : actionMatrix_) std::fill(std::begin(row), std::end(row), CharacterActionPermission_Deny);
     // Rows: the requested action; columns: the running one.
     static const char* const rows[kNumCharacterActionTypes] = {
         "22222222222222222222", "02202022222222110112", "22222222222222222222", "00222222222222111222",
@@ -582,7 +584,7 @@ const std::string& GameEngine::GetClassTag(unsigned int mastery) const { return 
 CharacterActionPermission GameEngine::CheckPlayerAction(CharacterActionType requested,
                                                         CharacterActionType current) const {
     if (requested < 0 || requested >= kNumCharacterActionTypes || current < 0 || current >= kNumCharacterActionTypes)
-        return ActionPermission_Refuse;
+        return CharacterActionPermission_Deny;
     return actionMatrix_[requested][current];
 }
 

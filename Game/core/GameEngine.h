@@ -335,6 +335,14 @@ public:
     // On the server: a client's player respawns; refused for a player of another host.
     void CtoS_StartServerRespawnInbound(uint32_t playerId, const WorldVec3& position,
                                         int senderHost = kUnknownHost);
+    // Spawn hooks the host may call; spawning runs through the respawn
+    // activities and the character actions instead, so these do nothing.
+    void InvokeSpawnCharacter(uint32_t characterId);
+    void InvokeSpawnCharacter(uint32_t characterId, const WorldVec3& position);
+    void DefaultSpawn(uint32_t characterId);
+    void HandleRespawnCharacter(uint32_t characterId, const WorldVec3& position);
+    void HandleSpawnCharacter(uint32_t characterId);
+    void HandleSpawnCharacter(uint32_t characterId, const WorldVec3& position);
     // The view a player standing at the position would have.
     void GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& position) const;
     // Whether a packet from the sender host may speak for the player: its id

@@ -97,6 +97,13 @@ void GameEngine::CtoS_StartServerRespawnInbound(uint32_t playerId, const WorldVe
     ActivityManager::Get()->InstallActivity(activity);
 }
 
+void GameEngine::InvokeSpawnCharacter(uint32_t) {}
+void GameEngine::InvokeSpawnCharacter(uint32_t, const WorldVec3&) {}
+void GameEngine::DefaultSpawn(uint32_t) {}
+void GameEngine::HandleRespawnCharacter(uint32_t, const WorldVec3&) {}
+void GameEngine::HandleSpawnCharacter(uint32_t) {}
+void GameEngine::HandleSpawnCharacter(uint32_t, const WorldVec3&) {}
+
 void GameEngine::GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& position) const {
     GameCamera camera;
     camera.SetTarget(position);

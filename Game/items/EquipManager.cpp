@@ -116,15 +116,17 @@ void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
 
 void EquipManager::DetachItemAction(uint32_t id) {
     Item* item = Find<Item>(id);
-    if (!item || !parent_) return;
-    if (Weapon* weapon = Find<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, "");
+    if (!parent_) return;
     auto it = std::find_if(items_.begin(), items_.end(), [id](const EquipManagerContainer& c) { return c.itemId == id; });
+    // A worn item destroyed elsewhere still gives its place back.
+    if (!item && it == items_.end()) return;
+    if (Weapon* weapon = Find<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, "");
     if (it != items_.end()) {
         const bool head = it->location == EquipLocations::Head;
         items_.erase(it);
         if (head) SetDefaultHeadPieceVisible(true);
     }
-    item->DetachItem(*parent_);
+    if (item) item->DetachItem(*parent_);
     ForceRightHandAsNeeded();
     parent_->SetAnimation(GetHandState());
 

@@ -40,6 +40,13 @@ inline int32_t TruncateToInt32(double value) {
 // A formula result as a whole number: value + 0.5, truncated toward zero.
 inline int32_t RoundLootFormula(float value) { return TruncateToInt32(static_cast<double>(value) + 0.5); }
 
+// A running sum of pick weights that stops at the top of the int range
+// (a draw takes it as an int) rather than wrapping.
+inline uint32_t AddWeight(uint32_t sum, uint32_t weight) {
+    const uint64_t total = uint64_t(sum) + weight;
+    return total > uint64_t(INT32_MAX) ? uint32_t(INT32_MAX) : uint32_t(total);
+}
+
 // A weighted pick's roll below total, drawn as IGenerate(0, total - 1). An
 // empty total still makes its draw; the empty range (0, -1) rounds down to -1
 // half the time, which counts as 0 so the first entry is picked as it always was.

@@ -29,7 +29,11 @@ const LootTable::Entry* FirstReaching(const std::vector<LootTable::Entry>& entri
     return nullptr;
 }
 
-// A list of names with positive weights, in key order, and its total.
+}  // namespace
+
+// A list of names with positive weights, in key order, and its total. (Named,
+// not anonymous: the tables' forms hold it.)
+namespace loot_table {
 struct WeightedList {
     uint32_t total = 0;
     std::vector<LootTable::Entry> entries;
@@ -55,6 +59,10 @@ struct WeightedList {
         return FirstReaching(entries, gen.IGenerate(0, static_cast<int>(total)));
     }
 };
+}  // namespace loot_table
+using loot_table::WeightedList;
+
+namespace {
 
 // The record of name when its "Class" is exactly className (case counts).
 const LoadTable* RecordOfClass(const std::string& name, const char* className) {

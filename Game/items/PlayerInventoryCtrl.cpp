@@ -451,8 +451,8 @@ bool PlayerInventoryCtrl::IsPotionHealth(const std::string& kindName) const {
 float PlayerInventoryCtrl::GetTotalBonus(const std::string& kindName) const {
     const PotionInfo* info = FindPotionInfo(kindName);
     if (!info) return 0.0f;
-    const float life = parent_ ? parent_->GetCharacterBio().GetLifePotential() : 0.0f;
-    const float mana = parent_ ? parent_->GetCharacterBio().GetManaPotential() : 0.0f;
+    const float life = parent_ ? parent_->GetPotentialLife() : 0.0f;
+    const float mana = parent_ ? parent_->GetPotentialMana() : 0.0f;
     return info->bonus.GetTotalValue(life, mana);
 }
 

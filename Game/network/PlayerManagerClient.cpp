@@ -185,7 +185,7 @@ void PlayerManagerClient::BanPlayer(const std::string& name) {
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t id : players_) {
         Player* player = objects.GetObject<Player>(id);
-        if (!player || LocalizationManager::ToChar(player->GetPlayerName()) != name) continue;
+        if (!player || player->GetPlayerNameInChar() != name) continue;
         int host = static_cast<int>(id >> 28);
         gEngine->GetNetworkConnectionManager()->KickHost(host, "ban");
         gEngine->Log(0, "Banning Host %d (%s)", host, name.c_str());

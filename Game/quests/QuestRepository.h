@@ -192,7 +192,10 @@ public:
     const std::vector<RewardRecord>& GetRewards() const { return rewards_; }
     const std::vector<Name>& GetBadQuests() const { return badQuests_; }
     const std::vector<Trigger*>& GetActiveTriggers() const { return activeTriggers_; }
-    bool GetDelayActions() const { return delayActions_; }
+    bool IsDelayedActionsEnabled() const { return delayActions_; }
+    // For the host's quest debugging; the module itself never reads it.
+    void EnableDebugging(bool enable) { debugging_ = enable; }
+    bool IsDebuggingEnabled() const { return debugging_; }
 
     // ---- event handlers ----
     void OnConversationBegin(const GameEvent_ConversationBegin& event);
@@ -251,6 +254,7 @@ private:
     std::vector<Name> badQuests_;
     std::vector<std::pair<TriggerAction*, unsigned>> delayedActions_;
     bool delayActions_ = false;
+    bool debugging_ = false;
     std::vector<std::pair<TriggerCondition*, float>> newTimeouts_;
     std::vector<std::pair<TriggerCondition*, float>> timeouts_;
     std::vector<Name> pendingBadQuests_;  // from the save thread, under the lock

@@ -40,9 +40,18 @@ void DestroyById(uint32_t& id) {
 
 Skill::Skill() : typeText_("^r--- Invalid Type ----") {}
 
-// Copies share the handles; only the original's destruction in OnDestroy
-// and the manager's release of its skills free what the skill made.
-Skill::~Skill() = default;
+// Nothing here reaches the manager: the skill may outlive it until the
+// object manager deletes it.
+Skill::~Skill() {
+    if (!maker_.original) return;
+    for (uint32_t& id : soundPaks_) DestroyById(id);
+    DestroyById(skillSound1_);
+    DestroyById(skillSound2_);
+    DestroyById(prop1_);  // left by a skill whose OnDestroy never ran
+    DestroyById(prop2_);
+    DestroyById(petPreview_);
+    DestroyById(nextPetPreview_);
+}
 
 // ---- Loading ----
 
@@ -189,12 +198,16 @@ void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
         if (const Skill_Modifier* modifier = Objects().GetObject<Skill_Modifier>(id)) modifier->GetSkillModifierData(data);
 }
 
-float Skill::GetTotalSkillAttribute(SkillAttributeType type) const {
+float Skill::GetOwnSkillAttribute(SkillAttributeType type) const {
     SkillAttributeAccumulator acc;
     acc.SetSeed(gGameEngine ? gGameEngine->GetRandomSeed() : 0);
     GetSkillProfile().GetSkillAttributes(acc, GetCurrentLevel());
     AddModifierSkillAttributes(acc);
-    return acc.GetValue(type) + (manager_ ? manager_->GetTotalSkillAttribute(type) : 0.0f);
+    return acc.GetValue(type);
+}
+
+float Skill::GetTotalSkillAttribute(SkillAttributeType type) const {
+    return GetOwnSkillAttribute(type) + (manager_ ? manager_->GetTotalSkillAttribute(type) : 0.0f);
 }
 
 // ---- Mana and cooldown ----

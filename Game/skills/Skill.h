@@ -53,8 +53,10 @@ public:
     static constexpr uint32_t RecommendedBuffReflexRate = 100;
 
     Skill();
+    // Destroys the sound paks, props and pet previews it made.
     ~Skill() override;
-    // Member by member, handles included.
+    // Member by member, handles included: a copy shares what the original
+    // made and leaves it to the original to destroy.
     Skill(const Skill&) = default;
     Skill& operator=(const Skill&) = default;
 
@@ -116,6 +118,8 @@ public:
     virtual bool SetAvailability(bool ignoreMana, bool ignoreCooldown);
     // The skill's own and its modifiers' share plus the character's.
     virtual float GetTotalSkillAttribute(SkillAttributeType type) const;
+    // The skill's own and its modifiers' share alone.
+    float GetOwnSkillAttribute(SkillAttributeType type) const;
     // Adds this skill's values at its level and its modifiers'; nothing at level 0.
     virtual void GetSkillModifierData(SkillProfile_Modifiers& data) const;
     // This skill's entry, then each projectile modifier's.
@@ -415,6 +419,17 @@ private:
     std::string endBuffOtherFx_;
     bool tempSkill_ = false;
     uint32_t petPreview_ = 0, nextPetPreview_ = 0;
+    // Set in the skill that made its sounds, props and previews, clear in any
+    // copy (made or assigned), so they are destroyed once.
+    struct Maker {
+        bool original = true;
+        Maker() = default;
+        Maker(const Maker&) : original(false) {}
+        Maker& operator=(const Maker&) {
+            original = false;
+            return *this;
+        }
+    } maker_;
 };
 
 }  // namespace GAME

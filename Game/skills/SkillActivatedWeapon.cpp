@@ -26,7 +26,9 @@ void SkillActivatedWeapon::Update(Character& character, int milliseconds) {
 }
 
 float SkillActivatedWeapon::GetRunSpeedAcceleration() const {
-    return GetSkillProfile().GetSkillModifierData(GetCurrentLevel()).speedAcceleration;
+    SkillProfile_Modifiers summed;
+    GetSkillModifierData(summed);
+    return summed.speedAcceleration;
 }
 
 bool SkillActivatedWeapon::StartAction(Character& character, uint32_t target, const WorldVec3& point, unsigned int,

@@ -146,7 +146,9 @@ void Skill::CreateWorldFx(const std::string& record, const WorldCoords& coords) 
     if (record.empty()) return;
     Entity* fx = Objects().CreateObjectFromFile<Entity>(record);
     if (!fx) return;
-    gEngine->GetWorld()->AddEntity(fx, WorldCoords(coords.GetPosition()));
+    // One the world refuses (no region there) would stay registered for good.
+    if (!gEngine->GetWorld()->AddEntity(fx, WorldCoords(coords.GetPosition())))
+        Objects().DestroyObjectEx(fx, kSkillEffectsSource, __LINE__);
 }
 
 void Skill::CreateTargetFx(const WorldCoords& coords) const {

@@ -376,6 +376,7 @@ void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
         if (Skill* copy = Find(mapped->second)) copy->SetSkillLevel(level);
         return;
     }
+    ReleaseOrphanedItemSkills();
     const Skill* source = Find(sourceSkillId);
     if (!source) return;
     Skill* copy = Objects().CreateObjectFromFile<Skill>(source->GetObjectName(), 0, true);
@@ -393,6 +394,26 @@ void SkillManager::RemoveItemSkill(uint32_t sourceSkillId) {
     auto mapped = itemSkillMap_.find(sourceSkillId);
     if (mapped == itemSkillMap_.end()) return;
     if (Skill* copy = Find(mapped->second)) copy->SetSkillLevel(0);
+    ReleaseOrphanedItemSkills();
+}
+
+void SkillManager::ReleaseOrphanedItemSkills() {
+    for (auto mapped = itemSkillMap_.begin(); mapped != itemSkillMap_.end();) {
+        if (Find(mapped->first)) {
+            ++mapped;
+            continue;
+        }
+        const uint32_t id = mapped->second;
+        mapped = itemSkillMap_.erase(mapped);
+        std::replace(itemSkills_.begin(), itemSkills_.end(), id, 0u);
+        RemoveFromUISkillList(id);
+        if (Skill* copy = Find(id)) {
+            if (parent_) copy->StopSkill(*parent_);
+            copy->OnDestroy();
+            copy->SetManager(nullptr);
+            Objects().DestroyObjectEx(copy, kSource, __LINE__);
+        }
+    }
 }
 
 void SkillManager::RemoveFromUISkillList(uint32_t id) {
@@ -411,18 +432,24 @@ void SkillManager::AddMasteryAllowedIncrementLevel(uint32_t level) {
     if (level != 0) masteryIncrementLevels_.push_back(level);
 }
 
+// The totals are summed in 64 bits: a 32-bit sum of many costs would wrap
+// round to a price the character can pay.
 bool SkillManager::UseReclamationPoints(int k) {
-    uint32_t total = 0;
+    uint64_t total = 0;
     if (k >= 1) {
-        for (int i = 0; i < k; ++i) {
+        const uint64_t money = parent_ ? parent_->GetCurrentMoney() : 0;
+        int bought = 0;
+        // Stops as soon as the price passes what the character has.
+        while (bought < k && total <= money) {
             total += GetCurrentSkillReclamationCost();
             ++reclamationPointsUsed_;
+            ++bought;
         }
-        if (!parent_ || static_cast<int64_t>(parent_->GetCurrentMoney()) < static_cast<int64_t>(total)) {
-            reclamationPointsUsed_ -= static_cast<uint32_t>(k);
+        if (!parent_ || money < total) {
+            reclamationPointsUsed_ -= static_cast<uint32_t>(bought);
             return false;
         }
-        parent_->SubtractMoney(total);
+        parent_->SubtractMoney(static_cast<uint32_t>(total));
         return true;
     }
     // Only the points used are refunded: the count never wraps below 0.
@@ -430,7 +457,7 @@ bool SkillManager::UseReclamationPoints(int k) {
         --reclamationPointsUsed_;
         total += GetCurrentSkillReclamationCost();
     }
-    if (parent_) parent_->AddMoney(total);
+    if (parent_) parent_->AddMoney(static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX)));
     return true;
 }
 

@@ -151,7 +151,9 @@ public:
     void SetMasteryAugment(const std::string& masteryName, unsigned int level);
     void RemoveMasteryAugment(const std::string& masteryName, unsigned int level);
     // A skill an item grants: the manager's own copy, made once per source;
-    // removing sets the copy's level to 0 and keeps it.
+    // removing sets the copy's level to 0 and keeps it while its source lives.
+    // A copy whose source is gone (its item destroyed) is released at the next
+    // add or removal; its slot stays empty, so reference numbers never move.
     void AddItemSkill(uint32_t sourceSkillId, unsigned int level);
     void RemoveItemSkill(uint32_t sourceSkillId);
     // At most one step per call, then an autosave.
@@ -242,6 +244,7 @@ private:
 
     void AddToUISkillList(uint32_t id) { uiSkills_.push_back(id); }
     void RemoveFromUISkillList(uint32_t id);
+    void ReleaseOrphanedItemSkills();
     void CreateSkillBuff(const _SkillBuffReplica& replica, bool replicated);
     // Clears, uninstalls and destroys the three objects of an entry.
     void TakeDownBuff(const BuffEntry& entry, bool replicated);

@@ -222,17 +222,23 @@ void SkillManager::SkillActiveStateUpdateCommand(uint32_t reference, const Skill
 
 // ---- The active list ----
 
+// A skill is installed as it joins the list and uninstalled as it leaves:
+// every state update passes through here, and an uninstall of a skill never
+// installed (a buff, whose manager installs it itself) would take back what
+// it never gave, such as skill levels.
 void SkillManager::AddToActiveList(Skill* skill) {
     if (!skill) return;
     uint32_t id = skill->GetObjectId();
-    if (std::find(activeList_.begin(), activeList_.end(), id) == activeList_.end()) activeList_.push_back(id);
+    if (std::find(activeList_.begin(), activeList_.end(), id) != activeList_.end()) return;
+    activeList_.push_back(id);
     if (parent_) skill->Install(parent_);
 }
 
 void SkillManager::RemoveFromActiveList(Skill* skill) {
     if (!skill) return;
     auto at = std::find(activeList_.begin(), activeList_.end(), skill->GetObjectId());
-    if (at != activeList_.end()) activeList_.erase(at);
+    if (at == activeList_.end()) return;
+    activeList_.erase(at);
     if (parent_) skill->UnInstall(parent_);
 }
 
@@ -317,6 +323,9 @@ void SkillManager::PopPetInitialize(Character* pet) {
 
 // ---- Buffs ----
 
+// The buff is uninstalled here once: it never joins the active list, so its
+// state update leaves the character as it is. The object manager runs no
+// OnDestroy for a skill, so the props go here.
 void SkillManager::TakeDownBuff(const BuffEntry& entry, bool replicated) {
     for (uint32_t id : {entry.buff, entry.modifier1, entry.modifier2}) {
         Skill* skill = Find(id);
@@ -324,6 +333,7 @@ void SkillManager::TakeDownBuff(const BuffEntry& entry, bool replicated) {
         skill->ReceiveStateUpdate(SkillState(), true);
         if (parent_) skill->ReceiveActiveUpdate(*parent_, SkillActiveState(0, false, false), replicated);
         if (id == entry.buff && parent_) skill->UnInstall(parent_);
+        skill->OnDestroy();
     }
     Destroy(entry.buff);
     Destroy(entry.modifier1);

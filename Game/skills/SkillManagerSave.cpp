@@ -1,4 +1,6 @@
 // The skill manager's saved section and its replicas for network play.
+#include <algorithm>
+
 #include "Engine/IOStream.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
@@ -17,6 +19,13 @@ bool StreamReplica(IOStream* stream, SkillManager::_SkillReplica& replica) {
     replica.activeState.StreamProperties(stream);
     return stream->EndBlock() && ok;
 }
+
+// A file or a peer may name any level: a learned one lies between 0 and the
+// skill's maximum, a replicated one (records may set more) up to its ultimate.
+SkillState Bounded(SkillState state, unsigned int top) {
+    state.skillLevel = static_cast<int32_t>(std::clamp<int64_t>(state.skillLevel, 0, top));
+    return state;
+}
 }  // namespace
 
 void SkillManager::StreamProperties(IOStream* stream) {
@@ -33,7 +42,7 @@ void SkillManager::StreamProperties(IOStream* stream) {
             }
             // Skills come from the character's records; a name it lacks is skipped.
             if (Skill* skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName)))
-                skill->ReceiveStateUpdate(replica.state, true);
+                skill->ReceiveStateUpdate(Bounded(replica.state, skill->GetMaxLevel()), true);
         }
     } else {
         int32_t count = 0;
@@ -65,7 +74,7 @@ void SkillManager::SetSkillReplica(const std::vector<_SkillReplica>& in) {
     for (const _SkillReplica& replica : in) {
         Skill* skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName));
         if (!skill) continue;
-        skill->ReceiveStateUpdate(replica.state, true);
+        skill->ReceiveStateUpdate(Bounded(replica.state, skill->GetUltimateLevel()), true);
         if (parent_) skill->ReceiveActiveUpdate(*parent_, replica.activeState, true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
 #include "Game/characters/Character.h"
@@ -118,6 +119,13 @@ void SkillProfile::LoadProfile(const LoadTable& t) {
     petDisplayable_ = t.GetBool("isPetDisplayable");
     maxLevel_ = t.GetInt("skillMaxLevel");
     ultimateLevel_ = std::max(t.GetInt("skillUltimateLevel"), maxLevel_);
+    // One record per level is kept up to the ultimate level: a damaged record
+    // must not ask for billions. Such a skill gets no levels at all.
+    if (ultimateLevel_ > kMaxLevels) {
+        gEngine->Log(1, "SkillProfile: record (%s) asks for %d levels, more than %d; its levels are refused",
+                     t.GetPath().c_str(), ultimateLevel_, kMaxLevels);
+        maxLevel_ = ultimateLevel_ = 0;
+    }
 
     static const struct {
         const char* key;

@@ -57,6 +57,9 @@ public:
 
 class SkillProfile {
 public:
+    // The most levels a record may give a skill (far above any real one).
+    static constexpr int kMaxLevels = 1000;
+
     SkillProfile() = default;
     virtual ~SkillProfile() = default;
     SkillProfile(const SkillProfile&) = default;

@@ -133,10 +133,13 @@ void Skill::CreateUINextModifierText(std::vector<GameTextLine>& lines) const {
     change.activeDuration -= now.activeDuration;
     change.targetRadius -= now.targetRadius;
     change.targetAngle -= now.targetAngle;
-    change.targetNumber -= now.targetNumber;
+    // The counts are unsigned: a smaller next one shows no line, as a float change below 0 does.
+    change.targetNumber = change.targetNumber > now.targetNumber ? change.targetNumber - now.targetNumber : 0;
     change.speedAcceleration -= now.speedAcceleration;
     change.explosionRadius -= now.explosionRadius;
-    change.projectileLaunchNumber -= now.projectileLaunchNumber;
+    change.projectileLaunchNumber = change.projectileLaunchNumber > now.projectileLaunchNumber
+                                        ? change.projectileLaunchNumber - now.projectileLaunchNumber
+                                        : 0;
     change.projectilePiercing -= now.projectilePiercing;
     change.CreateText(GameTextClass::SkillStatsNext, lines);
     SkillProfile_ProjectileModifiers projectile = p.GetSkillProjectileModifierData(level + 1);

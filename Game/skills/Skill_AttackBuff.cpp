@@ -6,6 +6,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
+#include "Game/skills/SkillBuffHelpers.h"
 #include "Game/skills/SkillProfile.h"
 #include "Game/skills/SkillServicesBase.h"
 
@@ -43,8 +44,7 @@ void Skill_AttackBuff::ActivateNow(Character& character, const Name&, uint32_t t
 void Skill_AttackBuff::TargetResult(Character& attacker, const std::vector<uint32_t>& ids, const WorldCoords&,
                                     unsigned int, unsigned int, bool) {
     PlayActivateSound(attacker.GetPosition());
-    const int duration =
-        static_cast<int>(GetSkillProfile().GetSkillModifierData(GetCurrentLevel()).activeDuration * 1000.0f);
+    const int duration = ActiveDurationMs(*this);
     for (uint32_t id : ids) {
         Character* target = Objects().GetObject<Character>(id);
         if (!target || !target->IsAlive()) continue;
@@ -62,7 +62,9 @@ void Skill_AttackBuffRadius::ActivateNow(Character& character, const Name&, uint
     SkillServicesBase* services = Services();
     if (!services) return;
     std::vector<uint32_t> list;
-    const float radius = GetSkillProfile().GetSkillModifierData(GetCurrentLevel()).targetRadius;
+    SkillProfile_Modifiers summed;
+    GetSkillModifierData(summed);
+    const float radius = summed.targetRadius;
     if (radius > 0.0f) {
         if (gGameEngine) gGameEngine->GetTargetsInRadius(character.GetTeam(), centre, radius, list, 0, false);
     } else if (live) {

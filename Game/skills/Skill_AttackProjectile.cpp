@@ -9,6 +9,7 @@
 #include "Game/characters/Monster.h"
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/core/Utility.h"
+#include "Game/skills/SkillBuffHelpers.h"
 #include "Game/skills/SkillProfile.h"
 #include "Game/skills/SkillServicesBase.h"
 #include "Game/world/Projectile.h"
@@ -51,7 +52,9 @@ ProjectileBase* Skill_AttackProjectile::MakeProjectile(const Skill& skill, Chara
     info.targetId = targetId;
     info.targetPoint = point;
     info.team = character.GetTeam();
-    info.piercingChance = skill.GetSkillProfile().GetSkillModifierData(skill.GetCurrentLevel()).projectilePiercing;
+    SkillProfile_Modifiers summed;
+    skill.GetSkillModifierData(summed);
+    info.piercingChance = summed.projectilePiercing;
     info.speedModifier = skill.GetTotalSkillAttribute(SkillAttributeType::ProjectileSpeedModifier);
     projectile->LoadInfo(info, seed);
     skill.AddProjectileModifier(projectile);
@@ -96,8 +99,7 @@ void Skill_AttackProjectileDebuf::TargetResult(Character& attacker, const std::v
                                                const WorldCoords&, unsigned int, unsigned int, bool) {
     if (projectileNames_.empty()) return;
     PlayActivateSound(attacker.GetCoords().GetPosition());
-    const int duration =
-        static_cast<int>(GetSkillProfile().GetSkillModifierData(GetCurrentLevel()).activeDuration * 1000.0f);
+    const int duration = ActiveDurationMs(*this);
     for (uint32_t id : ids) {
         Character* target = Objects().GetObject<Character>(id);
         if (!target || !target->IsAlive()) continue;

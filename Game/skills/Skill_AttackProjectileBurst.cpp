@@ -45,7 +45,8 @@ void Skill_AttackProjectileBurst::ActivateNow(Character& character, const Name& 
         launch.LookAt(character.GetPosition(), aim, kUp);
         launch.SetPosition(character.GetAttachedCoords(event).GetPosition());
         launch_ = launch;
-        const SkillProfile_Modifiers& level = GetSkillProfile().GetSkillModifierData(GetCurrentLevel());
+        SkillProfile_Modifiers level;
+        GetSkillModifierData(level);  // the skill's and its modifiers'
         spreadDegrees_ = level.projectileLaunchRotation;
         shotsLeft_ = static_cast<int32_t>(level.projectileLaunchNumber);
         services->SendCreateProjectile(GetObjectId(), launch_, target, aim, NewSeed(), 0);
@@ -105,7 +106,8 @@ void Skill_AttackProjectileRing::ActivateNow(Character& character, const Name& e
     WorldCoords launch = character.GetCoords();
     const float raise = (character.GetAttachedCoords(event).GetPosition() - character.GetPosition()).Length();
     launch.Translate(kUp * raise);
-    const SkillProfile_Modifiers& level = GetSkillProfile().GetSkillModifierData(GetCurrentLevel());
+    SkillProfile_Modifiers level;
+    GetSkillModifierData(level);  // the skill's and its modifiers'
     const unsigned int n = level.projectileLaunchNumber == 0 ? 1 : level.projectileLaunchNumber;
     const float arc = level.projectileLaunchRotation;
     const float step = arc / static_cast<float>(n);

@@ -47,9 +47,10 @@ void Skill_WPAttack::GetSkillModifierData(SkillProfile_Modifiers& data) const {
     if (const Skill* parent = SharingParent()) parent->GetSkillModifierData(data);
 }
 
+// The pool adds its own share only: the character's reductions count once.
 float Skill_WPAttack::GetTotalSkillAttribute(SkillAttributeType type) const {
     float total = SkillActivatedWeapon::GetTotalSkillAttribute(type);
-    if (const Skill* parent = SharingParent()) total += parent->GetTotalSkillAttribute(type);
+    if (const Skill* parent = SharingParent()) total += parent->GetOwnSkillAttribute(type);
     return total;
 }
 

@@ -42,6 +42,11 @@ FixedItem::~FixedItem() {
     if (SoundPak* sound = GetLockedSound()) Objects().DestroyObjectEx(sound, "Project/Game/FixedItem", 59);
 }
 
+void FixedItem::OnDestroy() {
+    activeEffect_.ReleaseFx(GetCoords());
+    Actor::OnDestroy();
+}
+
 void FixedItem::Load(const LoadTable& table) {
     Actor::Load(table);
     bonus_.Load(table);
@@ -290,8 +295,9 @@ bool FixedItem::RestoreState(BinaryReader& reader) {
     bool locked = false;
     ItemReplicaInfo item = dropPerPartyMemberItem_;  // the base name comes from the record, not the save
     // All or nothing: a damaged save leaves the item as it was.
-    if (!reader.ReadUInt32(state) || !reader.ReadBool(locked) || !item.RestoreState(reader) ||
-        !RestoreStateTail(reader)) {
+    // A state no kind has (above 11) would leave the item unusable for good.
+    if (!reader.ReadUInt32(state) || state > FixedItemState_DoorOpenStayOpen || !reader.ReadBool(locked) ||
+        !item.RestoreState(reader) || !RestoreStateTail(reader)) {
         gEngine->Log(1, "FixedItem %s: damaged saved state ignored", GetObjectName().c_str());
         return false;
     }

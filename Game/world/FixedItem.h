@@ -61,6 +61,9 @@ public:
     bool GetIsPartOfLevel() const override { return true; }
     void InitialUpdate() override;
     void UpdateSelf(int milliseconds) override;
+    // Releases the active effect where the item stood: a started one plays
+    // out there, one never started goes with the item.
+    void OnDestroy() override;
     void AnimationCallback(int layer, const Name& event) override;
     void WriteReplicationData(NetPacketOutBuffer& buffer) override;
     bool ReadReplicationData(NetPacketInBuffer& buffer) override;

@@ -1,5 +1,9 @@
 #include "Game/world/FixedItemCommands.h"
 
+#include <memory>
+
+#include "Engine/Engine.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/network/ConfigCmdPackets.h"
 
@@ -53,7 +57,13 @@ FixedItemSkillTargetConfigCmd::FixedItemSkillTargetConfigCmd(uint32_t objectId, 
 }
 
 void FixedItemSkillTargetConfigCmd::Execute() {
-    if (FixedItem* item = FindItem(GetActorId())) item->UseSkillOnTargets(userId, targets);
+    FixedItem* item = FindItem(GetActorId());
+    if (!item) return;
+    item->UseSkillOnTargets(userId, targets);
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    if (!sendAfterRun || !connections.IsServer()) return;
+    std::unique_ptr<NetPacket> packet(GetNetPacket());
+    connections.SendServerToClient(packet.get());
 }
 
 NetPacket* FixedItemSkillTargetConfigCmd::GetNetPacket() {

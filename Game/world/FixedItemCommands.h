@@ -37,12 +37,17 @@ public:
 class FixedItemSkillTargetConfigCmd : public ActorConfigCommand {
 public:
     FixedItemSkillTargetConfigCmd(uint32_t objectId, uint32_t userId, const std::vector<unsigned int>& targets);
-    // UseSkillOnTargets(user, targets).
+    // UseSkillOnTargets(user, targets); a server's command queued to run
+    // first (sendAfterRun) then sends its packet to the clients.
     void Execute() override;
     NetPacket* GetNetPacket() override;
 
     uint32_t userId;
     std::vector<unsigned int> targets;
+    // Run here, then told to the clients: the targets may name objects the
+    // skill makes as it runs (a summoned monster), whose copies must reach
+    // the clients before a packet that names them.
+    bool sendAfterRun = false;
 };
 
 // The commands received packets carry, rebuilt by the receive path (the

@@ -131,6 +131,11 @@ void FixedItemContainer::UpdateSelf(int milliseconds) {
             effect->StartEmitting();
             Attach(effect, Coords(), Name());
             lockedEffectId_ = effect->GetObjectId();
+        } else {
+            // A record that makes no effect would be made and destroyed again every frame.
+            gEngine->Log(1, "FixedItemContainer %s: \"%s\" makes no effect; the chest shows no locked effect",
+                         GetObjectName().c_str(), lockedEffectName_.c_str());
+            lockedEffectName_.clear();
         }
     }
 

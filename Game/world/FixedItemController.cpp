@@ -6,6 +6,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
@@ -72,7 +73,15 @@ void FixedItemController::Update(int milliseconds) {
     skillCountdown_ = 0;
     std::vector<unsigned int> targets;
     if (FixedItemSkill* skill = parent_->GetSkill()) skill->GetTargets(userId_, targets);
-    parent_->Enqueue(new FixedItemSkillTargetConfigCmd(parent_->GetObjectId(), userId_, targets));
+    auto* command = new FixedItemSkillTargetConfigCmd(parent_->GetObjectId(), userId_, targets);
+    // A server runs the skill before the clients hear of it: what the skill
+    // makes (the monster its targets name) is spawned on them first.
+    if (gEngine->GetNetworkConnectionManager()->IsServer()) {
+        command->sendAfterRun = true;
+        parent_->QueueCommand(command);
+        return;
+    }
+    parent_->Enqueue(command);
 }
 
 void FixedItemController::DropAdditionalItems(ItemReplicaInfo& item, unsigned int count) {

@@ -3,6 +3,7 @@
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
@@ -114,7 +115,8 @@ void FixedItemSkill_SpawnMonster::GetTargets(unsigned int, std::vector<unsigned 
 
 void FixedItemSkill_SpawnMonster::ProcessTargetResults(unsigned int userId, const std::vector<unsigned int>& targets) {
     FixedItemSkill::ProcessTargetResults(userId, targets);
-    if (!GetParent()) return;
+    // A client sees the effect only: the server's monster reaches it as a copy.
+    if (!GetParent() || gEngine->IsNetworkClient()) return;
     for (unsigned int id : targets) {
         auto* monster = Objects().CreateObjectFromFile<Monster>(monsterName_, id, true);
         if (!monster) continue;
@@ -125,6 +127,8 @@ void FixedItemSkill_SpawnMonster::ProcessTargetResults(unsigned int userId, cons
             Objects().DestroyObjectEx(monster, "Project/Game/FixedItemSkill", 120);
             continue;
         }
+        // Its copy reaches the clients before the command that names it.
+        ReplicationManager::Get()->Spawn(*monster);
         if (auto* controller = Objects().GetObject<ControllerMonster>(monster->GetControllerId()))
             controller->SetMostHatedEnemy(userId);
     }

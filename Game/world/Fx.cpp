@@ -69,14 +69,20 @@ void FxMesh::Load(const LoadTable& table) {
 void FxMesh::LoadResources() {
     if (!animation_ && !animationName_.empty())
         if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) animation_ = graphics->LoadAnimation(animationName_);
-    // The stand-in's mesh instance binds its channels to nothing: this entity
-    // receives the animation events itself.
-    if (!mesh_ && !meshName_.empty()) mesh_ = std::make_unique<GraphicsMeshInstance>();
+    if (!mesh_ && !meshName_.empty()) {
+        mesh_ = std::make_unique<GraphicsMeshInstance>();
+        mesh_->SetMesh(meshName_);
+        mesh_->SetObjectToRegionCoords(Coords());
+        // Its channels' animation events come to this entity.
+        for (int channel = 0; channel < GraphicsMeshInstance::kNumAnimationChannels; ++channel)
+            mesh_->SetChannelEntity(channel, this);
+    }
 }
 
 void FxMesh::PreLoad(bool flag) {
     Fx::PreLoad(flag);
     LoadResources();
+    if (mesh_) mesh_->PreLoad();
     if (animation_)
         if (ResourceLoader* loader = gEngine->GetResourceLoader()) loader->EnqueueResource(animation_, 0, false);
     sounds_.PreLoad();
@@ -109,7 +115,7 @@ void FxMesh::Start() {
     countdown_ = fadeIn_;
     if (fadeIn_ >= 1 || fadeOut_ >= 1 || sustain_ >= 1) fadeState_ = 1;
     if (mesh_ && animation_) {
-        mesh_->SetAnimation(0, animation_);
+        mesh_->PlayAnimation(0, animation_, loop_, speed_, animationStart_);
         animationEnded_ = false;
     }
 }
@@ -122,7 +128,7 @@ void FxMesh::Stop() {
 }
 
 void FxMesh::EndAnimation() {
-    if (mesh_ && mesh_->GetAnimation(0)) mesh_->SetAnimation(0, nullptr);
+    if (mesh_ && mesh_->GetAnimation(0)) mesh_->StopAnimation(0);
     animationEnded_ = true;
 }
 
@@ -160,6 +166,8 @@ void FxMesh::UpdateSelf(int frameTimeMs) {
         default:
             break;
         }
+        mesh_->Update(frameTimeMs);
+        mesh_->UpdatePose();
     }
     if (IsInWorld() && animationEnded_ && fadeState_ == 0) {
         SetComplete(true);
@@ -176,6 +184,15 @@ void FxMesh::AnimationCallback(int layer, const Name& event) {
     } else if (IsInWorld()) {
         sounds_.PlaySound(*this, event, nullptr);
     }
+}
+
+void FxMesh::AddToScene() {
+    if (!started_ || !mesh_) return;
+    Fx::AddToScene();
+    const WorldCoords at = GetMyWorldCoords();
+    mesh_->SetObjectToRegionCoords(at.GetRegionCoords());
+    if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine())
+        graphics->GetSceneRenderer().AddRenderable(mesh_.get(), at.GetRegion());
 }
 
 void FxMesh::AddToWorld(const WorldCoords& coords) { gEngine->GetWorld()->AddEntity(this, coords); }

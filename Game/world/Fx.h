@@ -53,6 +53,8 @@ public:
     void UpdateBoundingBox() override;
     void InitialUpdate() override;
     void UpdateSelf(int frameTimeMs) override;
+    // While started: the mesh, placed where the effect (or its parent) stands, joins the scene.
+    void AddToScene() override;
     void AnimationCallback(int layer, const Name& event) override;
     void Start() override;
     void Stop() override;
@@ -81,6 +83,7 @@ private:
     bool animationEnded_ = true;
     bool loop_ = false;
     float speed_ = 1.0f;
+    float animationStart_ = 0.0f;  // where the animation player starts
     int fadeIn_ = 0;
     int fadeOut_ = 0;
     int sustain_ = 0;

@@ -9,7 +9,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(Prop, Actor)
 
 Prop::~Prop() {
-    if (SoundPak* sound = GetAnimationSound()) Objects().DestroyObjectEx(sound, __FILE__, __LINE__);
+    if (SoundPak* sound = GetAnimationSound()) Objects().DestroyObjectEx(sound, "Project/Game/Prop", __LINE__);
 }
 
 SoundPak* Prop::GetAnimationSound() const { return soundId_ ? Objects().GetObject<SoundPak>(soundId_) : nullptr; }

@@ -14,6 +14,7 @@
 #include "Game/core/BinaryWriter.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/LootCommon.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/world/ProxyAccessoryPool.h"
 #include "Game/world/ProxyPool.h"
@@ -113,7 +114,7 @@ void Proxy::SetDesignerLimits() {
                 continue;
             }
             if (auto equation = Parse(text))
-                limits[i] = static_cast<uint32_t>(static_cast<int64_t>((*equation)()));
+                limits[i] = static_cast<uint32_t>(TruncateToInt32((*equation)()));
             else
                 gEngine->Log(1, "-=- Proxy Limit Equation load failure : %s (%s) ", names[i], text.c_str());
         }
@@ -138,12 +139,12 @@ void Proxy::LoadPoolSelection(const LoadTable& record, const char* poolKey, cons
 unsigned int Proxy::SelectPool(const std::vector<ProxySelection>* choices) const {
     uint32_t total = 0;
     if (choices)
-        for (const ProxySelection& choice : *choices) total += choice.weight;
+        for (const ProxySelection& choice : *choices) total = AddWeight(total, choice.weight);
     auto r = static_cast<uint32_t>(gGameEngine->GetRandomGen().IGenerate(0, static_cast<int>(total)));
     if (!choices) return 0;
     uint32_t sum = 0;
     for (size_t i = 0; i < choices->size(); ++i) {
-        sum += (*choices)[i].weight;
+        sum = AddWeight(sum, (*choices)[i].weight);
         if (sum >= r) return static_cast<unsigned int>(i);
     }
     return 0;
@@ -176,7 +177,7 @@ void Proxy::InitializePools(const LoadTable& record) {
     int budget = 0;
     if (difficultyEquation_) {
         float value = ApplyDifficultyModifier("difficultyModifier", (*difficultyEquation_)(), difficulty);
-        budget = static_cast<int>(value + 0.5f);
+        budget = RoundLootFormula(value);
     }
 
     std::string poolName;
@@ -237,7 +238,7 @@ int Proxy::CalculateCharacterDifficulty(const LoadTable& creatureRecord, unsigne
         static_cast<uint32_t>(creatureRecord.GetIntAt("charLevel", static_cast<int>(playerInfo_.gameDifficulty), 0));
     entryDifficulty_ = entryDifficulty;
     if (!characterDifficultyEquation_) return static_cast<int>(entryDifficulty);
-    int value = static_cast<int>((*characterDifficultyEquation_)() + 0.5f);
+    int value = RoundLootFormula((*characterDifficultyEquation_)());
     return value > static_cast<int>(entryDifficulty) ? value : static_cast<int>(entryDifficulty);
 }
 
@@ -246,7 +247,7 @@ int Proxy::CalculateChampionDifficulty(unsigned int available) const {
     if (!championDifficultyEquation_) return static_cast<int>(available);
     float value = ApplyDifficultyModifier("championDifficultyModifier", (*championDifficultyEquation_)(),
                                           playerInfo_.gameDifficulty);
-    int result = static_cast<int>(value + 0.5f);
+    int result = RoundLootFormula(value);
     if (result < 0) return 0;
     return static_cast<unsigned int>(result) > available ? static_cast<int>(available) : result;
 }
@@ -262,7 +263,7 @@ int Proxy::RunEquation(const std::string& formulaText, int value) {
         gEngine->Log(1, "-=- Proxy RunEquation load failure : poolValue (%s) ", formulaText.c_str());
         return value;
     }
-    return static_cast<int>((*equation)());
+    return TruncateToInt32((*equation)());
 }
 
 void Proxy::GetPrimaryObjects(std::vector<uint32_t>& out) {

@@ -6,6 +6,7 @@
 #include "Engine/ObjectManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/LootCommon.h"
 #include "Game/world/FixedItem.h"
 
 namespace GAME {
@@ -46,11 +47,11 @@ void ProxyAccessoryPool::RunPool(int level) {
 
 void ProxyAccessoryPool::GetFixedItemSelection(std::string& name) {
     uint32_t total = 0;
-    for (const FixedItemSelection& choice : choices_) total += choice.weight;
+    for (const FixedItemSelection& choice : choices_) total = AddWeight(total, choice.weight);
     auto r = static_cast<uint32_t>(gGameEngine->GetRandomGen().IGenerate(0, static_cast<int>(total)));
     uint32_t sum = 0;
     for (const FixedItemSelection& choice : choices_) {
-        sum += choice.weight;
+        sum = AddWeight(sum, choice.weight);
         if (sum >= r) {
             name = choice.name;
             return;
@@ -78,7 +79,8 @@ void ProxyAccessoryPool::PreLoad(bool flag) {
 void ProxyAccessoryPool::RemoveObjectsNotPlaced() {
     ObjectManager& objects = Objects();
     for (uint32_t id : objects_)
-        if (Object* object = objects.GetObject(id)) objects.DestroyObjectEx(object, __FILE__, __LINE__);
+        if (Object* object = objects.GetObject(id))
+            objects.DestroyObjectEx(object, "Project/Game/ProxyAccessoryPool", __LINE__);
     objects_.clear();
 }
 

@@ -24,7 +24,8 @@ constexpr const char* kInvalidObject = "InvalidProxyObjectSaved";
 ProxyAmbush::~ProxyAmbush() {
     ObjectManager& objects = Objects();
     for (uint32_t id : waiting_)
-        if (Object* object = objects.GetObject(id)) objects.DestroyObjectEx(object, __FILE__, __LINE__);
+        if (Object* object = objects.GetObject(id))
+            objects.DestroyObjectEx(object, "Project/Game/ProxyAmbush", __LINE__);
     waiting_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/ObjectManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/LootCommon.h"
 #include "Game/world/Proxy.h"
 
 namespace GAME {
@@ -44,9 +45,9 @@ const KeyTables& Keys() {
 uint32_t AdjustCount(Proxy* parent, uint32_t count, const char* addKey, const char* modifierKey,
                      const std::string& formula, int difficulty) {
     const LoadTable& game = gGameEngine->GetDatabase();
-    int value = static_cast<int>(static_cast<float>(count) + game.GetFloatAt(addKey, difficulty, 0.0f));
+    int value = TruncateToInt32(static_cast<float>(count) + game.GetFloatAt(addKey, difficulty, 0.0f));
     float modifier = game.GetFloatAt(modifierKey, difficulty, 0.0f);
-    if (modifier > 0.0f) value = static_cast<int>(modifier * 0.01f * static_cast<float>(value));
+    if (modifier > 0.0f) value = TruncateToInt32(modifier * 0.01f * static_cast<float>(value));
     if (!formula.empty() && parent) value = parent->RunEquation(formula, value);
     return value < 0 ? 0u : static_cast<uint32_t>(value);
 }
@@ -137,12 +138,12 @@ bool ProxyPool::GetMustPickSelection(std::vector<ProxyPoolEntry>& entries, int& 
 bool ProxyPool::PickSelection(std::vector<ProxyPoolEntry>& entries, int& budget, ProxyPoolEntry& out) {
     uint32_t total = 0;
     for (const ProxyPoolEntry& entry : entries)
-        if (IsAvailable(budget, entry)) total += entry.weight;
+        if (IsAvailable(budget, entry)) total = AddWeight(total, entry.weight);
     auto r = static_cast<uint32_t>(gGameEngine->GetRandomGen().IGenerate(0, static_cast<int>(total)));
     uint32_t sum = 0;
     for (ProxyPoolEntry& entry : entries) {
         if (!IsAvailable(budget, entry)) continue;
-        sum += entry.weight;
+        sum = AddWeight(sum, entry.weight);
         if (sum < r) continue;
         out = entry;
         --entry.limit;
@@ -238,7 +239,7 @@ void ProxyPool::RemoveObjectsNotPlaced() {
         Object* object = objects.GetObject(id);
         if (!object) continue;
         if (gGameEngine) gGameEngine->UnregisterProxyHeroBoss(object->GetObjectName());
-        objects.DestroyObjectEx(object, __FILE__, __LINE__);
+        objects.DestroyObjectEx(object, "Project/Game/ProxyPool", __LINE__);
     }
     objects_.clear();
 }

@@ -91,7 +91,7 @@ void Puppet::UpdateSelf(int frameTimeMs) {
     if (phase_ == Phase_FadingOut && fadeTimer_ <= 0) {
         gEngine->GetWorld()->RemoveEntity(this);
         phase_ = Phase_Inactive;
-        Objects().DestroyObjectEx(this, __FILE__, __LINE__);
+        Objects().DestroyObjectEx(this, "Project/Game/Puppet", __LINE__);
     }
 }
 

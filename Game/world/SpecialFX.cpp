@@ -43,7 +43,7 @@ void SpecialFX::ReleaseFx(const WorldCoords& coords) {
         DeleteFx();
         return;
     }
-    effect->AddToWorld(coords);
+    effect->AddToWorld(coords, true);  // it plays out there and goes
     effectId_ = 0;
 }
 

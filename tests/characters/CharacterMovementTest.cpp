@@ -4,10 +4,12 @@
 
 #include <cmath>
 
+#include "Engine/EngineContext.h"
 #include "Engine/Path.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
 #include "Game/characters/InterpenetrationManager.h"
+#include "Game/characters/Monster.h"
 #include "Game/characters/MovementGoalManager.h"
 #include "Game/characters/Npc.h"
 #include "Game/characters/Player.h"
@@ -38,9 +40,9 @@ protected:
         EngineTest::TearDown();
     }
     template <class C = Character>
-    C* Make(float x, float z, const char* cls = "Character") {
+    C* Make(float x, float z, const char* cls = "Character", const std::string& extra = "") {
         std::string path = "Records/Creatures/Mover" + std::to_string(++made) + ".dbr";
-        AddRecord(path, std::string("Class = ") + cls + "\nunarmedRunAnim = anim\n");
+        AddRecord(path, std::string("Class = ") + cls + "\nunarmedRunAnim = anim\n" + extra);
         auto* c = Objects().CreateObjectFromFile<C>(path);
         gEngine->GetWorld()->AddEntity(c, WorldCoords(At(x, z)));
         c->InitialUpdate();
@@ -174,6 +176,44 @@ TEST_F(CharacterMovementTest, GoalsSpreadAndARequesterKeepsOnlyItsLatestGoal) {
     WorldVec3 other = goals.GetClosestMovePoint(b->GetObjectId(), 0.5f, At(20, 20));
     EXPECT_FALSE(other == At(20, 20)) << "another's goal nearby is avoided";
     EXPECT_EQ(goals.GetGoals().size(), 2u);
+}
+
+TEST_F(CharacterMovementTest, EveryMachineKeepsItsOwnGoals) {
+    Character* a = Make(20, 20);
+    MovementGoalManager& here = Character::GetMovementGoalManager();
+    here.GetClosestMovePoint(a->GetObjectId(), 0.5f, At(20, 20));
+    {
+        EngineContext other("h1");
+        EngineContext::Scope scope(other);
+        MovementGoalManager& there = Character::GetMovementGoalManager();
+        EXPECT_NE(&there, &here);
+        EXPECT_TRUE(there.GetGoals().empty()) << "another machine's goals lie in another world";
+        there.GetClosestMovePoint(7, 0.5f, WorldVec3());
+    }
+    EXPECT_EQ(Character::GetMovementGoalManager().GetGoals().size(), 1u);
+}
+
+TEST_F(CharacterMovementTest, TheRunPlaysAndIsAdjustedAtOneRate) {
+    Character* c = Make(10, 10, "Character", "characterRunSpeed = 150\n");
+    c->ForceSpeedUpdate();  // the speeds from the record
+    c->MoveTo(At(30, 10), 250.0f);
+    ASSERT_EQ(c->GetActionState(), ActionState_Move);
+    ASSERT_FALSE(c->GetAnimationPlays().empty());
+    EXPECT_FLOAT_EQ(c->GetAnimationPlays().back().speed, 1.5f) << "a run speed of 150 percent";
+    c->ForceSpeedUpdate();
+    ASSERT_FALSE(c->GetAnimationSpeedMultipliers().empty());
+    EXPECT_FLOAT_EQ(c->GetAnimationSpeedMultipliers().back().second, 1.5f) << "the same scale when speeds change";
+}
+
+TEST_F(CharacterMovementTest, NoCharacterStepsAsideForItsOwnPet) {
+    Character* owner = Make(10, 10);
+    auto* pet = Make<Monster>(10, 10.3f, "Monster");
+    auto* stray = Make<Monster>(10.3f, 10, "Monster");
+    pet->SetLeader(owner->GetObjectId());
+    CharacterMovementManager& m = *owner->GetMovementManager();
+    EXPECT_FALSE(m.ShouldAvoid(*pet, 5.0f)) << "its pet makes way";
+    EXPECT_TRUE(m.ShouldAvoid(*stray, 5.0f)) << "anyone else this near is avoided";
+    EXPECT_TRUE(pet->GetMovementManager()->ShouldAvoid(*owner, 5.0f)) << "the pet still avoids its master";
 }
 
 TEST_F(CharacterMovementTest, RotationTurnsByTheBlendedSpeedOrPlacesWithoutTurning) {

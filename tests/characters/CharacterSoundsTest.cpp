@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Engine/CollisionData.h"
+#include "Engine/Rand.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/Character.h"
+#include "Game/core/MathUtility.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/PeerFixture.h"
@@ -121,6 +123,19 @@ TEST_F(CharacterSoundsTest, ImpactsPlayByTheirChance) {
         for (int i = 0; i < 200; ++i) c->PlayImpactSound();
         EXPECT_EQ(Plays(c, CharacterSound_Impact), chance == 0.0f ? 0 : 200) << chance;
     }
+    // A chance between: the one draw is a number from 0 to 100, not a whole one.
+    NetSoundCharacter* c = Make("impactSoundChance = 50\n");
+    ASSERT_NE(c, nullptr);
+    int mismatches = 0;
+    for (unsigned int seed = 1; seed <= 200; ++seed) {
+        GAME::srand(seed);
+        const bool below = RandomFloatRange(0.0f, 100.0f) < 50.0f;
+        GAME::srand(seed);
+        const int before = Plays(c, CharacterSound_Impact);
+        c->PlayImpactSound();
+        mismatches += (Plays(c, CharacterSound_Impact) > before) != below;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(CharacterSoundsTest, TheLowHealthSoundWaitsForTheResetLevel) {

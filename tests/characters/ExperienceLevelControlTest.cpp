@@ -150,6 +150,15 @@ TEST_F(ExperienceLevelControlTest, ABadFormulaIsLoggedAndDropped) {
     EXPECT_FALSE(xp.GetDesignerVariable("monsterLevel", value));
 }
 
+TEST_F(ExperienceLevelControlTest, ANegativeMaximumLevelIsLoggedAndGivesNoLevels) {
+    AddRecord("Records/Creatures/Negative.dbr", "experienceLevelEquation = playerLevel * 100\nmaxPlayerLevel = -3\n");
+    ExperienceLevelControl& xp = Make("levelFileName = Records/Creatures/Negative.dbr\n")->GetExperienceLevelControl();
+    EXPECT_TRUE(log.Contains("maxPlayerLevel -3"));
+    EXPECT_EQ(xp.GetMaxLevel(), 0u) << "not wrapped round to about 4 billion";
+    EXPECT_FALSE(xp.ReceiveExperience(1000));
+    EXPECT_EQ(xp.GetCharLevel(), 1u);
+}
+
 TEST_F(ExperienceLevelControlTest, TheStreamCarriesTheFourCounters) {
     ExperienceLevelControl& xp = Make()->GetExperienceLevelControl();
     xp.ReceiveExperience(250);

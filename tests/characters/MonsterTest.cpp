@@ -10,13 +10,16 @@
 
 #include "Engine/BinaryReader.h"
 #include "Engine/EventManager.h"
+#include "Engine/LocalizationManager.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/Rand.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/attributes/CombatAttributeDamage.h"
 #include "Game/attributes/ParametersCombat.h"
+#include "Game/characters/AmbientCharacter.h"
 #include "Game/characters/Player.h"
+#include "Game/core/GameTextLine.h"
 #include "Game/core/BinaryWriter.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
@@ -527,6 +530,36 @@ TEST_F(MonsterTest, AMonsterWithoutASpawnPointInARegionTakesWhereItStands) {
     Frame(10);
     EXPECT_EQ(lost->GetSpawnPoint(), here) << "in no region: where it stands";
     EXPECT_EQ(homed->GetSpawnPoint(), home) << "a spawn point in a region stays";
+}
+
+// A pet's summary shows its life and mana, whatever other attributes it has;
+// an ambient creature's shows its mana also at 0.
+TEST_F(MonsterTest, SummariesShowLifeAndMana) {
+    AddRecord("Records/Test/Deer.dbr", "Class = AmbientCharacter\ncharacterLife = 120\ncharacterStrength = 9\n");
+    struct Case {
+        Character* creature;
+        std::vector<std::string> lines;
+        const char* why;
+    } cases[] = {
+        {Make("characterLife = 300\ncharacterMana = 40\ncharacterStrength = 77\n"),
+         {"SkillPetDescriptionHealth(300)", "SkillPetDescriptionMana(40)"}, "a monster"},
+        {Make("characterLife = 300\ncharacterStrength = 77\n", "Records/Test/Dull.dbr"),
+         {"SkillPetDescriptionHealth(300)"}, "a monster without mana shows none"},
+        {Objects().CreateObjectFromFile<AmbientCharacter>("Records/Test/Deer.dbr"),
+         {"SkillPetDescriptionHealth(120)", "SkillPetDescriptionMana(0)"}, "an ambient creature"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.creature, nullptr) << c.why;
+        c.creature->ForceSpeedUpdate();  // totals the attributes
+        std::vector<GameTextLine> lines;
+        c.creature->CreateUISummaryText(GameTextClass::Default, lines);
+        std::vector<std::string> texts;
+        for (const GameTextLine& line : lines) {
+            if (line.text.empty()) break;  // the abilities follow a blank line
+            texts.push_back(LocalizationManager::ToChar(line.text));
+        }
+        EXPECT_EQ(texts, c.lines) << c.why;
+    }
 }
 
 }  // namespace

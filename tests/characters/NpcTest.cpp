@@ -203,6 +203,15 @@ TEST_F(NpcTest, TheSavedStateIsWrittenOnlyWithTheInteractFlag) {
     EXPECT_TRUE(other->RestoreState(reader));
     EXPECT_TRUE(other->ShouldSaveState());
     EXPECT_EQ(other->GetDialogType(), 2);
+
+    // A state that ends before its timer is read whole first: it changes nothing.
+    Npc* untouched = Make("Class = Npc\n", "Records/Test/Untouched.dbr");
+    const int type = untouched->GetDialogType();
+    const std::vector<uint8_t> cut(readerBytes.begin(), readerBytes.end() - 1);
+    BinaryReader shortened(cut);
+    EXPECT_FALSE(untouched->RestoreState(shortened));
+    EXPECT_FALSE(untouched->ShouldSaveState());
+    EXPECT_EQ(untouched->GetDialogType(), type);
 }
 
 TEST_F(NpcTest, TheReplicaCarriesTheEnginePartThenTheLoot) {
@@ -345,6 +354,19 @@ TEST_F(NpcTest, TheMarkerTurnsToTheCameraAboutTheUpAxis) {
     camera.CalculateViewPosition();
     npc->UpdateSelf(10);
     EXPECT_EQ(npc->GetChildOffset(marker), before);
+}
+
+TEST_F(NpcTest, TheInitialUpdateKeepsItsHomeAndAChatPointTwoUnitsBeforeIt) {
+    Region* region = gEngine->GetWorld()->AddRegion(3, {0, 0, 0});
+    Npc* npc = Make("Class = Npc\n", "Records/Test/Host.dbr");
+    WorldCoords placed(WorldVec3(region, Vec3(5, 0, 5)));
+    placed.LookAt(WorldVec3(region, Vec3(5, 0, 5)), WorldVec3(region, Vec3(9, 0, 5)), Vec3(0, 1, 0));  // facing +x
+    gEngine->GetWorld()->AddEntity(npc, placed);
+    npc->InitialUpdate();
+    EXPECT_EQ(npc->GetHomePlacement().GetPosition(), WorldVec3(region, Vec3(5, 0, 5)));
+    EXPECT_EQ(npc->GetChatPlacement().GetPosition(), WorldVec3(region, Vec3(7, 0, 5)));
+    EXPECT_EQ(npc->GetChatPlacement().GetZAxis(), npc->GetCoords().GetZAxis()) << "facing as the NPC does";
+    EXPECT_FALSE(npc->IsAlerted()) << "the alerted value stays 0";
 }
 
 TEST_F(NpcTest, TheAlertAnimationIsHeldWhileTheNpcLives) {

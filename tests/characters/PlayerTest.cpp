@@ -64,6 +64,27 @@ TEST_F(PlayerRulesTest, TheRecordGivesTheHerosStartingState) {
     EXPECT_EQ(full->GetInventoryCtrl().GetParent(), player);
 }
 
+TEST_F(PlayerRulesTest, ANegativeStartingGoldIsLoggedAndGivesNone) {
+    AddRecord("Records/Test/Pauper.dbr", "Class = Player\ndefaultGold = -5\n");
+    Player* pauper = Objects().CreateObjectFromFile<Player>("Records/Test/Pauper.dbr");
+    ASSERT_NE(pauper, nullptr);
+    EXPECT_EQ(pauper->GetCurrentMoney(), 0u) << "not the money cap";
+    EXPECT_TRUE(log.Contains("defaultGold -5"));
+}
+
+TEST_F(PlayerRulesTest, TheAlternateConfigurationSwitchesTheWeaponSet) {
+    Player* player = MakeHero();
+    auto* controller = Objects().GetObject<ControllerCharacter>(player->GetControllerId());
+    ASSERT_NE(controller, nullptr);
+    const EquipmentCtrl& equipment = controller->GetEquipmentCtrl();
+    player->SetAlternateConfig(true);
+    EXPECT_TRUE(equipment.IsUsingAlternate());
+    EXPECT_TRUE(gGameEngine->IsTutorialPageUnlocked(17));
+    player->SetAlternateConfig(false);
+    EXPECT_FALSE(equipment.IsUsingAlternate());
+    EXPECT_FALSE(player->GetAlternateConfig());
+}
+
 TEST_F(PlayerRulesTest, EachUpdateFollowsThePartyAndTheTutorial) {
     Player* player = MakeHero();
     player->UpdateSelf(10);

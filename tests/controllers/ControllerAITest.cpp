@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Game/characters/AnimationSet.h"
@@ -21,7 +22,10 @@ class TraceState : public ControllerAIStateT<ControllerAI, Character> {
 public:
     TraceState(ControllerAI* controller, std::vector<std::string>& trace, std::string name)
         : ControllerAIStateT(controller), trace_(trace), name_(std::move(name)) {}
-    void OnBegin() override { Note("begin"); }
+    void OnBegin() override {
+        Note("begin");
+        if (!onBeginSets.empty()) SetState(onBeginSets, ControllerAIStateData());
+    }
     void OnEnd() override {
         Note("end");
         if (!onEndSets.empty()) SetState(std::exchange(onEndSets, {}), ControllerAIStateData());
@@ -33,6 +37,8 @@ public:
 
     // A state the next OnEnd sets, once.
     std::string onEndSets;
+    // A state every OnBegin sets.
+    std::string onBeginSets;
 
 private:
     void Note(const std::string& what) { trace_.push_back(name_ + " " + what); }
@@ -180,6 +186,42 @@ TEST_F(ControllerAITest, AStateChosenInsideOnEndWins) {
     ai->SetState("Idle", ControllerAIStateData());
     EXPECT_EQ(ai->trace, (Trace{"A end", "B begin"})) << "A is ended once, and Idle never begins";
     EXPECT_EQ(ai->GetCurrentState(), ai->Registered("B"));
+}
+
+TEST_F(ControllerAITest, AStateMayHandOverWhileItBegins) {
+    Frame();
+    ai->Registered("A")->onBeginSets = "B";
+    ai->SetState("A", ControllerAIStateData());
+    EXPECT_EQ(ai->trace, (Trace{"A end", "A begin", "A end", "B begin"}));
+    EXPECT_EQ(ai->GetCurrentState(), ai->Registered("B"));
+    EXPECT_TRUE(log.Texts(2).empty());
+}
+
+// Two states that set each other as they begin would recurse until the stack
+// is gone: the loop is cut at a fixed depth, logged once, and the controller
+// goes on working.
+TEST_F(ControllerAITest, StatesThatSetEachOtherForEverAreStoppedAndLoggedOnce) {
+    Frame();
+    ai->Registered("A")->onBeginSets = "B";
+    ai->Registered("B")->onBeginSets = "A";
+    const auto begins = [&] {
+        return std::count_if(ai->trace.begin(), ai->trace.end(),
+                             [](const std::string& line) { return line.ends_with(" begin"); });
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ai->trace.clear();
+        ai->SetState("A", ControllerAIStateData());
+        EXPECT_EQ(begins(), ControllerAI::kMaxNestedStateBegins) << "cut at the bound, attempt " << attempt;
+    }
+    const std::vector<std::string> lines = log.Texts(2);
+    ASSERT_EQ(lines.size(), 1u) << "logged once for the controller";
+    EXPECT_EQ(lines[0], "States of a controller set one another without end; state A is refused.");
+
+    ai->Registered("A")->onBeginSets.clear();
+    ai->Registered("B")->onBeginSets.clear();
+    ai->SetState("Idle", ControllerAIStateData());
+    EXPECT_EQ(ai->GetCurrentState(), ai->Registered("Idle")) << "once out of the loop, changes work again";
+    EXPECT_EQ(Frame(), (Trace{"Idle update"}));
 }
 
 TEST_F(ControllerAITest, QuestCommandsBeforeTheFirstUpdateReplayAfterItWithTheirAllowFlag) {

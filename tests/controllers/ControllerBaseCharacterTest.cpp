@@ -175,13 +175,13 @@ TEST_F(ControllerBaseCharacterTest, ANonPlayerIsNeverMadeToWaitButTheDeadOnlyRes
         CharacterActionPermission expected;
         const char* why;
     } cases[] = {
-        {LifeState_Alive, ActionState_Attack, CharacterAction_Attack, ActionPermission_Allow, "a busy creature interrupts"},
-        {LifeState_Dying, ActionState_Idle, CharacterAction_Attack, ActionPermission_Allow, "a dying creature still attacks"},
-        {LifeState_Dying, ActionState_Dying, CharacterAction_Attack, ActionPermission_Allow, "Dying life wins over action state"},
-        {LifeState_Dead, ActionState_Idle, CharacterAction_Attack, ActionPermission_Refuse, "the dead do nothing"},
-        {LifeState_Dead, ActionState_Idle, CharacterAction_Respawn, ActionPermission_Allow, "but respawn"},
-        {LifeState_Alive, ActionState_Dying, CharacterAction_Idle, ActionPermission_Refuse, "action state Dying"},
-        {LifeState_Alive, ActionState_Dying, CharacterAction_Respawn, ActionPermission_Allow, "respawn while dying"},
+        {LifeState_Alive, ActionState_Attack, CharacterAction_Attack, CharacterActionPermission_Allow, "a busy creature interrupts"},
+        {LifeState_Dying, ActionState_Idle, CharacterAction_Attack, CharacterActionPermission_Allow, "a dying creature still attacks"},
+        {LifeState_Dying, ActionState_Dying, CharacterAction_Attack, CharacterActionPermission_Allow, "Dying life wins over action state"},
+        {LifeState_Dead, ActionState_Idle, CharacterAction_Attack, CharacterActionPermission_Deny, "the dead do nothing"},
+        {LifeState_Dead, ActionState_Idle, CharacterAction_Respawn, CharacterActionPermission_Allow, "but respawn"},
+        {LifeState_Alive, ActionState_Dying, CharacterAction_Idle, CharacterActionPermission_Deny, "action state Dying"},
+        {LifeState_Alive, ActionState_Dying, CharacterAction_Respawn, CharacterActionPermission_Allow, "respawn while dying"},
     };
     for (const Case& k : cases) {
         c->SetLifeState(k.life);
@@ -203,7 +203,7 @@ TEST_F(ControllerBaseCharacterTest, AnActionForAStaleParentIsLoggedAndDestroyed)
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(log.Texts(1),
               std::vector<std::string>{"ControllerBaseCharacter: Can't execute action because parent does not exist."});
-    EXPECT_EQ(controller->CheckAction(CharacterAction_Respawn), ActionPermission_Refuse);
+    EXPECT_EQ(controller->CheckAction(CharacterAction_Respawn), CharacterActionPermission_Deny);
 }
 
 TEST_F(ControllerBaseCharacterTest, AnAllowedActionDropsWhatWaitedAndARespawnRevivesAtTheSpawnPoint) {

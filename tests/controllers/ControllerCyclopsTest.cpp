@@ -198,6 +198,35 @@ TEST_F(ControllerCyclopsTest, WithoutPostRoarMusicTheMusicIsLeftAlone) {
     EXPECT_TRUE(Music().empty());
 }
 
+// "Attack" hands a player who is no valid enemy back to "Return": "Return"
+// must idle then, not attack again.
+TEST_F(ControllerCyclopsTest, ReturnAttacksOnlyAPlayerItMayFightAndIdlesOtherwise) {
+    struct Case {
+        float x;
+        bool dead;
+        bool hidden;
+        const char* after;
+        const char* why;
+    } cases[] = {
+        {5, false, false, "Attack", "a living player within the pursuit distance"},
+        {5, true, false, "Idle", "a dead player"},
+        {5, false, true, "Idle", "a hidden player"},
+        {15, false, false, "Idle", "a player beyond the pursuit distance of 10"},
+    };
+    for (const Case& k : cases) {
+        ControllerCyclops* c = Cyclops("MaxPursuitDistance = 10\n");
+        const uint32_t id = MainPlayer(k.x);
+        auto* player = Objects().GetObject<Player>(id);
+        if (k.dead) player->SetLifeState(LifeState_Dead);
+        if (k.hidden) player->SetHiddenFromCombat(true);
+        LogRecorder log;
+        log.Clear();
+        c->SetState("Return", ControllerAIStateData());
+        EXPECT_TRUE(InState(c, k.after)) << k.why;
+        EXPECT_FALSE(log.Contains("set one another without end")) << k.why;
+    }
+}
+
 TEST_F(ControllerCyclopsTest, TheChargeKillsOnlyHostileLivingMonstersWithinTwo) {
     ControllerCyclops* c = Cyclops();
     struct Case {

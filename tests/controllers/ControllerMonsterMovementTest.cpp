@@ -4,6 +4,7 @@
 
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/Rand.h"
+#include "Game/core/MathUtility.h"
 #include "tests/controllers/ControllerMonsterTestSupport.h"
 
 namespace GAME::test {
@@ -83,6 +84,35 @@ TEST_F(ControllerMonsterMovementTest, AFlightThatResetsTheOriginMakesItsEndHome)
         EXPECT_TRUE(InState(c, "Idle")) << k.why;
         EXPECT_EQ(c->GetFleeCountdown(), c->GetFleeDelay()) << "the flee timer restarts: " << k.why;
         EXPECT_EQ(m->GetSpawnPoint() == m->GetCoords(), k.newHome) << k.why;
+    }
+}
+
+// An enemy standing on the monster's spot gives no direction away from it:
+// the flight fails as a flight without a point does, and no move to a point
+// that is not a number goes out.
+TEST_F(ControllerMonsterMovementTest, AnEnemyOnTheMonstersSpotLeavesNoWayToFleeButHome) {
+    struct Case {
+        const char* target;
+        bool flees;
+        const char* why;
+    } cases[] = {
+        {"AwayFromEnemy", false, "no direction away"},
+        {"TowardsAllies", false, "no friend lies beyond, and no direction away either"},
+        {"TowardsHome", true, "home needs no direction"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const float z = 40.0f * static_cast<float>(++n);
+        Monster* m = Mover(0, z, std::string("FleeTarget = ") + k.target + "\n");
+        ControllerMonster* c = Started(m);
+        MakeMonster(-6, z)->SetTeam(m->GetTeam());
+        m->SetSpawnPoint(WorldCoords(At(-6, z)));
+        Character* foe = Foe(0, z);
+        c->SetState("Flee", WithEnemy(foe->GetObjectId()));
+        EXPECT_EQ(InState(c, "Flee"), k.flees) << k.why;
+        EXPECT_EQ(c->GetFleeCount(), 1u) << k.why;
+        EXPECT_EQ(m->GetActionState() == ActionState_Move, k.flees) << k.why;
+        EXPECT_TRUE(IsFiniteVec3(m->GetPathTarget().GetRegionPosition())) << k.why;
     }
 }
 

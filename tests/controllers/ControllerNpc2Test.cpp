@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/Name.h"
+#include "Engine/Rand.h"
 #include "Game/characters/AnimationSet.h"
 #include "Game/characters/Npc.h"
 #include "Game/characters/Player.h"
+#include "Game/characters/SlotManager.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/world/NpcWanderPoint.h"
 #include "tests/characters/AnimationTestSupport.h"
@@ -52,11 +55,13 @@ protected:
     void SetControllerKeys(const std::string& keys) {
         AddRecord("Records/Controllers/Npc/Npc2Controller.dbr", "Class = ControllerNpc2\n" + keys);
     }
-    // An NPC at (x, 0, z) with the unique id (none when null); walks and runs unless told otherwise.
-    Npc* MakeNpc(float x, float z, const UniqueId& id = UniqueId(), bool walks = true) {
+    // An NPC at (x, 0, z) with the unique id (none when null) and the record's
+    // further keys; walks and runs unless told otherwise.
+    Npc* MakeNpc(float x, float z, const UniqueId& id = UniqueId(), bool walks = true, const std::string& keys = "") {
         const std::string path = "Records/Test/Npc" + std::to_string(++made) + ".dbr";
         AddRecord(path, std::string("Class = Npc\ncharacterLife = 100\n") +
-                            (walks ? "unarmedWalkAnim = walk\nunarmedRunAnim = run\n" : "") + "unarmedSpecialAnim = wave\n");
+                            (walks ? "unarmedWalkAnim = walk\nunarmedRunAnim = run\n" : "") + "unarmedSpecialAnim = wave\n" +
+                            keys);
         Npc* npc = Objects().CreateObjectFromFile<Npc>(path);
         npc->SetObjectName(path);
         npc->SetUniqueID(id);
@@ -204,6 +209,82 @@ TEST_F(ControllerNpc2Test, ALoopingQuestAnimationEndsOnlyByAnotherCommandOrAChat
     c->QuestCommandPlayAnimation(AnimationSet_Special, false, false);
     c->HandleEvent(Name("End"));
     EXPECT_TRUE(InState(c, "Idle")) << "an animation that does not loop ends with its end event";
+}
+
+// Ten seconds into a wander an NPC looks for an attraction within 5 of its
+// home, takes a spot beside it, watches it for its attraction time, and leaves
+// the spot when it goes back to idling.
+TEST_F(ControllerNpc2Test, AWandererWatchesAnAttractionNearHomeFromASpotBesideIt) {
+    const UniqueId crowd(7, 0, 0, 1), point(7, 0, 0, 2);
+    AddChild(AddGroup("Crowd", "Npc Wanderers", {crowd}), AddGroup("Spots", "Wander Points", {point}));
+    MakeWanderPoint(point, 20, 0);
+    const std::string attractor = "isNpcAttractor = 1\nattractionTimeMin = 3\nattractionTimeMax = 3\n";
+    MakeNpc(-7, 0, UniqueId(), false, attractor);  // beyond 5 of home
+    MakeNpc(2, 0, UniqueId(), false);              // near, but no attraction
+    Npc* show = MakeNpc(4, 0, UniqueId(), false, attractor);
+    Npc* npc = MakeNpc(0, 0, crowd);
+    ControllerNpc2* c = Brain(npc);
+    c->Update(0);
+    ASSERT_TRUE(InState(c, "Wander"));
+
+    c->Update(10000);
+    EXPECT_EQ(WalkingTo(npc), Vec3(20, 0, 0)) << "no search before the countdown runs out";
+    c->Update(1);
+    const std::vector<uint32_t>& holders = show->GetDefenseSlotManager()->GetHolders();
+    const auto held = std::find(holders.begin(), holders.end(), npc->GetObjectId());
+    ASSERT_NE(held, holders.end()) << "a spot beside the attraction";
+    const WorldVec3 spot = show->GetDefenseSlotManager()->GetPositions()[static_cast<size_t>(held - holders.begin())];
+    EXPECT_EQ(WalkingTo(npc), spot.GetRegionPosition());
+
+    c->EndOfPathReached();
+    ASSERT_TRUE(InState(c, "WatchAttraction"));
+    EXPECT_EQ(c->GetCurrentAlly(), show->GetObjectId());
+    c->Update(3000);
+    EXPECT_TRUE(InState(c, "WatchAttraction")) << "its attraction time of 3 seconds";
+    c->Update(1);
+    EXPECT_TRUE(InState(c, "Idle"));
+    EXPECT_EQ(std::count(holders.begin(), holders.end(), npc->GetObjectId()), 0) << "the spot is free again";
+}
+
+TEST_F(ControllerNpc2Test, WatchingEndsWithTheAttractionOrTheSpotAndWithoutItsOwnTimeLastsTenToTwentySeconds) {
+    Npc* npc = MakeNpc(0, 0);
+    ControllerNpc2* c = Brain(npc);
+    c->Update(0);
+    Npc* plain = MakeNpc(3, 0, UniqueId(), false);
+    const auto watch = [&](uint32_t ally) { c->SetState("WatchAttraction", ControllerAIStateData(0, ally, 0, {})); };
+
+    for (unsigned seed : {1u, 77u}) {
+        GAME::srand(seed);
+        const int expected = GAME::rand() % 10001 + 10000;
+        GAME::srand(seed);
+        watch(plain->GetObjectId());
+        c->Update(expected);
+        EXPECT_TRUE(InState(c, "WatchAttraction")) << "one draw, rand() % 10001 + 10000";
+        c->Update(1);
+        EXPECT_TRUE(InState(c, "Idle"));
+    }
+    watch(987654);
+    EXPECT_TRUE(InState(c, "Idle")) << "an attraction that is gone";
+    watch(plain->GetObjectId());
+    c->LostSlot();
+    EXPECT_TRUE(InState(c, "Idle")) << "the spot was lost";
+}
+
+TEST_F(ControllerNpc2Test, AnNpcThatCannotBeAttractedWandersOn) {
+    const UniqueId crowd(7, 0, 0, 1), point(7, 0, 0, 2);
+    AddChild(AddGroup("Crowd", "Npc Wanderers", {crowd}), AddGroup("Spots", "Wander Points", {point}));
+    MakeWanderPoint(point, 20, 0);
+    Npc* show = MakeNpc(4, 0, UniqueId(), false, "isNpcAttractor = 1\n");
+    Npc* npc = MakeNpc(0, 0, crowd, true, "canBeAttracted = 0\n");
+    ControllerNpc2* c = Brain(npc);
+    c->Update(0);
+    c->Update(10001);
+    EXPECT_EQ(WalkingTo(npc), Vec3(20, 0, 0));
+    EXPECT_EQ(std::count(show->GetDefenseSlotManager()->GetHolders().begin(),
+                         show->GetDefenseSlotManager()->GetHolders().end(), npc->GetObjectId()),
+              0);
+    c->EndOfPathReached();
+    EXPECT_TRUE(InState(c, "Wander"));
 }
 
 TEST_F(ControllerNpc2Test, TheSocialTargetIsTheNearestPlayerOfTheSocialRadiusElseOfTheAlertRadius) {

@@ -117,7 +117,32 @@ TEST_F(ControllerTelkineTest, AfterTwelveSecondsItEmotesThenCastsAndWaitsForTheC
     c->Update(13000);
     EXPECT_EQ(c->GetNumTemporaryStatesQueued(), 0u) << "no decision while it attacks";
     EXPECT_EQ(phase->GetTimeSinceLastCast(), 13000) << "though its clock runs";
-    EXPECT_EQ(phase->GetCastCount(), 0) << "nothing counts the casts";
+    EXPECT_EQ(phase->GetCastCount(), 1);
+}
+
+// Phase one counts its casts and hands over to phase two after the twelfth; a
+// try with no one in sight casts nothing and counts nothing.
+TEST_F(ControllerTelkineTest, TheTwelfthCastEndsPhaseOne) {
+    Monster* boss = Boss();
+    ControllerTelkine* c = Brain(boss);
+    c->Update(0);
+    ControllerTelkineStateAttackPhase1* phase = Phase1(c);
+    const auto emoteThenCast = [&] {
+        c->Update(12000);
+        c->HandleEvent(Name("End"));  // the emote ends and the cast goes
+        c->Update(0);
+        c->HandleEvent(Name("End"));  // the cast ends
+    };
+    emoteThenCast();
+    EXPECT_EQ(phase->GetCastCount(), 0) << "no one in sight";
+    Foe(5);
+    for (int cast = 1; cast <= 12; ++cast) {
+        emoteThenCast();
+        ASSERT_EQ(phase->GetCastCount(), cast);
+        ASSERT_TRUE(InState(c, "AttackPhase1")) << "cast " << cast;
+    }
+    c->Update(0);
+    EXPECT_TRUE(InState(c, "AttackPhase2")) << "the next update after the twelfth cast";
 }
 
 TEST_F(ControllerTelkineTest, WithNoEnemyInSightItTriesAgainAfterAnInterval) {

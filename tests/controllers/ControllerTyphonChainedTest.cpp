@@ -155,7 +155,9 @@ TEST_F(ControllerTyphonChainedTest, WithoutChainsOrBurstsTheSceneStillRuns) {
     EXPECT_EQ(Boss(100, 0, "Records/Test/Wrong.dbr")->GetChains(), nullptr) << "only chains are kept";
 }
 
-TEST_F(ControllerTyphonChainedTest, ChainsNeverAttachedDieWithTheBoss) {
+// Chains never attached are the boss's to destroy; attached ones are the
+// engine's, which destroys what hangs on an entity with it.
+TEST_F(ControllerTyphonChainedTest, TheChainsDieWithTheBossAttachedOrNot) {
     AddRecord("Records/Test/Chains.dbr", "Class = TyphonChains\n");
     AddRecord("Records/Test/Unplaced.dbr", "Class = TyphonChained\nchains = Records/Test/Chains.dbr\n");
     auto* unplaced = Objects().CreateObjectFromFile<TyphonChained>("Records/Test/Unplaced.dbr");
@@ -166,7 +168,7 @@ TEST_F(ControllerTyphonChainedTest, ChainsNeverAttachedDieWithTheBoss) {
     Objects().DestroyObjectEx(placed, __FILE__, __LINE__);
     Objects().DestroyPendingObjects(-1);
     EXPECT_EQ(Objects().GetObject(loose), nullptr);
-    EXPECT_NE(Objects().GetObject(held), nullptr) << "attached chains belong to the world";
+    EXPECT_EQ(Objects().GetObject(held), nullptr) << "attached chains go with their parent";
 }
 
 TEST_F(ControllerTyphonChainedTest, ThePortalOpensOnlyTheTeleportsWithin40AndEnteringItDissolvesTheBoss) {

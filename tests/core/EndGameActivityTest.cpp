@@ -122,5 +122,16 @@ TEST_F(ConfirmTeleportTest, OnlyAYesWithARegionTeleports) {
     }
 }
 
+// Like every activity, each names itself in the statistics text.
+TEST_F(EndGameActivityTest, EachNamesItselfInTheStatistics) {
+    gEngine->ClearStatisticText();
+    EndGameActivity endGame;
+    GameActivityConfirmTeleport confirm;
+    endGame.AddStatistics();
+    confirm.AddStatistics();
+    EXPECT_EQ(gEngine->GetStatisticTexts(),
+              (std::vector<std::string>{"EndGameActivity", "GameActivityConfirmTeleport"}));
+}
+
 }  // namespace
 }  // namespace GAME::test

@@ -102,6 +102,20 @@ TEST_F(CreatureDeath, ADeathHandsTheKillsBonusToTheMasterAndForgetsTheRecord) {
     EXPECT_EQ(player->taken.size(), 2u) << "no creature, no bonus";
 }
 
+// A record that only a death removed stayed for the session when its creature
+// left alive, or when the game ended.
+TEST_F(CreatureDeath, ARecordGoesWithItsCreatureAndWithTheGame) {
+    GameEngine& game = Game();
+    game.RegisterDamage(Id(monster), Id(player), 40);
+    game.RegisterDamage(Id(other), Id(player), 60);
+    const uint32_t destroyed = Id(monster);
+    Objects().DestroyObjectEx(monster, "Project/Tests/CreatureDeath", __LINE__);
+    EXPECT_FLOAT_EQ(game.GetTotalDamageDone(destroyed), 0) << "destroyed alive";
+    EXPECT_FLOAT_EQ(game.GetTotalDamageDone(Id(other)), 60) << "the others' stay";
+    game.ExitPlayingMode();
+    EXPECT_FLOAT_EQ(game.GetTotalDamageDone(Id(other)), 0) << "the game ended";
+}
+
 TEST_F(CreatureDeath, AClientKeepsNoDamageRecordsAndIgnoresDeaths) {
     Game().RegisterDamage(Id(monster), Id(other), 10);
     Game().SetAsNetworkClient();

@@ -439,12 +439,12 @@ TEST_F(GameEngineTest, ActionPermissionMatrix) {
                       table[r][c] - '0')
                 << "requested " << r << ", running " << c;
 
-    EXPECT_EQ(game.CheckPlayerAction(CharacterAction_Die, CharacterAction_MoveTo), ActionPermission_Allow);
+    EXPECT_EQ(game.CheckPlayerAction(CharacterAction_Die, CharacterAction_MoveTo), CharacterActionPermission_Allow);
     // Types from outside (packets, saves) past the table are refused, never read.
     EXPECT_EQ(game.CheckPlayerAction(static_cast<CharacterActionType>(20), CharacterAction_Idle),
-              ActionPermission_Refuse);
+              CharacterActionPermission_Deny);
     EXPECT_EQ(game.CheckPlayerAction(CharacterAction_Idle, static_cast<CharacterActionType>(-1)),
-              ActionPermission_Refuse);
+              CharacterActionPermission_Deny);
 }
 
 TEST_F(GameEngineTest, ClassTagsAndRaces) {

@@ -164,6 +164,121 @@ TEST_F(WorldRun, AnObjectDestroyedInItsOwnUpdateGoesAtTheEndOfTheFrame) {
     gEngine->GetWorld()->Update(10);  // nothing left to touch
 }
 
+// Keeps what the world asked of it in a journal shared with others; may
+// count itself in the world through its parent, as a trigger volume does.
+class Carried : public Actor {
+    GAME_DECLARE_CLASS()
+public:
+    bool IsInWorld() const override {
+        const Entity* parent = GetAttachParent();
+        return throughParent && parent ? parent->IsInWorld() : Entity::IsInWorld();
+    }
+    void InitialUpdate() override { journal->push_back(name + " initial"); }
+    void UpdateSelf(int) override {
+        journal->push_back(name + " update");
+        if (destroyChild) Singleton<ObjectManager>::Get()->DestroyObjectEx(destroyChild, "Project/Game/Carried", 1);
+    }
+    std::string name;
+    std::vector<std::string>* journal = nullptr;
+    bool throughParent = true;
+    Entity* destroyChild = nullptr;
+};
+GAME_DEFINE_CLASS(Carried, Actor)
+
+TEST_F(WorldRun, AttachedChildrenGoWhereTheirParentGoesAndWithIt) {
+    Probe* parent = Spawn({1, 0, 0});
+    Probe* child = Objects().CreateObject<Probe>("Probe");
+    Probe* grandchild = Objects().CreateObject<Probe>("Probe");
+    Probe* kept = Objects().CreateObject<Probe>("Probe");
+    Actor unmanaged;  // made without the manager: its maker's to delete
+    parent->Attach(child, Coords::Translation({0, 2, 0}), Name());
+    child->Attach(grandchild, Coords::Translation({1, 0, 0}), Name());
+    parent->Attach(kept, Coords(), Name());
+    parent->Attach(&unmanaged, Coords(), Name());
+    EXPECT_EQ(grandchild->GetPosition(), WorldVec3(region, {2, 2, 0})) << "placed when attached";
+
+    // Turned a quarter about the up axis and moved: the offsets turn with it.
+    Coords turned = Coords::RotationAxis({0, 1, 0}, 1.5707964f);
+    turned.origin = {5, 0, 5};
+    parent->SetCoords(WorldCoords(region, turned));
+    const Vec3 at = grandchild->GetPosition().GetRegionPosition();
+    EXPECT_NEAR((at - turned.TransformPoint({1, 2, 0})).Length(), 0.0f, 1e-5f);
+    EXPECT_EQ(grandchild->GetCoords().GetRegionCoords().xAxis, turned.xAxis);
+
+    grandchild->Attach(parent, Coords(), Name());
+    EXPECT_EQ(parent->GetAttachParent(), nullptr) << "a ring of attachments is refused";
+
+    parent->Detach(kept);
+    const uint32_t ids[] = {parent->GetObjectId(), child->GetObjectId(), grandchild->GetObjectId()};
+    Objects().DestroyObjectEx(parent, "Project/Game/Probe", 5);
+    EXPECT_EQ(grandchild->calls.back(), "destroying, still found") << "each child's OnDestroy runs";
+    gEngine->GetWorld()->Update(10);
+    for (uint32_t id : ids) EXPECT_EQ(Objects().GetObject(id), nullptr);
+    EXPECT_EQ(Objects().GetObject(kept->GetObjectId()), kept) << "detached first: it stays";
+    EXPECT_EQ(unmanaged.GetAttachParent(), nullptr);
+}
+
+TEST_F(WorldRun, AChildInTheWorldThroughItsParentIsRunAfterIt) {
+    std::vector<std::string> journal;
+    auto make = [&](const char* name, bool throughParent) {
+        auto* made = Objects().CreateObject<Carried>("Carried");
+        made->name = name;
+        made->journal = &journal;
+        made->throughParent = throughParent;
+        return made;
+    };
+    Carried* parent = make("parent", false);
+    Carried* volume = make("volume", true);
+    Carried* inner = make("inner", true);
+    Carried* effect = make("effect", false);
+    gEngine->GetWorld()->AddEntity(parent, WorldCoords(WorldVec3(region, {0, 0, 0})));
+    parent->Attach(volume, Coords(), Name());
+    parent->Attach(effect, Coords(), Name());
+    volume->Attach(inner, Coords(), Name());
+    gEngine->GetWorld()->Update(10);
+    gEngine->GetWorld()->Update(10);
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent initial", "parent update", "volume initial", "volume update",
+                                                 "inner initial", "inner update", "parent update", "volume update",
+                                                 "inner update"}))
+        << "only what counts itself in the world is run; an effect that does not is not";
+    EXPECT_EQ(volume->GetLastUpdateFrame(), 2u);
+
+    journal.clear();
+    const uint32_t innerId = inner->GetObjectId();
+    parent->destroyChild = volume;  // destroyed in its parent's update: not run, its child neither
+    gEngine->GetWorld()->Update(10);
+    parent->destroyChild = nullptr;
+    EXPECT_EQ(journal, std::vector<std::string>{"parent update"});
+    EXPECT_EQ(Objects().GetObject(innerId), nullptr) << "gone with the volume";
+}
+
+TEST_F(WorldRun, UnloadingTheWorldDestroysWhatItHolds) {
+    Probe* placed = Spawn({0, 0, 0});
+    Probe* hanging = Objects().CreateObject<Probe>("Probe");
+    placed->Attach(hanging, Coords(), Name());
+    Actor unmanaged;
+    gEngine->GetWorld()->AddEntity(&unmanaged, WorldCoords(WorldVec3(region, {1, 0, 0})));
+    const uint32_t ids[] = {placed->GetObjectId(), hanging->GetObjectId()};
+    gEngine->UnloadWorld();
+    Objects().DestroyPendingObjects(-1);
+    for (uint32_t id : ids) EXPECT_EQ(Objects().GetObject(id), nullptr);
+    EXPECT_FALSE(unmanaged.IsInWorld()) << "not the manager's: only taken out";
+    EXPECT_EQ(gEngine->GetWorld()->GetNumEntities(), 0u);
+    EXPECT_EQ(gEngine->GetNumWorldUnloads(), 1);
+}
+
+TEST_F(WorldRun, ASelfDeletingEffectGoesOnceItsParticlesAreOut) {
+    auto* effect = Objects().CreateObject<EffectEntity>("EffectEntity");
+    effect->StartEmitting();
+    effect->AddToWorld(WorldCoords(WorldVec3(region, {0, 0, 0})), true);
+    gEngine->GetWorld()->Update(10);
+    ASSERT_EQ(Objects().GetObject(effect->GetObjectId()), effect) << "still emitting";
+    const uint32_t id = effect->GetObjectId();
+    effect->StopEmitting();
+    gEngine->GetWorld()->Update(10);
+    EXPECT_EQ(Objects().GetObject(id), nullptr);
+}
+
 TEST_F(WorldRun, SphereQueriesWorkAcrossRegions) {
     Region* other = gEngine->GetWorld()->AddRegion(2, {110, 0, 0});
     Probe* near = Spawn({1, 0, 0});

@@ -62,6 +62,9 @@ std::vector<std::string> ReadFixture(const char* name) {
     return lines;
 }
 
+// The classes the module registers, all below the engine's roots.
+constexpr size_t kModuleClasses = 239;
+
 // "action Keyword" and "condition Keyword" in the order the factories list them.
 std::vector<std::string> Producers() {
     std::vector<std::string> producers;
@@ -79,7 +82,7 @@ TEST(Module, RegistersExactlyItsClassesAndTriggerProducersOnEveryLoad) {
     std::vector<std::string> expectedClasses = ReadFixture("RegisteredClasses.txt");
     std::sort(expectedClasses.begin(), expectedClasses.end());
     std::vector<std::string> expectedProducers = ReadFixture("TriggerProducers.txt");
-    ASSERT_EQ(expectedClasses.size(), 239u);
+    ASSERT_EQ(expectedClasses.size(), kModuleClasses);
     ASSERT_EQ(expectedProducers.size(), 48u + 15u);
 
     std::vector<std::string> before = SortedPairs();
@@ -113,7 +116,8 @@ TEST(Module, UnloadingRemovesItsClassRecordsGlobalsAndPackets) {
     EXPECT_NE(dlsym(module, "InitializeObjects"), nullptr);
     EXPECT_NE(dlsym(module, "ShutdownObjects"), nullptr);
     EXPECT_NE(dlsym(module, "gGameEngine"), nullptr);
-    EXPECT_GE(TotalBelow(Object::classInfo), classesBefore);
+    EXPECT_EQ(TotalBelow(Object::classInfo), classesBefore + static_cast<int>(kModuleClasses))
+        << "every class of the module below the engine's roots";
     EXPECT_GE(EngineContext::GetNumSlots(), slotsBefore + 2) << "the game engine, activities";
     EXPECT_GT(PacketRegistry::GetCodes().size(), codesBefore.size());
 

@@ -124,7 +124,7 @@ TEST_F(QuestRepositoryTest, DelayedActionsFireInHoldOrderAfterTheHoldEnds) {
     repository->FireAction(step->GetTriggerOfIdx(0)->GetAction(0), 7);
     repository->FlushDelayedActions();
     EXPECT_EQ(TestAction::fired, (std::vector<std::string>{"00000000:7:0"}));
-    EXPECT_FALSE(repository->GetDelayActions());
+    EXPECT_FALSE(repository->IsDelayedActionsEnabled());
 }
 
 TEST_F(QuestRepositoryTest, TimeoutsSatisfyTheirConditionOnTheFrameTheyRunOut) {

@@ -147,5 +147,32 @@ TEST_F(SkillEffects, TextStartsWithTheLevelTitles) {
     EXPECT_EQ(skill->GetPetExtents(), 2.0f) << "no pet preview";
 }
 
+TEST_F(SkillEffects, TheNextLevelShowsOnlyTheCountsThatGrow) {
+    AddRecord("Records/Skills/Volley.dbr", "Class = ShownSkill\nskillMaxLevel = 2\nskillTargetNumber = 3;1\n"
+                                           "projectileLaunchNumber = 2;5\n");
+    auto* volley = Objects().CreateObjectFromFile<ShownSkill>("Records/Skills/Volley.dbr");
+    volley->SetManager(&manager);
+    volley->SetSkillLevel(1);
+    std::vector<GameTextLine> lines;
+    volley->CreateUINextModifierText(lines);
+    std::vector<std::string> texts;
+    for (const GameTextLine& line : lines) texts.push_back(LocalizationManager::ToChar(line.text));
+    EXPECT_EQ(texts, std::vector<std::string>{"ProjectileLaunchNumber(3)"}) << "3 targets down to 1 shows no line";
+}
+
+TEST_F(SkillEffects, AnEffectTheWorldRefusesIsNotKept) {
+    AddRecord("Records/Skills/Mark.dbr", "Class = ShownSkill\nskillMaxLevel = 1\ntargetFxPakName = Records/Effects/End.dbr\n");
+    auto* mark = Objects().CreateObjectFromFile<ShownSkill>("Records/Skills/Mark.dbr");
+    mark->SetManager(&manager);
+    mark->SetSkillLevel(1);
+    Region* unloaded = gEngine->GetWorld()->AddRegion(8, IntVec3(0, 0, 0));
+    unloaded->SetLoaded(false);
+    const size_t objects = Objects().GetNumObjects();
+    mark->CreateTargetFx(WorldCoords(WorldVec3(unloaded, Vec3(1, 0, 1))));
+    EXPECT_EQ(Objects().GetNumObjects(), objects);
+    mark->CreateTargetFx(character->GetCoords());
+    EXPECT_EQ(Objects().GetNumObjects(), objects + 1) << "placed where the world takes it";
+}
+
 }  // namespace
 }  // namespace GAME::test

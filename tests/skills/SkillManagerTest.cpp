@@ -16,6 +16,7 @@
 #include "Game/skills/Skill_Modifier.h"
 #include "Game/skills/Skill_WPAttack.h"
 #include "Game/skills/TargetLeadingData.h"
+#include "Game/world/Prop.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/SkillSupport.h"
 
@@ -49,8 +50,18 @@ public:
                       unsigned int, bool) override {
         Calls().push_back("targets " + std::to_string(ids.size()) + " seed " + std::to_string(seed));
     }
+    void Cancel(Character& character) override {
+        Calls().push_back("cancel");
+        SkillActivated::Cancel(character);
+    }
+    bool WarmUpStart() override {
+        Calls().push_back("warm up");
+        return warmUpAnswer;
+    }
+    void WarmUpEnd() override { Calls().push_back("warmed up"); }
     void Enable() { State().skillEnabled = true; }
 
+    bool warmUpAnswer = true;
     bool startAnswer = true;
     bool endAnswer = true;
     bool leaveOnUpdate = false;
@@ -209,6 +220,34 @@ TEST_F(SkillManagerTest, WeaponPoolDrawsOverCumulativeWeightsWithTheDefaultsShar
     EXPECT_EQ(draw.asked, (std::pair<int, int>{0, 220})) << "70 + 50, and the default keeps its own 100";
 }
 
+TEST_F(SkillManagerTest, ACopyGoesWithItsItemAndLeavesTheOtherReferencesWhereTheyWere) {
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    auto granted = [](const char* record) { return Objects().CreateObjectFromFile<Skill>(record)->GetObjectId(); };
+    uint32_t first = granted("Records/Skills/Strike.dbr");
+    uint32_t second = granted("Records/Skills/Cleave.dbr");
+    Skills().AddItemSkill(first, 1);
+    Skills().AddItemSkill(second, 1);
+    const uint32_t firstCopy = Skills().GetSkillIdFromReference(4096);
+    const uint32_t secondCopy = Skills().GetSkillIdFromReference(4097);
+
+    Skills().RemoveItemSkill(first);
+    Objects().DestroyObjectEx(Get(first), "test", 1);  // its item is sold
+    for (int worn = 0; worn < 5; ++worn) {
+        uint32_t next = granted("Records/Skills/Strike.dbr");
+        Skills().AddItemSkill(next, 1);
+        Skills().RemoveItemSkill(next);
+        Objects().DestroyObjectEx(Get(next), "test", 1);
+    }
+    EXPECT_EQ(Get(firstCopy), nullptr) << "the copy of a gone item is released";
+    size_t held = 0;
+    for (uint32_t id : Skills().GetItemSkillList()) held += Get(id) != nullptr;
+    EXPECT_EQ(held, 2u) << "the second item's copy and the last one worn; no pile";
+    EXPECT_EQ(Skills().GetSkillIdFromReference(4096), 0u) << "its reference names nothing";
+    EXPECT_EQ(Skills().GetSkillIdFromReference(4097), secondCopy) << "the others keep theirs";
+    EXPECT_EQ(Skills().GetUISkillList().front(), strike);
+    EXPECT_EQ(std::count(Skills().GetUISkillList().begin(), Skills().GetUISkillList().end(), firstCopy), 0);
+}
+
 TEST_F(SkillManagerTest, MasteriesAndReclamationPoints) {
     Game().SetUI(&ui);
     Game().SetAutoSave(true);
@@ -232,10 +271,31 @@ TEST_F(SkillManagerTest, MasteriesAndReclamationPoints) {
     EXPECT_EQ(Skills().GetSkillReclamationPointsUsed(), 0u);
     EXPECT_EQ(character->GetCurrentMoney(), 200u + 4 * 100 + 100);
 
+    Skills().Load(AddRecord("Records/Creatures/Dear.dbr", "reclamationPointTiers = 0\nreclamationPointCosts = 1500000000"));
+    character->SubtractMoney(character->GetCurrentMoney());
+    character->AddMoney(1000000000);
+    EXPECT_FALSE(Skills().UseReclamationPoints(3)) << "4.5 billion, which 32 bits would wrap to 0.2 billion";
+    EXPECT_EQ(character->GetCurrentMoney(), 1000000000u);
+    EXPECT_EQ(Skills().GetSkillReclamationPointsUsed(), 0u);
+
     Skills().Load(AddRecord("Records/Creatures/Short.dbr", "reclamationPointTiers = 0;5;10\nreclamationPointCosts = 100"));
     EXPECT_EQ(Skills().GetCurrentSkillReclamationCost(), 100u) << "a short list gives its last cost";
     Skills().Load(AddRecord("Records/Creatures/None.dbr", "reclamationPointTiers = 0;5"));
     EXPECT_EQ(Skills().GetCurrentSkillReclamationCost(), 0u);
+}
+
+TEST_F(SkillManagerTest, TheShownEnchantmentFallsBackToTheNewestLeft) {
+    auto shown = [this] { return character->GetCombatManager().GetEquipManager().GetWeaponEnchantment(); };
+    Skills().AddWeaponEnchantment(1, "Records/Fx/Fire.dbr");
+    Skills().AddWeaponEnchantment(2, "Records/Fx/Frost.dbr");
+    Skills().AddWeaponEnchantment(3, "Records/Fx/Storm.dbr");
+    EXPECT_EQ(shown(), "Records/Fx/Storm.dbr") << "the newest shows";
+    Skills().RemoveWeaponEnchantment(3);
+    EXPECT_EQ(shown(), "Records/Fx/Frost.dbr") << "the shown one goes: the newest left";
+    Skills().RemoveWeaponEnchantment(1);
+    EXPECT_EQ(shown(), "Records/Fx/Frost.dbr") << "an older one goes: no change";
+    Skills().RemoveWeaponEnchantment(2);
+    EXPECT_EQ(shown(), "") << "none left";
 }
 
 TEST_F(SkillManagerTest, StartingSkillsAndTheirAnimationEvents) {
@@ -271,6 +331,66 @@ TEST_F(SkillManagerTest, StartingSkillsAndTheirAnimationEvents) {
     EXPECT_EQ(services.GetHitIteration(), 0u) << "a start clears the count of hits";
 }
 
+TEST_F(SkillManagerTest, CancellingEndsTheEffectsAndPropsThenTheSkillAndWarmUpsAnswerByTheirEnd) {
+    AddRecord("Records/Effects/Glow.dbr", "Class = EffectEntity\n");
+    AddRecord("Records/Props/Totem.dbr", "Class = Prop\n");
+    AddRecord("Records/Skills/Brand.dbr", "Class = ScriptedSkill\nskillMaxLevel = 1\n"
+                                          "particleEffectName1 = Records/Effects/Glow.dbr\n"
+                                          "propName1 = Records/Props/Totem.dbr\n");
+    uint32_t brand = LoadSkill(Skills(), "Records/Skills/Brand.dbr", 1);
+    auto* skill = Get<ScriptedSkill>(brand);
+    const uint32_t ref = Skills().GetSkillReferenceNumber(brand);
+    for (int twice = 0; twice < 2; ++twice)  // made, then started
+        EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("PS1Start"), ref, 0, WorldVec3()));
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("SkillPropAdd"), ref, 0, WorldVec3()));
+    EXPECT_FALSE(character->HandleSkillAnimationCallback(Name("SkillPropHide"), ref, 0, WorldVec3()));
+    const uint32_t glow = skill->GetParticleEffectHandle(0);
+    ASSERT_TRUE(character->GetPFxManager().GetParticleEffects().at(glow).emitting);
+    ASSERT_FALSE(skill->GetProp1()->IsVisible());
+
+    ScriptedSkill::Calls().clear();
+    Skills().CancelSkillAction(ref);
+    EXPECT_FALSE(character->GetPFxManager().GetParticleEffects().at(glow).emitting);
+    EXPECT_TRUE(skill->GetProp1()->IsVisible()) << "the prop is taken off and shown again";
+    EXPECT_EQ(ScriptedSkill::Calls(), std::vector<std::string>{"cancel"});
+    Skills().CancelSkillAction(999);  // no such skill: nothing
+
+    struct Case {
+        uint32_t end;
+        bool answer, expected;
+        const char* call;
+    } cases[] = {{0, true, true, "warm up"}, {0, false, false, "warm up"}, {1, true, false, "warmed up"}};
+    for (const Case& c : cases) {
+        ScriptedSkill::Calls().clear();
+        skill->warmUpAnswer = c.answer;
+        EXPECT_EQ(Skills().SkillWarmUp(ref, c.end), c.expected) << c.call;
+        EXPECT_EQ(ScriptedSkill::Calls(), std::vector<std::string>{c.call});
+    }
+    EXPECT_FALSE(Skills().SkillWarmUp(999, 0)) << "no such skill";
+}
+
+TEST_F(SkillManagerTest, ADisruptionRestartsTheCooldownOfActivatedSkillsBuffsAndItemSkillsOnly) {
+    AddRecord("Records/Skills/Hardy.dbr", "Class = Skill_Passive\nskillMaxLevel = 1");
+    AddRecord("Records/Skills/Buffs/Ward.dbr", "Class = SkillBuff_Passive\nskillMaxLevel = 1");
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    uint32_t cleave = LoadSkill(Skills(), "Records/Skills/Cleave.dbr", 1);
+    uint32_t hardy = LoadSkill(Skills(), "Records/Skills/Hardy.dbr", 1);
+    Skills().AddItemSkill(cleave, 1);
+    const uint32_t item = Skills().GetItemSkillList()[0];
+    Buff("Records/Skills/Buffs/Ward.dbr", 1);
+    const uint32_t ward = Skills().FindSkillId("Records/Skills/Buffs/Ward.dbr");
+    Get(strike)->StartCooldown();  // 2 s, longer than the disruption
+
+    Skills().ApplyCooldownDamage(500.0f);
+    struct Case {
+        uint32_t id;
+        int remaining;
+        const char* why;
+    } cases[] = {{strike, 2000, "a longer cooldown is never shortened"}, {cleave, 500, "an activated skill"},
+                 {item, 500, "an item skill"}, {ward, 500, "a passive buff"}, {hardy, 0, "a passive skill ignores it"}};
+    for (const Case& c : cases) EXPECT_EQ(Get(c.id)->GetCooldownRemaining(), c.remaining) << c.why;
+}
+
 TEST_F(SkillManagerTest, ASkillLeavingTheActiveListWhileUpdatingDisturbsNoOther) {
     uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
     uint32_t cleave = LoadSkill(Skills(), "Records/Skills/Cleave.dbr", 1);
@@ -304,6 +424,83 @@ TEST_F(SkillManagerTest, BuffsAreReplacedWholeRemovedByLevel0AndNotMadeOnTheDead
     character->SetLifeState(LifeState_Dead);
     Buff("Records/Skills/Buffs/Haste.dbr", 2);
     EXPECT_FALSE(Skills().IsSkillBuffActive("Records/Skills/Buffs/Haste.dbr")) << "on the dead a level only removes";
+}
+
+// Items raise every skill by 2; the buff adds 3 for as long as it lasts, and
+// each way it ends takes its 3 back exactly once.
+TEST_F(SkillManagerTest, ABuffsAllSkillBonusComesOffOnceWhicheverWayItEnds) {
+    AddRecord("Records/Skills/Buffs/Zeal.dbr", "Class = SkillBuff\nskillMaxLevel = 5\nallSkillEnhancement = 3");
+    const std::string zeal = "Records/Skills/Buffs/Zeal.dbr";
+    uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    Skills().SetAllSkillAugment(2, "");
+    enum class End { Removed, Replaced, Death };
+    struct Case {
+        End end;
+        const char* why;
+    } cases[] = {{End::Removed, "removed"}, {End::Replaced, "replaced, then removed"}, {End::Death, "at death"}};
+    for (const Case& c : cases) {
+        Buff(zeal, 1);
+        EXPECT_EQ(Get(strike)->GetAugmentedLevel(), 5u) << c.why;
+        if (c.end == End::Replaced) {
+            Buff(zeal, 2);
+            EXPECT_EQ(Get(strike)->GetAugmentedLevel(), 5u) << c.why;
+        }
+        if (c.end == End::Death)
+            Skills().ImDead();
+        else
+            Buff(zeal, 0);
+        EXPECT_FALSE(Skills().IsSkillBuffActive(zeal)) << c.why;
+        EXPECT_EQ(Get(strike)->GetAugmentedLevel(), 2u) << c.why << ": the items' levels stay";
+    }
+
+    // Each buff object is put on and taken off once.
+    Buff("Records/Skills/Buffs/Haste.dbr", 2);
+    const uint32_t first = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    Buff("Records/Skills/Buffs/Haste.dbr", 3);
+    const uint32_t second = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    Buff("Records/Skills/Buffs/Haste.dbr", 0);
+    const std::vector<std::string>& calls = ScriptedSkill::Calls();
+    for (uint32_t id : {first, second}) {
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "install " + std::to_string(id)), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "uninstall " + std::to_string(id)), 1);
+    }
+}
+
+// What a skill makes from its record (sounds, a prop, pet previews) goes
+// with it: with a buff taken down, with a character destroyed.
+TEST_F(SkillManagerTest, SkillsAndBuffsReleaseTheSoundsPropsAndPreviewsTheyMade) {
+    AddRecord("Records/Sounds/Thud.dbr", "Class = SoundPak\n");
+    AddRecord("Records/Props/Totem.dbr", "Class = Prop\n");
+    AddRecord("Records/Creatures/Imp.dbr", "Class = Monster\n");
+    const std::string made = "skillHitSound = Records/Sounds/Thud.dbr\nskillCastSound = Records/Sounds/Thud.dbr\n"
+                             "skillSound2 = Records/Sounds/Thud.dbr\npropName1 = Records/Props/Totem.dbr\n";
+    AddRecord("Records/Skills/Buffs/Loud.dbr", "Class = SkillBuff\nskillMaxLevel = 5\n" + made);
+    AddRecord("Records/Skills/Summon.dbr", "Class = Skill_SpawnPet\nskillMaxLevel = 5\n"
+                                           "spawnObjects = Records/Creatures/Imp.dbr\n" + made);
+    Objects().DestroyPendingObjects();
+    const size_t before = Objects().GetNumObjects();
+
+    Buff("Records/Skills/Buffs/Loud.dbr", 1);
+    const Skill* loud = Get(Skills().FindSkillId("Records/Skills/Buffs/Loud.dbr"));
+    ASSERT_NE(loud->GetProp1(), nullptr);
+    character->AddEquipmentProp(loud->GetProp1());
+    EXPECT_GT(Objects().GetNumObjects(), before + 4) << "the buff, three sounds and a prop";
+    Buff("Records/Skills/Buffs/Loud.dbr", 0);
+    Objects().DestroyPendingObjects();
+    EXPECT_EQ(Objects().GetNumObjects(), before) << "a buff taken down leaves nothing";
+
+    for (int i = 0; i < 3; ++i) {
+        auto* summoner = Objects().CreateObject<Character>("Character");
+        ASSERT_NE(LoadSkill(summoner->GetSkillManager(), "Records/Skills/Summon.dbr", 1), 0u);
+        Objects().DestroyObjectEx(summoner, "test", 1);
+        Objects().DestroyPendingObjects();
+    }
+    EXPECT_EQ(Objects().GetNumObjects(), before) << "nor does a summoner with its previews";
+
+    // A copy shares what the original made and leaves it alone.
+    auto* original = Objects().CreateObjectFromFile<Skill>("Records/Skills/Summon.dbr");
+    { Skill copy(*original); }
+    EXPECT_NE(original->GetProp1(), nullptr);
 }
 
 TEST_F(SkillManagerTest, AReplicaOfAHeldBuffReplacesIt) {
@@ -388,6 +585,42 @@ TEST_F(SkillManagerTest, TheSkillsSectionSavesLearnedLevelsAndReadsThemIntoAFres
     EXPECT_EQ(Get(freshStrike)->GetSkillLevel(), 5u) << "an unknown name is skipped, the next one read";
     EXPECT_EQ(freshSkills.GetSkillMasteriesAllowed(), 3u);
     EXPECT_EQ(freshSkills.GetSkillReclamationPointsUsed(), 4u);
+}
+
+TEST_F(SkillManagerTest, LevelsFromAFileOrAPeerStayWithinTheSkillsRange) {
+    AddRecord("Records/Skills/Deep.dbr", "Class = ScriptedSkill\nskillMaxLevel = 4\nskillUltimateLevel = 6");
+    const uint32_t deep = LoadSkill(Skills(), "Records/Skills/Deep.dbr", 1);
+    auto section = [](int32_t level) {
+        IOStreamWrite out;
+        out.BeginBlock();
+        int32_t one = 1;
+        out.StreamInt32("max", one);
+        SkillManager::_SkillReplica replica{"Records/Skills/Deep.dbr", SkillState{level, true}, SkillActiveState()};
+        out.BeginBlock();
+        out.StreamString("skillName", replica.skillName);
+        replica.state.StreamProperties(&out);
+        replica.activeState.StreamProperties(&out);
+        out.EndBlock();
+        uint32_t zero = 0;
+        out.StreamUInt32("masteriesAllowed", zero);
+        out.StreamUInt32("skillReclamationPointsUsed", zero);
+        out.EndBlock();
+        return out.GetBytes();
+    };
+    struct Case {
+        int32_t level;
+        unsigned int saved, replicated;
+        const char* why;
+    } cases[] = {{50, 4, 6, "a file holds learned levels (at most the maximum), a peer up to the ultimate"},
+                 {-3, 0, 0, "never below 0"},
+                 {3, 3, 3, "within the range: as given"}};
+    for (const Case& c : cases) {
+        IOStreamRead in(section(c.level), IOStream::kState);
+        Skills().StreamProperties(&in);
+        EXPECT_EQ(Get(deep)->GetSkillLevel(), c.saved) << c.why;
+        Skills().SetSkillReplica({{"Records/Skills/Deep.dbr", SkillState{c.level, true}, SkillActiveState()}});
+        EXPECT_EQ(Get(deep)->GetSkillLevel(), c.replicated) << c.why;
+    }
 }
 
 // A pet counts its initial updates.

@@ -49,6 +49,29 @@ TEST_F(SkillProfiles, PerLevelListsAndModifiers) {
     EXPECT_EQ(projectile.fragmentsName, "Records/Fragments.dbr") << "the name is not added";
 }
 
+TEST_F(SkillProfiles, ARecordAskingForTooManyLevelsIsRefusedItsLevels) {
+    struct Case {
+        const char* levels;
+        int ultimate;
+        bool refused;
+        const char* why;
+    } cases[] = {
+        {"skillMaxLevel = 5\nskillUltimateLevel = 2000000000", 0, true, "a damaged ultimate level"},
+        {"skillMaxLevel = 2147483647", 0, true, "a damaged max level raises the ultimate with it"},
+        {"skillMaxLevel = 10\nskillUltimateLevel = 1000", 1000, false, "the largest kept"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        LoadTable record;
+        record.Parse(std::string(c.levels) + "\nskillManaCost = 4\n");
+        SkillProfile profile;
+        profile.LoadProfile(record);  // returns: no loop over billions of levels
+        EXPECT_EQ(profile.GetUltimateLevel(), c.ultimate) << c.why;
+        EXPECT_EQ(profile.GetMaxLevel() == 0, c.refused) << c.why;
+        EXPECT_EQ(log.Contains("its levels are refused"), c.refused) << c.why;
+    }
+}
+
 TEST_F(SkillProfiles, DamageAndRetaliationStoresLoadFromTheRecordAndCopy) {
     LoadTable record;
     record.Parse("offensiveFireMin = 10;20\noffensiveTauntMin = 5\nretaliationColdMin = 3\n"

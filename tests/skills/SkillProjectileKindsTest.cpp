@@ -10,6 +10,9 @@
 #include "Game/skills/Skill_AttackProjectile.h"
 #include "Game/skills/Skill_AttackProjectileAreaEffect.h"
 #include "Game/skills/Skill_AttackProjectileBurst.h"
+#include "Game/skills/Skill_AttackWeapon.h"
+#include "Game/skills/Skill_Modifier.h"
+#include "Game/skills/SkillBuff.h"
 #include "Game/world/LightOfRaMarker.h"
 #include "Game/world/Projectile.h"
 #include "tests/skills/ActivatedSkillFixture.h"
@@ -119,6 +122,7 @@ TEST_F(ProjectileKinds, ABurstFiresItsRemainingShotsAfterPausesFromTheGamesGener
 }
 
 TEST_F(ProjectileKinds, TheBurstsPauseReachesBothEnds) {
+    gGameEngine->GetRandomGen().Seed(1);  // the engine seeds it from the clock
     Monster* caster = Attacker();
     auto* burst = Make<Skill_AttackProjectileBurst>(
         "Records/Skills/Burst.dbr", "Class = Skill_AttackProjectileBurst\nskillMaxLevel = 1\nprojectileLaunchNumber = 2\n");
@@ -227,6 +231,97 @@ TEST_F(ProjectileKinds, NegativeBuffsReachATargetWithin20OrTheFoesAroundIt) {
     std::sort(hit.begin(), hit.end());
     EXPECT_EQ(hit, (std::vector<uint32_t>{near, beside})) << "the foes within the buff's radius of the target";
     EXPECT_EQ(spawning.targetResults[1].at, At(115, 0, 100)) << "reported at the target";
+}
+
+// Each kind reads its numbers as the sum over the skill and its modifiers.
+TEST_F(ProjectileKinds, AModifiersNumbersReachEveryKind) {
+    AddRecord("Records/Skills/Stun.dbr", "Class = SkillBuff_Debuf\nskillMaxLevel = 1\nskillActiveDuration = 2\n"
+                                         "skillTargetRadius = 3\n");
+    enum class Probe { Ring, Burst, Radius, BuffTime, DebuffTime, Piercing, RunAcceleration };
+    struct Case {
+        Probe probe;
+        const char* kind;
+        const char* modifier;
+        float expected;
+        const char* why;
+    } cases[] = {
+        {Probe::Ring, "Skill_AttackProjectileRing\nprojectileLaunchRotation = 90\nprojectileLaunchNumber = 2",
+         "projectileLaunchNumber = 3", 5, "a ring of 2 and 3 more"},
+        {Probe::Burst, "Skill_AttackProjectileBurst\nprojectileLaunchNumber = 1",
+         "projectileLaunchNumber = 2\nprojectileLaunchRotation = 30", 3, "a burst of 1 and 2 more, spread"},
+        {Probe::Radius, "Skill_AttackBuffRadius\nbuffSkillName = Records/Skills/Stun.dbr", "skillTargetRadius = 4",
+         2, "the foe 5 from the target lies within 3 + 4"},
+        {Probe::BuffTime, "Skill_AttackBuff\nbuffSkillName = Records/Skills/Stun.dbr", "skillActiveDuration = 3",
+         5000, "2 s and 3 s"},
+        {Probe::DebuffTime,
+         "Skill_AttackProjectileDebuf\nbuffSkillName = Records/Skills/Stun.dbr\nprojectileNames = Records/P/Bolt.dbr",
+         "skillActiveDuration = 3", 5000, "2 s and 3 s"},
+        {Probe::Piercing, "Skill_AttackProjectile\nprojectilePiercing = 10", "projectilePiercing = 15", 25,
+         "10 and 15 percent"},
+        {Probe::RunAcceleration, "Skill_AttackWeapon\nskillSpeedAcceleration = 1", "skillSpeedAcceleration = 2", 3,
+         "1 and 2"},
+    };
+    Monster* caster = Attacker();
+    Monster* target = Place(115, 100, TeamMinorMonster_Orange);
+    target->GetSkillManager().SetAsControllingManager();  // it takes buffs through its own services
+    Foe(120, 100);
+    Settle();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string record = "Records/Skills/Kind" + std::to_string(++n) + ".dbr";
+        auto* skill = Make<SkillActivated>(record, std::string("Class = ") + c.kind +
+                                                       "\nskillMaxLevel = 1\nskillProjectileName = Records/P/Bolt.dbr\n");
+        auto* modifier = Make<Skill_Modifier>("Records/Skills/Adds" + std::to_string(n) + ".dbr",
+                                              std::string("Class = Skill_Modifier\nskillMaxLevel = 1\n") + c.modifier);
+        skill->AddModifier(modifier->GetObjectId());
+        spawning.spawns.clear();
+        spawning.projectiles.clear();
+        spawning.launches.clear();
+        spawning.targetResults.clear();
+        float seen = 0;
+        switch (c.probe) {
+            case Probe::Ring:
+                skill->ActivateNow(*caster, Name("Hit"), 0, At(0, 0, 0));
+                seen = spawning.spawns.empty() ? 0.0f : static_cast<float>(spawning.spawns[0].places.size());
+                break;
+            case Probe::Burst: {
+                skill->ActivateNow(*caster, Name("Hit"), 0, At(100, 0, 120));
+                for (int frame = 0; frame < 50; ++frame) skill->Update(*caster, 10);
+                seen = static_cast<float>(spawning.projectiles.size());
+                bool turned = false;
+                for (const RecordingServices::Launch& later : spawning.launches)
+                    turned |= std::fabs(Heading(later.coords) - Heading(spawning.launches[0].coords)) > 0.01f;
+                EXPECT_TRUE(turned) << c.why << ": the later shots spread by the modifier's rotation";
+                break;
+            }
+            case Probe::Radius:
+                skill->ActivateNow(*caster, Name("Hit"), target->GetObjectId(), At(0, 0, 0));
+                seen = spawning.targetResults.empty() ? 0.0f : static_cast<float>(spawning.targetResults[0].targets.size());
+                break;
+            case Probe::BuffTime:
+            case Probe::DebuffTime: {
+                skill->TargetResult(*caster, {target->GetObjectId()}, caster->GetCoords(), 1, 0, false);
+                gEngine->GetWorld()->Update(0);  // the buff's command
+                const auto* buff = Objects().GetObject<SkillBuff>(
+                    target->GetSkillManager().FindSkillId("Records/Skills/Stun.dbr"));
+                seen = buff ? static_cast<float>(buff->GetRemainingTime()) : 0.0f;
+                target->GetSkillManager().CreateRemoveSkillBuff(0, "Records/Skills/Stun.dbr", 0, "", 0, "", 0, 0, 0, false);
+                target->GetSkillManager().GetSkillServices()->Dead();  // forgets the buffs it sent
+                break;
+            }
+            case Probe::Piercing: {
+                const uint32_t id = Objects().CreateObjectID();
+                skill->CreateProjectile(*caster, caster->GetCoords(), 0, At(100, 0, 120), 0, id, 7);
+                const auto* made = Objects().GetObject<ProjectileBase>(id);
+                seen = made ? made->GetInfo().piercingChance : 0.0f;
+                break;
+            }
+            case Probe::RunAcceleration:
+                seen = skill->GetRunSpeedAcceleration();
+                break;
+        }
+        EXPECT_FLOAT_EQ(seen, c.expected) << c.kind << ": " << c.why;
+    }
 }
 
 }  // namespace

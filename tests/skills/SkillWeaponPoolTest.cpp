@@ -134,6 +134,16 @@ TEST_F(WeaponPools, ADisabledPooledAttackWeighsNothingUnlessAskedRegardless) {
     EXPECT_EQ(attack->GetChanceWeight(true), 50);
 }
 
+TEST_F(WeaponPools, APooledAttackAddsItsPoolsReductionsButTheCharactersOnlyOnce) {
+    manager.cooldownReduction = 20;  // the character's
+    auto* pool = Make<Skill_WeaponPool_BasicAttack>(
+        "Records/Skills/Keen.dbr", "Class = Skill_WeaponPool_BasicAttack\nskillMaxLevel = 1\nskillCooldownReduction = 5\n");
+    auto* attack = Make<Skill_WPAttack>(
+        "Records/Skills/Jab.dbr", "Class = Skill_WPAttack_BasicAttack\nskillMaxLevel = 1\nskillCooldownReduction = 10\n");
+    attack->SetParentSkillId(pool->GetObjectId());
+    EXPECT_FLOAT_EQ(attack->GetTotalSkillAttribute(SkillAttributeType::CooldownReduction), 10.0f + 5.0f + 20.0f);
+}
+
 TEST_F(ActivatedSkillTest, ATeleportSwapsPlacesWithinTwenty) {
     Monster* caster = Attacker();
     uint32_t near = Foe(110, 100);

@@ -420,6 +420,80 @@ TEST_F(CompoundVolumeTest, BossVolumeFadesInTheThirdSphereUntilItsBossStartsToDi
     EXPECT_TRUE(volume->IsDone());
 }
 
+// The spheres hang on their volume: the world carries them with it and runs
+// them after it, so a player walking through raises their events.
+TEST_F(CompoundVolumeTest, APlayerWalkingThroughAMusicEventVolumeRaisesItsEventsInOrder) {
+    auto* volume = MakeCompound<BoundingVolumeMusicEvent>(
+        "boundingVolumeRadius1 = 10\nboundingVolumeRadius2 = 20\nboundingVolumeRadius3 = 30\n"
+        "eventMusicFile = Music/Event.mp3\n");
+    Frame();
+    ASSERT_EQ(volume->GetVolumes().size(), 3u);
+    const uint32_t inner = volume->GetVolumes()[0].volumeId, mid = volume->GetVolumes()[1].volumeId,
+                   outer = volume->GetVolumes()[2].volumeId, me = player->GetObjectId();
+    const std::string fadeOut = "FadeOutMusic(5000)", fadeIn = "FadeInMusic()",
+                      music = "PlayEventMusic(Music/Event.mp3,0)";
+    const struct {
+        float distance;  // from the volume's centre
+        std::vector<std::string> events;
+        std::vector<std::string> music;  // every call so far
+        const char* why;
+    } steps[] = {
+        {25, {Ev("enter", outer, me)}, {}, "the outer sphere changes no music"},
+        {15, {Ev("enter", mid, me)}, {fadeOut}, "the second fades the music out"},
+        {25, {Ev("exit", mid, me)}, {fadeOut, fadeIn}, "and back in once left"},
+        {15, {Ev("enter", mid, me)}, {fadeOut, fadeIn, fadeOut}, "in again"},
+        {5, {Ev("enter", inner, me)}, {fadeOut, fadeIn, fadeOut, music}, "the innermost plays the event music"},
+        {50, {Ev("exit", inner, me), Ev("exit", mid, me), Ev("exit", outer, me)},
+         {fadeOut, fadeIn, fadeOut, music}, "out through all three, innermost first: done, no more music"},
+    };
+    for (const auto& step : steps) {
+        MoveTo(player, step.distance);
+        Frame();
+        EXPECT_EQ(log.Take(), step.events) << step.why;
+        EXPECT_EQ(Music(), step.music) << step.why;
+    }
+
+    // The spheres go where their volume goes.
+    MoveTo(player, 0);
+    Frame();
+    log.Take();
+    gEngine->GetWorld()->SetCoords(volume, WorldCoords(At(kX + 100, 0, kZ)));
+    Frame();
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{Ev("exit", inner, me), Ev("exit", mid, me), Ev("exit", outer, me)}));
+}
+
+TEST_F(CompoundVolumeTest, ABossVolumeFollowsItsBossAndFadesTheMusicAsItComes) {
+    AddRecord("Records/Volumes/Boss.dbr", "Class = BoundingVolumeBossMonster\nboundingVolumeRadius1 = 5\n"
+                                          "boundingVolumeRadius2 = 10\nboundingVolumeRadius3 = 15\n");
+    AddRecord("Records/Creatures/Boss.dbr", "Class = Monster\nbossBoundingVolumes = Records/Volumes/Boss.dbr\n");
+    auto* boss = Objects().CreateObjectFromFile<Monster>("Records/Creatures/Boss.dbr");
+    ASSERT_NE(boss, nullptr);
+    gEngine->GetWorld()->AddEntity(boss, WorldCoords(At(kX, 0, kZ)));
+    Frame();
+    EXPECT_TRUE(Music().empty()) << "the player stands far away";
+    // The boss walks up to the player, who stands still: its third sphere reaches him.
+    const Vec3 near = player->GetPosition().GetRegionPosition() + Vec3(12, 0, 0);
+    gEngine->GetWorld()->SetCoords(boss, WorldCoords(WorldVec3(region, near)));
+    Frame();
+    EXPECT_EQ(Music(), std::vector<std::string>{"FadeOutMusic(5000)"});
+}
+
+TEST_F(CompoundVolumeTest, ADecorationsVolumeHearsACharacterWalkInAndOut) {
+    AddRecord("Records/Volumes/Plain.dbr", "Class = BoundingVolume\nradius = 3\n");
+    auto* tree = MakeVolume<Actor>("Class = Decoration\nboundingVolume = Records/Volumes/Plain.dbr\n",
+                                   "Records/Decorations/Tree.dbr");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->GetAttachedChildren().size(), 1u);
+    const uint32_t sphere = tree->GetAttachedChildren()[0]->GetObjectId(), me = player->GetObjectId();
+    Frame();
+    MoveTo(player, 1);
+    Frame();
+    EXPECT_EQ(log.Take(), std::vector<std::string>{Ev("enter", sphere, me)});
+    MoveAway(player);
+    Frame();
+    EXPECT_EQ(log.Take(), std::vector<std::string>{Ev("exit", sphere, me)});
+}
+
 TEST_F(CompoundVolumeTest, ABossMakesItsVolumeAtItsFirstUpdate) {
     AddRecord("Records/Volumes/Boss.dbr", "Class = BoundingVolumeBossMonster\nboundingVolumeRadius1 = 8\n"
                                           "boundingVolumeRadius3 = 4\n");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/EffectEntity.h"
 #include "Engine/Sound.h"
 #include "Game/items/Item.h"
 #include "Game/world/FixedItemContainer.h"
@@ -127,6 +128,31 @@ TEST_F(FixedItemContainerTest, TheRadiusIsCheckedEvery500Ms) {
     EXPECT_FALSE(chest->IsLocked()) << "not between checks";
     Frame(100);
     EXPECT_TRUE(chest->IsLocked());
+}
+
+TEST_F(FixedItemContainerTest, TheLockedEffectShowsWhileLockedAndFadesWhereTheChestStood) {
+    AddRecord("Records/Fx/Glow.dbr", "Class = EffectEntity\n");
+    FixedItemContainer* chest = MakeChest("locked = 1\nLockedEffect = Records/Fx/Glow.dbr\n");
+    EffectEntity* effect = chest->GetLockedEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetAttachParent(), chest);
+    EXPECT_TRUE(effect->IsEmitting());
+    chest->SetLock(false);
+    Frame();
+    EXPECT_EQ(chest->GetLockedEffect(), nullptr);
+    EXPECT_EQ(effect->GetAttachParent(), nullptr);
+    EXPECT_TRUE(effect->IsInWorld());
+    EXPECT_FALSE(effect->IsEmitting());
+
+    // A record that makes no effect is given up once, not made and destroyed every frame.
+    AddRecord("Records/Fx/NotAnEffect.dbr", "Class = SoundPak\n");
+    FixedItemContainer* odd = MakeChest("locked = 1\nLockedEffect = Records/Fx/NotAnEffect.dbr\n");
+    const size_t destroyed = Objects().GetDestroyRecords().size();
+    Frame();
+    Frame();
+    EXPECT_EQ(odd->GetLockedEffect(), nullptr);
+    EXPECT_EQ(Objects().GetDestroyRecords().size(), destroyed) << "nothing made again";
+    EXPECT_TRUE(log.Contains("makes no effect"));
 }
 
 }  // namespace

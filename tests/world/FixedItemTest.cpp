@@ -173,6 +173,15 @@ TEST_F(FixedItemTest, ADamagedSaveChangesNothing) {
         EXPECT_EQ(item->GetPendingState(), FixedItemState_None);
         EXPECT_FALSE(item->IsLocked());
     }
+    // A state no kind has (a chest restored with 200 could never be used again).
+    for (uint8_t state : {12, 200}) {
+        Bytes unknown = saved;
+        unknown[engine] = state;
+        BinaryReader reader(unknown);
+        EXPECT_FALSE(item->RestoreState(reader)) << int(state);
+        EXPECT_EQ(item->GetPendingState(), FixedItemState_None);
+        EXPECT_FALSE(item->IsLocked());
+    }
 }
 
 TEST_F(FixedItemTest, UseOnTargetAnnouncesOnlyAPlayersUseAndAlwaysGivesTheBonus) {

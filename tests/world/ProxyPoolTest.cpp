@@ -167,5 +167,24 @@ TEST_F(ProxyPoolTest, TheAccessoryPoolMakesOneFixedItemAtTheProxyLevel) {
     EXPECT_TRUE(empty.GetObjects().empty()) << "no names: nothing to make";
 }
 
+// Weights of two billion each would wrap the sum the draw takes as an int:
+// the sums stop at the top of the range, and a pick is still made.
+TEST_F(ProxyPoolTest, WeightsPastTheIntRangeStillPick) {
+    auto pool = RunPool("spawnMax = 1\n" + Entry(1, "A", "weight=2000000000") + Entry(2, "B", "weight=2000000000") +
+                            Entry(3, "C", "weight=-1"),
+                        0);
+    EXPECT_EQ(pool->GetObjects().size(), 1u);
+
+    AddRecord("Records/Items/Chest.dbr", "Class = FixedItem\n");
+    AddRecord("Records/Pools/Heavy.dbr", "fixedItemChance = 100\nfixedItemName1 = Records/Items/Chest.dbr\n"
+                                         "fixedItemWeight1 = 2000000000\nfixedItemName2 = Records/Items/Chest.dbr\n"
+                                         "fixedItemWeight2 = 2000000000\n");
+    ProxyAccessoryPool accessories;
+    accessories.SetParent(parent);
+    accessories.LoadFromFile("Records/Pools/Heavy.dbr");
+    accessories.RunPool(1);
+    EXPECT_EQ(accessories.GetObjects().size(), 1u);
+}
+
 }  // namespace
 }  // namespace GAME::test

@@ -1,6 +1,7 @@
 // The proxy spawner: its chance to run, the initial-update event, placement
 // on free points, what it tells its monsters, its formulas and level limits,
 // difficulty fallbacks, instance groups, saved state; and the ambush proxy.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -288,6 +289,28 @@ TEST_F(ProxyTest, FormulaFailuresAndMissingFilesLogTheirTexts) {
                                 "Proxy: No Limits equation file specified (Records/Proxies/R.dbr)",
                                 "-=- Proxy Warning: missing equation for maxPlayerLevel () ",
                             }));
+}
+
+// Formula results past the int range saturate (no conversion of an
+// unrepresentable float), and pool weights past it still draw.
+TEST_F(ProxyTest, FormulaResultsAndWeightsBeyondTheIntRangeSaturate) {
+    const std::string huge = "1000000000*1000000000";
+    AddRecord("Records/Proxies/Limits.dbr", "minPlayerLevelEquationNormal = " + huge + "\n");
+    AddRecord("Records/Proxies/Formulas.dbr", "difficultyEquation = " + huge + "\ncharacterDifficultyEquation = " +
+                                                  huge + "\nchampionDifficultyEquation = (0-1000000000)*1000000000\n");
+    AddRecord("Records/Creatures/Lord.dbr", "Class = SpawnedMonster\n");
+    Proxy* proxy = MakeProxy("Class = Proxy\npool1 = Records/Pools/Imps.dbr\nweight1 = 2000000000\n"
+                             "pool2 = Records/Pools/Imps.dbr\nweight2 = 2000000000\n"
+                             "difficultyLimitsFile = Records/Proxies/Limits.dbr\n"
+                             "difficultyEquationFile = Records/Proxies/Formulas.dbr\n");
+    EXPECT_EQ(PoolFile(proxy), "Records/Pools/Imps.dbr") << "a pool is drawn";
+    float average = 0.0f;
+    proxy->GetDesignerVariable("averagePlayerLevel", average);
+    EXPECT_EQ(average, 2147483647.0f) << "the lower limit stops at the top of the range";
+    EXPECT_EQ(proxy->CalculateCharacterDifficulty(Objects().GetLoadTable("Records/Creatures/Lord.dbr"), 5), INT32_MAX);
+    EXPECT_EQ(proxy->CalculateChampionDifficulty(7), 0) << "far below 0: none";
+    EXPECT_EQ(proxy->RunEquation(huge, 1), INT32_MAX);
+    EXPECT_EQ(proxy->RunEquation("(0-1000000000)*1000000000", 1), INT32_MIN);
 }
 
 TEST_F(ProxyTest, TheBudgetScalesByDifficultyAndTheChampionShareIsClamped) {

@@ -271,6 +271,52 @@ TEST_F(WorldEffectsTest, FxMeshFadeEdges) {
     EXPECT_EQ(sudden->GetFadeState(), 2);
 }
 
+// What the renderer is asked, through the graphics stand-in's record.
+TEST_F(WorldEffectsTest, FxMeshDrawsItsMeshAndPlaysItsAnimation) {
+    GraphicsEngine& graphics = *gEngine->GetGraphicsEngine();
+    graphics.RegisterMesh("Burst.msh", GraphicsMesh());
+    auto* mesh = Make<FxMesh>("Class = FxMesh\nmeshName = Burst.msh\nanimationName = Burst.anm\nloop = 1\n"
+                              "speed = 1.5\nfadeInTime = 1\n",
+                              "Records/Fx/Burst.dbr");
+    ASSERT_NE(mesh, nullptr);
+    mesh->AddToScene();
+    EXPECT_TRUE(graphics.GetSceneRenderer().GetRenderables().empty()) << "nothing to draw before it starts";
+
+    mesh->PreLoad(false);
+    const GraphicsMeshInstance* instance = mesh->GetMeshInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetMesh(), graphics.FindMesh("Burst.msh")) << "the mesh of its file";
+    EXPECT_EQ(instance->GetNumPreLoads(), 1);
+    for (int channel = 0; channel < GraphicsMeshInstance::kNumAnimationChannels; ++channel)
+        EXPECT_EQ(instance->GetChannelEntity(channel), mesh) << "its animation events come to it";
+    EXPECT_EQ(graphics.GetAnimationReferences("Burst.anm"), 1) << "loaded once, whatever asks again";
+
+    Frame(0);  // its first update starts it
+    ASSERT_NE(instance->GetAnimation(0), nullptr);
+    EXPECT_TRUE(instance->IsAnimationLooping(0));
+    EXPECT_EQ(instance->GetAnimationSpeed(0), 1.5f);
+    EXPECT_EQ(instance->GetAnimationStart(0), 0.0f);
+    Frame(40);
+    EXPECT_EQ(instance->GetNumUpdates(), 2);
+    EXPECT_EQ(instance->GetUpdatedMs(), 40) << "the mesh's clock moves with the frames";
+    EXPECT_EQ(instance->GetNumPoseUpdates(), 2);
+
+    // Drawn where it stands, or where the entity it follows stands.
+    mesh->AddToScene();
+    ASSERT_EQ(graphics.GetSceneRenderer().GetRenderables().size(), 1u);
+    EXPECT_EQ(graphics.GetSceneRenderer().GetRenderables()[0].mesh, instance);
+    EXPECT_EQ(graphics.GetSceneRenderer().GetRenderables()[0].region, region);
+    EXPECT_EQ(instance->GetObjectToRegionCoords().origin, Vec3(50, 0, 50));
+    mesh->SetParent(player);
+    mesh->AddToScene();
+    EXPECT_EQ(instance->GetObjectToRegionCoords().origin, player->GetCoords().GetRegionCoords().origin);
+
+    mesh->Stop();
+    EXPECT_EQ(instance->GetAnimation(0), nullptr) << "its channel stops";
+    mesh->AddToScene();
+    EXPECT_EQ(graphics.GetSceneRenderer().GetRenderables().size(), 2u) << "not drawn once stopped";
+}
+
 TEST_F(WorldEffectsTest, FxDisplacesGrassOnItsEvent) {
     auto* mesh = Make<FxMesh>("Class = FxMesh\nanimationName = Burst.anm\ndisturbanceRadius = 3\n",
                               "Records/Fx/Quake.dbr");
