@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/BinaryWriter.h"
+
 // Variadic so that a condition may hold commas (template arguments).
 #define FUZZ_CHECK(...)                                                                                \
     do {                                                                                               \
@@ -38,6 +40,27 @@
     }
 
 namespace GAME::fuzz {
+
+// An actor's saved state opens with the engine's part: region id, three axes
+// and origin (52 bytes), then the visibility (4).
+constexpr size_t kEngineStateSize = 56;
+
+// The bytes the object's saved state is written as.
+template <class T>
+std::vector<uint8_t> Saved(T& object) {
+    BinaryWriter writer;
+    object.SaveState(writer);
+    return writer.GetBytes();
+}
+
+// The object's own fields: its saved state after the engine's part, which a
+// restore refused in the object's part has already read.
+template <class T>
+std::vector<uint8_t> Own(T& object) {
+    const std::vector<uint8_t> saved = Saved(object);
+    FUZZ_CHECK(saved.size() >= kEngineStateSize);
+    return std::vector<uint8_t>(saved.begin() + kEngineStateSize, saved.end());
+}
 
 // A scratch folder of a target that reads files, removed when the run ends.
 struct RemovedAtExit {

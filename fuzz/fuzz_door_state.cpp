@@ -11,7 +11,6 @@
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/ObjectManager.h"
-#include "Game/core/BinaryWriter.h"
 #include "Game/world/FixedItemDoor.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -23,20 +22,8 @@ constexpr const char* kDoor = "Records/Level/Items/Door.dbr";
 
 FixedItemDoor* Fresh() { return Objects().CreateObjectFromFile<FixedItemDoor>(kDoor); }
 
-std::vector<uint8_t> Saved(FixedItemDoor& door) {
-    BinaryWriter writer;
-    door.SaveState(writer);
-    return writer.GetBytes();
-}
-
-// The door's own fields, after the engine's part (region id, axes, origin,
-// visibility: 56 bytes), which a restore refused later has already taken.
-std::vector<uint8_t> Own(FixedItemDoor& door) {
-    const std::vector<uint8_t> saved = Saved(door);
-    constexpr size_t kEngineState = 56;
-    FUZZ_CHECK(saved.size() >= kEngineState);
-    return std::vector<uint8_t>(saved.begin() + kEngineState, saved.end());
-}
+using fuzz::Own;
+using fuzz::Saved;
 
 void SavedState(const std::vector<uint8_t>& bytes) {
     FixedItemDoor* door = Fresh();

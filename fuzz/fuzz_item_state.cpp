@@ -14,7 +14,6 @@
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/ObjectManager.h"
-#include "Game/core/BinaryWriter.h"
 #include "Game/items/Item.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -31,15 +30,11 @@ bool SameItem(const ItemReplicaInfo& a, const ItemReplicaInfo& b) {
            a.relicName == b.relicName && a.relicBonus == b.relicBonus && a.seed == b.seed && a.var1 == b.var1;
 }
 
-// The saved state but the item's own object id, which follows the engine's
-// part (region id, axes, origin, visibility: 56 bytes).
+// The saved state but the item's own object id, which follows the engine's part.
 std::vector<uint8_t> Saved(Item& item) {
-    BinaryWriter writer;
-    item.SaveState(writer);
-    std::vector<uint8_t> bytes = writer.GetBytes();
-    constexpr size_t kEngineState = 56;
-    FUZZ_CHECK(bytes.size() >= kEngineState + 4);
-    std::fill_n(bytes.begin() + kEngineState, 4, 0);
+    std::vector<uint8_t> bytes = fuzz::Saved(item);
+    FUZZ_CHECK(bytes.size() >= fuzz::kEngineStateSize + 4);
+    std::fill_n(bytes.begin() + fuzz::kEngineStateSize, 4, 0);
     return bytes;
 }
 

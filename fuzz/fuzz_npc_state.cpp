@@ -12,18 +12,13 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Npc.h"
-#include "Game/core/BinaryWriter.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace GAME;
 
 namespace {
 
-std::vector<uint8_t> Saved(Npc& npc) {
-    BinaryWriter writer;
-    npc.SaveState(writer);
-    return writer.GetBytes();
-}
+using fuzz::Saved;
 
 struct Own {
     bool interact;
