@@ -24,6 +24,7 @@
 #include "Game/core/ActivityManager.h"
 #include "Game/core/GameRole.h"
 #include "Game/core/MathUtility.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/ItemSet.h"
