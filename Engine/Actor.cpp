@@ -1,20 +1,29 @@
 #include "Engine/Actor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Engine/BinaryReader.h"
 #include "Engine/BinaryWriter.h"
 #include "Engine/Engine.h"
+#include "Engine/GraphicsAnim.h"
 #include "Engine/GraphicsMesh.h"
 #include "Engine/LoadTable.h"
 #include "Engine/NetPacket.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetworkConnectionManager.h"
+#include "Engine/ObjectManager.h"
 #include "Engine/PhysicsRagDoll.h"
 
 namespace GAME {
 
 GAME_DEFINE_CLASS(Actor, Entity)
 
-Actor::Actor() = default;
+Actor::Actor() {
+    // The actor hears its own animations' events.
+    for (int channel = 0; channel < GraphicsMeshInstance::kNumAnimationChannels; ++channel)
+        mesh_.SetChannelEntity(channel, this);
+}
 Actor::~Actor() = default;
 
 void Actor::CreatePhysicsObject() {
@@ -111,7 +120,41 @@ void Actor::QueueCommand(ActorConfigCommand* command) {
 
 void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime) {
     Record(plays_, channel, animation, loop, speed, blendTime);
-    mesh_.SetAnimation(channel, animation);
+    mesh_.PlayAnimation(channel, animation, loop, animation ? speed * animation->GetSpeed() : speed);
+    if (channel == 0) UpdateRootMotion();
+}
+
+void Actor::SetAnimationSpeedMultiplier(int channel, float multiplier) {
+    Record(speedMultipliers_, channel, multiplier);
+    const GraphicsAnim* animation = mesh_.GetAnimation(channel);
+    mesh_.SetAnimationSpeed(channel, animation ? multiplier * animation->GetSpeed() : multiplier);
+    if (channel == 0) UpdateRootMotion();
+}
+
+void Actor::StopAnimations() {
+    ++animationStops_;
+    mesh_.StopAnimations();
+    UpdateRootMotion();
+}
+
+void Actor::UpdateRootMotion() {
+    const GraphicsMeshInstance::Channel& c = *mesh_.GetChannel(0);
+    const float speed = c.running && c.animation ? c.animation->GetMoveSpeed() * c.speed : 0.0f;
+    if (speed > 0.0f && std::isfinite(speed)) {
+        motion_ = GetCoords().GetRegionCoords().zAxis * speed;
+        rootMotion_ = true;
+    } else if (rootMotion_) {
+        // Only the motion the animation gave is taken back; a motion set from
+        // outside (physics, a test) stays.
+        motion_ = Vec3();
+        rootMotion_ = false;
+    }
+}
+
+void Actor::AdvanceAnimations(int milliseconds) {
+    if (milliseconds <= 0) return;
+    mesh_.Update(milliseconds);
+    UpdateRootMotion();
 }
 
 int Actor::ExecuteCommands() {

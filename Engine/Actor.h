@@ -81,6 +81,13 @@ public:
     void SetOutlineEnabled(bool on) { outlineEnabled_ = on; }
 
     // Animation: what each channel plays, how fast, and the pose it is set to.
+    // Each channel runs on a clock (AdvanceAnimations, once a world frame): at
+    // its rate (the play's speed times the animation's own speed) it sends
+    // the animation's events through AnimationCallback as it reaches them,
+    // once a cycle, then "End" at the animation's length, and loops when the
+    // play asked for it. While channel 0 plays an animation with root
+    // motion, the actor's motion is that speed times the rate along its
+    // facing; it falls to zero when such a play ends or gives way.
     struct AnimationPlay {
         int channel = 0;
         const GraphicsAnim* animation = nullptr;
@@ -91,7 +98,8 @@ public:
     void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime);
     // The plays in order (the latest kRecordsKept at least).
     const std::vector<AnimationPlay>& GetAnimationPlays() const { return plays_; }
-    void SetAnimationSpeedMultiplier(int channel, float multiplier) { Record(speedMultipliers_, channel, multiplier); }
+    // The channel's rate becomes the multiplier times the animation's own speed.
+    void SetAnimationSpeedMultiplier(int channel, float multiplier);
     // The (channel, multiplier) sets in order (the latest kRecordsKept at least).
     const std::vector<std::pair<int, float>>& GetAnimationSpeedMultipliers() const { return speedMultipliers_; }
     // Sets the mesh's skeletal pose.
@@ -100,8 +108,13 @@ public:
         ++poseSets_;
     }
     int GetNumPoseSets() const { return poseSets_; }
-    // Every channel stops; counted for tests.
-    void StopAnimations() { ++animationStops_; }
+    // Every channel's clock stops; counted for tests.
+    void StopAnimations();
+    // Runs every channel's clock for the milliseconds: the events reached,
+    // in order, each through AnimationCallback. An event that changes its
+    // channel (a new play, a stop) or takes the actor out of the world ends
+    // that channel's step.
+    void AdvanceAnimations(int milliseconds);
     int GetNumAnimationStops() const { return animationStops_; }
     // A body restored dead or dying makes no attachments of its own any more.
     void DisableCreateAttachements() { createAttachements_ = false; }
@@ -198,6 +211,9 @@ protected:
     void SetRagDoll(std::unique_ptr<PhysicsRagDoll> ragDoll);
 
 private:
+    // Follows channel 0: its root motion while it carries some, else none.
+    void UpdateRootMotion();
+
     unsigned lastFrameRendered_ = 0;
     float radius_ = 0.5f;
     float meshHalfHeight_ = 1.0f;
@@ -227,6 +243,7 @@ private:
     Vec3 motion_;
     bool rigidBodyData_ = false;
     bool rigidBody_ = false;
+    bool rootMotion_ = false;  // the motion is channel 0's root motion
     std::unique_ptr<PhysicsRagDoll> ragDoll_;
     Vec3 meshHalfSize_{0.5f, 0.5f, 0.5f};
     Vec3 centerOfMass_;

@@ -15,6 +15,8 @@
 
 namespace GAME {
 
+class LoadTable;
+
 // A loaded texture; the graphics engine owns it. Its size in pixels is what
 // tests give it (SetTextureSize), 0 × 0 otherwise.
 struct GraphicsTexture {
@@ -111,6 +113,17 @@ public:
 
     // The animation files the stand-in can load: tests register them by name.
     void RegisterAnimation(const std::string& name, const GraphicsAnim::Info& info);
+    // Registers the animation a record describes, the stand-in's form of an
+    // animation file: "file" (the name it is loaded by), "length" in frames,
+    // "frameRate" (30), "speed" (1), "moveSpeed" (0) and the events,
+    // "eventNames" with "eventFrames" (one frame each). A record that names no
+    // file, has a length or rate below 1, a speed or move speed below 0 or not
+    // finite, or events that do not pair with frames within the length is
+    // logged and registers nothing: false.
+    bool RegisterAnimation(const LoadTable& record);
+    // Registers the animation of each record the list record names under
+    // "animations"; the number registered (a missing record is logged).
+    int RegisterAnimations(const std::string& listRecord);
     // One reference more to the named animation; null for a name nobody registered.
     GraphicsAnim* LoadAnimation(const std::string& name);
     // One reference less. An animation this engine does not hold is ignored

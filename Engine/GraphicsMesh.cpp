@@ -1,8 +1,14 @@
 #include "Engine/GraphicsMesh.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Engine/Engine.h"
+#include "Engine/Entity.h"
 #include "Engine/GraphicsEngine.h"
 #include "Engine/GraphicsMeshInstance.h"
+#include "Engine/Name.h"
+#include "Engine/ObjectManager.h"
 #include "Engine/SkeletalPose.h"
 
 namespace GAME {
@@ -25,6 +31,55 @@ void GraphicsMeshInstance::SetMesh(const std::string& file) {
     GraphicsEngine* graphics = gEngine ? gEngine->GetGraphicsEngine() : nullptr;
     meshFile_ = file;
     mesh_ = graphics ? graphics->FindMesh(file) : nullptr;
+}
+
+void GraphicsMeshInstance::Update(int frameTimeMs) {
+    ++updates_;
+    updatedMs_ += frameTimeMs;
+    if (frameTimeMs <= 0) return;
+    for (Channel& channel : channels_) AdvanceChannel(channel, frameTimeMs);
+}
+
+void GraphicsMeshInstance::AdvanceChannel(Channel& c, int milliseconds) {
+    static const Name kEnd("End");
+    // A clock that races (a short animation at a great speed) sends at most
+    // this many cycles a frame; the rest of the frame's time is dropped.
+    constexpr int kMaxCycles = 16;
+    if (!c.running || !c.animation) return;
+    const GraphicsAnim& animation = *c.animation;
+    const double step = milliseconds * static_cast<double>(animation.GetFrameRate()) * c.speed / 1000.0;
+    if (!(step > 0.0) || !std::isfinite(step)) return;  // paused
+    const double length = animation.GetLength();
+    const int last = std::max(animation.GetLength() - 1, 0);
+    const unsigned serial = c.serial;
+    Entity* const entity = c.entity;
+    const uint32_t id = entity ? entity->GetObjectId() : 0;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    // The entity hears the event; false when it changed the channel, left the
+    // world or was destroyed, which ends the step.
+    auto send = [&](const Name& event) {
+        if (!entity) return c.serial == serial;
+        entity->AnimationCallback(static_cast<int>(&c - channels_), event);
+        return c.serial == serial && objects.GetObject(id) == entity && entity->IsInWorld();
+    };
+    double from = c.position, to = from + step;
+    for (int cycle = 1;; ++cycle) {
+        const bool ends = to >= length;
+        const bool again = ends && c.loop && length > 0.0 && cycle < kMaxCycles;
+        // The clock stands where the step takes it before anyone hears of it,
+        // so an event that cuts the step short leaves nothing to send twice.
+        c.position = !ends ? to : again ? to - length : c.loop ? 0.0 : length;
+        c.running = !ends || c.loop;
+        c.frame = std::min(static_cast<int>(c.position), last);
+        for (const GraphicsAnim::Event& event : animation.GetEvents()) {
+            if (event.frame < from) continue;
+            if (!ends && event.frame >= to) break;
+            if (!send(event.name)) return;
+        }
+        if (!ends || !send(kEnd) || !again) return;
+        from = 0.0;
+        to -= length;
+    }
 }
 
 }  // namespace GAME

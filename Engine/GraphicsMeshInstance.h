@@ -1,9 +1,9 @@
 #pragma once
 // An actor's drawn mesh as far as the module asks it: the dissolve of a body
 // and the teleport's dissolve and un-dissolve, the animation each channel
-// plays and the skeletal pose. The stand-in draws nothing; it keeps what it
-// was asked, and is told when the dissolve has run its course and which frame
-// an animation has reached (the renderer would report that).
+// plays on its clock, and the skeletal pose. The stand-in draws nothing; it
+// keeps what it was asked and is told when the dissolve has run its course
+// (the renderer would report that).
 #include <string>
 #include <vector>
 
@@ -60,31 +60,59 @@ public:
     const SkeletalPose& GetSkeletalPose() const { return pose_; }
 
     static constexpr int kNumAnimationChannels = 4;
+    // What a channel plays and how far its clock has run: the frame reached
+    // in the current cycle (position; whole frames in `frame`), the speed it
+    // runs at, where the renderer's player started it (kept as given), whether
+    // it loops, and whether the clock still runs (it stops at the end of a
+    // play that does not loop). `serial` counts the plays and stops, so the
+    // clock sees when an event changed its channel. Its events go to `entity`.
+    struct Channel {
+        const GraphicsAnim* animation = nullptr;
+        int frame = 0;
+        double position = 0.0;
+        float speed = 1.0f;
+        float start = 0.0f;
+        bool loop = false;
+        bool running = false;
+        unsigned serial = 0;
+        Entity* entity = nullptr;
+    };
     // The animation a channel plays (null for none or a channel outside 0..3)
     // and the frame it has reached; a new animation starts at frame 0.
     const GraphicsAnim* GetAnimation(int channel) const { return Valid(channel) ? channels_[channel].animation : nullptr; }
     int GetAnimationFrame(int channel) const { return Valid(channel) ? channels_[channel].frame : 0; }
-    void SetAnimation(int channel, const GraphicsAnim* animation) {
-        if (Valid(channel)) channels_[channel] = {animation, 0, false, 1.0f, 0.0f, channels_[channel].entity};
-    }
-    void SetAnimationFrame(int channel, int frame) {
-        if (Valid(channel)) channels_[channel].frame = frame;
-    }
     // A channel's play as the renderer's animation player takes it: looping
-    // or not, at a speed, from a start value.
-    void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, float start) {
+    // or not, at a speed, from a start value; its clock starts at frame 0
+    // (no animation: the channel is idle).
+    void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, float start = 0.0f) {
         if (!Valid(channel)) return;
-        SetAnimation(channel, animation);
-        channels_[channel].loop = loop;
-        channels_[channel].speed = speed;
-        channels_[channel].start = start;
+        Channel& c = channels_[channel];
+        c = {animation, 0, 0.0, speed, start, loop, animation != nullptr, c.serial + 1, c.entity};
     }
+    // Plays the animation once at speed 1.
+    void SetAnimation(int channel, const GraphicsAnim* animation) { PlayAnimation(channel, animation, false, 1.0f); }
     void StopAnimation(int channel) { SetAnimation(channel, nullptr); }
+    void SetAnimationFrame(int channel, int frame) {
+        if (!Valid(channel)) return;
+        channels_[channel].frame = frame;
+        channels_[channel].position = frame;
+    }
+    void SetAnimationSpeed(int channel, float speed) {
+        if (Valid(channel)) channels_[channel].speed = speed;
+    }
+    // Every channel's clock stops where it is.
+    void StopAnimations() {
+        for (Channel& c : channels_) {
+            c.running = false;
+            ++c.serial;
+        }
+    }
     bool IsAnimationLooping(int channel) const { return Valid(channel) && channels_[channel].loop; }
     float GetAnimationSpeed(int channel) const { return Valid(channel) ? channels_[channel].speed : 0.0f; }
     float GetAnimationStart(int channel) const { return Valid(channel) ? channels_[channel].start : 0.0f; }
+    const Channel* GetChannel(int channel) const { return Valid(channel) ? &channels_[channel] : nullptr; }
     // The entity a channel's animation events go to (null: none).
-    void SetChannelEntity(int channel, const Entity* entity) {
+    void SetChannelEntity(int channel, Entity* entity) {
         if (Valid(channel)) channels_[channel].entity = entity;
     }
     const Entity* GetChannelEntity(int channel) const { return Valid(channel) ? channels_[channel].entity : nullptr; }
@@ -92,12 +120,13 @@ public:
     // Where the mesh stands in its region (the identity until set).
     const Coords& GetObjectToRegionCoords() const { return objectToRegion_; }
     void SetObjectToRegionCoords(const Coords& coords) { objectToRegion_ = coords; }
-    // The renderer's steps of a frame: the animation clock moved on by the
-    // frame's length, the pose taken from it. The stand-in counts them.
-    void Update(int frameTimeMs) {
-        ++updates_;
-        updatedMs_ += frameTimeMs;
-    }
+    // The renderer's steps of a frame, which the stand-in counts: every
+    // channel's clock moved on by the frame's length at its speed (each event
+    // it reaches sent to the channel's entity, once a cycle, then "End" at the
+    // length; a looping play starts over, another stops at its last frame; an
+    // event that changes the channel or takes the entity away ends the step),
+    // and the pose taken from it.
+    void Update(int frameTimeMs);
     void UpdatePose() { ++poseUpdates_; }
     int GetNumUpdates() const { return updates_; }
     long long GetUpdatedMs() const { return updatedMs_; }
@@ -111,14 +140,7 @@ public:
     void SetObjectSpaceBoundingBox(const AxisAlignedBox& box) { objectBox_ = box; }
 
 private:
-    struct Channel {
-        const GraphicsAnim* animation = nullptr;
-        int frame = 0;
-        bool loop = false;
-        float speed = 1.0f;
-        float start = 0.0f;
-        const Entity* entity = nullptr;
-    };
+    void AdvanceChannel(Channel& channel, int milliseconds);
     static bool Valid(int channel) { return channel >= 0 && channel < kNumAnimationChannels; }
 
     const GraphicsMesh* mesh_ = nullptr;

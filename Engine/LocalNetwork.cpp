@@ -1,5 +1,7 @@
 #include "Engine/LocalNetwork.h"
 
+#include <algorithm>
+
 #include "Engine/Engine.h"
 #include "Engine/EngineContext.h"
 #include "Engine/ObjectManager.h"
@@ -16,6 +18,8 @@ bool LocalNetwork::Join(EngineContext& context, int host) {
     peer.context = &context;
     peer.connected = true;
     peer.inbox.clear();
+    // Back after a cut: heard again everywhere.
+    for (Peer& other : peers_) std::erase(other.refused, host);
     Engine& engine = context.GetEngine();
     engine.GetNetworkConnectionManager()->Attach(this, host);
     engine.GetObjectManager().SetHostIndex(static_cast<uint32_t>(host));
@@ -39,6 +43,17 @@ EngineContext* LocalNetwork::GetPeer(int host) const { return IsPeer(host) ? pee
 void LocalNetwork::Deliver(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
                            uint32_t length) {
     if (!IsConnected(to) || !IsConnected(source)) return;
+    Append(to, code, source, destination, payload, length);
+}
+
+void LocalNetwork::HandOn(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
+                          uint32_t length) {
+    if (!IsConnected(to) || !Accepts(0, source)) return;
+    Append(to, code, source, destination, payload, length);
+}
+
+void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
+                          uint32_t length) {
     std::vector<uint8_t>& inbox = peers_[to].inbox;
     size_t start = inbox.size();
     NetFrame::Append(inbox, code, source, destination, payload, length);
@@ -49,39 +64,62 @@ void LocalNetwork::Deliver(int to, uint16_t code, uint8_t source, uint8_t destin
     ++frames_;
 }
 
-void LocalNetwork::Disconnect(int host) {
+void LocalNetwork::TellLeft(int to, int host) {
+    Peer& peer = peers_[to];
+    peer.hostsLeft.push_back({host, peer.inbox.size()});
+}
+
+// A frame that reached a machine arrived before the cut, so it is handled
+// there; the notice that its sender left comes after it. The clients learn of
+// a client's leaving from the server, once it has handed on what it had of
+// him: a confirmation it received reaches its addressee.
+void LocalNetwork::Disconnect(int host, int refusedBy) {
     if (!IsPeer(host)) return;
     const bool wasConnected = peers_[host].connected;
     peers_[host].connected = false;
-    peers_[host].inbox.clear();
-    peers_[host].hostsLeft.clear();
     if (!wasConnected) return;
-    for (int other = 0; other < NetFrame::kMaxHosts; ++other)
-        if (other != host && IsConnected(other)) peers_[other].hostsLeft.push_back(host);
+    if (IsPeer(refusedBy)) peers_[refusedBy].refused.push_back(host);
+    for (int other = 0; other < NetFrame::kMaxHosts; ++other) {
+        if (other == host || !IsConnected(other)) continue;
+        TellLeft(host, other);
+        if (host == 0 || other == 0) TellLeft(other, host);
+    }
 }
 
 bool LocalNetwork::IsConnected(int host) const { return IsPeer(host) && peers_[host].connected; }
+
+bool LocalNetwork::Accepts(int receiver, int source) const {
+    if (IsConnected(source)) return true;
+    if (!IsPeer(receiver) || !IsPeer(source)) return false;
+    const std::vector<int>& refused = peers_[receiver].refused;
+    return std::find(refused.begin(), refused.end(), source) == refused.end();
+}
 
 bool LocalNetwork::Pump(int maxRounds) {
     for (int round = 0; round < maxRounds; ++round) {
         bool any = false;
         for (int host = 0; host < NetFrame::kMaxHosts; ++host) {
             Peer& peer = peers_[host];
-            if (peer.context && !peer.hostsLeft.empty()) {
-                any = true;
-                std::vector<int> left;
-                left.swap(peer.hostsLeft);
-                EngineContext::Scope scope(*peer.context);
-                for (int gone : left) peer.context->GetEngine().GetNetworkConnectionManager()->HostLeft(gone);
-            }
-            if (!peer.context || peer.inbox.empty()) continue;
+            if (!peer.context || (peer.inbox.empty() && peer.hostsLeft.empty())) continue;
             any = true;
-            // Frames the peer sends meanwhile wait for the next round.
+            // Frames and notices that come meanwhile wait for the next round.
+            std::vector<LeaveNotice> left;
+            left.swap(peer.hostsLeft);
+            std::stable_sort(left.begin(), left.end(), [](const LeaveNotice& a, const LeaveNotice& b) { return a.at < b.at; });
             scratch_.swap(peer.inbox);
-            {
-                EngineContext::Scope scope(*peer.context);
-                peer.context->GetEngine().GetNetworkConnectionManager()->Receive(scratch_.data(), scratch_.size());
+            EngineContext::Scope scope(*peer.context);
+            NetworkConnectionManager* connection = peer.context->GetEngine().GetNetworkConnectionManager();
+            size_t handled = 0;
+            for (const LeaveNotice& gone : left) {
+                if (gone.at > handled) connection->Receive(scratch_.data() + handled, gone.at - handled);
+                handled = std::max(handled, gone.at);
+                peer.refused.push_back(gone.host);
+                connection->HostLeft(gone.host);
+                if (host == 0 && gone.host != 0)
+                    for (int client = 1; client < NetFrame::kMaxHosts; ++client)
+                        if (client != gone.host && IsConnected(client)) TellLeft(client, gone.host);
             }
+            if (scratch_.size() > handled) connection->Receive(scratch_.data() + handled, scratch_.size() - handled);
             scratch_.clear();
         }
         if (!any) return true;

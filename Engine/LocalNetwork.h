@@ -32,10 +32,19 @@ public:
     // not a connected peer.
     void Deliver(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
                  uint32_t length);
-    // A kicked host: its waiting frames are dropped, and every later one to or
-    // from it; every peer still connected hears that it left at the next pump.
-    void Disconnect(int host);
+    // A host cut off: every later frame to or from it is dropped. What reached
+    // a machine before the cut is still handled there: the server hands on
+    // what reached it and then tells the clients still connected that the
+    // host left; the host cut off handles what reached it and then hears that
+    // every other host left. A host the server kicks (`refusedBy` 0) is not
+    // heard by the server from the cut on.
+    void Disconnect(int host, int refusedBy = -1);
     bool IsConnected(int host) const;
+    // Whether a frame of the source that reached the receiving host is handled
+    // there: the source is connected, or its leaving has not been told there.
+    bool Accepts(int receiver, int source) const;
+    // The server hands on a frame of the source that it accepted.
+    void HandOn(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
 
     // Hands each peer's inbox to its receive path (after the hosts that left),
     // in host order, with its context active, until every inbox is empty. False when frames are still
@@ -51,12 +60,20 @@ public:
     uint64_t GetNumFramesDelivered() const { return frames_; }
 
 private:
+    struct LeaveNotice {
+        int host;
+        size_t at;  // told once the inbox's first `at` bytes are handled
+    };
     struct Peer {
         EngineContext* context = nullptr;
         bool connected = false;
         std::vector<uint8_t> inbox;
-        std::vector<int> hostsLeft;  // told before the inbox
+        std::vector<LeaveNotice> hostsLeft;
+        std::vector<int> refused;  // cut off hosts whose frames are no longer handled here
     };
+
+    void TellLeft(int to, int host);
+    void Append(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
 
     bool IsPeer(int host) const { return host >= 0 && host < NetFrame::kMaxHosts && peers_[host].context; }
 

@@ -40,7 +40,7 @@ void NetworkConnectionManager::HostLeft(int host) {
 
 void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
     kicks_.push_back({host, reason});
-    if (IsServer() && host != localHost_) network_->Disconnect(host);
+    if (IsServer() && host != localHost_) network_->Disconnect(host, localHost_);
 }
 
 void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet) {
@@ -130,7 +130,7 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     const bool server = !IsClient();
     if (source >= NetFrame::kMaxHosts) return Drop(code, source, "no such host");
     if (length > 0x7FFFFFFFu) return Drop(code, source, "too long");
-    if (network_ && !network_->IsConnected(source)) return Drop(code, source, "the host is not connected");
+    if (network_ && !network_->Accepts(localHost_, source)) return Drop(code, source, "the host is not connected");
     if (destination != NetFrame::kEveryHost && destination >= NetFrame::kMaxHosts)
         return Drop(code, source, "no such destination");
     if (!server && (source == localHost_ || (destination != localHost_ && destination != NetFrame::kEveryHost)))
@@ -149,6 +149,17 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     packet->CopyInbound(payload, static_cast<int>(length));
     if (packet->InboundFailed()) return Drop(code, source, "its reader failed or left bytes unread");
 
+    // A server trusts no client: what a client sends is performed, or handed
+    // on, only when its gate lets that host send it. A command has no other
+    // check, so one without a gate is the server's alone.
+    if (server && source != localHost_) {
+        if (entry->clientGate) {
+            if (!entry->clientGate(*packet, source)) return;
+        } else if (entry->command) {
+            return Drop(code, source, "no client may send it");
+        }
+    }
+
     // A client's packet for other clients: the server checks it is what it
     // claims and hands it on, keeping its source.
     if (server && source != localHost_ && destination != 0) {
@@ -160,9 +171,9 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
         if (network_) {
             if (destination == NetFrame::kEveryHost) {
                 for (int client = 1; client < NetFrame::kMaxHosts; ++client)
-                    if (client != source) network_->Deliver(client, code, source, destination, payload, length);
+                    if (client != source) network_->HandOn(client, code, source, destination, payload, length);
             } else {
-                network_->Deliver(destination, code, source, destination, payload, length);
+                network_->HandOn(destination, code, source, destination, payload, length);
             }
         }
         if (destination != NetFrame::kEveryHost) return;

@@ -19,9 +19,14 @@ RecordDatabase& ObjectManager::GetRecords() {
     return *records;
 }
 
+// An id some object holds already (one made under an id chosen elsewhere) is
+// passed over: two live objects never share an id.
 uint32_t ObjectManager::CreateObjectID() {
-    if (nextCounter_ == 0 || nextCounter_ > 0x0FFFFFFFu) return 0;
-    return (hostIndex_ << 28) | nextCounter_++;
+    while (nextCounter_ != 0 && nextCounter_ <= 0x0FFFFFFFu) {
+        const uint32_t id = (hostIndex_ << 28) | nextCounter_++;
+        if (!GetObject(id)) return id;
+    }
+    return 0;
 }
 
 Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t id) {
@@ -41,6 +46,7 @@ Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t
     object->manager_ = this;
     List(id, object);
     ++listings_;
+    ++made_;
     return object;
 }
 
@@ -149,6 +155,7 @@ void ObjectManager::List(uint32_t id, Object* object) {
     if (!slot) {
         ++pages[page]->live;
         ++count_;
+        ++hostCount_[id >> 28];
     }
     slot = object;
 }
@@ -163,6 +170,7 @@ void ObjectManager::UnlistAt(uint32_t id, Object* object) {
     if (slot != object) return;
     slot = nullptr;
     --count_;
+    --hostCount_[id >> 28];
     // The page new ids are drawn from stays, so that making and destroying
     // one object a frame does not make and free a page each time.
     const bool drawing = (id >> 28) == hostIndex_ && page == ((nextCounter_ & 0x0FFFFFFFu) >> kPageBits);
@@ -171,6 +179,7 @@ void ObjectManager::UnlistAt(uint32_t id, Object* object) {
 
 void ObjectManager::OnObjectDeleted(Object* object) {
     if (!alive_) return;
+    --made_;
     Unlist(object);
     if (object->pendingSlot_ != Object::kNotPending) {
         pending_[object->pendingSlot_] = nullptr;

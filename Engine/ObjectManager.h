@@ -20,7 +20,8 @@ public:
     ObjectManager();
     ~ObjectManager();
 
-    // (host index << 28) | counter, counter from 1; 0 once the counter runs out.
+    // (host index << 28) | counter, counter from 1, skipping ids in use; 0
+    // once the counter runs out.
     uint32_t CreateObjectID();
     void SetHostIndex(uint32_t index) { hostIndex_ = index & 0xF; }
     uint32_t GetHostIndex() const { return hostIndex_; }
@@ -77,6 +78,11 @@ public:
     int DestroyPendingObjects(int max = -1);
     size_t GetNumPendingObjects() const { return pendingCount_; }
     size_t GetNumObjects() const { return count_; }
+    // The live objects whose ids carry that host index.
+    size_t GetNumObjectsOfHost(uint32_t host) const { return hostCount_[host & 0xF]; }
+    // Objects made here and not yet deleted: the listed ones and the pending
+    // ones, unless an object lost its id to another.
+    size_t GetNumObjectsMade() const { return made_; }
 
     // Who asked for each destruction, oldest first, for tracking (and for
     // tests): the latest kDestroyRecordsKept at least, so a long game does
@@ -126,6 +132,8 @@ private:
     uint32_t nextCounter_ = 1;
     std::vector<std::unique_ptr<Page>> pages_[16];
     size_t count_ = 0;
+    size_t hostCount_[16] = {};
+    size_t made_ = 0;
     // Counts every listing, so Reset sees objects made while it deletes.
     uint64_t listings_ = 0;
     // Oldest first from pendingHead_; an object deleted directly while

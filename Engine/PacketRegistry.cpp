@@ -46,8 +46,9 @@ std::vector<int> PacketRegistry::GetCodes() {
     return codes;
 }
 
-PacketRegistration::PacketRegistration(int code, PacketMaker make, PacketDirection direction, PacketHandler handle)
-    : code_(code), registered_(PacketRegistry::Register(code, {make, direction, handle, nullptr})) {}
+PacketRegistration::PacketRegistration(int code, PacketMaker make, PacketDirection direction, PacketHandler handle,
+                                       ClientGate gate)
+    : code_(code), registered_(PacketRegistry::Register(code, {make, direction, handle, nullptr, gate})) {}
 
 PacketRegistration::PacketRegistration(int code, PacketMaker make, PacketDirection direction, CommandMaker command)
     : code_(code), registered_(PacketRegistry::Register(code, {make, direction, nullptr, command})) {}

@@ -22,6 +22,9 @@ using PacketMaker = NetPacket* (*)();
 using PacketHandler = void (*)(NetPacket& packet, int sourceHost);
 // Rebuilds the command an object-interaction packet carries.
 using CommandMaker = ActorConfigCommand* (*)(const NetPacket& packet);
+// On the server, before a client's packet is performed or handed on: whether
+// that host may send it (false refuses it; the gate writes the one log line).
+using ClientGate = bool (*)(const NetPacket& packet, int sourceHost);
 
 struct PacketEntry {
     PacketMaker make = nullptr;
@@ -29,6 +32,9 @@ struct PacketEntry {
     // One of the two: a handler, or the command queued on the packet's object.
     PacketHandler handle = nullptr;
     CommandMaker command = nullptr;
+    // A command from a client is performed only through its gate; a handled
+    // packet without one leaves its checks to the handler.
+    ClientGate clientGate = nullptr;
 };
 
 class PacketRegistry {
@@ -51,7 +57,8 @@ NetPacket* MakePacket() {
 // A static of the module: one code registered while the module is loaded.
 class PacketRegistration {
 public:
-    PacketRegistration(int code, PacketMaker make, PacketDirection direction, PacketHandler handle);
+    PacketRegistration(int code, PacketMaker make, PacketDirection direction, PacketHandler handle,
+                       ClientGate gate = nullptr);
     // An object-interaction packet whose command is rebuilt on receipt and
     // queued on the packet's object (on the server that also sends it on).
     PacketRegistration(int code, PacketMaker make, PacketDirection direction, CommandMaker command);
@@ -66,10 +73,11 @@ private:
     bool registered_;
 };
 
-// A packet class registered with the handler that performs it on receipt.
+// A packet class registered with the handler that performs it on receipt
+// (and the gate a client's packet passes first, if any).
 template <class Packet>
-PacketRegistration Registration(PacketHandler handler) {
-    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler};
+PacketRegistration Registration(PacketHandler handler, ClientGate gate = nullptr) {
+    return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler, gate};
 }
 
 }  // namespace GAME

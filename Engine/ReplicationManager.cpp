@@ -137,9 +137,34 @@ void Handle<ReplicaDestroyPacket>(NetPacket& packet, int sourceHost) {
     ReplicationManager::OnDestroy(static_cast<ReplicaDestroyPacket&>(packet), sourceHost);
 }
 
+// More copies than any level gives one client: a host spawning past it is
+// refused, so a client cannot fill the server and every other client.
+constexpr size_t kMaxObjectsOfClient = 4096;
+
+// On the server, before a client's replica is applied or handed on: only its
+// own objects, and new copies only up to the bound.
+template <class Packet>
+bool ReplicaGate(const NetPacket& packet, int sourceHost) {
+    const uint32_t id = static_cast<const Packet&>(packet).GetObjectId();
+    const char* what = Packet::kType == ReplicaSpawnPacket::kType   ? "spawn"
+                       : Packet::kType == ReplicaUpdatePacket::kType ? "update"
+                                                                     : "destroy";
+    if (!MaySpeakFor(what, id, sourceHost)) return false;
+    if constexpr (Packet::kType == ReplicaSpawnPacket::kType) {
+        const ObjectManager& objects = *Singleton<ObjectManager>::Get();
+        const size_t held = objects.GetNumObjectsOfHost(static_cast<uint32_t>(sourceHost));
+        if (!objects.GetObject(id) && held >= kMaxObjectsOfClient) {
+            gEngine->Log(1, "ReplicationManager: spawn of 0x%x from host %d refused: %zu objects of that host here",
+                         id, sourceHost, held);
+            return false;
+        }
+    }
+    return true;
+}
+
 template <class Packet>
 PacketRegistration ReplicaRegistration() {
-    return {Packet::kType, &MakePacket<Packet>, PacketDirection::Both, &Handle<Packet>};
+    return {Packet::kType, &MakePacket<Packet>, PacketDirection::Both, &Handle<Packet>, &ReplicaGate<Packet>};
 }
 
 // The engine's own packets: registered for as long as the engine is loaded.

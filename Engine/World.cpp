@@ -562,12 +562,17 @@ void World::RunEntities(int frameTimeMs) {
             entity->initialUpdateDone_ = true;
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
-        if (auto* actor = dynamic_cast<Actor*>(entity)) {
+        auto* actor = dynamic_cast<Actor*>(entity);
+        if (actor) {
             actor->ExecuteCommands();
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
         entity->PreAnimationUpdate(frameTimeMs);
         if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
+        if (actor) {
+            actor->AdvanceAnimations(frameTimeMs);
+            if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
+        }
         entity->UpdateSelf(frameTimeMs);
         if (objects->GetObject(id) != entity) continue;
         entity->lastUpdateFrame_ = frames_;
@@ -598,12 +603,17 @@ void World::RunAttached(Entity& parent, int frameTimeMs) {
             child->initialUpdateDone_ = true;
             if (!stays()) continue;
         }
-        if (auto* actor = dynamic_cast<Actor*>(child)) {
+        auto* actor = dynamic_cast<Actor*>(child);
+        if (actor) {
             actor->ExecuteCommands();
             if (!stays()) continue;
         }
         child->PreAnimationUpdate(frameTimeMs);
         if (!stays()) continue;
+        if (actor) {
+            actor->AdvanceAnimations(frameTimeMs);
+            if (!stays()) continue;
+        }
         child->UpdateSelf(frameTimeMs);
         if (!stays()) continue;
         child->lastUpdateFrame_ = frames_;

@@ -89,8 +89,8 @@ public:
 
     // One frame: the engine's clocks advance by its length, then each entity's
     // first update before its first UpdateSelf, queued commands,
-    // PreAnimationUpdate, then UpdateSelf; objects destroyed meanwhile are
-    // deleted at the end.
+    // PreAnimationUpdate, an actor's animation clocks (their events), then
+    // UpdateSelf; objects destroyed meanwhile are deleted at the end.
     void Update(int frameTimeMs);
     // One frame of the entities alone (a private region inside the world's
     // frame): counted, but the clocks, the physics and the deletion of

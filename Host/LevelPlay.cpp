@@ -5,7 +5,6 @@
 
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
-#include "Engine/Name.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
@@ -20,12 +19,14 @@ namespace {
 
 // The player enters the level here (region 1's axes).
 constexpr float kStartX = 18.0f, kStartZ = 18.0f;
-// The engine's part: an action reaches its hit a few frames after it starts
-// and ends a few frames later.
-constexpr int kHitFrame = 4;
-constexpr int kEndFrame = 8;
+// The glade's animations, described in the records (the stand-in has no animation files).
+constexpr const char* kAnimations = "Records/Level/Animations.dbr";
 // A step that has not ended in this many frames is given up.
 constexpr int kStepFrames = 600;
+// An item the player stands idle beside for this many frames is not taken.
+constexpr int kPickupPatience = 32;
+// The market window's goods are looked at once it has been open this many frames.
+constexpr int kMarketFrames = 8;
 // A move stops this far short of what it goes to.
 constexpr float kBeside = 1.5f;
 // Items within this distance of the player are picked up.
@@ -46,10 +47,7 @@ bool IsA(const GAME::Object* object, const char* className) {
 void LevelPlay::InstallGraphics() {
     if (!GAME::gEngine->GetGraphicsEngine()) GAME::gEngine->SetGraphicsEngine(std::make_unique<GAME::GraphicsEngine>());
     GAME::GraphicsEngine& graphics = *GAME::gEngine->GetGraphicsEngine();
-    GAME::GraphicsAnim::Info info;
-    info.length = kEndFrame;
-    for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die", "Turn"})
-        graphics.RegisterAnimation(std::string("Level/Anims/") + name + ".anm", info);
+    graphics.RegisterAnimations(kAnimations);
     for (const char* name : {"Ring", "HealthPotion"})
         graphics.SetTextureSize(std::string("Level/") + name + ".tex", 32, 32);
 }
@@ -85,9 +83,7 @@ bool LevelPlay::Bind() {
     };
     find(mouse_, "_ZN4GAME16ControllerPlayer21HandleActionFromMouseEbbbbRKNS_9WorldVec3ERj");
     find(stateName_, "_ZNK4GAME12ControllerAI21GetExecutingStateNameB5cxx11Ev");
-    find(pointOfInterest_, "_ZNK4GAME12ControllerAI25GetCurrentPointOfInterestEv");
     find(setPathPosition_, "_ZN4GAME9Character15SetPathPositionERKNS_9WorldVec3E");
-    find(stopMoving_, "_ZN4GAME9Character19CharacterStopMovingEv");
     find(marketSack_, "_ZN4GAME10GameEngine22GetMarketInventorySackEjNS_15Market_TypeEnumE");
     find(purchase_, "_ZN4GAME10GameEngine21PlayerPurchaseRequestEjj");
     find(affordable_, "_ZNK4GAME10GameEngine25GetMarketIsItemAffordableEjj");
@@ -115,9 +111,6 @@ bool LevelPlay::Load(const std::string& path, bool placeObjects) {
     for (const auto& [name, id] : level_.GetPlaced()) {
         const GAME::Object* object = Objects().GetObject(id);
         Say("  " + name + ": " + object->GetClassInfo().GetName() + " " + std::to_string(id));
-        // The engine's physics: characters cover 4 units a second on their way.
-        if (IsA(object, "Character"))
-            static_cast<GAME::Actor*>(Objects().GetObject(id))->SetMotion(GAME::Vec3(0, 0, 4));
     }
     return true;
 }
@@ -144,7 +137,6 @@ void LevelPlay::Enter(uint32_t playerId, int spot) {
     GAME::WorldVec3 start(region, GAME::Vec3(kStartX + 2.0f * static_cast<float>(spot), 0, kStartZ));
     GAME::gEngine->GetWorld()->AddEntity(player, GAME::WorldCoords(start));
     setPathPosition_(player, start);
-    player->SetMotion(GAME::Vec3(0, 0, 4));
     moneyBefore_ = player->GetCurrentMoney();
     Say("player enters the level with " + std::to_string(moneyBefore_) + " gold");
 }
@@ -174,7 +166,6 @@ void LevelPlay::Click(uint32_t targetId, const GAME::WorldVec3& point) {
     if (!controller) return;
     unsigned int target = targetId;
     mouse_(controller, true, false, false, false, point, target);
-    actionFrames_ = 0;
 }
 
 std::vector<uint32_t> LevelPlay::ItemsNearby(float radius) const {
@@ -211,6 +202,8 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
 }
 
 void LevelPlay::Frame(int frame) {
+    if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
+        lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
     // Items that came into the world since the last frame are the loot dropped.
     for (uint32_t id : ItemsNearby(1000.0f)) {
         if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
@@ -239,7 +232,6 @@ void LevelPlay::Frame(int frame) {
             if (IsDone()) endFrame_ = frame;
         }
     }
-    EngineFrame();
 }
 
 void LevelPlay::Begin(const Step& step) {
@@ -302,12 +294,11 @@ bool LevelPlay::Done(const Step& step) {
         }
         case Act::Open: {
             GAME::Object* target = Objects().GetObject(level_.GetObjectId(step.target));
-            if (!target) return true;
-            // The engine's part: its opening animation marks where its loot comes, then ends.
-            auto* opened = static_cast<GAME::Entity*>(target);
-            if (stepFrames_ == kHitFrame) opened->AnimationCallback(0, GAME::Name("lootGen"));
-            if (stepFrames_ == kEndFrame) opened->AnimationCallback(0, GAME::Name("End"));
-            return stepFrames_ >= kEndFrame * 2;
+            if (!IsA(target, "Actor")) return true;
+            // Open once its opening animation has played to its end.
+            const auto* opened = static_cast<const GAME::Actor*>(target);
+            const GAME::GraphicsMeshInstance::Channel& opening = *opened->GetMeshInstance().GetChannel(0);
+            return opening.animation && !opening.running;
         }
         case Act::PickUpAll: {
             if (pickupTarget_ && (!Objects().GetObject(pickupTarget_) ||
@@ -318,7 +309,7 @@ bool LevelPlay::Done(const Step& step) {
                 pickupTarget_ = 0;
             }
             const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
-            if (pickupTarget_ && idle && ++idleFrames_ > kEndFrame * 4) {
+            if (pickupTarget_ && idle && ++idleFrames_ > kPickupPatience) {
                 Say("cannot pick up " + std::to_string(pickupTarget_));
                 refused_.push_back(pickupTarget_);
                 pickupTarget_ = 0;
@@ -342,7 +333,7 @@ bool LevelPlay::Done(const Step& step) {
         }
         case Act::Buy: {
             if (purchases_ > 0) return true;
-            if (stepFrames_ != kEndFrame) return false;  // the market window opens; one look at its goods
+            if (stepFrames_ != kMarketFrames) return false;  // the market window opens; one look at its goods
             // The first of the merchant's goods the player can afford.
             const uint32_t merchant = level_.GetObjectId(step.target);
             for (int type = 1; type <= 4; ++type) {
@@ -367,44 +358,22 @@ bool LevelPlay::Done(const Step& step) {
     return true;
 }
 
-void LevelPlay::EngineFrame() {
-    GAME::Player* player = ThePlayer();
-    GAME::ControllerPlayer* controller = TheController();
-    if (!player || !controller) return;
-    const std::string state = StateName();
-    // A walk ends where it was going.
-    if (state.rfind("MoveTo", 0) == 0) {
-        const GAME::WorldVec3 end = pointOfInterest_(reinterpret_cast<const GAME::ControllerAI*>(controller));
-        GAME::WorldCoords coords = player->GetCoords();
-        coords.SetPosition(end);
-        GAME::gEngine->GetWorld()->SetCoords(player, coords);
-        setPathPosition_(player, end);
-        // As the path's own end would: the run action stops, so what was
-        // queued behind it (a use, a pick-up) runs.
-        stopMoving_(player);
-        actionFrames_ = 0;
-        return;
-    }
-    // The action in hand reaches its events.
-    ++actionFrames_;
-    if (actionFrames_ == kHitFrame) {
-        player->AnimationCallback(0, GAME::Name("Hit"));
-        player->AnimationCallback(0, GAME::Name("Pickup"));
-    } else if (actionFrames_ >= kEndFrame) {
-        player->AnimationCallback(0, GAME::Name("End"));
-        actionFrames_ = 0;
-    }
-    // Bodies finish their death animations.
-    for (uint32_t id : dead_) {
-        GAME::Object* body = Objects().GetObject(id);
-        if (IsA(body, "Character")) static_cast<GAME::Character*>(body)->AnimationCallback(0, GAME::Name("End"));
-    }
-}
-
 void LevelPlay::PrintSummary() const {
     Say("play: " + std::to_string(talks_) + " conversations, " + std::to_string(kills_) + " monsters killed, " +
         std::to_string(itemsDropped_) + " items dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
         std::to_string(purchases_) + " purchases");
+    if (const GAME::Player* player = ThePlayer()) {
+        // What the monsters did to the hero: attacks taken, those that landed, and the life they cost.
+        const GAME::PlayStats& stats = player->GetPlayStats();
+        float damage = 0.0f;
+        for (const auto& [kind, amount] : stats.GetDamageReceived()) damage += amount;
+        const unsigned landed = stats.GetHitsReceived() - stats.GetMissesReceived();
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "hero: %u blows landed of %u attacks, %.0f damage taken, life %.0f of %.0f (lowest %.0f)", landed,
+                      stats.GetHitsReceived(), damage, player->GetCurrentLife(), player->GetLifeLimit(), lowestLife_);
+        Say(line);
+    }
     Say(std::string("quest ") + (questCompleted_ ? "completed" : "not completed"));
     Say(IsDone() ? "the level is played to its end in frame " + std::to_string(endFrame_)
                  : std::string("the level is not played to its end"));

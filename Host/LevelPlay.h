@@ -2,10 +2,9 @@
 // The user's play of the bundled level: the level file loaded into the
 // world, the player set down at its start, then a short script of user
 // actions (talk, attack, pick up, open, buy), each made through the module's
-// own calls as the interface would make it. The stand-in engine has no
-// animation clock and no root motion, so the host plays that part of the
-// engine too: a walk ends where it was going, and the action in hand reaches
-// its events ("Hit", "Pickup", "End") a few frames after it started.
+// own calls as the interface would make it. The engine runs the rest: the
+// player and the monsters run along their paths, and their animations send
+// their events, so the monsters fight back while the script plays.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,10 +31,11 @@ public:
     // The saved hero who plays it unless the user names a character file.
     static constexpr const char* kCharacter = "Characters/Hero.chr";
 
-    // The stand-in has no animation or texture files: the animations and item
-    // pictures the bundled records name are registered with the active
-    // engine's graphics (made when it has none), each animation 8 frames long,
-    // each picture 32 pixels square. Before the player is made.
+    // The stand-in has no animation or texture files: the animations the
+    // bundled records describe ("Records/Level/Animations.dbr") and the item
+    // pictures they name are registered with the active engine's graphics
+    // (made when it has none), each picture 32 pixels square. Before the
+    // player is made.
     static void InstallGraphics();
 
     LevelPlay(const ModuleLoader& module, const std::string& prefix);
@@ -59,7 +59,7 @@ public:
     void Frame(int frame);
     // Whether the script has run to its end.
     bool IsDone() const { return step_ >= script_.size(); }
-    // What the play achieved, one line each.
+    // What the play achieved, one line each, with what the monsters did to the hero.
     void PrintSummary() const;
 
 private:
@@ -80,7 +80,6 @@ private:
 
     void Begin(const Step& step);
     bool Done(const Step& step);
-    void EngineFrame();
     void Click(uint32_t targetId, const GAME::WorldVec3& point);
     // Every item lying in the world within reach of the player, nearest first.
     std::vector<uint32_t> ItemsNearby(float radius) const;
@@ -99,7 +98,6 @@ private:
     bool begun_ = false;
     int stepFrames_ = 0;
     int endFrame_ = 0;
-    int actionFrames_ = 0;
     int idleFrames_ = 0;  // of a pick-up that did not start
     uint32_t playerId_ = 0;
     uint32_t pickupTarget_ = 0;
@@ -113,15 +111,14 @@ private:
     int itemsPickedUp_ = 0;
     int purchases_ = 0;
     bool questCompleted_ = false;
+    float lowestLife_ = 1e30f;  // the hero's, over the play
     std::vector<uint32_t> seenItems_;
     std::vector<uint32_t> dead_;
     std::vector<std::unique_ptr<Listener>> listeners_;
 
     bool (*mouse_)(GAME::ControllerPlayer*, bool, bool, bool, bool, const GAME::WorldVec3&, unsigned int&) = nullptr;
     std::string (*stateName_)(const GAME::ControllerAI*) = nullptr;
-    GAME::WorldVec3 (*pointOfInterest_)(const GAME::ControllerAI*) = nullptr;
     void (*setPathPosition_)(GAME::Character*, const GAME::WorldVec3&) = nullptr;
-    void (*stopMoving_)(GAME::Character*) = nullptr;
     GAME::InventorySack* (*marketSack_)(GAME::GameEngine*, unsigned int, int) = nullptr;
     bool (*purchase_)(GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
     bool (*affordable_)(const GAME::GameEngine*, unsigned int, unsigned int) = nullptr;

@@ -30,7 +30,7 @@ struct Options {
     std::string records = GAME_DEFAULT_RECORDS;
     std::string module;
     std::string logFile;
-    int frames = 1000;
+    int frames = 2400;
     int frameMs = 33;
     bool verbose = false;
     int clients = -1;  // -1: single play
@@ -45,7 +45,7 @@ void PrintHelp() {
         "usage: game-host [options]\n"
         "Loads the game module, starts it on the records, runs frames and shuts it down.\n\n"
         "  --records DIR   records root (default: the bundled data folder)\n"
-        "  --frames N      number of frames to run (default 1000: the bundled level played to its end)\n"
+        "  --frames N      number of frames to run (default 2400: the bundled level played to its end)\n"
         "  --frame-ms MS   length of one frame in milliseconds (default 33)\n"
         "  --log FILE      write the engine log to FILE\n"
         "  --module FILE   the game module to load (default: beside this program)\n"
@@ -317,8 +317,6 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (code == 0) peer.play->Enter(peer.session->GetPlayerId(), host);
         std::string error;
         if (code == 0 && !LoadQuests(options, module, error)) code = Fail(error);
-        // Each client's player joins the server's game.
-        if (code == 0 && !server) peer.session->AnnouncePlayer();
     }
     if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
     // What each machine holds at the start is copied to the others before the
@@ -328,7 +326,13 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         GAME::EngineContext::Scope scope(*peer.context);
         GAME::ReplicationManager::Get()->Update();
     }
-    if (code == 0 && !network.Pump()) code = 1;
+    // Each client's player joins the server's game, after its spawn: the
+    // server admits only a player it holds.
+    for (size_t host = 1; host < peers.size() && code == 0; ++host) {
+        GAME::EngineContext::Scope scope(*peers[host].context);
+        peers[host].session->AnnouncePlayer();
+    }
+    if (code == 0 && !network.Pump()) code = Fail("the peers kept answering each other before the first frame");
 
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");

@@ -66,6 +66,7 @@ struct Crowd {
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
         GraphicsAnim::Info run;
         run.length = 30;
+        run.moveSpeed = kRunSpeed;  // the engine carries a runner at this pace
         gEngine->GetGraphicsEngine()->RegisterAnimation("run", run);
         region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
         region->SetSize(IntVec3(int(kColumns * kSpacing) + 20, 10, int(25 * kSpacing + kWalk) + 40));
@@ -81,7 +82,8 @@ struct Crowd {
         records.AddRecord(kAura, "Class = EffectEntity\n");
         records.AddRecord("Records/Bench/Creatures/Villager.dbr",
                           std::string("Class = Character\ncharacterLife = 500\ncharacterMana = 200\n"
-                                      "characterLifeRegen = 1\ncharacterManaRegen = 1\nunarmedRunAnim = run\n") +
+                                      "characterLifeRegen = 1\ncharacterManaRegen = 1\ncharacterRunSpeed = 100\n"
+                                      "unarmedRunAnim = run\n") +
                               "skillName1 = " + kSkills[0] + "\nskillLevel1 = 1\n" +
                               "skillName2 = " + kSkills[1] + "\nskillLevel2 = 3\n" +
                               "skillName3 = " + kSkills[2] + "\nskillLevel3 = 2\n");
@@ -107,11 +109,7 @@ struct Crowd {
             // Nobody is at full life or mana, so both formulas have work to do.
             m.character->SubtractLife(300, PlayStatsDamageType(1, 6));
             m.character->SubtractMana(150);
-            if (m.walks) {
-                // The stand-in's run animation carries no root motion: the walker's pace is set here.
-                m.character->SetMotion(Vec3(0, 0, kRunSpeed));
-                m.character->MoveTo(m.away, 250.0f);
-            }
+            if (m.walks) m.character->MoveTo(m.away, 250.0f);
         }
     }
     ~Crowd() { bench::ResetGame(); }

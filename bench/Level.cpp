@@ -2,16 +2,21 @@
 // with its region grown and 1000 of its jackals and boars fighting 4 players,
 // single play. One iteration is one whole 33 ms frame of the module and the
 // engine stand-in: the world's update (every entity's update: the monsters'
-// controllers, skills, combat, bio and movement), the game engine's update,
-// and the engine's part the stand-in leaves to its host (attacks reaching
-// their hit and end, death animations ending, the players' blows). Reported
-// per frame: the median and the worst frame, the share of the world's and
-// the game engine's updates, the heap allocations, and how many monsters are
-// alive and attacking at the end. Aim: under 2 ms a frame in a release build.
+// controllers, skills, combat, bio and movement, and every animation's clock
+// with its events), the game engine's update, and the users' part (each
+// player strikes the nearest monster in reach now and then). Reported per
+// frame: the median and the worst frame, the share of the world's and the
+// game engine's updates, the heap allocations; and what the fight looked like
+// over the timed frames: the monsters attacking, pursuing and waiting for a
+// slot, and the blows landing on the players. Aim: under 2 ms a frame in a
+// release build.
 //
 // Each player stands amid 250 monsters, all within their view: every monster
-// sees a player, grows angry, pursues and attacks; the players strike the
-// nearest monster in reach every 12 frames, so some die and drop their loot.
+// sees a player, grows angry and pursues; those that get one of the player's
+// attack slots run to it and strike, the others wait for one. Outside the
+// timed frames the benchmark checks that it measured a fight: in the steady
+// state at least half of the slots' holders are attacking, and blows keep
+// landing on the players.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,7 +44,9 @@
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
+#include "Game/characters/SlotManager.h"
 #include "Game/controllers/ControllerMonster.h"
+#include "Game/core/PlayStats.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/RandomUniform.h"
@@ -52,10 +59,13 @@ using namespace GAME;
 constexpr int kMonsters = 1000;
 constexpr int kPlayers = 4;
 constexpr int kFrameMs = 33;
-constexpr int kHitFrame = 4;
-constexpr int kEndFrame = 8;
 constexpr int kBlowEvery = 12;
 constexpr float kSide = 200.0f;
+// Frames for every monster to see, grow angry and close in before the timing.
+constexpr int kWarmUpFrames = 150;
+// No stretch of this many timed frames (a little over one attack animation)
+// may pass without a blow landing on a player.
+constexpr int kLongestLull = 30;
 
 // The players' camps, far enough apart that no monster sees two.
 Vec3 Camp(int i) { return Vec3(60.0f + 80.0f * float(i % 2), 0, 60.0f + 80.0f * float(i / 2)); }
@@ -88,18 +98,16 @@ struct LevelGame {
         InitializeObjects();
         gEngine->SetLogKeep(false);
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
-        GraphicsAnim::Info anim;
-        anim.length = kEndFrame;
-        for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
-            gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm", anim);
+        gEngine->GetGraphicsEngine()->RegisterAnimations("Records/Level/Animations.dbr");
         loader = std::make_unique<LevelLoader>();
         loader->LoadText(ScaledGlade(), "scaled glade");
         region = gEngine->GetWorld()->GetRegion(1);
-        // The players of the bundled record, made to outlast the run.
+        // The players, made to outlast the run, fighting by the glade's rules:
+        // the monsters' blows land about half the time.
         RecordDatabase& records = Singleton<ObjectManager>::Get()->GetRecords();
         records.AddRecord("Records/Bench/Level/Hero.dbr",
                           "Class = Player\ncharacterLife = 1000000\ncombatManagerRecord = Records/Level/Combat.dbr\n"
-                          "characterOffensiveAbility = 1000\ncharacterDefensiveAbility = 1000\n"
+                          "characterOffensiveAbility = 1000\ncharacterDefensiveAbility = 50\n"
                           "unarmedRunAnim = Level/Anims/Run.anm\nunarmedWalkAnim = Level/Anims/Walk.anm\n");
         ObjectManager& objects = *Singleton<ObjectManager>::Get();
         for (int i = 0; i < kPlayers; ++i) {
@@ -115,7 +123,6 @@ struct LevelGame {
             if (name.rfind("crowd", 0) != 0) continue;
             if (!objects.GetObject<Monster>(id)) continue;
             ids.push_back(id);
-            attackFrames.push_back(0);
         }
         blows.Seed(7);
     }
@@ -123,29 +130,10 @@ struct LevelGame {
         loader.reset();
         bench::ResetGame();
     }
-    // The engine's part: attacks reach their hit and end, death animations
-    // end, and each player strikes the nearest monster in reach now and then.
-    void EngineWork() {
+    // The users' part: each player strikes the nearest monster in reach now and then.
+    void UserWork() {
         ++frame;
         ObjectManager& objects = *Singleton<ObjectManager>::Get();
-        for (size_t i = 0; i < ids.size(); ++i) {
-            Monster* monster = objects.GetObject<Monster>(ids[i]);
-            if (!monster) continue;  // a body gone
-            if (!monster->IsAlive()) {
-                monster->AnimationCallback(0, Name("End"));
-                continue;
-            }
-            auto* brain = objects.GetObject<ControllerMonster>(monster->GetControllerId());
-            if (!brain || brain->GetCurrentState() != brain->GetState("Attack")) {
-                attackFrames[i] = 0;
-                continue;
-            }
-            if (++attackFrames[i] == kHitFrame) monster->AnimationCallback(0, Name("Hit"));
-            if (attackFrames[i] >= kEndFrame) {
-                monster->AnimationCallback(0, Name("End"));
-                attackFrames[i] = 0;
-            }
-        }
         if (frame % kBlowEvery != 0) return;
         for (Player* hero : players) {
             Monster* best = nullptr;
@@ -173,10 +161,46 @@ struct LevelGame {
     Region* region = nullptr;
     std::vector<Player*> players;
     std::vector<uint32_t> ids;  // the crowd's monsters
-    std::vector<int> attackFrames;
     RandomUniform blows;
     int frame = 0;
 };
+
+// What the fight looks like in one frame.
+struct FightLook {
+    int alive = 0, attacking = 0, pursuing = 0, waiting = 0;
+    int slots = 0, slotsAttacking = 0;  // the players' attack slots, and those whose holder attacks
+    long long landed = 0;               // blows that landed on the players so far
+};
+
+FightLook Look(const LevelGame& game) {
+    FightLook look;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    auto attacking = [&](const Monster* monster) {
+        auto* brain = objects.GetObject<ControllerMonster>(monster->GetControllerId());
+        return brain && brain->GetCurrentState() == brain->GetState("Attack");
+    };
+    for (uint32_t id : game.ids) {
+        const Monster* monster = objects.GetObject<Monster>(id);
+        if (!monster || !monster->IsAlive()) continue;
+        ++look.alive;
+        auto* brain = objects.GetObject<ControllerMonster>(monster->GetControllerId());
+        if (!brain) continue;
+        const ControllerAIState* state = brain->GetCurrentState();
+        look.attacking += state == brain->GetState("Attack");
+        look.pursuing += state == brain->GetState("Pursue");
+        look.waiting += state == brain->GetState("WaitToAttack");
+    }
+    for (const Player* hero : game.players) {
+        const PlayStats& stats = hero->GetPlayStats();
+        look.landed += stats.GetHitsReceived() - stats.GetMissesReceived();
+        for (uint32_t holder : hero->GetAttackSlotManager()->GetHolders()) {
+            ++look.slots;
+            const Monster* monster = objects.GetObject<Monster>(holder);
+            look.slotsAttacking += monster && monster->IsAlive() && attacking(monster);
+        }
+    }
+    return look;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -185,28 +209,33 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void BM_LevelFrame(benchmark::State& run) {
     LevelGame game;
     World& world = *gEngine->GetWorld();
-    // Two seconds for every monster to see, grow angry and close in.
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
         world.Update(kFrameMs);
         gGameEngine->Update(kFrameMs);
-        game.EngineWork();
+        game.UserWork();
     }
-    std::vector<double> frames, worldMs, gameMs, engineMs;
+    std::vector<double> frames, worldMs, gameMs, userMs;
+    std::vector<FightLook> looks{Look(game)};
     const long long before = bench::Allocations();
+    long long lookAllocations = 0;
     for (auto _ : run) {
         const Clock::time_point t0 = Clock::now();
         world.Update(kFrameMs);
         const Clock::time_point t1 = Clock::now();
         gGameEngine->Update(kFrameMs);
         const Clock::time_point t2 = Clock::now();
-        game.EngineWork();
+        game.UserWork();
         const Clock::time_point t3 = Clock::now();
         frames.push_back(Ms(t3 - t0));
         worldMs.push_back(Ms(t1 - t0));
         gameMs.push_back(Ms(t2 - t1));
-        engineMs.push_back(Ms(t3 - t2));
+        userMs.push_back(Ms(t3 - t2));
+        // Outside the timed frame, and its allocations apart.
+        const long long looking = bench::Allocations();
+        looks.push_back(Look(game));
+        lookAllocations += bench::Allocations() - looking;
     }
-    const double allocs = static_cast<double>(bench::Allocations() - before);
+    const double allocs = static_cast<double>(bench::Allocations() - before - lookAllocations);
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
@@ -220,19 +249,35 @@ void BM_LevelFrame(benchmark::State& run) {
     run.counters["worst_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
     run.counters["world_ms"] = mean(worldMs);
     run.counters["game_engine_ms"] = mean(gameMs);
-    run.counters["engine_part_ms"] = mean(engineMs);
+    run.counters["users_ms"] = mean(userMs);
     run.counters["allocs/frame"] = frames.empty() ? 0.0 : allocs / double(frames.size());
-    int alive = 0, attacking = 0;
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    for (uint32_t id : game.ids) {
-        Monster* monster = objects.GetObject<Monster>(id);
-        if (!monster || !monster->IsAlive()) continue;
-        ++alive;
-        auto* brain = objects.GetObject<ControllerMonster>(monster->GetControllerId());
-        if (brain && brain->GetCurrentState() == brain->GetState("Attack")) ++attacking;
+
+    // The fight over the timed frames: means per frame, and the longest run
+    // of frames without a blow landing.
+    double attacking = 0, pursuing = 0, waiting = 0, slots = 0, slotsAttacking = 0;
+    int lull = 0, longestLull = 0;
+    for (size_t i = 1; i < looks.size(); ++i) {
+        attacking += looks[i].attacking;
+        pursuing += looks[i].pursuing;
+        waiting += looks[i].waiting;
+        slots += looks[i].slots;
+        slotsAttacking += looks[i].slotsAttacking;
+        lull = looks[i].landed > looks[i - 1].landed ? 0 : lull + 1;
+        longestLull = std::max(longestLull, lull);
     }
-    run.counters["alive"] = alive;
-    run.counters["attacking"] = attacking;
+    const double timed = std::max<double>(1.0, double(looks.size() - 1));
+    const double blowsPerFrame = double(looks.back().landed - looks.front().landed) / timed;
+    run.counters["alive"] = looks.back().alive;
+    run.counters["attacking"] = attacking / timed;
+    run.counters["pursuing"] = pursuing / timed;
+    run.counters["waiting"] = waiting / timed;
+    run.counters["blows/frame"] = blowsPerFrame;
+    if (slotsAttacking * 2 < slots)
+        run.SkipWithError(("no fight: " + std::to_string(slotsAttacking / timed) + " of " +
+                           std::to_string(slots / timed) + " slot holders attack on average")
+                              .c_str());
+    else if (longestLull > kLongestLull)
+        run.SkipWithError(("no fight: " + std::to_string(longestLull) + " frames passed without a blow landing").c_str());
 }
 // 300 frames: ten seconds of play.
 BENCHMARK(BM_LevelFrame)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -4,8 +4,8 @@
 # and its player enters the level, and each machine ends holding copies of
 # the three other machines' players; the server's user plays the script
 # to its end (its quest completes, the loot drops and is picked up, the
-# merchant purchase goes through) and two clients' users trade gold through
-# the server. Nothing leaks (the ci build runs it sanitised).
+# merchant purchase goes through, the monsters' blows land on its hero) and
+# two clients' users trade gold through the server. Nothing leaks (the ci build runs it sanitised).
 execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --verbose
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
@@ -27,6 +27,7 @@ foreach(line
     "\\[h0\\]: picks up [0-9]+"
     "\\[h0\\]: quest completed"
     "\\[h0\\]: buys Records/Level/Items/[A-Za-z]+.dbr for [0-9]+ gold"
+    "\\[h0\\]: hero: [1-9][0-9]* blows landed of [0-9]+ attacks, [1-9][0-9]* damage taken"
     "\\[h0\\]: the level is played to its end in frame"
     "trade done: h1 gave 50 gold, h2 received 50 gold"
     "digest [0-9a-f]+"

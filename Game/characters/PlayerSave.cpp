@@ -12,8 +12,18 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/EquipmentCtrl.h"
 #include "Game/items/PlayerInventoryCtrl.h"
+#include "Game/items/TradeManager.h"
 
 namespace GAME {
+
+namespace {
+// What an open trade holds out of the player's purse and bag is still his
+// until the exchange, so a save writes it as carried.
+TradeManager::Held HeldInTrade(const Player& player) {
+    const TradeManager* trades = gGameEngine ? gGameEngine->GetTradeManager() : nullptr;
+    return trades ? trades->GetHeldFor(player.GetObjectId()) : TradeManager::Held();
+}
+}  // namespace
 
 bool Player::StreamProperties(IOStream* stream) {
     if (!stream) return false;
@@ -40,7 +50,7 @@ bool Player::StreamProperties(IOStream* stream) {
     if (respawnVersion == 1)
         for (Discoveries& known : discoveries_)
             stream->StreamUniqueId("strategicMovementRespawnPoint[i]", known.currentRespawn);
-    uint32_t money = GetCurrentMoney();
+    uint32_t money = reading ? GetCurrentMoney() : GetCurrentMoney() + HeldInTrade(*this).gold;
     if (stream->StreamUInt32("money", money) && reading) {
         SubtractMoney(GetCurrentMoney());
         AddMoney(money);
@@ -165,7 +175,10 @@ void Player::StreamPropertiesInventory(IOStream* stream) {
     PlayerInventoryCtrl spareInventory;
     EquipmentCtrl spareEquipment;
     if (!controller) gEngine->Log(1, "Player: the character file's inventory is read without a player controller");
-    (controller ? controller->GetInventoryCtrl() : spareInventory).StreamProperties(stream);
+    if (controller && !stream->IsReading())
+        controller->GetInventoryCtrl().StreamProperties(stream, HeldInTrade(*this).items);
+    else
+        (controller ? controller->GetInventoryCtrl() : spareInventory).StreamProperties(stream);
     stream->BeginBlock();
     stream->EndBlock();
     (controller ? controller->GetEquipmentCtrl() : spareEquipment).StreamProperties(stream);

@@ -147,6 +147,8 @@ GameEngine::GameEngine() {
 }
 
 GameEngine::~GameEngine() {
+    // Offers come back to the player while the interfaces still carry the cancel.
+    tradeManager_->ShutDown();
     currentInterface_ = nullptr;
     delete outboundInterface_;
     delete inboundInterface_;
@@ -316,13 +318,16 @@ void GameEngine::InitializeAssertHandler(void (*handler)(const char*), bool flag
 }
 
 void GameEngine::Shutdown() {
+    tradeManager_->ShutDown();
     for (auto& entry : skillResources_) {
         delete entry.second;
         entry.second = nullptr;
     }
 }
 
+// Whatever ends the game ends an open trade first: its offers come back.
 void GameEngine::ExitPlayingMode() {
+    tradeManager_->ShutDown();
     if (PlayerManagerServer* server = GetPlayerManagerServer()) server->Clear();
     if (PlayerManagerClient* client = GetPlayerManagerClient()) client->Clear();
     ClearPetList();
@@ -336,6 +341,7 @@ void GameEngine::ExitPlayingMode() {
 }
 
 void GameEngine::UnloadWorld() {
+    tradeManager_->ShutDown();
     camera_.SetTarget(WorldVec3());
     gEngine->UnloadWorld();
     Singleton<ObjectManager>::Get()->DestroyPendingObjects(-1);

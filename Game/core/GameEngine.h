@@ -348,6 +348,8 @@ public:
     // Whether a packet from the sender host may speak for the player: its id
     // carries its host in the top four bits. Logged when refused.
     bool IsPlayerOfSender(uint32_t playerId, int senderHost) const;
+    // False (logged) while the player's regions load for a teleport or respawn.
+    bool IsLoadFreeFor(uint32_t playerId, const char* what, int senderHost) const;
     int32_t GetNeedsSleepCounter() const { return needsSleep_; }
 
     // ---- The host's user interface ----

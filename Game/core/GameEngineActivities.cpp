@@ -53,8 +53,17 @@ void GameEngine::StoC_StartTeleportInbound(uint32_t playerId, int x, int y, int 
     InstallTeleportActivity(playerId, x, y, z);
 }
 
+// A player's regions load once at a time: a request while its teleport or
+// respawn loads is refused, so a client cannot pile up activities here.
+bool GameEngine::IsLoadFreeFor(uint32_t playerId, const char* what, int senderHost) const {
+    if (!FindNRLoader(playerId)) return true;
+    gEngine->Log(1, "GameEngine: %s of player 0x%x from host %d refused: its regions are loading already", what,
+                 playerId, senderHost);
+    return false;
+}
+
 void GameEngine::CtoS_StartTeleportInbound(uint32_t playerId, int x, int y, int z, int senderHost) {
-    if (!IsPlayerOfSender(playerId, senderHost)) return;
+    if (!IsPlayerOfSender(playerId, senderHost) || !IsLoadFreeFor(playerId, "teleport", senderHost)) return;
     InstallTeleportActivity(playerId, x, y, z);
 }
 
@@ -91,7 +100,7 @@ void GameEngine::CtoS_InitiateServerRespawnLoaderOutbound(const WorldVec3& posit
 }
 
 void GameEngine::CtoS_StartServerRespawnInbound(uint32_t playerId, const WorldVec3& position, int senderHost) {
-    if (!IsPlayerOfSender(playerId, senderHost)) return;
+    if (!IsPlayerOfSender(playerId, senderHost) || !IsLoadFreeFor(playerId, "respawn", senderHost)) return;
     auto* activity = new RespawnNonLocalServerActivity();
     activity->Start(position, playerId);
     ActivityManager::Get()->InstallActivity(activity);

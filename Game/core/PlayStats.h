@@ -101,7 +101,9 @@ public:
     std::u16string GetGreatestMonsterKilledName() const;
     void SetGreatestMonsterKilledName(const std::u16string& name);
 
+    // The attacks taken, and of those the ones that missed.
     unsigned int GetHitsReceived() const { return hitsReceived_; }
+    unsigned int GetMissesReceived() const { return monsterMisses_; }
     unsigned int GetPlayTimeInSeconds() const { return playTimeInSeconds_; }
     unsigned int GetPlayTimeInMinutes() const { return playTimeInSeconds_ / 60; }
     int GetCarryMs() const { return carryMs_; }
@@ -118,6 +120,7 @@ public:
     int GetExperienceGained() const { return experienceGained_; }
     float GetManaUsed() const { return manaUsed_; }
     const std::map<PlayStatsDamageType, float>& GetDamageInflicted() const { return damageInflicted_; }
+    const std::map<PlayStatsDamageType, float>& GetDamageReceived() const { return damageReceived_; }
     const std::map<std::string, unsigned int>& GetSkillsUsed() const { return skillsUsed_; }
 
     // Whole seconds of play; the rest of the milliseconds waits for the next update.

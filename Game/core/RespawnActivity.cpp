@@ -157,7 +157,13 @@ void RespawnNonLocalServerActivity::Update(int ms) {
             if (elapsed_ > kCoverTime) SetState(State_Loading);
             break;
         case State_Loading:
-            if (!WaitForLoader() || elapsed_ < minimumLoadTime_) break;
+            if (!WaitForLoader() || elapsed_ < minimumLoadTime_) {
+                // A client that never answers does not keep the activity for ever.
+                if (IsLoaded() || elapsed_ <= NetworkRegionLoaderServer::kClientAnswerLimitMs) break;
+                gEngine->Log(1, "Respawn of player 0x%x: its host did not answer in %d ms; ended", playerId_,
+                             NetworkRegionLoaderServer::kClientAnswerLimitMs);
+                if (gGameEngine) gGameEngine->StoC_HandleNRLoaderStateChangeOutbound(playerId_, NRLoaderState_Done);
+            }
             RequestUncover();
             SetState(State_Uncovering);
             break;

@@ -398,7 +398,10 @@ void TeleportNonLocalServerActivity::Update(int ms) {
             SetState(State_Loading);
             break;
         case State_Loading:
-            if (!WaitForLoader()) break;
+            if (!WaitForLoader()) {
+                if (elapsed_ > NetworkRegionLoaderServer::kClientAnswerLimitMs) GoOnWithoutClient();
+                break;
+            }
             SetTeleportMode(false);
             Dissolve(true);
             SetState(State_Undissolving);
@@ -410,6 +413,20 @@ void TeleportNonLocalServerActivity::Update(int ms) {
         default:
             break;
     }
+}
+
+// The client never said its regions were loaded: the player is put at the
+// destination all the same, the other machines hear that the load is done,
+// and the activity ends as a finished one does.
+void TeleportNonLocalServerActivity::GoOnWithoutClient() {
+    gEngine->Log(1, "Teleport of player 0x%x: its host did not answer in %d ms; placed at the destination", playerId_,
+                 NetworkRegionLoaderServer::kClientAnswerLimitMs);
+    PlacePlayer();
+    completionPending_ = false;
+    if (gGameEngine) gGameEngine->StoC_HandleNRLoaderStateChangeOutbound(playerId_, NRLoaderState_Done);
+    SetTeleportMode(false);
+    Dissolve(true);
+    SetState(State_Undissolving);
 }
 
 void TeleportNonLocalServerActivity::AddStatistics() { gEngine->AddStatisticText("TeleportNonLocalServerActivity"); }

@@ -195,6 +195,7 @@ private:
     };
 
     NetworkRegionLoaderServer* ServerLoader() const { return static_cast<NetworkRegionLoaderServer*>(loader_.get()); }
+    void GoOnWithoutClient();
 
     CompletionListener listener_{this};
     bool taken_ = false;

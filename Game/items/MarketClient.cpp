@@ -127,6 +127,13 @@ MarketClientItem* MarketClient::StockAt(uint32_t index) const {
     return index < stock_.size() ? stock_[index].get() : nullptr;
 }
 
+bool MarketClient::GetStockPrice(uint32_t level, uint32_t seed, uint32_t index, uint32_t& price) const {
+    const MarketClientItem* listed = level == level_ && seed == seed_ ? StockAt(index) : nullptr;
+    if (!listed) return false;
+    price = listed->cost;
+    return true;
+}
+
 InventorySack* MarketClient::GetInventorySack(Market_TypeEnum type) {
     return const_cast<InventorySack*>(static_cast<const MarketClient*>(this)->GetInventorySack(type));
 }
@@ -412,6 +419,10 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     }
     if (!silent) gGameEngine->PlayMarketSaleSound();
     if (!boughtFromStock_.erase(itemId)) boughtFixed_.erase(itemId);
+    // Sold: it leaves the player now, not at his next update, so a second
+    // request for it in the same frame finds nothing to pay for.
+    player->TakeItemFromCharacter(itemId);
+    DestroyItemObject(itemId, __LINE__);
     return true;
 }
 

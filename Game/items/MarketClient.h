@@ -56,6 +56,7 @@ public:
     void Open(Market_TypeEnum& type, const Vec2& position);
     void Close();
     bool RequestPurchase(uint32_t itemId);
+    // Pays for an item the player carries and takes it from him at once.
     bool RequestSale(uint32_t itemId, bool silent);
     void CreateBuyText(uint32_t itemId, std::vector<GameTextLine>& lines);
     void CreateSellText(uint32_t itemId, std::vector<GameTextLine>& lines);
@@ -83,6 +84,9 @@ public:
     const std::vector<uint32_t>& GetSoldIndexes() const { return soldIndexes_; }
     const Vec2& GetWindowPosition() const { return windowPosition_; }
     uint32_t GetBuyPrice(uint32_t itemCost) const;
+    // The buy price of a stock index as listed here for that level and seed;
+    // false when nothing is listed there (yet).
+    bool GetStockPrice(uint32_t level, uint32_t seed, uint32_t index, uint32_t& price) const;
 
 private:
     enum Sack { kMelee, kRanged, kArmor, kMisc, kBuyBack, kNumSacks };

@@ -8,8 +8,10 @@
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/NpcMerchant.h"
+#include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/MarketClient.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 
@@ -97,6 +99,7 @@ uint32_t MarketServer::GetMarketLevel(uint32_t playerLevel) const {
 }
 
 void MarketServer::Update(int milliseconds) {
+    ObserveDebts();
     auto* merchant = Singleton<ObjectManager>::Get()->GetObject<NpcMerchant>(merchantId_);
     if (merchant && merchant->IsChatting()) {
         countdown_ = DrawCountdown();
@@ -147,6 +150,10 @@ void MarketServer::PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index
         net->S2C_MarketPurchaseDenied(merchantId_, index, playerId, statuses_[index]);
         return;
     }
+    if (!CoversPrice(playerId, index)) {
+        net->S2C_MarketPurchaseDenied(merchantId_, index, playerId, MarketItemStatus_Available);
+        return;
+    }
     statuses_[index] = MarketItemStatus_Sold;
     buyers_[index] = playerId;
     net->S2C_MarketPurchaseConfirmation(merchantId_, index, playerId);
@@ -162,8 +169,61 @@ void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint3
     }
     statuses_[index] = MarketItemStatus_Available;
     buyers_[index] = 0;
+    uint32_t price = 0;
+    if (PriceOf(index, price))
+        for (Debt& debt : debts_)
+            if (debt.buyer == playerId) debt.owed -= std::min<uint64_t>(debt.owed, price);
     if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
         net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Available);
+}
+
+bool MarketServer::PriceOf(uint32_t index, uint32_t& price) const {
+    GameEngineClientServicesModule* listing = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
+    const MarketClient* market = listing ? listing->GetMarketClient(merchantId_) : nullptr;
+    return market && market->GetStockPrice(level_, seed_, index, price);
+}
+
+// The buyer pays on its own machine once the purchase is confirmed; its purse
+// reaches this one with its player's replica. So a purchase is granted only
+// while that purse covers the price and what the buyer still owes for the
+// purchases granted before (what left the purse since has paid for them).
+// Where this machine lists no price or holds no such player, a buyer may hold
+// only a few of the stock's indices at once.
+bool MarketServer::CoversPrice(uint32_t playerId, uint32_t index) {
+    uint32_t price = 0;
+    const Player* buyer = Singleton<ObjectManager>::Get()->GetObject<Player>(playerId);
+    if (!buyer || !PriceOf(index, price)) {
+        if (std::count(buyers_.begin(), buyers_.end(), playerId) < static_cast<std::ptrdiff_t>(kMaxUnpricedHeld))
+            return true;
+        gEngine->Log(1, "MarketServer: player 0x%x holds %zu indices of market 0x%x unpriced here: index %u not sold",
+                     playerId, kMaxUnpricedHeld, merchantId_, index);
+        return false;
+    }
+    ObserveDebts();
+    auto debt = std::find_if(debts_.begin(), debts_.end(), [playerId](const Debt& d) { return d.buyer == playerId; });
+    const uint32_t purse = buyer->GetCurrentMoney();
+    if (debt == debts_.end()) debt = debts_.insert(debts_.end(), Debt{playerId, 0, purse});
+    if (debt->owed + price > purse) {
+        gEngine->Log(1, "MarketServer: player 0x%x cannot pay %u for index %u of market 0x%x (purse %u, owing %llu)",
+                     playerId, price, index, merchantId_, purse, static_cast<unsigned long long>(debt->owed));
+        return false;
+    }
+    debt->owed += price;
+    return true;
+}
+
+// Every frame: what left a debtor's purse paid for what it owes; a debt paid
+// (or a buyer gone) is forgotten.
+void MarketServer::ObserveDebts() {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (Debt& debt : debts_) {
+        const Player* buyer = objects.GetObject<Player>(debt.buyer);
+        const uint32_t purse = buyer ? buyer->GetCurrentMoney() : 0;
+        if (purse < debt.purse) debt.owed -= std::min<uint64_t>(debt.owed, debt.purse - purse);
+        debt.purse = purse;
+        if (!buyer) debt.owed = 0;
+    }
+    std::erase_if(debts_, [](const Debt& debt) { return debt.owed == 0; });
 }
 
 MarketItemStatus MarketServer::GetItemStatus(uint32_t index) const {

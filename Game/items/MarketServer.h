@@ -16,6 +16,8 @@ class GameEngineServerServicesModuleBase;
 class MarketServer : public EquationInterface<float> {
 public:
     static constexpr uint32_t kIndexLimit = 600;
+    // What one buyer may hold of a stock whose prices this machine does not list.
+    static constexpr size_t kMaxUnpricedHeld = 8;
 
     MarketServer(GameEngineServerServicesModuleBase* owner, uint32_t merchantId);
     ~MarketServer() override;
@@ -58,6 +60,19 @@ private:
     // every tick: such a market restocks only on request.
     bool HasRefreshTimer() const { return settingsLoaded_ && (refreshMin_ != 0 || refreshMax_ != 0); }
     int DrawCountdown() const;
+    // The price of a stock index, as this machine's own listing of the market has it.
+    bool PriceOf(uint32_t index, uint32_t& price) const;
+    // Whether the buyer can pay (logged when not); granted purchases are owed until paid.
+    bool CoversPrice(uint32_t playerId, uint32_t index);
+    void ObserveDebts();
+
+    // What a buyer owes for purchases granted and not yet seen paid, and its
+    // purse when last seen.
+    struct Debt {
+        uint32_t buyer;
+        uint64_t owed;
+        uint32_t purse;
+    };
 
     uint32_t indexLimit_ = kIndexLimit;
     GameEngineServerServicesModuleBase* owner_;
@@ -74,6 +89,7 @@ private:
     bool restockRequested_ = true;
     std::vector<MarketItemStatus> statuses_;
     std::vector<uint32_t> buyers_;  // per index, the player a sold index went to
+    std::vector<Debt> debts_;
     bool settingsLoaded_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/CursorHandlerOneShotUse.h"
+#include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
 
@@ -177,8 +178,18 @@ void OneShot_Gold::GetUIGameDescription(std::vector<GameTextLine>& lines) const 
 
 void OneShot_Gold::Use(Character* character) {
     OneShot::Use(character);
-    if (!character || !gGameEngine || character->GetObjectId() != gGameEngine->GetPlayerId()) return;
-    gGameEngine->HandleBonusToServerOutbound(bonus_, character->GetPosition(), character->GetObjectId());
+    if (!character || !gGameEngine) return;
+    if (character->GetObjectId() == gGameEngine->GetPlayerId()) {
+        gGameEngine->HandleBonusToServerOutbound(bonus_, character->GetPosition(), character->GetObjectId());
+        return;
+    }
+    // Another machine's player: that machine asks the server to share the
+    // gold, and the server shares no more than that player picked up here of
+    // the gold it made itself (a client's own would be gold it conjured).
+    PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+    const bool ours = GetObjectId() >> 28 == Objects().GetHostIndex();
+    if (server && ours && character->GetClassInfo().IsA(Player::classInfo))
+        server->CreditPickedUpGold(character->GetObjectId(), bonus_.goldPoints);
 }
 
 // ---- Sacks and instant rewards ----

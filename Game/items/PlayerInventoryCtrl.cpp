@@ -498,7 +498,7 @@ bool PlayerInventoryCtrl::AssurePotionMap(const std::string& kindName) {
 
 // --- Saved game ---
 
-void PlayerInventoryCtrl::StreamProperties(IOStream* stream) {
+void PlayerInventoryCtrl::StreamProperties(IOStream* stream, const std::vector<uint32_t>& alsoCarried) {
     if (!stream) return;
     const bool reading = stream->IsReading();
     stream->BeginBlock();
@@ -516,7 +516,29 @@ void PlayerInventoryCtrl::StreamProperties(IOStream* stream) {
     if (reading) SetSelectedSackNumber(selected);
 
     if (!reading) {
-        for (const auto& sack : sacks_) WriteSack(stream, *sack);
+        // Each extra item takes the first free place a sack would give it.
+        std::vector<std::vector<std::pair<const Item*, Vec2>>> extras(sacks_.size());
+        std::vector<InventorySack> room;
+        for (const auto& sack : sacks_) room.push_back(*sack);
+        for (uint32_t id : alsoCarried) {
+            Item* item = Objects().GetObject<Item>(id);
+            if (!item) continue;
+            size_t s = 0;
+            Vec2 at(-1.0f, -1.0f);
+            for (; s < room.size(); ++s) {
+                at = room[s].AddItemAndReturnPoint(item);
+                if (at.x >= 0.0f) break;
+            }
+            // No room anywhere: the reader finds it a place or drops it beside the player.
+            if (s == room.size()) {
+                if (room.empty()) continue;
+                s = room.size() - 1;
+            } else {
+                at = room[s].PixelsToGrid(at);
+            }
+            extras[s].emplace_back(item, at);
+        }
+        for (size_t s = 0; s < sacks_.size(); ++s) WriteSack(stream, *sacks_[s], extras[s]);
     } else {
         if (count > MaxSacks)
             gEngine->Log(2, "PlayerInventoryCtrl: the saved bag names %u sacks; the items of those past %u go "
@@ -533,7 +555,8 @@ void PlayerInventoryCtrl::StreamProperties(IOStream* stream) {
     stream->EndBlock();
 }
 
-void PlayerInventoryCtrl::WriteSack(IOStream* stream, InventorySack& sack) {
+void PlayerInventoryCtrl::WriteSack(IOStream* stream, InventorySack& sack,
+                                    const std::vector<std::pair<const Item*, Vec2>>& extras) {
     struct Record {
         ItemReplicaInfo replica;
         int32_t x;
@@ -558,6 +581,7 @@ void PlayerInventoryCtrl::WriteSack(IOStream* stream, InventorySack& sack) {
         for (uint32_t hiddenId : hidden)
             if (const Item* h = objects.GetObject<Item>(hiddenId)) add(*h, -1, -1);
     }
+    for (const auto& [item, cell] : extras) add(*item, NearestInt(cell.x), NearestInt(cell.y));
 
     stream->BeginBlock();
     bool tab = sack.IsItemAddedWhileNotTheCurrentlySelectedInventoryTab();

@@ -113,8 +113,10 @@ public:
     bool AssurePotionMap(const std::string& kindName);
     const PotionInfo* FindPotionInfo(const std::string& kindName) const;
 
-    // The bag's section of the saved game.
-    void StreamProperties(IOStream* stream);
+    // The bag's section of the saved game. Writing, the items held elsewhere
+    // for the player (offered in an open trade) are written as carried, each
+    // in the first sack with room, else without a place.
+    void StreamProperties(IOStream* stream, const std::vector<uint32_t>& alsoCarried = {});
 
     static const std::string emptyString;
 
@@ -148,7 +150,8 @@ private:
     static bool IsOfType(const PotionInfo& info, PotionType type);
 
     // Saved-game helpers.
-    void WriteSack(IOStream* stream, InventorySack& sack);
+    // The extras are written after the sack's own items, each at its cell.
+    void WriteSack(IOStream* stream, InventorySack& sack, const std::vector<std::pair<const Item*, Vec2>>& extras);
     // Sack null: a block beyond the sacks that can exist. False when the
     // stream is out of step.
     bool ReadSack(IOStream* stream, InventorySack* sack, bool gridCoords, std::string& lastKind, uint32_t& lastPotion);

@@ -14,6 +14,9 @@
 namespace GAME {
 
 namespace {
+// The most a purse holds: no honest offer is larger.
+constexpr uint32_t kMoneyCap = 2000000000u;
+
 GameEngineNetworkInterface* Network() { return gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr; }
 uint32_t Me() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
 
@@ -37,7 +40,11 @@ TradeManager::~TradeManager() {
     Objects().DestroyObjectEx(invitationSound_, "Project/Game/TradeManager", __LINE__);
 }
 
+// An invitation while anything else is open would leave the other player
+// waiting unseen; an acceptance names the request being answered.
 void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
+    if (player == 0 || player == Me()) return;
+    if (inviting ? !IsIdle() : (player != pendingRequest_ || tradeActive_ || inviting_)) return;
     inviting_ = inviting;
     if (inviting) invited_ = player;
     if (GameEngineNetworkInterface* net = Network()) net->TradeInitiate(Me(), player);
@@ -53,7 +60,7 @@ void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
         return;
     }
-    ReturnItems();
+    GiveBackOffers();
     if (partner != 0)
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
     CloseTradeWindow();
@@ -62,7 +69,7 @@ void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
 
 void TradeManager::Close(bool tellPartner) {
     const uint32_t partner = partner_;
-    ReturnItems();
+    GiveBackOffers();
     if (tellPartner && partner != 0)
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
     CloseTradeWindow();
@@ -113,8 +120,9 @@ void TradeManager::HandleCancelTradeInbound(uint32_t from) {
 // partner's completing confirmation and only one side would exchange.
 bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     if (!tradeActive_ || mine_.GetFinalized()) return false;
-    const Item* original = Objects().GetObject<Item>(itemId);
-    if (!original) return false;
+    Player* player = MainPlayer();
+    Item* original = Objects().GetObject<Item>(itemId);
+    if (!original || !player || !player->HasItem(itemId)) return false;
     ItemReplicaInfo replica;
     original->GetItemReplicaInfo(replica);
     replica.objectId = Objects().CreateObjectID();
@@ -128,8 +136,10 @@ bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     }
     OfferChanged();
     // The copy stands for the original from now on: it comes back as a new
-    // object on cancel, so the original must not stay listed as well.
-    if (ControllerPlayer* controller = MainController()) controller->SendRemoveItemFromInventory(itemId);
+    // object on cancel. The original goes at once, so that nothing (a second
+    // offer, a sale, a save) finds it still carried.
+    player->TakeItemFromCharacter(itemId);
+    Objects().DestroyObjectEx(original, "Project/Game/TradeManager", __LINE__);
     copy->GetItemReplicaInfo(replica);
     if (GameEngineNetworkInterface* net = Network())
         net->TradeAddItem(Me(), partner_, sack.PixelsToGrid(place), replica);
@@ -148,13 +158,9 @@ bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned)
 
 void TradeManager::TakeBackOffer(uint32_t itemId, uint32_t* returned) {
     // The original left the player when offered: it comes back as a new object.
-    if (const Item* copy = Objects().GetObject<Item>(itemId); copy && gGameEngine) {
-        ItemReplicaInfo replica;
-        copy->GetItemReplicaInfo(replica);
-        replica.objectId = Objects().CreateObjectID();
-        const Player* player = MainPlayer();
-        gGameEngine->CreateItemForCharacter(Me(), player ? player->GetCoords() : WorldCoords(), replica, nullptr);
-        if (returned) *returned = replica.objectId;
+    if (const Item* copy = Objects().GetObject<Item>(itemId)) {
+        const uint32_t made = TradeState::GiveCopyToPlayer(*copy);
+        if (returned) *returned = made;
     }
     mine_.RemoveItem(itemId);
 }
@@ -167,11 +173,17 @@ void TradeManager::RefuseOffer(uint32_t itemId) {
 
 void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
     if (!tradeActive_ || mine_.GetFinalized()) return;
-    // An offer above the purse would be paid only up to it, while the partner
-    // is told and hands over for the full amount.
-    const Player* player = MainPlayer();
-    const uint32_t money = player ? player->GetCurrentMoney() : 0;
-    if (amount > money) amount = money;
+    Player* player = MainPlayer();
+    if (!player) return;
+    // The offer is held out of the purse: spent elsewhere meanwhile, it would
+    // be paid only in part while the partner credits all of it.
+    const uint32_t held = mine_.GetGoldAmount();
+    const uint64_t available = uint64_t{player->GetCurrentMoney()} + held;
+    if (amount > available) amount = static_cast<uint32_t>(available);
+    if (amount > held)
+        player->SubtractMoney(amount - held);
+    else
+        player->AddMoney(held - amount);
     OfferChanged();
     mine_.SetGoldAmount(amount);
     if (GameEngineNetworkInterface* net = Network()) net->TradeSetGoldAmount(Me(), partner_, amount);
@@ -219,6 +231,13 @@ void TradeManager::HandleRemoveItemInbound(uint32_t from, uint32_t itemId) {
 void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
     if (!tradeActive_ || from != partner_) return;
     if (PartnerChangeEndsWithdrawal()) return;
+    // No purse holds more, so no honest side offers more; paid as a signed
+    // amount it would even take gold from this side.
+    if (amount > kMoneyCap) {
+        gEngine->Log(1, "TradeManager: gold offer %u from 0x%x refused: no purse holds it", amount, from);
+        Close(true);
+        return;
+    }
     OfferChanged();
     his_.SetGoldAmount(amount);
 }
@@ -234,6 +253,13 @@ void TradeManager::HandleHostLeftGame(int host) {
 
 void TradeManager::HandleFinalizeTradeOutbound() {
     if (!tradeActive_ || withdrawing_) return;
+    // Gold past the purse's limit would be lost to both sides in the exchange.
+    const Player* player = MainPlayer();
+    if (player && uint64_t{player->GetCurrentMoney()} + his_.GetGoldAmount() > kMoneyCap) {
+        gEngine->Log(1, "TradeManager: %u gold offered by 0x%x would not fit into the purse", his_.GetGoldAmount(),
+                     partner_);
+        return;
+    }
     if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(Me(), partner_, revision_);
     mine_.SetFinalized(true);
     if (his_.GetFinalized()) FinalizeTradeLocally();
@@ -252,24 +278,38 @@ void TradeManager::FinalizeTradeLocally() {
     if (!tradeActive_) return;
     ControllerPlayer* controller = MainController();
     mine_.RemoveItems(controller);
-    if (GameEngineNetworkInterface* net = Network()) {
-        net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
-        net->GiveGoldToPlayer(Me(), -static_cast<int32_t>(mine_.GetGoldAmount()));
-    }
+    // My gold left the purse when offered; his is at most the purse's limit.
+    if (GameEngineNetworkInterface* net = Network())
+        if (his_.GetGoldAmount() != 0) net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
+    mine_.SetGoldAmount(0);
     his_.DeleteAndCreateItemsForPlayer(controller);
     // Closes the trade on both sides; my sack is empty by now.
     Close(true);
 }
 
-void TradeManager::ReturnItems() {
-    ControllerPlayer* controller = MainController();
-    if (!controller) return;
-    mine_.ReturnItems(controller);
+void TradeManager::ReturnItems() { mine_.ReturnItems(MainController()); }
+
+void TradeManager::GiveBackOffers() {
+    ReturnItems();
+    if (Player* player = MainPlayer()) player->AddMoney(mine_.GetGoldAmount());
+    mine_.SetGoldAmount(0);
+}
+
+TradeManager::Held TradeManager::GetHeldFor(uint32_t playerId) const {
+    Held held;
+    if (playerId == 0 || playerId != Me()) return held;
+    held.gold = mine_.GetGoldAmount();
+    for (const auto& [id, rect] : mine_.GetInventorySack().GetInventory()) held.items.push_back(id);
+    return held;
 }
 
 void TradeManager::ShutDown() {
-    mine_.DestroyObjects();
-    his_.DestroyObjects();
+    GiveBackOffers();
+    // Whoever waits on this side hears that it is over.
+    GameEngineNetworkInterface* net = Network();
+    for (uint32_t other : {tradeActive_ ? partner_ : 0u, inviting_ ? invited_ : 0u, pendingRequest_})
+        if (other != 0 && net) net->TradeCancel(Me(), other);
+    CloseTradeWindow();
     CleanUp();
 }
 
@@ -284,9 +324,12 @@ void TradeManager::Update() {
         requesterLeft_ = false;
         return;
     }
-    if (answeredYes) {
-        partner_ = requester;
+    if (answeredYes && (tradeActive_ || inviting_)) {
+        // A yes opens nothing while another trade or invitation is under way.
+        Refuse(requester, "tagTradeError01");
+    } else if (answeredYes) {
         HandleInitiateTradeOutbound(requester, false);
+        partner_ = requester;
         OpenTradeWindow();
     } else {
         if (GameEngineNetworkInterface* net = Network())

@@ -1,6 +1,7 @@
 #pragma once
 // Trading between two players: invitation, offers, confirmation and exchange.
 #include <cstdint>
+#include <vector>
 
 #include "Game/items/TradeState.h"
 
@@ -19,6 +20,8 @@ public:
     TradeManager& operator=(const TradeManager&) = delete;
 
     bool AbleToTrade() const { return !tradeActive_ && pendingRequest_ == 0; }
+    // No open trade, no request waiting for an answer, no invitation out.
+    bool IsIdle() const { return AbleToTrade() && !inviting_; }
     bool GetIsTradeActive() const { return tradeActive_; }
     uint32_t GetTradePartner() const { return partner_; }
     uint32_t GetPendingRequest() const { return pendingRequest_; }
@@ -33,15 +36,28 @@ public:
     // completing, so the offers stay until its answer says which.
     bool IsWithdrawing() const { return withdrawing_; }
 
-    // Invites the player, or with inviting false accepts the player's invitation.
+    // An offered item and offered gold stay the player's until the exchange:
+    // the gold is held out of the purse while offered and the item out of the
+    // bag. What is held for the player (nothing for any other player).
+    struct Held {
+        uint32_t gold = 0;
+        std::vector<uint32_t> items;  // the objects in my trade sack
+    };
+    Held GetHeldFor(uint32_t playerId) const;
+
+    // Invites the player (only while idle), or with inviting false accepts the
+    // invitation of the player whose request is waiting.
     void HandleInitiateTradeOutbound(uint32_t player, bool inviting);
     void HandleCancelTradeOutbound(uint32_t partner);
+    // Refused while the partner's gold would not fit into the player's purse.
     void HandleFinalizeTradeOutbound();
-    // The point is not used: the copy goes wherever the sack has room.
+    // Only an item the player carries. The point is not used: the copy goes
+    // wherever the sack has room, and the original leaves the player at once.
     bool HandleAddItemOutbound(const Vec2& point, uint32_t itemId);
     // The item comes back to the player as a new object, whose id goes to returned.
     bool HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned = nullptr);
-    // Cut to the player's money.
+    // Cut to the player's money; the amount is held out of the purse until
+    // the exchange or the end of the trade.
     void HandleSetGoldAmountOutbound(uint32_t amount);
 
     void HandleInitiateTradeInbound(uint32_t from);
@@ -50,6 +66,7 @@ public:
     void HandleAddItemInbound(uint32_t from, const Vec2& gridPosition, const ItemReplicaInfo& replica);
     // Names one of his offers, or one of mine he refused to take.
     void HandleRemoveItemInbound(uint32_t from, uint32_t itemId);
+    // An amount no purse can hold ends the trade: it can only be forged.
     void HandleSetGoldAmountInbound(uint32_t from, uint32_t amount);
     // The players of the host left the game: whatever trade, invitation or
     // request this side has with one of them ends as his cancel would end it.
@@ -59,11 +76,14 @@ public:
     void Update();
     // My offered items are made again for the main player.
     void ReturnItems();
-    // Ends any trade when the game ends: the offered copies are destroyed.
+    // Ends whatever the game's end finds open as a cancel would: my offers
+    // come back to the player first, and the partner is told.
     void ShutDown();
 
 private:
     void CleanUp();
+    // My offered items and gold come back to the main player.
+    void GiveBackOffers();
     // Returns my offers, tells the partner when asked, and ends the trade.
     void Close(bool tellPartner);
     // A change from the partner while withdrawing: he can no longer complete

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
 #include "Game/controllers/ControllerPlayer.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
 
 namespace GAME {
 
@@ -51,10 +55,24 @@ void TradeState::RemoveItems(ControllerPlayer* controller) {
     Destroy(ids);
 }
 
-void TradeState::DeleteAndCreateItemsForPlayer(ControllerPlayer* controller) {
+void TradeState::DeleteAndCreateItemsForPlayer(ControllerPlayer*) {
     std::vector<uint32_t> ids = Ids(items_);
-    items_.DeleteAndCreateAllItemsFor(controller);
+    for (uint32_t id : ids)
+        if (const Item* item = Objects().GetObject<Item>(id)) GiveCopyToPlayer(*item);
+    items_.RemoveAllItems();
     Destroy(ids);
+}
+
+uint32_t TradeState::GiveCopyToPlayer(const Item& item) {
+    Player* player = gGameEngine ? gGameEngine->GetMainPlayer() : nullptr;
+    if (!player) return 0;
+    ItemReplicaInfo replica;
+    item.GetItemReplicaInfo(replica);
+    replica.objectId = Objects().CreateObjectID();
+    Item* copy = Item::CreateItem(replica);
+    if (!copy) return 0;
+    player->GiveItemToCharacter(copy);
+    return replica.objectId;
 }
 
 bool TradeState::PlaceItem(const Vec2& gridPosition, Item* item) {

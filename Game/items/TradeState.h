@@ -31,8 +31,11 @@ public:
     void DestroyObjects();
     // Each item leaves the player's inventory; the sack's copies are destroyed.
     void RemoveItems(ControllerPlayer* controller);
-    // Each item is made again for the local player; the sack's copies are then destroyed.
+    // Each item is made again for the main player, at once and on this
+    // machine, where the player lives; the sack's copies are then destroyed.
     void DeleteAndCreateItemsForPlayer(ControllerPlayer* controller);
+    // A new object of the item's description for the main player; its id, 0 when none was made.
+    static uint32_t GiveCopyToPlayer(const Item& item);
     void ReturnItems(ControllerPlayer* controller) { DeleteAndCreateItemsForPlayer(controller); }
 
     // Puts a peer's item at the cell, or wherever there is room when the cell

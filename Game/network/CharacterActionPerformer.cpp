@@ -67,6 +67,14 @@ void PerformCharacterActionPacket(NetPacket& received, int sourceHost) {
                      packet.GetType(), sourceHost, id);
         return;
     }
+    // The objects a death makes take the ids the dying character's machine chose: its own.
+    if (sourceHost != 0 && packet.GetType() == DiePacket::kType)
+        for (uint32_t made : static_cast<DiePacket&>(received).deathHandlerIds)
+            if (made != 0 && static_cast<int>(made >> 28) != sourceHost) {
+                gEngine->Log(1, "Character action %d from host %d refused: id 0x%x is another host's",
+                             packet.GetType(), sourceHost, made);
+                return;
+            }
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     auto* character = objects.GetObject<Character>(id);
     auto* controller = character ? objects.GetObject<ControllerBaseCharacter>(character->GetControllerId()) : nullptr;

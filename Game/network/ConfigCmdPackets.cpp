@@ -4,6 +4,7 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
 #include "Game/characters/CharConfigCommand.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/world/FixedItemCommands.h"
 #include "Game/world/StrategicMovement.h"
@@ -155,10 +156,12 @@ constexpr CommandMaker kCommandMaker<FixedItemSkillTargetConfigCmdPacket> = &Mak
 template <>
 constexpr CommandMaker kCommandMaker<StrategicMovementTargetConfigCmdPacket> = &MakeStrategicMovementTargetConfigCmd;
 
+// A client's command goes through the list of what clients may order.
 template <class Packet>
 PacketEntry EntryOf() {
     CommandMaker command = kCommandMaker<Packet>;
-    return {&MakePacket<Packet>, Packet::kDirection, command != nullptr ? nullptr : &DropUnhandledPacket, command};
+    return {&MakePacket<Packet>, Packet::kDirection, command != nullptr ? nullptr : &DropUnhandledPacket, command,
+            &GateClientCommand};
 }
 
 #define GAME_REGISTER_CONFIG_CMD_PACKET(Class, ...) PacketRegistration{Class::kType, EntryOf<Class>()},

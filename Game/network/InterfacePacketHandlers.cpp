@@ -16,6 +16,7 @@
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/PlayerListPackets.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/RequestPackets.h"
 #include "Game/network/WorldPackets.h"
@@ -26,32 +27,14 @@ namespace {
 
 int LocalHost() { return gEngine->GetNetworkConnectionManager()->GetLocalHostID(); }
 
-// Quest commands move, animate and lock what every player sees: only a host
-// that has a player in the game (or this machine itself) may order them.
-GameEngineInboundInterface* InboundForQuestCommand(int code, int sourceHost) {
-    if (!gGameEngine) return nullptr;
-    if (sourceHost != LocalHost()) {
-        PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
-        const std::vector<uint32_t>* players = server ? &server->GetPlayers() : nullptr;
-        bool listed = players && std::any_of(players->begin(), players->end(), [sourceHost](uint32_t id) {
-                          return (id >> 28) == static_cast<uint32_t>(sourceHost);
-                      });
-        if (!listed) {
-            gEngine->Log(1, "GameEngine: quest command %d from host %d, which has no player in the game: dropped",
-                         code, sourceHost);
-            return nullptr;
-        }
-    }
-    return gGameEngine->GetInboundNetworkInterface();
-}
-
-// A newly admitted player's host learns of the players this machine holds,
-// then that the spawns are complete.
+// A newly admitted player's host learns of the players this machine holds
+// (but its own), then that the spawns are complete.
 void SendSpawnsTo(int host) {
     if (host == LocalHost()) return;
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t id : gGameEngine->GetPlayerManagerServer()->GetPlayers()) {
+        if (static_cast<int>(id >> 28) == host) continue;
         Player* player = objects.GetObject<Player>(id);
         if (!player) continue;
         if (std::unique_ptr<NetPacket> spawn = player->CreateSpawnNetPacket())
@@ -61,15 +44,43 @@ void SendSpawnsTo(int host) {
     connections.SendToHost(&complete, host);
 }
 
+// The sending host's player lets go of the item it drops, on this machine too.
+void TakeDropFromSender(const CreateItemPacket& packet, int sourceHost) {
+    PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+    PlayerManagerClient* list = gGameEngine->GetPlayerManagerClient();
+    const uint32_t playerId =
+        server ? server->GetPlayerOfHost(sourceHost) : list ? list->GetPlayerIdFromHostId(sourceHost) : 0;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    const uint32_t item = packet.replica.objectId;
+    Player* player = objects.GetObject<Player>(playerId);
+    if (!player || item == 0 || !player->HasItem(item)) return;
+    player->TakeItemFromCharacter(item);
+    if (Object* held = objects.GetObject(item)) objects.DestroyObjectEx(held, "Project/Game/InterfacePacketHandlers", __LINE__);
+}
+
+// The name of a host's player in the server's list; null when it has none.
+const std::u16string* SpeakerName(int host) {
+    PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+    const uint32_t speaker = server ? server->GetPlayerOfHost(host) : 0;
+    if (speaker == 0) return nullptr;
+    for (const PlayerNetBasicInfo& entry : server->GetPlayerInfoCache())
+        if (entry.info.objectId == speaker) return &entry.name;
+    return nullptr;
+}
+
 }  // namespace
 
 // The server gives any character an item; a client only its own host's
-// characters (it may not fill another player's bag). A drop is anyone's.
+// characters (it may not fill another player's bag). A client's drop is an
+// item its player held (the server's gate checked it): it leaves the
+// player's copy here before it lands.
 void HandleCreateItemPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<CreateItemPacket&>(received);
     const bool checked = packet.characterId != 0 && sourceHost != 0;
-    if (GameEngineInboundInterface* inbound = checked ? InboundFor(packet.characterId, sourceHost) : Inbound())
-        inbound->CreateItem(packet.characterId, packet.coords, packet.replica, nullptr);
+    GameEngineInboundInterface* inbound = checked ? InboundFor(packet.characterId, sourceHost) : Inbound();
+    if (!inbound) return;
+    if (packet.characterId == 0 && sourceHost != 0 && sourceHost != LocalHost()) TakeDropFromSender(packet, sourceHost);
+    inbound->CreateItem(packet.characterId, packet.coords, packet.replica, nullptr);
 }
 
 void HandleCreateEntityPacket(NetPacket& received, int) {
@@ -108,14 +119,29 @@ void HandleAllPlayersBasicInfoPacket(NetPacket& received, int) {
 }
 
 // A client announcing its player joins the game: admitted once, it is sent
-// the spawns of the players here.
+// the spawns of the players here. A client has one player in the list, one
+// this server holds (its spawn came first), in no party yet; announcing
+// another replaces it.
 void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<SinglePlayerBasicInfoPacket&>(received);
-    GameEngineInboundInterface* inbound = InboundFor(packet.player.info.objectId, sourceHost);
+    const uint32_t id = packet.player.info.objectId;
+    GameEngineInboundInterface* inbound = InboundFor(id, sourceHost);
     PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
     if (!inbound || !server) return;
     const std::vector<uint32_t>& players = server->GetPlayers();
-    bool known = std::find(players.begin(), players.end(), packet.player.info.objectId) != players.end();
+    const bool known = std::find(players.begin(), players.end(), id) != players.end();
+    if (sourceHost != LocalHost() && !known) {
+        if (!Singleton<ObjectManager>::Get()->GetObject<Player>(id)) {
+            gEngine->Log(1, "GameEngine: host %d announces player 0x%x, which is not held here: refused", sourceHost,
+                         id);
+            return;
+        }
+        packet.player.info.partyId = 0;
+        if (server->GetPlayerOfHost(sourceHost) != 0) {
+            server->ReplacePlayerOfHost(sourceHost, packet.player);
+            return;
+        }
+    }
     inbound->CtoS_AddNewPlayer(packet.player);
     if (!known) SendSpawnsTo(sourceHost);
 }
@@ -126,10 +152,18 @@ void HandleBonusToClientPacket(NetPacket& received, int) {
         inbound->HandleBonusToClient(packet.bonus, packet.bonus.leadingWord);
 }
 
+// A client's bonus (checked by GateBonusToServer) is shared round where the
+// server's copy of its player stands, not where the client says.
 void HandleBonusToServerPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<BonusToServerPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.activePlayerId, sourceHost))
-        inbound->HandleBonusToServer(packet.bonus, packet.position, packet.activePlayerId);
+    GameEngineInboundInterface* inbound = InboundFor(packet.activePlayerId, sourceHost);
+    if (!inbound) return;
+    if (sourceHost != LocalHost()) {
+        const Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(packet.activePlayerId);
+        if (!player) return;
+        packet.position = player->GetPosition();
+    }
+    inbound->HandleBonusToServer(packet.bonus, packet.position, packet.activePlayerId);
 }
 
 void HandleQuestMessagePacket(NetPacket& received, int sourceHost) {
@@ -170,47 +204,57 @@ void HandleRemoteWMessagePacket(NetPacket& received, int) {
 }
 
 // A client's line reaches the server only; the server shows it and hands it
-// to every client (the speaker's included, which shows its own line so).
+// to every client (the speaker's included, which shows its own line so),
+// under the name of the speaker's player in the server's list.
 void HandleChatPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<ChatPacket&>(received);
     GameEngineInboundInterface* inbound = Inbound();
     if (!inbound) return;
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
-    if (connections.IsServer() && sourceHost != LocalHost()) connections.SendServerToClient(&packet);
+    if (connections.IsServer() && sourceHost != LocalHost()) {
+        const std::u16string* name = SpeakerName(sourceHost);
+        if (!name) {
+            gEngine->Log(1, "GameEngine: chat from host %d, which has no player in the game: dropped", sourceHost);
+            return;
+        }
+        packet.sender = *name;
+        connections.SendServerToClient(&packet);
+    }
     inbound->HandleChatMessage(packet.sender, packet.message, packet.channel, packet.recipients);
 }
 
-void HandleQuestCommandMovePacket(NetPacket& received, int sourceHost) {
+// The server's gate has checked a client's quest command (GateQuestCommand).
+void HandleQuestCommandMovePacket(NetPacket& received, int) {
     auto& packet = static_cast<QuestCommandMovePacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundForQuestCommand(packet.GetType(), sourceHost))
+    if (GameEngineInboundInterface* inbound = Inbound())
         inbound->QuestCommandMove(packet.characterId, packet.targetId, packet.targetPosition,
                                   packet.allowInterruptions);
 }
 
-void HandleQuestCommandWalkPacket(NetPacket& received, int sourceHost) {
+void HandleQuestCommandWalkPacket(NetPacket& received, int) {
     auto& packet = static_cast<QuestCommandWalkPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundForQuestCommand(packet.GetType(), sourceHost))
+    if (GameEngineInboundInterface* inbound = Inbound())
         inbound->QuestCommandWalk(packet.characterId, packet.targetId, packet.targetPosition,
                                   packet.allowInterruptions);
 }
 
-void HandleQuestCommandPlayAnimationPacket(NetPacket& received, int sourceHost) {
+void HandleQuestCommandPlayAnimationPacket(NetPacket& received, int) {
     auto& packet = static_cast<QuestCommandPlayAnimationPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundForQuestCommand(packet.GetType(), sourceHost))
+    if (GameEngineInboundInterface* inbound = Inbound())
         inbound->QuestCommandPlayAnimation(packet.characterId, static_cast<int32_t>(packet.animationType),
                                            packet.looping, packet.allowInterruptions);
 }
 
-void HandleQuestCommandUseSkillPacket(NetPacket& received, int sourceHost) {
+void HandleQuestCommandUseSkillPacket(NetPacket& received, int) {
     auto& packet = static_cast<QuestCommandUseSkillPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundForQuestCommand(packet.GetType(), sourceHost))
+    if (GameEngineInboundInterface* inbound = Inbound())
         inbound->QuestCommandUseSkill(packet.characterId, packet.skillName, packet.targetId,
                                       packet.allowInterruptions);
 }
 
-void HandleQuestCommandLockFixedItemPacket(NetPacket& received, int sourceHost) {
+void HandleQuestCommandLockFixedItemPacket(NetPacket& received, int) {
     auto& packet = static_cast<QuestCommandLockFixedItemPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundForQuestCommand(packet.GetType(), sourceHost))
+    if (GameEngineInboundInterface* inbound = Inbound())
         inbound->QuestCommandLockFixedItem(packet.objectId, packet.locked);
 }
 

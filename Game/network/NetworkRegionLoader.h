@@ -81,6 +81,11 @@ public:
         virtual void OnLoadComplete() = 0;
     };
 
+    // How long (game time) a server's activity waits for a client's loader
+    // before it goes on without it: a client that never answers must not
+    // keep its activity, and its player's place, for ever.
+    static constexpr int kClientAnswerLimitMs = 60000;
+
     void SendState(uint32_t playerId, NRLoaderState state) override;
 
     // While held the loader stays in state 1 after its listeners ran.

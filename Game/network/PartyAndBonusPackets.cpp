@@ -2,6 +2,7 @@
 
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/TradePacketHandlers.h"
@@ -92,13 +93,14 @@ std::string BonusToServerPacket::GetPacketDescription(bool verbose) {
 }
 
 namespace {
-// Each goes to the receiving machine's inbound interface.
+// Each goes to the receiving machine's inbound interface; what names another
+// player passes the server's gate first.
 const PacketRegistration kPartyAndBonusRegistrations[] = {
-    Registration<JoinPartyConfigCmdPacket>(&HandleJoinPartyPacket),
-    Registration<InvitePartyConfigCmdPacket>(&HandleInvitePartyPacket),
+    Registration<JoinPartyConfigCmdPacket>(&HandleJoinPartyPacket, &GateJoinParty),
+    Registration<InvitePartyConfigCmdPacket>(&HandleInvitePartyPacket, &GateInviteParty),
     Registration<GiveGoldPacket>(&HandleGiveGoldPacket),
     Registration<BonusToClientPacket>(&HandleBonusToClientPacket),
-    Registration<BonusToServerPacket>(&HandleBonusToServerPacket),
+    Registration<BonusToServerPacket>(&HandleBonusToServerPacket, &GateBonusToServer),
 };
 }  // namespace
 

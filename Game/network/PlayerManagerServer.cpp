@@ -99,9 +99,71 @@ void PlayerManagerServer::AddPlayerToParty(uint32_t playerId, uint32_t partyId) 
         if (entry.info.objectId == playerId) entry.info.partyId = partyId;
 }
 
+uint32_t PlayerManagerServer::GetPartyOf(uint32_t id) const {
+    for (const PlayerNetBasicInfo& entry : cache_)
+        if (entry.info.objectId == id) return entry.info.partyId;
+    return 0;
+}
+
+uint32_t PlayerManagerServer::GetPlayerOfHost(int host) const {
+    for (uint32_t id : players_)
+        if ((id >> 28) == static_cast<uint32_t>(host)) return id;
+    return 0;
+}
+
+// A heartbeat is the player's own word on its life and place, not on its
+// party: that changes only through the joins the server lets through.
 void PlayerManagerServer::HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatInfo& record) {
-    for (PlayerNetBasicInfo& entry : cache_)
-        if (entry.info.objectId == record.objectId) entry = record;
+    for (PlayerNetBasicInfo& entry : cache_) {
+        if (entry.info.objectId != record.objectId) continue;
+        const uint32_t party = entry.info.partyId;
+        entry = record;
+        entry.info.partyId = party;
+    }
+}
+
+void PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record) {
+    for (size_t i = 0; i < players_.size(); ++i) {
+        if ((players_[i] >> 28) != static_cast<uint32_t>(host)) continue;
+        players_[i] = record.info.objectId;
+        if (i < cache_.size()) {
+            cache_[i] = record;
+            cache_[i].info.partyId = 0;
+        }
+        HandlePlayerUpdateOutbound();
+        return;
+    }
+}
+
+void PlayerManagerServer::NoteInvite(uint32_t party, uint32_t invitee) {
+    if (std::find(invites_.begin(), invites_.end(), std::make_pair(party, invitee)) != invites_.end()) return;
+    if (invites_.size() >= kMaxInvites) invites_.erase(invites_.begin());
+    invites_.emplace_back(party, invitee);
+}
+
+bool PlayerManagerServer::TakeInvite(uint32_t party, uint32_t invitee) {
+    auto it = std::find(invites_.begin(), invites_.end(), std::make_pair(party, invitee));
+    if (it == invites_.end()) return false;
+    invites_.erase(it);
+    return true;
+}
+
+void PlayerManagerServer::CreditPickedUpGold(uint32_t playerId, uint32_t amount) {
+    for (auto& [player, gold] : pickedUpGold_)
+        if (player == playerId) {
+            gold += amount;
+            return;
+        }
+    pickedUpGold_.emplace_back(playerId, amount);
+}
+
+bool PlayerManagerServer::ClaimPickedUpGold(uint32_t playerId, uint32_t amount) {
+    for (auto& [player, gold] : pickedUpGold_)
+        if (player == playerId && gold >= amount) {
+            gold -= amount;
+            return true;
+        }
+    return amount == 0;
 }
 
 void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& record) {
@@ -150,6 +212,9 @@ void PlayerManagerServer::RemovePlayerFromGame(int host) {
         players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(i));
         if (i < cache_.size()) cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    const auto ofHost = [host](uint32_t id) { return (id >> 28) == static_cast<uint32_t>(host); };
+    std::erase_if(invites_, [&](const auto& invite) { return ofHost(invite.first) || ofHost(invite.second); });
+    std::erase_if(pickedUpGold_, [&](const auto& credit) { return ofHost(credit.first); });
     // The party the leaver was in goes on without it.
     if (leaving != 0 && gGameEngine) gGameEngine->GetPartyManager()->CleanUpForPlayerLeave(leaving);
 }
@@ -210,6 +275,8 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& posit
 void PlayerManagerServer::Clear() {
     players_.clear();
     cache_.clear();
+    invites_.clear();
+    pickedUpGold_.clear();
 }
 
 void PlayerManagerServer::Update(int ms) {

@@ -3,6 +3,7 @@
 // admissions and leaves, heartbeat and player-list broadcasts, bonus sharing.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Game/core/DesignerEquation.h"
@@ -34,11 +35,31 @@ public:
     const std::vector<PlayerNetBasicInfo>& GetPlayerInfoCache() const { return cache_; }
     WorldVec3 GetPlayerLocation(uint32_t id) const;
     void AddPlayerToParty(uint32_t playerId, uint32_t partyId);
-    // The player's latest heartbeat replaces its cached one.
+    // The party table: a listed player's party (its founder's id; 0 for none).
+    uint32_t GetPartyOf(uint32_t id) const;
+    // The first listed player of a host; 0 when it has none.
+    uint32_t GetPlayerOfHost(int host) const;
+    // The player's latest heartbeat replaces its cached one, but for the
+    // party, which the server's table decides.
     void HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatInfo& record);
     // Admits a player once: everyone gets the new list, the newcomer the
     // portals, the others a join message.
     void HandleNewPlayer(const PlayerNetBasicInfo& record);
+    // Another player of a host already listed takes that host's place in the
+    // list (no party); everyone gets the new list.
+    void ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record);
+
+    // Invitations the server saw on their way (party, invitee): an acceptance
+    // must answer one. The oldest go once kMaxInvites wait.
+    static constexpr size_t kMaxInvites = 64;
+    void NoteInvite(uint32_t party, uint32_t invitee);
+    // True (and forgotten) when that invitation was seen.
+    bool TakeInvite(uint32_t party, uint32_t invitee);
+    // Gold another machine's player picked up here: its machine may claim it
+    // as a bonus to share, once.
+    void CreditPickedUpGold(uint32_t playerId, uint32_t amount);
+    // True (and taken from the credit) when the player has that much credited.
+    bool ClaimPickedUpGold(uint32_t playerId, uint32_t amount);
     // The others are told the player left; then it leaves the list.
     void HandleRemovePlayer(uint32_t id);
     // Removes every player of that host, telling the others.
@@ -73,6 +94,8 @@ private:
     float evaluatingPartyMemberCount_ = 0.0f;
     unsigned missingLogged_ = 0;  // one bit per absent formula already logged
     std::vector<PlayerNetHeartbeatInfo> heartbeats_;  // the outgoing list, reused
+    std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (party, invitee), oldest first
+    std::vector<std::pair<uint32_t, uint64_t>> pickedUpGold_;  // (player, gold not yet claimed)
 };
 
 }  // namespace GAME

@@ -2,6 +2,7 @@
 
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/MarketPacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
@@ -142,12 +143,19 @@ constexpr PacketHandler kRequestHandler<TradeRemoveItemPacket> = &HandleTradeRem
 template <>
 constexpr PacketHandler kRequestHandler<TradeFinalizePacket> = &HandleTradeFinalizePacket;
 
+// What a client may ask for others: the objects of its quest commands.
+template <class Packet>
+constexpr ClientGate kRequestGate =
+    Packet::kType >= QuestCommandMovePacket::kType && Packet::kType <= QuestCommandLockFixedItemPacket::kType
+        ? &GateQuestCommand
+        : nullptr;
+
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
-    PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>},
+    PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>, kRequestGate<Class>},
 const PacketRegistration kRequestRegistrations[] = {
     GAME_REQUEST_PACKETS(GAME_REGISTER_REQUEST_ROW)
     PacketRegistration{CreateItemPacket::kType, &MakePacket<CreateItemPacket>, CreateItemPacket::kDirection,
-                       &HandleCreateItemPacket},
+                       &HandleCreateItemPacket, &GateCreateItem},
     PacketRegistration{TradeAddItemPacket::kType, &MakePacket<TradeAddItemPacket>, TradeAddItemPacket::kDirection,
                        &HandleTradeAddItemPacket},
 };

@@ -1,5 +1,6 @@
 #include "Game/network/TradePacketHandlers.h"
 
+#include "Engine/Engine.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/GameEngineNetworkInterface.h"
@@ -27,8 +28,14 @@ void HandleTradeSetGoldPacket(NetPacket& received, int sourceHost) {
         inbound->TradeSetGoldAmount(packet.senderId, packet.receiverId, packet.goldAmount);
 }
 
+// The offer's copy is made here under the id its sender chose: one of its own range.
 void HandleTradeAddItemPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<TradeAddItemPacket&>(received);
+    if (sourceHost >= 0 && packet.replica.objectId >> 28 != static_cast<uint32_t>(sourceHost)) {
+        gEngine->Log(1, "Trade offer from host %d refused: item id 0x%x is another host's", sourceHost,
+                     packet.replica.objectId);
+        return;
+    }
     if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
         inbound->TradeAddItem(packet.senderId, packet.receiverId, packet.position, packet.replica);
 }

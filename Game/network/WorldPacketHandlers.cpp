@@ -13,6 +13,7 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/WorldPackets.h"
@@ -142,7 +143,7 @@ const PacketRegistration kWorldPacketRegistrations[] = {
      &OnStartServerRespawn},
     Registration<UpdatePositionPacket>(&OnUpdatePosition),
     // The network interface's: to the receiving machine's inbound interface.
-    Registration<QuestMessagePacket>(&HandleQuestMessagePacket),
+    Registration<QuestMessagePacket>(&HandleQuestMessagePacket, &GateQuestMessage),
     Registration<RemoteMessagePacket>(&HandleRemoteMessagePacket),
     Registration<RemoteWMessagePacket>(&HandleRemoteWMessagePacket),
     // The engine's own: read and logged, since the stand-in replicates no other entities.

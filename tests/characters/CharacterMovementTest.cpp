@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "Engine/EngineContext.h"
 #include "Engine/Path.h"
@@ -27,6 +28,8 @@ namespace {
 // Characters in one 100 × 100 region, each made by class name.
 class CharacterMovementTest : public EngineTest {
 protected:
+    static constexpr int kFrameMs = 33;
+
     void SetUp() override {
         EngineTest::SetUp();
         InitializeObjects();
@@ -67,6 +70,58 @@ TEST_F(CharacterMovementTest, PathTargetsJumpCountAsReachedOrGiveAPath) {
     ASSERT_NE(m.GetPath(), nullptr);
     EXPECT_EQ(gEngine->GetWorld()->GetPathSearches().back().limit, 30);
     EXPECT_FALSE(m.SetNewPathTarget(At(10, 10), WorldVec3(nullptr, Vec3(50, 0, 50)), already)) << "no region";
+}
+
+TEST_F(CharacterMovementTest, ARunOrAWalkEndsInTheFramesItsAnimationsPaceGives) {
+    // The engine carries a runner 4 units a second and a walker 1.5, along
+    // straight paths from (10, 10) in frames of 33 ms.
+    for (const auto& [name, pace] : {std::pair{"run4", 4.0f}, std::pair{"walk15", 1.5f}}) {
+        GraphicsAnim::Info info;
+        info.length = 20;
+        info.moveSpeed = pace;
+        gEngine->GetGraphicsEngine()->RegisterAnimation(name, info);
+    }
+    // A run speed of 100 percent: the run plays at its own pace.
+    AddRecord("Records/Creatures/Pacer.dbr", "Class = Character\ncharacterLife = 100\ncharacterRunSpeed = 100\n"
+                                             "unarmedRunAnim = run4\nunarmedWalkAnim = walk15\n");
+    struct Case {
+        const char* why;
+        bool walk;
+        float length;
+        int changeAt;     // the frame after which the change comes (0: none)
+        float rate;       // a new rate for the run
+        float cutTo;      // a new target this far from the start
+        int frames;       // the frame in which the path ends
+    };
+    const Case cases[] = {
+        {"a run of 20 at 0.132 a frame: it ends once less than a step is left", false, 20, 0, 0, 0, 152},
+        {"a walk of 6 at 0.0495 a frame, slowed over its last 0.1 (never below 1 a second)", true, 6, 0, 0, 0, 122},
+        {"a run of 20 whose rate doubles after 60 frames (7.92 run): 12.08 at 0.264", false, 20, 60, 2.0f, 0, 106},
+        {"a run of 20 sent after 30 frames (3.96 run) to 6 from the start: 2.04 left", false, 20, 30, 0, 6, 46},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const float z = 10.0f + 5.0f * static_cast<float>(made++);
+        auto* pacer = Objects().CreateObjectFromFile<Character>("Records/Creatures/Pacer.dbr");
+        gEngine->GetWorld()->AddEntity(pacer, WorldCoords(At(10, z)));
+        gEngine->GetWorld()->Update(kFrameMs);  // its first update
+        if (c.walk)
+            pacer->WalkTo(At(10 + c.length, z), 250.0f);
+        else
+            pacer->MoveTo(At(10 + c.length, z), 250.0f);
+        ASSERT_TRUE(pacer->IsMoving());
+        int frame = 1;
+        for (; frame <= 400; ++frame) {
+            gEngine->GetWorld()->Update(kFrameMs);
+            if (!pacer->IsMoving()) break;
+            if (frame != c.changeAt) continue;
+            if (c.rate > 0.0f) pacer->SetAnimationSpeedMultiplier(0, c.rate);
+            if (c.cutTo > 0.0f) pacer->MoveTo(At(10 + c.cutTo, z), 250.0f);
+        }
+        EXPECT_EQ(frame, c.frames);
+        EXPECT_EQ(pacer->GetPathPosition(), At(10 + (c.cutTo > 0.0f ? c.cutTo : c.length), z)) << "at its end";
+    }
 }
 
 TEST_F(CharacterMovementTest, APursuitKeepsItsPathUntilTheTargetStraysByMoreThanATwentiethOfTheWay) {

@@ -341,7 +341,8 @@ protected:
     void UpdateAll() {
         for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->GetWorld()->Update(33); });
     }
-    static constexpr uint32_t kId = 0x00000042;
+    // Client 2's own character: a client commands only its own.
+    static constexpr uint32_t kId = 0x20000042;
 };
 
 TEST_F(NetSoundPeers, ASoundChosenOnAClientPlaysOnceEverywhere) {

@@ -151,14 +151,30 @@ TEST_F(GameEngineActivities, ServerHandlersAcceptOnlyTheSendersOwnPlayer) {
         SCOPED_TRACE(c.why);
         ActivityManager::Destroy();
         log.Clear();
-        gGameEngine->CtoS_StartTeleportInbound(hostTwoPlayer, kOffsetX, 0, kOffsetZ, c.sender);
-        gGameEngine->CtoS_StartServerRespawnInbound(hostTwoPlayer, At(0, 0, 0), c.sender);
+        // Players of their own: one player's regions load once at a time.
+        gGameEngine->CtoS_StartTeleportInbound(hostTwoPlayer + 1, kOffsetX, 0, kOffsetZ, c.sender);
+        gGameEngine->CtoS_StartServerRespawnInbound(hostTwoPlayer + 2, At(0, 0, 0), c.sender);
         loader.SetRemoteState(NRLoaderState_NotStarted);
         gGameEngine->CtoS_HandleNRLoaderStateChangeInbound(hostTwoPlayer, NRLoaderState_Loading, c.sender);
         EXPECT_EQ(ActivityManager::Get()->GetNumPending(), c.accepted ? 2u : 0u);
         EXPECT_EQ(loader.GetRemoteState(), c.accepted ? NRLoaderState_Loading : NRLoaderState_NotStarted);
         EXPECT_EQ(log.Contains("may not speak for player 0x20000001"), !c.accepted);
     }
+}
+
+// While a player's regions load for one request, the next for that player is
+// refused: a client cannot pile up teleports or respawns on the server.
+TEST_F(GameEngineActivities, OnePlayersRegionsLoadOnceAtATime) {
+    const uint32_t remote = 0x20000001;
+    gGameEngine->CtoS_StartTeleportInbound(remote, kOffsetX, 0, kOffsetZ, 2);
+    for (int i = 0; i < 50; ++i) gGameEngine->CtoS_StartTeleportInbound(remote, kOffsetX, 0, kOffsetZ, 2);
+    gGameEngine->CtoS_StartServerRespawnInbound(remote, At(0, 0, 0), 2);
+    EXPECT_EQ(ActivityManager::Get()->GetNumPending(), 1u);
+    EXPECT_TRUE(log.Contains("teleport of player 0x20000001 from host 2 refused: its regions are loading already"));
+    EXPECT_TRUE(log.Contains("respawn of player 0x20000001 from host 2 refused"));
+    ActivityManager::Destroy();
+    gGameEngine->CtoS_StartServerRespawnInbound(remote, At(0, 0, 0), 2);
+    EXPECT_EQ(ActivityManager::Get()->GetNumPending(), 1u) << "taken once the first has gone";
 }
 
 }  // namespace

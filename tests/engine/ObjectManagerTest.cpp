@@ -115,6 +115,24 @@ TEST_F(Bookkeeping, AnIdTakenAgainWhileItsOldObjectWaitsNamesTheNewOne) {
     EXPECT_EQ(Objects().GetNumObjects(), 1u);
 }
 
+// An object made under an id chosen elsewhere (a peer's replica, say) keeps
+// it: new ids pass over it, so no two live objects ever share an id.
+TEST_F(Bookkeeping, NewIdsPassOverIdsAlreadyTaken) {
+    Tracked* chosen = Make(3);
+    Make(0x20000004u);
+    std::vector<uint32_t> made;
+    for (int i = 0; i < 4; ++i) made.push_back(Make()->GetObjectId());
+    EXPECT_EQ(made, (std::vector<uint32_t>{1, 2, 4, 5}));
+    EXPECT_EQ(Objects().GetObject(3), chosen);
+    Objects().DestroyObjectEx(chosen, "Test", 1);
+    EXPECT_EQ(Objects().GetNumObjectsMade(), Objects().GetNumObjects() + Objects().GetNumPendingObjects());
+    EXPECT_EQ(Objects().GetNumObjectsOfHost(0), 4u);
+    EXPECT_EQ(Objects().GetNumObjectsOfHost(2), 1u);
+    Objects().SetNextObjectCounter(0x0FFFFFFFu);
+    Make(0x0FFFFFFFu);
+    EXPECT_EQ(Objects().CreateObjectID(), 0u) << "the last counter is taken: no id is left";
+}
+
 TEST_F(Bookkeeping, ManyRemovalsKeepTheOrderOfTheRest) {
     World* world = gEngine->GetWorld();
     Region* region = world->AddRegion(1, {0, 0, 0});

@@ -149,6 +149,26 @@ TEST_F(MarketClientTest, AFixedPurchaseRefundsItsPriceWhileTheWindowIsOpen) {
     EXPECT_EQ(market->GetBuyBackItems()[0]->cost, 10u);
 }
 
+// The host may ask twice for one item before the player's next update: the
+// sold item leaves at once, so the second request pays nothing.
+TEST_F(MarketClientTest, AnItemSoldTwiceInOneFramePaysOnce) {
+    ItemReplicaInfo info;
+    info.baseName = ItemRecord("Twice", 40);
+    Item* item = Item::CreateItem(info);
+    ASSERT_NE(item, nullptr);
+    const uint32_t id = item->GetObjectId();
+    player->GetInventory().AddItemToInventory(id, false);
+    const uint32_t money = player->GetCurrentMoney();
+    const uint32_t price = market->GetSellPrice(id, false);
+    ASSERT_GT(price, 0u);
+    EXPECT_TRUE(gGameEngine->PlayerSaleRequest(market->GetMerchantId(), id, true));
+    EXPECT_FALSE(gGameEngine->PlayerSaleRequest(market->GetMerchantId(), id, true));
+    EXPECT_EQ(player->GetCurrentMoney(), money + price);
+    EXPECT_EQ(market->GetBuyBackItems().size(), 1u) << "one copy listed for buy-back";
+    EXPECT_FALSE(player->HasItem(id));
+    EXPECT_EQ(Objects().GetObject(id), nullptr) << "the sold object is gone";
+}
+
 TEST_F(MarketClientTest, AFullBuyBackSackEvictsItsLowestIds) {
     std::vector<uint32_t> sold;
     for (const char* name : {"TallA", "TallB", "TallC"}) {
@@ -158,8 +178,6 @@ TEST_F(MarketClientTest, AFullBuyBackSackEvictsItsLowestIds) {
         ASSERT_NE(item, nullptr);
         player->GetInventory().AddItemToInventory(item->GetObjectId(), false);
         ASSERT_TRUE(market->RequestSale(item->GetObjectId(), true));
-        player->GetInventory().RemoveItemFromInventory(item->GetObjectId());
-        Objects().DestroyObjectEx(item, "test", __LINE__);
     }
     EXPECT_EQ(Names(market->GetBuyBackItems()),
               (std::vector<std::string>{"Records/Test/Market/Items/TallB.dbr", "Records/Test/Market/Items/TallC.dbr"}))
@@ -175,16 +193,42 @@ TEST_F(MarketClientTest, AFullBuyBackSackEvictsItsLowestIds) {
     EXPECT_EQ(Objects().GetObject(back), nullptr);
 }
 
-TEST_F(MarketClientTest, AConfirmationThePlayerCanNoLongerPayGivesNothingAndFreesTheIndex) {
+// The server sells only what the buyer's purse covers; a confirmation that
+// finds the purse short all the same (its money went since) gives nothing.
+TEST_F(MarketClientTest, APurchaseThePlayerCannotPayIsDeniedAndAConfirmationItCannotPayGivesNothing) {
     player->SubtractMoney(player->GetCurrentMoney());
     player->AddMoney(5);
     TakeDialogs();
     server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 2, player->GetObjectId());
+    EXPECT_EQ(player->GetCurrentMoney(), 5u);
+    EXPECT_EQ(Carried(), 0u) << "nothing given";
+    EXPECT_EQ(server->GetItemStatus(2), MarketItemStatus_Available) << "the index stays free";
+    EXPECT_EQ(market->GetStockItems()[2]->status, MarketItemStatus_Available);
+    EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError03")});
+
+    market->PurchaseConfirmed(2, player->GetObjectId());
     EXPECT_EQ(player->GetCurrentMoney(), 5u) << "not floored at 0";
     EXPECT_EQ(Carried(), 0u) << "nothing given";
-    EXPECT_EQ(server->GetItemStatus(2), MarketItemStatus_Available) << "the index handed back";
-    EXPECT_EQ(market->GetStockItems()[2]->status, MarketItemStatus_Available);
     EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError01")});
+}
+
+// What the server granted is owed until the purse shows it paid: a buyer
+// whose purse does not move buys no more than it holds.
+TEST_F(MarketClientTest, GrantedPurchasesAreOwedUntilThePurseShowsThemPaid) {
+    const uint32_t price = market->GetStockItems()[0]->cost;
+    ASSERT_GT(price, 0u);
+    RoomyPlayer* other = Objects().CreateObject<RoomyPlayer>("RoomyPlayer");
+    other->AddMoney(price);
+    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 0, other->GetObjectId());
+    EXPECT_EQ(server->GetItemStatus(0), MarketItemStatus_Sold) << "the purse covers it";
+    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 1, other->GetObjectId());
+    EXPECT_EQ(server->GetItemStatus(1), MarketItemStatus_Available) << "the first is not paid yet";
+    EXPECT_TRUE(log.Contains("cannot pay"));
+    other->SubtractMoney(price);
+    server->Update(1);  // the server sees the purse drop: the first is paid
+    other->AddMoney(market->GetStockItems()[1]->cost);
+    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 1, other->GetObjectId());
+    EXPECT_EQ(server->GetItemStatus(1), MarketItemStatus_Sold) << "paid, and the purse covers the next";
 }
 
 TEST_F(MarketClientTest, PurchasesThatCannotHappenSayWhy) {

@@ -3,6 +3,7 @@
 // no object behind.
 #include <gtest/gtest.h>
 
+#include "Engine/IOStream.h"
 #include "Game/core/DialogManager.h"
 #include "Game/items/TradeManager.h"
 #include "tests/items/BagTestSupport.h"
@@ -43,6 +44,20 @@ protected:
         for (uint32_t id : player->GetInventoryItems())
             if (const Item* item = Live(id); item && FileNamesEqual(item->GetObjectName(), Path(name))) ++count;
         return count;
+    }
+
+    // The partner asks again and the user says yes, unless a trade is open.
+    void Reopen() {
+        if (trade->GetIsTradeActive()) return;
+        trade->HandleInitiateTradeInbound(kPartner);
+        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+        trade->Update();
+    }
+    // The first carried item of the record; 0 when none.
+    uint32_t FirstOf(const std::string& name) const {
+        for (uint32_t id : player->GetInventoryItems())
+            if (const Item* item = Live(id); item && FileNamesEqual(item->GetObjectName(), Path(name))) return id;
+        return 0;
     }
 
     TradeManager* trade = nullptr;
@@ -170,11 +185,7 @@ TEST_F(TradeOffers, ACancelAfterConfirmingWaitsForThePartnersAnswer) {
     };
     uint32_t nextId = 0x20000900;
     for (const Case& c : cases) {
-        if (!trade->GetIsTradeActive()) {
-            trade->HandleInitiateTradeInbound(kPartner);
-            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
-            trade->Update();
-        }
+        Reopen();
         ASSERT_TRUE(trade->GetIsTradeActive()) << c.why;
         const uint32_t his = ++nextId;
         trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Chest", his));
@@ -207,23 +218,129 @@ TEST_F(TradeOffers, ACancelAfterConfirmingWaitsForThePartnersAnswer) {
     }
 }
 
-TEST_F(TradeOffers, GoldOfferedIsCutToThePlayersMoney) {
+// Offered gold leaves the purse when offered, so nothing spent meanwhile can
+// make the exchange pay gold the payer no longer has.
+TEST_F(TradeOffers, GoldOfferedIsHeldOutOfThePurseUntilTheTradeEnds) {
     player->AddMoney(300);
     trade->HandleSetGoldAmountOutbound(1000000);
-    EXPECT_EQ(trade->GetMyTradeState().GetGoldAmount(), 300u);
+    EXPECT_EQ(trade->GetMyTradeState().GetGoldAmount(), 300u) << "cut to the purse";
+    EXPECT_EQ(player->GetCurrentMoney(), 0u) << "held out of it";
     trade->HandleSetGoldAmountOutbound(120);
     EXPECT_EQ(trade->GetMyTradeState().GetGoldAmount(), 120u);
+    EXPECT_EQ(player->GetCurrentMoney(), 180u) << "a lower offer gives the rest back";
+    EXPECT_EQ(trade->GetHeldFor(player->GetObjectId()).gold, 120u);
+    EXPECT_EQ(trade->GetHeldFor(kPartner).gold, 0u) << "held for the player only";
+    trade->HandleCancelTradeOutbound(kPartner);
+    EXPECT_EQ(player->GetCurrentMoney(), 300u) << "back when the trade ends";
 }
 
-TEST_F(TradeOffers, ShutDownLeavesNoCopyBehind) {
-    const uint32_t ring = Carried("Dye");
-    ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), ring));
-    const uint32_t mine = trade->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
-    trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", 0x20000500));
-    trade->ShutDown();
-    EXPECT_EQ(Live(mine), nullptr);
-    EXPECT_EQ(Live(0x20000500), nullptr);
-    EXPECT_TRUE(trade->AbleToTrade());
+// No purse holds more than 2 000 000 000: a larger offer is forged (as a
+// signed payment, 2^31 and more would take the victim's gold).
+TEST_F(TradeOffers, AGoldOfferNoPurseCanHoldEndsTheTrade) {
+    struct Case {
+        uint32_t amount;
+        bool kept;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2000000000u, true, "the most a purse holds"},
+        {2000000001u, false, "past the limit"},
+        {0x80000000u, false, "negative as a signed payment"},
+        {0xFFFFFFFFu, false, "the largest"},
+    };
+    Carried("Dye");
+    for (const Case& c : cases) {
+        Reopen();
+        ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), FirstOf("Dye"))) << c.why;
+        trade->HandleSetGoldAmountInbound(kPartner, c.amount);
+        EXPECT_EQ(trade->GetIsTradeActive(), c.kept) << c.why;
+        EXPECT_EQ(trade->GetHisTradeState().GetGoldAmount(), c.kept ? c.amount : 0u) << c.why;
+        if (c.kept) trade->HandleCancelTradeOutbound(kPartner);
+        EXPECT_EQ(CountOf("Dye"), 1u) << c.why << ": the offer came back";
+    }
+}
+
+// Gold past the purse's limit would be lost in the exchange: this side does
+// not confirm such an offer, so the payer keeps it.
+TEST_F(TradeOffers, ConfirmingGoldThePurseCannotHoldIsRefused) {
+    player->SubtractMoney(player->GetCurrentMoney());
+    player->AddMoney(2000000000u - 10);
+    trade->HandleSetGoldAmountInbound(kPartner, 11);
+    trade->HandleFinalizeTradeOutbound();
+    EXPECT_FALSE(trade->GetMyTradeState().GetFinalized());
+    trade->HandleSetGoldAmountInbound(kPartner, 10);
+    trade->HandleFinalizeTradeOutbound();
+    EXPECT_TRUE(trade->GetMyTradeState().GetFinalized());
+}
+
+// Only what the player carries can be offered, and once: the original leaves
+// at once, so a second offer of it in the same frame finds nothing.
+TEST_F(TradeOffers, OnlyAnItemThePlayerCarriesIsOfferedOnce) {
+    const uint32_t dye = Carried("Dye");
+    ItemReplicaInfo loose;
+    loose.baseName = Path("Dye");
+    Item* notCarried = Item::CreateItem(loose);
+    ASSERT_NE(notCarried, nullptr);
+    EXPECT_FALSE(trade->HandleAddItemOutbound(Vec2(), notCarried->GetObjectId())) << "not the player's";
+    EXPECT_TRUE(trade->HandleAddItemOutbound(Vec2(), dye));
+    EXPECT_FALSE(trade->HandleAddItemOutbound(Vec2(), dye)) << "already offered";
+    EXPECT_EQ(trade->GetMyTradeState().GetInventorySack().GetInventory().size(), 1u);
+    EXPECT_FALSE(player->HasItem(dye));
+    EXPECT_EQ(Live(dye), nullptr);
+}
+
+// Whatever ends the game with the window open gives the offers back first;
+// a save written meanwhile writes them as carried.
+TEST_F(TradeOffers, EndingTheGameGivesTheOffersBack) {
+    struct Case {
+        void (*end)();
+        const char* why;
+    };
+    const Case cases[] = {
+        {[] { gGameEngine->GetTradeManager()->ShutDown(); }, "the trade shut down"},
+        {[] { gGameEngine->ExitPlayingMode(); }, "the game ended"},
+    };
+    uint32_t hisId = 0x20000500;
+    for (const Case& c : cases) {
+        Reopen();
+        const uint32_t his = ++hisId;
+        player->AddMoney(200);
+        const uint32_t money = player->GetCurrentMoney();
+        const size_t dyes = CountOf("Dye");
+        ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), Carried("Dye"))) << c.why;
+        trade->HandleSetGoldAmountOutbound(150);
+        const uint32_t mine = trade->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
+        trade->HandleAddItemInbound(kPartner, Vec2(0, 0), Offered("Ring", his));
+        Frame();  // whatever the offer left for the player's update has run
+        ASSERT_EQ(CountOf("Dye"), dyes) << c.why;
+        c.end();
+        EXPECT_EQ(CountOf("Dye"), dyes + 1) << c.why << ": the offer is carried again";
+        EXPECT_EQ(player->GetCurrentMoney(), money) << c.why << ": and the gold";
+        EXPECT_EQ(Live(mine), nullptr) << c.why;
+        EXPECT_EQ(Live(his), nullptr) << c.why << ": his copy is gone";
+        EXPECT_TRUE(trade->IsIdle()) << c.why;
+    }
+}
+
+TEST_F(TradeOffers, ASaveWrittenWhileTradingHoldsTheOffersAsCarried) {
+    Bagged("Ring");
+    player->SubtractMoney(player->GetCurrentMoney());
+    player->AddMoney(500);
+    ASSERT_TRUE(trade->HandleAddItemOutbound(Vec2(), Carried("Dye")));
+    trade->HandleSetGoldAmountOutbound(200);
+    Frame();
+    ASSERT_EQ(CountOf("Dye"), 0u);
+    IOStreamWrite out;
+    player->StreamProperties(&out);
+
+    Player* saved = player;
+    NewPlayer();
+    ASSERT_NE(player, saved);
+    IOStreamRead in(out.GetBytes(), IOStream::kState);
+    player->StreamProperties(&in);
+    EXPECT_EQ(player->GetCurrentMoney(), 500u) << "the offered gold is the player's";
+    EXPECT_EQ(CountOf("Dye"), 1u) << "the offered dye is the player's";
+    EXPECT_EQ(CountOf("Ring"), 1u);
 }
 
 }  // namespace

@@ -74,13 +74,16 @@ protected:
     // B's host goes away mid-trade (his frames are gone with him): the server
     // and A take his players out of the game, which ends A's trade as B's
     // cancel would. A's ring comes back once, its copy goes, no gold moves.
-    void PartnerLeaves(bool withdrawing, const char* why) {
+    // Rings can be made on every machine.
+    void UseRings() {
         AddRecord("Records/Items/PeerRing.dbr", "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [] { gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>()); });
-        Open();
+    }
+    // The host's player is given a ring and offers it; the offered copy's id.
+    uint32_t OfferRing(int host) {
         uint32_t copy = 0;
-        OnPeer(kA, [&] {
+        OnPeer(host, [&] {
             ItemReplicaInfo ring;
             ring.baseName = "Records/Items/PeerRing.dbr";
             Item* item = Item::CreateItem(ring);
@@ -90,11 +93,28 @@ protected:
             ASSERT_TRUE(t.HandleAddItemOutbound(Vec2(), item->GetObjectId()));
             copy = t.GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
         });
+        return copy;
+    }
+    size_t Rings(int host) {
+        return OnPeer(host, [] {
+            size_t rings = 0;
+            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                if (const Item* item = Objects().GetObject<Item>(id);
+                    item && FileNamesEqual(item->GetObjectName(), "Records/Items/PeerRing.dbr"))
+                    ++rings;
+            return rings;
+        });
+    }
+
+    void PartnerLeaves(bool withdrawing, const char* why) {
+        UseRings();
+        Open();
+        const uint32_t moneyA = Money(kA);
+        const uint32_t copy = OfferRing(kA);
         SetGold(kA, 100);
         SetGold(kB, 50);
         Pump();
         ASSERT_EQ(Trade(kB).GetHisTradeState().GetInventorySack().GetInventory().size(), 1u) << why;
-        const uint32_t moneyA = Money(kA);
         if (withdrawing) {
             Confirm(kA);
             Pump();
@@ -113,13 +133,8 @@ protected:
             EXPECT_TRUE(t.GetMyTradeState().GetInventorySack().GetInventory().empty()) << why;
             EXPECT_TRUE(t.GetHisTradeState().GetInventorySack().GetInventory().empty()) << why;
             EXPECT_EQ(Objects().GetObject(copy), nullptr) << why << ": the offered copy is destroyed";
-            size_t rings = 0;
-            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
-                if (const Item* item = Objects().GetObject<Item>(id);
-                    item && FileNamesEqual(item->GetObjectName(), "Records/Items/PeerRing.dbr"))
-                    ++rings;
-            EXPECT_EQ(rings, 1u) << why << ": the ring is back, once";
         });
+        EXPECT_EQ(Rings(kA), 1u) << why << ": the ring is back, once";
     }
 
     std::vector<uint32_t> players;  // by host
@@ -142,7 +157,7 @@ TEST_F(TradePeers, AGoldChangeClearsBothConfirmationsAndOnlyTheNextPairExchanges
     Confirm(kB);
     Pump();
     EXPECT_TRUE(Trade(kA).GetIsTradeActive()) << "one confirmation exchanges nothing";
-    EXPECT_EQ(Money(kA), kMoney);
+    EXPECT_EQ(Money(kA), kMoney - 100) << "the offer is held out of the purse";
     Confirm(kA);
     Pump();
     EXPECT_FALSE(Trade(kA).GetIsTradeActive());
@@ -173,7 +188,7 @@ TEST_F(TradePeers, AConfirmationCrossingAnOfferChangeExchangesOnNeitherSide) {
             EXPECT_TRUE(Trade(host).GetIsTradeActive()) << c.why;
             EXPECT_FALSE(Trade(host).GetMyTradeState().GetFinalized()) << c.why;
             EXPECT_FALSE(Trade(host).GetHisTradeState().GetFinalized()) << c.why;
-            EXPECT_EQ(Money(host), kMoney) << c.why;
+            EXPECT_EQ(Money(host) + Trade(host).GetMyTradeState().GetGoldAmount(), kMoney) << c.why;
         }
         EXPECT_EQ(Trade(kA).GetOfferRevision(), Trade(kB).GetOfferRevision()) << c.why;
     }
@@ -205,11 +220,11 @@ TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrN
     };
     for (const Case& c : cases) {
         Open();
+        const uint32_t moneyA = Money(kA);
+        const uint32_t moneyB = Money(kB);
         SetGold(kA, 100);
         SetGold(kB, 50);
         Pump();
-        const uint32_t moneyA = Money(kA);
-        const uint32_t moneyB = Money(kB);
         Confirm(kA);
         Pump();
         ASSERT_TRUE(Trade(kB).GetHisTradeState().GetFinalized()) << c.why;
@@ -272,6 +287,88 @@ TEST_F(TradePeers, AnOfferThePartnerCannotHoldIsTakenOffTheSendersList) {
     EXPECT_EQ(Trade(kB).GetHisTradeState().GetInventorySack().GetInventory().size(), 60u);
     EXPECT_EQ(Trade(kA).GetOfferRevision() - revisionA, 2u) << "the offer and its refusal";
     EXPECT_EQ(Trade(kB).GetOfferRevision() - revisionB, 2u) << "the offer and its refusal";
+}
+
+// A and B with 5000 each; A offers 4000, then a purchase of 4500 (a market,
+// a skill buy-back) finds only what the offer left in the purse.
+TEST_F(TradePeers, OfferedGoldCannotBeSpentBeforeTheExchange) {
+    Open();
+    SetGold(kA, 4000);
+    Pump();
+    EXPECT_EQ(Money(kA), kMoney - 4000) << "held out of the purse";
+    uint32_t spent = 0;
+    OnPeer(kA, [&] {
+        Player* player = gGameEngine->GetMainPlayer();
+        if (player->GetCurrentMoney() < 4500) return;
+        player->SubtractMoney(4500);
+        spent = 4500;
+    });
+    EXPECT_EQ(spent, 0u) << "not affordable any more";
+    Confirm(kA);
+    Pump();
+    Confirm(kB);
+    Pump();
+    EXPECT_FALSE(Trade(kA).GetIsTradeActive());
+    EXPECT_EQ(Money(kA), kMoney - 4000);
+    EXPECT_EQ(Money(kB), kMoney + 4000);
+    EXPECT_EQ(Money(kA) + Money(kB), 2 * kMoney - spent) << "no gold appears, none vanishes";
+}
+
+// An invitation needs an idle player, and an acceptance a request to answer:
+// otherwise a partner would be switched without the old one hearing of it.
+TEST_F(TradePeers, InvitationsAreSentOnlyByAnIdlePlayer) {
+    At(kA, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kB], true); });
+    Pump();
+    ASSERT_EQ(Trade(kB).GetPendingRequest(), players[kA]);
+    At(kB, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kThird], true); });
+    Pump();
+    EXPECT_FALSE(Trade(kB).IsInviting()) << "asked: B cannot invite";
+    EXPECT_EQ(Trade(kThird).GetPendingRequest(), 0u);
+    Answer(kB, 1);
+    Pump();
+    ASSERT_TRUE(Trade(kA).GetIsTradeActive());
+
+    At(kA, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kThird], true); });
+    At(kThird, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kA], false); });
+    Pump();
+    EXPECT_FALSE(Trade(kA).IsInviting()) << "trading: A cannot invite";
+    EXPECT_EQ(Trade(kThird).GetPendingRequest(), 0u);
+    EXPECT_FALSE(Trade(kThird).GetIsTradeActive()) << "an acceptance nobody asked for opens nothing";
+    const auto& sent = OnPeer(kThird, [] { return gEngine->GetNetworkConnectionManager()->GetSentPackets(); });
+    for (const auto& packet : sent) EXPECT_NE(packet.type, TradeInitiatePacket::kType);
+    EXPECT_EQ(Trade(kA).GetTradePartner(), players[kB]);
+    EXPECT_EQ(Trade(kB).GetTradePartner(), players[kA]);
+    SetGold(kA, 10);
+    Pump();
+    Confirm(kA);
+    Confirm(kB);
+    Pump();
+    EXPECT_EQ(Money(kB), kMoney + 10) << "the trade went on with the same partners";
+}
+
+// B completes on A's confirmation and is cut off while his own confirmation
+// waits at the server: what reached the server is handed on before A hears
+// that B left, so A completes too and nothing exists twice.
+TEST_F(TradePeers, AFinalConfirmationOnItsWayWhenThePartnerIsCutOffStillCompletes) {
+    UseRings();
+    Open();
+    const uint32_t moneyA = Money(kA);
+    const uint32_t moneyB = Money(kB);
+    OfferRing(kA);
+    SetGold(kA, 100);
+    SetGold(kB, 50);
+    Pump();
+    Confirm(kA);
+    Pump();
+    Confirm(kB);
+    ASSERT_TRUE(Trade(kB).AbleToTrade()) << "B completed at once";
+    Network().Disconnect(kB);
+    Pump();
+    EXPECT_TRUE(Trade(kA).AbleToTrade());
+    EXPECT_EQ(Rings(kA), 0u) << "the ring went to B";
+    EXPECT_EQ(Rings(kB), 1u);
+    EXPECT_EQ(Money(kA), moneyA - 100 + 50);
+    EXPECT_EQ(Money(kB), moneyB - 50 + 100);
 }
 
 TEST_F(TradePeers, AThirdPlayerIsRefusedAndTheTradeGoesOn) {

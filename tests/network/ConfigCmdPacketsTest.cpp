@@ -125,9 +125,10 @@ protected:
     ConfigCmdPacketDelivery() : PeerTest(1) {}
 };
 
+// On the copy the server holds of the client's own actor.
 TEST_F(ConfigCmdPacketDelivery, ACharacterCommandArrivesAsItsCommand) {
     const uint32_t actorId = OnPeer(0, [] {
-        auto* actor = Objects().CreateObject<Actor>("Actor");
+        auto* actor = Objects().CreateObject<Actor>("Actor", 0x10000042);
         gEngine->GetWorld()->AddEntity(actor, WorldCoords(), false);
         return actor->GetObjectId();
     });

@@ -163,5 +163,38 @@ TEST_F(PacketDispatcher, AnObjectPacketNamingNothingHereIsDropped) {
     EXPECT_EQ(OnPeer(0, [&] { return Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(); }), 0u);
 }
 
+// A client's command is performed only through its gate: without one it is
+// the server's alone, and a gate that says no leaves the object untouched
+// (the gate writes its own line). The server's own command needs no gate.
+TEST_F(PacketDispatcher, AClientsCommandPassesItsGateOrNothingHappens) {
+    constexpr int kUngated = 245, kRefused = 246;
+    const PacketRegistration ungated{kUngated, &MakePacket<ProbeCommandPacket>, PacketDirection::Both,
+                                     &MakeProbeCommand};
+    const PacketRegistration refused{kRefused, PacketEntry{&MakePacket<ProbeCommandPacket>, PacketDirection::Both,
+                                                           nullptr, &MakeProbeCommand,
+                                                           [](const NetPacket&, int source) {
+                                                               gEngine->Log(1, "gate: host %d may not", source);
+                                                               return false;
+                                                           }}};
+    const uint32_t actorId = OnPeer(0, [] {
+        auto* actor = Objects().CreateObject<Actor>("Actor");
+        gEngine->GetWorld()->AddEntity(actor, WorldCoords(), false);
+        return actor->GetObjectId();
+    });
+    ProbeCommandPacket packet;
+    packet.objectId = actorId;
+    packet.PrepareOutBuffer();
+    ExpectDropped(0, Frame(kUngated, 1, 0, packet.GetOutBytes()), kUngated, 1);
+    EXPECT_NE(ReceiveOn(0, Frame(kUngated, 1, 0, packet.GetOutBytes()))[0].text.find("no client may send it"),
+              std::string::npos);
+    const std::vector<LogLine> lines = ReceiveOn(0, Frame(kRefused, 2, 0, packet.GetOutBytes()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "gate: host 2 may not");
+    EXPECT_EQ(OnPeer(0, [&] { return Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(); }), 0u);
+
+    EXPECT_TRUE(ReceiveOn(0, Frame(kUngated, 0, 0, packet.GetOutBytes())).empty()) << "the server's own";
+    EXPECT_EQ(OnPeer(0, [&] { return Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(); }), 1u);
+}
+
 }  // namespace
 }  // namespace GAME::test

@@ -12,6 +12,7 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Player.h"
 #include "Game/core/DialogManager.h"
@@ -59,9 +60,11 @@ protected:
             });
         }
     }
-    // The client announces its player to the server.
+    // The client's player reaches the server as its copy, then the client
+    // announces it (the server admits only a player it holds).
     void Announce(int host) {
         OnPeer(host, [&] {
+            ReplicationManager::Get()->Update();
             PlayerNetBasicInfo record;
             gGameEngine->GetMainPlayer()->GetPlayerNetBasicInfo(record);
             gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
@@ -172,7 +175,7 @@ TEST_F(PeerReplication, SpawnsThatMayNotBeMadeAreLoggedAndNothingIsLeft) {
     }
 }
 
-// A client may hand items to its own host's characters only; the server to anyone's.
+// A client may hand items to no other host's characters; the server to anyone's.
 TEST_F(PeerReplication, AClientsItemForAnotherHostsCharacterIsDropped) {
     AddRecord("Records/Items/Token.dbr", "Class = Item\n");
     ItemReplicaInfo token;
@@ -180,10 +183,8 @@ TEST_F(PeerReplication, AClientsItemForAnotherHostsCharacterIsDropped) {
     token.objectId = OnPeer(2, [] { return Objects().CreateObjectID(); });
     OnPeer(2, [&] { gGameEngine->CreateItemForCharacter(players[1], WorldCoords(), token, nullptr); });
     Pump();
-    OnPeer(1, [&] {
-        EXPECT_EQ(Objects().GetObject(token.objectId), nullptr);
-        EXPECT_TRUE(log.Contains("GameEngine: host 2 may not speak for player " + Hex(players[1])));
-    });
+    EXPECT_EQ(OnPeer(1, [&] { return Objects().GetObject(token.objectId); }), nullptr);
+    EXPECT_TRUE(OnPeer(0, [&] { return log.Contains("Packet 32 from host 2 refused (object " + Hex(players[1])); }));
 
     token.objectId = OnPeer(0, [] { return Objects().CreateObjectID(); });
     OnPeer(0, [&] { gGameEngine->CreateItemForCharacter(players[1], WorldCoords(), token, nullptr); });

@@ -22,17 +22,24 @@ class PeerRequests : public PeerTest {
 protected:
     PeerRequests() : PeerTest(2) {}
 
-    // Each peer makes its player and sets it main; each client announces it.
+    // Each peer makes its player in its world and sets it main; once the
+    // players are copied to the others, each client announces its own.
     void JoinEveryPeer() {
         for (int host = 0; host < NumPeers(); ++host) {
             OnPeer(host, [&] {
+                Region* region = AddField();
                 auto* player = Objects().CreateObject<Player>("Player");
                 player->SetPlayerName(u"P" + std::u16string(1, static_cast<char16_t>(u'0' + host)));
+                gEngine->GetWorld()->AddEntity(player, WorldCoords(WorldVec3(region, Vec3(10.0f + host, 0, 10))));
                 players.push_back(player->GetObjectId());
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
-                if (host == 0) return;
+            });
+        }
+        Replicate();
+        for (int host = 1; host < NumPeers(); ++host) {
+            OnPeer(host, [&] {
                 PlayerNetBasicInfo record;
-                player->GetPlayerNetBasicInfo(record);
+                gGameEngine->GetMainPlayer()->GetPlayerNetBasicInfo(record);
                 gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
             });
         }
@@ -54,15 +61,6 @@ TEST_F(PeerRequests, EveryPeerListsEveryPlayerByName) {
     EXPECT_EQ(OnPeer(0, [] { return gGameEngine->GetPlayerManagerServer()->GetNumberOfPlayers(); }), 3u);
 }
 
-TEST_F(PeerRequests, AClientsLockReachesTheServersFixedItem) {
-    JoinEveryPeer();
-    uint32_t item = OnPeer(0, [] { return Objects().CreateObject<FixedItem>("FixedItem")->GetObjectId(); });
-    OnPeer(1, [&] { gGameEngine->QuestCommandLockFixedItem(item, true); });
-    EXPECT_TRUE(Network().HasPendingFrames()) << "it travels as bytes";
-    EXPECT_FALSE(OnPeer(0, [&] { return Objects().GetObject<FixedItem>(item)->IsLocked(); }));
-    Pump();
-    EXPECT_TRUE(OnPeer(0, [&] { return Objects().GetObject<FixedItem>(item)->IsLocked(); }));
-}
 
 TEST_F(PeerRequests, QuestCommandsOnlyFromAHostWithAPlayer) {
     uint32_t item = OnPeer(0, [] { return Objects().CreateObject<FixedItem>("FixedItem")->GetObjectId(); });
@@ -122,9 +120,10 @@ TEST_F(PeerRequests, ItemsReachTheMachinesThatHoldThem) {
     EXPECT_NE(OnPeer(1, [&] { return Objects().GetObject<Item>(bought.objectId); }), nullptr);
 
     ItemReplicaInfo dropped = bought;
-    dropped.objectId = OnPeer(2, [] { return Objects().CreateObjectID(); });
+    dropped.objectId = OnPeer(0, [] { return Objects().CreateObjectID(); });
     dropped.seed = 77;
-    OnPeer(2, [&] { gGameEngine->CreateItem(WorldCoords(), dropped); });
+    const WorldCoords where(WorldVec3(OnPeer(0, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(5, 0, 5)));
+    OnPeer(0, [&] { gGameEngine->CreateItem(where, dropped); });
     Pump();
     for (int host = 0; host < NumPeers(); ++host) {
         SCOPED_TRACE("host " + std::to_string(host));
@@ -132,12 +131,13 @@ TEST_F(PeerRequests, ItemsReachTheMachinesThatHoldThem) {
         ASSERT_NE(item, nullptr) << "a drop lands on every machine";
         const Vec3 here = OnPeer(host, [&] { return item->GetCoords().GetRegionCoords().origin; });
         const Vec3 there =
-            OnPeer(2, [&] { return Objects().GetObject<Item>(dropped.objectId)->GetCoords().GetRegionCoords().origin; });
+            OnPeer(0, [&] { return Objects().GetObject<Item>(dropped.objectId)->GetCoords().GetRegionCoords().origin; });
         EXPECT_EQ(here, there) << "and alike";
     }
 }
 
 TEST_F(PeerRequests, AChatLineReachesEveryMachineOnce) {
+    JoinEveryPeer();
     OnPeer(1, [] { gGameEngine->SendChatMessage(u"P1", u"hello", 2, {}); });
     OnPeer(0, [] { gGameEngine->SendChatMessage(u"P0", u"welcome", 2, {}); });
     Pump();

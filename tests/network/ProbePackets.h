@@ -197,8 +197,10 @@ struct ProbeRegistrations {
                                 Arrivals().push_back({LocalHost(), source,
                                                       static_cast<KitchenSinkPacket&>(packet).value});
                             }};
-    PacketRegistration command{ProbeCommandPacket::kType, &MakePacket<ProbeCommandPacket>, PacketDirection::Both,
-                               &MakeProbeCommand};
+    // Any client may order the probe command (the module's commands have their gates).
+    PacketRegistration command{ProbeCommandPacket::kType,
+                               PacketEntry{&MakePacket<ProbeCommandPacket>, PacketDirection::Both, nullptr,
+                                           &MakeProbeCommand, [](const NetPacket&, int) { return true; }}};
 };
 
 // A frame as the transport writes it.

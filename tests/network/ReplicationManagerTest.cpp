@@ -2,6 +2,7 @@
 // made, follow their owner and go with it; a client's objects reach the
 // server and the other clients; replicas that do not fit are refused with a
 // log line and leave nothing behind; character actions reach the copies.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,6 +157,35 @@ TEST_F(Replication, ReplicasThatDoNotFitAreRefusedAndLeaveNothing) {
                       static_cast<uint32_t>(good.GetOutBytes().size()));
     Pump();
     EXPECT_TRUE(OnPeer(1, [&] { return Objects().GetObject<Monster>(0x100) != nullptr; }));
+}
+
+// A client may fill the server with copies only up to a bound no level
+// reaches: beyond it a new spawn is refused with a line, here and for every
+// other client, while its copies already made still follow it.
+TEST_F(Replication, AClientsSpawnsStopAtTheBound) {
+    constexpr uint32_t kBound = 4096;
+    const uint32_t first = OnPeer(1, [&] { return Place<Monster>(kJackal, 3.0f)->GetObjectId(); });
+    Replicate();
+    // What a hostile client would have spawned meanwhile, held by the server.
+    OnPeer(0, [&] {
+        for (uint32_t i = 1; Objects().GetNumObjectsOfHost(1) < kBound; ++i)
+            Objects().CreateObject<Entity>("Entity", 0x1F000000u + i);
+    });
+    const uint32_t late = OnPeer(1, [&] {
+        Objects().GetObject<Monster>(first)->SetCoords(WorldCoords(Here(7.0f)));
+        return Place<Monster>(kJackal, 5.0f)->GetObjectId();
+    });
+    Replicate();
+    OnPeer(0, [&] {
+        EXPECT_EQ(Objects().GetObject(late), nullptr);
+        EXPECT_TRUE(log.Contains("ReplicationManager: spawn of 0x" + [&] {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%x", late);
+            return std::string(hex);
+        }() + " from host 1 refused: 4096 objects of that host here"));
+        EXPECT_FLOAT_EQ(Objects().GetObject<Monster>(first)->GetCoords().GetPosition().GetRegionPosition().x, 7.0f);
+    });
+    EXPECT_EQ(OnPeer(2, [&] { return Objects().GetObject(late); }), nullptr) << "not handed on";
 }
 
 TEST_F(Replication, ACharacterActionReachesEveryCopyOnlyFromItsOwnersHost) {

@@ -1,6 +1,7 @@
 // A whole network session in one process: a server and three clients play
 // for a few hundred frames (the players walk to the jackals, strike them, the
-// jackals fight back and die, their loot drops). At the end every machine's
+// jackals run to them and fight back, die, and their loot drops; every
+// machine's engine runs the animations). At the end every machine's
 // view of every replicated object agrees with the machine that owns it, the
 // session replays to the same digest in every build, and the character file
 // written at the end reads back into an equal player.
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine/GraphicsAnim.h"
 #include "Engine/GraphicsEngine.h"
 #include "Engine/IOStream.h"
 #include "Engine/LocalizationManager.h"
-#include "Engine/Name.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/Rand.h"
 #include "Engine/World.h"
@@ -30,7 +28,6 @@
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/characters/Team.h"
-#include "Game/controllers/ControllerMonster.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/RandomUniform.h"
@@ -51,10 +48,8 @@ constexpr const char* kPlayerRecord = "Records/Creatures/PC/Player.dbr";
 // The bundled level's jackal: it runs down whoever it sees, strikes with the
 // default weapon attack and carries a ring with an affix and gold.
 constexpr const char* kJackalRecord = "Records/Level/Creatures/Jackal.dbr";
-// The engine's part, played by the test: an attack reaches its hit after
-// this many frames and ends after that many.
-constexpr int kHitFrame = 4;
-constexpr int kEndFrame = 8;
+// The bundled level's animations, which every machine's engine plays.
+constexpr const char* kAnimations = "Records/Level/Animations.dbr";
 // A player strikes the jackal in reach once this many frames.
 constexpr int kBlowEvery = 12;
 constexpr float kBlowDamage = 30.0f;
@@ -110,11 +105,7 @@ protected:
                 srand(kSeed);
                 gGameEngine->GetRandomGen().Seed(kSeed);
                 gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
-                GraphicsAnim::Info anim;
-                anim.length = kEndFrame;
-                for (const char* name : {"Run", "Walk", "Idle", "Pickup", "Chat", "Attack", "Die"})
-                    gEngine->GetGraphicsEngine()->RegisterAnimation(std::string("Level/Anims/") + name + ".anm",
-                                                                    anim);
+                ASSERT_GT(gEngine->GetGraphicsEngine()->RegisterAnimations(kAnimations), 0);
                 Region* region = AddField();
                 // Each machine's own player, in its corner of the field.
                 auto* player = Objects().CreateObjectFromFile<Player>(kPlayerRecord);
@@ -126,11 +117,6 @@ protected:
                 player->SetTeam(TeamManager::DefaultPlayerTeam());
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
                 players.push_back(player->GetObjectId());
-                if (host > 0) {
-                    PlayerNetBasicInfo record;
-                    player->GetPlayerNetBasicInfo(record);
-                    gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
-                }
             });
         }
         Pump();
@@ -144,11 +130,18 @@ protected:
                 gEngine->GetWorld()->AddEntity(jackal, WorldCoords(at));
                 jackal->SetPathPosition(at);
                 jackal->SetTeam(TeamManager::DefaultMonsterTeam());
-                jackal->SetMotion(Vec3(4, 0, 0));  // the engine's physics: 4 units a second on its way
                 jackals.push_back(jackal->GetObjectId());
             }
         });
         Replicate();
+        // Each client's player, now held by the server, joins its game.
+        for (int host = 1; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                PlayerNetBasicInfo record;
+                gGameEngine->GetMainPlayer()->GetPlayerNetBasicInfo(record);
+                gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+            });
+        Pump();
     }
     // The active machine's entities in the world's order, leaving out those
     // destroyed and waiting to be deleted.
@@ -215,28 +208,9 @@ protected:
                         player->SetPathPosition(next);
                     }
                 }
+                // The server's users strike their jackals; the jackals' side of the
+                // fight is the engine's and the module's.
                 if (host != 0) return;
-                // The server decides the fighting: each player in reach strikes
-                // its jackal, and each attacking jackal's animation ends in time.
-                for (uint32_t id : jackals) {
-                    auto* jackal = Objects().GetObject<Monster>(id);
-                    if (!jackal) continue;
-                    if (!jackal->IsAlive()) {
-                        jackal->AnimationCallback(0, Name("End"));  // its death animation ends
-                        continue;
-                    }
-                    auto* brain = Objects().GetObject<ControllerMonster>(jackal->GetControllerId());
-                    if (!brain || brain->GetCurrentState() != brain->GetState("Attack")) {
-                        attackFrames[id] = 0;
-                        continue;
-                    }
-                    const int at = ++attackFrames[id];
-                    if (at == kHitFrame) jackal->AnimationCallback(0, Name("Hit"));
-                    if (at >= kEndFrame) {
-                        jackal->AnimationCallback(0, Name("End"));
-                        attackFrames[id] = 0;
-                    }
-                }
                 if (frame % kBlowEvery != 0) return;
                 for (uint32_t id : players) {
                     auto* hero = Objects().GetObject<Player>(id);
@@ -251,7 +225,6 @@ protected:
 
     std::vector<uint32_t> players;  // by host
     std::vector<uint32_t> jackals;
-    std::map<uint32_t, int> attackFrames;
     RandomUniform blows;
 };
 
@@ -328,7 +301,7 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
         }
     std::ostringstream digest;
     digest << std::hex << Network().GetDigest() << " " << world;
-    EXPECT_EQ(digest.str(), "58ccb8b3cc8a402f 4609cf11af150199") << "frames " << Network().GetNumFramesDelivered();
+    EXPECT_EQ(digest.str(), "dbc7e2054ae83fc2 5dcdc21eb637077d") << "frames " << Network().GetNumFramesDelivered();
 
     // The character file the server's player writes at the end, and the same
     // bytes again from a fresh player that read it.

@@ -27,6 +27,7 @@
 #include "Game/world/Proxy.h"
 #include "tests/quests/QuestPacketTrace.h"
 #include "tests/support/PeerFixture.h"
+#include "tests/support/QuestFile.h"
 #include "tests/support/RecordingControllers.h"
 
 namespace GAME::test {
@@ -346,13 +347,25 @@ TEST_F(QuestMessagesPeerTest, AClientsDisableFindsItsOwnSpawnerByTheNameInTheSer
 // client sends nothing.
 TEST_F(QuestMessagesPeerTest, AClientsMoveReachesTheServerAsAQuestCommandAndARefireDoesNothing) {
     const char* skel = "Records/Creatures/Skel.dbr";
-    // The server admits the client's player: quest commands come only from a host in the game.
+    // The server admits the client's player (its copy is there): quest
+    // commands come only from a host in the game.
+    OnPeer(kServer, [&] { Objects().CreateObject<Player>("Player", PlayerOf(kClient)); });
     OnPeer(kClient, [&] {
         PlayerNetBasicInfo record;
         Objects().GetObject<Player>(PlayerOf(kClient))->GetPlayerNetBasicInfo(record);
         gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
     });
     Pump();
+    // The server plays the same quest: its action reaches the creature too.
+    OnPeer(kServer, [&] {
+        LoadQuestOfOneTrigger("Quests/Task.qst", [&](Trigger& trigger) {
+            trigger.AddCondition(With<Condition_KillCreature>("Records/Creatures/Nobody.dbr"));
+            auto* task = new Action_TaskCreatureToLocation(trigger.GetId(), nullptr);
+            task->SetCreature(skel);
+            task->SetFight(true);
+            trigger.AddAction(task);
+        });
+    });
     RecordingControllerMonster* controller = nullptr;
     const uint32_t monster = OnPeer(kServer, [&] {
         Monster* made = Objects().CreateObject<Monster>("Monster");
@@ -360,6 +373,10 @@ TEST_F(QuestMessagesPeerTest, AClientsMoveReachesTheServerAsAQuestCommandAndARef
         controller = Objects().CreateObject<RecordingControllerMonster>("RecordingControllerMonster");
         controller->SetParentId(made->GetObjectId());
         made->SetControllerId(controller->GetObjectId());
+        GameEvent_CreatureInitialUpdate seen;
+        seen.objectName = skel;
+        seen.objectId = made->GetObjectId();
+        Singleton<EventManager>::Get()->Send(&seen, GameEvent_CreatureInitialUpdate::kName);
         return made->GetObjectId();
     });
     std::unique_ptr<Action_TaskCreatureToLocation> call;

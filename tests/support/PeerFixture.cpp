@@ -3,12 +3,12 @@
 #include <string>
 
 #include "Engine/Engine.h"
-#include "Engine/Rand.h"
 #include "Engine/Region.h"
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "tests/support/PeerStart.h"
 
 namespace GAME::test {
 
@@ -17,14 +17,7 @@ void PeerTest::SetUp() {
     network_ = std::make_unique<LocalNetwork>();
     for (int host = 0; host <= numClients_; ++host) {
         peers_.push_back(std::make_unique<EngineContext>("h" + std::to_string(host)));
-        OnPeer(host, [&] {
-            srand(1);
-            InitializeObjects();
-            if (host == 0)
-                gGameEngine->SetAsNetworkServer();
-            else
-                gGameEngine->SetAsNetworkClient();
-        });
+        OnPeer(host, [&] { StartPeerModule(host); });
         network_->Join(*peers_.back(), host);
     }
 }

@@ -36,7 +36,9 @@ protected:
     void SetUp() override {
         FixedItemWorldTest::SetUp();
         InstallGraphics();
-        for (const char* name : {"Sleep", "Wake"}) RegisterAnimation(name);
+        // Long enough that even at the immediate speed no end comes by the
+        // engine's clock in a test's few frames: the tests send them.
+        for (const char* name : {"Sleep", "Wake"}) RegisterAnimation(name, 3000);
         for (const char* name : {"Dormant", "Rise", "Active", "Step"})
             AddRecord(std::string("Records/Sounds/") + name + ".dbr", "Class = SoundPak\n");
         AddRecord("Records/Lights/Glow.dbr", "Class = Light\n");

@@ -37,8 +37,11 @@ protected:
     void SetUp() override {
         PlayerWorldTest::SetUp();
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+        // A second long, so no end comes by the engine's clock in a test's few frames: the tests send them.
+        GraphicsAnim::Info second;
+        second.length = 30;
         for (const char* name : {"Main.anm", "Idle1.anm", "Idle2.anm", "Idle3.anm", "Burst.anm"})
-            gEngine->GetGraphicsEngine()->RegisterAnimation(name, GraphicsAnim::Info());
+            gEngine->GetGraphicsEngine()->RegisterAnimation(name, second);
     }
     template <class T>
     T* Make(const std::string& text, const std::string& path, bool place = true) {

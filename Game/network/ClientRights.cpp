@@ -1,0 +1,311 @@
+#include "Game/network/ClientRights.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Engine/Engine.h"
+#include "Engine/ObjectInteractionPacket.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/Utility.h"
+#include "Game/items/Item.h"
+#include "Game/network/ConfigCmdPackets.h"
+#include "Game/network/PartyAndBonusPackets.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/RequestPackets.h"
+#include "Game/network/WorldPackets.h"
+#include "Game/quests/CreatureActions.h"
+#include "Game/quests/QuestNetMsg.h"
+#include "Game/quests/QuestRepository.h"
+#include "Game/quests/WorldObjectActions.h"
+
+namespace GAME {
+
+namespace {
+
+struct CommandRight {
+    int code;
+    ClientRight right;
+};
+
+// Every command packet and what a client may do with it. A client's machine
+// decides for its own player and pets (their controllers, skills and items
+// run there), so it may order their commands; every other object's commands
+// come from the server, but for the doors a client's quest actions open or
+// close. Beside each: who sends it from a client.
+constexpr CommandRight kCommandRights[] = {
+    {79, ClientRight::OwnObject},   // equipping (the character's controller)
+    {80, ClientRight::OwnObject},   // unequipping
+    {81, ClientRight::OwnObject},   // the player releasing its pet
+    {82, ClientRight::OwnObject},   // dropping an item
+    {83, ClientRight::OwnObject},   // dropping a worn item
+    {84, ClientRight::OwnObject},   // using a potion, gold or a sack
+    {85, ClientRight::OwnObject},   // using a relic
+    {86, ClientRight::OwnObject},   // picking an item up
+    {87, ClientRight::OwnObject},   // a buff of its own skills (the skill services)
+    {88, ClientRight::OwnObject},   // a skill's targets
+    {89, ClientRight::OwnObject},   // attribute points spent
+    {90, ClientRight::OwnObject},
+    {91, ClientRight::OwnObject},
+    {92, ClientRight::OwnObject},
+    {93, ClientRight::OwnObject},
+    {94, ClientRight::OwnObject},   // the player's trap, stun and immobilisation end
+    {95, ClientRight::OwnObject},
+    {96, ClientRight::OwnObject},
+    {97, ClientRight::OwnObject},   // a projectile of its own skill, under an id of its own
+    {98, ClientRight::OwnObject},   // what its own skill spawns, under ids of its own
+    {99, ClientRight::OwnObject},   // its skills' states
+    {100, ClientRight::OwnObject},
+    {101, ClientRight::OwnObject},  // an item leaving the bag
+    {102, ClientRight::QuestDoor},  // the quest actions that open and close doors
+    {103, ClientRight::None},       // shrines' controllers, on the server
+    {104, ClientRight::None},       // fixed items' skills, on the server
+    {105, ClientRight::None},       // respawn shrines' healing, on the server
+    {115, ClientRight::OwnObject},  // a character's sounds
+    {116, ClientRight::OwnObject},  // the player sending its pet to attack
+    {117, ClientRight::OwnObject},  // or to move
+    {118, ClientRight::OwnObject},  // showing and hiding a character (its animation events)
+    {119, ClientRight::OwnObject},  // an AI character's damage effects (a pet's)
+    {120, ClientRight::OwnObject},
+    {121, ClientRight::OwnObject},  // an AI character's quest move or animation done
+    {122, ClientRight::OwnObject},
+    {123, ClientRight::None},       // the boss's controller, on the server
+    {124, ClientRight::OwnObject},  // an AI character's own settings (a pet's)
+    {125, ClientRight::OwnObject},
+    {126, ClientRight::OwnObject},
+};
+
+bool OfHost(uint32_t id, int host) { return (id >> 28) == static_cast<uint32_t>(host); }
+
+// An id a client makes an object under: one of its own range, or 0 for a fresh one.
+bool MayMakeUnder(uint32_t id, int host) { return id == 0 || OfHost(id, host); }
+
+PlayerManagerServer* ServerList() { return gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr; }
+
+// The ids of every quest action of a kind whose list holds the id: what a
+// quest action on the server reaches, a client's copy of it may ask for.
+template <class Action, class List>
+bool QuestActionReaches(uint32_t id, List list) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests) return false;
+    for (TriggerAction* found : quests->FindActionsByType(Action::kKeyword,
+                                                          QuestRepository::kFired | QuestRepository::kUnfired)) {
+        const std::vector<uint32_t>& ids = (static_cast<Action*>(found)->*list)();
+        if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+    }
+    return false;
+}
+
+bool ReachesQuestDoor(const FixedItemStateChangeConfigCmdPacket& packet, int sourceHost) {
+    const uint32_t door = packet.GetObjectId();
+    const bool open = packet.state == static_cast<uint32_t>(FixedItemState_DoorOpenStayOpen);
+    if ((!open && packet.state != static_cast<uint32_t>(FixedItemState_DoorClosed)) || packet.targetId.GetId() != 0)
+        return RefuseClientPacket(packet.GetType(), sourceHost, door, "a client only opens or closes a door");
+    if (QuestRepository* quests = QuestRepository::Find()) {
+        const char* keyword = open ? Action_OpenDoor::kKeyword : Action_CloseDoor::kKeyword;
+        for (TriggerAction* found :
+             quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired))
+            if (static_cast<DoorAction*>(found)->GetDoorId() == door) return true;
+    }
+    return RefuseClientPacket(packet.GetType(), sourceHost, door, "no quest action opens or closes that door");
+}
+
+bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
+    if (packet.GetType() == CreateProjectileConfigCmdPacket::kType) {
+        const auto& projectile = static_cast<const CreateProjectileConfigCmdPacket&>(packet);
+        if (!MayMakeUnder(projectile.projectileId, sourceHost))
+            return RefuseClientPacket(packet.GetType(), sourceHost, projectile.projectileId,
+                                      "a projectile under another host's id");
+    } else if (packet.GetType() == SpawnObjectConfigCmdPacket::kType) {
+        for (uint32_t id : static_cast<const SpawnObjectConfigCmdPacket&>(packet).spawnIds)
+            if (!MayMakeUnder(id, sourceHost))
+                return RefuseClientPacket(packet.GetType(), sourceHost, id, "a spawn under another host's id");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RefuseClientPacket(int code, int sourceHost, uint32_t objectId, const char* why) {
+    gEngine->Log(1, "Packet %d from host %d refused (object 0x%x): %s", code, sourceHost, objectId, why);
+    return false;
+}
+
+ClientRight GetClientRight(int code) {
+    for (const CommandRight& row : kCommandRights)
+        if (row.code == code) return row.right;
+    return ClientRight::None;
+}
+
+bool GateClientCommand(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const ObjectInteractionPacket&>(received);
+    const int code = packet.GetType();
+    const uint32_t id = packet.GetObjectId();
+    switch (GetClientRight(code)) {
+        case ClientRight::OwnObject:
+            if (!OfHost(id, sourceHost)) return RefuseClientPacket(code, sourceHost, id, "another host's object");
+            return MakesOwnIds(packet, sourceHost);
+        case ClientRight::QuestDoor:
+            return ReachesQuestDoor(static_cast<const FixedItemStateChangeConfigCmdPacket&>(packet), sourceHost);
+        case ClientRight::None:
+            break;
+    }
+    return RefuseClientPacket(code, sourceHost, id, "only the server sends it");
+}
+
+// Along the invitation road only: a player joins the party that invited it
+// (or leaves its own); the invitee's machine then makes the inviter found the
+// party it accepted; a founder's machine kicks its members and hands its
+// party on when it leaves. The server's table is the one asked.
+bool GateJoinParty(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const JoinPartyConfigCmdPacket&>(received);
+    const uint32_t joiner = packet.playerId;
+    const auto party = static_cast<uint32_t>(packet.partyId);
+    PlayerManagerServer* players = ServerList();
+    if (!players) return RefuseClientPacket(packet.GetType(), sourceHost, joiner, "no party table here");
+    if (OfHost(joiner, sourceHost)) {
+        if (party == 0 || party == players->GetPartyOf(joiner) || players->TakeInvite(party, joiner)) return true;
+        return RefuseClientPacket(packet.GetType(), sourceHost, joiner, "no invitation to that party");
+    }
+    const uint32_t current = players->GetPartyOf(joiner);
+    // The founder's machine: a kick, or its party handed to a member that stays.
+    if (current != 0 && OfHost(current, sourceHost) && (party == 0 || players->GetPartyOf(party) == current))
+        return true;
+    // The invitee's machine: the inviter founds (or keeps) the party it joined.
+    if (party == joiner && (current == 0 || current == joiner)) {
+        for (uint32_t member : players->GetPlayers())
+            if (OfHost(member, sourceHost) && players->GetPartyOf(member) == joiner) return true;
+    }
+    return RefuseClientPacket(packet.GetType(), sourceHost, joiner, "another host's player");
+}
+
+// An invitation names the sender's own party (its player's id when it has
+// none); the server remembers it for the answer.
+bool GateInviteParty(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const InvitePartyConfigCmdPacket&>(received);
+    const auto party = static_cast<uint32_t>(packet.partyId);
+    PlayerManagerServer* players = ServerList();
+    const uint32_t inviter = players ? players->GetPlayerOfHost(sourceHost) : 0;
+    if (inviter == 0 || party == 0 || (party != inviter && party != players->GetPartyOf(inviter)))
+        return RefuseClientPacket(packet.GetType(), sourceHost, party, "not the sender's party");
+    players->NoteInvite(party, packet.playerId);
+    return true;
+}
+
+// A client gives no character an item through the server: its own
+// characters it serves itself, and nobody else's are its to fill. Its drop is
+// an item its player holds here, exactly as held.
+bool GateCreateItem(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const CreateItemPacket&>(received);
+    const uint32_t item = packet.replica.objectId;
+    if (packet.characterId != 0)
+        return RefuseClientPacket(packet.GetType(), sourceHost, packet.characterId, "a client gives no character an item");
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    PlayerManagerServer* players = ServerList();
+    Player* player = players ? objects.GetObject<Player>(players->GetPlayerOfHost(sourceHost)) : nullptr;
+    Item* held = item != 0 ? objects.GetObject<Item>(item) : nullptr;
+    if (!player || !held || !player->HasItem(item) || !(held->GetItemReplicaInfo() == packet.replica))
+        return RefuseClientPacket(packet.GetType(), sourceHost, item, "a drop names an item the player holds");
+    return true;
+}
+
+// A client's quest message speaks for its own player only: a condition it
+// satisfied, a conversation it started, a request for the server's data. The
+// server alone decides kills and spawns and answers with its conditions.
+bool GateQuestMessage(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const QuestMessagePacket&>(received);
+    const int code = packet.GetType();
+    const uint32_t sender = packet.senderId;
+    const std::vector<uint32_t>& words = packet.words;
+    if (!OfHost(sender, sourceHost)) return RefuseClientPacket(code, sourceHost, sender, "another host's player");
+    if (packet.isConditionSet) return RefuseClientPacket(code, sourceHost, sender, "only the server sends its conditions");
+    if (words.empty()) return true;
+    const uint32_t type = words[0];
+    if (type != QuestNetMsg::kConditionSatisfied && type != QuestNetMsg::kConversationStarted &&
+        type != QuestNetMsg::kRequestData)
+        return RefuseClientPacket(code, sourceHost, sender, "only the server tells kills and spawns");
+    const size_t own = type == QuestNetMsg::kConversationStarted ? 4 : 3;  // the words naming the player
+    for (size_t at = 2; at < own && at < words.size(); ++at)
+        if (words[at] != sender) return RefuseClientPacket(code, sourceHost, words[at], "a claim for another player");
+    return true;
+}
+
+// Quest commands come from a host with a player in the game, for its own
+// characters or for what a quest action of the server's reaches: the
+// creatures it moves, animates or has use its skill, the fixed items it locks
+// or unlocks.
+bool GateQuestCommand(const NetPacket& received, int sourceHost) {
+    const int code = received.GetType();
+    PlayerManagerServer* players = ServerList();
+    if (!players || players->GetPlayerOfHost(sourceHost) == 0) {
+        gEngine->Log(1, "GameEngine: quest command %d from host %d, which has no player in the game: dropped", code,
+                     sourceHost);
+        return false;
+    }
+    uint32_t id = 0;
+    bool reached = false;
+    switch (code) {
+        case QuestCommandMovePacket::kType:
+            id = static_cast<const QuestCommandMovePacket&>(received).characterId;
+            reached = QuestActionReaches<Action_TaskCreatureToLocation>(
+                id, &Action_TaskCreatureToLocation::GetCreatureIds);
+            break;
+        case QuestCommandWalkPacket::kType:
+            id = static_cast<const QuestCommandWalkPacket&>(received).characterId;
+            break;
+        case QuestCommandPlayAnimationPacket::kType:
+            id = static_cast<const QuestCommandPlayAnimationPacket&>(received).characterId;
+            reached = QuestActionReaches<Action_NpcPlayAnimation>(id, &Action_NpcPlayAnimation::GetCreatureIds);
+            break;
+        case QuestCommandUseSkillPacket::kType: {
+            const auto& packet = static_cast<const QuestCommandUseSkillPacket&>(received);
+            id = packet.characterId;
+            if (QuestRepository* quests = QuestRepository::Find())
+                for (TriggerAction* found : quests->FindActionsByType(
+                         Action_FireSkill::kKeyword, QuestRepository::kFired | QuestRepository::kUnfired)) {
+                    auto* action = static_cast<Action_FireSkill*>(found);
+                    const std::vector<uint32_t>& sources = action->GetSourceIds();
+                    reached = reached || (FileNamesEqual(action->GetSkill(), packet.skillName) &&
+                                          std::find(sources.begin(), sources.end(), id) != sources.end());
+                }
+            break;
+        }
+        case QuestCommandLockFixedItemPacket::kType: {
+            const auto& packet = static_cast<const QuestCommandLockFixedItemPacket&>(received);
+            id = packet.objectId;
+            reached = packet.locked ? QuestActionReaches<Action_LockFixedItem>(
+                                          id, &Action_LockFixedItem::GetFixedItemIds)
+                                    : QuestActionReaches<Action_UnlockFixedItem>(
+                                          id, &Action_UnlockFixedItem::GetFixedItemIds);
+            // A fixed item is the server's: only a quest action reaches it.
+            return reached || RefuseClientPacket(code, sourceHost, id, "no quest action locks or unlocks it so");
+        }
+        default:
+            break;
+    }
+    if (OfHost(id, sourceHost) || reached) return true;
+    return RefuseClientPacket(code, sourceHost, id, "another host's character, which no quest action reaches");
+}
+
+// A client's bonus is gold its player picked up here, nothing else: no
+// source creature (which would share its kill's experience), no points, no
+// life or mana, and no more gold than the pick-ups left to claim.
+bool GateBonusToServer(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const BonusToServerPacket&>(received);
+    const Bonus& bonus = packet.bonus;
+    const uint32_t player = packet.activePlayerId;
+    if (!OfHost(player, sourceHost) || !Singleton<ObjectManager>::Get()->GetObject<Player>(player))
+        return RefuseClientPacket(packet.GetType(), sourceHost, player, "not the sender's player");
+    const bool goldOnly = bonus.lifePoints == 0.0f && bonus.lifePercent == 0.0f && bonus.manaPoints == 0.0f &&
+                          bonus.manaPercent == 0.0f && bonus.skillPoints == 0 && bonus.attributePoints == 0 &&
+                          bonus.experiencePoints == 0 && bonus.trailingWord == 0;
+    if (!goldOnly) return RefuseClientPacket(packet.GetType(), sourceHost, player, "a client's bonus is gold only");
+    PlayerManagerServer* players = ServerList();
+    if (!players || !players->ClaimPickedUpGold(player, bonus.goldPoints))
+        return RefuseClientPacket(packet.GetType(), sourceHost, player, "more gold than the player picked up");
+    return true;
+}
+
+}  // namespace GAME

@@ -1,0 +1,694 @@
+// A server and two clients, client 1 hostile: it sends well-formed packets
+// that name other machines' objects, forge amounts and repeat without end.
+// Each is refused with its line, and nothing changes on any machine; beside
+// them, what a client may do still works everywhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/ByteOrder.h"
+#include "Engine/FileSystem.h"
+#include "Engine/NetworkConnectionManager.h"
+#include "Engine/PacketRegistry.h"
+#include "Engine/Trigger.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/World.h"
+#include "Game/characters/CharConfigCommand.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
+#include "Game/core/ActivityManager.h"
+#include "Game/core/DialogManager.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/PartyManager.h"
+#include "Game/items/Bonus.h"
+#include "Game/items/Item.h"
+#include "Game/network/ClientRights.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerManagerClient.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/PlayerNetInfo.h"
+#include "Game/network/RequestPackets.h"
+#include "Game/network/WorldPackets.h"
+#include "Game/quests/CreatureActions.h"
+#include "Game/quests/QuestRepository.h"
+#include "Game/quests/TriggerConditionGame.h"
+#include "Game/quests/WorldObjectActions.h"
+#include "Game/skills/SkillManager.h"
+#include "Game/world/FixedItem.h"
+#include "Game/world/FixedItemCommands.h"
+#include "tests/support/PeerFixture.h"
+#include "tests/support/QuestFile.h"
+
+namespace GAME::test {
+namespace {
+
+constexpr int kServer = 0, kHostile = 1, kOther = 2;
+constexpr const char* kHostileHero = "Records/Test/Hostile/Hero.dbr";
+constexpr const char* kHostileToken = "Records/Test/Hostile/Token.dbr";
+constexpr const char* kHostileGold = "Records/Test/Hostile/Gold.dbr";
+
+// Public: the table's forgeries act on it.
+class HostileClient : public PeerTest {
+public:
+    HostileClient() : PeerTest(2) {}
+    using PeerTest::OnPeer;
+    using PeerTest::Pump;
+
+    void SetUp() override {
+        PeerTest::SetUp();
+        AddRecord(kHostileHero, "Class = Player\n");
+        AddRecord(kHostileToken, "Class = Item\n");
+        AddRecord(kHostileGold, "Class = OneShot_Gold\n");
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                Region* region = AddField();
+                auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
+                player->SetPlayerName(u"P" + std::u16string(1, static_cast<char16_t>(u'0' + host)));
+                gEngine->GetWorld()->AddEntity(player, WorldCoords(WorldVec3(region, Vec3(10.0f + 2.0f * host, 0, 10))));
+                gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+                players[host] = player->GetObjectId();
+            });
+        // The server's world: a creature, a locked chest and an item on the ground.
+        OnPeer(kServer, [&] {
+            monster = Place(Objects().CreateObject<Monster>("Monster"), 20);
+            auto* fixed = Objects().CreateObject<FixedItem>("FixedItem");
+            fixed->SetLock(true);
+            chest = Place(fixed, 30);
+            ground = Place(Objects().CreateObjectFromFile<Item>(kHostileToken), 40);
+        });
+        Replicate();
+        // Each client's player joins once the server holds it.
+        for (int host : {kHostile, kOther}) OnPeer(host, [&] { Announce(players[host]); });
+        Pump();
+        // Client 2's player carries a token, here and on the server (its
+        // description names its id, as the player's replica carries it).
+        ItemReplicaInfo held;
+        held.baseName = kHostileToken;
+        held.objectId = kHeldToken;
+        for (int host : {kServer, kOther})
+            OnPeer(host, [&] {
+                Item* token = Item::CreateItem(held);
+                Objects().GetObject<Player>(players[kOther])->GiveItemToCharacter(token);
+            });
+    }
+
+    uint32_t Place(Entity* entity, float x) {
+        gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
+        return entity->GetObjectId();
+    }
+    static void Announce(uint32_t id) {
+        PlayerNetBasicInfo record;
+        Singleton<ObjectManager>::Get()->GetObject<Player>(id)->GetPlayerNetBasicInfo(record);
+        gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+    }
+    // A packet as the hostile client's machine writes it, to the server.
+    void SendFromHostile(NetPacket& packet) {
+        OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->Send(&packet); });
+    }
+    void CommandFromHostile(ActorConfigCommand* made) {
+        std::unique_ptr<ActorConfigCommand> command(made);
+        std::unique_ptr<NetPacket> packet(command->GetNetPacket());
+        SendFromHostile(*packet);
+    }
+    GameEngineNetworkInterface& HostileNet() { return *OnPeer(kHostile, [] { return gGameEngine->GetNetworkInterface(); }); }
+
+    // What a machine knows of the objects and players that are not client 1's.
+    std::string View(int host) {
+        return OnPeer(host, [&] {
+            std::ostringstream out;
+            ObjectManager& objects = Objects();
+            for (uint32_t owner : {0u, 1u, 2u}) out << "objects of h" << owner << ": " << objects.GetNumObjectsOfHost(owner) << "\n";
+            for (uint32_t id : {players[kServer], players[kOther], monster, chest, ground, kHeldToken}) {
+                out << std::hex << id << std::dec << ":";
+                auto* entity = objects.GetObject<Entity>(id);
+                if (!entity) {
+                    out << " none\n";
+                    continue;
+                }
+                out << " in world " << entity->IsInWorld();
+                if (auto* character = objects.GetObject<Character>(id)) {
+                    const Team team = character->GetTeam();
+                    std::vector<SkillManager::_SkillBuffReplica> buffs;
+                    character->GetSkillManager().GetSkillBuffReplica(buffs);
+                    out << " life " << character->GetCurrentLife() << "/" << character->GetLifeLimit() << " team "
+                        << team.GetTeamMajor() << "." << team.GetTeamMinor() << " invincible "
+                        << character->IsInvincible() << " visible " << character->IsVisible() << " money "
+                        << character->GetCurrentMoney() << " buffs " << buffs.size()
+                        << " items";
+                    for (uint32_t item : character->GetInventoryItems()) out << " " << std::hex << item << std::dec;
+                }
+                if (auto* fixed = objects.GetObject<FixedItem>(id))
+                    out << " state " << fixed->GetCurrentState() << " locked " << fixed->IsLocked();
+                out << "\n";
+            }
+            out << "list:";
+            for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
+                out << " " << std::hex << entry.info.objectId << "/" << entry.info.partyId << std::dec;
+            if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) {
+                out << "\nserver list:";
+                for (const PlayerNetBasicInfo& entry : server->GetPlayerInfoCache())
+                    out << " " << std::hex << entry.info.objectId << "/" << entry.info.partyId << std::dec;
+            }
+            out << "\nactivities " << ActivityManager::Get()->GetNumActive() + ActivityManager::Get()->GetNumPending()
+                << "\n";
+            return out.str();
+        });
+    }
+    // A frame everywhere (the commands queued run), then what it sent.
+    void Frame() {
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->GetWorld()->Update(33); });
+        Pump();
+    }
+    std::vector<std::string> Views() {
+        std::vector<std::string> views;
+        for (int host = 0; host < NumPeers(); ++host) views.push_back(View(host));
+        return views;
+    }
+    // The named objects, in the fuzz target's order of its placeholders.
+    std::vector<uint32_t> Named() const {
+        return {players[kServer], players[kHostile], players[kOther], monster, chest, ground, kHeldToken};
+    }
+    // The hostile client's packets since the last call as an input of the
+    // fuzz target (fuzz_hostile_client): a step per packet, the named
+    // objects' ids as its placeholders.
+    std::vector<uint8_t> TakeSeed(const std::vector<uint32_t>& named) {
+        return OnPeer(kHostile, [&] {
+            std::vector<uint8_t> seed;
+            NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+            for (const NetworkConnectionManager::SentPacket& sent : connections.GetSentPackets()) {
+                std::vector<uint8_t> payload = sent.bytes;
+                for (size_t at = 0; at + 4 <= payload.size(); ++at) {
+                    const auto found = std::find(named.begin(), named.end(), LoadLE32(&payload[at]));
+                    if (found == named.end()) continue;
+                    payload[at] = static_cast<uint8_t>(found - named.begin());
+                    payload[at + 1] = payload[at + 2] = payload[at + 3] = 0xFF;
+                    at += 3;
+                }
+                std::unique_ptr<NetPacket> packet(PacketRegistry::Find(sent.type)->make());
+                packet->BeginInbound(static_cast<int>(sent.bytes.size()));
+                packet->CopyInbound(sent.bytes.data(), static_cast<int>(sent.bytes.size()));
+                const uint8_t destination = packet->IsForEveryHost() ? NetFrame::kEveryHost
+                                                                     : static_cast<uint8_t>(packet->GetAddressee() >> 28);
+                const auto length = static_cast<uint16_t>(payload.size());
+                const uint8_t header[5] = {static_cast<uint8_t>(sent.type), static_cast<uint8_t>(sent.type >> 8),
+                                           destination, static_cast<uint8_t>(length),
+                                           static_cast<uint8_t>(length >> 8)};
+                seed.insert(seed.end(), header, header + 5);
+                seed.insert(seed.end(), payload.begin(), payload.end());
+            }
+            connections.Clear();
+            return seed;
+        });
+    }
+    // The seed file of that name holds the seed (GAME_WRITE_FIXTURES=1 writes it).
+    static void ExpectSeed(const std::string& what, const std::vector<uint8_t>& seed) {
+        std::string name;
+        for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        const std::string path = TestDataDir() + "/fuzz/hostile_client/" + name + ".bin";
+        if (std::getenv("GAME_WRITE_FIXTURES")) {
+            std::filesystem::create_directories(TestDataDir() + "/fuzz/hostile_client");
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+        }
+        EXPECT_EQ(ReadFile(path), seed) << "GAME_WRITE_FIXTURES=1 rewrites " << path;
+    }
+    bool ServerLogged(const std::string& line) {
+        return OnPeer(kServer, [&] { return log.Contains(line); });
+    }
+
+    static constexpr uint32_t kHeldToken = 0x2000F001;
+    uint32_t players[3] = {};
+    uint32_t monster = 0, chest = 0, ground = 0;
+};
+
+struct Forgery;
+void PrintTo(const Forgery& forgery, std::ostream* out);
+
+struct Forgery {
+    const char* what;
+    // Run before the views are taken (what the forgery needs in place).
+    std::function<void(HostileClient&)> prepare;
+    std::function<void(HostileClient&)> forge;
+    // The line the server writes (a part of it); null where the server keeps
+    // its own word without one.
+    const char* refusal;
+};
+
+void PrintTo(const Forgery& forgery, std::ostream* out) { *out << forgery.what; }
+
+// Runs each forgery on a fresh game: refused with its line, every machine's
+// view of others' objects and players as before.
+class HostileClientForgeries : public HostileClient, public ::testing::WithParamInterface<Forgery> {
+public:
+    void Expose() {
+        const Forgery& forgery = GetParam();
+        OnPeer(kHostile, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
+        if (forgery.prepare) forgery.prepare(*this);
+        Pump();
+        const std::vector<std::string> before = Views();
+        OnPeer(kServer, [&] { log.Clear(); });
+        forgery.forge(*this);
+        Pump();
+        if (forgery.refusal) EXPECT_TRUE(ServerLogged(forgery.refusal)) << forgery.refusal;
+        const std::vector<std::string> after = Views();
+        for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(after[host], before[host]) << "host " << host;
+        ExpectSeed(forgery.what, TakeSeed(Named()));
+    }
+};
+
+Bonus GoldBonus(uint32_t gold) {
+    Bonus bonus;
+    bonus.goldPoints = gold;
+    return bonus;
+}
+
+CreateItemPacket ItemPacket(uint32_t character, uint32_t id) {
+    CreateItemPacket packet;
+    packet.characterId = character;
+    packet.replica.objectId = id;
+    packet.replica.baseName = kHostileToken;
+    return packet;
+}
+
+// Every case a modified client tried, and one per command family.
+const Forgery kForgeries[] = {
+    {"the server's player made invincible", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new SetInvincibleConfigCmd(t.players[kServer], true)); },
+     "Packet 125 from host 1 refused"},
+    {"another client's player in another team", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new SetTeamConfigCmd(t.players[kOther], Team(9, 9, true))); },
+     "Packet 126 from host 1 refused"},
+    {"another player's base life lowered", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new IncrementBaseLifeConfigCmd(t.players[kOther], -1000)); },
+     "Packet 92 from host 1 refused"},
+    {"a buff put on another player", nullptr,
+     [](HostileClient& t) {
+         t.CommandFromHostile(new CreateRemoveSkillBuffConfigCmd(t.players[kServer], 0, kHostileToken, 1, "", 0, "", 0, 0, 0));
+     },
+     "Packet 87 from host 1 refused"},
+    {"another player's item dropped", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new DropItemConfigCmd(t.players[kOther], t.kHeldToken, 1.0f, 1.0f)); },
+     "Packet 82 from host 1 refused"},
+    {"another player's item destroyed", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new RemoveInventoryItemConfigCmd(t.players[kOther], t.kHeldToken)); },
+     "Packet 101 from host 1 refused"},
+    {"an AI creature sent somewhere", nullptr,
+     [](HostileClient& t) {
+         t.CommandFromHostile(new RequestAllyMoveConfigCmd(t.monster, t.players[kHostile], WorldVec3()));
+     },
+     "Packet 117 from host 1 refused"},
+    {"an AI creature hidden", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new ShowCharacterConfigCmd(t.monster, false)); },
+     "Packet 118 from host 1 refused"},
+    {"a locked chest opened", nullptr,
+     [](HostileClient& t) {
+         t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.chest, FixedItemState_ChestOpen, t.players[kHostile], true));
+     },
+     "Packet 102 from host 1 refused"},
+    {"a fixed item's bonus five times", nullptr,
+     [](HostileClient& t) {
+         for (int i = 0; i < 5; ++i)
+             t.CommandFromHostile(new FixedItemTargetConfigCmd(t.chest, t.players[kHostile], {t.players[kHostile]}));
+     },
+     "Packet 103 from host 1 refused"},
+    {"a projectile under the server's id", nullptr,
+     [](HostileClient& t) {
+         t.CommandFromHostile(new CreateProjectileConfigCmd(t.players[kHostile], 0, 0, WorldCoords(), 0, WorldVec3(),
+                                                            0x00000F00, 1, 0));
+     },
+     "Packet 97 from host 1 refused (object 0xf00)"},
+    {"skill and attribute points as a bonus", nullptr,
+     [](HostileClient& t) {
+         Bonus bonus;
+         bonus.skillPoints = 1000;
+         bonus.attributePoints = 777;
+         t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(bonus, WorldVec3(), t.players[kHostile]); });
+     },
+     "a client's bonus is gold only"},
+    {"a kill's experience claimed as a bonus", nullptr,
+     [](HostileClient& t) {
+         Bonus bonus = GoldBonus(0);
+         bonus.trailingWord = t.monster;
+         t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(bonus, WorldVec3(), t.players[kHostile]); });
+     },
+     "a client's bonus is gold only"},
+    {"gold never picked up", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(GoldBonus(500), WorldVec3(), t.players[kHostile]); });
+     },
+     "more gold than the player picked up"},
+    {"three hundred players announced", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             for (uint32_t i = 0; i < 300; ++i) {
+                 PlayerNetBasicInfo record;
+                 record.info.objectId = 0x10000100 + i;
+                 t.HostileNet().CtoS_AddNewPlayer(record);
+             }
+         });
+     },
+     "which is not held here: refused"},
+    {"another client's player joined to its party", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().AddPlayerToParty(t.players[kOther], t.players[kHostile]); });
+     },
+     "Packet 107 from host 1 refused"},
+    {"its player into a party uninvited", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().AddPlayerToParty(t.players[kHostile], t.players[kServer]); });
+     },
+     "no invitation to that party"},
+    {"an invitation in the server player's name", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().InvitePlayerToParty(t.players[kOther], t.players[kServer]); });
+     },
+     "Packet 108 from host 1 refused"},
+    {"a heartbeat claiming a party", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             PlayerNetHeartbeatInfo beat;
+             gGameEngine->GetMainPlayer()->GetPlayerNetHeartbeatInfo(beat);
+             beat.partyId = t.players[kServer];
+             t.HostileNet().CtoS_SinglePlayerHeartbeat(beat);
+         });
+         // The server's list, sent to everyone, keeps its own word on parties.
+         t.Pump();
+         t.OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->HandlePlayerUpdateOutbound(); });
+     },
+     nullptr},
+    {"an item conjured for its own player", nullptr,
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x00000F01);
+         t.SendFromHostile(packet);
+     },
+     "a client gives no character an item"},
+    {"an item for another client's player", nullptr,
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(t.players[kOther], 0x10000F02);
+         t.SendFromHostile(packet);
+     },
+     "a client gives no character an item"},
+    {"a drop of an item it never held", nullptr,
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(0, 0x10000F03);
+         t.SendFromHostile(packet);
+     },
+     "a drop names an item the player holds"},
+    {"a trade offer under the server's id", nullptr,
+     [](HostileClient& t) {
+         TradeAddItemPacket packet;
+         packet.senderId = t.players[kHostile];
+         packet.receiverId = t.players[kServer];
+         packet.replica.objectId = 0x00000F04;
+         packet.replica.baseName = kHostileToken;
+         t.SendFromHostile(packet);
+     },
+     "Trade offer from host 1 refused: item id 0xf04 is another host's"},
+    {"two thousand teleports",
+     [](HostileClient& t) { t.OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(t.players[kHostile], 50, 0, 50); }); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             for (int i = 0; i < 2000; ++i) gGameEngine->CtoS_StartTeleportOutbound(t.players[kHostile], 50, 0, 50);
+         });
+     },
+     "its regions are loading already"},
+    {"the server's creature moved by a quest command", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().QuestCommandMove(t.monster, t.players[kHostile], WorldVec3(), true); });
+     },
+     "Packet 56 from host 1 refused"},
+    {"another client's player animated by a quest command", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().QuestCommandPlayAnimation(t.players[kOther], 1, true, false); });
+     },
+     "Packet 58 from host 1 refused"},
+    {"a chest unlocked by a quest command", nullptr,
+     [](HostileClient& t) { t.OnPeer(kHostile, [&] { t.HostileNet().QuestCommandLockFixedItem(t.chest, false); }); },
+     "no quest action locks or unlocks it so"},
+    {"a quest message in the server player's name", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().HandleQuestMessagePacket(t.players[kServer], false, {1, 2}, 0); });
+     },
+     "Packet 17 from host 1 refused"},
+    {"a quest condition claimed for another player", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], false, {0, 0x01000000, t.players[kOther]}, 0);
+         });
+     },
+     "a claim for another player"},
+    {"a kill told by a client", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             const uint32_t me = t.players[kHostile];
+             t.HostileNet().HandleQuestMessagePacket(me, false, {1, 0x01000000, me, me, t.monster, 1}, 0);
+         });
+     },
+     "only the server tells kills and spawns"},
+};
+
+TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
+
+INSTANTIATE_TEST_SUITE_P(Each, HostileClientForgeries, ::testing::ValuesIn(kForgeries),
+                         [](const ::testing::TestParamInfo<Forgery>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// The list of what a client may order, as written from the design: its own
+// objects for every character command, the quest doors, and nothing of the
+// fixed items', the shrines' and the boss's controllers.
+TEST(ClientRights, FollowTheCommandsThatClientsSend) {
+    for (int code = 79; code <= 126; ++code) {
+        SCOPED_TRACE(code);
+        ClientRight expected = ClientRight::OwnObject;
+        if (code == 102) expected = ClientRight::QuestDoor;
+        if (code == 103 || code == 104 || code == 105 || code == 123) expected = ClientRight::None;
+        if (code > 105 && code < 115) expected = ClientRight::None;  // not commands
+        EXPECT_EQ(GetClientRight(code), expected);
+    }
+}
+
+// The legitimate forms, on every machine.
+
+TEST_F(HostileClient, AClientCommandsItsOwnPlayerAndPetOnEveryMachine) {
+    const uint32_t pet = OnPeer(kHostile, [&] { return Place(Objects().CreateObject<Monster>("Monster"), 50); });
+    Replicate();
+    CommandFromHostile(new SetInvincibleConfigCmd(players[kHostile], true));
+    CommandFromHostile(new ShowCharacterConfigCmd(pet, false));
+    Pump();
+    Frame();
+    Frame();
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        OnPeer(host, [&] {
+            EXPECT_TRUE(Objects().GetObject<Player>(players[kHostile])->IsInvincible());
+            EXPECT_FALSE(Objects().GetObject<Monster>(pet)->IsVisible());
+        });
+    }
+}
+
+// Gold the player picked up is shared by the sharing formulas, once.
+TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
+    AddRecord(PlayerManagerServer::kBonusSharingRecord,
+              "ActiveGold = amountOfGold*1\nPassiveGold = amountOfGold*0\nActiveExperience = amountOfExperience*0\n"
+              "PassiveExperience = amountOfExperience*0\n");
+    OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->LoadEquations(); });
+    ItemReplicaInfo pile;
+    pile.baseName = kHostileGold;
+    pile.var1 = 120;
+    const uint32_t gold = OnPeer(kServer, [&] {
+        pile.objectId = Objects().CreateObjectID();
+        return Place(Item::CreateItem(pile), 12);
+    });
+    Replicate();
+    const uint32_t before = OnPeer(kHostile, [&] {
+        gEngine->GetNetworkConnectionManager()->Clear();
+        return gGameEngine->GetMainPlayer()->GetCurrentMoney();
+    });
+    CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], gold));
+    Pump();
+    Frame();
+    Frame();
+    CommandFromHostile(new UseItemConfigCmd(players[kHostile], gold, true));
+    Pump();
+    Frame();
+    Frame();
+    EXPECT_EQ(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), before + 120);
+    for (int host : {kServer, kOther})
+        EXPECT_EQ(OnPeer(host, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), 0u) << host;
+
+    OnPeer(kHostile, [&] { HostileNet().HandleBonusToServer(GoldBonus(120), WorldVec3(), players[kHostile]); });
+    Pump();
+    EXPECT_TRUE(ServerLogged("more gold than the player picked up"));
+    EXPECT_EQ(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), before + 120);
+    std::vector<uint32_t> named = Named();
+    named[5] = gold;  // the fuzz target's gold on the ground
+    ExpectSeed("a gold pick-up shared", TakeSeed(named));
+}
+
+// An invitation, accepted by the invited player's machine, makes one party
+// on every machine; the inviter may not then pull a third player in.
+TEST_F(HostileClient, AnAcceptedInvitationMakesThePartyEverywhere) {
+    OnPeer(kHostile, [&] { gGameEngine->InvitePlayerToParty(players[kOther], static_cast<int>(players[kHostile])); });
+    Pump();
+    OnPeer(kOther, [&] {
+        ASSERT_TRUE(gGameEngine->GetPartyManager()->IsAwaitingAnswer());
+        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyInvitation, 1});
+        gGameEngine->GetPartyManager()->Update();
+    });
+    Pump();
+    OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->HandlePlayerUpdateOutbound(); });
+    Pump();
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        OnPeer(host, [&] {
+            const PartyManager& parties = *gGameEngine->GetPartyManager();
+            EXPECT_EQ(parties.GetParty(players[kHostile]), static_cast<int>(players[kHostile]));
+            EXPECT_EQ(parties.GetParty(players[kOther]), static_cast<int>(players[kHostile]));
+            EXPECT_EQ(parties.GetParty(players[kServer]), 0);
+        });
+    }
+    // The founder's machine may kick its member, not the server's player in.
+    OnPeer(kHostile, [&] { HostileNet().AddPlayerToParty(players[kServer], players[kHostile]); });
+    OnPeer(kHostile, [&] { HostileNet().AddPlayerToParty(players[kOther], 0); });
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kServer]), 0u);
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kOther]), 0u);
+    });
+}
+
+// A teleport whose client never answers ends after the bound, its player at
+// the destination; the next request is then taken.
+TEST_F(HostileClient, ATeleportTheClientNeverAnswersEnds) {
+    OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(players[kHostile], 50, 0, 50); });
+    Pump();
+    OnPeer(kServer, [&] {
+        gEngine->SetRegionLoadingHeld(false);
+        for (int second = 0; second < 70 && ActivityManager::Get()->GetNumActive() + ActivityManager::Get()->GetNumPending() > 0;
+             ++second)
+            gGameEngine->Update(1000);
+        EXPECT_EQ(ActivityManager::Get()->GetNumActive(), 0u);
+        EXPECT_TRUE(log.Contains("its host did not answer in 60000 ms"));
+        const Player* player = Objects().GetObject<Player>(players[kHostile]);
+        EXPECT_TRUE(player->IsInWorld());
+        EXPECT_FALSE(player->IsInvincible());
+        EXPECT_EQ(player->GetPosition().GetRegionPosition().x, 50.0f);
+    });
+    OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(players[kHostile], 20, 0, 20); });
+    Pump();
+    EXPECT_EQ(OnPeer(kServer, [] { return ActivityManager::Get()->GetNumPending(); }), 1u);
+}
+
+// A second player of the same host replaces its first in the list.
+TEST_F(HostileClient, AnotherPlayerOfAClientReplacesItsFirst) {
+    const uint32_t second = OnPeer(kHostile, [&] {
+        auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
+        Place(player, 14);
+        return player->GetObjectId();
+    });
+    Replicate();
+    OnPeer(kHostile, [&] { Announce(second); });
+    Pump();
+    OnPeer(kServer, [&] {
+        const std::vector<uint32_t> expected = {players[kServer], second, players[kOther]};
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPlayers(), expected);
+    });
+    OnPeer(kOther, [&] { EXPECT_EQ(gGameEngine->GetPlayerManagerClient()->GetAllPlayersInGame().size(), 3u); });
+}
+
+// A client drops what its player holds: it leaves the player and lands on
+// every machine.
+TEST_F(HostileClient, AClientDropsAnItemItsPlayerHolds) {
+    CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], ground));
+    Pump();
+    Frame();
+    ItemReplicaInfo held = OnPeer(kServer, [&] { return Objects().GetObject<Item>(ground)->GetItemReplicaInfo(); });
+    CreateItemPacket drop;
+    drop.coords = WorldCoords(WorldVec3(OnPeer(kServer, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(5, 0, 5)));
+    drop.replica = held;
+    drop.replica.objectId = ground;
+    SendFromHostile(drop);
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_FALSE(Objects().GetObject<Player>(players[kHostile])->HasItem(ground));
+        Item* item = Objects().GetObject<Item>(ground);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->IsInWorld());
+    });
+}
+
+// What one of the server's quest actions reaches, a client's copy of that
+// action may ask for: the fixed item it unlocks, the creature it tasks; not
+// a lock no action makes.
+TEST_F(HostileClient, AClientAsksForWhatTheServersQuestActionsReach) {
+    constexpr const char* kChest = "Records/Test/Hostile/Chest.dbr";
+    constexpr const char* kSkel = "Records/Test/Hostile/Skel.dbr";
+    AddRecord(kChest, "Class = FixedItem\n");
+    AddRecord(kSkel, "Class = Monster\n");
+    const std::pair<uint32_t, uint32_t> made = OnPeer(kServer, [&] {
+        LoadQuestOfOneTrigger("Quests/Hostile.qst", [&](Trigger& trigger) {
+            auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+            never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+            trigger.AddCondition(never);
+            auto* unlock = new Action_UnlockFixedItem(trigger.GetId(), nullptr);
+            unlock->SetFixedItem(kChest);
+            trigger.AddAction(unlock);
+            auto* task = new Action_TaskCreatureToLocation(trigger.GetId(), nullptr);
+            task->SetCreature(kSkel);
+            trigger.AddAction(task);
+        });
+        auto* chestMade = Objects().CreateObjectFromFile<FixedItem>(kChest);
+        chestMade->SetLock(true);
+        const uint32_t chestId = Place(chestMade, 50);
+        const uint32_t monsterId = Place(Objects().CreateObjectFromFile<Monster>(kSkel), 55);
+        gEngine->GetWorld()->Update(1);  // their first updates: the actions hear of them
+        return std::pair{chestId, monsterId};
+    });
+    const uint32_t questChest = made.first, questMonster = made.second;
+    Replicate();
+    OnPeer(kHostile, [&] {
+        HostileNet().QuestCommandLockFixedItem(questChest, false);
+        HostileNet().QuestCommandMove(questMonster, players[kHostile], WorldVec3(), false);
+    });
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_FALSE(Objects().GetObject<FixedItem>(questChest)->IsLocked());
+        EXPECT_FALSE(log.Contains("refused"));
+    });
+    OnPeer(kHostile, [&] { HostileNet().QuestCommandLockFixedItem(questChest, true); });
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_FALSE(Objects().GetObject<FixedItem>(questChest)->IsLocked());
+        EXPECT_TRUE(log.Contains("no quest action locks or unlocks it so"));
+        QuestRepository::Destroy();
+        gEngine->GetFileSystem().Clear();
+    });
+}
+
+// A line reaches everyone under the speaker's own name.
+TEST_F(HostileClient, AChatLineCarriesTheSpeakersName) {
+    OnPeer(kHostile, [] { gGameEngine->SendChatMessage(u"P0", u"give me your gold", 0, {}); });
+    Pump();
+    std::vector<ChatMessage> lines;
+    OnPeer(kOther, [&] { gGameEngine->RemovePendingMessages(lines); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].sender, u"P1");
+}
+
+}  // namespace
+}  // namespace GAME::test

@@ -1,0 +1,335 @@
+#include "tests/support/TradeSequence.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Engine/Engine.h"
+#include "Engine/EngineContext.h"
+#include "Engine/GraphicsEngine.h"
+#include "Engine/IOStream.h"
+#include "Engine/Level.h"
+#include "Engine/LocalNetwork.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/RecordDatabase.h"
+#include "Engine/Region.h"
+#include "Engine/World.h"
+#include "Game/characters/NpcMerchant.h"
+#include "Game/characters/Player.h"
+#include "Game/core/DialogManager.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
+#include "Game/items/MarketClient.h"
+#include "Game/items/TradeManager.h"
+#include "Game/network/GameEngineServicesModules.h"
+#include "tests/support/PeerStart.h"
+
+namespace GAME::test {
+
+// A player whose bag takes whatever it is given.
+class TradeSequencePlayer : public Player {
+    GAME_DECLARE_CLASS()
+public:
+    bool IsInventorySpaceAvailable(const Item*) const override { return true; }
+    void GiveItemToCharacter(Item* item) override {
+        if (item) GetInventory().AddItemToInventory(item->GetObjectId(), false);
+    }
+};
+
+GAME_DEFINE_CLASS(TradeSequencePlayer, Player)
+
+namespace {
+
+constexpr int kClients = 2;
+constexpr uint32_t kGold = 5000;
+constexpr int kItemsEach = 4;
+// The players' own items carry seeds no market draws (those stay below 32768),
+// so each can be followed through trades, sales and buy-backs.
+constexpr uint32_t kFirstSeed = 40000;
+constexpr const char* kGem = "Records/Test/Trade/Gem.dbr";
+constexpr const char* kMarket = "Records/Test/Trade/Market.dbr";
+constexpr const char* kMerchant = "Records/Test/Trade/Merchant.dbr";
+
+enum Op {
+    Invite, Accept, Refuse, OfferItem, Withdraw, OfferGold, BuyFixed, BuyStock, Sell, BuyBack, Confirm, Cancel,
+    ConfirmAndCut, Cut, Reconnect, Save, ShutDown, NumOps
+};
+static_assert(NumOps == TradeSequence::kSteps);
+
+const char* const kOpNames[] = {"invite",  "accept",   "refuse",  "offer item",      "withdraw", "offer gold",
+                                "buy a fixed good",    "buy from the stock", "sell", "buy back", "confirm",
+                                "cancel",  "confirm and be cut off", "be cut off", "reconnect", "save",
+                                "shut down"};
+
+const char* const kTextures[] = {"gem.tex", "potion.tex", "ring.tex"};
+
+void AddRecords() {
+    RecordDatabase& records = ObjectManager::GetRecords();
+    if (records.Find(kMerchant)) return;
+    records.AddRecord(kGem, "Class = OneShot\nitemCost = 120\nbitmap = gem.tex\n");
+    records.AddRecord("Records/Test/Trade/Potion.dbr", "Class = OneShot\nitemCost = 30\nbitmap = potion.tex\n");
+    std::string table = "Class = LootItemTable_FixedWeight\n";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string ring = "Records/Test/Trade/Ring" + std::to_string(i) + ".dbr";
+        records.AddRecord(ring, "Class = OneShot\nitemCost = " + std::to_string(40 * i) + "\nbitmap = ring.tex\n");
+        table += "lootName" + std::to_string(i) + " = " + ring + "\nlootWeight" + std::to_string(i) + " = 1\n";
+    }
+    records.AddRecord("Records/Test/Trade/RingTable.dbr", table);
+    records.AddRecord(kMarket,
+                      "marketNumRingMin = 3\nmarketNumRingMax = 3\nmarketRingTable1 = Records/Test/Trade/RingTable.dbr\n"
+                      "marketHealthPotion = Records/Test/Trade/Potion.dbr\nmarketCostAdjustment = 10\n"
+                      "marketDepreciation = 50\nmarketRefreshTimeMin = 1000\nmarketRefreshTimeMax = 1000\n");
+    records.AddRecord(kMerchant, std::string("Class = NpcMerchant\nmarketFileName = ") + kMarket + "\n");
+}
+
+uint32_t SeedOf(uint32_t itemId) {
+    const Item* item = Objects().GetObject<Item>(itemId);
+    if (!item) return 0;
+    ItemReplicaInfo replica;
+    item->GetItemReplicaInfo(replica);
+    return replica.seed;
+}
+
+MarketClient* Market(uint32_t merchantId) {
+    GameEngineClientServicesModule* services = gGameEngine->GetClientServices();
+    return services ? services->GetMarketClient(merchantId) : nullptr;
+}
+
+}  // namespace
+
+struct TradeSequence::Peer {
+    std::unique_ptr<Level> level;  // outlives the context's world
+    std::unique_ptr<EngineContext> context;
+    uint32_t player = 0;
+    bool cut = false;
+
+    Player* Main() const { return Objects().GetObject<Player>(player); }
+};
+
+const char* TradeSequence::StepName(int step) { return kOpNames[((step % kSteps) + kSteps) % kSteps]; }
+
+TradeSequence::TradeSequence() {
+    AddRecords();
+    network_ = std::make_unique<LocalNetwork>();
+    for (int host = 0; host <= kClients; ++host) {
+        auto peer = std::make_unique<Peer>();
+        peer->context = std::make_unique<EngineContext>("h" + std::to_string(host));
+        {
+            EngineContext::Scope scope(*peer->context);
+            gEngine->SetLogKeep(false);
+            StartPeerModule(host);
+        }
+        network_->Join(*peer->context, host);
+        peers_.push_back(std::move(peer));
+    }
+    uint32_t seed = kFirstSeed;
+    for (auto& peer : peers_) {
+        EngineContext::Scope scope(*peer->context);
+        gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+        for (const char* texture : kTextures) gEngine->GetGraphicsEngine()->SetTextureSize(texture, 32, 32);
+        gGameEngine->GetRandomGen().Seed(1);
+        Region* region = gEngine->GetWorld()->AddRegion(7, IntVec3(0, 0, 0));
+        region->SetSize(IntVec3(512, 512, 512));
+        peer->level = std::make_unique<Level>();
+        region->SetLevel(peer->level.get());
+        auto* player = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
+        gEngine->GetWorld()->AddEntity(player, WorldCoords(WorldVec3(region, Vec3(10, 0, 10))));
+        gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+        player->AddMoney(kGold);
+        expectedGold_ += kGold;
+        peer->player = player->GetObjectId();
+        for (int i = 0; i < kItemsEach; ++i) {
+            ItemReplicaInfo gem;
+            gem.baseName = kGem;
+            gem.seed = seed++;
+            if (Item* item = Item::CreateItem(gem)) player->GetInventory().AddItemToInventory(item->GetObjectId(), false);
+        }
+        // The merchant is one entity of the world: the same id on every machine.
+        auto* merchant = Objects().CreateObjectFromFile<NpcMerchant>(kMerchant, merchantId_);
+        if (!merchant) continue;
+        merchantId_ = merchant->GetObjectId();
+        gEngine->GetWorld()->AddEntity(merchant, WorldCoords(WorldVec3(region, Vec3(12, 0, 10))));
+    }
+    Frames(8);
+}
+
+TradeSequence::~TradeSequence() {
+    for (auto& peer : peers_) {
+        EngineContext::Scope scope(*peer->context);
+        ShutdownObjects();
+    }
+    network_.reset();
+    peers_.clear();
+}
+
+void TradeSequence::Pump() { network_->Pump(); }
+
+void TradeSequence::Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        for (auto& peer : peers_) {
+            EngineContext::Scope scope(*peer->context);
+            gGameEngine->GetServerServices()->Update(1);
+            gGameEngine->GetClientServices()->Update(1);
+        }
+        Pump();
+    }
+}
+
+std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
+    const int kind = op % kSteps;
+    const int actor = 1 + (arg & 1);
+    Peer& peer = *peers_[static_cast<size_t>(actor)];
+    const uint32_t partner = peers_[static_cast<size_t>(3 - actor)]->player;
+    const uint32_t choice = arg >> 1u;
+    if (peer.cut && kind != Reconnect) return Check();  // a machine cut off takes no part
+    std::string broke;
+    {
+        EngineContext::Scope scope(*peer.context);
+        TradeManager& trade = *gGameEngine->GetTradeManager();
+        Player* player = peer.Main();
+        switch (kind) {
+            case Invite: trade.HandleInitiateTradeOutbound(partner, true); break;
+            case Accept:
+            case Refuse:
+                gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, kind == Accept ? 1 : 0});
+                trade.Update();
+                break;
+            case OfferItem:
+                if (player && !player->GetInventoryItems().empty()) {
+                    const std::vector<uint32_t>& carried = player->GetInventoryItems();
+                    trade.HandleAddItemOutbound(Vec2(), carried[choice % carried.size()]);
+                }
+                break;
+            case Withdraw: {
+                const auto& offered = trade.GetMyTradeState().GetInventorySack().GetInventory();
+                if (!offered.empty()) trade.HandleRemoveItemOutbound(offered.begin()->first);
+                break;
+            }
+            case OfferGold: trade.HandleSetGoldAmountOutbound(choice * 60); break;
+            case BuyFixed:
+            case BuyStock:
+            case Sell:
+            case BuyBack: MarketStep(actor, kind, arg); break;
+            case Confirm:
+            case ConfirmAndCut: trade.HandleFinalizeTradeOutbound(); break;
+            case Cancel: trade.HandleCancelTradeOutbound(trade.GetTradePartner()); break;
+            case Save:
+                if (player) {
+                    // The file says what the player owns: what a trade holds counts as carried.
+                    IOStreamWrite out;
+                    player->StreamProperties(&out);
+                    auto* read = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
+                    IOStreamRead in(out.GetBytes(), IOStream::kState);
+                    read->StreamProperties(&in);
+                    const uint32_t owned = player->GetCurrentMoney() + trade.GetMyTradeState().GetGoldAmount();
+                    if (read->GetCurrentMoney() != owned)
+                        broke = "the save holds " + std::to_string(read->GetCurrentMoney()) + " gold of " +
+                                std::to_string(owned);
+                    Objects().DestroyObjectEx(read, "TradeSequence", __LINE__);
+                }
+                break;
+            case ShutDown: trade.ShutDown(); break;
+            default: break;
+        }
+    }
+    if (kind == ConfirmAndCut || kind == Cut) {
+        // What the machine sent before the cut is still on its way.
+        network_->Disconnect(actor);
+        peer.cut = true;
+    } else if (kind == Reconnect && peer.cut) {
+        network_->Leave(actor);
+        network_->Join(*peer.context, actor);
+        peer.cut = false;
+    }
+    Pump();
+    if (!broke.empty()) return broke;
+    return Check();
+}
+
+void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
+    MarketClient* market = Market(merchantId_);
+    Player* player = peers_[static_cast<size_t>(host)]->Main();
+    if (!market || !player) return;
+    const uint32_t choice = arg >> 1u;
+    auto pick = [&](const std::vector<std::unique_ptr<MarketClientItem>>& list) -> const MarketClientItem* {
+        return list.empty() ? nullptr : list[choice % list.size()].get();
+    };
+    switch (kind) {
+        case BuyFixed:
+        case BuyBack:
+            if (const MarketClientItem* good = pick(kind == BuyFixed ? market->GetFixedItems() : market->GetBuyBackItems())) {
+                const uint32_t cost = good->cost;
+                if (market->RequestPurchase(good->itemId)) expectedGold_ -= cost;
+            }
+            break;
+        case BuyStock:
+            if (const MarketClientItem* good = pick(market->GetStockItems())) {
+                // Paid when the server confirms: the item arrives with the charge.
+                const uint32_t cost = good->cost;
+                const size_t carried = player->GetInventoryItems().size();
+                if (market->RequestPurchase(good->itemId)) {
+                    Pump();
+                    if (player->GetInventoryItems().size() > carried) expectedGold_ -= cost;
+                }
+            }
+            break;
+        case Sell: {
+            const std::vector<uint32_t>& carried = player->GetInventoryItems();
+            if (carried.empty()) break;
+            const uint32_t id = carried[choice % carried.size()];
+            const uint32_t price = market->GetSellPrice(id, false);
+            const uint32_t seed = SeedOf(id);
+            if (!gGameEngine->PlayerSaleRequest(merchantId_, id, true)) break;
+            expectedGold_ += price;
+            if (seed >= kFirstSeed) sold_.push_back(seed);
+            break;
+        }
+        default: break;
+    }
+}
+
+std::string TradeSequence::Check() {
+    std::map<uint32_t, int> holders;  // by seed of the players' items
+    int64_t gold = 0;
+    for (size_t host = 0; host < peers_.size(); ++host) {
+        EngineContext::Scope scope(*peers_[host]->context);
+        const std::string where = "host " + std::to_string(host) + ": ";
+        Player* player = peers_[host]->Main();
+        if (!player) return where + "the player is gone";
+        TradeManager& trade = *gGameEngine->GetTradeManager();
+        gold += player->GetCurrentMoney();
+        gold += trade.GetMyTradeState().GetGoldAmount();
+        std::map<uint32_t, int> places;  // every listed item object of this machine
+        auto hold = [&](uint32_t id, bool owned) {
+            ++places[id];
+            const uint32_t seed = SeedOf(id);
+            if (owned && seed >= kFirstSeed) ++holders[seed];
+        };
+        for (uint32_t id : player->GetInventoryItems()) hold(id, true);
+        for (const auto& [id, rect] : trade.GetMyTradeState().GetInventorySack().GetInventory()) hold(id, true);
+        for (const auto& [id, rect] : trade.GetHisTradeState().GetInventorySack().GetInventory()) hold(id, false);
+        if (MarketClient* market = Market(merchantId_)) {
+            for (const auto* list : {&market->GetStockItems(), &market->GetFixedItems()})
+                for (const auto& good : *list) hold(good->itemId, false);
+            for (const auto& good : market->GetBuyBackItems()) hold(good->itemId, true);
+        }
+        for (const auto& [id, count] : places) {
+            if (count > 1) return where + "item object " + std::to_string(id) + " is in two places";
+            if (!Objects().GetObject<Item>(id)) return where + "a listed item object " + std::to_string(id) + " is gone";
+        }
+    }
+    if (gold != expectedGold_)
+        return "the players hold " + std::to_string(gold) + " gold where the markets leave " +
+               std::to_string(expectedGold_);
+    const uint32_t last = kFirstSeed + static_cast<uint32_t>(peers_.size()) * kItemsEach;
+    for (uint32_t seed = kFirstSeed; seed < last; ++seed) {
+        const int held = holders.count(seed) ? holders[seed] : 0;
+        if (held > 1) return "item " + std::to_string(seed) + " exists " + std::to_string(held) + " times";
+        if (held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end())
+            return "item " + std::to_string(seed) + " was lost";
+    }
+    return {};
+}
+
+}  // namespace GAME::test
