@@ -15,9 +15,9 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
-#include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/PeerStart.h"
 
 namespace {
 
@@ -36,11 +36,7 @@ struct Peers {
             gEngine->SetLogKeep(false);
             for (uint32_t region : {1u, 9u})
                 gEngine->GetWorld()->AddRegion(region, IntVec3(0, 0, 0))->SetSize(IntVec3(64, 8, 64));
-            InitializeObjects();
-            if (host == 0)
-                gGameEngine->SetAsNetworkServer();
-            else
-                gGameEngine->SetAsNetworkClient();
+            test::StartPeerModule(host);
             gEngine->GetNetworkConnectionManager()->SetRecordSent(false);
             network->Join(*context[host], host);
         }
