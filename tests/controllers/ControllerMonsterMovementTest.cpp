@@ -108,7 +108,7 @@ TEST_F(ControllerMonsterMovementTest, AnEnemyOnTheMonstersSpotLeavesNoWayToFleeB
         MakeMonster(-6, z)->SetTeam(m->GetTeam());
         m->SetSpawnPoint(WorldCoords(At(-6, z)));
         Character* foe = Foe(0, z);
-        c->SetState("Flee", WithEnemy(foe->GetObjectId()));
+        c->SetState("Flee", MovingWithEnemy(foe->GetObjectId()));
         EXPECT_EQ(InState(c, "Flee"), k.flees) << k.why;
         EXPECT_EQ(c->GetFleeCount(), 1u) << k.why;
         EXPECT_EQ(m->GetActionState() == ActionState_Move, k.flees) << k.why;

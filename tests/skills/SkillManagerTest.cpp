@@ -5,6 +5,7 @@
 #include "Engine/IOStream.h"
 #include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/World.h"
 #include "Game/characters/Character.h"
 #include "Game/core/RandomUniform.h"
 #include "Game/skills/SkillActivated.h"
