@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "Engine/Engine.h"
+#include "Engine/FileBytes.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/RecordDatabase.h"
 
@@ -36,9 +35,11 @@ FileSystem::Handle FileSystem::Open(const std::string& path) {
     } else {
         std::string file = ObjectManager::GetRecords().FindFile(path);
         if (file.empty()) return kInvalid;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return kInvalid;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // The root was listed earlier: the file may have gone or become a folder since.
+        if (std::string why = LoadFile(file, bytes, kMaxFileSize); !why.empty()) {
+            gEngine->Log(1, "FileSystem: cannot read \"%s\": %s", path.c_str(), why.c_str());
+            return kInvalid;
+        }
     }
     Handle handle = next_++;
     open_[handle] = std::move(bytes);

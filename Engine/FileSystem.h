@@ -14,8 +14,11 @@ class FileSystem {
 public:
     using Handle = int;
     static constexpr Handle kInvalid = -1;
+    // No data file comes near this; a larger one does not open.
+    static constexpr size_t kMaxFileSize = size_t(64) << 20;
 
-    // kInvalid when the file is missing or the path leaves the root.
+    // kInvalid when the file is missing, cannot be read (logged) or the path
+    // leaves the root.
     Handle Open(const std::string& path);
     // The whole file; empty for an invalid handle.
     std::vector<uint8_t> ReadAll(Handle handle) const;

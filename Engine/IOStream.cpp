@@ -1,12 +1,12 @@
 #include "Engine/IOStream.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "Engine/ByteOrder.h"
 #include "Engine/Engine.h"
+#include "Engine/FileBytes.h"
 
 namespace GAME {
 
@@ -44,15 +44,14 @@ IOStreamWrite::IOStreamWrite(IOStreamType type) : IOStream(type) {
 
 IOStreamWrite::IOStreamWrite(const char* path, IOStreamType type) : IOStreamWrite(type) {
     path_ = path ? path : "";
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (!file_) {
-        gEngine->Log(1, "IOStream: cannot create \"%s\"", path_.c_str());
+    if (path_.empty()) {
+        SetError("no file to write");
         usable_ = false;
     }
 }
 
 IOStreamWrite::~IOStreamWrite() {
-    if (file_) Shutdown();
+    if (!path_.empty() && !saved_) Shutdown();
 }
 
 void IOStreamWrite::Put16(uint16_t v) {
@@ -146,15 +145,15 @@ bool IOStreamWrite::StreamUniqueId(const char* key, UniqueId& value) {
 }
 
 bool IOStreamWrite::Shutdown() {
-    if (!file_) return usable_;
-    bool ok = usable_ && std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (!ok) {
-        gEngine->Log(1, "IOStream: cannot write \"%s\"", path_.c_str());
+    if (path_.empty() || saved_) return usable_;
+    saved_ = true;
+    std::string why;
+    if (usable_ && !SaveFile(path_, bytes_, &why)) {
+        gEngine->Log(1, "IOStream: %s; the earlier file is kept", why.c_str());
+        SetError(why);
         usable_ = false;
     }
-    return ok;
+    return usable_;
 }
 
 // ---------------------------------------------------------------- reading
@@ -165,13 +164,17 @@ IOStreamRead::IOStreamRead(std::vector<uint8_t> bytes, IOStreamType type)
 }
 
 IOStreamRead::IOStreamRead(const char* path, IOStreamType type) : IOStream(type) {
-    std::ifstream in(path ? path : "", std::ios::binary);
-    if (!in) {
-        usable_ = false;
+    const std::string name = path ? path : "";
+    std::string why = LoadFile(name, bytes_, kMaxFileSize);
+    if (why.empty()) {
+        CheckHeader();
         return;
     }
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    CheckHeader();
+    bytes_.clear();
+    // A missing file is a normal case (a quest never saved): no log line.
+    if (why != std::strerror(ENOENT)) gEngine->Log(1, "IOStream: cannot read \"%s\": %s", name.c_str(), why.c_str());
+    SetError(why);
+    usable_ = false;
 }
 
 void IOStreamRead::CheckHeader() {
@@ -193,8 +196,17 @@ void IOStreamRead::CheckHeader() {
 }
 
 bool IOStreamRead::Fail(const char* what) {
-    if (usable_) gEngine->Log(1, "IOStream: damaged stream at byte %zu: %s", position_, what);
+    if (usable_) {
+        gEngine->Log(1, "IOStream: damaged stream at byte %zu: %s", position_, what);
+        SetError("damaged at byte " + std::to_string(position_) + ": " + what);
+    }
     usable_ = false;
+    return false;
+}
+
+bool IOStreamRead::Miss(std::string what) {
+    ++misses_;
+    SetError(std::move(what));
     return false;
 }
 
@@ -219,7 +231,7 @@ bool IOStreamRead::Expect(EntryKind kind, const char* key) {
     if (!Take(&found, 1)) {
         gEngine->Log(0, "IOStream: expected %s \"%s\" at the end of the stream", KindName(kind),
                      key ? key : "");
-        return false;
+        return Miss("ends before " + std::string(KindName(kind)) + " \"" + (key ? key : "") + "\"");
     }
     bool isBlock = found == uint8_t(EntryKind::BeginBlock) || found == uint8_t(EntryKind::EndBlock);
     if (!isBlock && !IsValueKind(found)) {
@@ -244,7 +256,11 @@ bool IOStreamRead::Expect(EntryKind kind, const char* key) {
         gEngine->Log(0, "IOStream: expected %s \"%s\" at byte %zu, found %s \"%s\"", KindName(kind),
                      wanted, start, KindName(EntryKind(found)), foundKey.c_str());
         position_ = start;
-        return false;
+        // The reason goes into one-line messages: a damaged key's bytes are shown as '?'.
+        for (char& c : foundKey)
+            if (c < 0x20 || c > 0x7E) c = '?';
+        return Miss("expected " + std::string(KindName(kind)) + " \"" + wanted + "\" at byte " +
+                    std::to_string(start) + ", found " + KindName(EntryKind(found)) + " \"" + foundKey + "\"");
     }
     return true;
 }
@@ -258,7 +274,7 @@ bool IOStreamRead::BeginBlock() {
 bool IOStreamRead::EndBlock() {
     if (depth_ == 0) {
         gEngine->Log(1, "IOStream: end of a block that was never begun");
-        return false;
+        return Miss("end of a block that was never begun");
     }
     if (!Expect(EntryKind::EndBlock, nullptr)) return false;
     --depth_;

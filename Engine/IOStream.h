@@ -20,11 +20,12 @@
 // The order of the calls is the format and several values may share a key.
 // A reader that meets an entry of another kind or key returns false, leaves
 // the value and its place in the stream unchanged and stays usable, so an
-// optional key that is absent keeps the caller's default. Damaged data
-// (unknown kind, a length past the end, a wrong header) makes the stream
-// unusable: every later call returns false.
+// optional key that is absent keeps the caller's default; such misses are
+// counted, so a reader that expects every entry can tell a short or damaged
+// stream from a whole one. Damaged data (unknown kind, a length past the end,
+// a wrong header) makes the stream unusable: every later call returns false.
+// No call throws: a file that cannot be read is an unusable stream.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
     virtual bool IsReading() const = 0;
     bool IsUsable() const { return usable_; }
     IOStreamType GetType() const { return type_; }
+    // What went wrong first, for messages: a failure, or a read that did not
+    // find its entry; empty while every call found what it asked for.
+    const std::string& GetError() const { return error_; }
+    // Reads that did not find the entry they asked for (another kind or key,
+    // or the end of the stream); writers never miss.
+    uint32_t GetNumMisses() const { return misses_; }
 
     virtual bool BeginBlock() = 0;
     virtual bool EndBlock() = 0;
@@ -74,6 +81,13 @@ public:
     // Finishes the stream (a file stream writes its file); false on failure.
     virtual bool Shutdown() = 0;
 
+    // A reader that finds the content unacceptable (a version it does not
+    // read) makes the stream unusable, with its reason.
+    void Refuse(std::string why) {
+        SetError(std::move(why));
+        usable_ = false;
+    }
+
     // A name travels as its text (an 8-bit string entry).
     bool StreamName(const char* key, Name& value);
     // Reading: steps over the whole block that starts here (nested blocks
@@ -85,16 +99,23 @@ public:
 
 protected:
     explicit IOStream(IOStreamType type) : type_(type) {}
+    // Keeps the first reason only: later ones follow from it.
+    void SetError(std::string what) {
+        if (error_.empty()) error_ = std::move(what);
+    }
 
     IOStreamType type_;
     bool usable_ = true;
+    uint32_t misses_ = 0;
+    std::string error_;
 };
 
-// Writes into memory, and with a path into that file at Shutdown.
+// Writes into memory, and with a path into that file at Shutdown (or at
+// destruction when never shut down). The file is replaced only once the new
+// one is whole (SaveFile): a failed save keeps the earlier file.
 class IOStreamWrite : public IOStream {
 public:
     explicit IOStreamWrite(IOStreamType type = kState);
-    // Unusable when the file cannot be created.
     IOStreamWrite(const char* path, IOStreamType type);
     ~IOStreamWrite() override;
 
@@ -121,8 +142,8 @@ private:
     void Put32(uint32_t v);
 
     std::vector<uint8_t> bytes_;
-    FILE* file_ = nullptr;
     std::string path_;
+    bool saved_ = false;  // the file was written, or tried
     int depth_ = 0;
 };
 
@@ -130,8 +151,12 @@ private:
 class IOStreamRead : public IOStream {
 public:
     IOStreamRead(std::vector<uint8_t> bytes, IOStreamType type);
-    // Unusable when the file is missing or not a stream of that type.
+    // Unusable when the file is missing, cannot be read (a folder, no
+    // permission, larger than kMaxFileSize) or is not a stream of that type.
     IOStreamRead(const char* path, IOStreamType type);
+
+    // No save comes near this; a larger file is refused before it is read.
+    static constexpr size_t kMaxFileSize = size_t(64) << 20;
 
     bool IsReading() const override { return true; }
     bool BeginBlock() override;
@@ -147,12 +172,16 @@ public:
     bool SkipBlock() override;
 
     size_t GetPosition() const { return position_; }
+    // Every byte was read.
+    bool AtEnd() const { return position_ == bytes_.size(); }
 
 private:
     void CheckHeader();
     // Steps over the entry's kind and key when they are the expected ones.
     bool Expect(EntryKind kind, const char* key);
     bool Fail(const char* what);
+    // A read that did not find its entry: counted, and kept as the error should it be the first.
+    bool Miss(std::string what);
     bool Take(void* out, size_t count);
     bool Take32(uint32_t& v);
     // An entry of one 32-bit word; the word is left alone on any failure.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "Engine/Engine.h"
 #include "Engine/Entity.h"
@@ -66,6 +67,9 @@ bool LevelFile::Parse(std::string_view text, const std::string& source) {
     regions_.clear();
     objects_.clear();
     badLines_ = 0;
+    // Names taken so far: a level may hold kMaxLines objects, so the check must
+    // not walk every earlier line.
+    std::unordered_set<std::string_view> names;
     int lineNumber = 0;
     bool anyLine = false;
     size_t start = 0;
@@ -139,14 +143,13 @@ bool LevelFile::Parse(std::string_view text, const std::string& source) {
             Bad(source, lineNumber, "the name holds control characters");
             continue;
         }
-        object.record = std::string(tokens[1]);
-        object.name = std::string(tokens[5]);
-        bool taken = false;
-        for (const ObjectLine& o : objects_) taken = taken || o.name == object.name;
-        if (taken) {
+        // The view points into the text, which outlives the parse.
+        if (!names.insert(tokens[5]).second) {
             Bad(source, lineNumber, "the name is taken by an earlier line");
             continue;
         }
+        object.record = std::string(tokens[1]);
+        object.name = std::string(tokens[5]);
         object.line = lineNumber;
         objects_.push_back(std::move(object));
     }
@@ -207,14 +210,14 @@ bool LevelLoader::LoadText(std::string_view text, const std::string& source) {
             continue;
         }
         placed_.emplace_back(line.name, made->GetObjectId());
+        placedIds_.emplace(line.name, made->GetObjectId());
     }
     return parsed;
 }
 
 uint32_t LevelLoader::GetObjectId(const std::string& name) const {
-    for (const auto& [placedName, id] : placed_)
-        if (placedName == name) return id;
-    return 0;
+    auto found = placedIds_.find(name);
+    return found == placedIds_.end() ? 0 : found->second;
 }
 
 }  // namespace GAME

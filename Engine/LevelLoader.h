@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,7 @@ public:
 private:
     LevelFile file_;
     std::vector<std::pair<std::string, uint32_t>> placed_;
+    std::unordered_map<std::string, uint32_t> placedIds_;  // placed_ by name, for the look-up
     // The level shown by each region this loader added (the region keeps a plain pointer).
     World* world_ = nullptr;
     std::vector<std::pair<uint32_t, std::unique_ptr<Level>>> levels_;

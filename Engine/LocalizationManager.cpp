@@ -1,19 +1,38 @@
 #include "Engine/LocalizationManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "Engine/Engine.h"
 
 namespace GAME {
 
 namespace {
 LocalizationManager theLocalizationManager;
 
-std::u16string NumberText(double v, const char* format) {
-    char buffer[64];
+// Holds any number the bounded placeholders make: 309 digits, a point and
+// kMaxFieldWidth decimals at most.
+constexpr size_t kNumberBuffer = 512;
+
+template <class T>
+std::u16string NumberText(T v, const char* format) {
+    char buffer[kNumberBuffer];
     std::snprintf(buffer, sizeof buffer, format, v);
     return LocalizationManager::ToWChar(buffer);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits from text[j] on; saturates just above the bound so that any run of
+// digits stays a small number.
+int ReadField(const std::string& text, size_t& j) {
+    int value = 0;
+    for (; j < text.size() && IsDigit(text[j]); ++j)
+        value = std::min(value * 10 + (text[j] - '0'), LocalizationManager::kMaxFieldWidth + 1);
+    return value;
 }
 }  // namespace
 
@@ -109,10 +128,26 @@ std::u16string LocalizationManager::FormatArgs(const char* tag, const LocArg* ar
             i = j;
             continue;
         }
+        // Flags, width, precision: the text's own, but never wider than any
+        // text needs (a width of millions is a stall, not a text).
         std::string spec = "%";
-        while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' ||
-                                   text[j] == '-' || text[j] == '+' || text[j] == ' '))
-            spec += text[j++];
+        for (; j < text.size() && (text[j] == '-' || text[j] == '+' || text[j] == ' ' || text[j] == '0'); ++j)
+            if (spec.find(text[j]) == std::string::npos) spec += text[j];
+        int width = j < text.size() && IsDigit(text[j]) ? ReadField(text, j) : -1;
+        int precision = -1;
+        if (j < text.size() && text[j] == '.') {
+            ++j;
+            precision = ReadField(text, j);
+        }
+        if (width > kMaxFieldWidth || precision > kMaxFieldWidth) {
+            if (malformed_.insert(key).second)
+                gEngine->Log(1, "Text \"%s\": a width or precision above %d is malformed and left out", key.c_str(),
+                             kMaxFieldWidth);
+            if (width > kMaxFieldWidth) width = -1;
+            if (precision > kMaxFieldWidth) precision = -1;
+        }
+        if (width >= 0) spec += std::to_string(width);
+        if (precision >= 0) spec += "." + std::to_string(precision);
         while (j < text.size() && (text[j] == 'l' || text[j] == 'h')) ++j;  // %ls: any text argument
         if (j >= text.size()) {
             out8 += text.substr(i);
@@ -122,8 +157,12 @@ std::u16string LocalizationManager::FormatArgs(const char* tag, const LocArg* ar
         const LocArg* arg = next < count ? &args[next] : nullptr;
         flush();
         switch (conv) {
-            case 'd': case 'i': case 'u': case 'x':
-                if (arg) out += NumberText(static_cast<double>(arg->AsInteger()), (spec + ".0f").c_str());
+            case 'd': case 'i': case 'u':
+                if (arg) out += NumberText(static_cast<long long>(arg->AsInteger()), (spec + "lld").c_str());
+                ++next;
+                break;
+            case 'x':
+                if (arg) out += NumberText(static_cast<unsigned long long>(arg->AsInteger()), (spec + "llx").c_str());
                 ++next;
                 break;
             case 'f': case 'g': case 'e': case 'G': case 'E':

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -39,9 +40,13 @@ class LocalizationManager {
 public:
     static LocalizationManager* Instance();
 
+    // A placeholder's width or precision above this is malformed: logged
+    // once per tag and left out (the other is kept).
+    static constexpr int kMaxFieldWidth = 64;
+
     // The tag's text with the arguments put in. The text's placeholders are
-    // printf-like (%d %i %u %f %.2f %g %s %ls %%); a placeholder without an
-    // argument stays empty. An unknown tag gives "tag" without arguments and
+    // printf-like (%d %i %u %x %f %.2f %g %s %ls %%, flags "-+ 0", a width
+    // and a precision); a placeholder without an argument stays empty. An unknown tag gives "tag" without arguments and
     // "tag(a,b)" with them (numbers as %g), so callers can still be checked.
     template <class... Args>
     std::u16string Format(const char* tag, const Args&... args) const {
@@ -67,6 +72,8 @@ public:
 
 private:
     std::map<std::string, std::string> tags_;
+    // Tags whose malformed placeholder was logged already.
+    mutable std::set<std::string> malformed_;
     bool hasDialogForLanguage_ = true;
 };
 

@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Engine/Engine.h"
+#include "Engine/FileBytes.h"
 
 namespace GAME {
 
@@ -67,15 +66,13 @@ LoadTable* RecordDatabase::Find(const std::string& path) {
     auto file = files_.find(key);
     if (file == files_.end()) return nullptr;
     const std::string read = key;  // the buffer serves any look-up the parse makes
-    std::ifstream in(file->second, std::ios::binary);
-    if (!in) {
-        gEngine->Log(1, "Record \"%s\" could not be read", path.c_str());
+    std::vector<uint8_t> bytes;
+    if (std::string why = LoadFile(file->second, bytes, kMaxRecordSize); !why.empty()) {
+        gEngine->Log(1, "Record \"%s\" could not be read: %s", path.c_str(), why.c_str());
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     auto table = std::make_unique<LoadTable>(path);
-    table->Parse(text.str());
+    table->Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     LoadTable* result = table.get();
     loaded_[read] = std::move(table);
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 // The records the engine reads: text files under a root folder, plus records
 // registered in memory. Paths match regardless of letter case and of '/' or '\'.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@ namespace GAME {
 
 class RecordDatabase {
 public:
+    // No record comes near this; a larger file is not read.
+    static constexpr size_t kMaxRecordSize = size_t(16) << 20;
+
     // Indexes every file below the folder; false when it is not a folder.
     bool SetRoot(const std::string& folder);
     const std::string& GetRoot() const { return root_; }
@@ -19,7 +23,8 @@ public:
     LoadTable& AddRecord(const std::string& path, std::string_view text);
     void RemoveRecord(const std::string& path);
 
-    // The record, loaded once and kept; null when there is none.
+    // The record, loaded once and kept; null when there is none or its file
+    // cannot be read (logged).
     LoadTable* Find(const std::string& path);
     // The file behind a record path under the root, or empty.
     std::string FindFile(const std::string& path) const;

@@ -5,6 +5,7 @@
 
 #include "Engine/FileSystem.h"
 #include "Engine/IOStream.h"
+#include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Player.h"
@@ -89,7 +90,19 @@ bool HostSession::Bind() {
     return error_.empty();
 }
 
-void HostSession::Start() {
+bool HostSession::Refuse(std::string error) {
+    error_ = std::move(error);
+    return false;
+}
+
+void HostSession::DestroyPlayer() {
+    GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    objects.DestroyObjectEx(objects.GetObject(playerId_), "Host/HostSession", __LINE__);
+    objects.DestroyPendingObjects(-1);
+    playerId_ = 0;
+}
+
+bool HostSession::Start() {
     setUI_(&Game(), &ui_);
     // The character files live beside the one played.
     if (!characterFile_.empty()) {
@@ -98,43 +111,58 @@ void HostSession::Start() {
     }
     // The host's own player from its record, as loading a character makes it.
     GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    const GAME::LoadTable* record = GAME::ObjectManager::GetRecords().Find(kPlayerRecord);
+    if (!record || record->IsEmpty())
+        return Refuse(std::string("the player record ") + kPlayerRecord + (record ? " is empty" : " is missing"));
     GAME::Object* player = objects.CreateObjectFromFile<GAME::Object>(kPlayerRecord);
-    if (!player) {
-        std::printf("%sno player: the record %s is missing\n", prefix_.c_str(), kPlayerRecord);
-        return;
+    const GAME::RTTI_ClassInfo* playerClass = GAME::Object::classInfo.FindClass("Player");
+    if (!player || !playerClass || !player->GetClassInfo().IsA(*playerClass)) {
+        if (player) objects.DestroyObjectEx(player, "Host/HostSession", __LINE__);
+        return Refuse(std::string("the player record ") + kPlayerRecord + " makes no player");
     }
     playerId_ = player->GetObjectId();
     // A peer's player is named after its machine, so every list shows whose it is.
     if (!peer_.empty())
         static_cast<GAME::Player*>(player)->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
-    if (!read.empty() && std::filesystem::exists(read)) {
+    std::error_code ec;
+    if (!read.empty() && std::filesystem::status(read, ec).type() == std::filesystem::file_type::not_found) {
+        // A first start: the file is made at exit (when it is the one played).
+        std::fprintf(stderr, "%swarning: no character file %s; a new character plays\n", prefix_.c_str(),
+                     read.c_str());
+    } else if (!read.empty()) {
+        // Only a file read whole is played: a damaged one would be half-read,
+        // played and saved over, and its character lost for good.
         GAME::IOStreamRead stream(read.c_str(), GAME::IOStream::kState);
-        if (stream.IsUsable()) {
-            streamPlayer_(player, &stream);
-            std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
-        } else {
-            std::printf("%sthe character file %s is not readable; a new character plays\n", prefix_.c_str(),
-                        read.c_str());
+        const bool whole = stream.IsUsable() && streamPlayer_(player, &stream) && stream.AtEnd();
+        if (!whole) {
+            DestroyPlayer();
+            std::string why = stream.GetError();
+            if (why.empty()) why = "bytes follow the character's end";
+            return Refuse("cannot read the character file " + read + ": " + why + "; the file is left as it is");
         }
+        std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
     }
     setMainPlayer_(players_(&Game()), playerId_);
     std::printf("%splaying as player %u\n", prefix_.c_str(), playerId_);
+    return true;
 }
 
-void HostSession::Stop() {
+bool HostSession::Stop() {
     GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    bool saved = true;
     if (GAME::Object* player = objects.GetObject(playerId_); player && !characterFile_.empty()) {
         GAME::IOStreamWrite stream(characterFile_.c_str(), GAME::IOStream::kState);
         streamPlayer_(player, &stream);
-        if (stream.Shutdown())
+        saved = stream.Shutdown();
+        if (saved)
             std::printf("%scharacter saved in %s\n", prefix_.c_str(), characterFile_.c_str());
         else
-            std::printf("%scannot write the character file %s\n", prefix_.c_str(), characterFile_.c_str());
+            Refuse("cannot save the character file " + characterFile_ + ": " + stream.GetError() +
+                   "; the earlier file is kept");
     }
-    objects.DestroyObjectEx(objects.GetObject(playerId_), "Host/HostSession", __LINE__);
-    objects.DestroyPendingObjects(-1);
-    playerId_ = 0;
+    DestroyPlayer();
+    return saved;
 }
 
 void HostSession::AnnouncePlayer() {

@@ -67,11 +67,15 @@ public:
     // Without a character file: the saved character the player starts as
     // (read at Start when it exists, never written).
     void SetStartCharacterFile(const std::string& path) { startCharacterFile_ = path; }
-    // Hands the interface over and makes the local player from its record.
-    void Start();
+    // Hands the interface over and makes the local player from its record,
+    // then reads its character file. A missing file is a first start (a new
+    // character, with a warning); a file that does not read whole is refused:
+    // false with the reason in GetError(), no player, the file untouched.
+    bool Start();
     // Saves the character file, then destroys the local player: the module's
-    // objects must go before the module does.
-    void Stop();
+    // objects must go before the module does. False when the save failed
+    // (the earlier file is kept), with the reason in GetError().
+    bool Stop();
     // A client's player joins the server's game: its record is sent with
     // the interface's CtoS_AddNewPlayer.
     void AnnouncePlayer();
@@ -98,6 +102,8 @@ private:
     void ShowNotifications();
     void AnswerQuestions();
     GAME::GameEngine& Game() const { return *module_.GetGameEngine(); }
+    bool Refuse(std::string error);
+    void DestroyPlayer();
 
     const ModuleLoader& module_;
     std::string peer_;
@@ -123,7 +129,7 @@ private:
     const GAME::DialogManager::Dialog& (*peekDialog_)(const GAME::DialogManager*) = nullptr;
     void (*removeDialog_)(GAME::DialogManager*) = nullptr;
     void (*addResponse_)(GAME::DialogManager*, const GAME::DialogManager::YesNoResponse&) = nullptr;
-    void (*streamPlayer_)(GAME::Object*, GAME::IOStream*) = nullptr;
+    bool (*streamPlayer_)(GAME::Object*, GAME::IOStream*) = nullptr;
     void (*basicInfo_)(const GAME::Player*, GAME::PlayerNetBasicInfo&) = nullptr;
     void (*inviteToTrade_)(GAME::TradeManager*, unsigned int, bool) = nullptr;
     void (*offerGold_)(GAME::TradeManager*, unsigned int) = nullptr;

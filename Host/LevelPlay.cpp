@@ -92,8 +92,16 @@ bool LevelPlay::Bind() {
 
 bool LevelPlay::Load(const std::string& path, bool placeObjects) {
     level_.SetPlaceObjects(placeObjects);
-    if (!level_.Load(path)) {
-        Say("the level " + path + " cannot be read");
+    const bool read = level_.Load(path);
+    const int skipped = level_.GetFile().GetNumBadLines();
+    if (!read && skipped == 0) {
+        error_ = "the level " + path + " cannot be read: it is missing, not a file or not readable";
+        return false;
+    }
+    // The player enters region 1: a level without it cannot be played.
+    if (level_.GetFile().GetRegions().empty() || !GAME::gEngine->GetWorld()->GetRegion(1)) {
+        error_ = "the level " + path + " holds no region 1 to play in (lines that do not read: " +
+                 std::to_string(skipped) + ")";
         return false;
     }
     Say("level " + path + ": " +

@@ -12,18 +12,17 @@
 
 #include "Engine/Engine.h"
 #include "Engine/EngineContext.h"
+#include "Engine/LoadTable.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Rand.h"
+#include "Engine/RecordDatabase.h"
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
+#include "Game/quests/QuestRepository.h"
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
 #include "Host/ModuleLoader.h"
-
-namespace GAME {
-class QuestRepository;
-}
 
 namespace {
 
@@ -58,7 +57,17 @@ void PrintHelp() {
         "  --digest        print a hash of every packet frame delivered, in order\n"
         "  --quest-save DIR  save the quest state in DIR at the end (in the background)\n"
         "  --character FILE  play the character of FILE (when it exists) and save it there at exit\n"
-        "  --help          this text\n");
+        "  --help          this text\n\n"
+        "Files under the records root the run needs (missing or damaged: an error, exit 1):\n"
+        "  Records/Game/GameEngine.dbr, Records/Level/Creatures/Hero.dbr (the player record),\n"
+        "  Levels/Glade.lvl (the level, with its region 1) and Quests/ (at least one quest file, each whole).\n"
+        "Optional (missing: a warning line, the run goes on): the character file, Characters/Hero.chr\n"
+        "  or the --character FILE: without it a new character plays (the --character file is then\n"
+        "  made at exit). A character file that exists but does not read whole is refused (exit 1)\n"
+        "  and left as it is.\n"
+        "Text/*.txt, when there, hold the texts; without them texts show their tags.\n\n"
+        "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, or a save\n"
+        "failed (the earlier save is kept); 2 a bad option.\n");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -125,14 +134,20 @@ bool SetUpLog(const Options& options, const std::string& suffix) {
     return true;
 }
 
-// The quest files are the records root's "Quests" folder, in name order.
-std::vector<std::string> QuestFiles(const std::string& records) {
+// The quest files are the records root's "Quests" folder, in name order;
+// an entry that is not a plain file is named in error.
+std::vector<std::string> QuestFiles(const std::string& records, std::string& error) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(fs::path(records) / "Quests", ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back("Quests/" + it->path().filename().string());
+    const fs::path folder = fs::path(records) / "Quests";
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = "Quests/" + it->path().filename().string();
+        if (!it->is_regular_file(ec)) error = "the quest file " + name + " is not a file";
+        files.push_back(name);
+    }
+    if (ec && error.empty()) error = "the quest folder " + folder.string() + " cannot be read: " + ec.message();
+    if (files.empty() && error.empty()) error = "no quest file in " + folder.string();
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -145,6 +160,7 @@ struct QuestCalls {
     void (*save)(Repository*, const std::string&, const std::string&, bool) = nullptr;
     void (*waitDone)(Repository*) = nullptr;
     void (*destroy)() = nullptr;
+    std::string (*lastSaveFailure)(const Repository*) = nullptr;
 
     bool Bind(const ModuleLoader& module) {
         get = module.FindFunction<Repository*()>("_ZN4GAME15QuestRepository3GetEv");
@@ -153,22 +169,58 @@ struct QuestCalls {
             "_ZN4GAME15QuestRepository14SaveQuestStateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_b");
         waitDone = module.FindFunction<void(Repository*)>("_ZN4GAME15QuestRepository8WaitDoneEv");
         destroy = module.FindFunction<void()>("_ZN4GAME15QuestRepository7DestroyEv");
-        return get && load && save && waitDone && destroy;
+        lastSaveFailure = module.FindFunction<std::string(const Repository*)>(
+            "_ZNK4GAME15QuestRepository18GetLastSaveFailureB5cxx11Ev");
+        return get && load && save && waitDone && destroy && lastSaveFailure;
     }
 };
 
 // The active machine lists the records' quest files, loads them and runs the
-// game engine's pre-run (the quests hear what the level already holds).
-bool LoadQuests(const Options& options, const ModuleLoader& module) {
+// game engine's pre-run (the quests hear what the level already holds). Each
+// file must load: a quest left out would change the game unnoticed.
+bool LoadQuests(const Options& options, const ModuleLoader& module, std::string& error) {
     QuestCalls quests;
     if (!quests.Bind(module)) {
-        std::fprintf(stderr, "game-host: the module does not export its quest repository\n");
+        error = "the module does not export its quest repository";
         return false;
     }
-    GAME::gEngine->GetWorld()->SetQuestFiles(QuestFiles(options.records));
-    quests.load(quests.get());
+    const std::vector<std::string> files = QuestFiles(options.records, error);
+    if (!error.empty()) return false;
+    GAME::World& world = *GAME::gEngine->GetWorld();
+    GAME::QuestRepository* repository = quests.get();
+    // One file at a time, so that the one that does not load is named.
+    for (const std::string& file : files) {
+        const int before = repository->GetNumQuests();
+        world.SetQuestFiles({file});
+        quests.load(repository);
+        if (repository->GetNumQuests() == before) {
+            error = "the quest file " + file + " cannot be loaded: it is damaged or cannot be read";
+            return false;
+        }
+    }
+    world.SetQuestFiles(files);
     module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
     return true;
+}
+
+// Saves the quest state in the folder in the background and waits for it;
+// false with the reason when any file of it could not be written.
+bool SaveQuests(const std::string& folder, const ModuleLoader& module, std::string& error) {
+    QuestCalls quests;
+    if (!quests.Bind(module)) {
+        error = "the module does not export its quest repository";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    GAME::QuestRepository* repository = quests.get();
+    const int failures = repository->GetNumSaveFailures();
+    quests.save(repository, folder, "quests.sav", true);
+    quests.waitDone(repository);
+    if (repository->GetNumSaveFailures() == failures) return true;
+    error = "cannot save the quest state in " + folder + ": " + quests.lastSaveFailure(repository) +
+            "; the earlier files are kept";
+    return false;
 }
 
 // The game ends and its world is unloaded before the module stops.
@@ -215,6 +267,12 @@ void TradeFrame(int frame, size_t host, std::vector<Peer>& peers, uint32_t (&mon
     }
 }
 
+// One line on standard error for what stops the run; its exit code.
+int Fail(const std::string& error) {
+    std::fprintf(stderr, "game-host: %s\n", error.c_str());
+    return 1;
+}
+
 // A server and its clients in this process. Each peer starts the module in
 // its own context and takes its role; each frame every peer runs in host
 // order, then the packets they sent are delivered.
@@ -249,15 +307,16 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             std::fprintf(stderr, "game-host: %s%s\n", peer.session->GetError().c_str(), peer.play->GetError().c_str());
             code = 1;
         }
-        if (code == 0) peer.session->Start();
+        if (code == 0 && !peer.session->Start()) code = Fail(peer.session->GetError());
         // The server loads the level, each client only its regions (the
         // server's objects reach it through the engine's replication); every
         // machine loads the quests; the server's user plays the level.
-        if (code == 0 && !peer.play->Load(LevelPlay::kLevel, server)) code = 1;
+        if (code == 0 && !peer.play->Load(LevelPlay::kLevel, server)) code = Fail(peer.play->GetError());
         // Every machine's player enters the level, side by side; the engine's
         // replication shows each to the other machines.
         if (code == 0) peer.play->Enter(peer.session->GetPlayerId(), host);
-        if (code == 0 && !LoadQuests(options, module)) code = 1;
+        std::string error;
+        if (code == 0 && !LoadQuests(options, module, error)) code = Fail(error);
     }
     if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
     // What each machine holds at the start is copied to the others before the
@@ -273,7 +332,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         GAME::EngineContext::Scope scope(*peers[host].context);
         peers[host].session->AnnouncePlayer();
     }
-    if (code == 0 && !network.Pump()) code = 1;
+    if (code == 0 && !network.Pump()) code = Fail("the peers kept answering each other before the first frame");
 
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
@@ -322,6 +381,81 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     return code;
 }
 
+// The records the game engine is made from; empty when they are there.
+std::string CheckRecords() {
+    static constexpr const char* kGameRecord = "Records/Game/GameEngine.dbr";
+    GAME::RecordDatabase& records = GAME::ObjectManager::GetRecords();
+    if (records.FindFile(kGameRecord).empty()) return std::string("the record ") + kGameRecord + " is missing";
+    const GAME::LoadTable* table = records.Find(kGameRecord);
+    if (!table) return std::string("the record ") + kGameRecord + " cannot be read";
+    if (table->IsEmpty()) return std::string("the record ") + kGameRecord + " is empty";
+    return {};
+}
+
+// Single play: this machine loads the level and the quests, its user plays
+// the script, and what was asked for is saved at the end. A save that fails
+// makes the exit code 1 once the game has shut down.
+int RunSingle(const Options& options, const ModuleLoader& module) {
+    if (options.seed >= 0) GAME::srand(static_cast<unsigned int>(options.seed));
+    module.InitializeObjects();
+    if (!module.GetGameEngine()) return Fail("the module did not create its game engine");
+    if (options.seed >= 0) module.GetGameEngine()->GetRandomGen().Seed(static_cast<unsigned long>(options.seed));
+    std::printf("game-host: module loaded from %s\n", options.module.c_str());
+    std::printf("game-host: records from %s\n", options.records.c_str());
+
+    LevelPlay::InstallGraphics();
+    HostSession session(module);
+    session.SetCharacterFile(options.character);
+    session.SetStartCharacterFile(options.records + "/" + LevelPlay::kCharacter);
+    auto play = std::make_unique<LevelPlay>(module, "game-host: ");
+    QuestCalls quests;
+    int code = 0;
+    std::string error;
+    if (!session.Bind() || !play->Bind() || !quests.Bind(module))
+        code = Fail(!session.GetError().empty() ? session.GetError()
+                    : !play->GetError().empty() ? play->GetError()
+                                                : "the module does not export its quest repository");
+    if (code == 0 && !session.Start()) code = Fail(session.GetError());
+    // The level first: the quests wait for what it holds.
+    if (code == 0 && !play->Load(LevelPlay::kLevel)) code = Fail(play->GetError());
+    if (code == 0) play->Enter(session.GetPlayerId());
+    if (code == 0 && !LoadQuests(options, module, error)) code = Fail(error);
+
+    GAME::World& world = *GAME::gEngine->GetWorld();
+    if (code == 0) {
+        std::printf("game-host: %d quest files listed\n", world.GetNumQuestFiles());
+        for (int frame = 1; frame <= options.frames; ++frame) {
+            world.Update(options.frameMs);
+            session.Frame(frame, options.frameMs);
+            play->Frame(frame);
+        }
+        play->PrintSummary();
+        std::printf("game-host: ran %d frames of %d ms (%.3f s of game time)\n", options.frames, options.frameMs,
+                    options.frames * options.frameMs / 1000.0);
+        std::printf("game-host: %zu objects alive, %zu entities in the world, %zu personal portals\n",
+                    GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
+                    module.GetGameEngine()->GetTeleportInfoList().size());
+        if (!options.questSave.empty()) {
+            if (SaveQuests(options.questSave, module, error))
+                std::printf("game-host: quest state saved in %s\n", options.questSave.c_str());
+            else
+                code = Fail(error);
+        }
+    }
+    if (quests.destroy) quests.destroy();
+
+    play.reset();
+    if (!session.Stop()) code = Fail(session.GetError());
+    if (!EndGame(module)) {
+        module.ShutdownObjects();
+        return 1;
+    }
+    std::printf("game-host: game ended, world unloaded\n");
+    module.ShutdownObjects();
+    std::printf("game-host: shut down cleanly\n");
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,83 +470,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (std::string error = CheckRecords(); !error.empty()) return Fail(error);
+
     ModuleLoader module;
     if (!module.Load(options.module)) {
         std::fprintf(stderr, "game-host: %s\n", module.GetError().c_str());
         return 1;
     }
     if (options.clients >= 0) return RunNetwork(options, module);
-    if (options.seed >= 0) GAME::srand(static_cast<unsigned int>(options.seed));
-
-    module.InitializeObjects();
-    if (!module.GetGameEngine()) {
-        std::fprintf(stderr, "game-host: the module did not create its game engine\n");
-        return 1;
-    }
-    if (options.seed >= 0) module.GetGameEngine()->GetRandomGen().Seed(static_cast<unsigned long>(options.seed));
-    std::printf("game-host: module loaded from %s\n", options.module.c_str());
-    std::printf("game-host: records from %s\n", options.records.c_str());
-
-    LevelPlay::InstallGraphics();
-    HostSession session(module);
-    session.SetCharacterFile(options.character);
-    session.SetStartCharacterFile(options.records + "/" + LevelPlay::kCharacter);
-    if (!session.Bind()) {
-        std::fprintf(stderr, "game-host: %s\n", session.GetError().c_str());
-        module.ShutdownObjects();
-        return 1;
-    }
-    session.Start();
-
-    QuestCalls quests;
-    auto play = std::make_unique<LevelPlay>(module, "game-host: ");
-    if (!quests.Bind(module) || !play->Bind()) {
-        std::fprintf(stderr, "game-host: the module does not export its quest repository or its user calls (%s)\n",
-                     play->GetError().c_str());
-        play.reset();
-        session.Stop();
-        module.ShutdownObjects();
-        return 1;
-    }
-    GAME::World& world = *engine.GetWorld();
-    // The level first: the quests wait for what it holds.
-    if (play->Load(LevelPlay::kLevel)) play->Enter(session.GetPlayerId());
-    world.SetQuestFiles(QuestFiles(options.records));
-    quests.load(quests.get());
-    module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
-    std::printf("game-host: %d quest files listed\n", world.GetNumQuestFiles());
-
-    for (int frame = 1; frame <= options.frames; ++frame) {
-        world.Update(options.frameMs);
-        session.Frame(frame, options.frameMs);
-        play->Frame(frame);
-    }
-    play->PrintSummary();
-
-    std::printf("game-host: ran %d frames of %d ms (%.3f s of game time)\n", options.frames, options.frameMs,
-                options.frames * options.frameMs / 1000.0);
-    std::printf("game-host: %zu objects alive, %zu entities in the world, %zu personal portals\n",
-                GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
-                module.GetGameEngine()->GetTeleportInfoList().size());
-
-    if (!options.questSave.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.questSave, ec);
-        quests.save(quests.get(), options.questSave, "quests.sav", true);
-        quests.waitDone(quests.get());
-        std::printf("game-host: quest state saved in %s\n", options.questSave.c_str());
-    }
-    quests.destroy();
-
-    play.reset();
-    session.Stop();
-    if (!EndGame(module)) {
-        module.ShutdownObjects();
-        return 1;
-    }
-    std::printf("game-host: game ended, world unloaded\n");
-
-    module.ShutdownObjects();
-    std::printf("game-host: shut down cleanly\n");
-    return 0;
+    return RunSingle(options, module);
 }

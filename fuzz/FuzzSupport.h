@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
+
+#include "Engine/BinaryWriter.h"
 
 // Variadic so that a condition may hold commas (template arguments).
 #define FUZZ_CHECK(...)                                                                                \
@@ -17,7 +20,56 @@
         }                                                                                              \
     } while (0)
 
+// Default flags for a target whose every input runs much of the module (a
+// whole item, a creature): libFuzzer's entropic schedule keeps every feature
+// seen fewer than 255 times in a list it searches once per feature of each
+// run, so an input that covers 25 000 features costs about 25 000 squared
+// steps until all were seen 255 times (two runs a second instead of a
+// hundred). The flags go before the command line's, which still win.
+#define FUZZ_DEFAULT_FLAGS(...)                                                  \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {               \
+        static std::vector<char*> args;                                         \
+        static const char* flags[] = {__VA_ARGS__};                             \
+        args.assign(*argv, *argv + 1);                                          \
+        for (const char* flag : flags) args.push_back(const_cast<char*>(flag)); \
+        args.insert(args.end(), *argv + 1, *argv + *argc);                      \
+        args.push_back(nullptr);                                                \
+        *argc = static_cast<int>(args.size()) - 1;                              \
+        *argv = args.data();                                                    \
+        return 0;                                                               \
+    }
+
 namespace GAME::fuzz {
+
+// An actor's saved state opens with the engine's part: region id, three axes
+// and origin (52 bytes), then the visibility (4).
+constexpr size_t kEngineStateSize = 56;
+
+// The bytes the object's saved state is written as.
+template <class T>
+std::vector<uint8_t> Saved(T& object) {
+    BinaryWriter writer;
+    object.SaveState(writer);
+    return writer.GetBytes();
+}
+
+// The object's own fields: its saved state after the engine's part, which a
+// restore refused in the object's part has already read.
+template <class T>
+std::vector<uint8_t> Own(T& object) {
+    const std::vector<uint8_t> saved = Saved(object);
+    FUZZ_CHECK(saved.size() >= kEngineStateSize);
+    return std::vector<uint8_t>(saved.begin() + kEngineStateSize, saved.end());
+}
+
+// A scratch folder of a target that reads files, removed when the run ends.
+struct RemovedAtExit {
+    std::filesystem::path folder;
+    ~RemovedAtExit() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
 
 // The first byte gives the script's length (at most 255 bytes); the script
 // follows, then the bytes under test. A short input gives a short script.

@@ -57,6 +57,9 @@ size_t LiveItems() {
 
 }  // namespace
 
+// Each input builds up to nine whole items (their attribute stores loaded).
+FUZZ_DEFAULT_FLAGS("-entropic=0")
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = (AddItemRecords(), true);
     (void)once;

@@ -9,7 +9,6 @@
 #include "Engine/BinaryReader.h"
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
-#include "Game/core/BinaryWriter.h"
 #include "Game/world/FixedItemTeleport.h"
 #include "Game/world/StrategicMovement.h"
 #include "fuzz/FuzzSupport.h"
@@ -18,23 +17,8 @@ using namespace GAME;
 
 namespace {
 
-template <class T>
-std::vector<uint8_t> Saved(T& item) {
-    BinaryWriter writer;
-    item.SaveState(writer);
-    return writer.GetBytes();
-}
-
-// The item's own fields, after the engine's part (region id, axes, origin,
-// visibility: 56 bytes), which a restore refused in the item's part has
-// already read.
-template <class T>
-std::vector<uint8_t> Own(T& item) {
-    const std::vector<uint8_t> saved = Saved(item);
-    constexpr size_t kEngineState = 56;
-    FUZZ_CHECK(saved.size() >= kEngineState);
-    return std::vector<uint8_t>(saved.begin() + kEngineState, saved.end());
-}
+using fuzz::Own;
+using fuzz::Saved;
 
 void SavedState(const std::vector<uint8_t>& bytes) {
     FixedItem item;

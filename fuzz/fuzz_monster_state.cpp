@@ -12,18 +12,13 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Monster.h"
-#include "Game/core/BinaryWriter.h"
 #include "fuzz/FuzzSupport.h"
 
 using namespace GAME;
 
 namespace {
 
-std::vector<uint8_t> Saved(Monster& monster) {
-    BinaryWriter writer;
-    monster.SaveState(writer);
-    return writer.GetBytes();
-}
+using fuzz::Saved;
 
 void SavedState(const std::vector<uint8_t>& bytes) {
     Monster* monster = Objects().CreateObject<Monster>("Monster");

@@ -10,7 +10,6 @@
 #include "Engine/BinaryReader.h"
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
-#include "Game/core/BinaryWriter.h"
 #include "Game/world/ProxyAmbush.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -18,11 +17,7 @@ using namespace GAME;
 
 namespace {
 
-std::vector<uint8_t> Saved(Proxy& proxy) {
-    BinaryWriter writer;
-    proxy.SaveState(writer);
-    return writer.GetBytes();
-}
+using fuzz::Saved;
 
 std::vector<std::string> Names(const ProxyAmbush& ambush) {
     std::vector<std::string> names;
@@ -34,10 +29,6 @@ std::vector<std::string> Names(const ProxyAmbush& ambush) {
     return names;
 }
 
-// The engine's part that opens an actor's saved state: region id, three axes
-// and origin (52 bytes), then the visibility (4).
-constexpr size_t kEngineState = 56;
-
 void PlainProxy(const std::vector<uint8_t>& bytes) {
     Proxy proxy;
     BinaryReader reader(bytes);
@@ -45,10 +36,10 @@ void PlainProxy(const std::vector<uint8_t>& bytes) {
         FUZZ_CHECK(!proxy.IsDisabled());
         return;
     }
-    FUZZ_CHECK(bytes.size() >= kEngineState + 4);
-    const uint8_t* word = bytes.data() + kEngineState;
+    FUZZ_CHECK(bytes.size() >= fuzz::kEngineStateSize + 4);
+    const uint8_t* word = bytes.data() + fuzz::kEngineStateSize;
     const bool set = (word[0] | word[1] | word[2] | word[3]) != 0;
-    FUZZ_CHECK(Saved(proxy).size() == kEngineState + 4 && proxy.IsDisabled() == set);
+    FUZZ_CHECK(Saved(proxy).size() == fuzz::kEngineStateSize + 4 && proxy.IsDisabled() == set);
 }
 
 void Ambush(const std::vector<uint8_t>& bytes) {

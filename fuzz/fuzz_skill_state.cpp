@@ -9,7 +9,6 @@
 #include "Engine/BinaryReader.h"
 #include "Engine/Engine.h"
 #include "Engine/IOStream.h"
-#include "Game/core/BinaryWriter.h"
 #include "Game/skills/SkillManager.h"
 #include "Game/skills/SkillState.h"
 #include "fuzz/FuzzSupport.h"
@@ -18,12 +17,7 @@ using namespace GAME;
 
 namespace {
 
-template <class State>
-std::vector<uint8_t> Saved(const State& state) {
-    BinaryWriter writer;
-    state.SaveState(writer);
-    return writer.GetBytes();
-}
+using fuzz::Saved;
 
 template <class State>
 void Restored(const std::vector<uint8_t>& bytes, size_t size) {

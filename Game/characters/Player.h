@@ -168,8 +168,10 @@ public:
     void OnQuestUpdate(const GameEvent_QuestUpdate& event);
     void OnCreatureDeath(const GameEvent_CreatureDeath& event);
 
-    // The character file's stream, both directions; read only into a fresh player.
-    void StreamProperties(IOStream* stream);
+    // The character file's stream, both directions; read only into a fresh
+    // player. False when a read missed an entry, met damage or a version this
+    // game does not read: the player then holds part of the file and is discarded.
+    bool StreamProperties(IOStream* stream);
     void StreamPropertiesUI(IOStream* stream);
     void StreamPropertiesInventory(IOStream* stream);
     // The quest-token store: the held tokens written, tokens read become pending.

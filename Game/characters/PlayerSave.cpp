@@ -25,11 +25,18 @@ TradeManager::Held HeldInTrade(const Player& player) {
 }
 }  // namespace
 
-void Player::StreamProperties(IOStream* stream) {
-    if (!stream) return;
+bool Player::StreamProperties(IOStream* stream) {
+    if (!stream) return false;
     const bool reading = stream->IsReading();
+    const uint32_t missesBefore = stream->GetNumMisses();
     uint32_t version = kPlayerVersion;
-    stream->StreamUInt32("playerVersion", version);
+    if (!stream->StreamUInt32("playerVersion", version)) return false;
+    // A later game's file would be read by the wrong rules: nothing of it is taken.
+    if (version == 0 || version > kPlayerVersion) {
+        gEngine->Log(1, "Player: the character file is of version %u, which this game does not read", version);
+        stream->Refuse("character version " + std::to_string(version) + " is not one this game reads");
+        return false;
+    }
     stream->BeginBlock();
     std::u16string name = name_;
     if (stream->StreamWString("myPlayerName", name) && reading) SetPlayerName(name);
@@ -65,6 +72,8 @@ void Player::StreamProperties(IOStream* stream) {
     GetPlayStats().StreamProperties(stream);
     StreamPropertiesInventory(stream);
     hotSlots_.StreamProperties(stream);
+    // Every entry must have been there: a short or damaged file is not a character.
+    return stream->IsUsable() && stream->GetNumMisses() == missesBefore;
 }
 
 void Player::StreamTutorialState(IOStream* stream) {

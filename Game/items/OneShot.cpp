@@ -152,7 +152,9 @@ void OneShot_Gold::InitializeItem() {
 }
 
 void OneShot_Gold::SetGoldValue(float value) {
-    bonus_.goldPoints = static_cast<uint32_t>(value);
+    // The amount comes from saves and packets as any 32-bit value, and the
+    // float rounds the largest past 2^32: saturate, as a conversion out of range is undefined.
+    bonus_.goldPoints = !(value > 0.0f) ? 0 : value >= 4294967295.0f ? UINT32_MAX : static_cast<uint32_t>(value);
     ItemReplicaInfo info = GetItemReplicaInfo();
     info.var1 = bonus_.goldPoints;
     SetItemReplicaInfo(info);

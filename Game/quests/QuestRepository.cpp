@@ -516,7 +516,10 @@ void QuestRepository::StreamQuestProperties(const std::string& folder, ReadWrite
         if (mode == kWrite) {
             IOStreamWrite stream(path.c_str(), IOStream::kState);
             StreamQuestState(&stream, quest);
-            if (stream.IsUsable() && !stream.Shutdown()) BadQuestState(quest);
+            if (stream.IsUsable() && !stream.Shutdown()) {
+                BadQuestState(quest);
+                CountSaveFailure(stream.GetError());
+            }
         } else {
             IOStreamRead stream(path.c_str(), IOStream::kState);
             StreamQuestState(&stream, quest);
@@ -599,7 +602,7 @@ void QuestRepository::SaveQuestState(const std::string& folder, const std::strin
         StreamQuestProperties(folder, kWrite);
         IOStreamWrite stream((folder + "/" + file).c_str(), IOStream::kState);
         StreamProperties(&stream);
-        stream.Shutdown();
+        if (!stream.Shutdown()) CountSaveFailure(stream.GetError());
         return;
     }
     if (!saveThread_) return;
@@ -622,6 +625,17 @@ void QuestRepository::SaveQuestState(const std::string& folder, const std::strin
         }
     }
     saveThread_->RequestSave(std::move(save));
+}
+
+void QuestRepository::CountSaveFailure(const std::string& why) {
+    std::lock_guard<std::mutex> hold(saveFailureLock_);
+    lastSaveFailure_ = why;
+    ++saveFailures_;
+}
+
+std::string QuestRepository::GetLastSaveFailure() const {
+    std::lock_guard<std::mutex> hold(saveFailureLock_);
+    return lastSaveFailure_;
 }
 
 void QuestRepository::WaitDone() {

@@ -3,9 +3,11 @@
 // what the triggers do not (fired triggers and for whom, rewards, timeouts,
 // held actions), dispatches name-keyed game events to the conditions and
 // actions that wait for a named object, and saves and restores quest state.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -99,6 +101,13 @@ public:
     void SaveQuestState(const std::string& folder, const std::string& file, bool background);
     // Returns once no background save is waiting or running.
     void WaitDone();
+    // State files that could not be written, by either kind of save, since
+    // the repository was made: the host compares it around a save.
+    int GetNumSaveFailures() const { return saveFailures_.load(); }
+    // Why the last of them failed (file and reason).
+    std::string GetLastSaveFailure() const;
+    // Either thread: a state file was not written (the earlier one is kept).
+    void CountSaveFailure(const std::string& why);
     void Reset();
     void FlushDelayedActions();
     const std::vector<Name>& GetActiveQuestList() const { return activeQuests_; }
@@ -231,6 +240,9 @@ private:
     static ContextSlot singletonSlot;
 
     CriticalSection lock_;
+    mutable std::mutex saveFailureLock_;
+    std::atomic<int> saveFailures_{0};
+    std::string lastSaveFailure_;  // under saveFailureLock_
     std::unique_ptr<QuestStateSaveThread> saveThread_;
     std::vector<Quest*> quests_;
     std::vector<FiredTriggerRecord> firedTriggers_;

@@ -1,20 +1,10 @@
 #include "Game/quests/QuestStateSaveThread.h"
 
-#include <cstdio>
-
 #include "Engine/Engine.h"
+#include "Engine/FileBytes.h"
 #include "Game/quests/QuestRepository.h"
 
 namespace GAME {
-
-namespace {
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-}  // namespace
 
 QuestStateSaveThread::QuestStateSaveThread(QuestRepository* owner) : owner_(owner), engine_(gEngine) {}
 
@@ -76,14 +66,18 @@ void QuestStateSaveThread::Run() {
 
 void QuestStateSaveThread::Write(const Save& save) {
     if (save.folder.empty()) return;
+    std::string why;
     for (const auto& quest : save.quests) {
-        if (!WriteFile(save.folder + quest.fileName, quest.bytes)) {
-            engine_->Log(1, "Quest state: cannot write \"%s%s\"", save.folder.c_str(), quest.fileName.c_str());
+        if (!SaveFile(save.folder + quest.fileName, quest.bytes, &why)) {
+            engine_->Log(1, "Quest state: %s; the earlier file is kept", why.c_str());
             owner_->QueueBadQuestState(quest.quest);
+            owner_->CountSaveFailure(why);
         }
     }
-    if (!save.file.empty() && !WriteFile(save.folder + "/" + save.file, save.repository))
-        engine_->Log(1, "Quest state: cannot write \"%s/%s\"", save.folder.c_str(), save.file.c_str());
+    if (!save.file.empty() && !SaveFile(save.folder + "/" + save.file, save.repository, &why)) {
+        engine_->Log(1, "Quest state: %s; the earlier file is kept", why.c_str());
+        owner_->CountSaveFailure(why);
+    }
 }
 
 }  // namespace GAME

@@ -297,7 +297,7 @@ bool FixedItem::RestoreState(BinaryReader& reader) {
     // All or nothing: a damaged save leaves the item as it was.
     // A state no kind has (above 11) would leave the item unusable for good.
     if (!reader.ReadUInt32(state) || state > FixedItemState_DoorOpenStayOpen || !reader.ReadBool(locked) ||
-        !item.RestoreState(reader)) {
+        !item.RestoreState(reader) || !RestoreStateTail(reader)) {
         gEngine->Log(1, "FixedItem %s: damaged saved state ignored", GetObjectName().c_str());
         return false;
     }

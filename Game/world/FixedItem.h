@@ -133,6 +133,11 @@ public:
     const AnimationSound& GetAnimationSounds() const { return animationSounds_; }
 
 protected:
+    // What a kind saves after the fixed item's part: read and taken whole or
+    // not at all. The fixed item takes its own part only once this succeeded,
+    // so a state cut anywhere leaves the item's fields as they were.
+    virtual bool RestoreStateTail(BinaryReader&) { return true; }
+
     // Stores the state and tells the controller.
     void SetCurrentState(FixedItem_State state);
     void PlaySkillWarningFx();

@@ -157,8 +157,7 @@ void FixedItemDoorBase::SaveState(BinaryWriter& writer) {
     writer.WriteBool(autoClose_);
 }
 
-bool FixedItemDoorBase::RestoreState(BinaryReader& reader) {
-    if (!FixedItem::RestoreState(reader)) return false;
+bool FixedItemDoorBase::RestoreStateTail(BinaryReader& reader) {
     bool autoClose = false;
     if (!reader.ReadBool(autoClose)) {
         gEngine->Log(1, "FixedItemDoor %s: saved state without its auto close flag", GetObjectName().c_str());

@@ -36,7 +36,6 @@ public:
     bool IsAlternateLock(unsigned int userId) const override;
     bool ShouldSaveState() const override { return true; }
     void SaveState(BinaryWriter& writer) override;
-    bool RestoreState(BinaryReader& reader) override;
 
     bool IsOpenOnly() const { return openOnly_; }
     SoundPak* GetOpenSound() const { return Sound(openSoundId_); }
@@ -44,6 +43,8 @@ public:
     SoundPak* GetClosedLoopSound() const { return Sound(closedLoopSoundId_); }
 
 protected:
+    // The auto-close flag, saved after the fixed item's part.
+    bool RestoreStateTail(BinaryReader& reader) override;
     virtual void Open() {}
     virtual void InstantaneousOpen() {}
     virtual void Close() {}

@@ -1,5 +1,6 @@
 // The player's character file: the golden stream, the version gates and the
 // guards against files that promise more than they hold, and the token store.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +154,7 @@ TEST_F(PlayerSaveTest, APreparedPlayerWritesTheGoldenStreamAndAFreshPlayerReadsI
     RecordingInterface ui;
     fresh->SetGameInterface(&ui);
     IOStreamRead in(bytes, IOStream::kState);
-    fresh->StreamProperties(&in);
+    EXPECT_TRUE(fresh->StreamProperties(&in));
     EXPECT_TRUE(in.IsUsable());
     EXPECT_EQ(Written(*fresh), bytes) << "every value written is restored";
     EXPECT_EQ(fresh->GetPlayerName(), u"Aelis");
@@ -192,7 +193,7 @@ TEST_F(PlayerSaveTest, OlderVersionsLackTheirLaterKeysAndStillReadBack) {
         file.Sections(*MakeHero());
         Player* player = MakeHero();
         IOStreamRead in(file.out.GetBytes(), IOStream::kState);
-        player->StreamProperties(&in);
+        EXPECT_TRUE(player->StreamProperties(&in)) << c.why;
         EXPECT_TRUE(in.IsUsable()) << c.why;
         EXPECT_EQ(player->GetPlayerName(), u"Old") << c.why;
         EXPECT_TRUE(player->IsInMainQuest()) << c.why << ": the constructor's value stays";
@@ -221,7 +222,7 @@ TEST_F(PlayerSaveTest, GuardsAgainstFilesThatDoNotHoldWhatTheyPromise) {
         file.Sections(*MakeHero());
         Player* player = MakeHero();
         IOStreamRead in(file.out.GetBytes(), IOStream::kState);
-        player->StreamProperties(&in);
+        EXPECT_TRUE(player->StreamProperties(&in)) << "a well-formed file";
         EXPECT_FALSE(gGameEngine->IsTutorialPageUnlocked(7));
         EXPECT_EQ(player->GetCurrentMoney(), 5u) << "the rest of the stream stays in step";
     }
@@ -237,7 +238,7 @@ TEST_F(PlayerSaveTest, GuardsAgainstFilesThatDoNotHoldWhatTheyPromise) {
         file.Sections(*MakeHero());
         Player* player = MakeHero();
         IOStreamRead in(file.out.GetBytes(), IOStream::kState);
-        player->StreamProperties(&in);
+        EXPECT_TRUE(player->StreamProperties(&in)) << "a well-formed file";
         EXPECT_FALSE(player->IsInMainQuest());
         SetDifficulty(1);
         EXPECT_TRUE(player->GetTeleportUIDs().empty());
@@ -259,10 +260,58 @@ TEST_F(PlayerSaveTest, GuardsAgainstFilesThatDoNotHoldWhatTheyPromise) {
         file.out.StreamUniqueId("teleportUID", id);
         Player* player = MakeHero();
         IOStreamRead in(file.out.GetBytes(), IOStream::kState);
-        player->StreamProperties(&in);
+        EXPECT_FALSE(player->StreamProperties(&in)) << "the file lacks what it promised";
         EXPECT_EQ(player->GetTeleportUIDs(), std::vector<UniqueId>{Id(5)});
         EXPECT_TRUE(log.Contains("1 of 1000")) << "the short list is logged";
     }
+}
+
+// The host plays a character only when its file read whole: every way a file
+// can be short, damaged or of another version makes the read report failure,
+// and a version this game does not read is not read at all.
+TEST_F(PlayerSaveTest, AReadReportsWhetherTheWholeCharacterWasThere) {
+    Player* player = Prepared();
+    const std::vector<uint8_t> whole = Written(*player);
+    auto cut = [&](size_t size) { return std::vector<uint8_t>(whole.begin(), whole.begin() + size); };
+    auto version = [&](uint8_t v) {
+        std::vector<uint8_t> bytes = whole;
+        bytes[8 + 16] = v;  // after the header and the "playerVersion" entry's kind, key length and key
+        return bytes;
+    };
+    // A letter of the last key of that name changes case: the entry no longer reads.
+    auto changedKey = [&](const std::string& key) {
+        std::vector<uint8_t> bytes = whole;
+        auto at = std::find_end(bytes.begin(), bytes.end(), key.begin(), key.end());
+        EXPECT_NE(at, bytes.end()) << key;
+        if (at != bytes.end()) *at ^= 0x20;
+        return bytes;
+    };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool read;
+        const char* why;
+    } cases[] = {
+        {whole, true, "the whole file"},
+        {cut(whole.size() - 1), false, "cut before its last end of block"},
+        {cut(whole.size() / 2), false, "cut in the middle"},
+        {cut(9), false, "cut inside the first entry"},
+        {changedKey("money"), false, "a key of the player's own group changed"},
+        {changedKey("controllerStreamed"), false, "a key of a later section changed"},
+        {version(0), false, "version 0 was never written"},
+        {version(6), false, "a later game's file"},
+    };
+    for (const Case& c : cases) {
+        Player* fresh = MakeHero();
+        fresh->SetIsControllingCharacter(true);
+        IOStreamRead in(c.bytes, IOStream::kState);
+        EXPECT_EQ(fresh->StreamProperties(&in) && in.AtEnd(), c.read) << c.why;
+        EXPECT_EQ(in.GetError().empty(), c.read) << c.why << ": " << in.GetError();
+    }
+    Player* fresh = MakeHero();
+    IOStreamRead later(version(6), IOStream::kState);
+    EXPECT_FALSE(fresh->StreamProperties(&later));
+    EXPECT_EQ(later.GetError(), "character version 6 is not one this game reads");
+    EXPECT_NE(fresh->GetPlayerName(), u"Aelis") << "nothing of a later version is taken";
 }
 
 TEST_F(PlayerSaveTest, AControlledPlayersFileReadsIntoAStubControlledPlayer) {
@@ -272,7 +321,7 @@ TEST_F(PlayerSaveTest, AControlledPlayersFileReadsIntoAStubControlledPlayer) {
     const std::vector<uint8_t> bytes = Written(*controlled);
     Player* stub = MakeHero();
     IOStreamRead in(bytes, IOStream::kState);
-    stub->StreamProperties(&in);
+    EXPECT_TRUE(stub->StreamProperties(&in));
     EXPECT_TRUE(in.IsUsable());
     EXPECT_EQ(in.GetPosition(), bytes.size()) << "the inventory sections are read into spare controls";
     EXPECT_TRUE(log.Contains("without a player controller"));

@@ -1,7 +1,13 @@
 #include "Engine/IOStream.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/EngineFixture.h"
 
@@ -90,6 +96,9 @@ TEST_F(IOStreamTest, AnEntryOfAnotherKeyOrKindIsRefusedAndLeftInPlace) {
     EXPECT_EQ(value, 9u);
     EXPECT_FALSE(reader.StreamUInt32("level", value));  // past the end
     EXPECT_FALSE(reader.EndBlock());                     // no block open
+    // Each miss is counted, so a reader that needs every entry sees a short stream.
+    EXPECT_EQ(reader.GetNumMisses(), 5u);
+    EXPECT_EQ(reader.GetError(), "expected bool \"itemAttached\" at byte 8, found unsigned \"level\"");
 }
 
 TEST_F(IOStreamTest, DamagedDataMakesTheStreamUnusable) {
@@ -131,25 +140,102 @@ TEST_F(IOStreamTest, DamagedDataMakesTheStreamUnusable) {
     }
 }
 
-TEST_F(IOStreamTest, FileStreamsRoundTrip) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "iostream_test.sav";
-    {
-        IOStreamWrite writer(path.c_str(), IOStream::kState);
-        ASSERT_TRUE(writer.IsUsable());
-        std::u16string name = u"Hero";
-        writer.StreamWString("myPlayerName", name);
-        EXPECT_TRUE(writer.Shutdown());
+// A folder of its own per test, removed with it.
+class IOStreamFileTest : public IOStreamTest {
+protected:
+    void SetUp() override {
+        IOStreamTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("iostream_test_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
     }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        IOStreamTest::TearDown();
+    }
+    // A stream of one name, as a save writes it.
+    static bool Save(const std::string& path, std::u16string name) {
+        IOStreamWrite writer(path.c_str(), IOStream::kState);
+        writer.StreamWString("myPlayerName", name);
+        return writer.Shutdown();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(IOStreamFileTest, FileStreamsRoundTrip) {
+    const std::string path = (folder / "hero.sav").string();
+    ASSERT_TRUE(Save(path, u"Hero"));
     IOStreamRead reader(path.c_str(), IOStream::kState);
     std::u16string name;
     EXPECT_TRUE(reader.StreamWString("myPlayerName", name));
     EXPECT_EQ(name, u"Hero");
-    std::filesystem::remove(path);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(Names(), std::vector<std::string>{"hero.sav"}) << "no temporary file is left";
+}
 
-    IOStreamRead missing(path.c_str(), IOStream::kState);
-    EXPECT_FALSE(missing.IsUsable());
-    IOStreamWrite nowhere("/nonexistent/dir/x.sav", IOStream::kState);
-    EXPECT_FALSE(nowhere.IsUsable());
+TEST_F(IOStreamFileTest, AFileThatCannotBeReadIsAnUnusableStreamNeverAnException) {
+    std::filesystem::create_directories(folder / "folder.sav");
+    std::ofstream(folder / "cut.sav", std::ios::binary) << "GIOS";
+    struct Case {
+        const char* name;
+        const char* error;  // the stream's reason
+    } cases[] = {
+        {"missing.sav", "No such file or directory"},
+        {"folder.sav", "it is a folder"},
+        {"cut.sav", "damaged at byte 0: not a property stream"},
+        {"cut.sav/below", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / c.name).string();
+        IOStreamRead reader(path.c_str(), IOStream::kState);
+        uint32_t value = 7;
+        EXPECT_FALSE(reader.IsUsable()) << c.name;
+        EXPECT_FALSE(reader.StreamUInt32("level", value)) << c.name;
+        EXPECT_EQ(value, 7u) << c.name;
+        EXPECT_EQ(reader.GetError(), c.error) << c.name;
+    }
+}
+
+// Each way a save can fail midway leaves the earlier save byte for byte, and
+// the writer says so; the file-size limit is set in a child process, since it
+// binds the whole process (root, as CI runs the tests, ignores folder permissions).
+TEST_F(IOStreamFileTest, AFailedSaveKeepsTheEarlierSaveWhole) {
+    const std::string path = (folder / "hero.sav").string();
+    ASSERT_TRUE(Save(path, u"Earlier"));
+    const std::vector<uint8_t> earlier = ReadFile(path);
+    const std::u16string big(4000, u'x');  // 8 KiB: well past the limit below
+
+    EXPECT_FALSE(Save((folder / "hero.sav" / "below.sav").string(), u"New")) << "the folder is a file";
+    std::filesystem::create_directories(folder / "taken.sav" / "inside");
+    EXPECT_FALSE(Save((folder / "taken.sav").string(), u"New")) << "a folder holds the name";
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A 2 KiB limit: the write fails with EFBIG instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {2048, 2048};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(Save(path, big) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut save is reported";
+
+    EXPECT_EQ(ReadFile(path), earlier);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"hero.sav", "taken.sav"})) << "no temporary file is left";
+    IOStreamWrite nowhere((folder / "hero.sav" / "below.sav").c_str(), IOStream::kState);
+    EXPECT_FALSE(nowhere.Shutdown());
+    EXPECT_NE(nowhere.GetError().find("Not a directory"), std::string::npos) << nowhere.GetError();
+    EXPECT_TRUE(log.Contains("the earlier file is kept"));
 }
 
 }  // namespace

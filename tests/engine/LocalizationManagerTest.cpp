@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/LocalizationManager.h"
+#include "tests/support/EngineFixture.h"
 
 namespace GAME::test {
 namespace {
@@ -12,6 +13,47 @@ TEST(Localization, FormatsAKnownTag) {
     EXPECT_EQ(loc.Format("DamageRangeFormat", 30.0, 60.4), u"30-60 Damage");
     EXPECT_EQ(loc.Format("Greeting", "Hero", 50.0), u"Hello Hero, 50% done");
     EXPECT_EQ(loc.Format("Greeting"), u"Hello , % done");  // missing arguments stay empty
+}
+
+// Texts come from data files: a width or precision is taken up to the bound
+// (any text the game shows needs far less) and beyond it left out, with one
+// log line per tag, instead of asking the C formatter for millions of digits.
+using LocalizationLog = EngineTest;
+
+TEST_F(LocalizationLog, BoundsAPlaceholdersWidthAndPrecision) {
+    struct Case {
+        const char* text;
+        std::u16string formatted;
+        bool logged;
+        const char* why;
+    } cases[] = {
+        {"[%5.1f]", u"[  2.5]", false, "a plain width and precision"},
+        {"[%-4d|%04d|%+d]", u"[7   |0007|+7]", false, "flags with an integer"},
+        {"[%.3d]", u"[007]", false, "an integer's precision is its least digits"},
+        {"[%x]", u"[ff]", false, "hexadecimal"},
+        {"[%64d]", u"[" + std::u16string(63, u' ') + u"7]", false, "the widest width taken"},
+        {"[%65d]", u"[7]", true, "one past the bound: left out"},
+        {"[%.64f]", u"[2.5" + std::u16string(63, u'0') + u"]", false, "the longest precision taken"},
+        {"[%.99999999f]", u"[2.500000]", true, "a stalling precision: left out"},
+        {"[%999999999999999999999.2f]", u"[2.50]", true, "a width past any integer: left out, precision kept"},
+        {"[%1.2.3f]", u"[%1.2.3f]", false, "not a placeholder: shown as it stands"},
+    };
+    for (const Case& c : cases) {
+        LocalizationManager loc;
+        loc.SetTag("tag", c.text);
+        log.Clear();
+        // Integers for the integer placeholders (255 for %x), else 2.5; one per placeholder.
+        const bool integer = std::string(c.text).find_first_of("dx") != std::string::npos;
+        const int whole = c.text[2] == 'x' ? 255 : 7;
+        auto format = [&] { return integer ? loc.Format("tag", whole, whole, whole) : loc.Format("tag", 2.5); };
+        EXPECT_EQ(format(), c.formatted) << c.why;
+        EXPECT_EQ(log.Count(), c.logged ? 1u : 0u) << c.why;
+        format();
+        EXPECT_EQ(log.Count(), c.logged ? 1u : 0u) << c.why << ": logged once per tag";
+    }
+    LocalizationManager loc;
+    loc.SetTag("huge", "%.64f");
+    EXPECT_EQ(loc.Format("huge", 1e300).size(), 301u + 1 + 64) << "a number is never cut short";
 }
 
 TEST(Localization, AnUnknownTagShowsItselfAndItsArguments) {

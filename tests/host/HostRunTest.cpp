@@ -1,0 +1,269 @@
+// game-host run as an unlucky user runs it: on copies of the bundled records
+// with one file damaged, and with saves that fail midway. Each fault stops the
+// run with one line on standard error and a nonzero exit code, and leaves the
+// character file as it was; a missing optional file is a warning.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/EngineFixture.h"
+
+namespace GAME::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostResult {
+    int code = -1;
+    std::string errors;  // standard error
+};
+
+// Runs the host with the arguments; a file-size limit (bytes) applies to the
+// host alone, with SIGXFSZ ignored so that a write past it fails instead.
+HostResult RunHost(const std::vector<std::string>& args, long fileSizeLimit = -1) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], 2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::close(pipeFds[0]);
+        if (fileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(GAME_HOST)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(GAME_HOST, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    HostResult run;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.errors.append(buffer, size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+    return run;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The first entry of that key: its value starts after the kind, the key's
+// length and the key.
+size_t ValueOf(const std::vector<uint8_t>& bytes, const std::string& key) {
+    auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+    EXPECT_NE(at, bytes.end()) << key;
+    return static_cast<size_t>(at - bytes.begin()) + key.size();
+}
+
+class HostRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = fs::temp_directory_path() / ("host_run_" + std::to_string(::getpid()));
+        fs::remove_all(work);
+        fs::create_directories(work);
+        hero = ReadFile(BundledRecordsDir() + "/Characters/Hero.chr");
+        ASSERT_GT(hero.size(), 5000u);
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    // A fresh copy of the bundled records, for a case that damages one of them.
+    fs::path Records() {
+        const fs::path records = work / "records";
+        fs::remove_all(records);
+        fs::copy(BundledRecordsDir(), records, fs::copy_options::recursive);
+        return records;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path work;
+    std::vector<uint8_t> hero;
+};
+
+TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
+    auto cut = [&](size_t size) { return std::vector<uint8_t>(hero.begin(), hero.begin() + size); };
+    auto set = [&](size_t at, std::vector<uint8_t> with) {
+        std::vector<uint8_t> bytes = hero;
+        std::copy(with.begin(), with.end(), bytes.begin() + at);
+        return bytes;
+    };
+    auto scrambled = [&](unsigned seed) {
+        std::vector<uint8_t> bytes = hero;
+        std::mt19937 draw(seed);
+        for (int i = 0; i < 8; ++i) bytes[draw() % bytes.size()] = uint8_t(draw());
+        return bytes;
+    };
+    const std::vector<uint8_t> huge = {0xFF, 0xFF, 0xFF, 0x7F};
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {{}, "empty"},
+        {cut(4), "cut in the header"},
+        {cut(8), "a header alone"},
+        {cut(9), "cut in the first entry"},
+        {cut(100), "cut at 100 bytes"},
+        {cut(1000), "cut at 1000 bytes"},
+        {cut(2500), "cut at 2500 bytes"},
+        {cut(4000), "cut at 4000 bytes"},
+        {cut(hero.size() - 1), "one byte short"},
+        {set(0, {'X'}), "the magic changed"},
+        {set(4, {2}), "a later stream format"},
+        {set(ValueOf(hero, "playerVersion"), {6}), "a later character version"},
+        {scrambled(1), "8 bytes changed, seed 1"},
+        {scrambled(2), "8 bytes changed, seed 2"},
+        {scrambled(3), "8 bytes changed, seed 3"},
+        {scrambled(4), "8 bytes changed, seed 4"},
+        {scrambled(5), "8 bytes changed, seed 5"},
+        {set(ValueOf(hero, "numTutorialPagesV2"), huge), "a huge tutorial page count"},
+        {set(ValueOf(hero, "teleportUIDsSize"), huge), "a huge teleport count"},
+        {set(ValueOf(hero, "myPlayerName"), huge), "a huge name length"},
+    };
+    const fs::path file = work / "hero.chr";
+    for (const Case& c : cases) {
+        WriteBytes(file, c.bytes);
+        const HostResult run = RunHost({"--frames", "3", "--character", file.string()});
+        EXPECT_EQ(run.code, 1) << c.why << "\n" << run.errors;
+        EXPECT_EQ(run.errors.rfind("game-host: cannot read the character file " + file.string() + ": ", 0), 0u)
+            << c.why << "\n" << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.why << ": one line\n" << run.errors;
+        EXPECT_EQ(ReadFile(file.string()), c.bytes) << c.why << ": the file is left as it is";
+    }
+    fs::remove(file);
+    fs::create_directories(file / "inside");
+    const HostResult folder = RunHost({"--frames", "3", "--character", file.string()});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_EQ(folder.errors, "game-host: cannot read the character file " + file.string() +
+                                 ": it is a folder; the file is left as it is\n");
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+}
+
+// A first start plays a new character and makes its file; the file it made
+// starts the next run.
+TEST_F(HostRun, OnlyAMissingCharacterFileStartsANewCharacter) {
+    const fs::path file = work / "hero.chr";
+    const HostResult first = RunHost({"--frames", "3", "--character", file.string()});
+    EXPECT_EQ(first.code, 0) << first.errors;
+    EXPECT_EQ(first.errors, "game-host: warning: no character file " + file.string() + "; a new character plays\n");
+    const HostResult second = RunHost({"--frames", "3", "--character", file.string()});
+    EXPECT_EQ(second.code, 0) << second.errors;
+    EXPECT_EQ(second.errors, "");
+}
+
+// Each file or record the run needs, missing or damaged: one line, exit 1.
+TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
+    const std::string level = "Levels/Glade.lvl", quest = "Quests/JackalChief.qst";
+    const std::string game = "Records/Game/GameEngine.dbr", player = "Records/Level/Creatures/Hero.dbr";
+    struct Case {
+        std::function<void(const fs::path&)> damage;
+        int code;
+        std::string first;  // the first words of standard error
+        const char* why;
+    } cases[] = {
+        {[&](const fs::path& r) { fs::remove(r / level); }, 1, "game-host: the level " + level, "no level"},
+        {[&](const fs::path& r) { fs::remove(r / level), fs::create_directories(r / level); }, 1,
+         "game-host: the level " + level, "a folder in place of the level"},
+        {[&](const fs::path& r) { WriteBytes(r / level, {0, 1, 2, 0xFF, '\n', 0x80, 7}); }, 1,
+         "game-host: the level " + level, "a binary level"},
+        {[&](const fs::path& r) { std::ofstream(r / level) << "1 Records/Level/Items/Door.dbr 1 0 1 gate\n"; }, 1,
+         "game-host: the level " + level, "a level without a region"},
+        {[&](const fs::path& r) { fs::remove(r / quest); }, 1, "game-host: no quest file", "no quest file"},
+        {[&](const fs::path& r) { fs::remove_all(r / "Quests"); }, 1, "game-host: the quest folder",
+         "no quest folder"},
+        {[&](const fs::path& r) { fs::resize_file(r / quest, 700); }, 1, "game-host: the quest file " + quest,
+         "a cut quest file"},
+        {[&](const fs::path& r) { fs::remove(r / quest), fs::create_directories(r / quest); }, 1,
+         "game-host: the quest file " + quest, "a folder in place of the quest file"},
+        {[&](const fs::path& r) { fs::remove(r / player); }, 1, "game-host: the player record " + player,
+         "no player record"},
+        {[&](const fs::path& r) { std::ofstream(r / player, std::ios::trunc); }, 1,
+         "game-host: the player record " + player, "an empty player record"},
+        {[&](const fs::path& r) { fs::remove(r / game); }, 1, "game-host: the record " + game, "no game record"},
+        {[&](const fs::path& r) { std::ofstream(r / game, std::ios::trunc); }, 1, "game-host: the record " + game,
+         "an empty game record"},
+        {[&](const fs::path& r) { fs::resize_file(r / "Characters/Hero.chr", 100); }, 1,
+         "game-host: cannot read the character file", "a damaged saved hero"},
+        {[&](const fs::path& r) { fs::remove(r / "Characters/Hero.chr"); }, 0, "game-host: warning: no character file",
+         "no saved hero: a new character plays"},
+    };
+    for (const Case& c : cases) {
+        const fs::path records = Records();
+        c.damage(records);
+        const HostResult run = RunHost({"--frames", "3", "--records", records.string()});
+        EXPECT_EQ(run.code, c.code) << c.why << "\n" << run.errors;
+        EXPECT_EQ(run.errors.rfind(c.first, 0), 0u) << c.why << "\n" << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.why << "\n" << run.errors;
+    }
+    const HostResult option = RunHost({"--frames", "many"});
+    EXPECT_EQ(option.code, 2);
+    EXPECT_EQ(option.errors, "game-host: bad option \"--frames\" (see --help)\n");
+}
+
+// A save that fails keeps the earlier save byte for byte and makes the exit
+// code 1 once the game has shut down. (CI runs the tests as root, which
+// ignores folder permissions: the saves fail through a file-size limit and
+// through a path that runs through a file.)
+TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
+    const fs::path file = work / "hero.chr";
+    WriteBytes(file, hero);
+    const HostResult character = RunHost({"--frames", "3", "--character", file.string()}, 2048);
+    EXPECT_EQ(character.code, 1) << character.errors;
+    EXPECT_EQ(character.errors.rfind("game-host: cannot save the character file " + file.string() + ": ", 0), 0u)
+        << character.errors;
+    EXPECT_EQ(ReadFile(file.string()), hero);
+
+    const fs::path quests = work / "quests";
+    ASSERT_EQ(RunHost({"--frames", "3", "--quest-save", quests.string()}).code, 0);
+    auto files = [&] {
+        std::map<std::string, std::vector<uint8_t>> bytes;
+        for (const auto& entry : fs::directory_iterator(quests))
+            bytes[entry.path().string()] = ReadFile(entry.path().string());
+        return bytes;
+    };
+    const auto saved = files();
+    ASSERT_EQ(saved.size(), 2u) << "the quest's file and the repository file";
+    const HostResult cut = RunHost({"--frames", "3", "--quest-save", quests.string()}, 16);
+    EXPECT_EQ(cut.code, 1) << cut.errors;
+    EXPECT_EQ(cut.errors.rfind("game-host: cannot save the quest state in " + quests.string() + ": ", 0), 0u)
+        << cut.errors;
+    EXPECT_EQ(files(), saved);
+
+    const fs::path below = work / "hero.chr" / "below";
+    const HostResult nowhere = RunHost({"--frames", "3", "--character", (below / "hero.chr").string(), "--quest-save",
+                                 below.string()});
+    EXPECT_EQ(nowhere.code, 1) << nowhere.errors;
+    EXPECT_NE(nowhere.errors.find("game-host: cannot save the quest state in " + below.string()), std::string::npos)
+        << nowhere.errors;
+    EXPECT_NE(nowhere.errors.find("game-host: cannot save the character file"), std::string::npos) << nowhere.errors;
+    EXPECT_EQ(ReadFile(file.string()), hero);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"hero.chr", "quests"})) << "no temporary file is left";
+}
+
+}  // namespace
+}  // namespace GAME::test
