@@ -20,6 +20,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(Actor, Entity)
 
 Actor::Actor() {
+    actor_ = this;
     // The actor hears its own animations' events.
     for (int channel = 0; channel < GraphicsMeshInstance::kNumAnimationChannels; ++channel)
         mesh_.SetChannelEntity(channel, this);

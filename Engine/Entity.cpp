@@ -143,6 +143,11 @@ void Entity::SetBoundingRadius(float radius) {
     if (world_) world_->NoteBoundingRadius(this);
 }
 
+void Entity::SetQueryGroups(uint32_t groups) {
+    queryGroups_ = groups;
+    if (world_) world_->NoteQueryGroups(this);
+}
+
 void Entity::Attach(Entity* child, const Coords& offset, const Name& attachPoint) {
     if (!child) return;
     // A ring of attachments would carry and destroy itself without end.

@@ -19,6 +19,7 @@ class NetPacketOutBuffer;
 struct CollisionData;
 class BinaryReader;
 class BinaryWriter;
+class Actor;
 class Level;
 class NetPacket;
 class NetPacketInBuffer;
@@ -94,6 +95,11 @@ public:
     // The radius of the sphere the world's ray queries test against.
     float GetBoundingRadius() const { return boundingRadius_; }
     void SetBoundingRadius(float radius);
+    // Bits the module files the entity under (a character: its team), kept
+    // beside its position in the world's grid so that a query asking for some
+    // groups skips the others without reading them; 0 (the default): none.
+    uint32_t GetQueryGroups() const { return queryGroups_; }
+    void SetQueryGroups(uint32_t groups);
     // Appends the entity's markers of the detail map; most entities show none.
     virtual void AppendDetailMapData(std::vector<MinimapGameNugget>& out) { (void)out; }
 
@@ -207,6 +213,9 @@ protected:
     static bool ReadSavedCoords(BinaryReader& reader, WorldCoords& coords);
     // A replica found damaged after the coordinates: nothing of it is applied.
     void DropPendingCoords() { hasPendingCoords_ = false; }
+    // This entity as an actor (set by Actor's constructor, null otherwise):
+    // the world's frame asks it of every entity, without a dynamic cast.
+    Actor* actor_ = nullptr;
 
 private:
     friend class World;
@@ -235,6 +244,7 @@ private:
     unsigned lastUpdateFrame_ = 0;
     UniqueId uniqueId_;
     float boundingRadius_ = 0.5f;
+    uint32_t queryGroups_ = 0;
     AxisAlignedBox regionBox_;
     bool simulationEnabled_ = false;
     bool restoredFromSavedState_ = false;

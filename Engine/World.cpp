@@ -20,9 +20,14 @@ struct WorldGridCell {
         Vec3 position;    // in world space, as the queries test it
         float radius;     // the bounding radius
         uint32_t slot;    // the entity's place in the order of placement
+        uint32_t groups;  // the entity's query groups
         Entity* entity;
     };
     std::vector<Entry> entries;
+    // Holds every query group of the entries (and perhaps some that left):
+    // a query among other groups skips the cell. Filing adds to it; a visit
+    // that reads every entry while nothing is filed narrows it.
+    mutable uint32_t groups = 0;
 };
 
 // Columns of kCellSize × kCellSize over the ground plane (x, z); height does
@@ -137,6 +142,8 @@ struct World::Grid {
     // Counts removals and compactions: after one, a marked place may hold
     // another entity or none.
     uint64_t reshuffles = 0;
+    // Rises whenever an entry is filed, taken out or changes its groups.
+    uint64_t filings = 0;
 };
 
 namespace {
@@ -246,7 +253,9 @@ void World::Bucket(Entity* entity) {
     WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells.Get(key) : &grid_->offGrid;
     entity->cell_ = cell;
     entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
-    cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity});
+    cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity->queryGroups_, entity});
+    cell->groups |= entity->queryGroups_;
+    ++grid_->filings;
 }
 
 void World::Unbucket(Entity* entity) {
@@ -256,6 +265,7 @@ void World::Unbucket(Entity* entity) {
     last.entity->cellSlot_ = entity->cellSlot_;
     entries[entity->cellSlot_] = last;
     entries.pop_back();
+    ++grid_->filings;
     uint64_t key;
     if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(filed, key)) grid_->cells.Erase(key);
     entity->cell_ = nullptr;
@@ -265,6 +275,13 @@ void World::NoteBoundingRadius(Entity* entity) {
     if (entity->cell_) entity->cell_->entries[entity->cellSlot_].radius = entity->boundingRadius_;
     float reach = std::fabs(entity->boundingRadius_);
     if (reach > maxBoundingRadius_) maxBoundingRadius_ = reach;
+}
+
+void World::NoteQueryGroups(Entity* entity) {
+    if (!entity->cell_) return;
+    entity->cell_->entries[entity->cellSlot_].groups = entity->queryGroups_;
+    entity->cell_->groups |= entity->queryGroups_;
+    ++grid_->filings;
 }
 
 void World::Compact() const {
@@ -285,21 +302,23 @@ void World::Compact() const {
 }
 
 template <class Test, class Keep>
-void World::Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out) const {
+void World::Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out, uint32_t groups) const {
     for (Entity* entity : entities_)
-        if (entity && test(WorldPosition(entity), entity->boundingRadius_) && keep(entity)) out.push_back(entity);
+        if (entity && (!groups || (entity->queryGroups_ & groups)) && test(WorldPosition(entity), entity->boundingRadius_) &&
+            keep(entity))
+            out.push_back(entity);
 }
 
 template <class Test, class Keep>
 void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, const Keep& keep,
-                    std::vector<Entity*>& out) const {
+                    std::vector<Entity*>& out, uint32_t groups) const {
     size_t live = GetNumEntities();
     if (live == 0) return;
     double lowX = std::min<double>(a.x, b.x) - reach, highX = std::max<double>(a.x, b.x) + reach;
     double lowZ = std::min<double>(a.z, b.z) - reach, highZ = std::max<double>(a.z, b.z) + reach;
     if (!std::isfinite(lowX) || !std::isfinite(highX) || !std::isfinite(lowZ) || !std::isfinite(highZ) ||
         !(reach >= 0)) {
-        Scan(test, keep, out);
+        Scan(test, keep, out, groups);
         return;
     }
     // Cells beyond the grid's edge hold nothing: clamped one past it.
@@ -313,7 +332,7 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     // A cell costs a look-up, an entity a test: past this many cells a scan is cheaper.
     double cells = double(std::max<int64_t>(0, x1 - x0 + 1)) * double(std::max<int64_t>(0, z1 - z0 + 1));
     if (cells * 8 > double(live)) {
-        Scan(test, keep, out);
+        Scan(test, keep, out, groups);
         return;
     }
     std::vector<std::pair<uint32_t, Entity*>> own;
@@ -326,8 +345,13 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     const uint64_t reshuffles = grid_->reshuffles;
     size_t lowWord = marks.size(), highWord = 0;
     auto visit = [&](const WorldGridCell& cell) {
+        if (groups && !(cell.groups & groups)) return;
+        const uint64_t filings = grid_->filings;
+        uint32_t seen = 0;
         for (const WorldGridCell::Entry& entry : cell.entries) {
-            if (!test(entry.position, entry.radius) || !keep(entry.entity)) continue;
+            seen |= entry.groups;
+            if ((groups && !(entry.groups & groups)) || !test(entry.position, entry.radius) || !keep(entry.entity))
+                continue;
             kept.emplace_back(entry.slot, entry.entity);
             if (!outer) continue;
             const size_t word = entry.slot / 64;
@@ -336,6 +360,7 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
             lowWord = std::min(lowWord, word);
             highWord = std::max(highWord, word);
         }
+        if (grid_->filings == filings) cell.groups = seen;
     };
     // Column by column, only the cells whose z span meets what lies within
     // reach of the segment there: for a point the circle's chord, for a
@@ -402,7 +427,8 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
 // Each query's test is the one a scan of every entity applies; the grid only
 // chooses whom to test, with a margin for the rounding of the test.
 template <class Keep>
-void World::SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out) const {
+void World::SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out,
+                        uint32_t groups) const {
     Vec3 centre = WorldVec3(region, sphere.center).ToWorldSpace();
     float r2 = sphere.radius * sphere.radius;
     auto inside = [&](const Vec3& position, float) {
@@ -410,7 +436,7 @@ void World::SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, 
         return d.LengthSquared() <= r2;
     };
     double reach = std::fabs(double(sphere.radius)) * (1 + 1e-5) + 1e-4;
-    Collect(centre, centre, reach, inside, keep, out);
+    Collect(centre, centre, reach, inside, keep, out, groups);
 }
 
 void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out, bool) const {
@@ -420,6 +446,11 @@ void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vecto
 void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
                                 const FilterFunction<Entity>& keep) const {
     SphereQuery(region, sphere, keep, out);
+}
+
+void World::GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
+                                const FilterFunction<Entity>& keep, uint32_t groups) const {
+    SphereQuery(region, sphere, keep, out, groups);
 }
 
 bool World::GetIntersection(const WorldRay& ray, float& distance, PhysicsSurface& surface, int, bool) const {
@@ -562,7 +593,7 @@ void World::RunEntities(int frameTimeMs) {
             entity->initialUpdateDone_ = true;
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
         }
-        auto* actor = dynamic_cast<Actor*>(entity);
+        Actor* actor = entity->actor_;
         if (actor) {
             actor->ExecuteCommands();
             if (objects->GetObject(id) != entity || !entity->IsInWorld()) continue;
@@ -603,7 +634,7 @@ void World::RunAttached(Entity& parent, int frameTimeMs) {
             child->initialUpdateDone_ = true;
             if (!stays()) continue;
         }
-        auto* actor = dynamic_cast<Actor*>(child);
+        Actor* actor = child->actor_;
         if (actor) {
             actor->ExecuteCommands();
             if (!stays()) continue;

@@ -50,6 +50,11 @@ public:
     // sphere, in no set order, so it must be a plain test.
     void GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
                              const FilterFunction<Entity>& keep) const;
+    // The same among the entities filed under one of the groups (a nonzero
+    // mask, Entity::SetQueryGroups): the others are skipped unread and never
+    // reach the filter.
+    void GetEntitiesInSphere(Region* region, const Sphere& sphere, std::vector<Entity*>& out,
+                             const FilterFunction<Entity>& keep, uint32_t groups) const;
     // Entities whose bounding sphere the ray meets within the length.
     void GetAllIntersections(const WorldRay& ray, float length, std::vector<Entity*>& out, bool flag = true) const;
     // Entities within the length of the apex whose direction from the apex lies
@@ -186,20 +191,24 @@ private:
     // Appends the entities the test (of the position and bounding radius) and
     // then keep (of the entity) accept among those whose position lies within
     // reach of the segment from a to b on the ground plane (a point when
-    // a == b), in the order of placement. Falls back to a scan where the grid
+    // a == b), in the order of placement; with nonzero groups, only among the
+    // entities filed under one of them. Falls back to a scan where the grid
     // would not pay.
     template <class Test, class Keep>
     void Collect(const Vec3& a, const Vec3& b, double reach, const Test& test, const Keep& keep,
-                 std::vector<Entity*>& out) const;
+                 std::vector<Entity*>& out, uint32_t groups = 0) const;
     template <class Keep>
-    void SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out) const;
+    void SphereQuery(Region* region, const Sphere& sphere, const Keep& keep, std::vector<Entity*>& out,
+                     uint32_t groups = 0) const;
     template <class Test, class Keep>
-    void Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out) const;
+    void Scan(const Test& test, const Keep& keep, std::vector<Entity*>& out, uint32_t groups = 0) const;
     // Files the entity under the grid cell of its position.
     void Bucket(Entity* entity);
     void Unbucket(Entity* entity);
     // Notes a placed entity's bounding radius (grid and ray reach).
     void NoteBoundingRadius(Entity* entity);
+    // Notes a placed entity's query groups in its grid entry.
+    void NoteQueryGroups(Entity* entity);
     // Closes the gaps removals left in the list of entities.
     void Compact() const;
 
@@ -235,7 +244,9 @@ void GetObjectsInSphere(std::vector<T*>& out, Region* region, const Sphere& sphe
     struct OfClass final : FilterFunction<Entity> {
         bool operator()(const Entity* entity) const override { return entity->GetClassInfo().IsA(T::classInfo); }
     };
-    std::vector<Entity*> found;
+    // Reused from call to call (the filter asks nothing of the world), so a query allocates nothing.
+    static thread_local std::vector<Entity*> found;
+    found.clear();
     gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, OfClass());
     for (Entity* entity : found) out.push_back(static_cast<T*>(entity));
 }

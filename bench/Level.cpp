@@ -1,15 +1,17 @@
 // The bundled level at scale in one process: the glade (data/Levels/Glade.lvl)
-// with its region grown and 1000 of its jackals and boars fighting 4 players,
-// single play. One iteration is one whole 33 ms frame of the module and the
-// engine stand-in: the world's update (every entity's update: the monsters'
-// controllers, skills, combat, bio and movement, and every animation's clock
-// with its events), the game engine's update, and the users' part (each
-// player strikes the nearest monster in reach now and then). Reported per
-// frame: the median and the worst frame, the share of the world's and the
-// game engine's updates, the heap allocations; and what the fight looked like
-// over the timed frames: the monsters attacking, pursuing and waiting for a
-// slot, and the blows landing on the players. Aim: under 2 ms a frame in a
-// release build.
+// with its region grown to hold camps of 250 of its jackals and boars, each
+// camp fighting one player, single play: `BM_LevelFrame/1000` (4 players) and
+// `BM_LevelFrame/10000` (40 players). One iteration is one whole 33 ms frame
+// of the module and the engine stand-in: the world's update (every entity's
+// update: the monsters' controllers, skills, combat, bio and movement, and
+// every animation's clock with its events), the game engine's update, and the
+// users' part (each player strikes the nearest monster in reach now and
+// then). Reported per frame: the median, mean and worst frame, the shares of
+// the world's and the game engine's updates and the users' part, the heap
+// allocations; and what the fight looked like over the timed frames: the
+// monsters attacking, pursuing and waiting for a slot, and the blows landing
+// on the players. Aim: 2 us a fighting monster in a release build, flat from
+// 1000 to 10000 (under 2 ms and under 16.7 ms a frame).
 //
 // Each player stands amid 250 monsters, all within their view: every monster
 // sees a player, grows angry and pursues; those that get one of the player's
@@ -17,9 +19,15 @@
 // timed frames the benchmark checks that it measured a fight: in the steady
 // state at least half of the slots' holders are attacking, and blows keep
 // landing on the players.
+//
+// LEVEL_FRAMES=n in the environment times n frames instead of 300. Under
+// callgrind (--instr-atstart=no --collect-atstart=no) only the timed frames
+// are counted, the users' part with them, the fight's looks not: the
+// instruction count of a steady frame is the total over n.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -27,6 +35,12 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "bench/FreshGame.h"
 #include "CountingAllocator.h"
@@ -56,34 +70,40 @@ namespace {
 
 using namespace GAME;
 
-constexpr int kMonsters = 1000;
-constexpr int kPlayers = 4;
+constexpr int kCamp = 250;  // monsters round each player
 constexpr int kFrameMs = 33;
 constexpr int kBlowEvery = 12;
-constexpr float kSide = 200.0f;
 // Frames for every monster to see, grow angry and close in before the timing.
 constexpr int kWarmUpFrames = 150;
 // No stretch of this many timed frames (a little over one attack animation)
 // may pass without a blow landing on a player.
 constexpr int kLongestLull = 30;
 
-// The players' camps, far enough apart that no monster sees two.
-Vec3 Camp(int i) { return Vec3(60.0f + 80.0f * float(i % 2), 0, 60.0f + 80.0f * float(i / 2)); }
+// The players' camps on a square grid, far enough apart that no monster sees two.
+int CampColumns(int players) { return int(std::ceil(std::sqrt(double(players)))); }
+Vec3 Camp(int i, int players) {
+    const int columns = CampColumns(players);
+    return Vec3(60.0f + 80.0f * float(i % columns), 0, 60.0f + 80.0f * float(i / columns));
+}
+// The region's side: the camps' grid with 60 units round it.
+int RegionSide(int players) { return 120 + 80 * (CampColumns(players) - 1); }
 
 // The glade's text with its region grown to hold the crowd, the players'
-// four camps and 1000 of its monsters (three jackals to a boar) around them.
-std::string ScaledGlade() {
+// camps and the monsters (three jackals to a boar) round them; monster i
+// belongs to camp i % players.
+std::string ScaledGlade(int monsters, int players) {
     std::ifstream in(std::string(GAME_BENCH_RECORDS) + "/Levels/Glade.lvl");
     std::string text, line;
     while (std::getline(in, line))
         if (line.rfind("region ", 0) != 0) text += line + "\n";
-    text = "region 1 0 0 0 " + std::to_string(int(kSide)) + " 16 " + std::to_string(int(kSide)) + "\n" + text;
+    const std::string side = std::to_string(RegionSide(players));
+    text = "region 1 0 0 0 " + side + " 16 " + side + "\n" + text;
     std::mt19937 random(11);
     std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
     std::uniform_real_distribution<float> radius(3.0f, 18.0f);
-    for (int i = 0; i < kMonsters; ++i) {
+    for (int i = 0; i < monsters; ++i) {
         const float a = angle(random), r = radius(random);
-        const Vec3 center = Camp(i % kPlayers);
+        const Vec3 center = Camp(i % players, players);
         text += "1 Records/Level/Creatures/" + std::string(i % 4 == 3 ? "Boar" : "Jackal") + ".dbr " +
                 std::to_string(center.x + r * std::cos(a)) + " 0 " + std::to_string(center.z + r * std::sin(a)) +
                 " crowd" + std::to_string(i) + "\n";
@@ -92,7 +112,7 @@ std::string ScaledGlade() {
 }
 
 struct LevelGame {
-    LevelGame() {
+    explicit LevelGame(int monsters) : camps(monsters / kCamp) {
         bench::ResetGame();
         gEngine->SetRecordsRoot(GAME_BENCH_RECORDS);
         InitializeObjects();
@@ -100,7 +120,7 @@ struct LevelGame {
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
         gEngine->GetGraphicsEngine()->RegisterAnimations("Records/Level/Animations.dbr");
         loader = std::make_unique<LevelLoader>();
-        loader->LoadText(ScaledGlade(), "scaled glade");
+        loader->LoadText(ScaledGlade(monsters, camps), "scaled glade");
         region = gEngine->GetWorld()->GetRegion(1);
         // The players, made to outlast the run, fighting by the glade's rules:
         // the monsters' blows land about half the time.
@@ -110,19 +130,21 @@ struct LevelGame {
                           "characterOffensiveAbility = 1000\ncharacterDefensiveAbility = 50\n"
                           "unarmedRunAnim = Level/Anims/Run.anm\nunarmedWalkAnim = Level/Anims/Walk.anm\n");
         ObjectManager& objects = *Singleton<ObjectManager>::Get();
-        for (int i = 0; i < kPlayers; ++i) {
+        for (int i = 0; i < camps; ++i) {
             auto* hero = objects.CreateObjectFromFile<Player>("Records/Bench/Level/Hero.dbr");
-            const WorldVec3 at(region, Camp(i));
+            const WorldVec3 at(region, Camp(i, camps));
             gEngine->GetWorld()->AddEntity(hero, WorldCoords(at));
             hero->SetPathPosition(at);
             hero->SetTeam(TeamManager::DefaultPlayerTeam());
             players.push_back(hero);
         }
         gGameEngine->GetPlayerManagerClient()->SetMainPlayer(players[0]->GetObjectId());
+        campIds.resize(camps);
         for (const auto& [name, id] : loader->GetPlaced()) {
             if (name.rfind("crowd", 0) != 0) continue;
             if (!objects.GetObject<Monster>(id)) continue;
             ids.push_back(id);
+            campIds[std::stoi(name.substr(5)) % camps].push_back(id);
         }
         blows.Seed(7);
     }
@@ -130,15 +152,17 @@ struct LevelGame {
         loader.reset();
         bench::ResetGame();
     }
-    // The users' part: each player strikes the nearest monster in reach now and then.
+    // The users' part: each player strikes the nearest monster of his camp in
+    // reach now and then (no monster walks to another camp).
     void UserWork() {
         ++frame;
         ObjectManager& objects = *Singleton<ObjectManager>::Get();
         if (frame % kBlowEvery != 0) return;
-        for (Player* hero : players) {
+        for (size_t camp = 0; camp < players.size(); ++camp) {
+            Player* hero = players[camp];
             Monster* best = nullptr;
             float bestDistance = 4.0f;
-            for (uint32_t id : ids) {
+            for (uint32_t id : campIds[camp]) {
                 Monster* m = objects.GetObject<Monster>(id);
                 if (!m) continue;
                 const float d = (m->GetPathPosition() - hero->GetPathPosition()).Length();
@@ -160,7 +184,9 @@ struct LevelGame {
     std::unique_ptr<LevelLoader> loader;
     Region* region = nullptr;
     std::vector<Player*> players;
-    std::vector<uint32_t> ids;  // the crowd's monsters
+    int camps;
+    std::vector<uint32_t> ids;                   // the crowd's monsters
+    std::vector<std::vector<uint32_t>> campIds;  // the same, per camp
     RandomUniform blows;
     int frame = 0;
 };
@@ -207,7 +233,7 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void BM_LevelFrame(benchmark::State& run) {
-    LevelGame game;
+    LevelGame game(int(run.range(0)));
     World& world = *gEngine->GetWorld();
     for (int i = 0; i < kWarmUpFrames; ++i) {
         world.Update(kFrameMs);
@@ -216,9 +242,11 @@ void BM_LevelFrame(benchmark::State& run) {
     }
     std::vector<double> frames, worldMs, gameMs, userMs;
     std::vector<FightLook> looks{Look(game)};
+    CALLGRIND_START_INSTRUMENTATION;
     const long long before = bench::Allocations();
     long long lookAllocations = 0;
     for (auto _ : run) {
+        CALLGRIND_TOGGLE_COLLECT;
         const Clock::time_point t0 = Clock::now();
         world.Update(kFrameMs);
         const Clock::time_point t1 = Clock::now();
@@ -226,6 +254,7 @@ void BM_LevelFrame(benchmark::State& run) {
         const Clock::time_point t2 = Clock::now();
         game.UserWork();
         const Clock::time_point t3 = Clock::now();
+        CALLGRIND_TOGGLE_COLLECT;
         frames.push_back(Ms(t3 - t0));
         worldMs.push_back(Ms(t1 - t0));
         gameMs.push_back(Ms(t2 - t1));
@@ -245,11 +274,16 @@ void BM_LevelFrame(benchmark::State& run) {
         for (double x : v) sum += x;
         return v.empty() ? 0.0 : sum / double(v.size());
     };
+    const double meanFrame = mean(frames);
+    auto share = [&](const std::vector<double>& part) { return meanFrame > 0.0 ? 100.0 * mean(part) / meanFrame : 0.0; };
     run.counters["median_ms"] = median(frames);
+    run.counters["mean_ms"] = meanFrame;
     run.counters["worst_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
-    run.counters["world_ms"] = mean(worldMs);
-    run.counters["game_engine_ms"] = mean(gameMs);
-    run.counters["users_ms"] = mean(userMs);
+    run.counters["us/monster"] = 1000.0 * median(frames) / double(game.ids.size());
+    // Percentages of the mean frame.
+    run.counters["world%"] = share(worldMs);
+    run.counters["game_engine%"] = share(gameMs);
+    run.counters["users%"] = share(userMs);
     run.counters["allocs/frame"] = frames.empty() ? 0.0 : allocs / double(frames.size());
 
     // The fight over the timed frames: means per frame, and the longest run
@@ -279,9 +313,19 @@ void BM_LevelFrame(benchmark::State& run) {
     else if (longestLull > kLongestLull)
         run.SkipWithError(("no fight: " + std::to_string(longestLull) + " frames passed without a blow landing").c_str());
 }
-// 300 frames: ten seconds of play.
-BENCHMARK(BM_LevelFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // 300 frames: ten seconds of play.
+    const char* frames = std::getenv("LEVEL_FRAMES");
+    benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Iterations(frames ? std::max(1, std::atoi(frames)) : 300)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -52,6 +52,7 @@ void DestroyCharacterObject(uint32_t& id, int line) {
 
 Character::Character() {
     SetPhysicsType(1);
+    SetQueryGroups(team_.QueryGroup());
     combatManager_.AssignParent(this);
     pfxManager_.AttachActor(this);
     skillManager_.Initialize(&combatManager_, this);
@@ -210,6 +211,7 @@ void Character::Load(const LoadTable& record) {
     std::string teamMajor = record.GetString("defaultTeamMajor", "");
     std::string teamMinor = record.GetString("defaultTeamMinor", "");
     if (!teamMajor.empty() || !teamMinor.empty()) team_.ConvertFromHistoricalTeam(teamMajor, teamMinor);
+    SetQueryGroups(team_.QueryGroup());
 
     inventory_.SetOwner(GetObjectId());
     inventory_.SetGender(GetGender());
@@ -496,6 +498,7 @@ Team Character::GetTeam() const { return invisible_ ? TeamManager::InvisibleTeam
 void Character::SetTeam(const Team& team) {
     if (team.GetTeamMajor() == team_.GetTeamMajor() && team.GetTeamMinor() == team_.GetTeamMinor()) return;
     team_ = team;
+    SetQueryGroups(team_.QueryGroup());
     if (auto* controller = FindController<ControllerAI>()) controller->TeamChanged();
 }
 

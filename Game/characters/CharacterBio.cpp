@@ -149,8 +149,11 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
 
 void CharacterBio::UpdateResources(const Character& character) {
     unsigned int level = AttributeLevel();
-    totals_.Clear();
-    baseAttributes_.AddToAccumulator(totals_, level);
+    // The totals start as the base sums (the same additions in the same
+    // order), so the base attributes are walked once a frame, not twice.
+    baseTotals_.Clear();
+    baseAttributes_.AddToAccumulator(baseTotals_, level);
+    totals_ = baseTotals_;
     character.GetEquipCharAttributes(totals_);
     character.GetSkillCharAttributes(totals_);
     character.ContributeItemSetCharAttributes(totals_);
@@ -165,8 +168,6 @@ void CharacterBio::UpdateResources(const Character& character) {
         lastManaModifier_ = manaModifier;
         manaModifierChanged_ = true;
     }
-    baseTotals_.Clear();
-    baseAttributes_.AddToAccumulator(baseTotals_, level);
 }
 
 float CharacterBio::GetLifePotential() const {

@@ -1,5 +1,7 @@
 #include "Game/characters/Team.h"
 
+#include <algorithm>
+
 #include "Engine/Engine.h"
 #include "Engine/GameInfo.h"
 #include "Engine/NetPacketBuffer.h"
@@ -29,6 +31,40 @@ bool Team::IsFoe(const Team& b) const {
         return b.minor_ != 0 && b.minor_ != a.minor_;
     }
     return true;
+}
+
+namespace {
+// Query group bits: major × 7 + minor for majors 0 … 3 and minors 0 … 6;
+// bits 28 … 31 for the higher minors of each major (and higher majors).
+constexpr uint32_t kGroupMajors = 4, kGroupMinors = 7, kManyMinorsBit = kGroupMajors * kGroupMinors;
+constexpr uint32_t kManyMinorsGroups = 0xFu << kManyMinorsBit;
+}  // namespace
+
+uint32_t Team::QueryGroup() const {
+    const uint32_t major = std::min(major_, kGroupMajors - 1);
+    if (major_ >= kGroupMajors || minor_ >= kGroupMinors) return uint32_t(1) << (kManyMinorsBit + major);
+    return uint32_t(1) << (major * kGroupMinors + minor_);
+}
+
+uint32_t TeamManager::FoeQueryGroups(const Team& team) {
+    // The groups of one team each are asked of IsFoe itself; those holding
+    // many teams are always searched. A monster's team (no PvP rule in it)
+    // gives the same answer every time, so the last one is kept.
+    static thread_local Team kept;
+    static thread_local uint32_t keptGroups = 0;
+    const bool keep = team.GetTeamMajor() != TeamMajor_Human;
+    if (keep && keptGroups && kept == team) return keptGroups;
+    uint32_t groups = kManyMinorsGroups;
+    for (uint32_t major = 0; major < kGroupMajors; ++major)
+        for (uint32_t minor = 0; minor < kGroupMinors; ++minor) {
+            const Team other(major, minor, true);
+            if (team.IsFoe(other)) groups |= other.QueryGroup();
+        }
+    if (keep) {
+        kept = team;
+        keptGroups = groups;
+    }
+    return groups;
 }
 
 bool Team::IsFriend(const Team& b) const {

@@ -38,6 +38,10 @@ public:
 
     bool IsFoe(const Team& other) const;
     bool IsFriend(const Team& other) const;
+    // The one bit the world files a character of this team under
+    // (Entity::SetQueryGroups): one per major and minor below 7, one per
+    // major for the higher minors, and that of major 3 for higher majors.
+    uint32_t QueryGroup() const;
 
     // Reads a team from the two texts of a creature record; unknown texts
     // leave the fields alone, and a hostile monster minor leaves the team
@@ -73,6 +77,10 @@ public:
 
     static bool IsFriend(const Team& a, const Team& b) { return a.IsFriend(b); }
     static bool IsFoe(const Team& a, const Team& b) { return a.IsFoe(b); }
+    // The query groups that hold every team the given one is a foe of
+    // (IsFoe(team, other)), and perhaps a few that are not: a sight search
+    // asks the world for these and never reads the rest of a crowd.
+    static uint32_t FoeQueryGroups(const Team& team);
     static bool IsFriend(const Character& a, const Character& b);
     static bool IsFoe(const Character& a, const Character& b);
     // By object id: false when either names no character. A character is

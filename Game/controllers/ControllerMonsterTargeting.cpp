@@ -191,7 +191,9 @@ void ControllerMonster::GetCharactersInSphere(std::vector<Character*>& out, Regi
     seen.maxY = maxYViewDistance_;
     seen.foes = foes;
     std::vector<Entity*>& found = SphereScratch();
-    gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, seen);
+    // A foe search reads only the entities filed under its foes' teams.
+    gEngine->GetWorld()->GetEntitiesInSphere(region, sphere, found, seen,
+                                             foes ? TeamManager::FoeQueryGroups(seen.team) : ~uint32_t(0));
     for (Entity* entity : found) out.push_back(static_cast<Character*>(entity));
 }
 

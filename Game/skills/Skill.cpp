@@ -212,11 +212,36 @@ float Skill::GetTotalSkillAttribute(SkillAttributeType type) const {
 
 // ---- Mana and cooldown ----
 
+namespace {
+float ReducedManaCost(float cost, float reduction) { return std::max((1.0f - reduction * 0.01f) * cost, 0.0f); }
+}  // namespace
+
+void Skill::DrawOwnSkillAttributeSeed() const {
+    if (gGameEngine) gGameEngine->GetRandomSeed();
+}
+
+void Skill::DrawTotalSkillAttributeSeeds() const { DrawOwnSkillAttributeSeed(); }
+
 float Skill::GetManaCost() const {
     SkillProfile_Modifiers data;
     GetSkillModifierData(data);
     float reduction = GetTotalSkillAttribute(SkillAttributeType::ManaCostReduction);
-    return std::max((1.0f - reduction * 0.01f) * data.manaCost, 0.0f);
+    return ReducedManaCost(data.manaCost, reduction);
+}
+
+bool Skill::CostsMoreManaThanHeld() const {
+    const float mana = manager_ ? manager_->GetCurrentMana() : 0.0f;
+    SkillProfile_Modifiers data;
+    GetSkillModifierData(data);
+    // Every frame asks it of every skill, and most cost nothing: a cost of 0
+    // reduced by anything is 0 (or not a number), never more than mana of 0
+    // or more, so the reduction's sum is skipped; the draws that seed it are
+    // still made, so the game's generator moves as it did.
+    if (data.manaCost == 0.0f && mana >= 0.0f) {
+        DrawTotalSkillAttributeSeeds();
+        return false;
+    }
+    return ReducedManaCost(data.manaCost, GetTotalSkillAttribute(SkillAttributeType::ManaCostReduction)) > mana;
 }
 
 void Skill::SubtractManaCost() const {
@@ -281,7 +306,7 @@ bool Skill::AllowDualWieldWeapons() const {
 }
 
 bool Skill::SetAvailability(bool ignoreMana, bool ignoreCooldown) {
-    notEnoughMana_ = GetManaCost() > (manager_ ? manager_->GetCurrentMana() : 0.0f);
+    notEnoughMana_ = CostsMoreManaThanHeld();
     coolingDown_ = cooldownRemaining_ > 0;
     weaponUnqualified_ = !QualifyingWeapon();
     handStateUnqualified_ = !QualifyingHandState();

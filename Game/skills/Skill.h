@@ -118,8 +118,14 @@ public:
     virtual bool SetAvailability(bool ignoreMana, bool ignoreCooldown);
     // The skill's own and its modifiers' share plus the character's.
     virtual float GetTotalSkillAttribute(SkillAttributeType type) const;
+    // Makes the draws of the game's generator that GetTotalSkillAttribute
+    // makes (the seeds of its sums) and nothing else: an override of one
+    // overrides the other alike.
+    virtual void DrawTotalSkillAttributeSeeds() const;
     // The skill's own and its modifiers' share alone.
     float GetOwnSkillAttribute(SkillAttributeType type) const;
+    // The one draw GetOwnSkillAttribute makes (its sum's seed), alone.
+    void DrawOwnSkillAttributeSeed() const;
     // Adds this skill's values at its level and its modifiers'; nothing at level 0.
     virtual void GetSkillModifierData(SkillProfile_Modifiers& data) const;
     // This skill's entry, then each projectile modifier's.
@@ -253,6 +259,8 @@ public:
 
     // Costs.
     float GetManaCost() const;
+    // GetManaCost() > the manager's mana, with the same draws (see SetAvailability).
+    bool CostsMoreManaThanHeld() const;
     void SubtractManaCost() const;
     // Nothing for 0.1 ms or less.
     void StartCooldown();

@@ -54,6 +54,11 @@ float Skill_WPAttack::GetTotalSkillAttribute(SkillAttributeType type) const {
     return total;
 }
 
+void Skill_WPAttack::DrawTotalSkillAttributeSeeds() const {
+    SkillActivatedWeapon::DrawTotalSkillAttributeSeeds();
+    if (const Skill* parent = SharingParent()) parent->DrawOwnSkillAttributeSeed();
+}
+
 void Skill_WPAttack::AddProjectileModifier(ProjectileBase* projectile) const {
     SkillActivatedWeapon::AddProjectileModifier(projectile);
     if (const Skill* parent = SharingParent()) parent->AddProjectileModifier(projectile);

@@ -22,6 +22,7 @@ public:
     void PlayHitSound(const WorldVec3& position) const override;
     void GetSkillModifierData(SkillProfile_Modifiers& data) const override;
     float GetTotalSkillAttribute(SkillAttributeType type) const override;
+    void DrawTotalSkillAttributeSeeds() const override;
     void AddProjectileModifier(ProjectileBase* projectile) const override;
     void CollectLocalOffensiveDamageAttributes(CombatAttributeAccumulator& acc) const override;
     void CollectLocalOffensiveModifierAttributes(CombatAttributeAccumulator& acc) const override;

@@ -68,6 +68,36 @@ TEST_F(Teams, PairsOutsideTheCommonTable) {
     }
 }
 
+// A sight search asks the world only for the query groups of its foes: every
+// foe must be filed under one of them, whatever the teams and the PvP rule.
+TEST_F(Teams, FoeQueryGroupsHoldEveryFoe) {
+    for (bool pvp : {false, true}) {
+        gEngine->GetGameInfo()->SetPvP(pvp);
+        for (uint32_t majorA = 0; majorA < 6; ++majorA)
+            for (uint32_t minorA = 0; minorA < 11; ++minorA) {
+                const Team a = TeamManager::BuildTeam(majorA, minorA);
+                const uint32_t groups = TeamManager::FoeQueryGroups(a);
+                for (uint32_t majorB = 0; majorB < 6; ++majorB)
+                    for (uint32_t minorB = 0; minorB < 11; ++minorB) {
+                        const Team b = TeamManager::BuildTeam(majorB, minorB);
+                        if (TeamManager::IsFoe(a, b))
+                            EXPECT_TRUE(groups & b.QueryGroup()) << majorA << "." << minorA << " against " << majorB
+                                                                 << "." << minorB << (pvp ? " with PvP" : "");
+                    }
+            }
+    }
+    // What the groups are for: a monster's search skips its own side.
+    const Team monsters = TeamManager::DefaultMonsterTeam();
+    EXPECT_FALSE(TeamManager::FoeQueryGroups(monsters) & monsters.QueryGroup());
+    EXPECT_TRUE(TeamManager::FoeQueryGroups(monsters) & TeamManager::DefaultPlayerTeam().QueryGroup());
+
+    // A character is filed under its team's group from its making on.
+    Monster* monster = Objects().CreateObject<Monster>("Monster");
+    EXPECT_EQ(monster->GetQueryGroups(), Team().QueryGroup());
+    monster->SetTeam(TeamManager::BuildTeam(3, 9));
+    EXPECT_EQ(monster->GetQueryGroups(), TeamManager::BuildTeam(3, 9).QueryGroup());
+}
+
 TEST_F(Teams, BuildersAndDefaults) {
     Team empty;
     EXPECT_FALSE(empty.IsInitialized());

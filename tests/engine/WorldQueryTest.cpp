@@ -107,9 +107,16 @@ protected:
         return Chance(0.05) ? d * 3.0f : d.Unit();
     }
 
+    // One bit of four mostly (a team), now and then none or several.
+    uint32_t SomeGroups() {
+        if (Chance(0.1)) return Chance(0.5) ? 0u : 0x5u;
+        return uint32_t(1) << Index(4);
+    }
+
     void Place() {
         auto* entity = Objects().CreateObject<Entity>("Entity");
         if (Chance(0.1)) entity->SetBoundingRadius(Chance(0.5) ? Uniform(0, 2) : -1.5f);
+        if (Chance(0.8)) entity->SetQueryGroups(SomeGroups());
         world->AddEntity(entity, SomePlace());
         placed.push_back(entity);
     }
@@ -136,6 +143,7 @@ protected:
         else
             world->AddEntity(entity, to);  // already placed: it only moves
         if (Chance(0.05)) entity->SetBoundingRadius(Uniform(0, 30));  // grown while placed
+        if (Chance(0.05)) entity->SetQueryGroups(SomeGroups());         // changed sides while placed
     }
 
     void Query(int round) {
@@ -155,6 +163,19 @@ protected:
         world->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), radius), got, keep);
         got.erase(got.begin());
         ASSERT_EQ(got, Kept(expected, keep)) << "filtered sphere, round " << round << ", radius " << radius;
+
+        // Among some query groups only: the same, less those filed under none of them.
+        const uint32_t groups = static_cast<uint32_t>(1 + Index(15));
+        struct InGroups final : FilterFunction<Entity> {
+            uint32_t groups = 0;
+            bool operator()(const Entity* entity) const override { return entity->GetQueryGroups() & groups; }
+        } inGroups;
+        inGroups.groups = groups;
+        got.assign(1, nullptr);
+        world->GetEntitiesInSphere(centre.GetRegion(), Sphere(centre.GetRegionPosition(), radius), got, keep, groups);
+        got.erase(got.begin());
+        ASSERT_EQ(got, Kept(Kept(expected, keep), inGroups))
+            << "sphere among groups " << groups << ", round " << round << ", radius " << radius;
 
         float length = Chance(0.9) ? Uniform(0, 120) : (Chance(0.5) ? kInfinity : 2000.0f);
         WorldRay ray(SomeCentre(), SomeDirection());
@@ -203,6 +224,37 @@ TEST_F(WorldQueries, AnswerAsTheScanOfEveryEntityDid) {
     world->GetEntities(all);
     EXPECT_EQ(all, placed);
     EXPECT_EQ(world->GetNumEntities(), placed.size());
+}
+
+TEST_F(WorldQueries, ACellsGroupsFollowWhoComesGoesAndChanges) {
+    // A cell skipped for its groups must never hide one filed there since.
+    Region* region = regions[1];
+    auto place = [&](const Vec3& at, uint32_t groups) {
+        auto* entity = Objects().CreateObject<Entity>("Entity");
+        entity->SetQueryGroups(groups);
+        world->AddEntity(entity, WorldCoords(WorldVec3(region, at)));
+        return entity;
+    };
+    for (int i = 0; i < 40; ++i) place(Vec3(300.0f + float(i), 0, 300.0f), 8);  // enough for the grid to pay
+    struct All final : FilterFunction<Entity> {
+        bool operator()(const Entity*) const override { return true; }
+    } all;
+    auto find = [&](uint32_t groups) {
+        std::vector<Entity*> out;
+        world->GetEntitiesInSphere(region, Sphere(Vec3(4, 0, 4), 3.0f), out, all, groups);
+        return out;
+    };
+    Entity* a = place({4, 0, 4}, 1);
+    place({5, 0, 5}, 4);  // keeps the cell
+    EXPECT_EQ(find(1), std::vector<Entity*>{a});
+    world->SetCoords(a, WorldCoords(WorldVec3(region, Vec3(100, 0, 100))));
+    EXPECT_TRUE(find(1).empty()) << "gone: the visit narrows the cell";
+    Entity* b = place({3, 0, 3}, 2);
+    EXPECT_EQ(find(2), std::vector<Entity*>{b}) << "a newcomer widens it";
+    b->SetQueryGroups(1);
+    EXPECT_EQ(find(1), std::vector<Entity*>{b}) << "so does a change of groups while placed";
+    world->SetCoords(a, WorldCoords(WorldVec3(region, Vec3(4.5f, 0, 4.5f))));
+    EXPECT_EQ(find(1), (std::vector<Entity*>{a, b})) << "back again, in the order of placement";
 }
 
 TEST_F(WorldQueries, AFilterThatAsksTheWorldItselfGetsItsOwnAnswer) {

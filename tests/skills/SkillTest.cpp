@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Engine/LocalizationManager.h"
@@ -170,6 +172,40 @@ TEST_F(SkillRules, ManaAndCooldownDecideTheReason) {
     Skill* quick = Make("Records/Skills/Quick.dbr", 1);
     quick->StartCooldown();
     EXPECT_EQ(quick->GetCooldownRemaining(), 0) << "0.1 ms starts nothing";
+}
+
+// Each frame's availability skips the cost reduction of a skill that costs
+// nothing; it must still answer as GetManaCost did and draw the same seeds.
+TEST_F(SkillRules, ShortOfManaAnswersAndDrawsAsTheFullCostDid) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* record;
+        float mana, reduction;
+        const char* why;
+    } cases[] = {
+        {"Records/Skills/Strike.dbr", 5, 0, "costs more than held"},
+        {"Records/Skills/Strike.dbr", 10, 0, "costs what is held"},
+        {"Records/Skills/Strike.dbr", 5, 60, "reduced below what is held"},
+        {"Records/Skills/Quick.dbr", 0, 0, "free, nothing held"},
+        {"Records/Skills/Quick.dbr", 3, 150, "free, over-reduced"},
+        {"Records/Skills/Quick.dbr", 0, INFINITY, "free, reduction not finite"},
+        {"Records/Skills/Quick.dbr", -1, 0, "free, mana below 0"},
+        {"Records/Skills/Quick.dbr", -1, INFINITY, "free, mana below 0, reduction not finite"},
+        {"Records/Skills/Quick.dbr", nan, 0, "free, mana not a number"},
+    };
+    RandomUniform& generator = gGameEngine->GetRandomGen();
+    for (const Case& c : cases) {
+        Skill* skill = Make(c.record, 1);
+        manager.mana = c.mana;
+        manager.manaCostReduction = c.reduction;
+        generator.Seed(99);
+        const bool expected = skill->GetManaCost() > c.mana;
+        const int nextDraw = generator.IGenerate(0, 1 << 20);
+        generator.Seed(99);
+        skill->SetAvailability(false, false);
+        EXPECT_EQ(skill->IsShortOfMana(), expected) << c.why;
+        EXPECT_EQ(generator.IGenerate(0, 1 << 20), nextDraw) << c.why << ": the same draws";
+    }
 }
 
 TEST_F(SkillRules, WeaponsHandStateAndLevelDecideTheRest) {

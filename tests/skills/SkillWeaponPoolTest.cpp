@@ -5,6 +5,8 @@
 #include "Engine/EngineRoots.h"
 #include "Engine/LocalizationManager.h"
 #include "Game/characters/Character.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/RandomUniform.h"
 #include "Game/skills/SkillManager.h"
 #include "Game/skills/Skill_Teleport.h"
 #include "Game/skills/Skill_TyphonSkillTransfer.h"
@@ -142,6 +144,28 @@ TEST_F(WeaponPools, APooledAttackAddsItsPoolsReductionsButTheCharactersOnlyOnce)
         "Records/Skills/Jab.dbr", "Class = Skill_WPAttack_BasicAttack\nskillMaxLevel = 1\nskillCooldownReduction = 10\n");
     attack->SetParentSkillId(pool->GetObjectId());
     EXPECT_FLOAT_EQ(attack->GetTotalSkillAttribute(SkillAttributeType::CooldownReduction), 10.0f + 5.0f + 20.0f);
+}
+
+// The availability of a pooled attack that costs nothing skips its reduction
+// but draws its own seed and its pool's, as the full cost did.
+TEST_F(WeaponPools, APooledAttacksAvailabilityDrawsAsItsFullCostDid) {
+    auto* pool = Make<Skill_WeaponPool_BasicAttack>(
+        "Records/Skills/Keen.dbr", "Class = Skill_WeaponPool_BasicAttack\nskillMaxLevel = 1\nskillManaCostReduction = 5\n");
+    auto* attack = Make<Skill_WPAttack>("Records/Skills/Jab.dbr", "Class = Skill_WPAttack_BasicAttack\nskillMaxLevel = 1\n");
+    RandomUniform& generator = gGameEngine->GetRandomGen();
+    for (uint32_t parent : {0u, pool->GetObjectId()}) {
+        attack->SetParentSkillId(parent);
+        for (float mana : {0.0f, 10.0f, -1.0f}) {
+            manager.mana = mana;
+            generator.Seed(5);
+            const bool expected = attack->GetManaCost() > mana;
+            const int next = generator.IGenerate(0, 1 << 20);
+            generator.Seed(5);
+            attack->SetAvailability(false, false);
+            EXPECT_EQ(attack->IsShortOfMana(), expected) << "parent " << parent << ", mana " << mana;
+            EXPECT_EQ(generator.IGenerate(0, 1 << 20), next) << "parent " << parent << ", mana " << mana;
+        }
+    }
 }
 
 TEST_F(ActivatedSkillTest, ATeleportSwapsPlacesWithinTwenty) {
