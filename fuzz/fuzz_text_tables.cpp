@@ -45,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     LocalizationManager texts;
     texts.LoadTextFolder(folder.string());
-    for (const std::string& tag : Tags(text)) {
+    for (const std::string& line : Tags(text)) {
+        // Texts are asked for by C string: a tag holding a zero byte names the
+        // tag before it, and the bound is that text's.
+        const std::string tag = line.c_str();
         const std::string raw = texts.GetRawText(tag);
         // Each placeholder takes two characters at least and makes a number
         // of at most 512 characters, or an argument's text.
