@@ -93,10 +93,7 @@ OrientedBox Actor::GetCollisionBox(int index) const {
     if (!mesh || index < 0 || index >= mesh->GetNumHitBoxes()) return box;
     const OrientedBox& local = mesh->GetHitBox(index);
     box.halfSize = local.halfSize;
-    box.coords.xAxis = frame.TransformVector(local.coords.xAxis);
-    box.coords.yAxis = frame.TransformVector(local.coords.yAxis);
-    box.coords.zAxis = frame.TransformVector(local.coords.zAxis);
-    box.coords.origin = frame.TransformPoint(local.coords.origin);
+    box.coords = frame.Compose(local.coords);
     return box;
 }
 

@@ -121,13 +121,7 @@ void Entity::SetCoords(const WorldCoords& coords) {
 
 void Entity::PlaceChild(Entity* child, const Coords& offset, const Name& attachPoint) {
     const WorldCoords at = GetAttachedCoords(attachPoint);
-    const Coords& frame = at.GetRegionCoords();
-    Coords placed;
-    placed.xAxis = frame.TransformVector(offset.xAxis);
-    placed.yAxis = frame.TransformVector(offset.yAxis);
-    placed.zAxis = frame.TransformVector(offset.zAxis);
-    placed.origin = frame.TransformPoint(offset.origin);
-    child->SetCoords(WorldCoords(at.GetRegion(), placed));
+    child->SetCoords(WorldCoords(at.GetRegion(), at.GetRegionCoords().Compose(offset)));
 }
 
 void Entity::PlaceAttached() {

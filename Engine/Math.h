@@ -81,6 +81,15 @@ struct Coords {
         return xAxis * p.x + yAxis * p.y + zAxis * p.z + origin;
     }
     Vec3 TransformVector(const Vec3& v) const { return xAxis * v.x + yAxis * v.y + zAxis * v.z; }
+    // The frame inner, given in this frame, placed in this frame's space.
+    Coords Compose(const Coords& inner) const {
+        Coords c;
+        c.xAxis = TransformVector(inner.xAxis);
+        c.yAxis = TransformVector(inner.yAxis);
+        c.zAxis = TransformVector(inner.zAxis);
+        c.origin = TransformPoint(inner.origin);
+        return c;
+    }
 
     // The rotation by angle (radians) about a unit axis; zero origin.
     static Coords RotationAxis(const Vec3& axis, float angle);

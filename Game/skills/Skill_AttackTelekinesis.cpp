@@ -350,13 +350,7 @@ void Skill_AttackTelekinesis::Place(const WorldCoords& coords) {
     if (Puppet* puppet = Objects().GetObject<Puppet>(puppetId_)) world->SetCoords(puppet, coords);
     auto* object = Objects().GetObject<ProjectileTelekinesis>(heldId_);
     if (!object) return;
-    const Coords& frame = coords.GetRegionCoords();
-    Coords held;
-    held.xAxis = frame.TransformVector(objectOffset_.xAxis);
-    held.yAxis = frame.TransformVector(objectOffset_.yAxis);
-    held.zAxis = frame.TransformVector(objectOffset_.zAxis);
-    held.origin = frame.TransformPoint(objectOffset_.origin);
-    world->SetCoords(object, WorldCoords(coords.GetRegion(), held));
+    world->SetCoords(object, WorldCoords(coords.GetRegion(), coords.GetRegionCoords().Compose(objectOffset_)));
 }
 
 // ---- Throwing and letting go ----

@@ -22,19 +22,6 @@ namespace GAME {
 
 GAME_DEFINE_CLASS(FixedItem, Actor)
 
-namespace {
-
-// The frame b placed inside the frame a.
-Coords Compose(const Coords& a, const Coords& b) {
-    Coords c;
-    c.xAxis = a.TransformVector(b.xAxis);
-    c.yAxis = a.TransformVector(b.yAxis);
-    c.zAxis = a.TransformVector(b.zAxis);
-    c.origin = a.TransformPoint(b.origin);
-    return c;
-}
-}  // namespace
-
 FixedItem::FixedItem() : team_(TeamManager::DefaultMonsterTeam()) { SetPhysicsType(0); }
 
 FixedItem::~FixedItem() {
@@ -236,7 +223,7 @@ WorldCoords FixedItem::GetLootDropCoords() const {
     const GraphicsMesh* mesh = GetMeshInstance().GetMesh();
     const Coords* point = mesh ? mesh->FindAttachPoint("SpawnPoint") : nullptr;
     if (!point) return GetCoords();
-    return WorldCoords(GetRegion(), Compose(GetCoords().GetRegionCoords(), *point));
+    return WorldCoords(GetRegion(), GetCoords().GetRegionCoords().Compose(*point));
 }
 
 void FixedItem::PlayLockedSound() {
