@@ -216,8 +216,9 @@ namespace {
 float ReducedManaCost(float cost, float reduction) { return std::max((1.0f - reduction * 0.01f) * cost, 0.0f); }
 }  // namespace
 
+// The seed's value is not read, so the generator is only stepped.
 void Skill::DrawOwnSkillAttributeSeed() const {
-    if (gGameEngine) gGameEngine->GetRandomSeed();
+    if (gGameEngine) gGameEngine->GetRandomGen().Skip(1);
 }
 
 void Skill::DrawTotalSkillAttributeSeeds() const { DrawOwnSkillAttributeSeed(); }
