@@ -122,8 +122,7 @@ void Skill::UnInstall(Character*) {
 Prop* Skill::GetProp1() const { return Objects().GetObject<Prop>(prop1_); }
 Prop* Skill::GetProp2() const { return Objects().GetObject<Prop>(prop2_); }
 
-const SkillProfile& Skill::GetSkillProfile() const {
-    if (profile_) return *profile_;
+const SkillProfile& Skill::NullSkillProfile() {
     static const SkillProfile empty;
     return gGameEngine ? *gGameEngine->GetNullSkillResource() : empty;
 }
@@ -303,7 +302,7 @@ bool Skill::QualifyingHandState() const {
 }
 
 bool Skill::AllowDualWieldWeapons() const {
-    return GetCurrentLevel() != 0 && GetSkillProfile().GetQualifyingDualWeapons();
+    return GetSkillProfile().GetQualifyingDualWeapons() && GetCurrentLevel() != 0;
 }
 
 bool Skill::SetAvailability(bool ignoreMana, bool ignoreCooldown) {

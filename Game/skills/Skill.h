@@ -217,7 +217,7 @@ public:
     bool HasManager() const { return manager_ != nullptr; }
     const Name& GetResourceName() const { return resourceName_; }
     // The game engine's null profile until one is loaded, so queries never fail.
-    const SkillProfile& GetSkillProfile() const;
+    const SkillProfile& GetSkillProfile() const { return profile_ ? *profile_ : NullSkillProfile(); }
     // Makes sure the profile of the object's own record is loaded, without keeping it.
     void LoadOriginalSkillResource(const LoadTable& table) const;
     void SetAsTempSkill(bool on) { tempSkill_ = on; }
@@ -400,6 +400,7 @@ private:
     void AppendSpecializedText(GameTextClass textClass, unsigned int level, std::vector<GameTextLine>& lines,
                                bool next) const;
     void ReleasePetPreview(uint32_t& id);
+    static const SkillProfile& NullSkillProfile();
 
     SkillManagerBase* manager_ = nullptr;
     Name resourceName_;
