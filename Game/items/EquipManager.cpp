@@ -86,6 +86,8 @@ void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
         container.preloads = type == Weapon_Bow || type == Weapon_Staff;
     }
     items_.push_back(container);
+    item->AddWearer(1);
+    ++changes_;
 
     switch (static_cast<int32_t>(location)) {
         case 1:
@@ -124,6 +126,8 @@ void EquipManager::DetachItemAction(uint32_t id) {
     if (it != items_.end()) {
         const bool head = it->location == EquipLocations::Head;
         items_.erase(it);
+        if (item) item->AddWearer(-1);
+        ++changes_;
         if (head) SetDefaultHeadPieceVisible(true);
     }
     if (item) item->DetachItem(*parent_);

@@ -70,6 +70,8 @@ public:
     void RemoveItem(const std::string& recordName);
 
     const std::vector<EquipManagerContainer>& GetAttachedItems() const { return items_; }
+    // Changes at every attach and detach.
+    uint32_t GetChangeCount() const { return changes_; }
     // These append ids in attachment order.
     void GetAllAttachedItems(std::vector<uint32_t>& ids) const;
     void GetAllArmor(std::vector<uint32_t>& ids) const;
@@ -116,6 +118,7 @@ private:
 
     Character* parent_ = nullptr;
     std::vector<EquipManagerContainer> items_;
+    uint32_t changes_ = 0;
     uint32_t defaultHeadPiece_ = 0;
     std::map<uint32_t, std::string> props_;  // prop id -> its attach point
     std::string weaponEnchantment_;
