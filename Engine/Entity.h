@@ -237,6 +237,8 @@ private:
     uint32_t worldSlot_ = 0;
     uint32_t cellSlot_ = 0;
     WorldGridCell* cell_ = nullptr;
+    // Its place in the world's list of the entities filed under its query groups.
+    uint32_t groupSlot_ = 0;
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
     bool ownedByClient_ = false;
