@@ -668,14 +668,16 @@ void World::RunEntities(int frameTimeMs) {
 }
 
 void World::RunAttached(Entity& parent, int frameTimeMs) {
-    if (parent.children_.empty()) return;
     // The children this frame carries: attached, not listed themselves, and in
     // the world through their parent (a trigger volume on a boss). Walked by
-    // id on one list kept between frames; nested calls use its tail.
+    // id on one list kept between frames; nested calls use its tail. Most
+    // parents carry none (a held weapon is not in the world).
+    auto carries = [](const Entity* child) { return !child->world_ && child->IsInWorld(); };
+    if (std::none_of(parent.children_.begin(), parent.children_.end(), carries)) return;
     static thread_local std::vector<uint32_t> carried;
     const size_t first = carried.size();
     for (const Entity* child : parent.children_)
-        if (!child->world_ && child->IsInWorld()) carried.push_back(child->GetObjectId());
+        if (carries(child)) carried.push_back(child->GetObjectId());
     const size_t last = carried.size();
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     for (size_t i = first; i < last; ++i) {
