@@ -28,6 +28,7 @@ struct WorldGridCell {
     // a query among other groups skips the cell. Filing adds to it; a visit
     // that reads every entry while nothing is filed narrows it.
     mutable uint32_t groups = 0;
+    uint64_t key = 0;  // the grid's key of the cell (none off the grid)
 };
 
 // Columns of kCellSize × kCellSize over the ground plane (x, z); height does
@@ -101,6 +102,7 @@ struct World::Grid {
             ++used;
             Slot slot{key, std::make_unique<WorldGridCell>()};
             WorldGridCell& cell = *slot.cell;
+            cell.key = key;
             Place(std::move(slot));
             return cell;
         }
@@ -233,10 +235,10 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
     // The entry's position is where the entity was filed: its key is the cell's.
     WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
     const Vec3 to = coords.GetPosition().ToWorldSpace();
-    uint64_t before = 0, after = 0;
-    bool wasOn = Grid::KeyOf(entry.position, before);
-    bool isOn = Grid::KeyOf(to, after);
-    if (wasOn == isOn && before == after) {
+    uint64_t after = 0;
+    const bool wasOn = entity->cell_ != &grid_->offGrid;
+    const bool isOn = Grid::KeyOf(to, after);
+    if (wasOn == isOn && (!isOn || entity->cell_->key == after)) {
         entity->coords_ = coords;
         entry.position = to;
     } else {
@@ -271,14 +273,12 @@ void World::Bucket(Entity* entity) {
 
 void World::Unbucket(Entity* entity) {
     std::vector<WorldGridCell::Entry>& entries = entity->cell_->entries;
-    const Vec3 filed = entries[entity->cellSlot_].position;
     const WorldGridCell::Entry& last = entries.back();
     last.entity->cellSlot_ = entity->cellSlot_;
     entries[entity->cellSlot_] = last;
     entries.pop_back();
     ++grid_->filings;
-    uint64_t key;
-    if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(filed, key)) grid_->cells.Erase(key);
+    if (entries.empty() && entity->cell_ != &grid_->offGrid) grid_->cells.Erase(entity->cell_->key);
     entity->cell_ = nullptr;
 }
 
