@@ -28,6 +28,7 @@ struct WorldGridCell {
     // a query among other groups skips the cell. Filing adds to it; a visit
     // that reads every entry while nothing is filed narrows it.
     mutable uint32_t groups = 0;
+    uint64_t key = 0;  // the grid's key of the cell (none off the grid)
 };
 
 // Columns of kCellSize × kCellSize over the ground plane (x, z); height does
@@ -101,6 +102,7 @@ struct World::Grid {
             ++used;
             Slot slot{key, std::make_unique<WorldGridCell>()};
             WorldGridCell& cell = *slot.cell;
+            cell.key = key;
             Place(std::move(slot));
             return cell;
         }
@@ -139,6 +141,15 @@ struct World::Grid {
     // query keeps: walked in order it gives the result without a sort. All
     // clear between queries.
     std::vector<uint64_t> marks;
+    // The placed entities filed under some query group, one list per set of
+    // groups (a handful: a team each), unordered; an entity knows its place
+    // in its list. A query among groups few entities are filed under tests
+    // those rather than visit the cells.
+    struct Members {
+        uint32_t groups;
+        std::vector<Entity*> entities;
+    };
+    std::vector<Members> members;
     // Counts removals and compactions: after one, a marked place may hold
     // another entity or none.
     uint64_t reshuffles = 0;
@@ -187,6 +198,7 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entity->worldSlot_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(entity);
     Bucket(entity);
+    List(entity);
     NoteBoundingRadius(entity);
     if (Level* level = LevelOf(entity)) entity->OnAddToLevel(level);
     entity->PlaceAttached();
@@ -200,6 +212,7 @@ void World::RemoveEntity(Entity* entity) {
         return;
     }
     Unbucket(entity);
+    Unlist(entity, entity->queryGroups_);
     ++grid_->reshuffles;
     entities_[entity->worldSlot_] = nullptr;
     entity->world_ = nullptr;
@@ -222,10 +235,10 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
     // The entry's position is where the entity was filed: its key is the cell's.
     WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
     const Vec3 to = coords.GetPosition().ToWorldSpace();
-    uint64_t before = 0, after = 0;
-    bool wasOn = Grid::KeyOf(entry.position, before);
-    bool isOn = Grid::KeyOf(to, after);
-    if (wasOn == isOn && before == after) {
+    uint64_t after = 0;
+    const bool wasOn = entity->cell_ != &grid_->offGrid;
+    const bool isOn = Grid::KeyOf(to, after);
+    if (wasOn == isOn && (!isOn || entity->cell_->key == after)) {
         entity->coords_ = coords;
         entry.position = to;
     } else {
@@ -260,14 +273,12 @@ void World::Bucket(Entity* entity) {
 
 void World::Unbucket(Entity* entity) {
     std::vector<WorldGridCell::Entry>& entries = entity->cell_->entries;
-    const Vec3 filed = entries[entity->cellSlot_].position;
     const WorldGridCell::Entry& last = entries.back();
     last.entity->cellSlot_ = entity->cellSlot_;
     entries[entity->cellSlot_] = last;
     entries.pop_back();
     ++grid_->filings;
-    uint64_t key;
-    if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(filed, key)) grid_->cells.Erase(key);
+    if (entries.empty() && entity->cell_ != &grid_->offGrid) grid_->cells.Erase(entity->cell_->key);
     entity->cell_ = nullptr;
 }
 
@@ -277,9 +288,34 @@ void World::NoteBoundingRadius(Entity* entity) {
     if (reach > maxBoundingRadius_) maxBoundingRadius_ = reach;
 }
 
+void World::List(Entity* entity) {
+    const uint32_t groups = entity->queryGroups_;
+    if (!groups) return;
+    auto& all = grid_->members;
+    auto found = std::find_if(all.begin(), all.end(), [groups](const Grid::Members& m) { return m.groups == groups; });
+    if (found == all.end()) found = all.insert(all.end(), Grid::Members{groups, {}});
+    entity->groupSlot_ = static_cast<uint32_t>(found->entities.size());
+    found->entities.push_back(entity);
+}
+
+void World::Unlist(Entity* entity, uint32_t groups) {
+    if (!groups) return;
+    for (Grid::Members& m : grid_->members) {
+        if (m.groups != groups) continue;
+        Entity* last = m.entities.back();
+        last->groupSlot_ = entity->groupSlot_;
+        m.entities[entity->groupSlot_] = last;
+        m.entities.pop_back();
+        return;
+    }
+}
+
 void World::NoteQueryGroups(Entity* entity) {
     if (!entity->cell_) return;
-    entity->cell_->entries[entity->cellSlot_].groups = entity->queryGroups_;
+    WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
+    Unlist(entity, entry.groups);
+    List(entity);
+    entry.groups = entity->queryGroups_;
     entity->cell_->groups |= entity->queryGroups_;
     ++grid_->filings;
 }
@@ -329,9 +365,15 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     int64_t x0, x1, z0, z1;
     range(lowX, highX, x0, x1);
     range(lowZ, highZ, z0, z1);
-    // A cell costs a look-up, an entity a test: past this many cells a scan is cheaper.
+    // A cell costs a look-up, an entity a test: past this many cells a scan is
+    // cheaper, and among groups few are filed under, testing those is.
     double cells = double(std::max<int64_t>(0, x1 - x0 + 1)) * double(std::max<int64_t>(0, z1 - z0 + 1));
-    if (cells * 8 > double(live)) {
+    size_t listed = 0;
+    if (groups)
+        for (const Grid::Members& m : grid_->members)
+            if (m.groups & groups) listed += m.entities.size();
+    const bool byMembers = groups && double(listed) < std::min(cells * 4, double(live));
+    if (!byMembers && cells * 8 > double(live)) {
         Scan(test, keep, out, groups);
         return;
     }
@@ -344,66 +386,79 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     if (outer && marks.size() * 64 < entities_.size()) marks.resize(entities_.size() / 64 + 1);
     const uint64_t reshuffles = grid_->reshuffles;
     size_t lowWord = marks.size(), highWord = 0;
+    auto consider = [&](const WorldGridCell::Entry& entry) {
+        if ((groups && !(entry.groups & groups)) || !test(entry.position, entry.radius) || !keep(entry.entity)) return;
+        kept.emplace_back(entry.slot, entry.entity);
+        if (!outer) return;
+        const size_t word = entry.slot / 64;
+        if (word >= marks.size()) marks.resize(word + 1);  // placed by a filter meanwhile
+        marks[word] |= uint64_t(1) << (entry.slot % 64);
+        lowWord = std::min(lowWord, word);
+        highWord = std::max(highWord, word);
+    };
     auto visit = [&](const WorldGridCell& cell) {
         if (groups && !(cell.groups & groups)) return;
         const uint64_t filings = grid_->filings;
         uint32_t seen = 0;
         for (const WorldGridCell::Entry& entry : cell.entries) {
             seen |= entry.groups;
-            if ((groups && !(entry.groups & groups)) || !test(entry.position, entry.radius) || !keep(entry.entity))
-                continue;
-            kept.emplace_back(entry.slot, entry.entity);
-            if (!outer) continue;
-            const size_t word = entry.slot / 64;
-            if (word >= marks.size()) marks.resize(word + 1);  // placed by a filter meanwhile
-            marks[word] |= uint64_t(1) << (entry.slot % 64);
-            lowWord = std::min(lowWord, word);
-            highWord = std::max(highWord, word);
+            consider(entry);
         }
         if (grid_->filings == filings) cell.groups = seen;
     };
-    // Column by column, only the cells whose z span meets what lies within
-    // reach of the segment there: for a point the circle's chord, for a
-    // segment the part of it over the column (widened by reach) and reach
-    // beside. The slack covers the rounding of these bounds.
-    const double cell = Grid::kCellSize;
-    const double slack = 1e-9 * (std::fabs(double(a.x)) + std::fabs(double(a.z)) + std::fabs(double(b.x)) +
-                                 std::fabs(double(b.z)) + reach + cell);
-    const double wide = reach + slack;
-    const bool point = a.x == b.x && a.z == b.z;
-    for (int64_t x = x0; x <= x1; ++x) {
-        const double low = double(x) * cell, high = low + cell;
-        double zLow, zHigh;
-        if (point) {
-            const double dx = std::max({0.0, low - a.x, double(a.x) - high});
-            if (dx > wide) continue;
-            const double chord = std::sqrt(wide * wide - dx * dx) + slack;
-            zLow = a.z - chord;
-            zHigh = a.z + chord;
-        } else {
-            double tLow = 0.0, tHigh = 1.0;
-            if (a.x != b.x) {
-                const double run = double(b.x) - a.x;
-                tLow = (low - wide - a.x) / run;
-                tHigh = (high + wide - a.x) / run;
-                if (tLow > tHigh) std::swap(tLow, tHigh);
-                tLow = std::max(tLow, 0.0);
-                tHigh = std::min(tHigh, 1.0);
-                if (tLow > tHigh) continue;
+    if (byMembers) {
+        // By index: a filter may place or move entities meanwhile.
+        for (size_t m = 0; m < grid_->members.size(); ++m) {
+            if (!(grid_->members[m].groups & groups)) continue;
+            for (size_t i = 0; i < grid_->members[m].entities.size(); ++i) {
+                const Entity* entity = grid_->members[m].entities[i];
+                consider(entity->cell_->entries[entity->cellSlot_]);
             }
-            const double rise = double(b.z) - a.z;
-            const double zA = a.z + tLow * rise, zB = a.z + tHigh * rise;
-            zLow = std::min(zA, zB) - wide;
-            zHigh = std::max(zA, zB) + wide;
         }
-        const int64_t first = std::max(z0, static_cast<int64_t>(std::clamp(std::floor(zLow / cell), double(z0), double(z1))));
-        const int64_t last = std::min(z1, static_cast<int64_t>(std::clamp(std::floor(zHigh / cell), double(z0), double(z1))));
-        for (int64_t z = first; z <= last; ++z) {
-            if (const WorldGridCell* found = grid_->cells.Find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z))))
-                visit(*found);
+    } else {
+        // Column by column, only the cells whose z span meets what lies within
+        // reach of the segment there: for a point the circle's chord, for a
+        // segment the part of it over the column (widened by reach) and reach
+        // beside. The slack covers the rounding of these bounds.
+        const double cell = Grid::kCellSize;
+        const double slack = 1e-9 * (std::fabs(double(a.x)) + std::fabs(double(a.z)) + std::fabs(double(b.x)) +
+                                     std::fabs(double(b.z)) + reach + cell);
+        const double wide = reach + slack;
+        const bool point = a.x == b.x && a.z == b.z;
+        for (int64_t x = x0; x <= x1; ++x) {
+            const double low = double(x) * cell, high = low + cell;
+            double zLow, zHigh;
+            if (point) {
+                const double dx = std::max({0.0, low - a.x, double(a.x) - high});
+                if (dx > wide) continue;
+                const double chord = std::sqrt(wide * wide - dx * dx) + slack;
+                zLow = a.z - chord;
+                zHigh = a.z + chord;
+            } else {
+                double tLow = 0.0, tHigh = 1.0;
+                if (a.x != b.x) {
+                    const double run = double(b.x) - a.x;
+                    tLow = (low - wide - a.x) / run;
+                    tHigh = (high + wide - a.x) / run;
+                    if (tLow > tHigh) std::swap(tLow, tHigh);
+                    tLow = std::max(tLow, 0.0);
+                    tHigh = std::min(tHigh, 1.0);
+                    if (tLow > tHigh) continue;
+                }
+                const double rise = double(b.z) - a.z;
+                const double zA = a.z + tLow * rise, zB = a.z + tHigh * rise;
+                zLow = std::min(zA, zB) - wide;
+                zHigh = std::max(zA, zB) + wide;
+            }
+            const int64_t first = std::max(z0, static_cast<int64_t>(std::clamp(std::floor(zLow / cell), double(z0), double(z1))));
+            const int64_t last = std::min(z1, static_cast<int64_t>(std::clamp(std::floor(zHigh / cell), double(z0), double(z1))));
+            for (int64_t z = first; z <= last; ++z) {
+                if (const WorldGridCell* found = grid_->cells.Find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z))))
+                    visit(*found);
+            }
         }
+        visit(grid_->offGrid);
     }
-    visit(grid_->offGrid);
     if (!outer) {
         std::sort(kept.begin(), kept.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
         for (const auto& [slot, entity] : kept) out.push_back(entity);
@@ -613,14 +668,16 @@ void World::RunEntities(int frameTimeMs) {
 }
 
 void World::RunAttached(Entity& parent, int frameTimeMs) {
-    if (parent.children_.empty()) return;
     // The children this frame carries: attached, not listed themselves, and in
     // the world through their parent (a trigger volume on a boss). Walked by
-    // id on one list kept between frames; nested calls use its tail.
+    // id on one list kept between frames; nested calls use its tail. Most
+    // parents carry none (a held weapon is not in the world).
+    auto carries = [](const Entity* child) { return !child->world_ && child->IsInWorld(); };
+    if (std::none_of(parent.children_.begin(), parent.children_.end(), carries)) return;
     static thread_local std::vector<uint32_t> carried;
     const size_t first = carried.size();
     for (const Entity* child : parent.children_)
-        if (!child->world_ && child->IsInWorld()) carried.push_back(child->GetObjectId());
+        if (carries(child)) carried.push_back(child->GetObjectId());
     const size_t last = carried.size();
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     for (size_t i = first; i < last; ++i) {
@@ -664,6 +721,7 @@ void World::Clear() {
     holes_ = 0;
     grid_->cells.Clear();
     grid_->offGrid.entries.clear();
+    grid_->members.clear();
     maxBoundingRadius_ = 0.0f;
     regions_.clear();
     blockers_.clear();

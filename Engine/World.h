@@ -207,7 +207,11 @@ private:
     void Unbucket(Entity* entity);
     // Notes a placed entity's bounding radius (grid and ray reach).
     void NoteBoundingRadius(Entity* entity);
-    // Notes a placed entity's query groups in its grid entry.
+    // Lists a placed entity among those filed under its query groups, and
+    // takes it off the list of the given groups.
+    void List(Entity* entity);
+    void Unlist(Entity* entity, uint32_t groups);
+    // Notes a placed entity's query groups in its grid entry and lists.
     void NoteQueryGroups(Entity* entity);
     // Closes the gaps removals left in the list of entities.
     void Compact() const;

@@ -34,9 +34,11 @@ CharacterMovementManager::~CharacterMovementManager() = default;
 bool CharacterMovementManager::Update(int milliseconds) {
     if (owner_->IsMoving()) owner_->UpdatePath();
     if (owner_->IsMoving()) {
-        float speed = CalculateSpeed();
+        // The speed and the step walk the same path: its length is measured once.
+        const float remaining = path_ ? path_->GetLength() : 0.0f;
+        float speed = SpeedFor(remaining);
         CreateLocalPath(milliseconds, speed);
-        if (!MoveDownPath(milliseconds, speed)) return false;
+        if (!MoveDownPath(milliseconds, speed, remaining)) return false;
         UpdateCharacterPosition(milliseconds, speed);
     } else {
         UpdateCharacterPosition(milliseconds, 2.0f);
@@ -44,25 +46,29 @@ bool CharacterMovementManager::Update(int milliseconds) {
     return true;
 }
 
-float CharacterMovementManager::CalculateSpeed() {
+float CharacterMovementManager::CalculateSpeed() { return SpeedFor(path_ ? path_->GetLength() : 0.0f); }
+
+float CharacterMovementManager::SpeedFor(float remaining) {
     if (!path_) {
         gEngine->Log(2, "Path == NULL for %s", owner_->GetObjectName().c_str());
         return 0.0f;
     }
     float slowdown = std::max(0.1f, owner_->GetPathSlowdownLength());
     float motion = owner_->GetMotion().Length();
-    float remaining = path_->GetLength();
     if (remaining < slowdown) return std::max(remaining / slowdown * motion, 1.0f);
     return motion;
 }
 
 bool CharacterMovementManager::MoveDownPath(int milliseconds, float speed) {
+    return MoveDownPath(milliseconds, speed, path_ ? path_->GetLength() : 0.0f);
+}
+
+bool CharacterMovementManager::MoveDownPath(int milliseconds, float speed, float mainRemaining) {
     lookAheadPosition_ = WorldVec3();
     if (!path_) return false;
     previousPathPosition_ = pathPosition_;
     velocity_ = Vec3();
     float step = milliseconds * 0.001f * speed;
-    float mainRemaining = path_->GetLength();
     if (mainRemaining < step || mainRemaining < 0.05f) {
         if (path_->GetEnd().GetRegion()) pathPosition_ = path_->GetEnd();
         path_->Finish();
@@ -98,8 +104,14 @@ void CharacterMovementManager::UpdateCharacterPosition(int milliseconds, float) 
     } else {
         owner_->RotateTowards(milliseconds, velocity_, target);
     }
-    if (milliseconds > 0)
-        world->CreateDisturbance(target, owner_->GetExtents(), 2.0f, owner_->GetClassInfo().IsA(Player::classInfo));
+    if (milliseconds > 0) world->CreateDisturbance(target, owner_->GetExtents(), 2.0f, OwnerIsPlayer());
+}
+
+bool CharacterMovementManager::OwnerIsPlayer() {
+    // Asked once: an object's class never changes (and is not final yet
+    // while the owner is being made, when this manager is).
+    if (ownerIsPlayer_ < 0) ownerIsPlayer_ = owner_->GetClassInfo().IsA(Player::classInfo) ? 1 : 0;
+    return ownerIsPlayer_ == 1;
 }
 
 void CharacterMovementManager::CreateLocalPath(int milliseconds, float speed) {

@@ -2,6 +2,7 @@
 // Moves one character along its path through the world: asks the world for
 // paths, walks the path position along them at the character's speed, keeps
 // a short detour round characters in the way and places the character.
+#include <cstdint>
 #include <memory>
 
 #include "Engine/Region.h"
@@ -64,7 +65,13 @@ public:
     Path* FindPath(const WorldVec3& from, const WorldVec3& to) const;
 
 private:
+    // CalculateSpeed and MoveDownPath for a path with the given length left.
+    float SpeedFor(float remaining);
+    bool MoveDownPath(int milliseconds, float speed, float mainRemaining);
+    bool OwnerIsPlayer();
+
     Character* owner_;
+    int8_t ownerIsPlayer_ = -1;  // -1: not asked yet
     std::unique_ptr<Path> path_;
     WorldVec3 pathPosition_;
     Vec3 velocity_;
