@@ -2,6 +2,7 @@
 // The places around a character that its attackers (or defenders) take, so
 // that they stand in a ring instead of crowding onto one point.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Engine/Region.h"
@@ -39,6 +40,8 @@ private:
     std::vector<WorldVec3> positions_;
     WorldVec3 lastCentre_;
     float lastRadius_ = 0.0f;
+    // A request's free or farther-held slots with their distance, kept between requests for its storage.
+    std::vector<std::pair<float, unsigned int>> candidates_;
 };
 
 }  // namespace GAME
