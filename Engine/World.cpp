@@ -752,19 +752,19 @@ bool World::SegmentBlocked(const WorldVec3& from, const WorldVec3& to) const {
     return false;
 }
 
-Path* World::FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams&, int size,
-                      int limit) const {
+bool World::FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams&, int size, int limit,
+                     Path& path) const {
     Record(searches_, from, to, size, limit);
-    if (!from.GetRegion() || !to.GetRegion() || from.GetRegion() != to.GetRegion()) return nullptr;
-    std::vector<WorldVec3> points{from};
+    if (!from.GetRegion() || !to.GetRegion() || from.GetRegion() != to.GetRegion()) return false;
+    path.Restart(from);
     for (const PathBlocker& blocker : blockers_) {
         if (blocker.region != from.GetRegion() || !SegmentBlocked(from, to)) continue;
-        if (blocker.wayRound.empty()) return nullptr;
-        for (const Vec3& p : blocker.wayRound) points.emplace_back(from.GetRegion(), p);
+        if (blocker.wayRound.empty()) return false;
+        for (const Vec3& p : blocker.wayRound) path.Add(WorldVec3(from.GetRegion(), p));
         break;
     }
-    points.push_back(to);
-    return new Path(std::move(points));
+    path.Add(to);
+    return true;
 }
 
 bool World::IsPointBlocked(const WorldVec3& point) const {

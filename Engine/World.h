@@ -123,11 +123,12 @@ public:
         std::vector<Vec3> wayRound;
     };
     void AddPathBlocker(const PathBlocker& blocker) { blockers_.push_back(blocker); }
-    // A path from one point to the other (owned by the caller): a straight
-    // line inside one region; null when either point has no region or they
+    // Fills `path` (the caller's, refilled so that its storage is reused) with
+    // a path from one point to the other: a straight line inside one region.
+    // False (the path left unusable) when either point has no region or they
     // lie in different ones, or a blocker without a way round is in the way.
-    Path* FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams& params, int size,
-                   int limit) const;
+    bool FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams& params, int size, int limit,
+                  Path& path) const;
     bool SegmentBlocked(const WorldVec3& from, const WorldVec3& to) const;
     // Points the path finder reports as colliding (within 0.01).
     void AddBlockedPoint(const WorldVec3& point) { blockedPoints_.push_back(point); }
