@@ -266,9 +266,16 @@ uint32_t EquipManager::GetLeftHandShield() const {
     return Find<WeaponArmor_Shield>(id) ? id : 0;
 }
 
+const Weapon* EquipManager::FindRightHandWeapon() const { return Find<Weapon>(GetWeaponIdRight()); }
+const Weapon* EquipManager::FindLeftHandWeapon() const { return Find<Weapon>(GetWeaponIdLeft()); }
+
 EquipManager_HandState EquipManager::GetHandState() const {
+    return HandStateOf(FindRightHandWeapon(), FindLeftHandWeapon());
+}
+
+EquipManager_HandState EquipManager::HandStateOf(const Weapon* right, const Weapon* left) {
     // The left hand decides first; a left-hand weapon of another kind leaves it to the right.
-    if (const Weapon* left = Find<Weapon>(GetWeaponIdLeft())) {
+    if (left) {
         switch (left->GetWeaponType()) {
             case Weapon_Axe:
             case Weapon_Sword:
@@ -278,7 +285,7 @@ EquipManager_HandState EquipManager::GetHandState() const {
             default: break;
         }
     }
-    if (const Weapon* right = Find<Weapon>(GetWeaponIdRight())) {
+    if (right) {
         switch (right->GetWeaponType()) {
             case Weapon_Axe:
             case Weapon_Sword:

@@ -13,6 +13,7 @@ namespace GAME {
 class Character;
 class LoadTable;
 class Prop;
+class Weapon;
 
 // Body attach points; 6, 7 and 9 attach with no attach point (hidden on the body).
 enum class EquipLocations : int32_t {
@@ -97,6 +98,11 @@ public:
     uint32_t GetLeftHandShield() const;
     // Chooses the character's animation set.
     EquipManager_HandState GetHandState() const;
+    // The weapons in hand (null for none), for a caller that wants both
+    // their kinds and the hand state with one look-up a hand.
+    const Weapon* FindRightHandWeapon() const;
+    const Weapon* FindLeftHandWeapon() const;
+    static EquipManager_HandState HandStateOf(const Weapon* right, const Weapon* left);
     WorldCoords GetAttachCoords(EquipLocations location) const;
 
     // The attach-point text of a location ("R Hand"); empty for 6, 7 and others.

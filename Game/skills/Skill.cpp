@@ -197,6 +197,14 @@ void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
         if (const Skill_Modifier* modifier = Objects().GetObject<Skill_Modifier>(id)) modifier->GetSkillModifierData(data);
 }
 
+void Skill::AddManaCost(float& cost) const {
+    unsigned int level = GetCurrentLevel();
+    if (level == 0) return;
+    cost += GetSkillProfile().GetSkillModifierData(level).manaCost;
+    for (uint32_t id : modifiers_)
+        if (const Skill_Modifier* modifier = Objects().GetObject<Skill_Modifier>(id)) modifier->AddManaCost(cost);
+}
+
 float Skill::GetOwnSkillAttribute(SkillAttributeType type) const {
     SkillAttributeAccumulator acc;
     acc.SetSeed(gGameEngine ? gGameEngine->GetRandomSeed() : 0);
@@ -231,17 +239,17 @@ float Skill::GetManaCost() const {
 
 bool Skill::CostsMoreManaThanHeld() const {
     const float mana = manager_ ? manager_->GetCurrentMana() : 0.0f;
-    SkillProfile_Modifiers data;
-    GetSkillModifierData(data);
+    float cost = 0.0f;
+    AddManaCost(cost);
     // Every frame asks it of every skill, and most cost nothing: a cost of 0
     // reduced by anything is 0 (or not a number), never more than mana of 0
     // or more, so the reduction's sum is skipped; the draws that seed it are
     // still made, so the game's generator moves as it did.
-    if (data.manaCost == 0.0f && mana >= 0.0f) {
+    if (cost == 0.0f && mana >= 0.0f) {
         DrawTotalSkillAttributeSeeds();
         return false;
     }
-    return ReducedManaCost(data.manaCost, GetTotalSkillAttribute(SkillAttributeType::ManaCostReduction)) > mana;
+    return ReducedManaCost(cost, GetTotalSkillAttribute(SkillAttributeType::ManaCostReduction)) > mana;
 }
 
 void Skill::SubtractManaCost() const {

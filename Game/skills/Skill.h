@@ -128,6 +128,9 @@ public:
     void DrawOwnSkillAttributeSeed() const;
     // Adds this skill's values at its level and its modifiers'; nothing at level 0.
     virtual void GetSkillModifierData(SkillProfile_Modifiers& data) const;
+    // Adds to cost what GetSkillModifierData adds to data.manaCost, in the
+    // same order (so the same float): an override of one overrides the other alike.
+    virtual void AddManaCost(float& cost) const;
     // This skill's entry, then each projectile modifier's.
     virtual void AddProjectileModifier(ProjectileBase* projectile) const;
     virtual void PlaySwipeSound(const WorldVec3& position) const;
