@@ -66,9 +66,16 @@ struct World::Grid {
         return true;
     }
 
+    // Room a new cell makes for its entries at once: a crowd round a player
+    // fills a cell with a few dozen, and it grows no more while they shift.
+    static constexpr size_t kCellEntriesReserved = 32;
+
     // The cells by key: open addressing with linear probing over a table of
     // a power of two slots (a query looks up dozens of cells). Cells live
-    // apart from the table, so entities keep pointers to them.
+    // apart from the table, so entities keep pointers to them. A cell once
+    // made stays, empty or not, with its entries' storage: monsters crossing
+    // cell edges empty and refill cells every frame, and a steady frame
+    // allocates nothing (the cells are bounded by the ground walked on).
     struct CellTable {
         struct Slot {
             uint64_t key = 0;
@@ -103,28 +110,9 @@ struct World::Grid {
             Slot slot{key, std::make_unique<WorldGridCell>()};
             WorldGridCell& cell = *slot.cell;
             cell.key = key;
+            cell.entries.reserve(kCellEntriesReserved);
             Place(std::move(slot));
             return cell;
-        }
-        // Deletes the cell; the slots after it that would no longer be found
-        // move back into the gap.
-        void Erase(uint64_t key) {
-            if (slots.empty()) return;
-            size_t i = Home(key);
-            for (;; i = (i + 1) & Mask()) {
-                if (!slots[i].cell) return;
-                if (slots[i].key == key) break;
-            }
-            slots[i].cell.reset();
-            --used;
-            for (size_t j = (i + 1) & Mask(); slots[j].cell; j = (j + 1) & Mask()) {
-                const size_t home = Home(slots[j].key);
-                // The slot stays when its home lies cyclically within (gap, j].
-                const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-                if (stays) continue;
-                slots[i] = std::move(slots[j]);
-                i = j;
-            }
         }
         void Clear() {
             slots.clear();
@@ -155,6 +143,8 @@ struct World::Grid {
     uint64_t reshuffles = 0;
     // Rises whenever an entry is filed, taken out or changes its groups.
     uint64_t filings = 0;
+    // How often the grid's storage grew: a cell made, or a cell's entries outgrowing their room.
+    uint64_t growths = 0;
 };
 
 namespace {
@@ -255,6 +245,8 @@ Level* World::LevelOf(const Entity* entity) {
     return region ? region->GetLevel() : nullptr;
 }
 
+uint64_t World::GetGridGrowthCount() const { return grid_->growths; }
+
 const std::vector<Entity*>& World::GetAllEntities() const {
     if (holes_) Compact();
     return entities_;
@@ -263,7 +255,9 @@ const std::vector<Entity*>& World::GetAllEntities() const {
 void World::Bucket(Entity* entity) {
     uint64_t key;
     const Vec3 position = WorldPosition(entity);
+    const size_t cellsBefore = grid_->cells.used;
     WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells.Get(key) : &grid_->offGrid;
+    if (grid_->cells.used != cellsBefore || cell->entries.size() == cell->entries.capacity()) ++grid_->growths;
     entity->cell_ = cell;
     entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
     cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity->queryGroups_, entity});
@@ -278,7 +272,6 @@ void World::Unbucket(Entity* entity) {
     entries[entity->cellSlot_] = last;
     entries.pop_back();
     ++grid_->filings;
-    if (entries.empty() && entity->cell_ != &grid_->offGrid) grid_->cells.Erase(entity->cell_->key);
     entity->cell_ = nullptr;
 }
 

@@ -36,6 +36,10 @@ public:
     // Every entity in the order of placement. Not for every frame: it closes
     // the gaps removals left (GetEntities appends without).
     const std::vector<Entity*>& GetAllEntities() const;
+    // How often the grid's storage has grown: a cell is made when an entity
+    // first stands on its ground (and kept from then on), and a cell's room
+    // grows when it holds more entities than it ever did.
+    uint64_t GetGridGrowthCount() const;
     size_t GetNumEntities() const { return entities_.size() - holes_; }
 
     // The queries answer from a grid of columns over the ground plane and
