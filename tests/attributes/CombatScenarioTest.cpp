@@ -312,7 +312,9 @@ TEST_F(CombatScenarioTest, AttributeTotalsAreTheFreshSumsThroughAFight) {
         ExpectSameSums(brute->GetCharacterBio().GetCharAttributes(), bruteSums, frame);
         ExpectSameSums(hero->GetCharacterBio().GetCharAttributes(), heroSums, frame);
         // The fight does what it says: each change moves the brute's strength or life.
-        if (change) EXPECT_NE(shown(), before) << "frame " << frame;
+        if (change) {
+            EXPECT_NE(shown(), before) << "frame " << frame;
+        }
         before = shown();
     }
     EXPECT_LT(brute->GetCurrentLife(), brute->GetLifeLimit()) << "the blows landed";
