@@ -14,6 +14,7 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/PhysicsRagDoll.h"
+#include "Engine/RecycledStorage.h"
 
 namespace GAME {
 
@@ -21,6 +22,7 @@ GAME_DEFINE_CLASS(Actor, Entity)
 
 Actor::Actor() {
     actor_ = this;
+    commands_.reserve(4);  // a frame's few commands (a blow queues one) fit from the start
     // The actor hears its own animations' events.
     for (int channel = 0; channel < GraphicsMeshInstance::kNumAnimationChannels; ++channel)
         mesh_.SetChannelEntity(channel, this);
@@ -117,7 +119,7 @@ void Actor::QueueCommand(ActorConfigCommand* command) {
 }
 
 void Actor::PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime) {
-    Record(plays_, channel, animation, loop, speed, blendTime);
+    RecordLatest(kPlaysKept, plays_, channel, animation, loop, speed, blendTime);
     mesh_.PlayAnimation(channel, animation, loop, animation ? speed * animation->GetSpeed() : speed);
     if (channel == 0) UpdateRootMotion();
 }
@@ -157,14 +159,32 @@ void Actor::AdvanceAnimations(int milliseconds) {
 
 int Actor::ExecuteCommands() {
     int ran = 0;
-    // A command may enqueue another; it runs in the same pass, in order.
-    while (!commands_.empty()) {
-        std::unique_ptr<ActorConfigCommand> command = std::move(commands_.front());
-        commands_.pop_front();
+    // A command may enqueue another; it runs in the same pass, in order. The
+    // list is emptied once drained, keeping its storage for the next frames.
+    while (nextCommand_ < commands_.size()) {
+        std::unique_ptr<ActorConfigCommand> command = std::move(commands_[nextCommand_++]);
         command->Execute();
         ++ran;
     }
+    commands_.clear();
+    nextCommand_ = 0;
     return ran;
 }
+
+void* ActorConfigCommand::operator new(std::size_t size) { return TakeRecycledBlock(size); }
+
+void* ActorConfigCommand::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return TakeRecycledBlock(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void ActorConfigCommand::operator delete(void* block, std::size_t size) { GiveRecycledBlock(block, size); }
+
+// Only a constructor failing inside a nothrow new comes here, with no size:
+// the block goes back to the heap (which every recycled block came from).
+void ActorConfigCommand::operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
 
 }  // namespace GAME

@@ -1,8 +1,9 @@
 #pragma once
 // An entity that takes commands and has a look: visibility and scale.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,12 @@ class ActorConfigCommand {
 public:
     explicit ActorConfigCommand(uint32_t actorId) : actorId_(actorId) {}
     virtual ~ActorConfigCommand() = default;
+
+    // Commands come and go with every blow: their storage is recycled.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, std::size_t size);
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
     virtual void Execute() = 0;
     // The packet that carries the command to the other machines (owned by
     // the caller); null for a command that never travels.
@@ -53,7 +60,7 @@ public:
     void QueueCommand(ActorConfigCommand* command);
     // Runs and frees every queued command in order; returns how many ran.
     int ExecuteCommands();
-    size_t GetNumQueuedCommands() const { return commands_.size(); }
+    size_t GetNumQueuedCommands() const { return commands_.size() - nextCommand_; }
 
     // The engine's part of a saved state and of a replica: the entity's
     // coordinates, then the visibility (four bytes saved, one replicated).
@@ -96,7 +103,8 @@ public:
         int blendTime = 0;  // milliseconds
     };
     void PlayAnimation(int channel, const GraphicsAnim* animation, bool loop, float speed, int blendTime);
-    // The plays in order (the latest kRecordsKept at least).
+    // The plays in order (the latest kPlaysKept at least: every actor keeps them).
+    static constexpr size_t kPlaysKept = 16;
     const std::vector<AnimationPlay>& GetAnimationPlays() const { return plays_; }
     // The channel's rate becomes the multiplier times the animation's own speed.
     void SetAnimationSpeedMultiplier(int channel, float multiplier);
@@ -222,7 +230,8 @@ private:
     std::string baseTexture_;
     std::string bumpTexture_;
     std::vector<std::string> looks_;
-    std::deque<std::unique_ptr<ActorConfigCommand>> commands_;
+    std::vector<std::unique_ptr<ActorConfigCommand>> commands_;
+    size_t nextCommand_ = 0;  // the first of commands_ not yet run
     bool visible_ = true;
     bool pendingVisible_ = true;
     bool hasPendingVisible_ = false;

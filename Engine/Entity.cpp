@@ -116,7 +116,7 @@ void Entity::SetCoords(const WorldCoords& coords) {
         return;
     }
     coords_ = coords;
-    PlaceAttached();
+    if (!attachments_.empty()) PlaceAttached();
 }
 
 void Entity::PlaceChild(Entity* child, const Coords& offset, const Name& attachPoint) {
@@ -187,8 +187,8 @@ void Entity::SetChildOffset(const Entity* child, const Coords& offset) {
 
 WorldCoords Entity::GetAttachedCoords(const Name& attachPoint) const {
     WorldCoords at = coords_;
+    if (!hasPointOffsets_) return at;
     auto& table = AttachOffsets();
-    if (table.empty()) return at;
     auto found = table.find(this);
     if (found == table.end()) return at;
     for (const auto& [point, offset] : found->second)
@@ -197,6 +197,7 @@ WorldCoords Entity::GetAttachedCoords(const Name& attachPoint) const {
 }
 
 void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const Vec3& offset) {
+    entity.hasPointOffsets_ = true;
     for (auto& [point, existing] : AttachOffsets()[&entity])
         if (point == attachPoint) {
             existing = offset;

@@ -237,6 +237,11 @@ private:
     uint32_t worldSlot_ = 0;
     uint32_t cellSlot_ = 0;
     WorldGridCell* cell_ = nullptr;
+    // Its place in the world's list of the entities filed under its query groups.
+    uint32_t groupSlot_ = 0;
+    // Whether an attach point of it was placed (the table of offsets holds it).
+    mutable bool hasPointOffsets_ = false;
+    friend void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const Vec3& offset);
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
     bool ownedByClient_ = false;

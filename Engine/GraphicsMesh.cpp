@@ -37,7 +37,8 @@ void GraphicsMeshInstance::Update(int frameTimeMs) {
     ++updates_;
     updatedMs_ += frameTimeMs;
     if (frameTimeMs <= 0) return;
-    for (Channel& channel : channels_) AdvanceChannel(channel, frameTimeMs);
+    for (Channel& channel : channels_)
+        if (channel.running && channel.animation) AdvanceChannel(channel, frameTimeMs);
 }
 
 void GraphicsMeshInstance::AdvanceChannel(Channel& c, int milliseconds) {

@@ -11,10 +11,31 @@ Path::Path(std::vector<WorldVec3> points) : points_(std::move(points)) {
     at_ = points_.front();
     for (size_t i = 1; i < points_.size(); ++i) total_ += (points_[i] - points_[i - 1]).Length();
     if (points_.size() < 2) next_ = points_.size();
+    remaining_ = MeasureRemaining();
 }
 
-float Path::GetLength() const {
-    if (finished_ || next_ >= points_.size()) return 0.0f;
+Path::Path() {
+    points_.reserve(2);
+    Restart(WorldVec3());
+}
+
+void Path::Restart(const WorldVec3& start) {
+    points_.clear();
+    points_.push_back(start);
+    next_ = 1;
+    at_ = start;
+    total_ = remaining_ = 0.0f;
+    finished_ = false;
+}
+
+void Path::Add(const WorldVec3& point) {
+    points_.push_back(point);
+    total_ += (points_.back() - points_[points_.size() - 2]).Length();
+    remaining_ = MeasureRemaining();
+}
+
+float Path::MeasureRemaining() const {
+    if (next_ >= points_.size()) return 0.0f;
     float length = (points_[next_] - at_).Length();
     for (size_t i = next_ + 1; i < points_.size(); ++i) length += (points_[i] - points_[i - 1]).Length();
     return length;
@@ -35,6 +56,7 @@ Vec3 Path::Advance(float step, WorldVec3& position) {
         }
     }
     if (next_ >= points_.size()) finished_ = true;
+    remaining_ = MeasureRemaining();
     position = at_;
     return direction;
 }

@@ -16,11 +16,18 @@ struct PathGenerationParams {
 
 class Path {
 public:
+    // A path of one point (the origin of no region) until refilled, with
+    // room for a straight path's two.
+    Path();
     // Through the points in order (at least one).
     explicit Path(std::vector<WorldVec3> points);
 
+    // Starts afresh at `start`, reusing the points' storage; Add continues it.
+    void Restart(const WorldVec3& start);
+    void Add(const WorldVec3& point);
+
     // What is left of the path from where it has got to.
-    float GetLength() const;
+    float GetLength() const { return finished_ ? 0.0f : remaining_; }
     float GetTotalLength() const { return total_; }
     // Moves the position `step` along the path and gives the direction of
     // that move (unit length; zero when nothing was left).
@@ -32,10 +39,15 @@ public:
     bool IsFinished() const { return finished_; }
 
 private:
+    // The remaining length summed leg by leg from where the walk has got to.
+    float MeasureRemaining() const;
+
     std::vector<WorldVec3> points_;
     size_t next_ = 1;  // the point walked towards
     WorldVec3 at_;     // where the walk has got to
     float total_ = 0.0f;
+    // MeasureRemaining() kept: it changes only where points are added or the walk moves.
+    float remaining_ = 0.0f;
     bool finished_ = false;
 };
 

@@ -19,4 +19,16 @@ void Record(std::vector<T>& list, Args&&... args) {
     list.push_back(T{std::forward<Args>(args)...});
 }
 
+// The same for a record that every one of many objects keeps, short (the
+// latest `kept` at least): its storage is taken whole at the first entry,
+// so that it never allocates again.
+template <class T, class... Args>
+void RecordLatest(size_t kept, std::vector<T>& list, Args&&... args) {
+    if (list.size() >= 2 * kept)
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kept));
+    else if (list.capacity() < 2 * kept)
+        list.reserve(2 * kept);
+    list.push_back(T{std::forward<Args>(args)...});
+}
+
 }  // namespace GAME

@@ -28,6 +28,7 @@ struct WorldGridCell {
     // a query among other groups skips the cell. Filing adds to it; a visit
     // that reads every entry while nothing is filed narrows it.
     mutable uint32_t groups = 0;
+    uint64_t key = 0;  // the grid's key of the cell (none off the grid)
 };
 
 // Columns of kCellSize × kCellSize over the ground plane (x, z); height does
@@ -65,9 +66,16 @@ struct World::Grid {
         return true;
     }
 
+    // Room a new cell makes for its entries at once: a crowd round a player
+    // fills a cell with a few dozen, and it grows no more while they shift.
+    static constexpr size_t kCellEntriesReserved = 32;
+
     // The cells by key: open addressing with linear probing over a table of
     // a power of two slots (a query looks up dozens of cells). Cells live
-    // apart from the table, so entities keep pointers to them.
+    // apart from the table, so entities keep pointers to them. A cell once
+    // made stays, empty or not, with its entries' storage: monsters crossing
+    // cell edges empty and refill cells every frame, and a steady frame
+    // allocates nothing (the cells are bounded by the ground walked on).
     struct CellTable {
         struct Slot {
             uint64_t key = 0;
@@ -101,28 +109,10 @@ struct World::Grid {
             ++used;
             Slot slot{key, std::make_unique<WorldGridCell>()};
             WorldGridCell& cell = *slot.cell;
+            cell.key = key;
+            cell.entries.reserve(kCellEntriesReserved);
             Place(std::move(slot));
             return cell;
-        }
-        // Deletes the cell; the slots after it that would no longer be found
-        // move back into the gap.
-        void Erase(uint64_t key) {
-            if (slots.empty()) return;
-            size_t i = Home(key);
-            for (;; i = (i + 1) & Mask()) {
-                if (!slots[i].cell) return;
-                if (slots[i].key == key) break;
-            }
-            slots[i].cell.reset();
-            --used;
-            for (size_t j = (i + 1) & Mask(); slots[j].cell; j = (j + 1) & Mask()) {
-                const size_t home = Home(slots[j].key);
-                // The slot stays when its home lies cyclically within (gap, j].
-                const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-                if (stays) continue;
-                slots[i] = std::move(slots[j]);
-                i = j;
-            }
         }
         void Clear() {
             slots.clear();
@@ -139,11 +129,22 @@ struct World::Grid {
     // query keeps: walked in order it gives the result without a sort. All
     // clear between queries.
     std::vector<uint64_t> marks;
+    // The placed entities filed under some query group, one list per set of
+    // groups (a handful: a team each), unordered; an entity knows its place
+    // in its list. A query among groups few entities are filed under tests
+    // those rather than visit the cells.
+    struct Members {
+        uint32_t groups;
+        std::vector<Entity*> entities;
+    };
+    std::vector<Members> members;
     // Counts removals and compactions: after one, a marked place may hold
     // another entity or none.
     uint64_t reshuffles = 0;
     // Rises whenever an entry is filed, taken out or changes its groups.
     uint64_t filings = 0;
+    // How often the grid's storage grew: a cell made, or a cell's entries outgrowing their room.
+    uint64_t growths = 0;
 };
 
 namespace {
@@ -187,6 +188,7 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entity->worldSlot_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(entity);
     Bucket(entity);
+    List(entity);
     NoteBoundingRadius(entity);
     if (Level* level = LevelOf(entity)) entity->OnAddToLevel(level);
     entity->PlaceAttached();
@@ -200,6 +202,7 @@ void World::RemoveEntity(Entity* entity) {
         return;
     }
     Unbucket(entity);
+    Unlist(entity, entity->queryGroups_);
     ++grid_->reshuffles;
     entities_[entity->worldSlot_] = nullptr;
     entity->world_ = nullptr;
@@ -222,10 +225,10 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
     // The entry's position is where the entity was filed: its key is the cell's.
     WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
     const Vec3 to = coords.GetPosition().ToWorldSpace();
-    uint64_t before = 0, after = 0;
-    bool wasOn = Grid::KeyOf(entry.position, before);
-    bool isOn = Grid::KeyOf(to, after);
-    if (wasOn == isOn && before == after) {
+    uint64_t after = 0;
+    const bool wasOn = entity->cell_ != &grid_->offGrid;
+    const bool isOn = Grid::KeyOf(to, after);
+    if (wasOn == isOn && (!isOn || entity->cell_->key == after)) {
         entity->coords_ = coords;
         entry.position = to;
     } else {
@@ -242,6 +245,8 @@ Level* World::LevelOf(const Entity* entity) {
     return region ? region->GetLevel() : nullptr;
 }
 
+uint64_t World::GetGridGrowthCount() const { return grid_->growths; }
+
 const std::vector<Entity*>& World::GetAllEntities() const {
     if (holes_) Compact();
     return entities_;
@@ -250,7 +255,9 @@ const std::vector<Entity*>& World::GetAllEntities() const {
 void World::Bucket(Entity* entity) {
     uint64_t key;
     const Vec3 position = WorldPosition(entity);
+    const size_t cellsBefore = grid_->cells.used;
     WorldGridCell* cell = Grid::KeyOf(position, key) ? &grid_->cells.Get(key) : &grid_->offGrid;
+    if (grid_->cells.used != cellsBefore || cell->entries.size() == cell->entries.capacity()) ++grid_->growths;
     entity->cell_ = cell;
     entity->cellSlot_ = static_cast<uint32_t>(cell->entries.size());
     cell->entries.push_back({position, entity->boundingRadius_, entity->worldSlot_, entity->queryGroups_, entity});
@@ -260,14 +267,11 @@ void World::Bucket(Entity* entity) {
 
 void World::Unbucket(Entity* entity) {
     std::vector<WorldGridCell::Entry>& entries = entity->cell_->entries;
-    const Vec3 filed = entries[entity->cellSlot_].position;
     const WorldGridCell::Entry& last = entries.back();
     last.entity->cellSlot_ = entity->cellSlot_;
     entries[entity->cellSlot_] = last;
     entries.pop_back();
     ++grid_->filings;
-    uint64_t key;
-    if (entries.empty() && entity->cell_ != &grid_->offGrid && Grid::KeyOf(filed, key)) grid_->cells.Erase(key);
     entity->cell_ = nullptr;
 }
 
@@ -277,9 +281,34 @@ void World::NoteBoundingRadius(Entity* entity) {
     if (reach > maxBoundingRadius_) maxBoundingRadius_ = reach;
 }
 
+void World::List(Entity* entity) {
+    const uint32_t groups = entity->queryGroups_;
+    if (!groups) return;
+    auto& all = grid_->members;
+    auto found = std::find_if(all.begin(), all.end(), [groups](const Grid::Members& m) { return m.groups == groups; });
+    if (found == all.end()) found = all.insert(all.end(), Grid::Members{groups, {}});
+    entity->groupSlot_ = static_cast<uint32_t>(found->entities.size());
+    found->entities.push_back(entity);
+}
+
+void World::Unlist(Entity* entity, uint32_t groups) {
+    if (!groups) return;
+    for (Grid::Members& m : grid_->members) {
+        if (m.groups != groups) continue;
+        Entity* last = m.entities.back();
+        last->groupSlot_ = entity->groupSlot_;
+        m.entities[entity->groupSlot_] = last;
+        m.entities.pop_back();
+        return;
+    }
+}
+
 void World::NoteQueryGroups(Entity* entity) {
     if (!entity->cell_) return;
-    entity->cell_->entries[entity->cellSlot_].groups = entity->queryGroups_;
+    WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
+    Unlist(entity, entry.groups);
+    List(entity);
+    entry.groups = entity->queryGroups_;
     entity->cell_->groups |= entity->queryGroups_;
     ++grid_->filings;
 }
@@ -329,9 +358,15 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     int64_t x0, x1, z0, z1;
     range(lowX, highX, x0, x1);
     range(lowZ, highZ, z0, z1);
-    // A cell costs a look-up, an entity a test: past this many cells a scan is cheaper.
+    // A cell costs a look-up, an entity a test: past this many cells a scan is
+    // cheaper, and among groups few are filed under, testing those is.
     double cells = double(std::max<int64_t>(0, x1 - x0 + 1)) * double(std::max<int64_t>(0, z1 - z0 + 1));
-    if (cells * 8 > double(live)) {
+    size_t listed = 0;
+    if (groups)
+        for (const Grid::Members& m : grid_->members)
+            if (m.groups & groups) listed += m.entities.size();
+    const bool byMembers = groups && double(listed) < std::min(cells * 4, double(live));
+    if (!byMembers && cells * 8 > double(live)) {
         Scan(test, keep, out, groups);
         return;
     }
@@ -344,66 +379,79 @@ void World::Collect(const Vec3& a, const Vec3& b, double reach, const Test& test
     if (outer && marks.size() * 64 < entities_.size()) marks.resize(entities_.size() / 64 + 1);
     const uint64_t reshuffles = grid_->reshuffles;
     size_t lowWord = marks.size(), highWord = 0;
+    auto consider = [&](const WorldGridCell::Entry& entry) {
+        if ((groups && !(entry.groups & groups)) || !test(entry.position, entry.radius) || !keep(entry.entity)) return;
+        kept.emplace_back(entry.slot, entry.entity);
+        if (!outer) return;
+        const size_t word = entry.slot / 64;
+        if (word >= marks.size()) marks.resize(word + 1);  // placed by a filter meanwhile
+        marks[word] |= uint64_t(1) << (entry.slot % 64);
+        lowWord = std::min(lowWord, word);
+        highWord = std::max(highWord, word);
+    };
     auto visit = [&](const WorldGridCell& cell) {
         if (groups && !(cell.groups & groups)) return;
         const uint64_t filings = grid_->filings;
         uint32_t seen = 0;
         for (const WorldGridCell::Entry& entry : cell.entries) {
             seen |= entry.groups;
-            if ((groups && !(entry.groups & groups)) || !test(entry.position, entry.radius) || !keep(entry.entity))
-                continue;
-            kept.emplace_back(entry.slot, entry.entity);
-            if (!outer) continue;
-            const size_t word = entry.slot / 64;
-            if (word >= marks.size()) marks.resize(word + 1);  // placed by a filter meanwhile
-            marks[word] |= uint64_t(1) << (entry.slot % 64);
-            lowWord = std::min(lowWord, word);
-            highWord = std::max(highWord, word);
+            consider(entry);
         }
         if (grid_->filings == filings) cell.groups = seen;
     };
-    // Column by column, only the cells whose z span meets what lies within
-    // reach of the segment there: for a point the circle's chord, for a
-    // segment the part of it over the column (widened by reach) and reach
-    // beside. The slack covers the rounding of these bounds.
-    const double cell = Grid::kCellSize;
-    const double slack = 1e-9 * (std::fabs(double(a.x)) + std::fabs(double(a.z)) + std::fabs(double(b.x)) +
-                                 std::fabs(double(b.z)) + reach + cell);
-    const double wide = reach + slack;
-    const bool point = a.x == b.x && a.z == b.z;
-    for (int64_t x = x0; x <= x1; ++x) {
-        const double low = double(x) * cell, high = low + cell;
-        double zLow, zHigh;
-        if (point) {
-            const double dx = std::max({0.0, low - a.x, double(a.x) - high});
-            if (dx > wide) continue;
-            const double chord = std::sqrt(wide * wide - dx * dx) + slack;
-            zLow = a.z - chord;
-            zHigh = a.z + chord;
-        } else {
-            double tLow = 0.0, tHigh = 1.0;
-            if (a.x != b.x) {
-                const double run = double(b.x) - a.x;
-                tLow = (low - wide - a.x) / run;
-                tHigh = (high + wide - a.x) / run;
-                if (tLow > tHigh) std::swap(tLow, tHigh);
-                tLow = std::max(tLow, 0.0);
-                tHigh = std::min(tHigh, 1.0);
-                if (tLow > tHigh) continue;
+    if (byMembers) {
+        // By index: a filter may place or move entities meanwhile.
+        for (size_t m = 0; m < grid_->members.size(); ++m) {
+            if (!(grid_->members[m].groups & groups)) continue;
+            for (size_t i = 0; i < grid_->members[m].entities.size(); ++i) {
+                const Entity* entity = grid_->members[m].entities[i];
+                consider(entity->cell_->entries[entity->cellSlot_]);
             }
-            const double rise = double(b.z) - a.z;
-            const double zA = a.z + tLow * rise, zB = a.z + tHigh * rise;
-            zLow = std::min(zA, zB) - wide;
-            zHigh = std::max(zA, zB) + wide;
         }
-        const int64_t first = std::max(z0, static_cast<int64_t>(std::clamp(std::floor(zLow / cell), double(z0), double(z1))));
-        const int64_t last = std::min(z1, static_cast<int64_t>(std::clamp(std::floor(zHigh / cell), double(z0), double(z1))));
-        for (int64_t z = first; z <= last; ++z) {
-            if (const WorldGridCell* found = grid_->cells.Find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z))))
-                visit(*found);
+    } else {
+        // Column by column, only the cells whose z span meets what lies within
+        // reach of the segment there: for a point the circle's chord, for a
+        // segment the part of it over the column (widened by reach) and reach
+        // beside. The slack covers the rounding of these bounds.
+        const double cell = Grid::kCellSize;
+        const double slack = 1e-9 * (std::fabs(double(a.x)) + std::fabs(double(a.z)) + std::fabs(double(b.x)) +
+                                     std::fabs(double(b.z)) + reach + cell);
+        const double wide = reach + slack;
+        const bool point = a.x == b.x && a.z == b.z;
+        for (int64_t x = x0; x <= x1; ++x) {
+            const double low = double(x) * cell, high = low + cell;
+            double zLow, zHigh;
+            if (point) {
+                const double dx = std::max({0.0, low - a.x, double(a.x) - high});
+                if (dx > wide) continue;
+                const double chord = std::sqrt(wide * wide - dx * dx) + slack;
+                zLow = a.z - chord;
+                zHigh = a.z + chord;
+            } else {
+                double tLow = 0.0, tHigh = 1.0;
+                if (a.x != b.x) {
+                    const double run = double(b.x) - a.x;
+                    tLow = (low - wide - a.x) / run;
+                    tHigh = (high + wide - a.x) / run;
+                    if (tLow > tHigh) std::swap(tLow, tHigh);
+                    tLow = std::max(tLow, 0.0);
+                    tHigh = std::min(tHigh, 1.0);
+                    if (tLow > tHigh) continue;
+                }
+                const double rise = double(b.z) - a.z;
+                const double zA = a.z + tLow * rise, zB = a.z + tHigh * rise;
+                zLow = std::min(zA, zB) - wide;
+                zHigh = std::max(zA, zB) + wide;
+            }
+            const int64_t first = std::max(z0, static_cast<int64_t>(std::clamp(std::floor(zLow / cell), double(z0), double(z1))));
+            const int64_t last = std::min(z1, static_cast<int64_t>(std::clamp(std::floor(zHigh / cell), double(z0), double(z1))));
+            for (int64_t z = first; z <= last; ++z) {
+                if (const WorldGridCell* found = grid_->cells.Find(Grid::Key(static_cast<int32_t>(x), static_cast<int32_t>(z))))
+                    visit(*found);
+            }
         }
+        visit(grid_->offGrid);
     }
-    visit(grid_->offGrid);
     if (!outer) {
         std::sort(kept.begin(), kept.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
         for (const auto& [slot, entity] : kept) out.push_back(entity);
@@ -613,14 +661,16 @@ void World::RunEntities(int frameTimeMs) {
 }
 
 void World::RunAttached(Entity& parent, int frameTimeMs) {
-    if (parent.children_.empty()) return;
     // The children this frame carries: attached, not listed themselves, and in
     // the world through their parent (a trigger volume on a boss). Walked by
-    // id on one list kept between frames; nested calls use its tail.
+    // id on one list kept between frames; nested calls use its tail. Most
+    // parents carry none (a held weapon is not in the world).
+    auto carries = [](const Entity* child) { return !child->world_ && child->IsInWorld(); };
+    if (std::none_of(parent.children_.begin(), parent.children_.end(), carries)) return;
     static thread_local std::vector<uint32_t> carried;
     const size_t first = carried.size();
     for (const Entity* child : parent.children_)
-        if (!child->world_ && child->IsInWorld()) carried.push_back(child->GetObjectId());
+        if (carries(child)) carried.push_back(child->GetObjectId());
     const size_t last = carried.size();
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     for (size_t i = first; i < last; ++i) {
@@ -664,6 +714,7 @@ void World::Clear() {
     holes_ = 0;
     grid_->cells.Clear();
     grid_->offGrid.entries.clear();
+    grid_->members.clear();
     maxBoundingRadius_ = 0.0f;
     regions_.clear();
     blockers_.clear();
@@ -694,19 +745,19 @@ bool World::SegmentBlocked(const WorldVec3& from, const WorldVec3& to) const {
     return false;
 }
 
-Path* World::FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams&, int size,
-                      int limit) const {
+bool World::FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams&, int size, int limit,
+                     Path& path) const {
     Record(searches_, from, to, size, limit);
-    if (!from.GetRegion() || !to.GetRegion() || from.GetRegion() != to.GetRegion()) return nullptr;
-    std::vector<WorldVec3> points{from};
+    if (!from.GetRegion() || !to.GetRegion() || from.GetRegion() != to.GetRegion()) return false;
+    path.Restart(from);
     for (const PathBlocker& blocker : blockers_) {
         if (blocker.region != from.GetRegion() || !SegmentBlocked(from, to)) continue;
-        if (blocker.wayRound.empty()) return nullptr;
-        for (const Vec3& p : blocker.wayRound) points.emplace_back(from.GetRegion(), p);
+        if (blocker.wayRound.empty()) return false;
+        for (const Vec3& p : blocker.wayRound) path.Add(WorldVec3(from.GetRegion(), p));
         break;
     }
-    points.push_back(to);
-    return new Path(std::move(points));
+    path.Add(to);
+    return true;
 }
 
 bool World::IsPointBlocked(const WorldVec3& point) const {

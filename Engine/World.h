@@ -36,6 +36,10 @@ public:
     // Every entity in the order of placement. Not for every frame: it closes
     // the gaps removals left (GetEntities appends without).
     const std::vector<Entity*>& GetAllEntities() const;
+    // How often the grid's storage has grown: a cell is made when an entity
+    // first stands on its ground (and kept from then on), and a cell's room
+    // grows when it holds more entities than it ever did.
+    uint64_t GetGridGrowthCount() const;
     size_t GetNumEntities() const { return entities_.size() - holes_; }
 
     // The queries answer from a grid of columns over the ground plane and
@@ -123,11 +127,12 @@ public:
         std::vector<Vec3> wayRound;
     };
     void AddPathBlocker(const PathBlocker& blocker) { blockers_.push_back(blocker); }
-    // A path from one point to the other (owned by the caller): a straight
-    // line inside one region; null when either point has no region or they
+    // Fills `path` (the caller's, refilled so that its storage is reused) with
+    // a path from one point to the other: a straight line inside one region.
+    // False (the path left unusable) when either point has no region or they
     // lie in different ones, or a blocker without a way round is in the way.
-    Path* FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams& params, int size,
-                   int limit) const;
+    bool FindPath(const WorldVec3& from, const WorldVec3& to, const PathGenerationParams& params, int size, int limit,
+                  Path& path) const;
     bool SegmentBlocked(const WorldVec3& from, const WorldVec3& to) const;
     // Points the path finder reports as colliding (within 0.01).
     void AddBlockedPoint(const WorldVec3& point) { blockedPoints_.push_back(point); }
@@ -207,7 +212,11 @@ private:
     void Unbucket(Entity* entity);
     // Notes a placed entity's bounding radius (grid and ray reach).
     void NoteBoundingRadius(Entity* entity);
-    // Notes a placed entity's query groups in its grid entry.
+    // Lists a placed entity among those filed under its query groups, and
+    // takes it off the list of the given groups.
+    void List(Entity* entity);
+    void Unlist(Entity* entity, uint32_t groups);
+    // Notes a placed entity's query groups in its grid entry and lists.
     void NoteQueryGroups(Entity* entity);
     // Closes the gaps removals left in the list of entities.
     void Compact() const;

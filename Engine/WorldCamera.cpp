@@ -25,10 +25,22 @@ void WorldCamera::CalculateViewPosition() {
 }
 
 WorldFrustum WorldCamera::GetFrustum(const Viewport& viewport) const {
-    return GetSubFrustum(viewport, Rect(0, 0, 1, 1), farDistance_);
+    WorldFrustum frustum;
+    GetFrustum(viewport, frustum);
+    return frustum;
+}
+
+void WorldCamera::GetFrustum(const Viewport& viewport, WorldFrustum& out) const {
+    GetSubFrustum(viewport, Rect(0, 0, 1, 1), farDistance_, out);
 }
 
 WorldFrustum WorldCamera::GetSubFrustum(const Viewport& viewport, const Rect& screen, float depth) const {
+    WorldFrustum frustum;
+    GetSubFrustum(viewport, screen, depth, frustum);
+    return frustum;
+}
+
+void WorldCamera::GetSubFrustum(const Viewport& viewport, const Rect& screen, float depth, WorldFrustum& frustum) const {
     const Coords& frame = coords_.GetRegionCoords();
     float tanY = std::tan(fov_ * 0.5f);
     float aspect = viewport.height > 0 ? static_cast<float>(viewport.width) / viewport.height : 1.0f;
@@ -40,7 +52,7 @@ WorldFrustum WorldCamera::GetSubFrustum(const Viewport& viewport, const Rect& sc
                        ray(screen.Right(), screen.Bottom()), ray(screen.x, screen.Bottom())};
     Vec3 centre = ray(screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f);
 
-    WorldFrustum frustum;
+    frustum.Clear();
     frustum.SetRegion(coords_.GetRegion());
     for (int i = 0; i < 4; ++i) {
         Vec3 normal = CrossProduct(corners[i], corners[(i + 1) % 4]);
@@ -51,7 +63,6 @@ WorldFrustum WorldCamera::GetSubFrustum(const Viewport& viewport, const Rect& sc
     }
     frustum.AddPlane(Plane::Through(frame.zAxis, frame.origin));
     frustum.AddPlane(Plane::Through(-frame.zAxis, frame.origin + frame.zAxis * depth));
-    return frustum;
 }
 
 }  // namespace GAME

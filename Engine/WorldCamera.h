@@ -49,9 +49,12 @@ public:
     const WorldCoords& GetCoords() const { return coords_; }
     // The view volume of the viewport, out to the far distance.
     WorldFrustum GetFrustum(const Viewport& viewport) const;
+    // The same into `out`, whose storage is reused (for a view asked every frame).
+    void GetFrustum(const Viewport& viewport, WorldFrustum& out) const;
     // The view volume of a part of the screen (fractions 0 to 1 of the
     // viewport, y down), out to a depth.
     WorldFrustum GetSubFrustum(const Viewport& viewport, const Rect& screen, float depth) const;
+    void GetSubFrustum(const Viewport& viewport, const Rect& screen, float depth, WorldFrustum& out) const;
     float GetFarDistance() const { return farDistance_; }
 
 protected:

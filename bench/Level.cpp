@@ -18,7 +18,10 @@
 // attack slots run to it and strike, the others wait for one. Outside the
 // timed frames the benchmark checks that it measured a fight: in the steady
 // state at least half of the slots' holders are attacking, and blows keep
-// landing on the players.
+// landing on the players; and that a steady frame allocates nothing: up to
+// 30 frames more of the monsters' part (no player striking; the frames in
+// which a monster dies, first counts a kind of tally or first stands on new
+// ground left out, at least 5 counted) make no heap allocation.
 //
 // LEVEL_FRAMES=n in the environment times n frames instead of 300. Under
 // callgrind (--instr-atstart=no --collect-atstart=no) only the timed frames
@@ -78,6 +81,12 @@ constexpr int kWarmUpFrames = 150;
 // No stretch of this many timed frames (a little over one attack animation)
 // may pass without a blow landing on a player.
 constexpr int kLongestLull = 30;
+// Frames after the timed ones in which the monsters' part of a frame (the
+// world's and the game engine's updates, no player striking) must allocate nothing.
+constexpr int kSteadyFrames = 30;
+// Among ten thousand monsters most frames see a death or a first tally; a few
+// steady frames still show whether the frame allocates.
+constexpr int kFewestSteadyFrames = 5;
 
 // The players' camps on a square grid, far enough apart that no monster sees two.
 int CampColumns(int players) { return int(std::ceil(std::sqrt(double(players)))); }
@@ -228,6 +237,42 @@ FightLook Look(const LevelGame& game) {
     return look;
 }
 
+// What the monsters' frame may genuinely grow: the living, the tallies of
+// their play statistics and the world's grid (a death makes drops and
+// records; a monster's first use of a skill, first healing or first kind of
+// blow adds a tally; ground first stood on, or a crowd denser than any
+// before, grows the grid).
+long long Growth(const LevelGame& game) {
+    long long growth = static_cast<long long>(gEngine->GetWorld()->GetGridGrowthCount()) << 40;
+    for (uint32_t id : game.ids) {
+        const Monster* monster = Singleton<ObjectManager>::Get()->GetObject<Monster>(id);
+        if (!monster) continue;
+        growth += monster->IsAlive() ? 1 : 0;
+        growth += static_cast<long long>(monster->GetPlayStats().GetTallyCount()) << 20;
+    }
+    return growth;
+}
+
+// The heap allocations of the monsters' part over kSteadyFrames frames,
+// leaving out the frames in which something genuinely grew (see Growth; at
+// most three times as many frames are run); the frames counted go to `counted`.
+long long SteadyAllocations(const LevelGame& game, int& counted) {
+    World& world = *gEngine->GetWorld();
+    long long allocations = 0;
+    counted = 0;
+    for (int i = 0; i < 3 * kSteadyFrames && counted < kSteadyFrames; ++i) {
+        const long long growth = Growth(game);
+        const long long before = bench::Allocations();
+        world.Update(kFrameMs);
+        gGameEngine->Update(kFrameMs);
+        const long long made = bench::Allocations() - before;
+        if (Growth(game) != growth) continue;
+        allocations += made;
+        ++counted;
+    }
+    return allocations;
+}
+
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -306,12 +351,26 @@ void BM_LevelFrame(benchmark::State& run) {
     run.counters["pursuing"] = pursuing / timed;
     run.counters["waiting"] = waiting / timed;
     run.counters["blows/frame"] = blowsPerFrame;
+    // Outside the timed frames: a steady frame of waiting and attacking
+    // monsters, their blows landing, takes nothing from the heap.
+    int steadyFrames = 0;
+    const long long steadyAllocations = SteadyAllocations(game, steadyFrames);
+    run.counters["steady_allocs"] = static_cast<double>(steadyAllocations);
+    run.counters["steady_frames"] = steadyFrames;
     if (slotsAttacking * 2 < slots)
         run.SkipWithError(("no fight: " + std::to_string(slotsAttacking / timed) + " of " +
                            std::to_string(slots / timed) + " slot holders attack on average")
                               .c_str());
     else if (longestLull > kLongestLull)
         run.SkipWithError(("no fight: " + std::to_string(longestLull) + " frames passed without a blow landing").c_str());
+    else if (steadyFrames < kFewestSteadyFrames)
+        run.SkipWithError(("only " + std::to_string(steadyFrames) + " of " + std::to_string(3 * kSteadyFrames) +
+                           " frames without a death, a new tally or new ground: too few steady frames to count")
+                              .c_str());
+    else if (steadyAllocations > 0)
+        run.SkipWithError((std::to_string(steadyAllocations) + " heap allocations in " + std::to_string(steadyFrames) +
+                           " steady frames (none expected)")
+                              .c_str());
 }
 }  // namespace
 

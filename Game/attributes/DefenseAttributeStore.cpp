@@ -51,12 +51,21 @@ void DefenseAttributeStore::AddAttribute(DefenseAttribute* attribute) {
 void DefenseAttributeStore::MakeHandOvers(unsigned int level) const {
     using Kind = DefenseAttribute::HandOverKind;
     plainHandOvers_.clear();
-    // Each run's end in plainHandOvers_ and the attribute after it.
-    std::vector<std::pair<size_t, const DefenseAttribute*>> ends;
+    handOverRuns_.clear();
+    // Room for every attribute first, so that the runs may point into the list as it fills.
+    plainHandOvers_.reserve(attributes_.size());
+    size_t begin = 0;
+    // The run of plain hand-overs since the last one ends before `other` (null: the end).
+    auto endRun = [&](const DefenseAttribute* other) {
+        handOverRuns_.push_back({CombatAttributeAccumulator::MakeRun(plainHandOvers_.data() + begin,
+                                                                     plainHandOvers_.size() - begin),
+                                 other});
+        begin = plainHandOvers_.size();
+    };
     for (const auto& attribute : attributes_) {
         const Kind kind = attribute->GetHandOverKind();
         if (kind == Kind::Other) {
-            ends.emplace_back(plainHandOvers_.size(), attribute.get());
+            endRun(attribute.get());
             continue;
         }
         plainHandOvers_.push_back(
@@ -64,14 +73,7 @@ void DefenseAttributeStore::MakeHandOvers(unsigned int level) const {
              GetLevelValue(static_cast<const DefenseAttribute_Typical&>(*attribute).GetValues(), level),
              attribute->GetType(), kind == Kind::Restricted});
     }
-    ends.emplace_back(plainHandOvers_.size(), nullptr);
-    handOverRuns_.clear();
-    size_t begin = 0;
-    for (const auto& [end, other] : ends) {
-        handOverRuns_.push_back(
-            {CombatAttributeAccumulator::MakeRun(plainHandOvers_.data() + begin, end - begin), other});
-        begin = end;
-    }
+    endRun(nullptr);
     handOverLevel_ = level;
     handOversValid_ = true;
 }

@@ -325,6 +325,16 @@ bool DurationDamageManager::IsPoisoned() const {
 }
 
 void DurationDamageManager::Update(int milliseconds) {
+    if (IsIdle()) {
+        // Nothing runs, is held or shown, and no slow or clear is pending: of
+        // the steps below only the rag doll's blow and the speed update act.
+        attackSpeedChanged_ = runSpeedChanged_ = false;
+        if (owner_) {
+            owner_->SetRagdollData({.effect = CharacterRagDoll::Crumple}, false);
+            if (owner_->GetSkillManager().IsSpeedUpdateNeeded()) owner_->ForceSpeedUpdate();
+        }
+        return;
+    }
     for (auto& entry : rateEntries_) entry->Tick(milliseconds);
     for (auto& entry : heldEntries_) entry->Tick(milliseconds);
 
@@ -353,6 +363,11 @@ void DurationDamageManager::Update(int milliseconds) {
 
     for (EntryList* list : {&rateEntries_, &heldEntries_})
         std::erase_if(*list, [](std::unique_ptr<DurationDamageEntry>& entry) { return entry->DropDueTicks(); });
+}
+
+bool DurationDamageManager::IsIdle() const {
+    return rateEntries_.empty() && heldEntries_.empty() && activeEffects_.empty() &&
+           involuntaryEffect_ == C::BasePhysical && lastAttackSlow_ == 0.0f && lastRunSlow_ == 0.0f && clearTimer_ <= 0;
 }
 
 void DurationDamageManager::ExecuteEffects() {

@@ -192,6 +192,8 @@ public:
 
 private:
     bool Refuses(float value, float duration) const;
+    // Nothing to tick, apply or show, and nothing shown or slowed last update.
+    bool IsIdle() const;
     void ExecuteEffects();
     void ApplyDamage();
 

@@ -132,10 +132,46 @@ struct AnyTarget {};
     F(uint32_t, skillNumber) F(WorldCoords, origin) F(uint32_t, targetId) F(std::vector<WorldCoords>, spawnCoords) \
     F(std::vector<uint32_t>, spawnIds) F(uint16_t, value)
 
+// A command's list fields take the storage that the lists of commands gone
+// gave back (a blow makes one), so that commands allocate nothing once warm.
+// The spare lists stay with their thread.
+inline constexpr size_t kSpareCommandLists = 64;
+template <class T>
+std::vector<std::vector<T>>& SpareCommandLists() {
+    // Never freed: commands may go at exit, after the thread's objects.
+    static thread_local auto* spares = [] {
+        auto* lists = new std::vector<std::vector<T>>();
+        lists->reserve(kSpareCommandLists);
+        return lists;
+    }();
+    return *spares;
+}
+template <class T>
+const T& CommandFieldCopy(const T& value) {
+    return value;
+}
+template <class T>
+std::vector<T> CommandFieldCopy(const std::vector<T>& value) {
+    std::vector<std::vector<T>>& spares = SpareCommandLists<T>();
+    if (spares.empty() || value.empty()) return value;
+    std::vector<T> list = std::move(spares.back());
+    spares.pop_back();
+    list.assign(value.begin(), value.end());
+    return list;
+}
+template <class T>
+void GiveBackCommandField(T&) {}
+template <class T>
+void GiveBackCommandField(std::vector<T>& list) {
+    std::vector<std::vector<T>>& spares = SpareCommandLists<T>();
+    if (list.capacity() > 0 && spares.size() < kSpareCommandLists) spares.push_back(std::move(list));
+}
+
 #define GAME_CHAR_CONFIG_MEMBER(type, name) type name{};
 // Trailing fields may be left out (0): the one-argument forms of the increment commands.
-#define GAME_CHAR_CONFIG_PARAM(type, name) , type name##Value = {}
-#define GAME_CHAR_CONFIG_INIT(type, name) , name(name##Value)
+#define GAME_CHAR_CONFIG_PARAM(type, name) , const type& name##Value = {}
+#define GAME_CHAR_CONFIG_INIT(type, name) , name(CommandFieldCopy(name##Value))
+#define GAME_CHAR_CONFIG_GIVE_BACK(type, name) GiveBackCommandField(name);
 
 // Copyable field by field; the command's flag (the base's second field) is set.
 #define GAME_DECLARE_CHAR_CONFIG_COMMAND(Command, Target, Packet, FIELDS, ACTION) \
@@ -145,6 +181,8 @@ struct AnyTarget {};
             : ActorConfigCommand(targetId) FIELDS(GAME_CHAR_CONFIG_INIT) {        \
             SetEnabled(true);                                                     \
         }                                                                         \
+        Command(const Command&) = default;                                        \
+        ~Command() override { FIELDS(GAME_CHAR_CONFIG_GIVE_BACK) }                \
         void Execute() override;                                                  \
         /* The packet with the target as its parent and every field (owned by the caller). */ \
         NetPacket* GetNetPacket() override;                                       \

@@ -11,7 +11,9 @@ const CharacterActionBase* AsBase(const CharacterAction* action) {
 }
 }  // namespace
 
-CharacterActionHandler::CharacterActionHandler() = default;
+CharacterActionHandler::CharacterActionHandler() {
+    pending_.reserve(2);  // an action started from another's start waits here: room from the start
+}
 
 void CharacterActionHandler::SetCurrentAction(CharacterAction* action) { current_.reset(action); }
 
@@ -32,7 +34,7 @@ void CharacterActionHandler::Execute(CharacterAction* action) {
         executing_ = false;
         if (pending_.empty()) return;
         action = pending_.front().release();
-        pending_.pop_front();
+        pending_.erase(pending_.begin());
     }
 }
 

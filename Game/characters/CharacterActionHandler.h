@@ -2,9 +2,9 @@
 // Runs one character action at a time for its character: a new action
 // replaces (finishes and deletes) the one before it, and actions started from
 // inside an action's start wait their turn.
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game/characters/CharacterEnums.h"
 
@@ -46,7 +46,7 @@ private:
     std::unique_ptr<CharacterAction> current_;
     std::unique_ptr<FilterFunction<CharacterAction>> filter_;
     bool executing_ = false;
-    std::deque<std::unique_ptr<CharacterAction>> pending_;
+    std::vector<std::unique_ptr<CharacterAction>> pending_;  // a list, so that it keeps its storage
 };
 
 }  // namespace GAME

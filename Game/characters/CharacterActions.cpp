@@ -1,5 +1,7 @@
 #include "Game/characters/CharacterActions.h"
 
+#include "Engine/RecycledStorage.h"
+
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/attributes/DeathHandler.h"
@@ -48,6 +50,9 @@ void Face(Character& character, const WorldVec3& target) {
 }  // namespace
 
 // --- The base ---
+
+void* CharacterActionBase::operator new(std::size_t size) { return TakeRecycledBlock(size); }
+void CharacterActionBase::operator delete(void* block, std::size_t size) { GiveRecycledBlock(block, size); }
 
 Character* CharacterActionBase::GetCharacter() const { return Objects().GetObject<Character>(GetParentId()); }
 

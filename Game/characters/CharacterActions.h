@@ -2,6 +2,7 @@
 // The things a character does, one small object each (idle, move, attack,
 // die …): run by the character's action handler, and each able to describe
 // itself as the packet that replays it on the other side of a network game.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ enum AnimationSet_Type : int32_t;
 class CharacterActionBase : public CharacterAction {
 public:
     explicit CharacterActionBase(uint32_t parentId) : CharacterAction(parentId) {}
+
+    // Actions come and go several times a frame: their storage is recycled.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // Called instead of Execute when the action waited for its pre-move and is dropped.
     virtual void PendingActionAborted() {}

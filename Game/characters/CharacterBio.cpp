@@ -9,6 +9,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
+#include "Game/items/Item.h"
 
 namespace GAME {
 
@@ -42,6 +43,7 @@ float Flow(float total, float rate, int milliseconds, float store) {
 void CharacterBio::Load(const LoadTable& record) {
     acceleratedLifeRegenPercent_ = record.GetFloat("acceleratedLifeRegenPercent", 0.0f);
     baseAttributes_.Load(record);
+    ++baseChanges_;
     if (const LoadTable* regen = Singleton<ObjectManager>::Get()->LoadTableFile("Records/Game/HealthManaRegen.dbr")) {
         LoadFormula(*regen, "lifeRegenEquation", lifeRegenFormula_);
         LoadFormula(*regen, "manaRegenEquation", manaRegenFormula_);
@@ -147,14 +149,30 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
     mana_ = std::clamp(mana_ + manaFeed + manaRegen - drain, 0.0f, manaTotal);
 }
 
-void CharacterBio::UpdateResources(const Character& character) {
-    unsigned int level = AttributeLevel();
-    // The totals start as the base sums (the same additions in the same
-    // order), so the base attributes are walked once a frame, not twice.
+const CharAttributeAccumulator& CharacterBio::BaseAndEquipmentSums(const Character& character, unsigned int level) {
+    const uint32_t equipment = character.GetCombatManager().GetEquipManager().GetChangeCount();
+    const uint64_t items = Item::GetWearerChangeCount();
+    if (kept_.character == &character && kept_.level == level && kept_.baseChanges == baseChanges_ &&
+        kept_.equipmentChanges == equipment && kept_.itemChanges == items)
+        return kept_.baseAndEquipment;
     baseTotals_.Clear();
     baseAttributes_.AddToAccumulator(baseTotals_, level);
-    totals_ = baseTotals_;
-    character.GetEquipCharAttributes(totals_);
+    kept_.baseAndEquipment = baseTotals_;
+    character.GetEquipCharAttributes(kept_.baseAndEquipment);
+    kept_.character = &character;
+    kept_.level = level;
+    kept_.baseChanges = baseChanges_;
+    kept_.equipmentChanges = equipment;
+    kept_.itemChanges = items;
+    return kept_.baseAndEquipment;
+}
+
+void CharacterBio::UpdateResources(const Character& character) {
+    // The totals start as the base and equipment sums, kept from an earlier
+    // frame while nothing they come from has changed: the same additions in
+    // the same order, so the same floats. These sums draw nothing. The skills',
+    // sets' and balance's shares follow every frame (skills change with time).
+    totals_ = BaseAndEquipmentSums(character, AttributeLevel());
     character.GetSkillCharAttributes(totals_);
     character.ContributeItemSetCharAttributes(totals_);
     character.ContributeGameBalanceCharAttributes(totals_);
@@ -229,6 +247,7 @@ float CharacterBio::GetBonusLifeAmount(const Bonus& bonus) const {
 
 void CharacterBio::IncrementBaseAttribute(CharAttributeType type, float amount) {
     baseAttributes_.SetBaseValue(type, baseAttributes_.GetBaseValue(type) + amount);
+    ++baseChanges_;
     tainted_ = true;
 }
 
@@ -260,6 +279,7 @@ void CharacterBio::RestoreCurrentBioStats(const CharacterBioReplicaInfo& info, b
     mana_ = static_cast<float>(info.mana);
     tainted_ = info.tainted;
     if (!withBase) return;
+    ++baseChanges_;
     baseAttributes_.SetBaseValue(T::Life, static_cast<float>(info.baseLife));
     baseAttributes_.SetBaseValue(T::Mana, static_cast<float>(info.baseMana));
     baseAttributes_.SetBaseValue(T::Strength, static_cast<float>(info.baseStrength));
@@ -270,6 +290,7 @@ void CharacterBio::RestoreCurrentBioStats(const CharacterBioReplicaInfo& info, b
 void CharacterBio::StreamProperties(IOStream* stream) {
     if (!stream) return;
     static const T kOrder[] = {T::Strength, T::Dexterity, T::Intelligence, T::Life, T::Mana};
+    ++baseChanges_;
     stream->BeginBlock();
     for (T type : kOrder) {
         float value = baseAttributes_.GetBaseValue(type);

@@ -83,7 +83,11 @@ public:
     // Adds the base store at the attribute level (game difficulty + 1).
     void GetBaseCharAttributes(CharAttributeAccumulator& accumulator) const;
     const CharAttributeAccumulator& GetCharAttributes() const { return totals_; }
-    CharAttributeStore_Bio& GetBaseAttributes() { return baseAttributes_; }
+    // A writer's way in: the base and equipment sums are made afresh next frame.
+    CharAttributeStore_Bio& GetBaseAttributes() {
+        ++baseChanges_;
+        return baseAttributes_;
+    }
     // The creature's own defences, at the game difficulty plus one.
     void GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const;
     const DefenseAttributeStore_Character& GetDefenseAttributeStore() const { return defenseAttributes_; }
@@ -134,7 +138,27 @@ private:
         std::unique_ptr<DesignerEquation<float>> parsed_;
     };
 
+    // The base and worn equipment's sums: the first additions of the totals,
+    // which change only when the base attributes, the worn items or the
+    // difficulty do. Kept across frames under what they were made from.
+    struct KeptSums {
+        KeptSums() = default;
+        // A copy may serve another character: it is made afresh on first use.
+        KeptSums(const KeptSums&) {}
+        KeptSums& operator=(const KeptSums&) {
+            character = nullptr;
+            return *this;
+        }
+        const Character* character = nullptr;
+        unsigned int level = 0;
+        uint32_t baseChanges = 0;
+        uint32_t equipmentChanges = 0;
+        uint64_t itemChanges = 0;
+        CharAttributeAccumulator baseAndEquipment;
+    };
+
     void UpdateResources(const Character& character);
+    const CharAttributeAccumulator& BaseAndEquipmentSums(const Character& character, unsigned int level);
     void LoadFormula(const LoadTable& table, const char* key, Formula& formula);
 
     float healthOverStorageLimit_ = 0.0f;
@@ -154,6 +178,8 @@ private:
     DefenseAttributeStore_Character defenseAttributes_;
     CharAttributeAccumulator totals_;
     CharAttributeAccumulator baseTotals_;
+    uint32_t baseChanges_ = 0;  // every write to baseAttributes_
+    KeptSums kept_;
     Formula lifeRegenFormula_;
     Formula manaRegenFormula_;
     float variables_[kNumVariables] = {};

@@ -96,12 +96,16 @@ bool Character::ShouldUseDistressCall() const {
 
 void Character::DoDistressCall(uint32_t attackerId) {
     WorldVec3 centre = GetPathPosition();
-    std::vector<Character*> found;
+    // The storage of the last call's list, taken (not shared) in case an ally's answer calls again.
+    static thread_local std::vector<Character*> spare;
+    std::vector<Character*> found = std::move(spare);
+    found.clear();
     GetObjectsInSphere(found, centre.GetRegion(), Sphere(centre.GetRegionPosition(), distressCallRange_));
     Team mine = GetTeam();
     for (Character* other : found)
         if (other != this && TeamManager::IsFriend(other->GetTeam(), mine))
             other->AllyAttacked(GetObjectId(), attackerId);
+    spare = std::move(found);
 }
 
 void Character::ImDying() {

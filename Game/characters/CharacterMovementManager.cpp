@@ -27,16 +27,21 @@ int ScanDelay() { return 200 + GAME::rand() % 201; }
 
 }  // namespace
 
-CharacterMovementManager::CharacterMovementManager(Character* owner) : owner_(owner) {}
+CharacterMovementManager::CharacterMovementManager(Character* owner) : owner_(owner) {
+    for (std::unique_ptr<Path>& spare : sparePaths_) spare = std::make_unique<Path>();
+    spares_ = sparePaths_.size();
+}
 
 CharacterMovementManager::~CharacterMovementManager() = default;
 
 bool CharacterMovementManager::Update(int milliseconds) {
     if (owner_->IsMoving()) owner_->UpdatePath();
     if (owner_->IsMoving()) {
-        float speed = CalculateSpeed();
+        // The speed and the step walk the same path: its length is measured once.
+        const float remaining = path_ ? path_->GetLength() : 0.0f;
+        float speed = SpeedFor(remaining);
         CreateLocalPath(milliseconds, speed);
-        if (!MoveDownPath(milliseconds, speed)) return false;
+        if (!MoveDownPath(milliseconds, speed, remaining)) return false;
         UpdateCharacterPosition(milliseconds, speed);
     } else {
         UpdateCharacterPosition(milliseconds, 2.0f);
@@ -44,25 +49,29 @@ bool CharacterMovementManager::Update(int milliseconds) {
     return true;
 }
 
-float CharacterMovementManager::CalculateSpeed() {
+float CharacterMovementManager::CalculateSpeed() { return SpeedFor(path_ ? path_->GetLength() : 0.0f); }
+
+float CharacterMovementManager::SpeedFor(float remaining) {
     if (!path_) {
         gEngine->Log(2, "Path == NULL for %s", owner_->GetObjectName().c_str());
         return 0.0f;
     }
     float slowdown = std::max(0.1f, owner_->GetPathSlowdownLength());
     float motion = owner_->GetMotion().Length();
-    float remaining = path_->GetLength();
     if (remaining < slowdown) return std::max(remaining / slowdown * motion, 1.0f);
     return motion;
 }
 
 bool CharacterMovementManager::MoveDownPath(int milliseconds, float speed) {
+    return MoveDownPath(milliseconds, speed, path_ ? path_->GetLength() : 0.0f);
+}
+
+bool CharacterMovementManager::MoveDownPath(int milliseconds, float speed, float mainRemaining) {
     lookAheadPosition_ = WorldVec3();
     if (!path_) return false;
     previousPathPosition_ = pathPosition_;
     velocity_ = Vec3();
     float step = milliseconds * 0.001f * speed;
-    float mainRemaining = path_->GetLength();
     if (mainRemaining < step || mainRemaining < 0.05f) {
         if (path_->GetEnd().GetRegion()) pathPosition_ = path_->GetEnd();
         path_->Finish();
@@ -98,8 +107,14 @@ void CharacterMovementManager::UpdateCharacterPosition(int milliseconds, float) 
     } else {
         owner_->RotateTowards(milliseconds, velocity_, target);
     }
-    if (milliseconds > 0)
-        world->CreateDisturbance(target, owner_->GetExtents(), 2.0f, owner_->GetClassInfo().IsA(Player::classInfo));
+    if (milliseconds > 0) world->CreateDisturbance(target, owner_->GetExtents(), 2.0f, OwnerIsPlayer());
+}
+
+bool CharacterMovementManager::OwnerIsPlayer() {
+    // Asked once: an object's class never changes (and is not final yet
+    // while the owner is being made, when this manager is).
+    if (ownerIsPlayer_ < 0) ownerIsPlayer_ = owner_->GetClassInfo().IsA(Player::classInfo) ? 1 : 0;
+    return ownerIsPlayer_ == 1;
 }
 
 void CharacterMovementManager::CreateLocalPath(int milliseconds, float speed) {
@@ -126,19 +141,24 @@ void CharacterMovementManager::CreateLocalPath(int milliseconds, float speed) {
             obstacles.back()->Attach();
         }
         if (!obstacles.empty()) {
-            std::unique_ptr<Path> detour(FindPath(here, pathTarget_));
+            std::unique_ptr<Path> detour = FindPath(here, pathTarget_);
             obstacles.clear();  // detached as they go
             if (detour) {
                 bool tooLong = path_ && detour->GetTotalLength() > 1.5f * path_->GetTotalLength();
                 bool offStart = Distance(detour->GetStart(), here) > 0.1f;
                 bool offEnd = Distance(detour->GetEnd(), pathTarget_) > 0.1f;
-                if (!tooLong && !offStart && !offEnd) localPath_ = std::move(detour);
+                if (!tooLong && !offStart && !offEnd) {
+                    Drop(localPath_);
+                    localPath_ = std::move(detour);
+                } else {
+                    Drop(detour);
+                }
             }
         }
     }
     if (!localPath_ && Distance(here, pathPosition_) > 0.1f) {
         localPathCountdown_ = ScanDelay();
-        localPath_.reset(FindPath(here, pathTarget_));
+        localPath_ = FindPath(here, pathTarget_);
     }
 }
 
@@ -176,11 +196,21 @@ bool CharacterMovementManager::ShouldAvoid(Character& other, float speed) {
     return Dot(meet, toTarget) / lengths >= std::cos(0.7853982f);
 }
 
-Path* CharacterMovementManager::FindPath(const WorldVec3& from, const WorldVec3& to) const {
+std::unique_ptr<Path> CharacterMovementManager::FindPath(const WorldVec3& from, const WorldVec3& to) {
     if (Distance(from, to) <= 0.01f) return nullptr;
     PathGenerationParams params;
     owner_->GetPathGenerationParams(params);
-    return gEngine->GetWorld()->FindPath(from, to, params, owner_->GetSize(), 30);
+    std::unique_ptr<Path> path = spares_ > 0 ? std::move(sparePaths_[--spares_]) : std::make_unique<Path>();
+    if (gEngine->GetWorld()->FindPath(from, to, params, owner_->GetSize(), 30, *path)) return path;
+    Drop(path);
+    return nullptr;
+}
+
+void CharacterMovementManager::Drop(std::unique_ptr<Path>& path) {
+    if (path && spares_ < sparePaths_.size())
+        sparePaths_[spares_++] = std::move(path);
+    else
+        path.reset();
 }
 
 bool CharacterMovementManager::SetNewPathTarget(const WorldVec3& from, const WorldVec3& to, bool& alreadyThere) {
@@ -190,17 +220,16 @@ bool CharacterMovementManager::SetNewPathTarget(const WorldVec3& from, const Wor
         alreadyThere = true;
         return true;
     }
-    path_.reset();
-    localPath_.reset();
+    ClearPath();
     if (testPath_ && testPathStart_ == from && testPathEnd_ == to)
         path_ = std::move(testPath_);
     else
-        path_.reset(FindPath(from, to));
+        path_ = FindPath(from, to);
     if (path_) {
         pathTarget_ = to;
         if (Distance(to, pathPosition_) <= closeEnoughToJump) {
             pathPosition_ = to;
-            path_.reset();
+            Drop(path_);
         } else {
             pathPosition_ = previousPathPosition_ = from;
         }
@@ -224,13 +253,16 @@ void CharacterMovementManager::UpdatePathPosition(const WorldVec3& position) {
 bool CharacterMovementManager::CanMoveTo(const WorldVec3& from, const WorldVec3& to, float radius, float maxRatio) {
     if (Distance(to, GetPathPosition()) <= 0.1f) return true;
     if (testPath_ && testPathStart_ == from && testPathEnd_ == to) return true;
-    std::unique_ptr<Path> path(FindPath(pathPosition_, to));
+    std::unique_ptr<Path> path = FindPath(pathPosition_, to);
     if (!path) return false;
     float straight = Distance(to, from);
-    if (path->GetTotalLength() != 0.0f && maxRatio != 0.0f && straight > 0.0f &&
-        path->GetTotalLength() / straight > maxRatio)
+    const bool tooLong = path->GetTotalLength() != 0.0f && maxRatio != 0.0f && straight > 0.0f &&
+                         path->GetTotalLength() / straight > maxRatio;
+    if (tooLong || !path->GetEnd().GetRegion() || Distance(path->GetEnd(), to) > radius) {
+        Drop(path);
         return false;
-    if (!path->GetEnd().GetRegion() || Distance(path->GetEnd(), to) > radius) return false;
+    }
+    Drop(testPath_);
     testPath_ = std::move(path);
     testPathStart_ = from;
     testPathEnd_ = to;
@@ -243,12 +275,15 @@ bool CharacterMovementManager::AlreadyThere(const WorldVec3&, const WorldVec3& t
 
 WorldVec3 CharacterMovementManager::GetPointAwayFromGoal(const WorldVec3& goal, float distance) {
     if (distance <= 0.0f) return goal;
-    std::unique_ptr<Path> path(FindPath(GetPathPosition(), goal));
+    std::unique_ptr<Path> path = FindPath(GetPathPosition(), goal);
     if (!path) return goal;
     float length = path->GetTotalLength();
-    if (length < distance) return pathPosition_;
-    WorldVec3 at = path->GetStart();
-    path->Advance(length - distance, at);
+    WorldVec3 at = pathPosition_;
+    if (length >= distance) {
+        at = path->GetStart();
+        path->Advance(length - distance, at);
+    }
+    Drop(path);
     return at;
 }
 
@@ -266,8 +301,8 @@ void CharacterMovementManager::SetPathPosition(const WorldVec3& position) {
 }
 
 void CharacterMovementManager::ClearPath() {
-    path_.reset();
-    localPath_.reset();
+    Drop(path_);
+    Drop(localPath_);
 }
 
 void CharacterMovementManager::Reset() {

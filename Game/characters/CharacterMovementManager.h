@@ -2,6 +2,8 @@
 // Moves one character along its path through the world: asks the world for
 // paths, walks the path position along them at the character's speed, keeps
 // a short detour round characters in the way and places the character.
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "Engine/Region.h"
@@ -61,10 +63,19 @@ public:
     void UpdateCharacterPosition(int milliseconds, float speed);
     void CreateLocalPath(int milliseconds, float speed);
     bool ShouldAvoid(Character& other, float speed);
-    Path* FindPath(const WorldVec3& from, const WorldVec3& to) const;
+    // A path from the world, null without one; made of a spare path when there is one.
+    std::unique_ptr<Path> FindPath(const WorldVec3& from, const WorldVec3& to);
 
 private:
+    // CalculateSpeed and MoveDownPath for a path with the given length left.
+    float SpeedFor(float remaining);
+    bool MoveDownPath(int milliseconds, float speed, float mainRemaining);
+    bool OwnerIsPlayer();
+    // Keeps a path no longer used as a spare for the next search (and empties `path`).
+    void Drop(std::unique_ptr<Path>& path);
+
     Character* owner_;
+    int8_t ownerIsPlayer_ = -1;  // -1: not asked yet
     std::unique_ptr<Path> path_;
     WorldVec3 pathPosition_;
     Vec3 velocity_;
@@ -76,6 +87,11 @@ private:
     std::unique_ptr<Path> testPath_;
     WorldVec3 testPathStart_;
     WorldVec3 testPathEnd_;
+    // Paths not in use, refilled by the next searches so that a search
+    // allocates nothing: made with the manager, as many as can be in use at
+    // once (the path, the detour, the tested path and one being looked at).
+    std::array<std::unique_ptr<Path>, 4> sparePaths_;
+    size_t spares_ = 0;
 };
 
 }  // namespace GAME

@@ -13,6 +13,14 @@ namespace GAME {
 namespace {
 
 float SquaredDistance(const WorldVec3& a, const WorldVec3& b) { return (a - b).LengthSquared(); }
+
+// Nearest first, ties in slot order: the order a stable sort gives, without
+// the buffer it allocates (a ring has a handful of slots).
+void SortByDistance(std::vector<std::pair<float, unsigned int>>& candidates) {
+    for (size_t i = 1; i < candidates.size(); ++i)
+        for (size_t j = i; j > 0 && candidates[j].first < candidates[j - 1].first; --j)
+            std::swap(candidates[j], candidates[j - 1]);
+}
 }  // namespace
 
 void SlotManager::SetNumSlots(unsigned int n) {
@@ -51,11 +59,13 @@ void SlotManager::RequestSlot(WorldVec3& out, uint32_t requesterId, float radius
     const WorldVec3 from = requester->GetPathPosition();
     auto reachable = [&](const WorldVec3& p) { return ignoreReachability || requester->CanMoveTo(p, 0.5f); };
 
-    std::vector<std::pair<float, unsigned int>> candidates;
+    // Kept between requests so that a request allocates nothing; no caller
+    // asks this ring again while it chooses.
+    std::vector<std::pair<float, unsigned int>>& candidates = candidates_;
+    candidates.clear();
     for (unsigned int i = 0; i < holders_.size(); ++i)
         if (holders_[i] == 0) candidates.emplace_back(SquaredDistance(positions_[i], from), i);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortByDistance(candidates);
     for (const auto& [distance, i] : candidates) {
         if (PathFinder::TestPointCollide(positions_[i]) || !reachable(positions_[i])) continue;
         holders_[i] = requesterId;
@@ -72,8 +82,7 @@ void SlotManager::RequestSlot(WorldVec3& out, uint32_t requesterId, float radius
         float mine = SquaredDistance(positions_[i], from);
         if (mine < SquaredDistance(positions_[i], holder->GetPathPosition())) candidates.emplace_back(mine, i);
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortByDistance(candidates);
     for (const auto& [distance, i] : candidates) {
         if (!reachable(positions_[i])) continue;
         auto* loser = Objects().GetObject<Character>(holders_[i]);

@@ -2,6 +2,7 @@
 // The places around a character that its attackers (or defenders) take, so
 // that they stand in a ring instead of crowding onto one point.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Engine/Region.h"
@@ -39,6 +40,7 @@ private:
     std::vector<WorldVec3> positions_;
     WorldVec3 lastCentre_;
     float lastRadius_ = 0.0f;
+    std::vector<std::pair<float, unsigned int>> candidates_;  // a request's free or taken slots by distance
 };
 
 }  // namespace GAME

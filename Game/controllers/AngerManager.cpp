@@ -1,5 +1,8 @@
 #include "Game/controllers/AngerManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/StatisticGraph.h"
@@ -15,7 +18,19 @@ constexpr float kShareTaken = 0.7f;
 constexpr float kNoClosestEnemy = 10000000.0f;
 
 Character* FindCharacter(uint32_t id) { return id ? Singleton<ObjectManager>::Get()->GetObject<Character>(id) : nullptr; }
+
+// The first entry whose id is not below the one sought.
+template <class Entries>
+auto LowerBound(Entries& entries, uint32_t enemyId) {
+    return std::lower_bound(entries.begin(), entries.end(), enemyId,
+                            [](const AngerManager::Entry& entry, uint32_t id) { return entry.first < id; });
+}
 }  // namespace
+
+const AngerManager::Entry* AngerManager::Find(uint32_t enemyId) const {
+    auto it = LowerBound(entries_, enemyId);
+    return it != entries_.end() && it->first == enemyId ? &*it : nullptr;
+}
 
 bool AngerManager::ShouldRemoveEnemy(const Character* self, const Character* enemy) const {
     if (!enemy || !enemy->CausesAnger() || !enemy->IsAlive()) return true;
@@ -29,7 +44,9 @@ void AngerManager::AddAnger(uint32_t enemyId, float amount) {
     Character* enemy = FindCharacter(enemyId);
     if (ShouldRemoveEnemy(nullptr, enemy)) return;
     amount *= enemy->GetAngerMultiplier();
-    float& anger = entries_[enemyId];
+    auto it = LowerBound(entries_, enemyId);
+    if (it == entries_.end() || it->first != enemyId) it = entries_.insert(it, {enemyId, 0.0f});
+    float& anger = it->second;
     anger += amount;
     if (anger > GetMaxAnger()) anger = GetMaxAnger();
     if (entries_.size() < 2) return;
@@ -102,8 +119,8 @@ void AngerManager::Clear() {
 }
 
 float AngerManager::GetAnger(uint32_t enemyId) const {
-    auto it = entries_.find(enemyId);
-    return it == entries_.end() ? 0.0f : it->second;
+    const Entry* entry = Find(enemyId);
+    return entry ? entry->second : 0.0f;
 }
 
 void AngerManager::ShowAngerLevels() const {

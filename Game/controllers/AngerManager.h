@@ -3,7 +3,8 @@
 // sight, attacks and calls for help, forgiven over time and shared away when a
 // new enemy angers it; the most angering enemy above a tolerance is its target.
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace GAME {
 
@@ -39,8 +40,10 @@ public:
     // Debug bars: the most hated enemy full, then every entry.
     void ShowAngerLevels() const;
 
-    // For inspection.
-    const std::map<uint32_t, float>& GetEntries() const { return entries_; }
+    // For inspection: (enemy id, anger) by ascending id.
+    using Entry = std::pair<uint32_t, float>;
+    const std::vector<Entry>& GetEntries() const { return entries_; }
+    bool HasEntry(uint32_t enemyId) const { return Find(enemyId) != nullptr; }
     // 0 for an enemy without an entry.
     float GetAnger(uint32_t enemyId) const;
     uint32_t GetCurrentTarget() const { return currentTarget_; }
@@ -50,8 +53,11 @@ private:
     // of the world or farther than 50.
     bool ShouldRemoveEnemy(const Character* self, const Character* enemy) const;
     void AddAngerGraph(uint32_t id, float anger) const;
+    const Entry* Find(uint32_t enemyId) const;
 
-    std::map<uint32_t, float> entries_;
+    // By ascending id, the order anger is shared and the target picked in; a
+    // list (not a tree) so that entries coming and going reuse its storage.
+    std::vector<Entry> entries_;
     uint32_t mostHatedEnemy_ = 0;
     mutable uint32_t currentTarget_ = 0;
     uint32_t closestEnemy_ = 0;

@@ -63,6 +63,13 @@ SkillUseRange StringToSkillUseRange(const std::string& text) {
     return SkillUseRange_Any;
 }
 
+// Room for the foes a monster sees at once (the players near it), so that its
+// per-frame searches do not grow these lists frame after frame.
+ControllerMonster::ControllerMonster() {
+    scratch_.reserve(8);
+    angerGains_.reserve(8);
+}
+
 ControllerMonster::~ControllerMonster() {
     // A proxy placed in the world belongs to the world; one never placed is ours.
     Proxy* proxy = GetTreasureProxy();

@@ -83,7 +83,7 @@ public:
     static constexpr int kNumSpecialAttacks = 5;
     static constexpr int kNumDifficulties = 3;
 
-    ControllerMonster() = default;
+    ControllerMonster();
     // Destroys a treasure proxy that never reached the world.
     ~ControllerMonster() override;
 

@@ -306,9 +306,8 @@ void GameEngine::LoadFromDatabase(const std::string& recordPath) {
 }
 
 const LoadTable& GameEngine::GetDatabase() const {
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    objects.LoadTableFile(recordPath_);
-    return objects.GetLoadTable(recordPath_);
+    // Loads the record when it is not yet.
+    return Singleton<ObjectManager>::Get()->GetLoadTable(recordPath_);
 }
 
 void GameEngine::InitializeAssertHandler(void (*handler)(const char*), bool flag1, bool flag2) {

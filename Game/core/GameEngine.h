@@ -569,7 +569,7 @@ private:
     TradeManager* tradeManager_ = nullptr;
     TeamManager* teamManager_ = nullptr;
     Color overlayColor_;
-    const char* recordPath_ = "Records/Game/GameEngine.dbr";
+    const std::string recordPath_ = "Records/Game/GameEngine.dbr";  // a string once: asked for every frame
     std::map<Name, SkillProfile*> skillResources_;
     SkillProfile nullSkillProfile_;
     std::vector<int> masteryTiers_;
@@ -589,6 +589,7 @@ private:
     float maxPlayerRotationSpeed_ = 10.0f;
     float playerPathSlowdownLength_ = 0.3f;
     GameCamera camera_;
+    WorldFrustum mainPlayerView_;  // refilled every frame, its storage reused
     GameUIInterface* ui_ = nullptr;
     std::map<std::string, UniqueId> uniqueProxySelections_;
     std::map<std::string, uint32_t> unifiedProxyPools_;

@@ -117,7 +117,7 @@ void GameEngine::GetFrustumForPlayer(WorldFrustum& out, const WorldVec3& positio
     GameCamera camera;
     camera.SetTarget(position);
     camera.Update();
-    out = camera.GetFrustum(Viewport{0, 0, 1024, 768});
+    camera.GetFrustum(Viewport{0, 0, 1024, 768}, out);
 }
 
 bool GameEngine::IsPlayerOfSender(uint32_t playerId, int senderHost) const {

@@ -96,9 +96,8 @@ void GameEngine::Update(int ms) {
         AmbianceManager* ambiance = AmbianceManager::Get();
         ambiance->SetTargetPosition(coords);
         ambiance->UpdateEnvironmentEffects(coords);
-        WorldFrustum frustum;
-        GetFrustumForPlayer(frustum, coords.GetPosition());
-        ambiance->UpdateEnvironmentEffects(frustum);
+        GetFrustumForPlayer(mainPlayerView_, coords.GetPosition());
+        ambiance->UpdateEnvironmentEffects(mainPlayerView_);
         gEngine->GetGameInfo()->SetPlayerLevel(player->GetCharLevel());
     }
 

@@ -122,6 +122,12 @@ public:
     const std::map<PlayStatsDamageType, float>& GetDamageInflicted() const { return damageInflicted_; }
     const std::map<PlayStatsDamageType, float>& GetDamageReceived() const { return damageReceived_; }
     const std::map<std::string, unsigned int>& GetSkillsUsed() const { return skillsUsed_; }
+    // How many tallies by kind and name it holds: they grow the first time a
+    // kind of damage, healing or a skill is counted (and only then allocate).
+    size_t GetTallyCount() const {
+        return damageInflicted_.size() + damageReceived_.size() + damageReduction_.size() + lifeHealed_.size() +
+               skillsUsed_.size() + recentDamage_.capacity();
+    }
 
     // Whole seconds of play; the rest of the milliseconds waits for the next update.
     void Update(int ms);

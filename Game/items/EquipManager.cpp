@@ -86,6 +86,8 @@ void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
         container.preloads = type == Weapon_Bow || type == Weapon_Staff;
     }
     items_.push_back(container);
+    item->AddWearer(1);
+    ++changes_;
 
     switch (static_cast<int32_t>(location)) {
         case 1:
@@ -124,6 +126,8 @@ void EquipManager::DetachItemAction(uint32_t id) {
     if (it != items_.end()) {
         const bool head = it->location == EquipLocations::Head;
         items_.erase(it);
+        if (item) item->AddWearer(-1);
+        ++changes_;
         if (head) SetDefaultHeadPieceVisible(true);
     }
     if (item) item->DetachItem(*parent_);
@@ -262,9 +266,16 @@ uint32_t EquipManager::GetLeftHandShield() const {
     return Find<WeaponArmor_Shield>(id) ? id : 0;
 }
 
+const Weapon* EquipManager::FindRightHandWeapon() const { return Find<Weapon>(GetWeaponIdRight()); }
+const Weapon* EquipManager::FindLeftHandWeapon() const { return Find<Weapon>(GetWeaponIdLeft()); }
+
 EquipManager_HandState EquipManager::GetHandState() const {
+    return HandStateOf(FindRightHandWeapon(), FindLeftHandWeapon());
+}
+
+EquipManager_HandState EquipManager::HandStateOf(const Weapon* right, const Weapon* left) {
     // The left hand decides first; a left-hand weapon of another kind leaves it to the right.
-    if (const Weapon* left = Find<Weapon>(GetWeaponIdLeft())) {
+    if (left) {
         switch (left->GetWeaponType()) {
             case Weapon_Axe:
             case Weapon_Sword:
@@ -274,7 +285,7 @@ EquipManager_HandState EquipManager::GetHandState() const {
             default: break;
         }
     }
-    if (const Weapon* right = Find<Weapon>(GetWeaponIdRight())) {
+    if (right) {
         switch (right->GetWeaponType()) {
             case Weapon_Axe:
             case Weapon_Sword:

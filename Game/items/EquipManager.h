@@ -13,6 +13,7 @@ namespace GAME {
 class Character;
 class LoadTable;
 class Prop;
+class Weapon;
 
 // Body attach points; 6, 7 and 9 attach with no attach point (hidden on the body).
 enum class EquipLocations : int32_t {
@@ -70,6 +71,8 @@ public:
     void RemoveItem(const std::string& recordName);
 
     const std::vector<EquipManagerContainer>& GetAttachedItems() const { return items_; }
+    // Changes at every attach and detach.
+    uint32_t GetChangeCount() const { return changes_; }
     // These append ids in attachment order.
     void GetAllAttachedItems(std::vector<uint32_t>& ids) const;
     void GetAllArmor(std::vector<uint32_t>& ids) const;
@@ -95,6 +98,11 @@ public:
     uint32_t GetLeftHandShield() const;
     // Chooses the character's animation set.
     EquipManager_HandState GetHandState() const;
+    // The weapons in hand (null for none), for a caller that wants both
+    // their kinds and the hand state with one look-up a hand.
+    const Weapon* FindRightHandWeapon() const;
+    const Weapon* FindLeftHandWeapon() const;
+    static EquipManager_HandState HandStateOf(const Weapon* right, const Weapon* left);
     WorldCoords GetAttachCoords(EquipLocations location) const;
 
     // The attach-point text of a location ("R Hand"); empty for 6, 7 and others.
@@ -116,6 +124,7 @@ private:
 
     Character* parent_ = nullptr;
     std::vector<EquipManagerContainer> items_;
+    uint32_t changes_ = 0;
     uint32_t defaultHeadPiece_ = 0;
     std::map<uint32_t, std::string> props_;  // prop id -> its attach point
     std::string weaponEnchantment_;

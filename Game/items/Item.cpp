@@ -1,6 +1,7 @@
 #include "Game/items/Item.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -63,7 +64,26 @@ Item::Item() {
     // it; SetItemReplicaInfo writes them in.
 }
 
+namespace {
+// Machines may run on threads of their own.
+std::atomic<uint64_t> wearerChanges{0};
+}  // namespace
+
+uint64_t Item::GetWearerChangeCount() { return wearerChanges.load(std::memory_order_relaxed); }
+
+void Item::NoteWearerChange() { wearerChanges.fetch_add(1, std::memory_order_relaxed); }
+
+void Item::NoteChangeForWearers() const {
+    if (wearers_ > 0) NoteWearerChange();
+}
+
+void Item::OnDestroy() {
+    NoteChangeForWearers();
+    Actor::OnDestroy();
+}
+
 Item::~Item() {
+    NoteChangeForWearers();
     DestroySound(dropSoundId_, "Project/Game/Item");
     DestroySound(dropSound3DId_, "Project/Game/Item");
     DestroySound(dropSoundWaterId_, "Project/Game/Item");
@@ -97,12 +117,16 @@ void Item::SetItemReplicaInfo(const ItemReplicaInfo& info) {
 
 CursorHandler* Item::CreatePrimaryCursorHandler(const Character*) { return new CursorHandlerItemMove(); }
 
-void Item::InitializeItem() { initialized_ = true; }
+void Item::InitializeItem() {
+    initialized_ = true;
+    NoteChangeForWearers();  // the kinds build what they give from here
+}
 
 // ---- Record ----
 
 void Item::Load(const LoadTable& record) {
     Actor::Load(record);
+    NoteChangeForWearers();
     itemText_ = record.GetString("itemText", "");
     DestroySound(dropSoundId_, "Project/Game/Item");
     dropSoundId_ = CreateSound(record, "dropSound");

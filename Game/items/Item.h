@@ -48,6 +48,8 @@ public:
 
     // --- The engine's operations ---
     void Load(const LoadTable& record) override;
+    // No longer found by id from here on: counts as a change for its wearer.
+    void OnDestroy() override;
     void PreLoad(bool flag) override;
     void AppendDetailMapData(std::vector<MinimapGameNugget>& out) override;
     bool OccludesPathing() const override { return false; }
@@ -100,6 +102,13 @@ public:
     virtual void SuppressTextDirections(bool suppress) { suppressTextDirections_ = suppress; }
     // The level line.
     virtual void GetUIRequirementText(const Character* character, std::vector<GameTextLine>& lines) const;
+
+    // Counts the changes to what worn items give (one loaded, built, given a
+    // relic or destroyed while worn; a relic's level or bonus changed), so
+    // sums kept across frames know when to start again.
+    static uint64_t GetWearerChangeCount();
+    // Kept by the equipment lists that hold the item (one, normally).
+    void AddWearer(int delta) { wearers_ += delta; }
 
     // What the item gives its wearer: nothing for a plain item.
     virtual void GetCharAttributes(CharAttributeAccumulator&) const {}
@@ -192,6 +201,10 @@ protected:
     static void DestroySound(uint32_t id, const char* sourceFile);
     // Plays the owned sound, if it is still there, at the position.
     static void PlaySound(uint32_t id, const WorldVec3& position);
+    // A change to what the item gives: counted when the item is worn.
+    void NoteChangeForWearers() const;
+    // Counted whether worn or not (a relic does not know the item it is set in).
+    static void NoteWearerChange();
 
     std::vector<uint32_t> itemCost_;
     float itemCostScalePercent_ = 0.0f;
@@ -217,6 +230,7 @@ private:
     bool cannotPickUpMultiple_ = false;
     bool pickupOk_ = true;
     uint32_t attachedCharacterId_ = 0;
+    int32_t wearers_ = 0;
     uint32_t dropSoundId_ = 0;
     uint32_t dropSound3DId_ = 0;
     uint32_t dropSoundWaterId_ = 0;

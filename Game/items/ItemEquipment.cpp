@@ -336,6 +336,7 @@ void ItemEquipment::CreateItemRacialBonus(const LoadTable& record) {
 ItemRelic* ItemEquipment::GetRelic() const { return Objects().GetObject<ItemRelic>(relicId_); }
 
 void ItemEquipment::AddRelic(const std::string& relicName, const std::string& relicBonus, uint32_t relicVar1) {
+    NoteChangeForWearers();
     Character* wearer = GetCharacter();
     if (ItemRelic* old = GetRelic()) {
         if (wearer) old->RemoveFromCharacter(*wearer);

@@ -98,6 +98,7 @@ void ItemRelic::Load(const LoadTable& record) {
 }
 
 void ItemRelic::LoadCompletionBonus(const std::string& bonusName) {
+    NoteWearerChange();
     completionAttributes_.LoadFromDatabase(bonusName);
     skillAugment_.LoadFromFile(bonusName);
     completionRacialBonus_ = RacialBonus::CreateFromFile(bonusName);
@@ -113,6 +114,7 @@ void ItemRelic::InitializeItem() {
 }
 
 void ItemRelic::SetRelicLevel(unsigned int level) {
+    NoteWearerChange();
     relicLevel_ = level;
     ItemReplicaInfo info = GetItemReplicaInfo();
     info.var1 = level;

@@ -250,8 +250,15 @@ void PlayerManagerClient::HandlePlayerHeartbeatOutbound() {
 
 void PlayerManagerClient::UpdateGameInfo() {
     GameInfo* info = gEngine->GetGameInfo();
-    info->ClearPlayerList();
-    for (const PlayerNetBasicInfo& entry : cache_) info->AddPlayer(entry.name);
+    // The update comes every few frames, mostly with the same players: their names are not copied again.
+    const std::vector<std::u16string>& listed = info->GetPlayerList();
+    const bool same = listed.size() == cache_.size() &&
+                      std::equal(listed.begin(), listed.end(), cache_.begin(),
+                                 [](const std::u16string& name, const PlayerNetBasicInfo& entry) { return name == entry.name; });
+    if (!same) {
+        info->ClearPlayerList();
+        for (const PlayerNetBasicInfo& entry : cache_) info->AddPlayer(entry.name);
+    }
     info->SetNumOfPlayers(static_cast<unsigned int>(cache_.size()));
 }
 

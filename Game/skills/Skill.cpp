@@ -122,8 +122,7 @@ void Skill::UnInstall(Character*) {
 Prop* Skill::GetProp1() const { return Objects().GetObject<Prop>(prop1_); }
 Prop* Skill::GetProp2() const { return Objects().GetObject<Prop>(prop2_); }
 
-const SkillProfile& Skill::GetSkillProfile() const {
-    if (profile_) return *profile_;
+const SkillProfile& Skill::NullSkillProfile() {
     static const SkillProfile empty;
     return gGameEngine ? *gGameEngine->GetNullSkillResource() : empty;
 }
@@ -198,6 +197,14 @@ void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
         if (const Skill_Modifier* modifier = Objects().GetObject<Skill_Modifier>(id)) modifier->GetSkillModifierData(data);
 }
 
+void Skill::AddManaCost(float& cost) const {
+    unsigned int level = GetCurrentLevel();
+    if (level == 0) return;
+    cost += GetSkillProfile().GetSkillModifierData(level).manaCost;
+    for (uint32_t id : modifiers_)
+        if (const Skill_Modifier* modifier = Objects().GetObject<Skill_Modifier>(id)) modifier->AddManaCost(cost);
+}
+
 float Skill::GetOwnSkillAttribute(SkillAttributeType type) const {
     SkillAttributeAccumulator acc;
     acc.SetSeed(gGameEngine ? gGameEngine->GetRandomSeed() : 0);
@@ -216,8 +223,9 @@ namespace {
 float ReducedManaCost(float cost, float reduction) { return std::max((1.0f - reduction * 0.01f) * cost, 0.0f); }
 }  // namespace
 
+// The seed's value is not read, so the generator is only stepped.
 void Skill::DrawOwnSkillAttributeSeed() const {
-    if (gGameEngine) gGameEngine->GetRandomSeed();
+    if (gGameEngine) gGameEngine->GetRandomGen().Skip(1);
 }
 
 void Skill::DrawTotalSkillAttributeSeeds() const { DrawOwnSkillAttributeSeed(); }
@@ -231,17 +239,17 @@ float Skill::GetManaCost() const {
 
 bool Skill::CostsMoreManaThanHeld() const {
     const float mana = manager_ ? manager_->GetCurrentMana() : 0.0f;
-    SkillProfile_Modifiers data;
-    GetSkillModifierData(data);
+    float cost = 0.0f;
+    AddManaCost(cost);
     // Every frame asks it of every skill, and most cost nothing: a cost of 0
     // reduced by anything is 0 (or not a number), never more than mana of 0
     // or more, so the reduction's sum is skipped; the draws that seed it are
     // still made, so the game's generator moves as it did.
-    if (data.manaCost == 0.0f && mana >= 0.0f) {
+    if (cost == 0.0f && mana >= 0.0f) {
         DrawTotalSkillAttributeSeeds();
         return false;
     }
-    return ReducedManaCost(data.manaCost, GetTotalSkillAttribute(SkillAttributeType::ManaCostReduction)) > mana;
+    return ReducedManaCost(cost, GetTotalSkillAttribute(SkillAttributeType::ManaCostReduction)) > mana;
 }
 
 void Skill::SubtractManaCost() const {
@@ -302,7 +310,7 @@ bool Skill::QualifyingHandState() const {
 }
 
 bool Skill::AllowDualWieldWeapons() const {
-    return GetCurrentLevel() != 0 && GetSkillProfile().GetQualifyingDualWeapons();
+    return GetSkillProfile().GetQualifyingDualWeapons() && GetCurrentLevel() != 0;
 }
 
 bool Skill::SetAvailability(bool ignoreMana, bool ignoreCooldown) {

@@ -128,6 +128,9 @@ public:
     void DrawOwnSkillAttributeSeed() const;
     // Adds this skill's values at its level and its modifiers'; nothing at level 0.
     virtual void GetSkillModifierData(SkillProfile_Modifiers& data) const;
+    // Adds to cost what GetSkillModifierData adds to data.manaCost, in the
+    // same order (so the same float): an override of one overrides the other alike.
+    virtual void AddManaCost(float& cost) const;
     // This skill's entry, then each projectile modifier's.
     virtual void AddProjectileModifier(ProjectileBase* projectile) const;
     virtual void PlaySwipeSound(const WorldVec3& position) const;
@@ -217,7 +220,7 @@ public:
     bool HasManager() const { return manager_ != nullptr; }
     const Name& GetResourceName() const { return resourceName_; }
     // The game engine's null profile until one is loaded, so queries never fail.
-    const SkillProfile& GetSkillProfile() const;
+    const SkillProfile& GetSkillProfile() const { return profile_ ? *profile_ : NullSkillProfile(); }
     // Makes sure the profile of the object's own record is loaded, without keeping it.
     void LoadOriginalSkillResource(const LoadTable& table) const;
     void SetAsTempSkill(bool on) { tempSkill_ = on; }
@@ -400,6 +403,7 @@ private:
     void AppendSpecializedText(GameTextClass textClass, unsigned int level, std::vector<GameTextLine>& lines,
                                bool next) const;
     void ReleasePetPreview(uint32_t& id);
+    static const SkillProfile& NullSkillProfile();
 
     SkillManagerBase* manager_ = nullptr;
     Name resourceName_;

@@ -108,11 +108,19 @@ void SkillManager::AllowDualWieldWeapons(bool allow) {
     if (parent_) parent_->AllowDualWieldWeapons(allow);
 }
 
-void SkillManager::CollectWeaponTypes() {
-    rightWeaponType_ = Weapon_Generic;
-    leftWeaponType_ = Weapon_Generic;
-    if (const Weapon* right = Find<Weapon>(GetRightHandWeapon())) rightWeaponType_ = right->GetWeaponType();
-    if (const Weapon* left = Find<Weapon>(GetLeftHandWeapon())) leftWeaponType_ = left->GetWeaponType();
+void SkillManager::CollectWeaponTypes() { CollectWeapons(); }
+
+// One look-up a hand gives both the kinds and the hand state GetHandState answers.
+EquipManager_HandState SkillManager::CollectWeapons() {
+    const Weapon* right = nullptr;
+    const Weapon* left = nullptr;
+    if (combatManager_) {
+        right = combatManager_->GetEquipManager().FindRightHandWeapon();
+        left = combatManager_->GetEquipManager().FindLeftHandWeapon();
+    }
+    rightWeaponType_ = right ? right->GetWeaponType() : Weapon_Generic;
+    leftWeaponType_ = left ? left->GetWeaponType() : Weapon_Generic;
+    return combatManager_ ? EquipManager::HandStateOf(right, left) : EquipManager_HandState::NoWeapon;
 }
 
 // ---- Loading ----

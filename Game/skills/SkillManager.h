@@ -245,6 +245,8 @@ private:
     void AddToUISkillList(uint32_t id) { uiSkills_.push_back(id); }
     void RemoveFromUISkillList(uint32_t id);
     void ReleaseOrphanedItemSkills();
+    // CollectWeaponTypes, answering the hand state too.
+    EquipManager_HandState CollectWeapons();
     void CreateSkillBuff(const _SkillBuffReplica& replica, bool replicated);
     // Clears, uninstalls and destroys the three objects of an entry.
     void TakeDownBuff(const BuffEntry& entry, bool replicated);

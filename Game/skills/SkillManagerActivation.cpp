@@ -257,8 +257,7 @@ void SkillManager::Update(int milliseconds) {
 
     skillAttributes_.Clear();
     CollectAvailableSkillAttributes(skillAttributes_);
-    CollectWeaponTypes();
-    EquipManager_HandState hand = GetHandState();
+    EquipManager_HandState hand = CollectWeapons();
     rangedWeapon_ = hand == EquipManager_HandState::Bow || hand == EquipManager_HandState::Staff;
     weaponRangeProfile_ = rangedWeapon_ ? RangeProfile_Long : RangeProfile_Melee;
     if (!parent_) return;

@@ -47,6 +47,11 @@ void Skill_WPAttack::GetSkillModifierData(SkillProfile_Modifiers& data) const {
     if (const Skill* parent = SharingParent()) parent->GetSkillModifierData(data);
 }
 
+void Skill_WPAttack::AddManaCost(float& cost) const {
+    SkillActivatedWeapon::AddManaCost(cost);
+    if (const Skill* parent = SharingParent()) parent->AddManaCost(cost);
+}
+
 // The pool adds its own share only: the character's reductions count once.
 float Skill_WPAttack::GetTotalSkillAttribute(SkillAttributeType type) const {
     float total = SkillActivatedWeapon::GetTotalSkillAttribute(type);

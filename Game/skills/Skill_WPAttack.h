@@ -21,6 +21,7 @@ public:
     void PlaySwipeSound(const WorldVec3& position) const override;
     void PlayHitSound(const WorldVec3& position) const override;
     void GetSkillModifierData(SkillProfile_Modifiers& data) const override;
+    void AddManaCost(float& cost) const override;
     float GetTotalSkillAttribute(SkillAttributeType type) const override;
     void DrawTotalSkillAttributeSeeds() const override;
     void AddProjectileModifier(ProjectileBase* projectile) const override;

@@ -2,6 +2,7 @@
 // a player's blows against the defences their records give, damage over time,
 // a death and its handlers; the combat trace is compared with a recorded one
 // line by line.
+#include <bit>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -210,6 +211,113 @@ TEST_F(CombatScenarioTest, ArmourAndResistancesFromRecordsCutAHit) {
     std::string trace = CombatTrace();
     EXPECT_NE(trace.find("    protection = 10.000000\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("    absorption = 0.660000\n"), std::string::npos) << trace;
+}
+
+
+// The sums every frame makes afresh: base attributes at the game difficulty,
+// worn items, skills, sets and balance, in that order.
+CharAttributeAccumulator FreshSums(const Character& c) {
+    CharAttributeAccumulator sums;
+    c.GetBaseCharAttributes(sums);
+    c.GetEquipCharAttributes(sums);
+    c.GetSkillCharAttributes(sums);
+    c.ContributeItemSetCharAttributes(sums);
+    c.ContributeGameBalanceCharAttributes(sums);
+    return sums;
+}
+
+// Bit for bit: a sum made in another order would differ in its last bits.
+void ExpectSameSums(const CharAttributeAccumulator& held, const CharAttributeAccumulator& fresh, int frame) {
+    for (int i = 1; i < kNumCharAttributeTypes; ++i) {
+        auto type = static_cast<CharAttributeType>(i);
+        EXPECT_EQ(std::bit_cast<uint32_t>(held.GetValue(type)), std::bit_cast<uint32_t>(fresh.GetValue(type)))
+            << "type " << i << ", frame " << frame;
+        EXPECT_EQ(std::bit_cast<uint32_t>(held.GetModifier(type)), std::bit_cast<uint32_t>(fresh.GetModifier(type)))
+            << "type " << i << ", frame " << frame;
+    }
+}
+
+// The base and equipment shares of the totals are kept across frames; through
+// a fight in which armour is put on, a buff comes and goes, points are spent,
+// the difficulty rises and a worn item is destroyed, the totals of each frame
+// are still the sums made afresh from what the frame began with.
+TEST_F(CombatScenarioTest, AttributeTotalsAreTheFreshSumsThroughAFight) {
+    AddRecord("Records/Game/GameEngine.dbr", kGameRecord);
+    AddRecord("Records/Combat/Default.dbr", kCombatRecord);
+    AddRecord("Records/Items/Mail.dbr",
+              "Class = Armor\ncharacterLife = 33.3\ncharacterStrengthModifier = 7\ncharacterRunSpeedModifier = 3\n");
+    AddRecord("Records/Items/Ring.dbr", "Class = Armor\ncharacterStrength = 0.7\ncharacterLifeModifier = 2.5\n");
+    AddRecord("Records/Skills/Might.dbr",
+              "Class = SkillBuff\nskillMaxLevel = 5\ncharacterLife = 12.5\ncharacterStrength = 4.1\n"
+              "characterLifeModifier = 1.5\n");
+    auto* hero = Spawn<PlayerFighter>("Records/Creatures/Hero.dbr",
+                                      "Class = PlayerFighter\ncharacterLife = 200\ncharacterStrength = 30.3\n"
+                                      "characterOffensiveAbility = 150\n",
+                                      [](PlayerFighter&) {});
+    // Per-difficulty bases; the balance adds after the skills.
+    auto* brute = Spawn<Fighter>("Records/Creatures/Brute.dbr",
+                                 "Class = Fighter\ncharacterLife = 5000;6000;7000\ncharacterStrength = 50.1;60.2;70.3\n"
+                                 "characterLifeModifier = 5\ncharacterDefensiveAbility = 50\n",
+                                 [](Fighter& f) {
+                                     f.attributes = [](CharAttributeAccumulator& a) {
+                                         a.AddValue(CharAttributeType::Life, 0.1f);
+                                     };
+                                 });
+    ASSERT_TRUE(hero && brute);
+    auto wear = [&](const char* record, uint32_t seed) {
+        auto* item = Objects().CreateObjectFromFile<Armor>(record);
+        ItemReplicaInfo description;
+        description.seed = seed;
+        item->SetItemReplicaInfo(description);
+        item->InitializeItem();
+        brute->GetCombatManager().AttachItemAction(item->GetObjectId(), EquipLocations::UpperBody);
+        return item;
+    };
+    gEngine->GetWorld()->Update(0);
+
+    RandomUniform swing;
+    swing.Seed(321);
+    Armor* mail = nullptr;
+    Armor* ring = nullptr;
+    auto shown = [&] {
+        const CharacterBio& bio = brute->GetCharacterBio();
+        return std::pair(bio.GetAttribute(CharAttributeType::Strength), bio.GetAttribute(CharAttributeType::Life));
+    };
+    std::pair<float, float> before;
+    for (int frame = 0; frame < 80; ++frame) {
+        const bool change = frame % 5 == 0 && frame >= 10 && frame <= 65 && frame != 35 && frame != 45 && frame != 55;
+        switch (frame) {
+            case 10: mail = wear("Records/Items/Mail.dbr", 7); break;
+            case 15: ring = wear("Records/Items/Ring.dbr", 8); break;
+            case 20:
+                brute->GetSkillManager().CreateRemoveSkillBuff(0, "Records/Skills/Might.dbr", 2, "", 0, "", 0, 0, 0, false);
+                break;
+            case 25: gGameEngine->SetGameDifficulty(GameDifficulty_Epic); break;
+            case 30: brute->IncrementBaseAttribute(CharAttributeType::Strength, 1.3f); break;
+            case 40: brute->GetCombatManager().DetachItemAction(mail->GetObjectId()); break;
+            case 50: Objects().DestroyObjectEx(ring, "test", __LINE__); break;
+            case 60:
+                brute->GetSkillManager().CreateRemoveSkillBuff(0, "Records/Skills/Might.dbr", 0, "", 0, "", 0, 0, 0, false);
+                break;
+            case 65: mail = wear("Records/Items/Mail.dbr", 9); break;
+            default: break;
+        }
+        if (frame % 5 == 0) {
+            ParametersCombat blow = Blow(*hero, swing);
+            brute->TakeAttack(blow);
+        }
+        CharAttributeAccumulator bruteSums = FreshSums(*brute), heroSums = FreshSums(*hero);
+        gEngine->GetWorld()->Update(100);
+        ASSERT_TRUE(brute->IsAlive());
+        ExpectSameSums(brute->GetCharacterBio().GetCharAttributes(), bruteSums, frame);
+        ExpectSameSums(hero->GetCharacterBio().GetCharAttributes(), heroSums, frame);
+        // The fight does what it says: each change moves the brute's strength or life.
+        if (change) {
+            EXPECT_NE(shown(), before) << "frame " << frame;
+        }
+        before = shown();
+    }
+    EXPECT_LT(brute->GetCurrentLife(), brute->GetLifeLimit()) << "the blows landed";
 }
 
 }  // namespace

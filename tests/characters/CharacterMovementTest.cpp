@@ -361,6 +361,11 @@ TEST_F(CharacterMovementTest, SlotsLieInARingAndGoToTheNearestReachableRequester
     EXPECT_NE(out.GetRegion(), nullptr);
     slots.SetNumSlots(4);
     EXPECT_EQ(slots.GetHolders(), std::vector<uint32_t>(4, 0));
+
+    // As far from the first slot as from the second: the first, in slot order.
+    Character* between = Make(53, 53);
+    slots.RequestSlot(out, between->GetObjectId(), 2.0f, true);
+    EXPECT_EQ(slots.GetHolders()[0], between->GetObjectId());
 }
 
 TEST_F(CharacterMovementTest, AVestmentWinsOverClothingAndNeitherRestoresTheMesh) {

@@ -105,7 +105,7 @@ TEST_F(AngerManagerTest, UpdateDropsEnemiesByDistanceAndDecay) {
         const uint32_t foe = Foe(c.x);
         list.AddAnger(foe, c.anger);
         list.Update(c.ms, 50.0f, self);  // 200 ms at 50 per second forgives 10
-        EXPECT_EQ(list.GetEntries().count(foe) == 1, c.stays) << c.why;
+        EXPECT_EQ(list.HasEntry(foe), c.stays) << c.why;
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(AngerManagerTest, UpdateDropsFriendsAndTracksTheClosestEnemy) {
     anger.AddAnger(near, 50.0f);
     anger.AddAnger(ally->GetObjectId(), 50.0f);
     anger.Update(0, 0.0f, self);
-    EXPECT_EQ(anger.GetEntries().count(ally->GetObjectId()), 0u) << "a friend is no enemy";
+    EXPECT_FALSE(anger.HasEntry(ally->GetObjectId())) << "a friend is no enemy";
     uint32_t closest = 0;
     float distance = 0.0f;
     anger.GetClosestEnemy(closest, distance);

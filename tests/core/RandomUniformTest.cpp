@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "Game/core/RandomUniform.h"
 
@@ -85,6 +88,47 @@ TEST(RandomUniform, LockedDrawsLikeThePlainOne) {
     plain.Seed(1234);
     locked.Seed(1234);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(plain.IGenerate(0, 1000), locked.IGenerate(0, 1000));
+}
+
+// A skipped draw moves the state as a drawn one, in both variants, a run of
+// them as the same number of draws (the product wraps, so no shortcut exists).
+TEST(RandomUniform, SkippingMovesTheStateAsDrawing) {
+    for (unsigned int n : {0u, 1u, 2u, 7u}) {
+        RandomUniform drawn, skipped;
+        RandomUniformLocked locked;
+        drawn.Seed(555);
+        skipped.Seed(555);
+        locked.Seed(555);
+        for (unsigned int i = 0; i < n; ++i) drawn.IGenerate(0, 10);
+        skipped.Skip(n);
+        locked.Skip(n);
+        EXPECT_EQ(skipped.GetState(), drawn.GetState()) << n;
+        EXPECT_EQ(locked.GetState(), drawn.GetState()) << n;
+        EXPECT_EQ(locked.FGenerate(0, 1), drawn.FGenerate(0, 1)) << n;
+    }
+}
+
+// Threads drawing from the shared generator together take every state of the
+// sequence once, as one thread drawing them all would.
+TEST(RandomUniform, LockedDrawsFromThreadsTakeEachStateOnce) {
+    constexpr int kThreads = 4, kDraws = 5000;
+    RandomUniformLocked shared;
+    shared.Seed(77);
+    std::vector<std::vector<double>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kDraws; ++i) seen[t].push_back(shared.FGenerateUnrounded(0, 1));
+        });
+    for (std::thread& thread : threads) thread.join();
+
+    RandomUniform alone;
+    alone.Seed(77);
+    std::multiset<double> expected, drawn;
+    for (int i = 0; i < kThreads * kDraws; ++i) expected.insert(alone.FGenerateUnrounded(0, 1));
+    for (const std::vector<double>& values : seen) drawn.insert(values.begin(), values.end());
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(shared.GetState(), alone.GetState());
 }
 
 }  // namespace

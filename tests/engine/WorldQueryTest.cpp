@@ -107,11 +107,14 @@ protected:
         return Chance(0.05) ? d * 3.0f : d.Unit();
     }
 
-    // One bit of four mostly (a team), now and then none or several.
+    // One bit of four mostly (a team), now and then none or several; a few
+    // under rare groups (a handful of players among monsters).
     uint32_t SomeGroups() {
+        if (Chance(0.02)) return kRare[Index(3)];
         if (Chance(0.1)) return Chance(0.5) ? 0u : 0x5u;
         return uint32_t(1) << Index(4);
     }
+    static constexpr uint32_t kRare[3] = {0x10, 0x20, 0x30};
 
     void Place() {
         auto* entity = Objects().CreateObject<Entity>("Entity");
@@ -164,8 +167,9 @@ protected:
         got.erase(got.begin());
         ASSERT_EQ(got, Kept(expected, keep)) << "filtered sphere, round " << round << ", radius " << radius;
 
-        // Among some query groups only: the same, less those filed under none of them.
-        const uint32_t groups = static_cast<uint32_t>(1 + Index(15));
+        // Among some query groups only: the same, less those filed under none
+        // of them. Among rare ones the world tests their few members.
+        const uint32_t groups = Chance(0.3) ? kRare[Index(3)] : static_cast<uint32_t>(1 + Index(15));
         struct InGroups final : FilterFunction<Entity> {
             uint32_t groups = 0;
             bool operator()(const Entity* entity) const override { return entity->GetQueryGroups() & groups; }

@@ -386,23 +386,74 @@ TEST_F(WorldRun, ALongGameKeepsOnlyTheLatestRecordsOfWhatTheWorldWasAsked) {
     World* world = gEngine->GetWorld();
     Probe* probe = Spawn({1, 0, 1});
     const int n = 10 * int(kRecordsKept) + 7;
+    Path path;
     for (int i = 0; i < n; ++i) {
         world->CreateDisturbance(WorldVec3(region, {1, 0, 1}), 1.0f, float(i), false);
-        delete world->FindPath(WorldVec3(region, {0, 0, 0}), WorldVec3(region, {1, 0, 0}), {}, i, 30);
+        world->FindPath(WorldVec3(region, {0, 0, 0}), WorldVec3(region, {1, 0, 0}), {}, i, 30, path);
         probe->PlayAnimation(0, nullptr, false, float(i), 0);
     }
     const auto& disturbances = world->GetDisturbances();
     const auto& searches = world->GetPathSearches();
     const auto& plays = probe->GetAnimationPlays();
-    for (size_t size : {disturbances.size(), searches.size(), plays.size()}) {
+    for (size_t size : {disturbances.size(), searches.size()}) {
         EXPECT_GE(size, kRecordsKept);
         EXPECT_LE(size, 2 * kRecordsKept);
     }
+    EXPECT_GE(plays.size(), Actor::kPlaysKept) << "every actor keeps a short record";
+    EXPECT_LE(plays.size(), 2 * Actor::kPlaysKept);
+    EXPECT_EQ(plays.capacity(), 2 * Actor::kPlaysKept) << "taken whole once";
     for (size_t i = 0; i < disturbances.size(); ++i)
         ASSERT_EQ(disturbances[i].strength, float(n - int(disturbances.size()) + int(i))) << "the latest, in order";
     EXPECT_EQ(searches.back().size, n - 1);
     EXPECT_EQ(plays.back().speed, float(n - 1));
     EXPECT_EQ(plays.front().speed, float(n - int(plays.size())));
+}
+
+TEST_F(WorldRun, APathKeepsWhatIsLeftOfItAsMeasuringItAfreshWould) {
+    // The length left is kept with the path and refreshed where the walk
+    // moves; it must be the very float a fresh sum, leg by leg from where the
+    // walk has got to, gives (the movement compares it with its steps).
+    World* world = gEngine->GetWorld();
+    World::PathBlocker blocker;
+    blocker.region = region;
+    blocker.box.center = Vec3(5, 0, 0);
+    blocker.box.halfSize = Vec3(1, 1, 1);
+    blocker.wayRound = {Vec3(3.3f, 0, 2.1f), Vec3(6.7f, 0, 2.9f)};
+    world->AddPathBlocker(blocker);
+    const WorldVec3 from(region, {0.1f, 0, 0.3f}), to(region, {10.7f, 0, 0.2f});
+    auto fresh = [](const std::vector<WorldVec3>& points, const WorldVec3& at, size_t next) {
+        if (next >= points.size()) return 0.0f;
+        float length = (points[next] - at).Length();
+        for (size_t i = next + 1; i < points.size(); ++i) length += (points[i] - points[i - 1]).Length();
+        return length;
+    };
+    const std::vector<WorldVec3> points{from, WorldVec3(region, blocker.wayRound[0]),
+                                        WorldVec3(region, blocker.wayRound[1]), to};
+    Path path({WorldVec3(region, {50, 0, 50}), WorldVec3(region, {60, 0, 50})});
+    WorldVec3 walked;
+    path.Advance(3.0f, walked);
+    ASSERT_TRUE(world->FindPath(from, to, {}, 1, 30, path)) << "a used path is refilled";
+    const Path built(points);
+    EXPECT_EQ(path.GetTotalLength(), built.GetTotalLength());
+    EXPECT_EQ(path.GetStart(), from);
+    EXPECT_EQ(path.GetEnd(), to);
+    // Walk both in uneven steps: each time the kept length is the fresh sum.
+    WorldVec3 at = from;
+    size_t next = 1;
+    for (float step : {0.7f, 0.0f, 2.9f, 1.3f, 3.7f, 0.01f, 2.0f, 5.0f}) {
+        SCOPED_TRACE(step);
+        path.Advance(step, at);
+        // The point walked towards: the end of the first leg left that holds `at`, short of its end.
+        auto onLeg = [&](size_t i) {
+            return !(at == points[i]) && (points[i - 1] - at).Length() + (points[i] - at).Length() <
+                                             (points[i] - points[i - 1]).Length() + 1e-3f;
+        };
+        while (next < points.size() && !onLeg(next)) ++next;
+        EXPECT_EQ(path.GetLength(), fresh(points, at, next));
+    }
+    EXPECT_TRUE(path.IsFinished());
+    EXPECT_EQ(path.GetLength(), 0.0f);
+    EXPECT_FALSE(world->FindPath(from, WorldVec3(nullptr, {1, 0, 1}), {}, 1, 30, path)) << "no region";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "Engine/AttachPointOffsets.h"
 #include "Engine/EventManager.h"
+#include "Game/items/Weapon.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/skills/SkillManager.h"
 #include "tests/items/EquipmentTestSupport.h"
 
 namespace GAME::test {
@@ -88,6 +90,18 @@ TEST_F(EquipManagerTest, TheHandStateFollowsTheWeapons) {
         Character* wearer = Plain();
         if (c.item) Worn(wearer).AttachItemAction(Made(c.item), c.location);
         EXPECT_EQ(Worn(wearer).GetHandState(), c.state) << c.why;
+
+        // The skill manager's frame reads both hands with one look-up each and must agree.
+        SkillManager& skills = wearer->GetSkillManager();
+        skills.Update(0);
+        const bool ranged = c.state == EquipManager_HandState::Bow || c.state == EquipManager_HandState::Staff;
+        EXPECT_EQ(skills.IsRangedWeapon(), ranged) << c.why;
+        Weapon_Type right = Weapon_None, left = Weapon_None;
+        skills.GetWeaponTypes(right, left);
+        const Weapon* inRight = Objects().GetObject<Weapon>(Worn(wearer).GetRightHandWeapon());
+        const Weapon* inLeft = Objects().GetObject<Weapon>(Worn(wearer).GetLeftHandWeapon());
+        EXPECT_EQ(right, inRight ? inRight->GetWeaponType() : Weapon_Generic) << c.why;
+        EXPECT_EQ(left, inLeft ? inLeft->GetWeaponType() : Weapon_Generic) << c.why;
     }
 }
 

@@ -36,9 +36,13 @@ protected:
         skill->SetSkillLevel(level);
         return skill;
     }
+    // The summed cost, checked against the mana-only sum the frame uses.
     static float ManaCost(const Skill& skill) {
         SkillProfile_Modifiers data;
         skill.GetSkillModifierData(data);
+        float cost = 0.0f;
+        skill.AddManaCost(cost);
+        EXPECT_EQ(cost, data.manaCost);
         return data.manaCost;
     }
     RecordingServices services;

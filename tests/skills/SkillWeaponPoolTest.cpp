@@ -151,9 +151,12 @@ TEST_F(WeaponPools, APooledAttackAddsItsPoolsReductionsButTheCharactersOnlyOnce)
 TEST_F(WeaponPools, APooledAttacksAvailabilityDrawsAsItsFullCostDid) {
     auto* pool = Make<Skill_WeaponPool_BasicAttack>(
         "Records/Skills/Keen.dbr", "Class = Skill_WeaponPool_BasicAttack\nskillMaxLevel = 1\nskillManaCostReduction = 5\n");
+    auto* costly = Make<Skill_WeaponPool_BasicAttack>(
+        "Records/Skills/Dear.dbr", "Class = Skill_WeaponPool_BasicAttack\nskillMaxLevel = 1\nskillManaCost = 3\n");
     auto* attack = Make<Skill_WPAttack>("Records/Skills/Jab.dbr", "Class = Skill_WPAttack_BasicAttack\nskillMaxLevel = 1\n");
     RandomUniform& generator = gGameEngine->GetRandomGen();
-    for (uint32_t parent : {0u, pool->GetObjectId()}) {
+    // A free pool and one whose cost the attack adds to its own.
+    for (uint32_t parent : {0u, pool->GetObjectId(), costly->GetObjectId()}) {
         attack->SetParentSkillId(parent);
         for (float mana : {0.0f, 10.0f, -1.0f}) {
             manager.mana = mana;
