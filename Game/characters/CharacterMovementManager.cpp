@@ -37,11 +37,9 @@ CharacterMovementManager::~CharacterMovementManager() = default;
 bool CharacterMovementManager::Update(int milliseconds) {
     if (owner_->IsMoving()) owner_->UpdatePath();
     if (owner_->IsMoving()) {
-        // The speed and the step walk the same path: its length is measured once.
-        const float remaining = path_ ? path_->GetLength() : 0.0f;
-        float speed = SpeedFor(remaining);
+        float speed = CalculateSpeed();
         CreateLocalPath(milliseconds, speed);
-        if (!MoveDownPath(milliseconds, speed, remaining)) return false;
+        if (!MoveDownPath(milliseconds, speed)) return false;
         UpdateCharacterPosition(milliseconds, speed);
     } else {
         UpdateCharacterPosition(milliseconds, 2.0f);
@@ -49,29 +47,25 @@ bool CharacterMovementManager::Update(int milliseconds) {
     return true;
 }
 
-float CharacterMovementManager::CalculateSpeed() { return SpeedFor(path_ ? path_->GetLength() : 0.0f); }
-
-float CharacterMovementManager::SpeedFor(float remaining) {
+float CharacterMovementManager::CalculateSpeed() {
     if (!path_) {
         gEngine->Log(2, "Path == NULL for %s", owner_->GetObjectName().c_str());
         return 0.0f;
     }
     float slowdown = std::max(0.1f, owner_->GetPathSlowdownLength());
     float motion = owner_->GetMotion().Length();
+    float remaining = path_->GetLength();
     if (remaining < slowdown) return std::max(remaining / slowdown * motion, 1.0f);
     return motion;
 }
 
 bool CharacterMovementManager::MoveDownPath(int milliseconds, float speed) {
-    return MoveDownPath(milliseconds, speed, path_ ? path_->GetLength() : 0.0f);
-}
-
-bool CharacterMovementManager::MoveDownPath(int milliseconds, float speed, float mainRemaining) {
     lookAheadPosition_ = WorldVec3();
     if (!path_) return false;
     previousPathPosition_ = pathPosition_;
     velocity_ = Vec3();
     float step = milliseconds * 0.001f * speed;
+    float mainRemaining = path_->GetLength();
     if (mainRemaining < step || mainRemaining < 0.05f) {
         if (path_->GetEnd().GetRegion()) pathPosition_ = path_->GetEnd();
         path_->Finish();

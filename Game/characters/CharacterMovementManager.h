@@ -67,9 +67,6 @@ public:
     std::unique_ptr<Path> FindPath(const WorldVec3& from, const WorldVec3& to);
 
 private:
-    // CalculateSpeed and MoveDownPath for a path with the given length left.
-    float SpeedFor(float remaining);
-    bool MoveDownPath(int milliseconds, float speed, float mainRemaining);
     bool OwnerIsPlayer();
     // Keeps a path no longer used as a spare for the next search (and empties `path`).
     void Drop(std::unique_ptr<Path>& path);

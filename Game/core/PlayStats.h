@@ -122,8 +122,9 @@ public:
     const std::map<PlayStatsDamageType, float>& GetDamageInflicted() const { return damageInflicted_; }
     const std::map<PlayStatsDamageType, float>& GetDamageReceived() const { return damageReceived_; }
     const std::map<std::string, unsigned int>& GetSkillsUsed() const { return skillsUsed_; }
-    // How many tallies by kind and name it holds: they grow the first time a
-    // kind of damage, healing or a skill is counted (and only then allocate).
+    // How many tallies by kind and name it holds, plus the room of its recent
+    // blows: they grow the first time a kind of damage, healing or a skill is
+    // counted, or when more blows are recent than ever (and only then allocate).
     size_t GetTallyCount() const {
         return damageInflicted_.size() + damageReceived_.size() + damageReduction_.size() + lifeHealed_.size() +
                skillsUsed_.size() + recentDamage_.capacity();
