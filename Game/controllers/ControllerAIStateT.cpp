@@ -28,7 +28,13 @@ WorldVec3 CentreOfMass(const Character& character) {
 // The path and barrier tests run every frame of a pursuit: their ray scans
 // share one list, so a warm frame allocates nothing. Nothing they call scans again.
 std::vector<Entity*>& RayScratch() {
-    static thread_local std::vector<Entity*> met;
+    // Room for a ray through a whole crowd round a player, made once: a ray
+    // meeting more than ever before would make a steady frame allocate.
+    static thread_local std::vector<Entity*> met = [] {
+        std::vector<Entity*> room;
+        room.reserve(256);
+        return room;
+    }();
     met.clear();
     return met;
 }
