@@ -13,6 +13,57 @@
 
 namespace GAME {
 
+namespace {
+
+// Whether a step of the clock from `from` short of `to` reaches an event: the
+// first event at or past `from` decides, as in the step's own walk.
+bool StepReachesEvent(const GraphicsAnim& animation, double from, double to) {
+    for (const GraphicsAnim::Event& event : animation.GetEvents())
+        if (!(event.frame < from)) return !(event.frame >= to);
+    return false;
+}
+
+// The step's walk from `from` to `to` through the events it reaches and the
+// ends of cycles. Out of line, so that the plain step above stays light.
+[[gnu::noinline]] void WalkChannelEvents(GraphicsMeshInstance::Channel& c, int layer, double from, double to,
+                                         double length, int last) {
+    static const Name kEnd("End");
+    // A clock that races (a short animation at a great speed) sends at most
+    // this many cycles a frame; the rest of the frame's time is dropped.
+    constexpr int kMaxCycles = 16;
+    const GraphicsAnim& animation = *c.animation;
+    const unsigned serial = c.serial;
+    Entity* const entity = c.entity;
+    const uint32_t id = entity ? entity->GetObjectId() : 0;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    // The entity hears the event; false when it changed the channel, left the
+    // world or was destroyed, which ends the step.
+    auto send = [&](const Name& event) {
+        if (!entity) return c.serial == serial;
+        entity->AnimationCallback(layer, event);
+        return c.serial == serial && objects.GetObject(id) == entity && entity->IsInWorld();
+    };
+    for (int cycle = 1;; ++cycle) {
+        const bool ends = to >= length;
+        const bool again = ends && c.loop && length > 0.0 && cycle < kMaxCycles;
+        // The clock stands where the step takes it before anyone hears of it,
+        // so an event that cuts the step short leaves nothing to send twice.
+        c.position = !ends ? to : again ? to - length : c.loop ? 0.0 : length;
+        c.running = !ends || c.loop;
+        c.frame = std::min(static_cast<int>(c.position), last);
+        for (const GraphicsAnim::Event& event : animation.GetEvents()) {
+            if (event.frame < from) continue;
+            if (!ends && event.frame >= to) break;
+            if (!send(event.name)) return;
+        }
+        if (!ends || !send(kEnd) || !again) return;
+        from = 0.0;
+        to -= length;
+    }
+}
+
+}  // namespace
+
 void GraphicsMesh::GetAbsCoords(const SkeletalPose& pose, std::vector<Coords>& out) const {
     out.clear();
     for (int i = 0; i < pose.GetNumBones(); ++i) {
@@ -42,45 +93,20 @@ void GraphicsMeshInstance::Update(int frameTimeMs) {
 }
 
 void GraphicsMeshInstance::AdvanceChannel(Channel& c, int milliseconds) {
-    static const Name kEnd("End");
-    // A clock that races (a short animation at a great speed) sends at most
-    // this many cycles a frame; the rest of the frame's time is dropped.
-    constexpr int kMaxCycles = 16;
     if (!c.running || !c.animation) return;
     const GraphicsAnim& animation = *c.animation;
     const double step = milliseconds * static_cast<double>(animation.GetFrameRate()) * c.speed / 1000.0;
     if (!(step > 0.0) || !std::isfinite(step)) return;  // paused
     const double length = animation.GetLength();
     const int last = std::max(animation.GetLength() - 1, 0);
-    const unsigned serial = c.serial;
-    Entity* const entity = c.entity;
-    const uint32_t id = entity ? entity->GetObjectId() : 0;
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    // The entity hears the event; false when it changed the channel, left the
-    // world or was destroyed, which ends the step.
-    auto send = [&](const Name& event) {
-        if (!entity) return c.serial == serial;
-        entity->AnimationCallback(static_cast<int>(&c - channels_), event);
-        return c.serial == serial && objects.GetObject(id) == entity && entity->IsInWorld();
-    };
-    double from = c.position, to = from + step;
-    for (int cycle = 1;; ++cycle) {
-        const bool ends = to >= length;
-        const bool again = ends && c.loop && length > 0.0 && cycle < kMaxCycles;
-        // The clock stands where the step takes it before anyone hears of it,
-        // so an event that cuts the step short leaves nothing to send twice.
-        c.position = !ends ? to : again ? to - length : c.loop ? 0.0 : length;
-        c.running = !ends || c.loop;
+    const double from = c.position, to = from + step;
+    // Most steps reach neither an event nor the end: the clock only moves.
+    if (!(to >= length) && !StepReachesEvent(animation, from, to)) {
+        c.position = to;
         c.frame = std::min(static_cast<int>(c.position), last);
-        for (const GraphicsAnim::Event& event : animation.GetEvents()) {
-            if (event.frame < from) continue;
-            if (!ends && event.frame >= to) break;
-            if (!send(event.name)) return;
-        }
-        if (!ends || !send(kEnd) || !again) return;
-        from = 0.0;
-        to -= length;
+        return;
     }
+    WalkChannelEvents(c, static_cast<int>(&c - channels_), from, to, length, last);
 }
 
 }  // namespace GAME

@@ -34,18 +34,23 @@ void Path::Add(const WorldVec3& point) {
     remaining_ = MeasureRemaining();
 }
 
-float Path::MeasureRemaining() const {
+float Path::MeasureRemaining() {
     if (next_ >= points_.size()) return 0.0f;
-    float length = (points_[next_] - at_).Length();
+    leg_ = points_[next_] - at_;
+    legLength_ = leg_.Length();
+    float length = legLength_;
     for (size_t i = next_ + 1; i < points_.size(); ++i) length += (points_[i] - points_[i - 1]).Length();
     return length;
 }
 
 Vec3 Path::Advance(float step, WorldVec3& position) {
     Vec3 direction;
+    // The first leg is the one the last measure took: the same floats.
+    bool measured = true;
     while (!finished_ && next_ < points_.size() && step > 0.0f) {
-        Vec3 leg = points_[next_] - at_;
-        float length = leg.Length();
+        Vec3 leg = measured ? leg_ : points_[next_] - at_;
+        float length = measured ? legLength_ : leg.Length();
+        measured = false;
         if (length > 0.0f) direction = leg * (1.0f / length);
         if (length <= step) {
             step -= length;

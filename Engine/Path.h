@@ -39,8 +39,9 @@ public:
     bool IsFinished() const { return finished_; }
 
 private:
-    // The remaining length summed leg by leg from where the walk has got to.
-    float MeasureRemaining() const;
+    // The remaining length summed leg by leg from where the walk has got to;
+    // keeps the first leg and its length for the next step.
+    float MeasureRemaining();
 
     std::vector<WorldVec3> points_;
     size_t next_ = 1;  // the point walked towards
@@ -48,6 +49,11 @@ private:
     float total_ = 0.0f;
     // MeasureRemaining() kept: it changes only where points are added or the walk moves.
     float remaining_ = 0.0f;
+    // The leg from at_ to points_[next_] and its length, as MeasureRemaining()
+    // last computed them; valid whenever next_ < points_.size() (every change
+    // of at_, next_ or the points is followed by a measure).
+    Vec3 leg_;
+    float legLength_ = 0.0f;
     bool finished_ = false;
 };
 

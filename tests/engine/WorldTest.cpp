@@ -437,18 +437,32 @@ TEST_F(WorldRun, APathKeepsWhatIsLeftOfItAsMeasuringItAfreshWould) {
     EXPECT_EQ(path.GetTotalLength(), built.GetTotalLength());
     EXPECT_EQ(path.GetStart(), from);
     EXPECT_EQ(path.GetEnd(), to);
-    // Walk both in uneven steps: each time the kept length is the fresh sum.
-    WorldVec3 at = from;
+    // Walk both in uneven steps: each time the kept length is the fresh sum,
+    // and the step (which starts on the leg the last measure kept) lands
+    // where a step measuring every leg afresh lands, facing the same way.
+    auto freshStep = [&](WorldVec3& at, size_t& next, float step) {
+        Vec3 direction;
+        while (next < points.size() && step > 0.0f) {
+            const Vec3 leg = points[next] - at;
+            const float length = leg.Length();
+            if (length > 0.0f) direction = leg * (1.0f / length);
+            if (length <= step) {
+                step -= length;
+                at = points[next++];
+            } else {
+                at.Translate(direction * step);
+                step = 0.0f;
+            }
+        }
+        return direction;
+    };
+    WorldVec3 at = from, expected = from;
     size_t next = 1;
     for (float step : {0.7f, 0.0f, 2.9f, 1.3f, 3.7f, 0.01f, 2.0f, 5.0f}) {
         SCOPED_TRACE(step);
-        path.Advance(step, at);
-        // The point walked towards: the end of the first leg left that holds `at`, short of its end.
-        auto onLeg = [&](size_t i) {
-            return !(at == points[i]) && (points[i - 1] - at).Length() + (points[i] - at).Length() <
-                                             (points[i] - points[i - 1]).Length() + 1e-3f;
-        };
-        while (next < points.size() && !onLeg(next)) ++next;
+        const Vec3 direction = path.Advance(step, at);
+        EXPECT_EQ(direction, freshStep(expected, next, step));
+        EXPECT_EQ(at, expected);
         EXPECT_EQ(path.GetLength(), fresh(points, at, next));
     }
     EXPECT_TRUE(path.IsFinished());
