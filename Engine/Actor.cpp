@@ -14,6 +14,7 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/PhysicsRagDoll.h"
+#include "Engine/Prefetch.h"
 #include "Engine/RecycledStorage.h"
 
 namespace GAME {
@@ -186,5 +187,18 @@ void ActorConfigCommand::operator delete(void* block, std::size_t size) { GiveRe
 // Only a constructor failing inside a nothrow new comes here, with no size:
 // the block goes back to the heap (which every recycled block came from).
 void ActorConfigCommand::operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+
+// What the frame reads of an actor: its commands and its mesh's clocks.
+void Actor::PrefetchUpdate(int step) const {
+    Entity::PrefetchUpdate(step);
+    if (step == 0) {
+        PrefetchBytes<sizeof(commands_) + sizeof(nextCommand_)>(&commands_);
+        PrefetchObject(&mesh_);
+        PrefetchBytes<sizeof(plays_) + sizeof(speedMultipliers_)>(&plays_);
+        PrefetchObject(&motion_);
+    } else if (step == 1) {
+        PrefetchObject(commands_.data());
+    }
+}
 
 }  // namespace GAME

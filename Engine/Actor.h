@@ -50,6 +50,7 @@ public:
     ~Actor() override;
     // Reads the description tag ("description").
     void Load(const LoadTable& table) override;
+    void PrefetchUpdate(int step) const override;
 
     // Takes ownership. In single play the command is queued for the actor's
     // next update; on a server it is queued and its packet sent to the

@@ -12,6 +12,7 @@
 #include "Engine/Engine.h"
 #include "Engine/NetPacket.h"
 #include "Engine/NetPacketBuffer.h"
+#include "Engine/Prefetch.h"
 #include "Engine/World.h"
 
 namespace GAME {
@@ -204,6 +205,10 @@ void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const V
             return;
         }
     AttachOffsets()[&entity].emplace_back(attachPoint, offset);
+}
+
+void Entity::PrefetchUpdate(int step) const {
+    if (step == 0) PrefetchObject(static_cast<const Entity*>(this));
 }
 
 }  // namespace GAME

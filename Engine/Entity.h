@@ -129,6 +129,13 @@ public:
     virtual void UpdateSelf(int frameTimeMs) { (void)frameTimeMs; }
     virtual void PreAnimationUpdate(int frameTimeMs) { (void)frameTimeMs; }
     virtual void AnimationCallback(int layer, const Name& event) { (void)layer; (void)event; }
+    // Asks for the memory the entity's next update reads, so that it arrives
+    // while the entities before it update (ten thousand monsters' objects do
+    // not stay in cache). The world asks three entities ahead for step 0,
+    // two ahead for step 1 and one ahead for step 2: step 0 fetches the
+    // entity's own lines, later steps follow the pointers those hold. A hint
+    // only: it reads the entity and changes nothing. An entity's own lines by default.
+    virtual void PrefetchUpdate(int step) const;
 
     // Loads what the entity shows before it is first shown.
     virtual void PreLoad(bool flag) { (void)flag; }

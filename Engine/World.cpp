@@ -10,6 +10,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/Path.h"
 #include "Engine/PhysicsEngine.h"
+#include "Engine/Prefetch.h"
 
 namespace GAME {
 
@@ -640,7 +641,26 @@ void World::RunEntities(int frameTimeMs) {
     for (Entity* entity : entities_)
         if (entity) ids.push_back(entity->GetObjectId());
     ObjectManager* objects = Singleton<ObjectManager>::Get();
-    for (uint32_t id : ids) {
+    // The next entities' memory is asked for while this one updates (see
+    // Entity::PrefetchUpdate): each is found once, three ahead, and asked
+    // again while its id still names it (an entity gone meanwhile is not).
+    Entity* ahead[3] = {};  // the entities one, two and three ahead
+    auto find = [&](size_t i) { return i < ids.size() ? objects->GetObject<Entity>(ids[i]) : nullptr; };
+    auto ask = [&](Entity* entity, size_t i, int step) {
+        if (entity && objects->GetObject(ids[i]) == entity) entity->PrefetchUpdate(step);
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        ahead[i] = find(i);
+        for (size_t step = 0; step <= i; ++step) ask(ahead[i - step], i - step, int(step));
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const uint32_t id = ids[i];
+        ahead[0] = ahead[1];
+        ahead[1] = ahead[2];
+        ahead[2] = find(i + 3);
+        if (ahead[2]) ahead[2]->PrefetchUpdate(0);
+        if (i + 2 < ids.size()) ask(ahead[1], i + 2, 1);
+        if (i + 1 < ids.size()) ask(ahead[0], i + 1, 2);
         auto* entity = objects->GetObject<Entity>(id);
         if (!entity || !entity->IsInWorld()) continue;
         if (!entity->initialUpdateDone_) {

@@ -8,6 +8,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Prefetch.h"
 #include "Engine/Sound.h"
 #include "Engine/World.h"
 #include "Game/attributes/DeathHandler.h"
@@ -21,6 +22,7 @@
 #include "Game/characters/SlotManager.h"
 #include "Game/controllers/ControllerAI.h"
 #include "Game/controllers/ControllerCombat.h"
+#include "Game/controllers/ControllerMonster.h"
 #include "Game/core/EnumConverter.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/PartyManager.h"
@@ -424,6 +426,50 @@ void Character::PreAnimationUpdate(int milliseconds) {
     bio_.Update(*this, frameElapsed_);
     skillManager_.Update(frameElapsed_);
     controller->DeathUpdate(frameElapsed_);
+}
+
+// The first lines of a skill: what the frame reads of most skills.
+constexpr size_t kSkillBytesRead = 4 * kCacheLine;
+
+// What a character's frame reads: its managers and bio, then its action
+// handler, movement manager, controller and skill list, then the current
+// action and the skills.
+void Character::PrefetchUpdate(int step) const {
+    Actor::PrefetchUpdate(step);
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    if (step == 0) {
+        PrefetchObject(&actionHandler_);
+        PrefetchObject(&movementManager_);
+        PrefetchObject(&controllerId_);
+        PrefetchObject(&lifeState_);
+        PrefetchObject(&actionState_);
+        PrefetchObject(&skillManager_);
+        PrefetchObject(&bio_);
+        PrefetchObject(&combatManager_);
+        PrefetchObject(&auraManager_);
+        PrefetchObject(&pfxManager_);
+        PrefetchObject(&frameTimer_);
+        PrefetchObject(&frameElapsed_);
+        PrefetchBytes<kCacheLine>(&playStats_);
+        PrefetchObject(&attackTargetId_);
+        PrefetchObject(&rotateTowardsAttackTarget_);
+        PrefetchObject(&distressCooldown_);
+        PrefetchObject(&deathHandlers_);
+        PrefetchObject(&ragDollData_);
+        PrefetchObject(&team_);
+    } else if (step == 1) {
+        if (actionHandler_) PrefetchObject(actionHandler_.get());
+        if (movementManager_) PrefetchObject(movementManager_.get());
+        const std::vector<uint32_t>& skills = skillManager_.GetSkillList();
+        PrefetchLines(skills.data(), skills.size() * sizeof(uint32_t));
+        // The controller's class is not known here: a monster's size, the most common.
+        if (const Object* controller = objects.GetObject(controllerId_))
+            PrefetchBytes<sizeof(ControllerMonster)>(controller);
+    } else {
+        if (const void* action = actionHandler_ ? actionHandler_->PeekCurrentAction() : nullptr) PrefetchBytes<kCacheLine>(action);
+        for (uint32_t id : skillManager_.GetSkillList())
+            if (const Object* skill = objects.GetObject(id)) PrefetchBytes<kSkillBytesRead>(skill);
+    }
 }
 
 void Character::AnimationCallback(int layer, const Name& event) {

@@ -182,6 +182,7 @@ public:
     // Life and mana, skills and the controller; while dead only when the
     // controller asks for its death update.
     void PreAnimationUpdate(int milliseconds) override;
+    void PrefetchUpdate(int step) const override;
 
     // --- The character's own operations ---
     // Draws the character's data for developers while that log is on.

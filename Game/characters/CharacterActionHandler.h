@@ -33,6 +33,8 @@ public:
     // No action: type 0, inactive, blend 0.
     CharacterActionType GetActionType() const;
     bool IsActive() const;
+    // The current action's memory, for a cache hint (null: none).
+    const void* PeekCurrentAction() const { return current_.get(); }
     float GetBlendTime() const;
     // Hands an animation event to the current action.
     void AnimationCallback(const Name& event);

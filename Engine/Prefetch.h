@@ -1,0 +1,34 @@
+#pragma once
+// Asks the processor to bring memory into its cache before it is used: a
+// hint only, which never faults and changes nothing the program does.
+#include <cstddef>
+#include <cstdint>
+
+namespace GAME {
+
+constexpr size_t kCacheLine = 64;
+
+// Every line of [start, start + bytes), to the second-level cache.
+inline void PrefetchLines(const void* start, size_t bytes) {
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~uintptr_t(kCacheLine - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
+    for (uintptr_t line = first; line < end; line += kCacheLine) __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 2);
+}
+
+// The same for a size known when compiling: an unrolled run of one
+// prefetch a line (the last byte's line covers what a start off the line
+// boundary pushes past the run).
+template <size_t kBytes>
+inline void PrefetchBytes(const void* start) {
+    const char* bytes = static_cast<const char*>(start);
+#pragma GCC unroll 64
+    for (size_t offset = 0; offset < kBytes; offset += kCacheLine) __builtin_prefetch(bytes + offset, 0, 2);
+    __builtin_prefetch(bytes + kBytes - 1, 0, 2);
+}
+
+template <class T>
+inline void PrefetchObject(const T* object) {
+    PrefetchBytes<sizeof(T)>(object);
+}
+
+}  // namespace GAME
