@@ -189,6 +189,16 @@ bool Skill::IsBaseSkillEnabled() const {
 
 // ---- Per-level numbers and attributes ----
 
+bool Skill::MayGiveCharAttributes() const {
+    const SkillProfile& profile = GetSkillProfile();
+    return !modifiers_.empty() || !profile.GetCharAttrStore().GetAttributes().empty() ||
+           !profile.GetCharAttrStorePenalty().GetAttributes().empty();
+}
+
+bool Skill::MayGiveSkillAttributes() const {
+    return !modifiers_.empty() || !GetSkillProfile().GetSkillAttrStore().GetAttributes().empty();
+}
+
 void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
     unsigned int level = GetCurrentLevel();
     if (level == 0) return;
