@@ -394,7 +394,7 @@ void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
     copy->SetManager(this);
     copy->SetSkillLevel(level);
     itemSkills_.push_back(copy->GetObjectId());
-    itemGives_.push_back(GivesOf(*copy));
+    itemGives_.push_back(NoteGives(*copy));
     itemSkillMap_[sourceSkillId] = copy->GetObjectId();
     AddToUISkillList(copy->GetObjectId());
 }
@@ -503,17 +503,24 @@ void SkillManager::ModifierAdded(const Skill& skill) {
     const uint32_t id = skill.GetObjectId();
     for (auto [ids, kept] : {std::pair{&activeList_, &activeGives_}, std::pair{&itemSkills_, &itemGives_}})
         for (size_t i = 0; i < ids->size(); ++i)
-            if ((*ids)[i] == id) (*kept)[i] = GivesOf(skill);
+            if ((*ids)[i] == id) (*kept)[i] = NoteGives(skill);
+}
+
+uint8_t SkillManager::NoteGives(const Skill& skill) {
+    const uint8_t gives = GivesOf(skill);
+    listedGives_ |= gives;
+    return gives;
 }
 
 // A skill passed over would add nothing and draw nothing (its collector
 // reads an empty store), so the sums and their draws are as over every skill.
 template <class F>
 void SkillManager::ForAttributeSkills(uint8_t gives, F f) const {
-    for (auto [ids, kept] : {std::pair{&activeList_, &activeGives_}, std::pair{&itemSkills_, &itemGives_}})
-        for (size_t i = 0; i < ids->size(); ++i)
-            if ((*kept)[i] & gives)
-                if (const Skill* skill = Find((*ids)[i]); skill && skill->GetCurrentLevel() != 0) f(*skill);
+    if (listedGives_ & gives)
+        for (auto [ids, kept] : {std::pair{&activeList_, &activeGives_}, std::pair{&itemSkills_, &itemGives_}})
+            for (size_t i = 0; i < ids->size(); ++i)
+                if ((*kept)[i] & gives)
+                    if (const Skill* skill = Find((*ids)[i]); skill && skill->GetCurrentLevel() != 0) f(*skill);
     for (const auto& [name, entry] : activeBuffs_)
         if (const Skill* buff = Find(entry.buff)) f(*buff);
 }

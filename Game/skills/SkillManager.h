@@ -261,6 +261,8 @@ private:
     // that give none without reaching them.
     enum Gives : uint8_t { kGivesOther = 1, kGivesCharAttributes = 2, kGivesSkillAttributes = 4 };
     static uint8_t GivesOf(const Skill& skill);
+    // Notes what a listed skill gives beside its id (and in listedGives_).
+    uint8_t NoteGives(const Skill& skill);
     // Calls f on the skills of the active list and the item skills with a
     // level whose records may give what `gives` names, then on every buff object.
     template <class F>
@@ -295,6 +297,8 @@ private:
     Skill_RangeProfile weaponRangeProfile_ = RangeProfile_Melee;
     std::vector<uint32_t> itemSkills_;
     std::vector<uint8_t> itemGives_;  // beside itemSkills_
+    // Every kind any listed skill ever gave: a walk for a kind no skill gives skips the lists.
+    uint8_t listedGives_ = 0;
     std::map<uint32_t, uint32_t> itemSkillMap_;  // source skill id -> copy id
     SkillServicesBase* services_ = nullptr;
     bool parentIsMonster_ = false;

@@ -231,7 +231,7 @@ void SkillManager::AddToActiveList(Skill* skill) {
     uint32_t id = skill->GetObjectId();
     if (std::find(activeList_.begin(), activeList_.end(), id) != activeList_.end()) return;
     activeList_.push_back(id);
-    activeGives_.push_back(GivesOf(*skill));
+    activeGives_.push_back(NoteGives(*skill));
     if (parent_) skill->Install(parent_);
 }
 
