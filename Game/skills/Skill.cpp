@@ -189,6 +189,16 @@ bool Skill::IsBaseSkillEnabled() const {
 
 // ---- Per-level numbers and attributes ----
 
+bool Skill::MayGiveCharAttributes() const {
+    const SkillProfile& profile = GetSkillProfile();
+    return !modifiers_.empty() || !profile.GetCharAttrStore().GetAttributes().empty() ||
+           !profile.GetCharAttrStorePenalty().GetAttributes().empty();
+}
+
+bool Skill::MayGiveSkillAttributes() const {
+    return !modifiers_.empty() || !GetSkillProfile().GetSkillAttrStore().GetAttributes().empty();
+}
+
 void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
     unsigned int level = GetCurrentLevel();
     if (level == 0) return;
@@ -198,6 +208,9 @@ void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
 }
 
 void Skill::AddManaCost(float& cost) const {
+    // Without a cost at any level and without modifiers it would add only
+    // zeros, which change no sum begun at 0 (such a sum is never -0).
+    if (modifiers_.empty() && !GetSkillProfile().HasManaCost()) return;
     unsigned int level = GetCurrentLevel();
     if (level == 0) return;
     cost += GetSkillProfile().GetSkillModifierData(level).manaCost;

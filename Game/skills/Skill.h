@@ -151,6 +151,8 @@ public:
     virtual void CollectLocalOffensiveDamageAttributes(CombatAttributeAccumulator& acc) const;
     virtual void CollectLocalOffensiveModifierAttributes(CombatAttributeAccumulator& acc) const;
     virtual void CollectLocalRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& bonus) const;
+    // The kinds collect these two from their profile and their modifiers
+    // alone: the manager passes over a skill for which MayGive… is false.
     virtual void CollectPassiveCharAttributes(CharAttributeAccumulator&) const {}
     virtual void CollectPassiveSkillAttributes(SkillAttributeAccumulator&) const {}
     virtual void CollectPassiveOffensiveDamageAttributes(CombatAttributeAccumulator&) const {}
@@ -299,9 +301,12 @@ public:
     void PlayActivatedSounds(const WorldVec3& position, bool on) const;
     void LoadSounds();
 
-    // Modifier, secondary and base skills (ids; 0 is ignored).
+    // Modifier, secondary and base skills (ids; 0 is ignored). The manager
+    // hears of a modifier linked (see MayGiveCharAttributes).
     void AddModifier(uint32_t id) {
-        if (id != 0) modifiers_.push_back(id);
+        if (id == 0) return;
+        modifiers_.push_back(id);
+        if (manager_) manager_->ModifierAdded(*this);
     }
     void AddSecondarySkill(uint32_t id) {
         if (id != 0) secondarySkills_.push_back(id);
@@ -310,6 +315,12 @@ public:
         if (id != 0) baseSkills_.push_back(id);
     }
     const std::vector<uint32_t>& GetModifiers() const { return modifiers_; }
+    // Whether CollectPassiveCharAttributes (…SkillAttributes) can add
+    // anything, or draw: not when the profile gives none at any level and no
+    // modifier is linked. The profile is fixed at load, so only AddModifier
+    // changes the answer.
+    bool MayGiveCharAttributes() const;
+    bool MayGiveSkillAttributes() const;
     const std::vector<uint32_t>& GetSecondarySkills() const { return secondarySkills_; }
     // The index-th modifier's record path and current level; nothing when it is out of range or gone.
     void GetModifierInfo(unsigned int index, std::string& recordPath, unsigned int& level) const;

@@ -394,6 +394,7 @@ void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
     copy->SetManager(this);
     copy->SetSkillLevel(level);
     itemSkills_.push_back(copy->GetObjectId());
+    itemGives_.push_back(NoteGives(*copy));
     itemSkillMap_[sourceSkillId] = copy->GetObjectId();
     AddToUISkillList(copy->GetObjectId());
 }
@@ -493,46 +494,72 @@ uint32_t SkillManager::SelectWeaponPoolSkill(RandomUniform& random) {
 
 // ---- Attributes ----
 
+uint8_t SkillManager::GivesOf(const Skill& skill) {
+    return kGivesOther | (skill.MayGiveCharAttributes() ? kGivesCharAttributes : 0) |
+           (skill.MayGiveSkillAttributes() ? kGivesSkillAttributes : 0);
+}
+
+void SkillManager::ModifierAdded(const Skill& skill) {
+    const uint32_t id = skill.GetObjectId();
+    for (auto [ids, kept] : {std::pair{&activeList_, &activeGives_}, std::pair{&itemSkills_, &itemGives_}})
+        for (size_t i = 0; i < ids->size(); ++i)
+            if ((*ids)[i] == id) (*kept)[i] = NoteGives(skill);
+}
+
+uint8_t SkillManager::NoteGives(const Skill& skill) {
+    const uint8_t gives = GivesOf(skill);
+    listedGives_ |= gives;
+    return gives;
+}
+
+// A skill passed over would add nothing and draw nothing (its collector
+// reads an empty store), so the sums and their draws are as over every skill.
 template <class F>
-void SkillManager::ForAttributeSkills(F f) const {
-    for (const std::vector<uint32_t>* list : {&activeList_, &itemSkills_})
-        for (uint32_t id : *list)
-            if (const Skill* skill = Find(id); skill && skill->GetCurrentLevel() != 0) f(*skill);
+void SkillManager::ForAttributeSkills(uint8_t gives, F f) const {
+    if (listedGives_ & gives)
+        for (auto [ids, kept] : {std::pair{&activeList_, &activeGives_}, std::pair{&itemSkills_, &itemGives_}})
+            for (size_t i = 0; i < ids->size(); ++i)
+                if ((*kept)[i] & gives)
+                    if (const Skill* skill = Find((*ids)[i]); skill && skill->GetCurrentLevel() != 0) f(*skill);
     for (const auto& [name, entry] : activeBuffs_)
         if (const Skill* buff = Find(entry.buff)) f(*buff);
 }
 
 void SkillManager::GetCharAttributes(CharAttributeAccumulator& acc) const {
-    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveCharAttributes(acc); });
+    ForAttributeSkills(kGivesCharAttributes,
+                       [&acc](const Skill& skill) { skill.CollectPassiveCharAttributes(acc); });
 }
 
 void SkillManager::GetSkillAttributes(SkillAttributeAccumulator& acc) const {
-    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveSkillAttributes(acc); });
+    ForAttributeSkills(kGivesSkillAttributes,
+                       [&acc](const Skill& skill) { skill.CollectPassiveSkillAttributes(acc); });
 }
 
 void SkillManager::GetOffensiveDamageAttributes(CombatAttributeAccumulator& acc) const {
-    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveOffensiveDamageAttributes(acc); });
+    ForAttributeSkills(kGivesOther,
+                       [&acc](const Skill& skill) { skill.CollectPassiveOffensiveDamageAttributes(acc); });
 }
 
 void SkillManager::GetOffensiveModifierAttributes(CombatAttributeAccumulator& acc) const {
-    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveOffensiveModifierAttributes(acc); });
+    ForAttributeSkills(kGivesOther,
+                       [&acc](const Skill& skill) { skill.CollectPassiveOffensiveModifierAttributes(acc); });
 }
 
 void SkillManager::GetRetaliationAttributes(CombatAttributeAccumulator& acc) const {
-    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveRetaliationAttributes(acc); });
+    ForAttributeSkills(kGivesOther, [&acc](const Skill& skill) { skill.CollectPassiveRetaliationAttributes(acc); });
 }
 
 void SkillManager::GetDefenseAttributes(CombatAttributeAccumulator& acc) const {
-    ForAttributeSkills([&acc](const Skill& skill) { skill.CollectPassiveDefenseAttributes(acc); });
+    ForAttributeSkills(kGivesOther, [&acc](const Skill& skill) { skill.CollectPassiveDefenseAttributes(acc); });
 }
 
 void SkillManager::ContributeRacialBonusDamage(const std::vector<std::string>& races, RacialBonus_Damage& bonus) const {
-    ForAttributeSkills([&](const Skill& skill) { skill.CollectPassiveRacialBonusDamage(races, bonus); });
+    ForAttributeSkills(kGivesOther, [&](const Skill& skill) { skill.CollectPassiveRacialBonusDamage(races, bonus); });
 }
 
 void SkillManager::ContributeRacialBonusDefense(const std::vector<std::string>& races,
                                                 RacialBonus_Defense& bonus) const {
-    ForAttributeSkills([&](const Skill& skill) { skill.CollectPassiveRacialBonusDefense(races, bonus); });
+    ForAttributeSkills(kGivesOther, [&](const Skill& skill) { skill.CollectPassiveRacialBonusDefense(races, bonus); });
 }
 
 void SkillManager::CollectAvailableSkillAttributes(SkillAttributeAccumulator& acc) const {

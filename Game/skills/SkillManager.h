@@ -86,6 +86,7 @@ public:
     // Appends (once) and installs; removes (when there) and uninstalls.
     void AddToActiveList(Skill* skill) override;
     void RemoveFromActiveList(Skill* skill) override;
+    void ModifierAdded(const Skill& skill) override;
     // Draws one weapon-pool attack by chance weight; 0 when none.
     uint32_t SelectWeaponPoolSkill(RandomUniform& random) override;
     uint32_t GetDefaultWPSkillId() const override { return defaultWPSkillId_; }
@@ -255,10 +256,17 @@ private:
     void DestroyCharFxPaks();
     template <class Pass>
     void ChangeAugments(unsigned int level, bool raise, Pass pass);
+    // What a listed skill's records can give (Skill::MayGive…), kept beside
+    // its id so that a walk for one kind of attribute passes over the skills
+    // that give none without reaching them.
+    enum Gives : uint8_t { kGivesOther = 1, kGivesCharAttributes = 2, kGivesSkillAttributes = 4 };
+    static uint8_t GivesOf(const Skill& skill);
+    // Notes what a listed skill gives beside its id (and in listedGives_).
+    uint8_t NoteGives(const Skill& skill);
     // Calls f on the skills of the active list and the item skills with a
-    // level, then on every buff object.
+    // level whose records may give what `gives` names, then on every buff object.
     template <class F>
-    void ForAttributeSkills(F f) const;
+    void ForAttributeSkills(uint8_t gives, F f) const;
 
     CombatManager* combatManager_ = nullptr;
     Character* parent_ = nullptr;
@@ -282,11 +290,15 @@ private:
     uint32_t defaultWPChanceWeight_ = 100;
     SkillAttributeAccumulator skillAttributes_;
     std::vector<uint32_t> activeList_;
+    std::vector<uint8_t> activeGives_;  // beside activeList_
     Weapon_Type rightWeaponType_;
     Weapon_Type leftWeaponType_;
     bool rangedWeapon_ = false;
     Skill_RangeProfile weaponRangeProfile_ = RangeProfile_Melee;
     std::vector<uint32_t> itemSkills_;
+    std::vector<uint8_t> itemGives_;  // beside itemSkills_
+    // Every kind any listed skill ever gave: a walk for a kind no skill gives skips the lists.
+    uint8_t listedGives_ = 0;
     std::map<uint32_t, uint32_t> itemSkillMap_;  // source skill id -> copy id
     SkillServicesBase* services_ = nullptr;
     bool parentIsMonster_ = false;

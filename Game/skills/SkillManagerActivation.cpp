@@ -231,6 +231,7 @@ void SkillManager::AddToActiveList(Skill* skill) {
     uint32_t id = skill->GetObjectId();
     if (std::find(activeList_.begin(), activeList_.end(), id) != activeList_.end()) return;
     activeList_.push_back(id);
+    activeGives_.push_back(NoteGives(*skill));
     if (parent_) skill->Install(parent_);
 }
 
@@ -238,6 +239,7 @@ void SkillManager::RemoveFromActiveList(Skill* skill) {
     if (!skill) return;
     auto at = std::find(activeList_.begin(), activeList_.end(), skill->GetObjectId());
     if (at == activeList_.end()) return;
+    activeGives_.erase(activeGives_.begin() + (at - activeList_.begin()));
     activeList_.erase(at);
     if (parent_) skill->UnInstall(parent_);
 }

@@ -54,6 +54,8 @@ public:
     virtual float GetSpellCastSpeed() const = 0;
     virtual void AddToActiveList(Skill* skill) = 0;
     virtual void RemoveFromActiveList(Skill* skill) = 0;
+    // A modifier was linked to the skill: what it gives may have grown.
+    virtual void ModifierAdded(const Skill&) {}
     virtual uint32_t SelectWeaponPoolSkill(RandomUniform& random) = 0;
     virtual uint32_t GetDefaultWPSkillId() const = 0;
     virtual void PushPetInitialize(Character* pet) = 0;

@@ -186,6 +186,8 @@ void SkillProfile::LoadProfile(const LoadTable& t) {
         modifiers_.emplace_back().Load(t, level - 1);
         projectileModifiers_.emplace_back().Load(t, level - 1);
     }
+    hasManaCost_ = std::any_of(modifiers_.begin(), modifiers_.end(),
+                               [](const SkillProfile_Modifiers& m) { return m.manaCost != 0.0f; });
 
     static const char* const kSounds[9] = {"skillWarmUpSound",      "skillSwipeSound",     "skillHitSound",
                                            "skillActivatedSound",   "skillDeactivatedSound", "skillCastSound",

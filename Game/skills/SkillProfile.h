@@ -199,6 +199,8 @@ public:
 
     // The level's record, or all zero for level 0 or none.
     const SkillProfile_Modifiers& GetSkillModifierData(unsigned int level) const;
+    // False when no level's record has a mana cost other than 0.
+    bool HasManaCost() const { return hasManaCost_; }
     const SkillProfile_ProjectileModifiers& GetSkillProjectileModifierData(unsigned int level) const;
 
 private:
@@ -252,6 +254,7 @@ private:
     std::vector<float> chargeDuration_, chargeFactor_;
     std::vector<SkillProfile_Modifiers> modifiers_;
     SkillProfile_Modifiers defaultModifiers_;
+    bool hasManaCost_ = false;
     std::vector<SkillProfile_ProjectileModifiers> projectileModifiers_;
     SkillProfile_ProjectileModifiers defaultProjectileModifiers_;
     std::vector<float> lifeBonus_, manaBonus_;

@@ -21,6 +21,7 @@ SkillActivatedWeaponPool* Skill_WPAttack::ParentPool() const {
 }
 
 const Skill* Skill_WPAttack::SharingParent() const {
+    if (parentSkillId_ == 0) return nullptr;  // no object has id 0
     const Skill* parent = Objects().GetObject<Skill>(parentSkillId_);
     return parent && parent->ShouldWpUseParentResources() ? parent : nullptr;
 }

@@ -20,6 +20,8 @@
 #include "Game/items/Armor.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/skills/Skill.h"
+#include "Game/skills/SkillManager.h"
 #include "tests/attributes/CombatTestSupport.h"
 
 namespace GAME::test {
@@ -316,6 +318,111 @@ TEST_F(CombatScenarioTest, AttributeTotalsAreTheFreshSumsThroughAFight) {
             EXPECT_NE(shown(), before) << "frame " << frame;
         }
         before = shown();
+    }
+    EXPECT_LT(brute->GetCurrentLife(), brute->GetLifeLimit()) << "the blows landed";
+}
+
+// A character's skill shares of its character and skill attribute sums pass
+// over the listed skills whose records give none (what each record gives is
+// kept beside its id). Through a fight in which skills are learned and
+// raised, a skill that gives nothing of its own gains a modifier, an item
+// lends a skill and a buff comes and goes, each frame's shares, and the
+// draws the skill sums make, are those of a walk over every skill.
+TEST_F(CombatScenarioTest, SkillSharesAreThoseOfEverySkillThroughAFight) {
+    AddRecord("Records/Game/GameEngine.dbr", kGameRecord);
+    AddRecord("Records/Combat/Default.dbr", kCombatRecord);
+    AddRecord("Records/Skills/Brawn.dbr",
+              "Class = Skill_Passive\nskillMaxLevel = 5\ncharacterStrength = 2;4;6;8;10\n"
+              "skillCooldownReduction = 20\nskillCooldownReductionChance = 50\n");
+    AddRecord("Records/Skills/Calm.dbr", "Class = Skill_Passive\nskillMaxLevel = 5\n");
+    AddRecord("Records/Skills/Keen.dbr",
+              "Class = Skill_Modifier\nskillMaxLevel = 5\ncharacterLifeModifier = 3\n"
+              "skillManaCostReduction = 4\nskillManaCostReductionChance = 40\n");
+    AddRecord("Records/Skills/Ward.dbr",
+              "Class = Skill_Passive\nskillMaxLevel = 3\ncharacterLife = 15\n"
+              "skillCooldownReductionModifier = 10\nskillCooldownReductionModifierChance = 70\n");
+    AddRecord("Records/Skills/Might.dbr",
+              "Class = SkillBuff\nskillMaxLevel = 5\ncharacterStrength = 4.1\n"
+              "skillManaCostReductionModifier = 6\nskillManaCostReductionModifierChance = 30\n");
+    AddRecord("Records/Skills/Swing.dbr", "Class = Skill_AttackWeapon\nskillMaxLevel = 1\noffensivePhysicalMin = 5\n");
+    auto* hero = Spawn<PlayerFighter>("Records/Creatures/Hero.dbr",
+                                      "Class = PlayerFighter\ncharacterLife = 200\ncharacterOffensiveAbility = 150\n",
+                                      [](PlayerFighter&) {});
+    auto* brute = Spawn<Fighter>("Records/Creatures/Brute.dbr",
+                                 "Class = Fighter\ncharacterLife = 5000\ncharacterStrength = 50\n"
+                                 "characterDefensiveAbility = 50\n",
+                                 [](Fighter&) {});
+    ASSERT_TRUE(hero && brute);
+    SkillManager& skills = brute->GetSkillManager();
+    skills.SetAsControllingManager();
+    auto learn = [&skills](const char* record, unsigned int level, uint32_t base = 0) {
+        uint32_t mastery = 0;
+        return skills.CreateAndLoadSkill(record, level, mastery, base);
+    };
+    ASSERT_NE(learn("Records/Skills/Swing.dbr", 1), 0u) << "a skill that gives neither";
+    auto* wardSource = Objects().CreateObjectFromFile<Skill>("Records/Skills/Ward.dbr");
+    ASSERT_TRUE(wardSource);
+    gEngine->GetWorld()->Update(0);
+
+    auto everySkill = [&](auto collect) {
+        for (const std::vector<uint32_t>* list : {&skills.GetActiveList(), &skills.GetItemSkillList()})
+            for (uint32_t id : *list)
+                if (const Skill* skill = Objects().GetObject<Skill>(id); skill && skill->GetCurrentLevel() != 0)
+                    collect(*skill);
+        if (const Skill* buff = Objects().GetObject<Skill>(skills.FindSkillId("Records/Skills/Might.dbr")))
+            collect(*buff);
+    };
+    RandomUniform swing;
+    swing.Seed(321);
+    uint32_t brawn = 0, calm = 0;
+    std::vector<float> before;
+    for (int frame = 0; frame < 80; ++frame) {
+        const bool change = frame % 10 == 0 && frame >= 10 && frame <= 70 && frame != 20;
+        switch (frame) {
+            case 10: brawn = learn("Records/Skills/Brawn.dbr", 1); break;
+            case 20: calm = learn("Records/Skills/Calm.dbr", 1); break;
+            case 30: learn("Records/Skills/Keen.dbr", 1, calm); break;
+            case 40: skills.IncrementSkill(brawn, 2); break;
+            case 50: skills.AddItemSkill(wardSource->GetObjectId(), 2); break;
+            case 60:
+                skills.CreateRemoveSkillBuff(0, "Records/Skills/Might.dbr", 2, "", 0, "", 0, 0, 0, false);
+                break;
+            case 70: skills.RemoveItemSkill(wardSource->GetObjectId()); break;
+            case 75:
+                skills.CreateRemoveSkillBuff(0, "Records/Skills/Might.dbr", 0, "", 0, "", 0, 0, 0, false);
+                break;
+            default: break;
+        }
+        if (frame % 5 == 0) {
+            ParametersCombat blow = Blow(*hero, swing);
+            brute->TakeAttack(blow);
+        }
+        gEngine->GetWorld()->Update(100);
+
+        CharAttributeAccumulator kept, fresh;
+        skills.GetCharAttributes(kept);
+        everySkill([&fresh](const Skill& skill) { skill.CollectPassiveCharAttributes(fresh); });
+        ExpectSameSums(kept, fresh, frame);
+        SkillAttributeAccumulator keptSkill, freshSkill;
+        keptSkill.SetSeed(1000 + frame);
+        freshSkill.SetSeed(1000 + frame);
+        skills.GetSkillAttributes(keptSkill);
+        everySkill([&freshSkill](const Skill& skill) { skill.CollectPassiveSkillAttributes(freshSkill); });
+        for (int i = 1; i < kNumSkillAttributeTypes; ++i) {
+            auto type = static_cast<SkillAttributeType>(i);
+            EXPECT_EQ(std::bit_cast<uint32_t>(keptSkill.GetValue(type)), std::bit_cast<uint32_t>(freshSkill.GetValue(type)))
+                << "type " << i << ", frame " << frame;
+        }
+        EXPECT_EQ(keptSkill.GetRandomGen().IGenerate(0, 1 << 30), freshSkill.GetRandomGen().IGenerate(0, 1 << 30))
+            << "the same draws, frame " << frame;
+        // The fight does what it says: each change moves the skills' share.
+        const std::vector<float> shown{kept.GetValue(CharAttributeType::Strength),
+                                       kept.GetValue(CharAttributeType::Life),
+                                       kept.GetModifier(CharAttributeType::Life)};
+        if (change) {
+            EXPECT_NE(shown, before) << "frame " << frame;
+        }
+        before = shown;
     }
     EXPECT_LT(brute->GetCurrentLife(), brute->GetLifeLimit()) << "the blows landed";
 }

@@ -71,6 +71,21 @@ TEST_F(SkillModifiers, ModifiersAddTheirValuesOnlyWithLevels) {
     EXPECT_FALSE(modifier->IsPrimary());
 }
 
+// A record without a mana cost at any level adds none unless a modifier
+// brings one; a cost given at one level counts from that level.
+TEST_F(SkillModifiers, AManaCostComesFromAnyLevelOfTheRecordOrAModifier) {
+    AddRecord("Records/Skills/Free.dbr", "Class = Skill\nskillMaxLevel = 3\n");
+    AddRecord("Records/Skills/Late.dbr", "Class = Skill\nskillMaxLevel = 3\nskillManaCost = 0;0;7\n");
+    Skill* free = Make("Records/Skills/Free.dbr", 2);
+    Skill* late = Make("Records/Skills/Late.dbr", 2);
+    EXPECT_EQ(ManaCost(*free), 0.0f);
+    EXPECT_EQ(ManaCost(*late), 0.0f) << "nothing at level 2";
+    late->SetSkillLevel(3);
+    EXPECT_EQ(ManaCost(*late), 7.0f) << "the third level's";
+    free->AddModifier(Make<Skill_Modifier>("Records/Skills/BoltMod.dbr", 2)->GetObjectId());
+    EXPECT_EQ(ManaCost(*free), 2.0f) << "a modifier's cost on a skill without one";
+}
+
 TEST_F(SkillModifiers, AProjectileCarriesOneEntryPerProjectileModifier) {
     Skill* parent = Make("Records/Skills/Bolt.dbr", 1);
     auto* shrapnel = Make<Skill_ProjectileModifier>("Records/Skills/Shrapnel.dbr", 1);
