@@ -156,7 +156,14 @@ constexpr auto kKeepAll = [](const Entity*) { return true; };
 
 }  // namespace
 
-World::World() : grid_(std::make_unique<Grid>()) {}
+// The records take their whole storage at the start: with many players and
+// movers they would otherwise still be growing, now and then, well into play.
+World::World() : grid_(std::make_unique<Grid>()) {
+    searches_.reserve(2 * kRecordsKept);
+    disturbances_.reserve(2 * kRecordsKept);
+    grassWinds_.reserve(2 * kRecordsKept);
+    fowVisibility_.reserve(2 * kRecordsKept);
+}
 
 World::~World() { Clear(); }
 

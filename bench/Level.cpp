@@ -84,8 +84,10 @@ constexpr int kLongestLull = 30;
 // Frames after the timed ones in which the monsters' part of a frame (the
 // world's and the game engine's updates, no player striking) must allocate nothing.
 constexpr int kSteadyFrames = 30;
-// Among ten thousand monsters most frames see a death or a first tally; a few
-// steady frames still show whether the frame allocates.
+// Among ten thousand monsters most frames see a death or a first tally, so
+// up to ten times as many frames are run to find steady ones; a few steady
+// frames still show whether the frame allocates.
+constexpr int kSteadyWindow = 10 * kSteadyFrames;
 constexpr int kFewestSteadyFrames = 5;
 
 // The players' camps on a square grid, far enough apart that no monster sees two.
@@ -255,12 +257,12 @@ long long Growth(const LevelGame& game) {
 
 // The heap allocations of the monsters' part over kSteadyFrames frames,
 // leaving out the frames in which something genuinely grew (see Growth; at
-// most three times as many frames are run); the frames counted go to `counted`.
+// most kSteadyWindow frames are run); the frames counted go to `counted`.
 long long SteadyAllocations(const LevelGame& game, int& counted) {
     World& world = *gEngine->GetWorld();
     long long allocations = 0;
     counted = 0;
-    for (int i = 0; i < 3 * kSteadyFrames && counted < kSteadyFrames; ++i) {
+    for (int i = 0; i < kSteadyWindow && counted < kSteadyFrames; ++i) {
         const long long growth = Growth(game);
         const long long before = bench::Allocations();
         world.Update(kFrameMs);
@@ -364,7 +366,7 @@ void BM_LevelFrame(benchmark::State& run) {
     else if (longestLull > kLongestLull)
         run.SkipWithError(("no fight: " + std::to_string(longestLull) + " frames passed without a blow landing").c_str());
     else if (steadyFrames < kFewestSteadyFrames)
-        run.SkipWithError(("only " + std::to_string(steadyFrames) + " of " + std::to_string(3 * kSteadyFrames) +
+        run.SkipWithError(("only " + std::to_string(steadyFrames) + " of " + std::to_string(kSteadyWindow) +
                            " frames without a death, a new tally or new ground: too few steady frames to count")
                               .c_str());
     else if (steadyAllocations > 0)
