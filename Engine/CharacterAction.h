@@ -16,14 +16,25 @@ public:
     virtual void Execute() {}
     virtual void AnimationCallback(const Name& event) { (void)event; }
     // Ends the action; it stays with the handler, inactive, until replaced.
-    virtual void Finish() { active_ = false; }
-    virtual bool IsActive() const { return active_; }
+    virtual void Finish() {
+        active_ = false;
+        if (activeMirror_) *activeMirror_ = false;
+    }
+    // Not virtual: the handler that runs the action keeps a copy of it.
+    bool IsActive() const { return active_; }
+    // The flag (or none) that follows IsActive from now on, so that its
+    // owner can read the answer without reaching the action.
+    void MirrorActiveTo(bool* mirror) {
+        activeMirror_ = mirror;
+        if (mirror) *mirror = active_;
+    }
 
     uint32_t GetCharacterId() const { return characterId_; }
 
 private:
     uint32_t characterId_;
     bool active_ = true;
+    bool* activeMirror_ = nullptr;
 };
 
 }  // namespace GAME

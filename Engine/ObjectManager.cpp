@@ -158,6 +158,7 @@ void ObjectManager::List(uint32_t id, Object* object) {
         ++hostCount_[id >> 28];
     }
     slot = object;
+    ++changes_;
 }
 
 void ObjectManager::Unlist(Object* object) { UnlistAt(object->GetObjectId(), object); }
@@ -169,6 +170,7 @@ void ObjectManager::UnlistAt(uint32_t id, Object* object) {
     Object*& slot = pages[page]->slots[id & (kPageSize - 1)];
     if (slot != object) return;
     slot = nullptr;
+    ++changes_;
     --count_;
     --hostCount_[id >> 28];
     // The page new ids are drawn from stays, so that making and destroying

@@ -83,6 +83,9 @@ public:
     // Objects made here and not yet deleted: the listed ones and the pending
     // ones, unless an object lost its id to another.
     size_t GetNumObjectsMade() const { return made_; }
+    // Counts every change of the id table (an object listed or unlisted), so
+    // that a look-up kept while the count stands is the look-up made afresh.
+    uint64_t GetChangeCount() const { return changes_; }
 
     // Who asked for each destruction, oldest first, for tracking (and for
     // tests): the latest kDestroyRecordsKept at least, so a long game does
@@ -136,6 +139,7 @@ private:
     size_t made_ = 0;
     // Counts every listing, so Reset sees objects made while it deletes.
     uint64_t listings_ = 0;
+    uint64_t changes_ = 0;
     // Oldest first from pendingHead_; an object deleted directly while
     // pending leaves a gap (null), so every step is constant time.
     std::vector<Object*> pending_;

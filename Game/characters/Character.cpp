@@ -418,7 +418,7 @@ void Character::PreAnimationUpdate(int milliseconds) {
     if (lifeState_ != LifeState_Dead) {
         bio_.Update(*this, frameElapsed_);
         skillManager_.Update(frameElapsed_);
-        if (auto* controller = FindController<ControllerBaseCharacter>()) controller->Update(frameElapsed_);
+        if (ControllerBaseCharacter* controller = controller_.Get(controllerId_)) controller->Update(frameElapsed_);
         return;
     }
     auto* controller = FindController<ControllerCombat>();

@@ -11,6 +11,7 @@
 
 #include "Engine/Actor.h"
 #include "Engine/CollisionData.h"
+#include "Engine/KeptObjectLookup.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Timer.h"
 #include "Game/attributes/CharAttributeType.h"
@@ -39,6 +40,7 @@ class Bonus;
 class CharacterActionHandler;
 class CharacterMovementManager;
 class CombatAttributeAccumulator;
+class ControllerBaseCharacter;
 class DeathHandlerList;
 struct GameTextLine;
 class GraphicsAnim;
@@ -947,6 +949,8 @@ private:
     // The set members worn, by normalised set record; one entry per worn item.
     std::map<std::string, std::vector<std::string>> itemsInSets_;
     uint32_t controllerId_ = 0;
+    // The controller updated each frame, kept while the object table is unchanged.
+    KeptObjectLookup<ControllerBaseCharacter> controller_;
     uint32_t money_ = 0;
     Character_Gender gender_ = Gender_None;
     std::vector<std::string> races_;

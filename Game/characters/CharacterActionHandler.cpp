@@ -15,7 +15,12 @@ CharacterActionHandler::CharacterActionHandler() {
     pending_.reserve(2);  // an action started from another's start waits here: room from the start
 }
 
-void CharacterActionHandler::SetCurrentAction(CharacterAction* action) { current_.reset(action); }
+void CharacterActionHandler::SetCurrentAction(CharacterAction* action) {
+    if (current_) current_->MirrorActiveTo(nullptr);
+    current_.reset(action);
+    currentActive_ = false;
+    if (action) action->MirrorActiveTo(&currentActive_);
+}
 
 CharacterActionHandler::~CharacterActionHandler() = default;
 
@@ -41,7 +46,7 @@ void CharacterActionHandler::Execute(CharacterAction* action) {
 void CharacterActionHandler::Stop() {
     if (!current_) return;
     current_->Finish();
-    current_.reset();
+    SetCurrentAction(nullptr);
 }
 
 CharacterActionType CharacterActionHandler::GetActionType() const {
@@ -49,7 +54,7 @@ CharacterActionType CharacterActionHandler::GetActionType() const {
     return base ? base->GetType() : CharacterAction_None;
 }
 
-bool CharacterActionHandler::IsActive() const { return current_ && current_->IsActive(); }
+bool CharacterActionHandler::IsCurrentActionActive() const { return current_ && current_->IsActive(); }
 
 float CharacterActionHandler::GetBlendTime() const {
     const CharacterActionBase* base = AsBase(GetCurrentAction());

@@ -32,7 +32,11 @@ public:
     void Stop();
     // No action: type 0, inactive, blend 0.
     CharacterActionType GetActionType() const;
-    bool IsActive() const;
+    // Whether the current action runs, read from the handler's copy: asked
+    // of every character each frame, it need not reach the action.
+    bool IsActive() const { return currentActive_; }
+    // The same answer asked of the action itself.
+    bool IsCurrentActionActive() const;
     // The current action's memory, for a cache hint (null: none).
     const void* PeekCurrentAction() const { return current_.get(); }
     float GetBlendTime() const;
@@ -48,6 +52,7 @@ private:
     std::unique_ptr<CharacterAction> current_;
     std::unique_ptr<FilterFunction<CharacterAction>> filter_;
     bool executing_ = false;
+    bool currentActive_ = false;  // the current action's IsActive, kept by the action
     std::vector<std::unique_ptr<CharacterAction>> pending_;  // a list, so that it keeps its storage
 };
 

@@ -25,6 +25,7 @@ void SortByDistance(std::vector<std::pair<float, unsigned int>>& candidates) {
 
 void SlotManager::SetNumSlots(unsigned int n) {
     holders_.assign(n, 0);
+    holderObjects_.assign(n, nullptr);
     positions_.assign(n, WorldVec3());
     lastRadius_ = 0.0f;
 }
@@ -51,11 +52,22 @@ void SlotManager::RequestSlot(WorldVec3& out, uint32_t requesterId, float radius
     auto* requester = Objects().GetObject<Character>(requesterId);
     if (!requester || radius == 0.0f) return;
     CalculateSlotPositions(radius);
-    for (uint32_t& holder : holders_) {
+    for (unsigned int i = 0; i < holders_.size(); ++i) {
+        uint32_t& holder = holders_[i];
+        holderObjects_[i] = nullptr;
         if (holder == 0) continue;
         auto* character = Objects().GetObject<Character>(holder);
-        if (holder == requesterId || !character || !character->IsAlive()) holder = 0;
+        if (holder == requesterId || !character || !character->IsAlive())
+            holder = 0;
+        else
+            holderObjects_[i] = character;
     }
+    // The holders just found serve the take-over below unless the object
+    // table changed meanwhile (id 0, a free slot, names no object).
+    const uint64_t tableAt = Objects().GetChangeCount();
+    auto holderAt = [&](unsigned int i) {
+        return Objects().GetChangeCount() == tableAt ? holderObjects_[i] : Objects().GetObject<Character>(holders_[i]);
+    };
     const WorldVec3 from = requester->GetPathPosition();
     auto reachable = [&](const WorldVec3& p) { return ignoreReachability || requester->CanMoveTo(p, 0.5f); };
 
@@ -76,7 +88,7 @@ void SlotManager::RequestSlot(WorldVec3& out, uint32_t requesterId, float radius
     // Taking over: from a holder of the requester's size that stands farther away.
     candidates.clear();
     for (unsigned int i = 0; i < holders_.size(); ++i) {
-        auto* holder = Objects().GetObject<Character>(holders_[i]);
+        Character* holder = holderAt(i);
         if (!holder || holder->GetExtents() != requester->GetExtents() || PathFinder::TestPointCollide(positions_[i]))
             continue;
         float mine = SquaredDistance(positions_[i], from);
@@ -85,7 +97,7 @@ void SlotManager::RequestSlot(WorldVec3& out, uint32_t requesterId, float radius
     SortByDistance(candidates);
     for (const auto& [distance, i] : candidates) {
         if (!reachable(positions_[i])) continue;
-        auto* loser = Objects().GetObject<Character>(holders_[i]);
+        Character* loser = holderAt(i);
         holders_[i] = requesterId;
         out = positions_[i];
         if (loser) loser->LostSlot();

@@ -37,6 +37,7 @@ private:
 
     Character* owner_;
     std::vector<uint32_t> holders_;  // one object id per slot; 0 is free
+    std::vector<Character*> holderObjects_;  // a request's holders, found once
     std::vector<WorldVec3> positions_;
     WorldVec3 lastCentre_;
     float lastRadius_ = 0.0f;

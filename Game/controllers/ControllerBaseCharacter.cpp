@@ -53,9 +53,7 @@ ControllerBaseCharacter::~ControllerBaseCharacter() = default;
 
 void ControllerBaseCharacter::Load(const LoadTable&) {}
 
-Character* ControllerBaseCharacter::GetParentCharacter() const {
-    return Objects().GetObject<Character>(GetParentId());
-}
+Character* ControllerBaseCharacter::GetParentCharacter() const { return parent_.Get(GetParentId()); }
 
 void ControllerBaseCharacter::InitialUpdate() { initialUpdateDone_ = true; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/KeptObjectLookup.h"
 #include "Engine/Timer.h"
 #include "Game/characters/CharacterEnums.h"
 #include "Game/controllers/Controller.h"
@@ -94,11 +95,13 @@ protected:
     // The actor nearest the point (strictly nearer wins); 0 for none.
     uint32_t FindClosestActor(const WorldVec3& point, const std::vector<uint32_t>& ids) const;
 
-    // The parent as a character, looked up afresh; null when gone.
+    // The parent as a character; null when gone. Asked several times each
+    // frame: the look-up is kept while the object table is unchanged.
     Character* GetParentCharacter() const;
 
 private:
     uint32_t target_ = 0;
+    KeptObjectLookup<Character> parent_;
     GameTimer timer_;
     bool initialUpdateDone_ = false;
     std::unique_ptr<CharacterAction> pending_;

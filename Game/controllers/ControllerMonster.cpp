@@ -384,7 +384,7 @@ void ControllerMonster::SetSkillRanges(float shortMin, float shortMax, float med
 
 std::unique_ptr<LootLoader> ControllerMonster::CreateLootLoader() const { return std::make_unique<LootLoader>(); }
 
-Monster* ControllerMonster::GetMonster() const { return Singleton<ObjectManager>::Get()->GetObject<Monster>(GetParentId()); }
+Monster* ControllerMonster::GetMonster() const { return monster_.Get(GetParentId()); }
 
 Proxy* ControllerMonster::GetProxy() const {
     if (proxyId_.IsNull()) return nullptr;

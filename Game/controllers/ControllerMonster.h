@@ -497,6 +497,7 @@ private:
     // Reused each frame so the searches allocate nothing once warmed up.
     mutable std::vector<Character*> scratch_;
     std::vector<std::pair<uint32_t, float>> angerGains_;
+    KeptObjectLookup<Monster> monster_;
 };
 
 }  // namespace GAME

@@ -443,9 +443,9 @@ bool ControllerMonsterStateWaitToAttack::StartRoaming() {
 
 void ControllerMonsterStateWaitToAttack::OnUpdate(int milliseconds) {
     ControllerMonster& c = *GetController();
-    const uint32_t enemy = GetCurrentEnemy();
     recheckCountdown_ -= milliseconds;
     if (recheckCountdown_ < 0) {
+        const uint32_t enemy = GetCurrentEnemy();
         if (!c.IsEnemyValid(enemy)) {
             SetState("Return", ControllerAIStateData());
             return;

@@ -17,6 +17,7 @@
 #include "Engine/Level.h"
 #include "Engine/Rand.h"
 #include "Engine/World.h"
+#include "Game/characters/CharacterActionHandler.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/characters/SlotManager.h"
@@ -93,11 +94,24 @@ TEST_F(JackalFight, TheJackalRunsToASlotStrikesAndDiesToTheHeroWithNothingPlayed
         if (seen) first.emplace(milestone, frame);
     };
     auto in = [&](const char* state) { return brain->GetCurrentState() == brain->GetState(state); };
+    // What the controllers keep from frame to frame (their characters' look-ups,
+    // the handlers' copy of their action's state) must be what asking afresh gives.
+    auto expectKeptAnswersFresh = [&]() {
+        for (Character* character : {static_cast<Character*>(hero), static_cast<Character*>(jackal)}) {
+            const CharacterActionHandler* handler = character->GetActionHandler();
+            EXPECT_EQ(handler->IsActive(), handler->IsCurrentActionActive()) << "frame " << frame;
+            auto* controller = Objects().GetObject<ControllerAI>(character->GetControllerId());
+            ASSERT_NE(controller, nullptr);
+            EXPECT_EQ(controller->GetAI(), Objects().GetObject<Character>(controller->GetParentId())) << "frame " << frame;
+        }
+        EXPECT_EQ(brain->GetMonster(), Objects().GetObject<Monster>(jackalId)) << "frame " << frame;
+    };
     float lifeBefore = 0.0f;
     for (frame = 1; frame <= kMaxFrames && !first.count("its death animation ends"); ++frame) {
         if (frame == 2) lifeBefore = hero->GetCurrentLife();  // full once its first update has run
         gEngine->GetWorld()->Update(kFrameMs);
         gGameEngine->Update(kFrameMs);
+        expectKeptAnswersFresh();
         ASSERT_EQ(Objects().GetObject<Monster>(jackalId), jackal) << "the body stays";
         const std::vector<uint32_t>& slots = hero->GetAttackSlotManager()->GetHolders();
         mark("pursues", in("Pursue"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/KeptObjectLookup.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "tests/support/EngineFixture.h"
@@ -113,6 +114,32 @@ TEST_F(Bookkeeping, AnIdTakenAgainWhileItsOldObjectWaitsNamesTheNewOne) {
     EXPECT_EQ(deleted, (std::vector<uint32_t>{77}));
     EXPECT_EQ(Objects().GetObject(77), fresh) << "the old object's deletion leaves the new one listed";
     EXPECT_EQ(Objects().GetNumObjects(), 1u);
+}
+
+// A kept look-up answers as GetObject would after every kind of change of
+// the table, including an id taken again by an object of another class.
+TEST_F(Bookkeeping, AKeptLookUpAnswersAsAFreshOneAfterEveryChange) {
+    KeptObjectLookup<Tracked> kept;
+    auto expectFresh = [&](uint32_t id, const char* why) {
+        EXPECT_EQ(kept.Get(id), Objects().GetObject<Tracked>(id)) << why;
+    };
+    expectFresh(5, "an id never listed");
+    Tracked* first = Make(5);
+    expectFresh(5, "listed since the last look-up");
+    expectFresh(5, "asked again with nothing changed");
+    Make(6);
+    expectFresh(6, "another id");
+    expectFresh(5, "back to the first id");
+    Objects().DestroyObjectEx(first, "Test", 1);
+    expectFresh(5, "destroyed: no longer found, though not yet deleted");
+    Objects().DestroyPendingObjects();
+    expectFresh(5, "deleted");
+    Objects().CreateObject<Entity>("Entity", 5);
+    expectFresh(5, "the id taken again by an object of another class");
+    Tracked* again = Make(7);
+    expectFresh(7, "a new object");
+    delete again;
+    expectFresh(7, "deleted directly");
 }
 
 // An object made under an id chosen elsewhere (a peer's replica, say) keeps
