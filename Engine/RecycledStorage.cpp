@@ -1,5 +1,6 @@
 #include "Engine/RecycledStorage.h"
 
+#include <atomic>
 #include <new>
 
 namespace GAME {
@@ -20,13 +21,18 @@ thread_local FreeBlock* tFreeBlocks[kLargest / kStep] = {};
 
 std::size_t SizeClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
 
+std::atomic<std::size_t> gRecycledGrowth{0};
+
 }  // namespace
 
 void* TakeRecycledBlock(std::size_t size) {
     if (size > kLargest) return ::operator new(size);
     const std::size_t sizeClass = SizeClass(size);
     FreeBlock*& head = tFreeBlocks[sizeClass];
-    if (!head) return ::operator new((sizeClass + 1) * kStep);
+    if (!head) {
+        NoteRecycledGrowth();
+        return ::operator new((sizeClass + 1) * kStep);
+    }
     FreeBlock* block = head;
     head = block->next;
     return block;
@@ -41,5 +47,8 @@ void GiveRecycledBlock(void* block, std::size_t size) noexcept {
     FreeBlock*& head = tFreeBlocks[SizeClass(size)];
     head = new (block) FreeBlock{head};
 }
+
+std::size_t GetRecycledGrowthCount() { return gRecycledGrowth.load(std::memory_order_relaxed); }
+void NoteRecycledGrowth() { gRecycledGrowth.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace GAME

@@ -13,4 +13,10 @@ void* TakeRecycledBlock(std::size_t size);
 // Keeps a block TakeRecycledBlock gave for that size (null: nothing).
 void GiveRecycledBlock(void* block, std::size_t size) noexcept;
 
+// How often recycled storage had to come from the heap because none was kept
+// (more such objects, or longer lists, alive at once than ever before): the
+// genuine growth of a warm game, which a benchmark tells from a leak.
+std::size_t GetRecycledGrowthCount();
+void NoteRecycledGrowth();
+
 }  // namespace GAME

@@ -54,6 +54,7 @@
 #include "Engine/LevelLoader.h"
 #include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/RecycledStorage.h"
 #include "Engine/Region.h"
 #include "Engine/World.h"
 #include "Game/attributes/CombatAttributeDamage.h"
@@ -240,19 +241,30 @@ FightLook Look(const LevelGame& game) {
 }
 
 // What the monsters' frame may genuinely grow: the living, the tallies of
-// their play statistics and the world's grid (a death makes drops and
-// records; a monster's first use of a skill, first healing or first kind of
-// blow adds a tally; ground first stood on, or a crowd denser than any
-// before, grows the grid).
-long long Growth(const LevelGame& game) {
-    long long growth = static_cast<long long>(gEngine->GetWorld()->GetGridGrowthCount()) << 40;
+// their play statistics, the world's grid and the recycled storage (a death
+// makes drops and records; a monster's first use of a skill, first healing or
+// first kind of blow adds a tally; ground first stood on, or a crowd denser
+// than any before, grows the grid; more blows under way at once than ever
+// before grow the storage of actions and commands).
+struct GrowthMarks {
+    long long living = 0;
+    long long tallies = 0;
+    size_t grid = 0;
+    size_t recycled = 0;
+    bool operator==(const GrowthMarks&) const = default;
+};
+
+GrowthMarks Growth(const LevelGame& game) {
+    GrowthMarks marks;
+    marks.grid = gEngine->GetWorld()->GetGridGrowthCount();
+    marks.recycled = GetRecycledGrowthCount();
     for (uint32_t id : game.ids) {
         const Monster* monster = Singleton<ObjectManager>::Get()->GetObject<Monster>(id);
         if (!monster) continue;
-        growth += monster->IsAlive() ? 1 : 0;
-        growth += static_cast<long long>(monster->GetPlayStats().GetTallyCount()) << 20;
+        marks.living += monster->IsAlive() ? 1 : 0;
+        marks.tallies += static_cast<long long>(monster->GetPlayStats().GetTallyCount());
     }
-    return growth;
+    return marks;
 }
 
 // The heap allocations of the monsters' part over kSteadyFrames frames,
@@ -263,7 +275,7 @@ long long SteadyAllocations(const LevelGame& game, int& counted) {
     long long allocations = 0;
     counted = 0;
     for (int i = 0; i < kSteadyWindow && counted < kSteadyFrames; ++i) {
-        const long long growth = Growth(game);
+        const GrowthMarks growth = Growth(game);
         const long long before = bench::Allocations();
         world.Update(kFrameMs);
         gGameEngine->Update(kFrameMs);
@@ -367,7 +379,7 @@ void BM_LevelFrame(benchmark::State& run) {
         run.SkipWithError(("no fight: " + std::to_string(longestLull) + " frames passed without a blow landing").c_str());
     else if (steadyFrames < kFewestSteadyFrames)
         run.SkipWithError(("only " + std::to_string(steadyFrames) + " of " + std::to_string(kSteadyWindow) +
-                           " frames without a death, a new tally or new ground: too few steady frames to count")
+                           " frames without a death, a new tally, new ground or more blows at once than before: too few steady frames to count")
                               .c_str());
     else if (steadyAllocations > 0)
         run.SkipWithError((std::to_string(steadyAllocations) + " heap allocations in " + std::to_string(steadyFrames) +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Actor.h"
+#include "Engine/RecycledStorage.h"
 #include "Engine/Region.h"
 #include "Game/characters/Team.h"
 #include "Game/skills/SkillState.h"
@@ -153,9 +154,14 @@ const T& CommandFieldCopy(const T& value) {
 template <class T>
 std::vector<T> CommandFieldCopy(const std::vector<T>& value) {
     std::vector<std::vector<T>>& spares = SpareCommandLists<T>();
-    if (spares.empty() || value.empty()) return value;
+    if (value.empty()) return value;
+    if (spares.empty()) {
+        NoteRecycledGrowth();
+        return value;
+    }
     std::vector<T> list = std::move(spares.back());
     spares.pop_back();
+    if (list.capacity() < value.size()) NoteRecycledGrowth();
     list.assign(value.begin(), value.end());
     return list;
 }

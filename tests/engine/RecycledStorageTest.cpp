@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Engine/Actor.h"
 #include "Engine/RecycledStorage.h"
@@ -27,6 +28,20 @@ TEST(RecycledStorage, ABlockGivenBackServesTheNextOfItsSizeOnly) {
         EXPECT_EQ(next == block, c.same) << c.why;
         GiveRecycledBlock(next, c.taken);
     }
+}
+
+TEST(RecycledStorage, OnlyABlockNoneWasKeptForCountsAsGrowth) {
+    constexpr size_t kSize = 200;
+    const size_t start = GetRecycledGrowthCount();
+    // Blocks of this size that earlier work gave back serve first, uncounted.
+    std::vector<void*> taken;
+    while (GetRecycledGrowthCount() == start) taken.push_back(TakeRecycledBlock(kSize));
+    GiveRecycledBlock(taken.back(), kSize);
+    taken.back() = TakeRecycledBlock(kSize);
+    EXPECT_EQ(GetRecycledGrowthCount(), start + 1) << "the kept block serves: no growth";
+    taken.push_back(TakeRecycledBlock(kSize));
+    EXPECT_EQ(GetRecycledGrowthCount(), start + 2) << "more alive at once than ever: the heap grows";
+    for (void* block : taken) GiveRecycledBlock(block, kSize);
 }
 
 class Noted : public ActorConfigCommand {
