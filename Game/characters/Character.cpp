@@ -431,42 +431,31 @@ void Character::PreAnimationUpdate(int milliseconds) {
 // The first lines of a skill: what the frame reads of most skills.
 constexpr size_t kSkillBytesRead = 4 * kCacheLine;
 
-// What a character's frame reads: its managers and bio, then its action
-// handler, movement manager, controller and skill list, then the current
-// action and the skills.
+// What a character's frame would wait for: the pointers to its action
+// handler, movement manager, controller and skills, then what they point to,
+// then the skills. Members the frame reads without a chain of loads before
+// them (the bio, the combat and skill managers, the smaller ones) measured no
+// faster with a hint, so none is given: each hint costs an instruction a line.
 void Character::PrefetchUpdate(int step) const {
     Actor::PrefetchUpdate(step);
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     if (step == 0) {
         PrefetchObject(&actionHandler_);
         PrefetchObject(&movementManager_);
         PrefetchObject(&controllerId_);
         PrefetchObject(&lifeState_);
         PrefetchObject(&actionState_);
-        PrefetchObject(&skillManager_);
-        PrefetchObject(&bio_);
-        PrefetchObject(&combatManager_);
-        PrefetchObject(&auraManager_);
-        PrefetchObject(&pfxManager_);
-        PrefetchObject(&frameTimer_);
-        PrefetchObject(&frameElapsed_);
-        PrefetchBytes<kCacheLine>(&playStats_);
-        PrefetchObject(&attackTargetId_);
-        PrefetchObject(&rotateTowardsAttackTarget_);
-        PrefetchObject(&distressCooldown_);
-        PrefetchObject(&deathHandlers_);
-        PrefetchObject(&ragDollData_);
-        PrefetchObject(&team_);
+        PrefetchObject(&skillManager_.GetSkillList());
+        PrefetchObject(&controller_);
     } else if (step == 1) {
         if (actionHandler_) PrefetchObject(actionHandler_.get());
         if (movementManager_) PrefetchObject(movementManager_.get());
         const std::vector<uint32_t>& skills = skillManager_.GetSkillList();
         PrefetchLines(skills.data(), skills.size() * sizeof(uint32_t));
         // The controller's class is not known here: a monster's size, the most common.
-        if (const Object* controller = objects.GetObject(controllerId_))
+        if (const ControllerBaseCharacter* controller = controller_.Get(controllerId_))
             PrefetchBytes<sizeof(ControllerMonster)>(controller);
     } else {
-        if (const void* action = actionHandler_ ? actionHandler_->PeekCurrentAction() : nullptr) PrefetchBytes<kCacheLine>(action);
+        ObjectManager& objects = *Singleton<ObjectManager>::Get();
         for (uint32_t id : skillManager_.GetSkillList())
             if (const Object* skill = objects.GetObject(id)) PrefetchBytes<kSkillBytesRead>(skill);
     }

@@ -37,8 +37,6 @@ public:
     bool IsActive() const { return currentActive_; }
     // The same answer asked of the action itself.
     bool IsCurrentActionActive() const;
-    // The current action's memory, for a cache hint (null: none).
-    const void* PeekCurrentAction() const { return current_.get(); }
     float GetBlendTime() const;
     // Hands an animation event to the current action.
     void AnimationCallback(const Name& event);
