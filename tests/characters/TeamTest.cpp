@@ -80,9 +80,10 @@ TEST_F(Teams, FoeQueryGroupsHoldEveryFoe) {
                 for (uint32_t majorB = 0; majorB < 6; ++majorB)
                     for (uint32_t minorB = 0; minorB < 11; ++minorB) {
                         const Team b = TeamManager::BuildTeam(majorB, minorB);
-                        if (TeamManager::IsFoe(a, b))
+                        if (TeamManager::IsFoe(a, b)) {
                             EXPECT_TRUE(groups & b.QueryGroup()) << majorA << "." << minorA << " against " << majorB
                                                                  << "." << minorB << (pvp ? " with PvP" : "");
+                        }
                     }
             }
     }

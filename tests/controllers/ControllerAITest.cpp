@@ -15,9 +15,8 @@
 
 namespace GAME::test {
 
-namespace {
-
-// A state that writes each call it receives into the controller's trace.
+// A state that writes each call it receives into the controller's trace (not
+// in an anonymous namespace: the registered controller below holds it).
 class TraceState : public ControllerAIStateT<ControllerAI, Character> {
 public:
     TraceState(ControllerAI* controller, std::vector<std::string>& trace, std::string name)
@@ -45,8 +44,6 @@ private:
     std::vector<std::string>& trace_;
     std::string name_;
 };
-
-}  // namespace
 
 // Registers states A, B and Idle and the temporary states T1 and T2, and starts in A.
 class TraceController : public ControllerAI {

@@ -114,7 +114,9 @@ TEST_F(ControllerMonsterConditionTest, AStunnedMonsterRecoversIntoItsFightOrItsR
         EXPECT_TRUE(InState(c, "Stunned")) << "only the stun's end ends it: " << k.why;
         m->StopInvoluntaryEffect(static_cast<CombatAttributeType>(34));
         EXPECT_TRUE(InState(c, k.after)) << k.why;
-        if (k.angry) EXPECT_EQ(c->GetCurrentEnemy(), foe->GetObjectId()) << k.why;
+        if (k.angry) {
+            EXPECT_EQ(c->GetCurrentEnemy(), foe->GetObjectId()) << k.why;
+        }
     }
 }
 

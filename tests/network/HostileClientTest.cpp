@@ -260,7 +260,9 @@ public:
         OnPeer(kServer, [&] { log.Clear(); });
         forgery.forge(*this);
         Pump();
-        if (forgery.refusal) EXPECT_TRUE(ServerLogged(forgery.refusal)) << forgery.refusal;
+        if (forgery.refusal) {
+            EXPECT_TRUE(ServerLogged(forgery.refusal)) << forgery.refusal;
+        }
         const std::vector<std::string> after = Views();
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(after[host], before[host]) << "host " << host;
         ExpectSeed(forgery.what, TakeSeed(Named()));
