@@ -644,6 +644,7 @@ void World::RunEntities(int frameTimeMs) {
     // The next entities' memory is asked for while this one updates (see
     // Entity::PrefetchUpdate): each is found once, three ahead, and asked
     // again while its id still names it (an entity gone meanwhile is not).
+    // Past the end of the list there is none to find or ask.
     Entity* ahead[3] = {};  // the entities one, two and three ahead
     auto find = [&](size_t i) { return i < ids.size() ? objects->GetObject<Entity>(ids[i]) : nullptr; };
     auto ask = [&](Entity* entity, size_t i, int step) {
@@ -659,8 +660,8 @@ void World::RunEntities(int frameTimeMs) {
         ahead[1] = ahead[2];
         ahead[2] = find(i + 3);
         if (ahead[2]) ahead[2]->PrefetchUpdate(0);
-        if (i + 2 < ids.size()) ask(ahead[1], i + 2, 1);
-        if (i + 1 < ids.size()) ask(ahead[0], i + 1, 2);
+        ask(ahead[1], i + 2, 1);
+        ask(ahead[0], i + 1, 2);
         auto* entity = objects->GetObject<Entity>(id);
         if (!entity || !entity->IsInWorld()) continue;
         if (!entity->initialUpdateDone_) {
