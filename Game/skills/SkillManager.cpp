@@ -494,11 +494,6 @@ uint32_t SkillManager::SelectWeaponPoolSkill(RandomUniform& random) {
 
 // ---- Attributes ----
 
-uint8_t SkillManager::GivesOf(const Skill& skill) {
-    return kGivesOther | (skill.MayGiveCharAttributes() ? kGivesCharAttributes : 0) |
-           (skill.MayGiveSkillAttributes() ? kGivesSkillAttributes : 0);
-}
-
 void SkillManager::ModifierAdded(const Skill& skill) {
     const uint32_t id = skill.GetObjectId();
     for (auto [ids, kept] : {std::pair{&activeList_, &activeGives_}, std::pair{&itemSkills_, &itemGives_}})
@@ -507,7 +502,8 @@ void SkillManager::ModifierAdded(const Skill& skill) {
 }
 
 uint8_t SkillManager::NoteGives(const Skill& skill) {
-    const uint8_t gives = GivesOf(skill);
+    const uint8_t gives = kGivesOther | (skill.MayGiveCharAttributes() ? kGivesCharAttributes : 0) |
+                          (skill.MayGiveSkillAttributes() ? kGivesSkillAttributes : 0);
     listedGives_ |= gives;
     return gives;
 }

@@ -260,8 +260,7 @@ private:
     // its id so that a walk for one kind of attribute passes over the skills
     // that give none without reaching them.
     enum Gives : uint8_t { kGivesOther = 1, kGivesCharAttributes = 2, kGivesSkillAttributes = 4 };
-    static uint8_t GivesOf(const Skill& skill);
-    // Notes what a listed skill gives beside its id (and in listedGives_).
+    // What a listed skill gives, to note beside its id (and in listedGives_).
     uint8_t NoteGives(const Skill& skill);
     // Calls f on the skills of the active list and the item skills with a
     // level whose records may give what `gives` names, then on every buff object.
