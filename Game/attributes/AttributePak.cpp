@@ -1,10 +1,17 @@
 #include "Game/attributes/AttributePak.h"
 
+#include <atomic>
+
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
 
 namespace GAME {
+
+uint64_t AttributePak::Stamp::Next() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void AttributePak::LoadFromDatabase(const std::string& recordName) {
     recordName_ = recordName;
@@ -15,6 +22,7 @@ void AttributePak::LoadFromDatabase(const std::string& recordName) {
 }
 
 void AttributePak::LoadFromTable(const LoadTable& table) {
+    stamp_.value = Stamp::Next();
     charAttributes_.Load(table);
     skillAttributes_.Load(table);
     damageAttributes_.Load(table);

@@ -2,6 +2,7 @@
 // The five attribute stores one record describes (character, skill, damage,
 // retaliation and defence attributes), loaded and handed on together: the
 // game-balance bundles of the game engine, and the bonuses of relics and item sets.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     virtual void GetUIDisplayText(unsigned int level, GameTextClass textClass, std::vector<GameTextLine>& lines) const;
 
     const std::string& GetRecordName() const { return recordName_; }
+    // Differs from every stamp any pak held before: renewed on each load and
+    // copy, so equal stamps mean the same content.
+    uint64_t GetStamp() const { return stamp_.value; }
     const CharAttributeStore_Skill& GetCharAttributeStore() const { return charAttributes_; }
     const SkillAttributeStore_Skill& GetSkillAttributeStore() const { return skillAttributes_; }
     const DamageAttributeStore_Skill& GetDamageAttributeStore() const { return damageAttributes_; }
@@ -53,6 +57,18 @@ public:
     const DefenseAttributeStore_Skill& GetDefenseAttributeStore() const { return defenseAttributes_; }
 
 private:
+    struct Stamp {
+        static uint64_t Next();
+        Stamp() = default;
+        Stamp(const Stamp&) : value(Next()) {}
+        Stamp& operator=(const Stamp&) {
+            value = Next();
+            return *this;
+        }
+        uint64_t value = Next();
+    };
+
+    Stamp stamp_;
     std::string recordName_;
     CharAttributeStore_Skill charAttributes_;
     SkillAttributeStore_Skill skillAttributes_;

@@ -267,6 +267,9 @@ public:
     virtual float CapAttackSpeed(float speed) const { return speed; }
     // The creature's game-balance share of each attribute family.
     virtual void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const;
+    // What that share is made of, so that a bio may keep totals it made from
+    // the same; false when not known (every class that makes its share otherwise).
+    virtual bool GetGameBalanceCharKey(GameBalanceShareKey&) const { return false; }
     virtual void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator);
     virtual void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator);
     virtual void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator);
@@ -755,6 +758,7 @@ public:
     void GetEquipOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
     // What each set worn gives for the number of its pieces worn.
     void ContributeItemSetCharAttributes(CharAttributeAccumulator& accumulator) const;
+    bool WearsItemSet() const { return !itemsInSets_.empty(); }
     void ContributeItemSetSkillAttributes(SkillAttributeAccumulator& accumulator) const;
     void ContributeItemSetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const;
     void ContributeItemSetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;

@@ -93,6 +93,8 @@ float CharacterBio::Formula::Evaluate(EquationInterface<float>* owner) {
 
 void CharacterBio::InitialUpdate(const Character& character) {
     UpdateResources(character);
+    // The next update writes the variables from totals it made itself.
+    kept_.totalsKept = false;
     initialised_ = true;
 }
 
@@ -101,25 +103,32 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
     float oldLife = life_;
     float oldManaTotal = GetManaLimit();
     float oldMana = mana_;
-    UpdateResources(character);
+    if (UpdateResources(character)) {
+        SetVariable(LifeTotal, GetLifeLimit());
+        SetVariable(Intelligence, GetAttribute(T::Intelligence));
+    }
 
     // A changed total keeps the fraction of life and mana.
-    if ((balanceChanged_ || lifeModifierChanged_) && oldLifeTotal != 0.0f)
-        life_ = GetLifeLimit() * oldLife / oldLifeTotal;
-    if ((balanceChanged_ || manaModifierChanged_) && oldManaTotal != 0.0f)
-        mana_ = GetManaLimit() * oldMana / oldManaTotal;
-    balanceChanged_ = lifeModifierChanged_ = manaModifierChanged_ = false;
+    if (balanceChanged_ || lifeModifierChanged_ || manaModifierChanged_) {
+        if ((balanceChanged_ || lifeModifierChanged_) && oldLifeTotal != 0.0f)
+            life_ = GetLifeLimit() * oldLife / oldLifeTotal;
+        if ((balanceChanged_ || manaModifierChanged_) && oldManaTotal != 0.0f)
+            mana_ = GetManaLimit() * oldMana / oldManaTotal;
+        balanceChanged_ = lifeModifierChanged_ = manaModifierChanged_ = false;
+    }
 
-    variables_[LifeTotal] = GetLifeLimit();
-    variables_[ManaTotal] = GetManaLimit();
-    variables_[Intelligence] = GetAttribute(T::Intelligence);
-    variables_[CharLevel] = static_cast<float>(character.GetCharLevel());
+    // Kept totals leave the life total and intelligence as the last frame
+    // wrote them; the mana total is written over below when tainted.
+    SetVariable(ManaTotal, GetManaLimit());
+    SetVariable(CharLevel, static_cast<float>(character.GetCharLevel()));
 
     if (!tainted_ || reload_) {
-        reload_ = false;
-        life_ = GetLifeLimit();
-        mana_ = GetManaLimit();
-        lifeFeedStore_ = lifeLostThisFrame_ = manaFeedStore_ = manaDrainStore_ = 0.0f;
+        // Written only when they differ: an untouched creature's bio stays clean.
+        if (reload_) reload_ = false;
+        Set(life_, GetLifeLimit());
+        Set(mana_, GetManaLimit());
+        for (float* store : {&lifeFeedStore_, &lifeLostThisFrame_, &manaFeedStore_, &manaDrainStore_})
+            Set(*store, 0.0f);
         return;
     }
     if (milliseconds <= 0 || !(life_ > 0.0f)) return;
@@ -149,12 +158,12 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
     mana_ = std::clamp(mana_ + manaFeed + manaRegen - drain, 0.0f, manaTotal);
 }
 
-const CharAttributeAccumulator& CharacterBio::BaseAndEquipmentSums(const Character& character, unsigned int level) {
+bool CharacterBio::UpdateBaseAndEquipmentSums(const Character& character, unsigned int level) {
     const uint32_t equipment = character.GetCombatManager().GetEquipManager().GetChangeCount();
     const uint64_t items = Item::GetWearerChangeCount();
     if (kept_.character == &character && kept_.level == level && kept_.baseChanges == baseChanges_ &&
         kept_.equipmentChanges == equipment && kept_.itemChanges == items)
-        return kept_.baseAndEquipment;
+        return false;
     baseTotals_.Clear();
     baseAttributes_.AddToAccumulator(baseTotals_, level);
     kept_.baseAndEquipment = baseTotals_;
@@ -164,18 +173,27 @@ const CharAttributeAccumulator& CharacterBio::BaseAndEquipmentSums(const Charact
     kept_.baseChanges = baseChanges_;
     kept_.equipmentChanges = equipment;
     kept_.itemChanges = items;
-    return kept_.baseAndEquipment;
+    return true;
 }
 
-void CharacterBio::UpdateResources(const Character& character) {
+bool CharacterBio::UpdateResources(const Character& character) {
     // The totals start as the base and equipment sums, kept from an earlier
     // frame while nothing they come from has changed: the same additions in
     // the same order, so the same floats. These sums draw nothing. The skills',
-    // sets' and balance's shares follow every frame (skills change with time).
-    totals_ = BaseAndEquipmentSums(character, AttributeLevel());
+    // sets' and balance's shares follow (skills change with time), unless
+    // none but the balance adds and its share is made from what made the
+    // totals kept: then the totals are what these additions would make again.
+    const bool remade = UpdateBaseAndEquipmentSums(character, AttributeLevel());
+    GameBalanceShareKey balance;
+    const bool keyed = character.GetGameBalanceCharKey(balance) &&
+                       !character.GetSkillManager().MayGiveCharAttributes() && !character.WearsItemSet();
+    if (keyed && !remade && kept_.totalsKept && kept_.balance == balance) return false;
+    totals_ = kept_.baseAndEquipment;
     character.GetSkillCharAttributes(totals_);
     character.ContributeItemSetCharAttributes(totals_);
     character.ContributeGameBalanceCharAttributes(totals_);
+    lifeLimit_ = totals_.GetValue(T::Life);
+    manaLimit_ = totals_.GetValue(T::Mana);
     float lifeModifier = totals_.GetModifier(T::Life);
     if (lifeModifier != lastLifeModifier_) {
         lastLifeModifier_ = lifeModifier;
@@ -186,6 +204,10 @@ void CharacterBio::UpdateResources(const Character& character) {
         lastManaModifier_ = manaModifier;
         manaModifierChanged_ = true;
     }
+    // A NaN modifier counts as changed every time it is made.
+    kept_.totalsKept = keyed && lifeModifier == lifeModifier && manaModifier == manaModifier;
+    kept_.balance = balance;
+    return true;
 }
 
 float CharacterBio::GetLifePotential() const {

@@ -2,6 +2,7 @@
 // A character's life and mana: current values, the slow feeds that potions and
 // bonuses fill, the drain that mana costs go through, regeneration by the
 // game's two designer formulas, the base attributes and their accumulated totals.
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,15 @@ struct CharacterBioReplicaInfo {
     uint32_t baseIntelligence = 0;
 };
 
+// What a character's game-balance share of character attributes is made of:
+// a bundle (its address and stamp) at a level; all empty when there is none.
+struct GameBalanceShareKey {
+    const void* bundle = nullptr;
+    uint64_t stamp = 0;
+    int64_t level = 0;
+    bool operator==(const GameBalanceShareKey&) const = default;
+};
+
 class CharacterBio : public EquationInterface<float> {
 public:
     CharacterBio() = default;
@@ -53,8 +63,8 @@ public:
     // Never below 0.
     float GetCurrentLife() const { return life_ > 0.0f ? life_ : 0.0f; }
     float GetCurrentMana() const { return mana_ > 0.0f ? mana_ : 0.0f; }
-    float GetLifeLimit() const { return totals_.GetValue(CharAttributeType::Life); }
-    float GetManaLimit() const { return totals_.GetValue(CharAttributeType::Mana); }
+    float GetLifeLimit() const { return lifeLimit_; }
+    float GetManaLimit() const { return manaLimit_; }
     // Life plus what waits to flow in, within 0 .. the total.
     float GetLifePotential() const;
     float GetManaPotential() const;
@@ -141,56 +151,71 @@ private:
     // The base and worn equipment's sums: the first additions of the totals,
     // which change only when the base attributes, the worn items or the
     // difficulty do. Kept across frames under what they were made from.
+    // The totals themselves are kept while they are those sums plus a game
+    // balance share made from the same inputs, and nothing else adds.
     struct KeptSums {
         KeptSums() = default;
         // A copy may serve another character: it is made afresh on first use.
         KeptSums(const KeptSums&) {}
         KeptSums& operator=(const KeptSums&) {
             character = nullptr;
+            totalsKept = false;
             return *this;
         }
         const Character* character = nullptr;
         unsigned int level = 0;
         uint32_t baseChanges = 0;
         uint32_t equipmentChanges = 0;
+        bool totalsKept = false;
         uint64_t itemChanges = 0;
+        GameBalanceShareKey balance;  // of the kept totals
         CharAttributeAccumulator baseAndEquipment;
     };
 
-    void UpdateResources(const Character& character);
-    const CharAttributeAccumulator& BaseAndEquipmentSums(const Character& character, unsigned int level);
+    // False when the totals were kept as they were.
+    bool UpdateResources(const Character& character);
+    // True when the sums were made afresh.
+    bool UpdateBaseAndEquipmentSums(const Character& character, unsigned int level);
     void LoadFormula(const LoadTable& table, const char* key, Formula& formula);
+    // A write of the value already held would dirty its line for nothing.
+    static void Set(float& member, float value) {
+        if (std::bit_cast<uint32_t>(member) != std::bit_cast<uint32_t>(value)) member = value;
+    }
+    void SetVariable(Variable variable, float value) { Set(variables_[variable], value); }
 
+    // The members a frame reads come first, to share as few lines as they can.
+    float life_ = 0.0f;
+    float mana_ = 0.0f;
+    float lifeLimit_ = 0.0f;  // the totals' life and mana values, read far more often than the totals change
+    float manaLimit_ = 0.0f;
+    float lifeFeedStore_ = 0.0f;
+    float manaFeedStore_ = 0.0f;
+    float manaDrainStore_ = 0.0f;
+    float lifeLostThisFrame_ = 0.0f;
+    bool tainted_ = false;
+    bool reload_ = false;
+    bool balanceChanged_ = false;
+    bool lifeModifierChanged_ = false;
+    bool manaModifierChanged_ = false;
+    bool acceleratedLifeRegen_ = false;
+    bool initialised_ = false;
+    uint32_t baseChanges_ = 0;  // every write to baseAttributes_
+    float variables_[kNumVariables] = {};
+    KeptSums kept_;
+    CharAttributeAccumulator totals_;
+    float lastLifeModifier_ = 0.0f;
+    float lastManaModifier_ = 0.0f;
     float healthOverStorageLimit_ = 0.0f;
     float healthFeedRate_ = 0.0f;   // milliseconds for a full life total
     float manaOverStorageLimit_ = 0.0f;
     float manaFeedRate_ = 0.0f;     // milliseconds for a full mana total
     float manaDrainRate_ = 0.0f;    // milliseconds for a full mana total
-    float life_ = 0.0f;
-    float lifeFeedStore_ = 0.0f;
-    float lifeLostThisFrame_ = 0.0f;
     float acceleratedLifeRegenPercent_ = 0.0f;
-    bool acceleratedLifeRegen_ = false;
-    float mana_ = 0.0f;
-    float manaFeedStore_ = 0.0f;
-    float manaDrainStore_ = 0.0f;
-    CharAttributeStore_Bio baseAttributes_;
-    DefenseAttributeStore_Character defenseAttributes_;
-    CharAttributeAccumulator totals_;
-    CharAttributeAccumulator baseTotals_;
-    uint32_t baseChanges_ = 0;  // every write to baseAttributes_
-    KeptSums kept_;
     Formula lifeRegenFormula_;
     Formula manaRegenFormula_;
-    float variables_[kNumVariables] = {};
-    bool tainted_ = false;
-    bool reload_ = false;
-    bool balanceChanged_ = false;
-    float lastLifeModifier_ = 0.0f;
-    bool lifeModifierChanged_ = false;
-    float lastManaModifier_ = 0.0f;
-    bool manaModifierChanged_ = false;
-    bool initialised_ = false;
+    CharAttributeStore_Bio baseAttributes_;
+    DefenseAttributeStore_Character defenseAttributes_;
+    CharAttributeAccumulator baseTotals_;
 };
 
 }  // namespace GAME

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "Engine/BinaryReader.h"
 #include "Engine/Engine.h"
@@ -577,6 +578,16 @@ float Monster::GetDefenseAttributeCap() const {
 
 void Monster::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const {
     if (gGameEngine) gGameEngine->GetMonsterAttributePak().GetCharAttributes(accumulator, balanceLevel_);
+}
+bool Monster::GetGameBalanceCharKey(GameBalanceShareKey& key) const {
+    // A class below may make its share otherwise.
+    if (typeid(*this) != typeid(Monster)) return false;
+    key = {};
+    if (gGameEngine) {
+        const AttributePak& pak = gGameEngine->GetMonsterAttributePak();
+        key = {&pak, pak.GetStamp(), balanceLevel_};
+    }
+    return true;
 }
 void Monster::ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) {
     if (gGameEngine) gGameEngine->GetMonsterAttributePak().GetSkillAttributes(accumulator, balanceLevel_);

@@ -1,5 +1,7 @@
 #include "Game/characters/Pet.h"
 
+#include <typeinfo>
+
 #include "Game/attributes/AttributePak.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
@@ -10,6 +12,16 @@ GAME_DEFINE_CLASS(Pet, Monster)
 
 void Pet::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const {
     if (gGameEngine) gGameEngine->GetPetAttributePak().GetCharAttributes(accumulator, GetGameBalanceLevel());
+}
+bool Pet::GetGameBalanceCharKey(GameBalanceShareKey& key) const {
+    // A class below may make its share otherwise.
+    if (typeid(*this) != typeid(Pet)) return false;
+    key = {};
+    if (gGameEngine) {
+        const AttributePak& pak = gGameEngine->GetPetAttributePak();
+        key = {&pak, pak.GetStamp(), GetGameBalanceLevel()};
+    }
+    return true;
 }
 void Pet::ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) {
     if (gGameEngine) gGameEngine->GetPetAttributePak().GetSkillAttributes(accumulator, GetGameBalanceLevel());

@@ -9,6 +9,7 @@ class Pet : public Monster {
 public:
     // Pets take their game-balance contributions from the pet bundle.
     void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const override;
+    bool GetGameBalanceCharKey(GameBalanceShareKey& key) const override;
     void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) override;
     void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) override;
     void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) override;

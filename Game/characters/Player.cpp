@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "Engine/Engine.h"
 #include "Engine/EngineRoots.h"
@@ -398,6 +399,17 @@ float Player::CapAttackSpeed(float speed) const {
 void Player::ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const {
     if (gGameEngine)
         gGameEngine->GetPlayerAttributePak().GetCharAttributes(accumulator, gGameEngine->GetBalanceDifficulty());
+}
+
+bool Player::GetGameBalanceCharKey(GameBalanceShareKey& key) const {
+    // A class below may make its share otherwise.
+    if (typeid(*this) != typeid(Player)) return false;
+    key = {};
+    if (gGameEngine) {
+        const AttributePak& pak = gGameEngine->GetPlayerAttributePak();
+        key = {&pak, pak.GetStamp(), gGameEngine->GetBalanceDifficulty()};
+    }
+    return true;
 }
 
 void Player::ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) {

@@ -89,6 +89,7 @@ public:
     float CapSpellCastSpeed(float speed) const override;
     float CapAttackSpeed(float speed) const override;
     void ContributeGameBalanceCharAttributes(CharAttributeAccumulator& accumulator) const override;
+    bool GetGameBalanceCharKey(GameBalanceShareKey& key) const override;
     void ContributeGameBalanceSkillAttributes(SkillAttributeAccumulator& accumulator) override;
     void ContributeGameBalanceDefenseAttributes(CombatAttributeAccumulator& accumulator) override;
     void ContributeGameBalanceOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) override;

@@ -169,6 +169,9 @@ public:
 
     // --- Attributes of the skills, item skills and buffs ---
     void GetCharAttributes(CharAttributeAccumulator& acc) const;
+    // False when GetCharAttributes would add nothing: no listed skill's
+    // records may give character attributes and no buff is up.
+    bool MayGiveCharAttributes() const { return (listedGives_ & kGivesCharAttributes) || !activeBuffs_.empty(); }
     void GetSkillAttributes(SkillAttributeAccumulator& acc) const;
     void GetOffensiveDamageAttributes(CombatAttributeAccumulator& acc) const;
     void GetOffensiveModifierAttributes(CombatAttributeAccumulator& acc) const;

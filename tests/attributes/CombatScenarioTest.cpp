@@ -15,6 +15,8 @@
 #include "Game/attributes/CombatAttributeDefense.h"
 #include "Game/attributes/DeathHandler.h"
 #include "Game/attributes/ParametersCombat.h"
+#include "Game/characters/Monster.h"
+#include "Game/characters/Pet.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Armor.h"
@@ -320,6 +322,116 @@ TEST_F(CombatScenarioTest, AttributeTotalsAreTheFreshSumsThroughAFight) {
         before = shown();
     }
     EXPECT_LT(brute->GetCurrentLife(), brute->GetLifeLimit()) << "the blows landed";
+}
+
+// A monster's and a pet's totals are kept whole across frames while nothing
+// but their game balance adds to the base and equipment sums and its share
+// comes from the same bundle at the same level. Through a fight in which a
+// ring is put on and taken off, a buff comes and goes, the balance level and
+// the difficulty change, points are spent, the level rises and at last a
+// skill that gives life is learned, each frame's totals, and the values the
+// regeneration formulas read, are those made afresh.
+TEST_F(CombatScenarioTest, KeptTotalsOfMonstersAreTheFreshSumsThroughAFight) {
+    AddRecord("Records/Game/GameEngine.dbr", std::string(kGameRecord) +
+                                                 "monsterAttributePak = Records/Game/MonsterBalance.dbr\n"
+                                                 "petAttributePak = Records/Game/PetBalance.dbr\n");
+    AddRecord("Records/Game/MonsterBalance.dbr", "characterLife = 0.3;500.7\ncharacterLifeModifier = 1.5;2.5\n");
+    AddRecord("Records/Game/PetBalance.dbr", "characterLife = 7.1;9.9\ncharacterManaModifier = 0;4\n");
+    AddRecord("Records/Combat/Default.dbr", kCombatRecord);
+    AddRecord("Records/Items/Ring.dbr", "Class = Armor\ncharacterStrength = 0.7\ncharacterLifeModifier = 2.5\n");
+    AddRecord("Records/Skills/Might.dbr",
+              "Class = SkillBuff\nskillMaxLevel = 5\ncharacterLife = 12.5\ncharacterLifeModifier = 1.5\n");
+    AddRecord("Records/Skills/Ward.dbr", "Class = Skill_Passive\nskillMaxLevel = 3\ncharacterLife = 15\n");
+    // Only the game engine made from those records reads them.
+    ShutdownObjects();
+    InitializeObjects();
+    auto* hero = Spawn<PlayerFighter>("Records/Creatures/Hero.dbr",
+                                      "Class = PlayerFighter\ncharacterLife = 200\ncharacterOffensiveAbility = 150\n",
+                                      [](PlayerFighter&) {});
+    auto* brute = Spawn<Monster>("Records/Creatures/Brute.dbr",
+                                 "Class = Monster\ncharacterLife = 5000;6000;7000\ncharacterMana = 30.3\n"
+                                 "characterIntelligence = 11.1;12.2;13.3\ncharacterDefensiveAbility = 50\n",
+                                 [](Monster&) {});
+    auto* pet = Spawn<Pet>("Records/Creatures/Wolf.dbr", "Class = Pet\ncharacterLife = 300.1\ncharacterMana = 20\n",
+                           [](Pet&) {});
+    ASSERT_TRUE(hero && brute && pet);
+    Armor* ring = nullptr;
+    auto wear = [&](uint32_t seed) {
+        ring = Objects().CreateObjectFromFile<Armor>("Records/Items/Ring.dbr");
+        ItemReplicaInfo description;
+        description.seed = seed;
+        ring->SetItemReplicaInfo(description);
+        ring->InitializeItem();
+        brute->GetCombatManager().AttachItemAction(ring->GetObjectId(), EquipLocations::UpperBody);
+    };
+    auto buff = [&](uint32_t level) {
+        brute->GetSkillManager().CreateRemoveSkillBuff(0, "Records/Skills/Might.dbr", level, "", 0, "", 0, 0, 0, false);
+    };
+    gEngine->GetWorld()->Update(0);
+
+    RandomUniform swing;
+    swing.Seed(321);
+    auto variable = [](Character& c, const char* name) {
+        float value = -1.0f;
+        EXPECT_TRUE(c.GetCharacterBio().GetDesignerVariable(name, value)) << name;
+        return std::bit_cast<uint32_t>(value);
+    };
+    std::vector<float> before;
+    for (int frame = 0; frame < 80; ++frame) {
+        const bool change = frame % 5 == 0 && frame >= 10 && frame <= 70;
+        switch (frame) {
+            case 10: wear(8); break;
+            case 15: buff(2); break;
+            case 20: buff(0); break;
+            case 25: gGameEngine->SetGameBalanceLevel(2); break;
+            case 30: gGameEngine->SetGameDifficulty(GameDifficulty_Epic); break;
+            case 35: brute->IncrementBaseAttribute(CharAttributeType::Life, 1.3f); break;
+            case 40: brute->GetExperienceLevelControl().SetLevelAndExperience(7, 0); break;
+            case 45: brute->GetCombatManager().DetachItemAction(ring->GetObjectId()); break;
+            case 50: gGameEngine->SetGameBalanceLevel(1); break;
+            case 55: wear(9); break;
+            case 60: Objects().DestroyObjectEx(ring, "test", __LINE__); break;
+            case 65: gGameEngine->SetGameBalanceLevel(0); break;
+            case 70: {
+                uint32_t mastery = 0, base = 0;
+                brute->GetSkillManager().CreateAndLoadSkill("Records/Skills/Ward.dbr", 2, mastery, base);
+                break;
+            }
+            default: break;
+        }
+        if (frame % 5 == 0) {
+            ParametersCombat blow = Blow(*hero, swing);
+            brute->TakeAttack(blow);
+        }
+        CharAttributeAccumulator bruteSums = FreshSums(*brute), petSums = FreshSums(*pet);
+        gEngine->GetWorld()->Update(100);
+        ASSERT_TRUE(brute->IsAlive());
+        ExpectSameSums(brute->GetCharacterBio().GetCharAttributes(), bruteSums, frame);
+        ExpectSameSums(pet->GetCharacterBio().GetCharAttributes(), petSums, frame);
+        for (Character* c : {static_cast<Character*>(brute), static_cast<Character*>(pet)}) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(c->GetLifeLimit()),
+                      std::bit_cast<uint32_t>(c->GetTotalCharAttribute(CharAttributeType::Life)));
+            EXPECT_EQ(std::bit_cast<uint32_t>(c->GetManaLimit()),
+                      std::bit_cast<uint32_t>(c->GetTotalCharAttribute(CharAttributeType::Mana)));
+            EXPECT_EQ(variable(*c, "lifeTotal"), std::bit_cast<uint32_t>(c->GetLifeLimit())) << "frame " << frame;
+            EXPECT_EQ(variable(*c, "intelligence"),
+                      std::bit_cast<uint32_t>(c->GetTotalCharAttribute(CharAttributeType::Intelligence)))
+                << "frame " << frame;
+            EXPECT_EQ(variable(*c, "charLevel"), std::bit_cast<uint32_t>(static_cast<float>(c->GetCharLevel())))
+                << "frame " << frame;
+        }
+        // The fight does what it says: each change moves the brute's totals or level.
+        const std::vector<float> shown{brute->GetLifeLimit(), brute->GetTotalCharModifier(CharAttributeType::Life),
+                                       brute->GetTotalCharAttribute(CharAttributeType::Strength),
+                                       brute->GetTotalCharAttribute(CharAttributeType::Intelligence),
+                                       static_cast<float>(brute->GetCharLevel()), pet->GetLifeLimit()};
+        if (change) {
+            EXPECT_NE(shown, before) << "frame " << frame;
+        }
+        before = shown;
+    }
+    EXPECT_LT(brute->GetCurrentLife(), brute->GetLifeLimit()) << "the blows landed";
+    EXPECT_EQ(pet->GetCurrentLife(), pet->GetLifeLimit()) << "the untouched pet stays full";
 }
 
 // A character's skill shares of its character and skill attribute sums pass
