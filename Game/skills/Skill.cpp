@@ -210,7 +210,7 @@ void Skill::GetSkillModifierData(SkillProfile_Modifiers& data) const {
 void Skill::AddManaCost(float& cost) const {
     // Without a cost at any level and without modifiers it would add only
     // zeros, which change no sum begun at 0 (such a sum is never -0).
-    if (modifiers_.empty() && !GetSkillProfile().HasManaCost()) return;
+    if (!hasModifiers_ && !GetSkillProfile().HasManaCost()) return;
     unsigned int level = GetCurrentLevel();
     if (level == 0) return;
     cost += GetSkillProfile().GetSkillModifierData(level).manaCost;

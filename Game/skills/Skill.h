@@ -8,6 +8,7 @@
 
 #include "Engine/Name.h"
 #include "Engine/Object.h"
+#include "Engine/Prefetch.h"
 #include "Game/characters/CharacterRagDoll.h"
 #include "Game/core/GameTextLine.h"
 #include "Game/skills/SkillManagerBase.h"
@@ -35,7 +36,7 @@ struct RacialBonus_Defense;
 enum AnimationSet_Type : int32_t;
 enum class ParametersCombatStyle : int32_t;
 
-class Skill : public Object {
+class alignas(kCacheLine) Skill : public Object {
     GAME_DECLARE_CLASS()
 public:
     enum Skill_Type : int32_t { SkillType_NeedsTarget = 0, SkillType_NoTarget = 1 };
@@ -306,6 +307,7 @@ public:
     void AddModifier(uint32_t id) {
         if (id == 0) return;
         modifiers_.push_back(id);
+        hasModifiers_ = true;
         if (manager_) manager_->ModifierAdded(*this);
     }
     void AddSecondarySkill(uint32_t id) {
@@ -385,22 +387,41 @@ protected:
     SkillActiveState& ActiveState() { return activeState_; }
     SkillState& State() { return state_; }
 
-    std::string typeText_;
-    Skill_Type skillType_ = SkillType_NeedsTarget;
-    bool primary_ = false;
-    bool secondary_ = false;
+private:
+    // What a frame reads of a skill (its update, the availability test, the
+    // controllers' questions) comes first: with the class aligned to a cache
+    // line it shares the object's line (the cooldown fills its tail padding)
+    // and one more.
+    int32_t cooldownRemaining_ = 0;
+    SkillManagerBase* manager_ = nullptr;
+    const SkillProfile* profile_ = nullptr;
+    SkillState state_;
+    unsigned int augmentedLevel_ = 0;
+    bool hasModifiers_ = false;  // !modifiers_.empty(), without reaching the vector
+
+protected:
     Skill_UseQuery reason_ = UseQuery_Usable;
-    bool repeatable_ = true;
+    Skill_RangeProfile rangeProfile_ = RangeProfile_Melee;
+    // The weapon pool that chose a pooled attack (Skill_WPAttack), and
+    // whether a weapon attack follows a ranged weapon: the kinds' frames read
+    // them, so they live here rather than in the kinds.
+    uint32_t parentSkillId_ = 0;
+    bool ranged_ = false;
     bool notEnoughMana_ = false;
     bool coolingDown_ = false;
     bool weaponUnqualified_ = false;
     bool handStateUnqualified_ = false;
-    Skill_RangeProfile rangeProfile_ = RangeProfile_Melee;
+    bool ignoreMana_ = false;
+    bool repeatable_ = true;
     bool useDefaultWhenShortOfMana_ = false;
     bool useDefaultWhileCoolingDown_ = false;
+
+    std::string typeText_;
+    Skill_Type skillType_ = SkillType_NeedsTarget;
+    bool primary_ = false;
+    bool secondary_ = false;
     bool disruptionRestartsCooldown_ = false;
     bool wpUseParentResources_ = true;
-    bool ignoreMana_ = false;
 
 private:
     // One particle effect: made once, then started; off stops it.
@@ -416,19 +437,14 @@ private:
     void ReleasePetPreview(uint32_t& id);
     static const SkillProfile& NullSkillProfile();
 
-    SkillManagerBase* manager_ = nullptr;
     Name resourceName_;
-    const SkillProfile* profile_ = nullptr;
-    SkillState state_;
     SkillActiveState activeState_;
     uint32_t skillSound1_ = 0, skillSound2_ = 0;  // sound pak ids
     bool defaultSkill_ = false;
     bool itemSkill_ = false;
     uint32_t masteryId_ = 0;
     std::vector<uint32_t> modifiers_, secondarySkills_, baseSkills_;
-    int32_t cooldownRemaining_ = 0;
     int32_t cooldownTotal_ = 0;
-    unsigned int augmentedLevel_ = 0;
     // Warm-up, swipe, hit, activate, deactivate, cast, uncast.
     uint32_t soundPaks_[7] = {};
     // Effects 1 to 3 and the warm-up effect.

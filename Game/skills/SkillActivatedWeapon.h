@@ -37,7 +37,6 @@ protected:
     // The event's hand attacks: ranged or melee by the weapon wielded.
     void ExecuteHandAttack(Character& character, const Name& event, uint32_t target, const WorldVec3& point);
 
-    bool ranged_ = false;
     TargetLeadingData leading_;
 };
 

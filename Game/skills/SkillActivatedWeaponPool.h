@@ -38,7 +38,6 @@ protected:
     Skill_WPAttack* Chosen() const;
 
     uint32_t chosenSkill_ = 0;
-    bool ranged_ = false;
     TargetLeadingData leading_;
 };
 

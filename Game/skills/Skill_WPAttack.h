@@ -37,9 +37,6 @@ protected:
     // The pool, when it lends its resources.
     const Skill* SharingParent() const;
     SkillActivatedWeaponPool* ParentPool() const;
-
-private:
-    uint32_t parentSkillId_ = 0;
 };
 
 class Skill_WPAttack_BasicAttack : public Skill_WPAttack {
