@@ -451,9 +451,9 @@ void Character::PrefetchUpdate(int step) const {
         if (movementManager_) PrefetchObject(movementManager_.get());
         const std::vector<uint32_t>& skills = skillManager_.GetSkillList();
         PrefetchLines(skills.data(), skills.size() * sizeof(uint32_t));
-        // The controller's class is not known here: a monster's size, the most common.
+        // The controller's class is not known here: a monster's lines, the most common.
         if (const ControllerBaseCharacter* controller = controller_.Get(controllerId_))
-            PrefetchBytes<sizeof(ControllerMonster)>(controller);
+            ControllerMonster::PrefetchFrame(controller);
     } else {
         ObjectManager& objects = *Singleton<ObjectManager>::Get();
         for (uint32_t id : skillManager_.GetSkillList())

@@ -18,6 +18,8 @@ GAME_DEFINE_CLASS(ControllerAI, ControllerCombat)
 
 ControllerAI::ControllerAI() : preStart_(std::make_unique<ControllerAIStatePreStart>(this)) {
     current_ = preStart_.get();
+    // Room for the temporary states queued at once, so that no frame grows the queue.
+    queue_.reserve(4);
 }
 
 ControllerAI::~ControllerAI() {
@@ -47,7 +49,7 @@ void ControllerAI::Update(int milliseconds) {
         finished->OnEnd();
         finished->SetDone(false);
         // The state's OnEnd may have emptied or changed the queue itself.
-        if (!queue_.empty() && queue_.front().state == finished) queue_.pop_front();
+        if (!queue_.empty() && queue_.front().state == finished) queue_.erase(queue_.begin());
         Begin(GetExecutingState());
     }
     GetExecutingState()->OnUpdate(milliseconds);

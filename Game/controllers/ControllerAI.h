@@ -4,8 +4,8 @@
 // states above it; every notice from the character goes to the state that
 // executes. It also builds the states' actions and remembers quest commands
 // that arrive before the states exist.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,6 +175,13 @@ protected:
     virtual void RegisterTemporaryStates() {}
     virtual void InitializeStates() {}
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // no virtual base: the offset is fixed
+    // For the look-ahead of a frame: where this layer's per-frame members
+    // start, at a line's start.
+    static constexpr size_t FrameMembersOffset() { return offsetof(ControllerAI, current_); }
+#pragma GCC diagnostic pop
+
 private:
     struct QueuedState {
         ControllerAIState* state;
@@ -192,13 +199,9 @@ private:
     bool RefuseLoopingChange(const std::string& name);
     void ReleaseSlots(bool defenseToo) const;
 
-    std::vector<PreloadQuestAction> preloadQuestActions_;
-    int32_t conversationDisinterest_ = 0;
     std::map<std::string, std::unique_ptr<ControllerAIState>> states_;
-    ControllerAIState* current_ = nullptr;
     ControllerAIStateData currentData_;
     std::map<std::string, std::unique_ptr<ControllerAIState>> temporaryStates_;
-    std::deque<QueuedState> queue_;
     float viewDistance_ = kDefaultViewDistance;
     float stunTime_ = 0.0f;
     std::unique_ptr<ControllerAIStatePreStart> preStart_;
@@ -214,6 +217,14 @@ private:
     // change asked for meanwhile is part of the loop.
     bool loopBroken_ = false;
     bool loopLogged_ = false;
+
+    // Read every frame: last, so that a derived controller's own per-frame
+    // members, placed first, share their line.
+    alignas(kCacheLine) ControllerAIState* current_ = nullptr;
+    // A few entries at most, taken from the front.
+    std::vector<QueuedState> queue_;
+    std::vector<PreloadQuestAction> preloadQuestActions_;
+    int32_t conversationDisinterest_ = 0;
 };
 
 }  // namespace GAME

@@ -47,7 +47,7 @@ std::string Describe(const CharacterAction* action) {
 
 }  // namespace
 
-ControllerBaseCharacter::ControllerBaseCharacter() { timer_.Update(); }
+ControllerBaseCharacter::ControllerBaseCharacter() = default;
 
 ControllerBaseCharacter::~ControllerBaseCharacter() = default;
 
@@ -62,7 +62,6 @@ void ControllerBaseCharacter::Update(int milliseconds) {
         InitialUpdate();
         firstUpdate_ = false;
     }
-    timer_.Update();
     CharacterHandlerUpdate(milliseconds);
     Character* parent = GetParentCharacter();
     if (parent && gEngine->IsCharacterDataLogEnabled() && parent->DoDebugRender()) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Engine/KeptObjectLookup.h"
-#include "Engine/Timer.h"
+#include "Engine/Prefetch.h"
 #include "Game/characters/CharacterEnums.h"
 #include "Game/controllers/Controller.h"
 
@@ -100,14 +100,16 @@ protected:
     Character* GetParentCharacter() const;
 
 private:
-    uint32_t target_ = 0;
-    KeptObjectLookup<Character> parent_;
-    GameTimer timer_;
+    // What every frame reads comes first, in the line after the engine's
+    // fields: ten thousand monsters' controllers do not stay in cache, so the
+    // object starts a line and each line a frame reads costs a trip to memory.
+    alignas(kCacheLine) KeptObjectLookup<Character> parent_;
+    bool firstUpdate_ = true;
     bool initialUpdateDone_ = false;
+    uint32_t target_ = 0;
     std::unique_ptr<CharacterAction> pending_;
     std::unique_ptr<CharacterAction> queued_;
     std::vector<std::string> debugLines_;
-    bool firstUpdate_ = true;
 };
 
 }  // namespace GAME

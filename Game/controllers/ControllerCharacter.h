@@ -2,6 +2,7 @@
 // The controller layer through which a controller asks its character to change
 // its items and base attributes: each request becomes a command on the
 // character's actor queue, which runs it and, in network play, replicates it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -68,10 +69,20 @@ protected:
     // The equipment's attributes changed; the equipment control re-reads them.
     void RefreshEquipment();
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // no virtual base: the offset is fixed
+    // For the look-ahead of a frame: where the members this layer and the
+    // base one read every frame end (the object's first bytes).
+    static constexpr size_t FrameMembersEnd() {
+        return offsetof(ControllerCharacter, equipmentRefreshInterval_) + sizeof(int32_t);
+    }
+#pragma GCC diagnostic pop
+
 private:
-    EquipmentCtrl equipment_;
-    int32_t equipmentRefreshInterval_ = kEquipmentRefreshInterval;
+    // Counted every frame: next to the base layer's per-frame members.
     int32_t equipmentRefreshCountdown_ = 0;
+    int32_t equipmentRefreshInterval_ = kEquipmentRefreshInterval;
+    EquipmentCtrl equipment_;
 };
 
 }  // namespace GAME

@@ -204,11 +204,8 @@ void ControllerMonster::InitializeStates() {
 }
 
 void ControllerMonster::Update(int milliseconds) {
-    for (SpecialAttack& attack : specialAttacks_) CountDown(attack.delayCountdown, milliseconds);
+    if (attackCountdownsRunning_) CountDownSpecialAttacks(milliseconds);
     CountDown(dodgeCountdown_, milliseconds);
-    // Special attacks time out only once the monster has found its first enemy.
-    if (engaged_)
-        for (SpecialAttack& attack : specialAttacks_) CountDown(attack.timeoutCountdown, milliseconds);
     CountDown(fleeCountdown_, milliseconds);
     CountDown(scaredTime_, milliseconds);
 
@@ -250,6 +247,26 @@ void ControllerMonster::Update(int milliseconds) {
     if (Character* character = GetParentCharacter())
         if (character->GetShowAngerLevels()) anger_.ShowAngerLevels();
     ControllerAI::Update(milliseconds);
+}
+
+void ControllerMonster::CountDownSpecialAttacks(int milliseconds) {
+    const auto countDown = [&](int32_t& countdown, int bit) {
+        if (!(attackCountdownsRunning_ & (1u << bit))) return;
+        countdown -= milliseconds;
+        if (countdown <= 0) attackCountdownsRunning_ &= static_cast<uint16_t>(~(1u << bit));
+    };
+    for (int i = 0; i < kNumSpecialAttacks; ++i) countDown(specialAttacks_[i].delayCountdown, i);
+    // Special attacks time out only once the monster has found its first enemy.
+    if (engaged_)
+        for (int i = 0; i < kNumSpecialAttacks; ++i)
+            countDown(specialAttacks_[i].timeoutCountdown, kNumSpecialAttacks + i);
+}
+
+void ControllerMonster::NoteAttackCountdown(int bit, int32_t countdown) {
+    if (countdown > 0)
+        attackCountdownsRunning_ |= static_cast<uint16_t>(1u << bit);
+    else
+        attackCountdownsRunning_ &= static_cast<uint16_t>(~(1u << bit));
 }
 
 void ControllerMonster::DieIfEnemyInRange(float range) {
@@ -359,6 +376,8 @@ void ControllerMonster::SetSpecialAttack(int index, uint32_t skillId, int timeou
     attack.range = range;
     attack.delayCountdown = 0;
     attack.timeoutCountdown = timeout;
+    NoteAttackCountdown(index, attack.delayCountdown);
+    NoteAttackCountdown(kNumSpecialAttacks + index, attack.timeoutCountdown);
 }
 
 const ControllerMonster::SpecialAttack& ControllerMonster::GetSpecialAttack(int index) const {
@@ -367,7 +386,9 @@ const ControllerMonster::SpecialAttack& ControllerMonster::GetSpecialAttack(int 
 }
 
 void ControllerMonster::RestartSpecialAttackDelay(int index) {
-    if (index >= 0 && index < kNumSpecialAttacks) specialAttacks_[index].delayCountdown = specialAttacks_[index].delay;
+    if (index < 0 || index >= kNumSpecialAttacks) return;
+    specialAttacks_[index].delayCountdown = specialAttacks_[index].delay;
+    NoteAttackCountdown(index, specialAttacks_[index].delayCountdown);
 }
 
 void ControllerMonster::SetSkillRanges(float shortMin, float shortMax, float mediumMin, float mediumMax,
@@ -384,7 +405,12 @@ void ControllerMonster::SetSkillRanges(float shortMin, float shortMax, float med
 
 std::unique_ptr<LootLoader> ControllerMonster::CreateLootLoader() const { return std::make_unique<LootLoader>(); }
 
-Monster* ControllerMonster::GetMonster() const { return monster_.Get(GetParentId()); }
+// The parent is a monster exactly when it is a character of the monster class:
+// one kept look-up serves both.
+Monster* ControllerMonster::GetMonster() const {
+    Character* character = GetParentCharacter();
+    return character && character->GetClassInfo().IsA(Monster::classInfo) ? static_cast<Monster*>(character) : nullptr;
+}
 
 Proxy* ControllerMonster::GetProxy() const {
     if (proxyId_.IsNull()) return nullptr;

@@ -4,6 +4,7 @@
 // decides whom it fights, the searches for enemies and the skill choices its
 // states call, the timers of special attacks, heals, dodges and random
 // aggression, and the registry of the monster states.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,6 +87,19 @@ public:
     ControllerMonster();
     // Destroys a treasure proxy that never reached the world.
     ~ControllerMonster() override;
+
+    // The look-ahead of a character's update, before its controller is
+    // read: the lines a monster controller's frame reads. Harmless for a
+    // controller of another class, as a prefetch never faults.
+    static void PrefetchFrame(const ControllerBaseCharacter* controller) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // no virtual base: the offset is fixed
+        constexpr size_t kCountersEnd = offsetof(ControllerMonster, rallyOrAlertPending_) + sizeof(bool);
+#pragma GCC diagnostic pop
+        const char* bytes = reinterpret_cast<const char*>(controller);
+        PrefetchBytes<FrameMembersEnd()>(bytes);
+        PrefetchBytes<kCountersEnd - FrameMembersOffset()>(bytes + FrameMembersOffset());
+    }
 
     // --- Controller operations ---
     // ControllerAI's keys, then the tunables; an unknown keyword keeps the constructor's value.
@@ -389,6 +403,10 @@ private:
         range = attack.range;
     }
     void LoadLeadChance(const LoadTable& table);
+    // The running delay and timeout countdowns of the special attacks.
+    void CountDownSpecialAttacks(int milliseconds);
+    // Keeps the countdown's bit of attackCountdownsRunning_ after a write.
+    void NoteAttackCountdown(int bit, int32_t countdown);
     // Anger from the foes in view, once per 200 ms period passed.
     void AngerUpdate(int milliseconds);
     // Up to two 200 ms passes of the enemy search and the closest-enemy check.
@@ -399,8 +417,25 @@ private:
     // One item of the replica's names with a fresh 16-bit seed at the monster.
     void DropItem(const Character& monster, const ItemReplicaInfo& names);
 
-    bool rallyOrAlertPending_ = true;
+    // Counted every frame: first, in the line where the AI layer's per-frame
+    // members end.
     int32_t enemySearchCountdown_ = 0;
+    float angerUpdateCountdown_ = 0.0f;
+    int32_t randomAngerDone_ = 0;
+    int32_t randomAngerCountdown_ = 3000;
+    int32_t deathFromEnemyCountdown_ = 200;
+    int32_t lifetime_ = 0;
+    int32_t healCountdown_ = 0;
+    int32_t dodgeCountdown_ = 0;
+    int32_t fleeCountdown_ = 0;
+    int32_t scaredTime_ = 0;
+    // Bit i: special attack i's delay countdown is above 0; bit
+    // kNumSpecialAttacks + i: its timeout countdown. Only those are counted,
+    // so the attacks themselves are read only while one runs.
+    uint16_t attackCountdownsRunning_ = 0;
+    bool engaged_ = false;
+    bool rallyOrAlertPending_ = true;
+
     float angerTolerance_ = 10.0f;
     float attackedAnger_ = 100.0f;
     float allyAttackedAnger_ = 40.0f;
@@ -408,7 +443,6 @@ private:
     float forgiveRate_ = 50.0f;
     float innerSightAngerRate_ = 50.0f;
     float projectileAnger_ = 20.0f;
-    float angerUpdateCountdown_ = 0.0f;
     float enemyTooClose_ = 5.0f;
     AngerManager anger_;
     int32_t pursuitTime_ = 10000;
@@ -460,31 +494,22 @@ private:
     uint32_t dyingSkill_ = 0;
     uint32_t healSkill_ = 0;
     int32_t healDelay_ = 0;
-    int32_t healCountdown_ = 0;
     uint32_t buffSelf_[3] = {0, 0, 0};
     uint32_t buffOther_[3] = {0, 0, 0};
     SpecialAttack specialAttacks_[kNumSpecialAttacks];
     uint32_t initialSkill_ = 0;
-    bool engaged_ = false;
     bool emoted_ = false;
     uint32_t emoteWhenWaitingChance_ = 0;
     int32_t minEmoteTime_ = 2000;
     int32_t maxEmoteTime_ = 4000;
     std::vector<UniqueId> patrolPoints_;
     uint32_t currentPatrolPoint_ = 0;
-    int32_t lifetime_ = 0;
     UniqueId proxyId_;
-    int32_t randomAngerCountdown_ = 3000;
     int32_t randomAngerEvaluationTime_ = 3000;
-    int32_t randomAngerDone_ = 0;
-    int32_t dodgeCountdown_ = 0;
     int32_t dodgeDelay_ = 0;
     float leadChance_[kNumDifficulties] = {0.0f, 0.0f, 0.0f};
     int32_t confusedTime_ = 0;
     uint32_t fleeCount_ = 0;
-    int32_t fleeCountdown_ = 0;
-    int32_t scaredTime_ = 0;
-    int32_t deathFromEnemyCountdown_ = 200;
     uint32_t chainInitialSkill_ = 0;
     uint32_t chainNextSkill_ = 0;
     ChainedSkillBehavior chainBehavior_ = ChainedSkillBehavior_None;
@@ -497,7 +522,6 @@ private:
     // Reused each frame so the searches allocate nothing once warmed up.
     mutable std::vector<Character*> scratch_;
     std::vector<std::pair<uint32_t, float>> angerGains_;
-    KeptObjectLookup<Monster> monster_;
 };
 
 }  // namespace GAME

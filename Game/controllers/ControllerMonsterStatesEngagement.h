@@ -205,11 +205,12 @@ private:
     bool EmoteOrRoam();
     bool StartRoaming();
 
-    int emoteCountdown_ = 0;
-    WorldVec3 roamCentre_;
-    float roamRadius_ = 0.0f;
-    bool waiting_ = false;
+    // Read every frame of the wait: first, in the line the object starts with.
     int recheckCountdown_ = 0;
+    int emoteCountdown_ = 0;
+    bool waiting_ = false;
+    float roamRadius_ = 0.0f;
+    WorldVec3 roamCentre_;
 };
 
 }  // namespace GAME

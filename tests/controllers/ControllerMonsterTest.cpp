@@ -520,6 +520,23 @@ TEST_F(ControllerMonsterTest, SpecialAttackRecordsReadBackWhatTheSetterStored) {
     EXPECT_EQ(c.GetSpecialAttack(3).delayCountdown, 0);
 }
 
+TEST_F(ControllerMonsterTest, ASpecialAttackDelayStopsAtItsFirstValueNotAbove0) {
+    Monster* m = MakeMonster(0, 0);
+    ControllerMonster* c = Started(m);
+    c->SetSpecialAttack2Skill(SkillOf(m, "Roar"), 0, 250, 100, SkillUseRange_Any);
+    c->RestartSpecialAttackDelay(1);
+    const struct {
+        bool restart;
+        int frame;
+        int delay;
+    } steps[] = {{false, 200, 50}, {false, 100, -50}, {false, 100, -50}, {true, 100, 150}};
+    for (const auto& step : steps) {
+        if (step.restart) c->RestartSpecialAttackDelay(1);
+        c->Update(step.frame);
+        EXPECT_EQ(c->GetSpecialAttack(1).delayCountdown, step.delay) << step.frame << (step.restart ? " restarted" : "");
+    }
+}
+
 }  // namespace
 }  // namespace GAME::test
 
