@@ -138,6 +138,11 @@ void Entity::SetBoundingRadius(float radius) {
     if (world_) world_->NoteBoundingRadius(this);
 }
 
+void Entity::SetSimulationEnabled(bool on) {
+    simulationEnabled_ = on;
+    if (world_) world_->NoteSimulation(this);
+}
+
 void Entity::SetQueryGroups(uint32_t groups) {
     queryGroups_ = groups;
     if (world_) world_->NoteQueryGroups(this);

@@ -186,7 +186,7 @@ public:
     // The physics simulation of the body: whether it runs, and what the game
     // told it. The stand-in simulates nothing and keeps the values.
     bool IsSimulationEnabled() const { return simulationEnabled_; }
-    void SetSimulationEnabled(bool on) { simulationEnabled_ = on; }
+    void SetSimulationEnabled(bool on);
     const Vec3& GetLinearVelocity() const { return linearVelocity_; }
     void SetLinearVelocity(const Vec3& velocity) { linearVelocity_ = velocity; }
     const Vec3& GetAngularVelocity() const { return angularVelocity_; }

@@ -195,6 +195,8 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entity->world_ = this;
     entity->worldSlot_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(entity);
+    placed_.push_back({entity->GetObjectId(), entity->simulationEnabled_});
+    if (entity->simulationEnabled_) ++simulated_;
     Bucket(entity);
     List(entity);
     NoteBoundingRadius(entity);
@@ -213,6 +215,8 @@ void World::RemoveEntity(Entity* entity) {
     Unlist(entity, entity->queryGroups_);
     ++grid_->reshuffles;
     entities_[entity->worldSlot_] = nullptr;
+    if (placed_[entity->worldSlot_].simulated) --simulated_;
+    placed_[entity->worldSlot_] = {};
     entity->world_ = nullptr;
     ++holes_;
     if (holes_ > 32 && holes_ * 2 > entities_.size()) Compact();
@@ -258,6 +262,23 @@ uint64_t World::GetGridGrowthCount() const { return grid_->growths; }
 const std::vector<Entity*>& World::GetAllEntities() const {
     if (holes_) Compact();
     return entities_;
+}
+
+void World::GetSimulatedEntities(std::vector<Entity*>& out) const {
+    if (holes_) Compact();
+    if (!simulated_) return;
+    for (size_t slot = 0; slot < entities_.size(); ++slot)
+        if (placed_[slot].simulated) out.push_back(entities_[slot]);
+}
+
+void World::NoteSimulation(Entity* entity) {
+    Placed& placed = placed_[entity->worldSlot_];
+    if (placed.simulated == entity->simulationEnabled_) return;
+    placed.simulated = entity->simulationEnabled_;
+    if (placed.simulated)
+        ++simulated_;
+    else
+        --simulated_;
 }
 
 void World::Bucket(Entity* entity) {
@@ -324,15 +345,18 @@ void World::NoteQueryGroups(Entity* entity) {
 void World::Compact() const {
     size_t kept = 0;
     float maxRadius = 0.0f;
-    for (Entity* entity : entities_) {
+    for (size_t slot = 0; slot < entities_.size(); ++slot) {
+        Entity* entity = entities_[slot];
         if (!entity) continue;
         entity->worldSlot_ = static_cast<uint32_t>(kept);
         entity->cell_->entries[entity->cellSlot_].slot = entity->worldSlot_;
+        placed_[kept] = placed_[slot];
         entities_[kept++] = entity;
         float reach = std::fabs(entity->boundingRadius_);
         if (reach > maxRadius) maxRadius = reach;
     }
     entities_.resize(kept);
+    placed_.resize(kept);
     holes_ = 0;
     maxBoundingRadius_ = maxRadius;
     ++grid_->reshuffles;
@@ -638,8 +662,8 @@ void World::RunEntities(int frameTimeMs) {
     std::vector<uint32_t> ids = std::move(spareIds);
     ids.clear();
     ids.reserve(GetNumEntities());
-    for (Entity* entity : entities_)
-        if (entity) ids.push_back(entity->GetObjectId());
+    for (size_t slot = 0; slot < entities_.size(); ++slot)
+        if (entities_[slot]) ids.push_back(placed_[slot].id);
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     // The next entities' memory is asked for while this one updates (see
     // Entity::PrefetchUpdate): each is found once, three ahead, and asked
@@ -739,6 +763,8 @@ void World::Clear() {
         entity->cell_ = nullptr;
     }
     entities_.clear();
+    placed_.clear();
+    simulated_ = 0;
     holes_ = 0;
     grid_->cells.Clear();
     grid_->offGrid.entries.clear();
