@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -234,19 +235,25 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
         }
         return;
     }
-    // The entry's position is where the entity was filed: its key is the cell's.
-    WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
-    const Vec3 to = coords.GetPosition().ToWorldSpace();
-    uint64_t after = 0;
-    const bool wasOn = entity->cell_ != &grid_->offGrid;
-    const bool isOn = Grid::KeyOf(to, after);
-    if (wasOn == isOn && (!isOn || entity->cell_->key == after)) {
-        entity->coords_ = coords;
-        entry.position = to;
-    } else {
-        Unbucket(entity);
-        entity->coords_ = coords;
-        Bucket(entity);
+    // Most entities are told, frame after frame, where they already stand:
+    // the same bits leave the entity and its grid entry (which holds the
+    // world position of the coordinates) as they are, and unread.
+    static_assert(sizeof(WorldCoords) == sizeof(Region*) + sizeof(Coords), "compared byte for byte");
+    if (std::memcmp(&entity->coords_, &coords, sizeof(WorldCoords)) != 0) {
+        // The entry's position is where the entity was filed: its key is the cell's.
+        WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
+        const Vec3 to = coords.GetPosition().ToWorldSpace();
+        uint64_t after = 0;
+        const bool wasOn = entity->cell_ != &grid_->offGrid;
+        const bool isOn = Grid::KeyOf(to, after);
+        if (wasOn == isOn && (!isOn || entity->cell_->key == after)) {
+            entity->coords_ = coords;
+            entry.position = to;
+        } else {
+            Unbucket(entity);
+            entity->coords_ = coords;
+            Bucket(entity);
+        }
     }
     if (Level* level = LevelOf(entity)) entity->OnMoveInLevel(level);
     entity->PlaceAttached();
