@@ -724,12 +724,14 @@ void World::RunAttached(Entity& parent, int frameTimeMs) {
     // the world through their parent (a trigger volume on a boss). Walked by
     // id on one list kept between frames; nested calls use its tail. Most
     // parents carry none (a held weapon is not in the world).
-    auto carries = [](const Entity* child) { return !child->world_ && child->IsInWorld(); };
-    if (std::none_of(parent.children_.begin(), parent.children_.end(), carries)) return;
+    // The attachments list the children in their order, and are read anyway
+    // to place them.
+    auto carries = [](const Entity::Attachment& a) { return !a.child->world_ && a.child->IsInWorld(); };
+    if (std::none_of(parent.attachments_.begin(), parent.attachments_.end(), carries)) return;
     static thread_local std::vector<uint32_t> carried;
     const size_t first = carried.size();
-    for (const Entity* child : parent.children_)
-        if (carries(child)) carried.push_back(child->GetObjectId());
+    for (const Entity::Attachment& a : parent.attachments_)
+        if (carries(a)) carried.push_back(a.child->GetObjectId());
     const size_t last = carried.size();
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     for (size_t i = first; i < last; ++i) {
