@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/BinaryReader.h"
 #include "Engine/BinaryWriter.h"
@@ -142,8 +143,10 @@ void Actor::UpdateRootMotion() {
     const GraphicsMeshInstance::Channel& c = *mesh_.GetChannel(0);
     const float speed = c.running && c.animation ? c.animation->GetMoveSpeed() * c.speed : 0.0f;
     if (speed > 0.0f && std::isfinite(speed)) {
-        motion_ = GetCoords().GetRegionCoords().zAxis * speed;
-        rootMotion_ = true;
+        // Written only when it changes: a steady play leaves the line clean.
+        const Vec3 motion = GetCoords().GetRegionCoords().zAxis * speed;
+        if (std::memcmp(&motion, &motion_, sizeof motion) != 0) motion_ = motion;
+        if (!rootMotion_) rootMotion_ = true;
     } else if (rootMotion_) {
         // Only the motion the animation gave is taken back; a motion set from
         // outside (physics, a test) stays.
@@ -168,7 +171,7 @@ int Actor::ExecuteCommands() {
         ++ran;
     }
     commands_.clear();
-    nextCommand_ = 0;
+    if (nextCommand_ != 0) nextCommand_ = 0;  // most frames run none: the line stays clean
     return ran;
 }
 
@@ -188,14 +191,13 @@ void ActorConfigCommand::operator delete(void* block, std::size_t size) { GiveRe
 // the block goes back to the heap (which every recycled block came from).
 void ActorConfigCommand::operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
 
-// What the frame reads of an actor: its commands and its mesh's clocks.
+// What the frame reads of an actor: its first members (commands, motion)
+// and its mesh's clocks, which come first in the mesh.
 void Actor::PrefetchUpdate(int step) const {
     Entity::PrefetchUpdate(step);
     if (step == 0) {
-        PrefetchBytes<sizeof(commands_) + sizeof(nextCommand_)>(&commands_);
-        PrefetchObject(&mesh_);
-        PrefetchBytes<sizeof(plays_) + sizeof(speedMultipliers_)>(&plays_);
-        PrefetchObject(&motion_);
+        PrefetchLines(&commands_, static_cast<size_t>(reinterpret_cast<const char*>(&mesh_) - reinterpret_cast<const char*>(&commands_)) +
+                                      GraphicsMeshInstance::kFrameBytes);
     } else if (step == 1) {
         PrefetchObject(commands_.data());
     }

@@ -223,17 +223,22 @@ private:
     // Follows channel 0: its root motion while it carries some, else none.
     void UpdateRootMotion();
 
+    // What every frame reads and writes of an actor comes first, then the
+    // mesh, whose clocks come first in it.
+    std::vector<std::unique_ptr<ActorConfigCommand>> commands_;
+    size_t nextCommand_ = 0;  // the first of commands_ not yet run
+    Vec3 motion_;
     unsigned lastFrameRendered_ = 0;
     float radius_ = 0.5f;
-    float meshHalfHeight_ = 1.0f;
+    float height_ = 1.0f;
+    bool rootMotion_ = false;  // the motion is channel 0's root motion
+    bool visible_ = true;
+    GraphicsMeshInstance mesh_;
     std::string meshName_;
     std::string defaultMesh_;
     std::string baseTexture_;
     std::string bumpTexture_;
     std::vector<std::string> looks_;
-    std::vector<std::unique_ptr<ActorConfigCommand>> commands_;
-    size_t nextCommand_ = 0;  // the first of commands_ not yet run
-    bool visible_ = true;
     bool pendingVisible_ = true;
     bool hasPendingVisible_ = false;
     float scale_ = 1.0f;
@@ -241,7 +246,7 @@ private:
     Color outline_{0, 0, 0, 0};
     bool outlineEnabled_ = true;
     float baseScale_ = 1.0f;
-    GraphicsMeshInstance mesh_;
+    float meshHalfHeight_ = 1.0f;
     std::u16string description_;
     std::string descriptionTag_;
     std::vector<AnimationPlay> plays_;
@@ -249,11 +254,8 @@ private:
     int poseSets_ = 0;
     int animationStops_ = 0;
     bool createAttachements_ = true;
-    float height_ = 1.0f;
-    Vec3 motion_;
     bool rigidBodyData_ = false;
     bool rigidBody_ = false;
-    bool rootMotion_ = false;  // the motion is channel 0's root motion
     std::unique_ptr<PhysicsRagDoll> ragDoll_;
     Vec3 meshHalfSize_{0.5f, 0.5f, 0.5f};
     Vec3 centerOfMass_;

@@ -138,6 +138,11 @@ void Entity::SetBoundingRadius(float radius) {
     if (world_) world_->NoteBoundingRadius(this);
 }
 
+void Entity::SetSimulationEnabled(bool on) {
+    simulationEnabled_ = on;
+    if (world_) world_->NoteSimulation(this);
+}
+
 void Entity::SetQueryGroups(uint32_t groups) {
     queryGroups_ = groups;
     if (world_) world_->NoteQueryGroups(this);
@@ -207,8 +212,12 @@ void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const V
     AttachOffsets()[&entity].emplace_back(attachPoint, offset);
 }
 
+// What the frame reads of an entity: the object's line and the entity's
+// first members, up to its place in the world's list.
 void Entity::PrefetchUpdate(int step) const {
-    if (step == 0) PrefetchObject(static_cast<const Entity*>(this));
+    if (step == 0)
+        PrefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&worldSlot_ + 1) -
+                                                reinterpret_cast<const char*>(this)));
 }
 
 }  // namespace GAME

@@ -186,7 +186,7 @@ public:
     // The physics simulation of the body: whether it runs, and what the game
     // told it. The stand-in simulates nothing and keeps the values.
     bool IsSimulationEnabled() const { return simulationEnabled_; }
-    void SetSimulationEnabled(bool on) { simulationEnabled_ = on; }
+    void SetSimulationEnabled(bool on);
     const Vec3& GetLinearVelocity() const { return linearVelocity_; }
     void SetLinearVelocity(const Vec3& velocity) { linearVelocity_ = velocity; }
     const Vec3& GetAngularVelocity() const { return angularVelocity_; }
@@ -220,9 +220,6 @@ protected:
     static bool ReadSavedCoords(BinaryReader& reader, WorldCoords& coords);
     // A replica found damaged after the coordinates: nothing of it is applied.
     void DropPendingCoords() { hasPendingCoords_ = false; }
-    // This entity as an actor (set by Actor's constructor, null otherwise):
-    // the world's frame asks it of every entity, without a dynamic cast.
-    Actor* actor_ = nullptr;
 
 private:
     friend class World;
@@ -237,23 +234,36 @@ private:
         Name point;
     };
 
-    WorldCoords coords_;
+    // What the world's frame reads and writes of every entity (and of a child
+    // it places) comes first, in the lines after the object's own.
     // The world's bookkeeping: the world that holds the entity, its place in
     // the world's list and in its grid cell.
     World* world_ = nullptr;
-    uint32_t worldSlot_ = 0;
-    uint32_t cellSlot_ = 0;
-    WorldGridCell* cell_ = nullptr;
-    // Its place in the world's list of the entities filed under its query groups.
-    uint32_t groupSlot_ = 0;
+    WorldCoords coords_;
+    // The children in the order attached (children_ holds the same ones).
+    std::vector<Attachment> attachments_;
+
+protected:
+    // This entity as an actor (set by Actor's constructor, null otherwise):
+    // the world's frame asks it of every entity, without a dynamic cast.
+    Actor* actor_ = nullptr;
+
+private:
+    Entity* attachParent_ = nullptr;
+    unsigned lastUpdateFrame_ = 0;
+    bool initialUpdateDone_ = false;
     // Whether an attach point of it was placed (the table of offsets holds it).
     mutable bool hasPointOffsets_ = false;
     friend void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const Vec3& offset);
+    WorldGridCell* cell_ = nullptr;
+    uint32_t cellSlot_ = 0;
+    uint32_t worldSlot_ = 0;
+    std::vector<Entity*> children_;
+    // Its place in the world's list of the entities filed under its query groups.
+    uint32_t groupSlot_ = 0;
     int physicsType_ = 0;
     bool inRenderPreLoadFrustum_ = true;
     bool ownedByClient_ = false;
-    bool initialUpdateDone_ = false;
-    unsigned lastUpdateFrame_ = 0;
     UniqueId uniqueId_;
     float boundingRadius_ = 0.5f;
     uint32_t queryGroups_ = 0;
@@ -264,9 +274,6 @@ private:
     Vec3 linearVelocity_;
     Vec3 angularVelocity_;
     float maxFallVelocity_ = 0.0f;
-    Entity* attachParent_ = nullptr;
-    std::vector<Entity*> children_;
-    std::vector<Attachment> attachments_;
     // Coordinates read from a replica, applied by ApplyReplicationData.
     WorldCoords pendingCoords_;
     bool hasPendingCoords_ = false;

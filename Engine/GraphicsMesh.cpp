@@ -26,7 +26,7 @@ bool StepReachesEvent(const GraphicsAnim& animation, double from, double to) {
 // The step's walk from `from` to `to` through the events it reaches and the
 // ends of cycles. Out of line, so that the plain step above stays light.
 [[gnu::noinline]] void WalkChannelEvents(GraphicsMeshInstance::Channel& c, int layer, double from, double to,
-                                         double length, int last) {
+                                         double length, int last, unsigned char& running) {
     static const Name kEnd("End");
     // A clock that races (a short animation at a great speed) sends at most
     // this many cycles a frame; the rest of the frame's time is dropped.
@@ -50,6 +50,7 @@ bool StepReachesEvent(const GraphicsAnim& animation, double from, double to) {
         // so an event that cuts the step short leaves nothing to send twice.
         c.position = !ends ? to : again ? to - length : c.loop ? 0.0 : length;
         c.running = !ends || c.loop;
+        running = static_cast<unsigned char>(c.running ? running | 1u << layer : running & ~(1u << layer));
         c.frame = std::min(static_cast<int>(c.position), last);
         for (const GraphicsAnim::Event& event : animation.GetEvents()) {
             if (event.frame < from) continue;
@@ -88,8 +89,8 @@ void GraphicsMeshInstance::Update(int frameTimeMs) {
     ++updates_;
     updatedMs_ += frameTimeMs;
     if (frameTimeMs <= 0) return;
-    for (Channel& channel : channels_)
-        if (channel.running && channel.animation) AdvanceChannel(channel, frameTimeMs);
+    for (int channel = 0; channel < kNumAnimationChannels; ++channel)
+        if (running_ & (1u << channel)) AdvanceChannel(channels_[channel], frameTimeMs);
 }
 
 void GraphicsMeshInstance::AdvanceChannel(Channel& c, int milliseconds) {
@@ -106,7 +107,7 @@ void GraphicsMeshInstance::AdvanceChannel(Channel& c, int milliseconds) {
         c.frame = std::min(static_cast<int>(c.position), last);
         return;
     }
-    WalkChannelEvents(c, static_cast<int>(&c - channels_), from, to, length, last);
+    WalkChannelEvents(c, static_cast<int>(&c - channels_), from, to, length, last, running_);
 }
 
 }  // namespace GAME

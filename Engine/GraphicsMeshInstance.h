@@ -88,6 +88,7 @@ public:
         if (!Valid(channel)) return;
         Channel& c = channels_[channel];
         c = {animation, 0, 0.0, speed, start, loop, animation != nullptr, c.serial + 1, c.entity};
+        SetRunning(channel, c.running);
     }
     // Plays the animation once at speed 1.
     void SetAnimation(int channel, const GraphicsAnim* animation) { PlayAnimation(channel, animation, false, 1.0f); }
@@ -106,6 +107,7 @@ public:
             c.running = false;
             ++c.serial;
         }
+        running_ = 0;
     }
     bool IsAnimationLooping(int channel) const { return Valid(channel) && channels_[channel].loop; }
     float GetAnimationSpeed(int channel) const { return Valid(channel) ? channels_[channel].speed : 0.0f; }
@@ -120,6 +122,9 @@ public:
     // Where the mesh stands in its region (the identity until set).
     const Coords& GetObjectToRegionCoords() const { return objectToRegion_; }
     void SetObjectToRegionCoords(const Coords& coords) { objectToRegion_ = coords; }
+    // The bytes at the start of the instance that Update reads each frame
+    // (its counters and channel 0's clock).
+    static constexpr size_t kFrameBytes = 64;
     // The renderer's steps of a frame, which the stand-in counts: every
     // channel's clock moved on by the frame's length at its speed (each event
     // it reaches sent to the channel's entity, once a cycle, then "End" at the
@@ -142,16 +147,24 @@ public:
 private:
     void AdvanceChannel(Channel& channel, int milliseconds);
     static bool Valid(int channel) { return channel >= 0 && channel < kNumAnimationChannels; }
+    void SetRunning(int channel, bool running) {
+        const unsigned bit = 1u << channel;
+        running_ = static_cast<unsigned char>(running ? running_ | bit : running_ & ~bit);
+    }
 
+    // What every frame's Update reads comes first, in one line with channel 0's clock.
+    int updates_ = 0;
+    // Bit i: channel i runs an animation (running and animation set), so
+    // that the frame reads only the channels whose clocks move.
+    unsigned char running_ = 0;
+    long long updatedMs_ = 0;
+    Channel channels_[kNumAnimationChannels];
     const GraphicsMesh* mesh_ = nullptr;
     std::string meshFile_;
     int preloads_ = 0;
     Coords objectToRegion_;
-    int updates_ = 0;
-    long long updatedMs_ = 0;
     int poseUpdates_ = 0;
     SkeletalPose pose_;
-    Channel channels_[kNumAnimationChannels];
     Dissolve dissolve_;
     bool dissolving_ = false;
     bool dissolved_ = false;

@@ -43,18 +43,19 @@ private:
     // keeps the first leg and its length for the next step.
     float MeasureRemaining();
 
+    // What a walker asks every frame (GetLength, IsFinished) comes first.
+    bool finished_ = false;
+    // MeasureRemaining() kept: it changes only where points are added or the walk moves.
+    float remaining_ = 0.0f;
+    float total_ = 0.0f;
     std::vector<WorldVec3> points_;
     size_t next_ = 1;  // the point walked towards
     WorldVec3 at_;     // where the walk has got to
-    float total_ = 0.0f;
-    // MeasureRemaining() kept: it changes only where points are added or the walk moves.
-    float remaining_ = 0.0f;
     // The leg from at_ to points_[next_] and its length, as MeasureRemaining()
     // last computed them; valid whenever next_ < points_.size() (every change
     // of at_, next_ or the points is followed by a measure).
     Vec3 leg_;
     float legLength_ = 0.0f;
-    bool finished_ = false;
 };
 
 class PathFinder {

@@ -44,8 +44,7 @@ void PhysicsEngine::Step(World& world, int frameTimeMs) {
     const float dt = static_cast<float>(frameTimeMs) * 0.001f;
     // Moving an entity may run its level callbacks, which may change the world's list.
     moving_.clear();
-    for (Entity* entity : world.GetAllEntities())
-        if (entity && entity->IsSimulationEnabled()) moving_.push_back(entity);
+    world.GetSimulatedEntities(moving_);
     for (Entity* entity : moving_) {
         Vec3 velocity = entity->GetLinearVelocity();
         if (entity->IsGravityEnabled()) {

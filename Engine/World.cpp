@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -195,6 +196,8 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entity->world_ = this;
     entity->worldSlot_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(entity);
+    placed_.push_back({entity->GetObjectId(), entity->simulationEnabled_});
+    if (entity->simulationEnabled_) ++simulated_;
     Bucket(entity);
     List(entity);
     NoteBoundingRadius(entity);
@@ -213,6 +216,8 @@ void World::RemoveEntity(Entity* entity) {
     Unlist(entity, entity->queryGroups_);
     ++grid_->reshuffles;
     entities_[entity->worldSlot_] = nullptr;
+    if (placed_[entity->worldSlot_].simulated) --simulated_;
+    placed_[entity->worldSlot_] = {};
     entity->world_ = nullptr;
     ++holes_;
     if (holes_ > 32 && holes_ * 2 > entities_.size()) Compact();
@@ -230,19 +235,25 @@ void World::SetCoords(Entity* entity, const WorldCoords& coords) {
         }
         return;
     }
-    // The entry's position is where the entity was filed: its key is the cell's.
-    WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
-    const Vec3 to = coords.GetPosition().ToWorldSpace();
-    uint64_t after = 0;
-    const bool wasOn = entity->cell_ != &grid_->offGrid;
-    const bool isOn = Grid::KeyOf(to, after);
-    if (wasOn == isOn && (!isOn || entity->cell_->key == after)) {
-        entity->coords_ = coords;
-        entry.position = to;
-    } else {
-        Unbucket(entity);
-        entity->coords_ = coords;
-        Bucket(entity);
+    // Most entities are told, frame after frame, where they already stand:
+    // the same bits leave the entity and its grid entry (which holds the
+    // world position of the coordinates) as they are, and unread.
+    static_assert(sizeof(WorldCoords) == sizeof(Region*) + sizeof(Coords), "compared byte for byte");
+    if (std::memcmp(&entity->coords_, &coords, sizeof(WorldCoords)) != 0) {
+        // The entry's position is where the entity was filed: its key is the cell's.
+        WorldGridCell::Entry& entry = entity->cell_->entries[entity->cellSlot_];
+        const Vec3 to = coords.GetPosition().ToWorldSpace();
+        uint64_t after = 0;
+        const bool wasOn = entity->cell_ != &grid_->offGrid;
+        const bool isOn = Grid::KeyOf(to, after);
+        if (wasOn == isOn && (!isOn || entity->cell_->key == after)) {
+            entity->coords_ = coords;
+            entry.position = to;
+        } else {
+            Unbucket(entity);
+            entity->coords_ = coords;
+            Bucket(entity);
+        }
     }
     if (Level* level = LevelOf(entity)) entity->OnMoveInLevel(level);
     entity->PlaceAttached();
@@ -258,6 +269,23 @@ uint64_t World::GetGridGrowthCount() const { return grid_->growths; }
 const std::vector<Entity*>& World::GetAllEntities() const {
     if (holes_) Compact();
     return entities_;
+}
+
+void World::GetSimulatedEntities(std::vector<Entity*>& out) const {
+    if (holes_) Compact();
+    if (!simulated_) return;
+    for (size_t slot = 0; slot < entities_.size(); ++slot)
+        if (placed_[slot].simulated) out.push_back(entities_[slot]);
+}
+
+void World::NoteSimulation(Entity* entity) {
+    Placed& placed = placed_[entity->worldSlot_];
+    if (placed.simulated == entity->simulationEnabled_) return;
+    placed.simulated = entity->simulationEnabled_;
+    if (placed.simulated)
+        ++simulated_;
+    else
+        --simulated_;
 }
 
 void World::Bucket(Entity* entity) {
@@ -324,15 +352,18 @@ void World::NoteQueryGroups(Entity* entity) {
 void World::Compact() const {
     size_t kept = 0;
     float maxRadius = 0.0f;
-    for (Entity* entity : entities_) {
+    for (size_t slot = 0; slot < entities_.size(); ++slot) {
+        Entity* entity = entities_[slot];
         if (!entity) continue;
         entity->worldSlot_ = static_cast<uint32_t>(kept);
         entity->cell_->entries[entity->cellSlot_].slot = entity->worldSlot_;
+        placed_[kept] = placed_[slot];
         entities_[kept++] = entity;
         float reach = std::fabs(entity->boundingRadius_);
         if (reach > maxRadius) maxRadius = reach;
     }
     entities_.resize(kept);
+    placed_.resize(kept);
     holes_ = 0;
     maxBoundingRadius_ = maxRadius;
     ++grid_->reshuffles;
@@ -638,8 +669,8 @@ void World::RunEntities(int frameTimeMs) {
     std::vector<uint32_t> ids = std::move(spareIds);
     ids.clear();
     ids.reserve(GetNumEntities());
-    for (Entity* entity : entities_)
-        if (entity) ids.push_back(entity->GetObjectId());
+    for (size_t slot = 0; slot < entities_.size(); ++slot)
+        if (entities_[slot]) ids.push_back(placed_[slot].id);
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     // The next entities' memory is asked for while this one updates (see
     // Entity::PrefetchUpdate): each is found once, three ahead, and asked
@@ -693,12 +724,14 @@ void World::RunAttached(Entity& parent, int frameTimeMs) {
     // the world through their parent (a trigger volume on a boss). Walked by
     // id on one list kept between frames; nested calls use its tail. Most
     // parents carry none (a held weapon is not in the world).
-    auto carries = [](const Entity* child) { return !child->world_ && child->IsInWorld(); };
-    if (std::none_of(parent.children_.begin(), parent.children_.end(), carries)) return;
+    // The attachments list the children in their order, and are read anyway
+    // to place them.
+    auto carries = [](const Entity::Attachment& a) { return !a.child->world_ && a.child->IsInWorld(); };
+    if (std::none_of(parent.attachments_.begin(), parent.attachments_.end(), carries)) return;
     static thread_local std::vector<uint32_t> carried;
     const size_t first = carried.size();
-    for (const Entity* child : parent.children_)
-        if (carries(child)) carried.push_back(child->GetObjectId());
+    for (const Entity::Attachment& a : parent.attachments_)
+        if (carries(a)) carried.push_back(a.child->GetObjectId());
     const size_t last = carried.size();
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     for (size_t i = first; i < last; ++i) {
@@ -739,6 +772,8 @@ void World::Clear() {
         entity->cell_ = nullptr;
     }
     entities_.clear();
+    placed_.clear();
+    simulated_ = 0;
     holes_ = 0;
     grid_->cells.Clear();
     grid_->offGrid.entries.clear();

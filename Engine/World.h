@@ -36,6 +36,9 @@ public:
     // Every entity in the order of placement. Not for every frame: it closes
     // the gaps removals left (GetEntities appends without).
     const std::vector<Entity*>& GetAllEntities() const;
+    // Appends the entities whose bodies are simulated, in the order of
+    // placement; closes the gaps as GetAllEntities does.
+    void GetSimulatedEntities(std::vector<Entity*>& out) const;
     // How often the grid's storage has grown: a cell is made when an entity
     // first stands on its ground (and kept from then on), and a cell's room
     // grows when it holds more entities than it ever did.
@@ -218,6 +221,8 @@ private:
     void Unlist(Entity* entity, uint32_t groups);
     // Notes a placed entity's query groups in its grid entry and lists.
     void NoteQueryGroups(Entity* entity);
+    // Notes whether a placed entity's body is simulated.
+    void NoteSimulation(Entity* entity);
     // Closes the gaps removals left in the list of entities.
     void Compact() const;
 
@@ -236,6 +241,16 @@ private:
     // the next compaction, so removal keeps the order in constant time.
     mutable std::vector<Entity*> entities_;
     mutable size_t holes_ = 0;
+    // Beside entities_, place for place: the entity's id (an object's id is
+    // set once, when it is made) and whether its body is simulated. The
+    // frame's passes over every entity read these rather than ten thousand
+    // entities' lines.
+    struct Placed {
+        uint32_t id = 0;
+        bool simulated = false;
+    };
+    mutable std::vector<Placed> placed_;
+    size_t simulated_ = 0;  // places whose body is simulated
     std::unique_ptr<Grid> grid_;
     // The largest bounding radius of a placed entity (ray queries reach this
     // far beside the ray); recomputed when the list is compacted.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Engine/Actor.h"
 #include "Engine/PhysicsEngine.h"
@@ -53,6 +54,25 @@ TEST_F(PhysicsEngineTest, BodiesMoveFallAndComeToRest) {
     gEngine->GetPhysicsEngine()->RemoveEntityFromSimulation(glider);
     EXPECT_FALSE(glider->IsSimulationEnabled());
     EXPECT_EQ(glider->GetLinearVelocity(), Vec3());
+}
+
+TEST_F(PhysicsEngineTest, TheBodiesSimulatedAreKnownAcrossPlacementAndRemovals) {
+    auto* early = Objects().CreateObject<Actor>("Actor");
+    early->SetVelocity(Vec3(1, 0, 0));
+    early->SetSimulationEnabled(true);  // before it is placed
+    gEngine->GetWorld()->AddEntity(early, WorldCoords(WorldVec3(region, Vec3(0, 5, 0))));
+    std::vector<Actor*> others;
+    for (int i = 0; i < 40; ++i) others.push_back(Body(Vec3(0, 5, 0), Vec3(1, 0, 0), i % 2 == 0, false));
+    Actor* late = Body(Vec3(0, 5, 0), Vec3(0, 0, 2), true, false);
+    for (Actor* other : others) gEngine->GetWorld()->RemoveEntity(other);  // enough to close the gaps
+    gEngine->GetWorld()->Update(500);
+    EXPECT_EQ(early->GetPosition().GetRegionPosition(), Vec3(0.5f, 5, 0));
+    EXPECT_EQ(late->GetPosition().GetRegionPosition(), Vec3(0, 5, 1));
+    EXPECT_EQ(others[0]->GetPosition().GetRegionPosition(), Vec3(0, 5, 0)) << "out of the world: not moved";
+    late->SetSimulationEnabled(false);
+    gEngine->GetWorld()->Update(500);
+    EXPECT_EQ(late->GetPosition().GetRegionPosition(), Vec3(0, 5, 1)) << "no longer simulated";
+    EXPECT_EQ(early->GetPosition().GetRegionPosition(), Vec3(1, 5, 0));
 }
 
 TEST_F(PhysicsEngineTest, CoordinatesTurnAboutTheirOwnAxes) {
