@@ -202,7 +202,6 @@ private:
     std::map<std::string, std::unique_ptr<ControllerAIState>> states_;
     ControllerAIStateData currentData_;
     std::map<std::string, std::unique_ptr<ControllerAIState>> temporaryStates_;
-    float viewDistance_ = kDefaultViewDistance;
     float stunTime_ = 0.0f;
     std::unique_ptr<ControllerAIStatePreStart> preStart_;
     WorldVec3 moveTerrainPoint_;
@@ -218,13 +217,14 @@ private:
     bool loopBroken_ = false;
     bool loopLogged_ = false;
 
-    // Read every frame: last, so that a derived controller's own per-frame
-    // members, placed first, share their line.
+    // Read every frame (the view distance every 200 ms): last, so that the
+    // per-frame members a derived controller puts first follow directly.
     alignas(kCacheLine) ControllerAIState* current_ = nullptr;
     // A few entries at most, taken from the front.
     std::vector<QueuedState> queue_;
     std::vector<PreloadQuestAction> preloadQuestActions_;
     int32_t conversationDisinterest_ = 0;
+    float viewDistance_ = kDefaultViewDistance;
 };
 
 }  // namespace GAME

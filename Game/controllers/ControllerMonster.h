@@ -436,18 +436,25 @@ private:
     bool engaged_ = false;
     bool rallyOrAlertPending_ = true;
 
+    // Read every 200 ms, by the anger from sight and the enemy search: next.
+    AngerManager anger_;
+    // Reused each time so the searches allocate nothing once warmed up.
+    mutable std::vector<Character*> scratch_;
+    std::vector<std::pair<uint32_t, float>> angerGains_;
     float angerTolerance_ = 10.0f;
+    float forgiveRate_ = 50.0f;
+    float sightAngerRate_ = 20.0f;
+    float innerSightAngerRate_ = 50.0f;
+    float innerViewDistance_ = 5.0f;
+    float maxYViewDistance_ = 0.0f;
+    float maxPursuitDistance_ = 20.0f;
+    float enemyTooClose_ = 5.0f;
+    FleeBehavior fleeBehavior_ = FleeBehavior_NeverFlee;
+
     float attackedAnger_ = 100.0f;
     float allyAttackedAnger_ = 40.0f;
-    float sightAngerRate_ = 20.0f;
-    float forgiveRate_ = 50.0f;
-    float innerSightAngerRate_ = 50.0f;
     float projectileAnger_ = 20.0f;
-    float enemyTooClose_ = 5.0f;
-    AngerManager anger_;
     int32_t pursuitTime_ = 10000;
-    float maxPursuitDistance_ = 20.0f;
-    FleeBehavior fleeBehavior_ = FleeBehavior_NeverFlee;
     FleeTarget fleeTarget_ = FleeTarget_AwayFromEnemy;
     uint32_t maxFleeCount_ = 3;
     uint32_t fleeChance_ = 100;
@@ -475,8 +482,6 @@ private:
     uint32_t chanceToIdleOnPatrol_ = 20;
     int32_t minPatrolIdleTime_ = 2000;
     int32_t maxPatrolIdleTime_ = 5000;
-    float innerViewDistance_ = 5.0f;
-    float maxYViewDistance_ = 0.0f;
     uint32_t randomAngerChance_ = 0;
     int32_t minTimeBeforeRoam_ = 3000;
     int32_t maxTimeBeforeRoam_ = 10000;
@@ -518,10 +523,6 @@ private:
     float longRange_[2] = {8.0f, 16.0f};
     // Owned: a proxy never placed in the world dies with the controller.
     uint32_t treasureProxyId_ = 0;
-
-    // Reused each frame so the searches allocate nothing once warmed up.
-    mutable std::vector<Character*> scratch_;
-    std::vector<std::pair<uint32_t, float>> angerGains_;
 };
 
 }  // namespace GAME
