@@ -350,7 +350,7 @@ void CombatManager::GetHandHitDamage(float& min, float& max) const {
 void CombatManager::Update(int milliseconds, CharacterBio&) {
     // A spent timer stays where it fell, so a long peace never wraps it.
     if (combatStateTimer_ > 0) combatStateTimer_ -= milliseconds;
-    if (combatStateTimer_ < 1) combatState_ = CombatManager_State::Idle;
+    if (combatStateTimer_ < 1 && combatState_ != CombatManager_State::Idle) combatState_ = CombatManager_State::Idle;
     if (shieldRecoveryTimer_ > 0) shieldRecoveryTimer_ -= milliseconds;
     durationDamage_.Update(milliseconds);
 }

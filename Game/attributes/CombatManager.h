@@ -195,16 +195,19 @@ private:
     bool BlockChance(Equation equation, const char* words, float blockChance, float modifier, float pth,
                      RandomUniform& gen) const;
 
-    Character* owner_ = nullptr;
-    DurationDamageManager durationDamage_;
+    // What a frame reads lies together: the equipment's change count (its
+    // last member), the timers, then the effects' idle flag (their first).
     EquipManager equipManager_;
+    CombatManager_State combatState_ = CombatManager_State::Idle;
+    int32_t combatStateTimer_ = 0;
+    int32_t shieldRecoveryTimer_ = 0;
+    DurationDamageManager durationDamage_;
+    Character* owner_ = nullptr;
     float handHitDamageMin_ = 0.0f;
     float handHitDamageMax_ = 0.0f;
     float footHitDamageMin_ = 0.0f;
     float footHitDamageMax_ = 0.0f;
-    CombatManager_State combatState_ = CombatManager_State::Idle;
     int32_t combatStateDuration_ = 8000;
-    int32_t combatStateTimer_ = 0;
     uint32_t attackerId_ = 0;
     float lifeLeechPercent_ = 0.0f;
     std::vector<std::pair<CombatAttributeRegion, uint32_t>> regionChances_;
@@ -218,7 +221,6 @@ private:
     std::vector<CombatFilter*> combatFilters_;
     float racialDefensePercent_ = 0.0f;
     float racialDefenseAbsolute_ = 0.0f;
-    int32_t shieldRecoveryTimer_ = 0;
     // A probability to hit that was no number has been logged.
     mutable bool pthWarned_ = false;
 };

@@ -241,8 +241,13 @@ void DeathHandlerList::AddHandler(DeathHandler* handler) {
     if (handler) handlers_.emplace_back(handler);
 }
 
+void DeathHandlerList::TellOwner() {
+    if (owner_ && owner_->GetDeathHandlerList() == this) owner_->SetDeathHandlersRunning(started_ && !done_);
+}
+
 void DeathHandlerList::ExecuteAll() {
     started_ = true;
+    TellOwner();
     if (owner_) owner_->ImDying();
     for (auto& handler : handlers_) handler->Execute();
 }
@@ -262,6 +267,7 @@ void DeathHandlerList::Finish() {
     if (!done_)
         for (auto& handler : handlers_) handler->PostProcess();
     done_ = true;
+    TellOwner();
 }
 
 void DeathHandlerList::AnimationCallback(const Name& name) {
@@ -274,6 +280,7 @@ void DeathHandlerList::OnRagDollDisabled(const Name& name) {
 
 void DeathHandlerList::Reset() {
     started_ = done_ = false;
+    TellOwner();
     for (auto& handler : handlers_) handler->Reset();
 }
 

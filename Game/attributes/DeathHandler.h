@@ -178,6 +178,10 @@ public:
     bool IsDone() const { return done_; }
 
 private:
+    // The owner keeps whether the list runs (started, not done), so that its
+    // frame need not read the list.
+    void TellOwner();
+
     Character* owner_;
     std::vector<std::unique_ptr<DeathHandler>> handlers_;
     bool started_ = false;

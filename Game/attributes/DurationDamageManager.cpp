@@ -279,6 +279,7 @@ DurationDamageManager& DurationDamageManager::operator=(const DurationDamageMana
     clearDelay_ = other.clearDelay_;
     CloneList(other.rateEntries_, rateEntries_);
     CloneList(other.heldEntries_, heldEntries_);
+    idle_ = IsIdle();
     return *this;
 }
 
@@ -301,16 +302,19 @@ void DurationDamageManager::AddDamage(CombatAttributeType type, float value, flo
     if (Refuses(value, duration)) return;
     // The effect shows from the next update, which finds the new entry.
     FindOrAddEntry<DurationDamageRateEntry>(rateEntries_, type, attackerId_, false).Add({value, duration});
+    idle_ = false;
 }
 
 void DurationDamageManager::AddFixedDamage(CombatAttributeType type, float value, float duration) {
     if (Refuses(value, duration)) return;
     FindOrAddEntry<DurationDamageHeldEntry>(heldEntries_, type, 0, true).Add({value, duration});
+    idle_ = false;
 }
 
 void DurationDamageManager::Clear() {
     rateEntries_.clear();
     heldEntries_.clear();
+    idle_ = IsIdle();
 }
 
 void DurationDamageManager::EndAttack() {
@@ -325,10 +329,10 @@ bool DurationDamageManager::IsPoisoned() const {
 }
 
 void DurationDamageManager::Update(int milliseconds) {
-    if (IsIdle()) {
+    if (idle_) {
         // Nothing runs, is held or shown, and no slow or clear is pending: of
         // the steps below only the rag doll's blow and the speed update act.
-        attackSpeedChanged_ = runSpeedChanged_ = false;
+        if (attackSpeedChanged_ || runSpeedChanged_) attackSpeedChanged_ = runSpeedChanged_ = false;
         if (owner_) {
             owner_->SetRagdollData({.effect = CharacterRagDoll::Crumple}, false);
             if (owner_->GetSkillManager().IsSpeedUpdateNeeded()) owner_->ForceSpeedUpdate();
@@ -363,6 +367,7 @@ void DurationDamageManager::Update(int milliseconds) {
 
     for (EntryList* list : {&rateEntries_, &heldEntries_})
         std::erase_if(*list, [](std::unique_ptr<DurationDamageEntry>& entry) { return entry->DropDueTicks(); });
+    idle_ = IsIdle();
 }
 
 bool DurationDamageManager::IsIdle() const {
@@ -478,6 +483,7 @@ void DurationDamageManager::SetDamageReplica(const std::vector<DurationDamageRep
                                                               record.attackerId, false),
                       record.runs, record.type);
     }
+    idle_ = IsIdle();
 }
 
 void DurationDamageManager::SetFixedDamageReplica(const std::vector<FixedDurationDamageReplication>& replica) {
@@ -487,6 +493,7 @@ void DurationDamageManager::SetFixedDamageReplica(const std::vector<FixedDuratio
         AppendReplica(FindOrAddEntry<DurationDamageHeldEntry>(heldEntries_, static_cast<C>(record.type), 0, true),
                       record.runs, record.type);
     }
+    idle_ = IsIdle();
 }
 
 void DurationDamageManager::DebugListing() const {

@@ -167,7 +167,10 @@ public:
     virtual void AddFixedDamage(CombatAttributeType type, float value, float duration);
     virtual void Clear();
     // Clears everything 250 ms later (a dying character).
-    virtual void DelayedClearHack() { clearTimer_ = clearDelay_; }
+    virtual void DelayedClearHack() {
+        clearTimer_ = clearDelay_;
+        idle_ = IsIdle();
+    }
 
     // Commits what the current attack added, rate entries first.
     void EndAttack();
@@ -197,12 +200,15 @@ private:
     void ExecuteEffects();
     void ApplyDamage();
 
+    // What an idle frame reads, first: IsIdle() as of the last change of
+    // what it reads, so that the frame need not read the lists and values.
     Character* owner_ = nullptr;
+    bool idle_ = true;
+    bool attackSpeedChanged_ = false;
+    bool runSpeedChanged_ = false;
     CombatManager* combat_ = nullptr;
     float lastAttackSlow_ = 0.0f;
     float lastRunSlow_ = 0.0f;
-    bool attackSpeedChanged_ = false;
-    bool runSpeedChanged_ = false;
     uint32_t attackerId_ = 0;
     CombatAttributeType involuntaryEffect_ = CombatAttributeType::BasePhysical;
     // The kinds whose visual effect runs, and whether this frame saw them.

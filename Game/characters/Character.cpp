@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/CollisionData.h"
 #include "Engine/EventManager.h"
@@ -238,6 +239,8 @@ void Character::Load(const LoadTable& record) {
     dissolveColor_[2] = record.GetInt("dissolveColorB", 0);
     deathEffect_ = record.GetString("deathEffect", "");
     ragDollBehaviorOverride_ = record.GetString("overrideRagdollBehavior", "");
+    hasRagDollEffectOverride_ = !ragDollBehaviorOverride_.empty();
+    if (hasRagDollEffectOverride_) ragDollEffectOverride_ = CharacterRagDoll::GetEffectEnum(ragDollBehaviorOverride_);
     ragDollSpeedOverride_ = record.GetFloat("overrideRagdollSpeed", 0.0f);
     doLateCrumple_ = record.GetBool("doLateCrumple", false);
 
@@ -341,8 +344,9 @@ void Character::OnDestroy() {
 
 void Character::InitialUpdate() {
     Actor::InitialUpdate();
-    spawnPoint_ = GetCoords();
+    SetSpawnPoint(GetCoords());
     deathHandlers_ = std::make_unique<DeathHandlerList>(this);
+    deathHandlersRunning_ = false;
     deathHandlers_->AddHandler(new DefaultDeathHandler(this));
     if (deleteBehavior_ == "Delete" || deleteBehavior_ == "Dissolve" || deleteBehavior_ == "DissolveOnCallback")
         deathHandlers_->AddHandler(new DissolveActorDeathHandler(this));
@@ -401,7 +405,8 @@ void Character::UpdateSelf(int milliseconds) {
         if (gEngine->IsCharacterDataLogEnabled()) DebugRender();
         // The list may destroy this character's body when it finishes; the
         // destruction is deferred to the end of the frame.
-        if (deathHandlers_) {
+        // The list does nothing before it starts or once it is done.
+        if (deathHandlersRunning_ && deathHandlers_) {
             deathHandlers_->Update(frameElapsed_);
             if (deathHandlers_->IsFinished()) {
                 actionHandler_->Stop();
@@ -431,21 +436,20 @@ void Character::PreAnimationUpdate(int milliseconds) {
 // The first lines of a skill: what the frame reads of most skills.
 constexpr size_t kSkillBytesRead = 4 * kCacheLine;
 
-// What a character's frame would wait for: the pointers to its action
-// handler, movement manager, controller and skills, then what they point to,
+// What a character's frame would wait for: its frame members (with the
+// pointers to its action handler, movement manager and controller) and a
+// monster's that follow them, and its skill list, then what they point to,
 // then the skills. Members the frame reads without a chain of loads before
-// them (the bio, the combat and skill managers, the smaller ones) measured no
-// faster with a hint, so none is given: each hint costs an instruction a line.
+// them (the bio, the combat and skill managers) measured no faster with a
+// hint, so none is given: each hint costs an instruction a line.
 void Character::PrefetchUpdate(int step) const {
     Actor::PrefetchUpdate(step);
     if (step == 0) {
-        PrefetchObject(&actionHandler_);
-        PrefetchObject(&movementManager_);
-        PrefetchObject(&controllerId_);
-        PrefetchObject(&lifeState_);
-        PrefetchObject(&actionState_);
+        // From the statistics' clock just before the frame members to the line after them.
+        const char* first = reinterpret_cast<const char*>(&frameTimer_) - 16;
+        const char* last = reinterpret_cast<const char*>(&anySetWorn_) + kCacheLine;
+        PrefetchLines(first, static_cast<size_t>(last - first));
         PrefetchObject(&skillManager_.GetSkillList());
-        PrefetchObject(&controller_);
     } else if (step == 1) {
         if (actionHandler_) PrefetchObject(actionHandler_.get());
         if (movementManager_) PrefetchObject(movementManager_.get());
@@ -835,9 +839,11 @@ void Character::CombatAddLifeLeechDamage(float percent) { combatManager_.ApplyLi
 void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool force) {
     // A body already dead keeps the blow that killed it.
     if (!force && !(GetCurrentLife() > 0.0f)) return;
-    ragDollData_ = data;
-    if (!ragDollBehaviorOverride_.empty()) ragDollData_.effect = CharacterRagDoll::GetEffectEnum(ragDollBehaviorOverride_);
-    if (ragDollSpeedOverride_ != 0.0f) ragDollData_.speed = ragDollSpeedOverride_;
+    CharacterRagDoll::EffectData next = data;
+    if (hasRagDollEffectOverride_) next.effect = ragDollEffectOverride_;
+    if (ragDollSpeedOverride_ != 0.0f) next.speed = ragDollSpeedOverride_;
+    // Most frames give the blow already held: the line is then left clean.
+    if (std::memcmp(&next, &ragDollData_, sizeof next) != 0) ragDollData_ = next;
 }
 
 bool Character::ShouldDoRagDoll() const { return InRenderPreLoadFrustum() && HasRigidBodyData(); }

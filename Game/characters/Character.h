@@ -376,6 +376,8 @@ public:
     SlotManager* GetDefenseSlotManager() const { return defenseSlots_.get(); }
     // Null before InitialUpdate.
     DeathHandlerList* GetDeathHandlerList() { return deathHandlers_.get(); }
+    // Told by the death handler list whenever it starts, finishes or resets.
+    void SetDeathHandlersRunning(bool running) { deathHandlersRunning_ = running; }
     CharFxPak& GetDamageFxPak(CharacterDamageFx kind) { return damageFx_[kind]; }
     // Null for a buff without a pack of its own.
     CharFxPak* GetBuffFxPak(CharacterBuff buff);
@@ -511,8 +513,13 @@ public:
     void SetHiddenFromCombat(bool on) { hiddenFromCombat_ = on; }
     bool IsHiddenFromCombat() const { return hiddenFromCombat_; }
     bool IsControllingCharacter() const { return controlling_; }
-    void SetSpawnPoint(const WorldCoords& coords) { spawnPoint_ = coords; }
+    void SetSpawnPoint(const WorldCoords& coords) {
+        spawnPoint_ = coords;
+        spawnPointInRegion_ = spawnPoint_.GetRegion() != nullptr;
+    }
     const WorldCoords& GetSpawnPoint() const { return spawnPoint_; }
+    // GetSpawnPoint().GetRegion() != nullptr, without reading the point.
+    bool HasSpawnPointRegion() const { return spawnPointInRegion_; }
     // The index of the effect-pak lists: the pathing size.
     int32_t GetEffectIndex() const { return pathingSize_; }
     // Doubled while standing, so a standing character is pushed less.
@@ -931,20 +938,14 @@ private:
     // 1. Companions held by value.
     CombatManager combatManager_;
     SkillManager skillManager_;
-    // Auras are put on through a const operation.
-    mutable AuraManager auraManager_;
     GarmentManager garmentManager_;
     Inventory inventory_;
     // 2, 3.
-    std::unique_ptr<CharacterMovementManager> movementManager_;
     PFxManager pfxManager_;
     // 4, 5, 6: place, movement tuning, spine.
     WorldCoords spawnPoint_;
     float turnRate_ = 0.0f;
     float avoidForce_ = 0.0f;
-    float spineCurve_ = 0.0f;
-    float targetSpineCurve_ = 0.0f;
-    float spineCurveRate_ = 3.14159265f;  // radians per second
     float maxSpineCurve_ = 0.6981317f;    // 40 degrees
     bool tweakSpineOnTurn_ = false;
     CharacterPathGenerationStyle pathGenerationStyle_ = CharacterPathGenerationStyle::Default;
@@ -952,19 +953,12 @@ private:
     CharacterBio bio_;
     // The set members worn, by normalised set record; one entry per worn item.
     std::map<std::string, std::vector<std::string>> itemsInSets_;
-    uint32_t controllerId_ = 0;
-    // The controller updated each frame, kept while the object table is unchanged.
-    KeptObjectLookup<ControllerBaseCharacter> controller_;
     uint32_t money_ = 0;
     Character_Gender gender_ = Gender_None;
     std::vector<std::string> races_;
     // 9.
     ExperienceLevelControl experience_;
-    // The designer formulas are const queries that still count what they reduced.
-    mutable PlayStats playStats_;
-    Team team_;
     // 10, 11.
-    bool invisible_ = false;
     bool ofInterest_ = false;
     bool hasPointOfInterest_ = false;
     Vec3 pointOfInterest_{};
@@ -974,8 +968,6 @@ private:
     bool omnipotent_ = false;
     // 12.
     float weaponScale_ = 0.0f;
-    GameTimer frameTimer_;
-    int32_t frameElapsed_ = 0;
     std::map<std::string, std::vector<std::string>> itemSets_;
     LootStruct loot_;
     bool lootLoaded_ = false;  // by LoadLootFromSeed or LoadLootFromStruct
@@ -998,12 +990,7 @@ private:
     // 16.
     bool changeOfEquipment_ = false;
     bool teleporting_ = false;
-    Character_LifeState lifeState_ = LifeState_Alive;
-    Character_ActionState actionState_ = ActionState_Unknown;
-    bool hiddenFromCombat_ = false;
-    bool observer_ = false;
     // 17, 18.
-    std::unique_ptr<CharacterActionHandler> actionHandler_;
     InitialStateInfo initialState_;
     // 19.
     std::unique_ptr<AnimationSet> animationSets_[kNumCharacterAnimationSets];
@@ -1017,18 +1004,12 @@ private:
     uint32_t spawnSoundId_ = 0;
     uint32_t spawnEffectId_ = 0;
     // 21.
-    uint32_t attackTargetId_ = 0;
     WorldVec3 attackTargetPoint_;
-    uint32_t attackSkillId_ = 0xFFFFFFFFu;
-    bool rotateTowardsAttackTarget_ = false;
     bool rotateWhenChatting_ = true;
     bool disallowsMovement_ = false;
-    bool disallowRotation_ = false;
     bool controlling_ = false;
-    bool showAngerLevels_ = false;
     bool skillWarmUp_ = false;
     // 22.
-    std::unique_ptr<DeathHandlerList> deathHandlers_;
     std::string deleteBehavior_;
     std::string dissolveEffect_;
     std::string dissolveLight_;
@@ -1040,13 +1021,10 @@ private:
     bool waitForCallbackToSpawn_ = false;
     std::string actorToSpawnForMyBones_;
     std::string ragDollBehaviorOverride_;
-    float ragDollSpeedOverride_ = 0.0f;
     // 23.
     std::unique_ptr<SlotManager> attackSlots_;
     std::unique_ptr<SlotManager> defenseSlots_;
-    int32_t pathingSize_ = 0;
     float pathMass_ = 1.0f;
-    CharacterRagDoll::EffectData ragDollData_;
     bool doLateCrumple_ = false;
     // 24, 25.
     CharFxPak damageFx_[kNumCharacterDamageFx];
@@ -1064,13 +1042,56 @@ private:
     std::string distressCallGroup_;
     int32_t distressCallTime_ = 5000;
     int32_t distressCallsLeft_ = 1;
-    int32_t distressCooldown_ = 0;
     bool distressCallWhenDying_ = true;
     // 28.
-    float minRotationSpeed_ = 9.0f;
-    float maxRotationSpeed_ = 12.0f;
     bool forcedUpdates_ = false;
     bool registeredForcedUpdates_ = false;
+
+    // What a frame reads and writes, kept together at the end, where a
+    // monster's own frame members follow: ten thousand characters' frames
+    // then fetch a few lines each instead of one a member. The designer
+    // formulas are const queries that still count what they reduced; the
+    // statistics' per-frame clock is their last member, just before these.
+    mutable PlayStats playStats_;
+    GameTimer frameTimer_;
+    int32_t frameElapsed_ = 0;
+    Character_LifeState lifeState_ = LifeState_Alive;
+    Character_ActionState actionState_ = ActionState_Unknown;
+    uint32_t controllerId_ = 0;
+    int32_t distressCooldown_ = 0;
+    // The controller updated each frame, kept while the object table is unchanged.
+    KeptObjectLookup<ControllerBaseCharacter> controller_;
+    std::unique_ptr<CharacterMovementManager> movementManager_;
+    std::unique_ptr<CharacterActionHandler> actionHandler_;
+    std::unique_ptr<DeathHandlerList> deathHandlers_;
+    // Auras are put on through a const operation.
+    mutable AuraManager auraManager_;
+    float spineCurve_ = 0.0f;
+    float targetSpineCurve_ = 0.0f;
+    float spineCurveRate_ = 3.14159265f;  // radians per second
+    int32_t pathingSize_ = 0;
+    Team team_;
+    uint32_t attackTargetId_ = 0;
+    uint32_t attackSkillId_ = 0xFFFFFFFFu;
+    float minRotationSpeed_ = 9.0f;
+    float maxRotationSpeed_ = 12.0f;
+    CharacterRagDoll::EffectData ragDollData_;
+    float ragDollSpeedOverride_ = 0.0f;
+    // ragDollBehaviorOverride_'s effect, known when it is loaded.
+    CharacterRagDoll::Effect ragDollEffectOverride_ = CharacterRagDoll::Random;
+    bool hasRagDollEffectOverride_ = false;
+    bool invisible_ = false;
+    bool hiddenFromCombat_ = false;
+    bool observer_ = false;
+    bool rotateTowardsAttackTarget_ = false;
+    bool disallowRotation_ = false;
+    bool showAngerLevels_ = false;
+    // The death handlers have started and are not done: only then does the
+    // frame ask them (the list tells its owner).
+    bool deathHandlersRunning_ = false;
+    // spawnPoint_ has a region; itemsInSets_ is not empty.
+    bool spawnPointInRegion_ = false;
+    bool anySetWorn_ = false;
 };
 
 template <class T>

@@ -389,28 +389,34 @@ void ForEachSetWorn(const std::map<std::string, std::vector<std::string>>& sets,
 }  // namespace
 
 void Character::ContributeItemSetCharAttributes(CharAttributeAccumulator& accumulator) const {
+    if (!anySetWorn_) return;
     ForEachSetWorn(itemsInSets_, [&](const ItemSet& set, unsigned n) { set.GetCharAttributes(accumulator, n); });
 }
 
 void Character::ContributeItemSetSkillAttributes(SkillAttributeAccumulator& accumulator) const {
+    if (!anySetWorn_) return;
     ForEachSetWorn(itemsInSets_, [&](const ItemSet& set, unsigned n) { set.GetSkillAttributes(accumulator, n); });
 }
 
 void Character::ContributeItemSetDefenseAttributes(CombatAttributeAccumulator& accumulator) {
+    if (!anySetWorn_) return;
     ForEachSetWorn(itemsInSets_, [&](const ItemSet& set, unsigned n) { set.GetDefenseAttributes(accumulator, n); });
 }
 
 void Character::ContributeItemSetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (!anySetWorn_) return;
     ForEachSetWorn(itemsInSets_,
                    [&](const ItemSet& set, unsigned n) { set.GetOffensiveDamageAttributes(accumulator, n); });
 }
 
 void Character::ContributeItemSetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const {
+    if (!anySetWorn_) return;
     ForEachSetWorn(itemsInSets_,
                    [&](const ItemSet& set, unsigned n) { set.GetOffensiveModifierAttributes(accumulator, n); });
 }
 
 void Character::ContributeItemSetRetaliationAttributes(CombatAttributeAccumulator& accumulator) {
+    if (!anySetWorn_) return;
     ForEachSetWorn(itemsInSets_, [&](const ItemSet& set, unsigned n) { set.GetRetaliationAttributes(accumulator, n); });
 }
 
@@ -421,6 +427,7 @@ size_t Character::GetNumberOfItemsInSet(const std::string& setName) const {
 
 void Character::AddItemToSet(const std::string& setName, const std::string& itemName) {
     itemsInSets_[Normalized(setName)].push_back(Normalized(itemName));
+    anySetWorn_ = true;
 }
 
 void Character::RemoveItemFromSet(const std::string& setName, const std::string& itemName) {
@@ -430,6 +437,7 @@ void Character::RemoveItemFromSet(const std::string& setName, const std::string&
     auto it = std::find(worn.begin(), worn.end(), Normalized(itemName));
     if (it != worn.end()) worn.erase(it);
     if (worn.empty()) itemsInSets_.erase(set);
+    anySetWorn_ = !itemsInSets_.empty();
 }
 
 std::vector<std::string> Character::GetItemsInSet(const std::string& setName) const {

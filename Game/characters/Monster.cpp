@@ -181,6 +181,7 @@ void Monster::Load(const LoadTable& record) {
     ambientPeriodMax_ = record.GetFloat("ambientPeriodMax", 0.0f) * 1000.0f;
 
     monsterMusic_ = record.GetString("MonsterMusic", "");
+    hasMonsterMusic_ = !monsterMusic_.empty();
     const float radius = record.GetFloat("MonsterMusicRadius", 0.0f);
     monsterMusicRadiusSquared_ = radius * radius;
     showStatusWidget_ = record.GetBool("showStatusWidgetWhenPet", false);
@@ -337,7 +338,7 @@ void Monster::SelectAlternativeMeshAndTextures() {
 void Monster::UpdateSelf(int milliseconds) {
     Character::UpdateSelf(milliseconds);
     // A monster made without a place to return to takes the place it stands.
-    if (!GetSpawnPoint().GetRegion()) SetSpawnPoint(GetCoords());
+    if (!HasSpawnPointRegion()) SetSpawnPoint(GetCoords());
     if (!IsAlive()) return;
     if (aliveSoundPlaying_) {
         SoundPak* pak = Pak(aliveSound_);
@@ -372,7 +373,7 @@ void Monster::UpdateSelf(int milliseconds) {
             if (joinTime_ <= 0) UnJoinLeader();
         }
     }
-    if (!monsterMusic_.empty() && gGameEngine) {
+    if (hasMonsterMusic_ && gGameEngine) {
         if (Player* player = gGameEngine->GetMainPlayer()) {
             const Vec3 d = GetPosition() - player->GetPosition();
             if (d.LengthSquared() < monsterMusicRadiusSquared_) player->RegisterMonsterMusic(GetObjectId(), monsterMusic_);

@@ -158,21 +158,25 @@ private:
     void RemoveBanner(uint32_t& banner);
     float DrawAmbientTimer() const;
 
+    // What a frame reads, first: the character's frame members end just before.
+    bool aliveSoundPlaying_ = false;
+    bool hasMonsterMusic_ = false;  // monsterMusic_ is not empty
+    float ambientTimer_ = 0.0f;
+    uint32_t leader_ = 0;
+    int32_t joinTime_ = -1;
+    float deathFromEnemyRange_ = 0.0f;
     int32_t balanceLevel_ = 0;
     uint32_t ambientSound_ = 0, alertSound_ = 0, rallySound_ = 0, rampageSound_ = 0, fleeSound_ = 0,
              petAttackSound_ = 0, petAcknowledgeSound_ = 0, aliveSound_ = 0;
-    float ambientPeriodMin_ = 0.0f, ambientPeriodMax_ = 0.0f, ambientTimer_ = 0.0f;
+    float ambientPeriodMin_ = 0.0f, ambientPeriodMax_ = 0.0f;
     float alertChance_ = 0.0f, rallyChance_ = 0.0f, rampageChance_ = 0.0f;
     int32_t rampageDelay_ = 0;
     float stunResistanceInc_ = 0.0f;
     std::string bossMusic_;
     std::string bossVolumeRecord_;
-    int32_t joinTime_ = -1;
     Team homeTeam_;
     uint32_t previousLeader_ = 0;
-    uint32_t leader_ = 0;
     MonsterClassification classification_ = MonsterClassification_Common;
-    float deathFromEnemyRange_ = 0.0f;
     std::string proxyParent_;
     uint32_t proxyNumSiblings_ = 0;
     CharFxPak confusion_;
@@ -188,7 +192,7 @@ private:
     bool showStatusWidget_ = false, leaderIsPlayer_ = false, localPet_ = false;
     std::string treasureProxy_;
     BalanceListener balanceListener_{this};
-    bool aliveSoundPlaying_ = false, poppedOut_ = false;
+    bool poppedOut_ = false;
     int32_t lifetime_ = 0;
 };
 

@@ -192,9 +192,6 @@ private:
 
     std::vector<std::string> realTimeLines_;
     std::vector<std::string> logLines_;
-    int pendingMs_ = 0;
-    int carryMs_ = 0;
-    unsigned int playTimeInSeconds_ = 0;
     unsigned int deaths_ = 0;
     unsigned int kills_ = 0;
     unsigned int experienceFromKills_ = 0;
@@ -231,6 +228,10 @@ private:
     std::unique_ptr<DesignerEquation<float>> scoreEquation_;
     std::map<std::string, unsigned int> skillsUsed_;
     GameEventPreRunListener preRunListener_;
+    // The clock every frame advances, last: the owner's frame members follow.
+    int pendingMs_ = 0;
+    int carryMs_ = 0;
+    unsigned int playTimeInSeconds_ = 0;
     bool dirty_ = true;
 };
 

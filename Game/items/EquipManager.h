@@ -123,11 +123,12 @@ private:
     void SetDefaultHeadPieceVisible(bool visible);
 
     Character* parent_ = nullptr;
-    std::vector<EquipManagerContainer> items_;
-    uint32_t changes_ = 0;
     uint32_t defaultHeadPiece_ = 0;
     std::map<uint32_t, std::string> props_;  // prop id -> its attach point
     std::string weaponEnchantment_;
+    // Read every frame, last: the combat manager's frame members follow.
+    std::vector<EquipManagerContainer> items_;
+    uint32_t changes_ = 0;
 };
 
 }  // namespace GAME

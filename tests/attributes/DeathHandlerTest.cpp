@@ -184,6 +184,22 @@ TEST_F(DeathHandlerTest, TheDefaultHandlerHidesFarBodiesAndStopsTheirEffects) {
     EXPECT_TRUE(effect->IsLightFading());
 }
 
+TEST_F(DeathHandlerTest, TheFrameRunsTheListFromEachStartToItsEnd) {
+    Fighter* f = Dying("deleteBehavior = PlaySound\n");
+    DeathHandlerList* list = f->GetDeathHandlerList();
+    UpdateSelf(*f, 16);
+    EXPECT_FALSE(list->IsDone()) << "not before the list starts";
+    for (int death : {1, 2}) {
+        Die(f);
+        UpdateSelf(*f, 16);
+        EXPECT_TRUE(list->IsDone()) << death;
+        UpdateSelf(*f, 16);
+        list->Reset();
+        UpdateSelf(*f, 16);
+        EXPECT_FALSE(list->IsDone()) << death;
+    }
+}
+
 TEST_F(DeathHandlerTest, ARespawnResetsTheList) {
     Fighter* f = Dying("deleteBehavior = PlaySound\n");
     Die(f);
