@@ -765,7 +765,7 @@ public:
     void GetEquipOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
     // What each set worn gives for the number of its pieces worn.
     void ContributeItemSetCharAttributes(CharAttributeAccumulator& accumulator) const;
-    bool WearsItemSet() const { return !itemsInSets_.empty(); }
+    bool WearsItemSet() const { return anySetWorn_; }
     void ContributeItemSetSkillAttributes(SkillAttributeAccumulator& accumulator) const;
     void ContributeItemSetOffensiveDamageAttributes(CombatAttributeAccumulator& accumulator) const;
     void ContributeItemSetOffensiveModifierAttributes(CombatAttributeAccumulator& accumulator) const;
