@@ -86,7 +86,12 @@ public:
     void IncrementBaseAttribute(CharAttributeType type, float amount);
 
     // The totals' value (with its modifier applied) and modifier of a type.
-    float GetAttribute(CharAttributeType type) const { return totals_.GetValue(type); }
+    float GetAttribute(CharAttributeType type) const {
+        // The two asked for every frame are read beside the bio's other hot members.
+        if (type == CharAttributeType::Life) return lifeLimit_;
+        if (type == CharAttributeType::Mana) return manaLimit_;
+        return totals_.GetValue(type);
+    }
     float GetModifier(CharAttributeType type) const { return totals_.GetModifier(type); }
     // The base store alone, its modifier applied (value + |value| x modifier %).
     float GetBaseCharAttribute(CharAttributeType type) const { return baseTotals_.GetValue(type); }
