@@ -433,8 +433,9 @@ void Character::PreAnimationUpdate(int milliseconds) {
     controller->DeathUpdate(frameElapsed_);
 }
 
-// The first lines of a skill: what the frame reads of most skills.
-constexpr size_t kSkillBytesRead = 4 * kCacheLine;
+// The first two lines of a skill (it is aligned to a line): what the frame
+// reads of most skills.
+constexpr size_t kSkillBytesRead = 2 * kCacheLine;
 
 // What a character's frame would wait for: its frame members (with the
 // pointers to its action handler, movement manager and controller) and a
