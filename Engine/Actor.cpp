@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Engine/BinaryReader.h"
 #include "Engine/BinaryWriter.h"
@@ -145,7 +144,7 @@ void Actor::UpdateRootMotion() {
     if (speed > 0.0f && std::isfinite(speed)) {
         // Written only when it changes: a steady play leaves the line clean.
         const Vec3 motion = GetCoords().GetRegionCoords().zAxis * speed;
-        if (std::memcmp(&motion, &motion_, sizeof motion) != 0) motion_ = motion;
+        StoreIfChanged(motion_, motion);
         if (!rootMotion_) rootMotion_ = true;
     } else if (rootMotion_) {
         // Only the motion the animation gave is taken back; a motion set from

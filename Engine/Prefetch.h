@@ -1,8 +1,11 @@
 #pragma once
 // Asks the processor to bring memory into its cache before it is used: a
-// hint only, which never faults and changes nothing the program does.
+// hint only, which never faults and changes nothing the program does. Also
+// a store that leaves a line clean when it would change nothing.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace GAME {
 
@@ -29,6 +32,14 @@ inline void PrefetchBytes(const void* start) {
 template <class T>
 inline void PrefetchObject(const T* object) {
     PrefetchBytes<sizeof(T)>(object);
+}
+
+// Writes value only when its bytes differ from the member's: storing what is
+// already there would still dirty the line, to be written back to memory.
+template <class T>
+inline void StoreIfChanged(T& member, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>, "compared byte for byte");
+    if (std::memcmp(&member, &value, sizeof(T)) != 0) member = value;
 }
 
 }  // namespace GAME

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Engine/CollisionData.h"
 #include "Engine/EventManager.h"
@@ -844,7 +843,7 @@ void Character::SetRagdollData(const CharacterRagDoll::EffectData& data, bool fo
     if (hasRagDollEffectOverride_) next.effect = ragDollEffectOverride_;
     if (ragDollSpeedOverride_ != 0.0f) next.speed = ragDollSpeedOverride_;
     // Most frames give the blow already held: the line is then left clean.
-    if (std::memcmp(&next, &ragDollData_, sizeof next) != 0) ragDollData_ = next;
+    StoreIfChanged(ragDollData_, next);
 }
 
 bool Character::ShouldDoRagDoll() const { return InRenderPreLoadFrustum() && HasRigidBodyData(); }

@@ -125,10 +125,10 @@ void CharacterBio::Update(const Character& character, int milliseconds) {
     if (!tainted_ || reload_) {
         // Written only when they differ: an untouched creature's bio stays clean.
         if (reload_) reload_ = false;
-        Set(life_, GetLifeLimit());
-        Set(mana_, GetManaLimit());
+        StoreIfChanged(life_, GetLifeLimit());
+        StoreIfChanged(mana_, GetManaLimit());
         for (float* store : {&lifeFeedStore_, &lifeLostThisFrame_, &manaFeedStore_, &manaDrainStore_})
-            Set(*store, 0.0f);
+            StoreIfChanged(*store, 0.0f);
         return;
     }
     if (milliseconds <= 0 || !(life_ > 0.0f)) return;

@@ -2,11 +2,11 @@
 // A character's life and mana: current values, the slow feeds that potions and
 // bonuses fill, the drain that mana costs go through, regeneration by the
 // game's two designer formulas, the base attributes and their accumulated totals.
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "Engine/Prefetch.h"
 #include "Game/attributes/CharAttributeAccumulator.h"
 #include "Game/attributes/CharAttributeStore.h"
 #include "Game/attributes/DefenseAttributeStore.h"
@@ -182,11 +182,7 @@ private:
     // True when the sums were made afresh.
     bool UpdateBaseAndEquipmentSums(const Character& character, unsigned int level);
     void LoadFormula(const LoadTable& table, const char* key, Formula& formula);
-    // A write of the value already held would dirty its line for nothing.
-    static void Set(float& member, float value) {
-        if (std::bit_cast<uint32_t>(member) != std::bit_cast<uint32_t>(value)) member = value;
-    }
-    void SetVariable(Variable variable, float value) { Set(variables_[variable], value); }
+    void SetVariable(Variable variable, float value) { StoreIfChanged(variables_[variable], value); }
 
     // The members a frame reads come first, to share as few lines as they can.
     float life_ = 0.0f;
