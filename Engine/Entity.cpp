@@ -213,11 +213,19 @@ void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const V
 }
 
 // What the frame reads of an entity: the object's line and the entity's
-// first members, up to its place in the world's list.
+// first members, up to its place in the world's list; then the children it
+// carries, which it places wherever it moves, up to their attachments.
 void Entity::PrefetchUpdate(int step) const {
-    if (step == 0)
+    if (step == 0) {
         PrefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&worldSlot_ + 1) -
                                                 reinterpret_cast<const char*>(this)));
+    } else if (step == 1) {
+        PrefetchLines(attachments_.data(), attachments_.size() * sizeof(Attachment));
+    } else {
+        for (const Attachment& a : attachments_)
+            PrefetchLines(a.child, static_cast<size_t>(reinterpret_cast<const char*>(&a.child->attachments_ + 1) -
+                                                       reinterpret_cast<const char*>(a.child)));
+    }
 }
 
 }  // namespace GAME

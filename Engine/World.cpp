@@ -679,7 +679,11 @@ void World::RunEntities(int frameTimeMs) {
     Entity* ahead[3] = {};  // the entities one, two and three ahead
     auto find = [&](size_t i) { return i < ids.size() ? objects->GetObject<Entity>(ids[i]) : nullptr; };
     auto ask = [&](Entity* entity, size_t i, int step) {
-        if (entity && objects->GetObject(ids[i]) == entity) entity->PrefetchUpdate(step);
+        if (!entity || objects->GetObject(ids[i]) != entity) return;
+        entity->PrefetchUpdate(step);
+        // Its grid entry, rewritten when it moves or turns.
+        if (step == 2 && entity->cell_)
+            PrefetchLines(entity->cell_->entries.data() + entity->cellSlot_, sizeof(WorldGridCell::Entry));
     };
     for (size_t i = 0; i < 3; ++i) {
         ahead[i] = find(i);
