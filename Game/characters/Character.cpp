@@ -29,6 +29,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
 #include "Game/items/Item.h"
+#include "Game/items/ItemEquipment.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/skills/Skill.h"
@@ -438,10 +439,12 @@ constexpr size_t kSkillBytesRead = 2 * kCacheLine;
 
 // What a character's frame would wait for: its frame members (with the
 // pointers to its action handler, movement manager and controller) and a
-// monster's that follow them, and its skill list, then what they point to,
-// then the skills. Members the frame reads without a chain of loads before
-// them (the bio, the combat and skill managers) measured no faster with a
-// hint, so none is given: each hint costs an instruction a line.
+// monster's that follow them, its skill manager's, bio's and effects' frame
+// lines, its level and low-health sound, and the list of its worn items; then
+// what they point to; then the skills, the worn items, the path it walks and
+// its controller's state. The combat manager's own members
+// measured no faster with a hint, so none is given: each hint costs an
+// instruction a line.
 void Character::PrefetchUpdate(int step) const {
     Actor::PrefetchUpdate(step);
     if (step == 0) {
@@ -449,12 +452,19 @@ void Character::PrefetchUpdate(int step) const {
         const char* first = reinterpret_cast<const char*>(&frameTimer_) - 16;
         const char* last = reinterpret_cast<const char*>(&anySetWorn_) + kCacheLine;
         PrefetchLines(first, static_cast<size_t>(last - first));
-        PrefetchObject(&skillManager_.GetSkillList());
+        skillManager_.PrefetchFrame();
+        bio_.PrefetchFrame();
+        PrefetchObject(&combatManager_.GetAttachedItems());
+        PrefetchObject(&pfxManager_);
+        PrefetchObject(&experience_);  // the level, a variable of the bio's formulas
+        PrefetchLines(&lowHealthTriggerLevel_, static_cast<size_t>(reinterpret_cast<const char*>(&lowHealthPlayed_ + 1) -
+                                                                   reinterpret_cast<const char*>(&lowHealthTriggerLevel_)));
     } else if (step == 1) {
+        const std::vector<EquipManagerContainer>& worn = combatManager_.GetAttachedItems();
+        PrefetchLines(worn.data(), worn.size() * sizeof(EquipManagerContainer));
         if (actionHandler_) PrefetchObject(actionHandler_.get());
         if (movementManager_) PrefetchObject(movementManager_.get());
-        const std::vector<uint32_t>& skills = skillManager_.GetSkillList();
-        PrefetchLines(skills.data(), skills.size() * sizeof(uint32_t));
+        skillManager_.PrefetchLists();
         // The controller's class is not known here: a monster's lines, the most common.
         if (const ControllerBaseCharacter* controller = controller_.Get(controllerId_))
             ControllerMonster::PrefetchFrame(controller);
@@ -462,6 +472,11 @@ void Character::PrefetchUpdate(int step) const {
         ObjectManager& objects = *Singleton<ObjectManager>::Get();
         for (uint32_t id : skillManager_.GetSkillList())
             if (const Object* skill = objects.GetObject(id)) PrefetchBytes<kSkillBytesRead>(skill);
+        // The worn items' skill attributes, summed by the skill manager's update.
+        for (const EquipManagerContainer& worn : combatManager_.GetAttachedItems())
+            if (const Object* item = objects.GetObject(worn.itemId)) ItemEquipment::PrefetchSkillAttributes(item);
+        if (movementManager_) movementManager_->PrefetchPath();
+        if (const ControllerAI* controller = objects.GetObject<ControllerAI>(controllerId_)) controller->PrefetchExecutingState();
     }
 }
 

@@ -59,6 +59,12 @@ public:
     // has spent or changed them (or a reload is asked for); then regeneration,
     // the feeds and the drain.
     void Update(const Character& character, int milliseconds);
+    // The look-ahead of a character's update: the lines the frame step reads
+    // (the resources and their flags, the variables, the kept totals' key).
+    void PrefetchFrame() const {
+        PrefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&kept_.baseAndEquipment) -
+                                                reinterpret_cast<const char*>(this)));
+    }
 
     // Never below 0.
     float GetCurrentLife() const { return life_ > 0.0f ? life_ : 0.0f; }

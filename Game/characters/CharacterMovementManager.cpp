@@ -7,6 +7,7 @@
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Path.h"
+#include "Engine/Prefetch.h"
 #include "Engine/Rand.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
@@ -283,6 +284,10 @@ WorldVec3 CharacterMovementManager::GetPointAwayFromGoal(const WorldVec3& goal, 
 
 WorldVec3 CharacterMovementManager::GetFurthestMoveToPoint(const WorldVec3& from, const WorldVec3& to) const {
     return PathFinder::GetFurthestPoint(from, to);
+}
+
+void CharacterMovementManager::PrefetchPath() const {
+    if (path_) PrefetchObject(path_.get());
 }
 
 const WorldVec3& CharacterMovementManager::GetPathPosition() {

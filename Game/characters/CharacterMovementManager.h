@@ -46,6 +46,8 @@ public:
     void SetPathPositionNoJump(const WorldVec3& position) { pathPosition_ = position; }
     const WorldVec3& GetPathTarget() const { return pathTarget_; }
     Path* GetPath() const { return path_.get(); }
+    // The look-ahead of the owner's update: the path its frame walks.
+    void PrefetchPath() const;
     Path* GetLocalPath() const { return localPath_.get(); }
     const Vec3& GetVelocity() const { return velocity_; }
     int GetLocalPathCountdown() const { return localPathCountdown_; }

@@ -109,6 +109,10 @@ public:
     void ClearTemporaryStates() { queue_.clear(); }
     // The front of the temporary queue, else the current state.
     ControllerAIState* GetExecutingState() const;
+    // The look-ahead of the character's update: the executing state's first lines.
+    void PrefetchExecutingState() const {
+        if (const ControllerAIState* state = GetExecutingState()) PrefetchBytes<2 * kCacheLine>(state);
+    }
     ControllerAIState* GetCurrentState() const { return current_; }
     size_t GetNumTemporaryStatesQueued() const { return queue_.size(); }
     ControllerAIStateData GetCurrentStateData() const;

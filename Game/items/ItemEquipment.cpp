@@ -6,6 +6,7 @@
 #include "Engine/GraphicsEngine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/Prefetch.h"
 #include "Game/attributes/RacialBonus.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
@@ -475,6 +476,18 @@ void ItemEquipment::DumpCostAttributes() const {
 void ItemEquipment::GetCharAttributes(CharAttributeAccumulator& acc) const {
     charAttributes_.AddToAccumulator(acc, 1);
     if (const ItemRelic* relic = GetRelic()) relic->GetCharAttributes(acc);
+}
+
+void ItemEquipment::PrefetchSkillAttributes(const void* item) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // no virtual base: the offsets are fixed
+    constexpr size_t kStore = offsetof(ItemEquipment, skillAttributes_);
+    constexpr size_t kRelic = offsetof(ItemEquipment, relicId_);
+#pragma GCC diagnostic pop
+    const char* bytes = static_cast<const char*>(item);
+    PrefetchLines(bytes, 1);
+    PrefetchLines(bytes + kStore, sizeof(SkillAttributeStore_Equipment));
+    PrefetchLines(bytes + kRelic, sizeof(relicId_));
 }
 
 void ItemEquipment::GetSkillAttributes(SkillAttributeAccumulator& acc) const {

@@ -44,6 +44,10 @@ public:
     // Each store at level 1, then the relic's.
     void GetCharAttributes(CharAttributeAccumulator& acc) const override;
     void GetSkillAttributes(SkillAttributeAccumulator& acc) const override;
+    // The look-ahead of a wearer's update, before the item's class is known:
+    // the lines an equipment item's skill attributes are read from. Harmless
+    // for another item, as a prefetch never faults.
+    static void PrefetchSkillAttributes(const void* item);
     void GetOffensiveDamageAttributes(CombatAttributeAccumulator& acc) const override;
     void GetOffensiveModifierAttributes(CombatAttributeAccumulator& acc) const override;
     void GetRetaliationAttributes(CombatAttributeAccumulator& acc) const override;

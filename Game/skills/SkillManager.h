@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Prefetch.h"
 #include "Game/attributes/SkillAttributeAccumulator.h"
 #include "Game/skills/SkillManagerBase.h"
 #include "Game/skills/SkillState.h"
@@ -125,6 +126,17 @@ public:
     const std::vector<uint32_t>& GetUISkillList() const { return uiSkills_; }
     const std::vector<uint32_t>& GetUITempSkillList() const { return uiTempSkills_; }
     const std::vector<uint32_t>& GetSkillList() const { return skills_; }
+    // The look-ahead of the owner's update: the lines of the frame members,
+    // then (once those are read) the lists the update walks.
+    void PrefetchFrame() const {
+        PrefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&services_ + 1) -
+                                                reinterpret_cast<const char*>(this)));
+    }
+    void PrefetchLists() const {
+        PrefetchLines(skills_.data(), skills_.size() * sizeof(uint32_t));
+        PrefetchLines(activeList_.data(), activeList_.size() * sizeof(uint32_t));
+        PrefetchLines(itemSkills_.data(), itemSkills_.size() * sizeof(uint32_t));
+    }
     const std::vector<uint32_t>& GetItemSkillList() const { return itemSkills_; }
     const std::vector<uint32_t>& GetActiveList() const { return activeList_; }
     bool IsSkillValidForUse(uint32_t skillId, bool isItem) const;
@@ -270,11 +282,32 @@ private:
     template <class F>
     void ForAttributeSkills(uint8_t gives, F f) const;
 
+    // What every frame's update reads comes first, from the object's line
+    // on, in as few lines as it fits (see PrefetchFrame).
     CombatManager* combatManager_ = nullptr;
     Character* parent_ = nullptr;
     // Skills are kept by object id: a copy of the manager, or a skill destroyed
     // elsewhere, never leaves a dangling pointer. A reference number is an index here.
     std::vector<uint32_t> skills_;
+    // By id: a pet destroyed before the next update is skipped, not touched.
+    std::vector<uint32_t> petsToInitialize_;
+    SkillAttributeAccumulator skillAttributes_;
+    std::vector<uint32_t> activeList_;
+    std::vector<uint8_t> activeGives_;  // beside activeList_
+    std::vector<uint32_t> itemSkills_;
+    std::vector<uint8_t> itemGives_;  // beside itemSkills_
+    BuffMap activeBuffs_;
+    Weapon_Type rightWeaponType_;
+    Weapon_Type leftWeaponType_;
+    Skill_RangeProfile weaponRangeProfile_ = RangeProfile_Melee;
+    bool rangedWeapon_ = false;
+    bool dualWieldAllowed_ = false;
+    bool speedUpdateNeeded_ = false;
+    // Every kind any listed skill ever gave: a walk for a kind no skill gives skips the lists.
+    uint8_t listedGives_ = 0;
+    bool parentIsMonster_ = false;
+    SkillServicesBase* services_ = nullptr;
+
     std::vector<uint32_t> weaponPoolAttacks_;
     std::vector<uint32_t> onDeathSkills_;
     std::vector<uint32_t> masteryIncrementLevels_;
@@ -282,35 +315,17 @@ private:
     std::vector<uint32_t> reclamationPointTiers_;
     std::vector<uint32_t> reclamationPointCosts_;
     uint32_t reclamationPointsUsed_ = 0;
-    bool dualWieldAllowed_ = false;
-    bool speedUpdateNeeded_ = false;
-    BuffMap activeBuffs_;
     std::vector<uint32_t> uiTempSkills_;
     std::vector<uint32_t> uiSkills_;
     uint32_t defaultSkillId_ = 0;
     uint32_t defaultWPSkillId_ = 0;
     uint32_t defaultWPChanceWeight_ = 100;
-    SkillAttributeAccumulator skillAttributes_;
-    std::vector<uint32_t> activeList_;
-    std::vector<uint8_t> activeGives_;  // beside activeList_
-    Weapon_Type rightWeaponType_;
-    Weapon_Type leftWeaponType_;
-    bool rangedWeapon_ = false;
-    Skill_RangeProfile weaponRangeProfile_ = RangeProfile_Melee;
-    std::vector<uint32_t> itemSkills_;
-    std::vector<uint8_t> itemGives_;  // beside itemSkills_
-    // Every kind any listed skill ever gave: a walk for a kind no skill gives skips the lists.
-    uint8_t listedGives_ = 0;
     std::map<uint32_t, uint32_t> itemSkillMap_;  // source skill id -> copy id
-    SkillServicesBase* services_ = nullptr;
-    bool parentIsMonster_ = false;
-    // By id: a pet destroyed before the next update is skipped, not touched.
-    std::vector<uint32_t> petsToInitialize_;
     std::vector<std::pair<uint32_t, std::string>> weaponEnchantments_;
     std::vector<std::pair<uint32_t, std::vector<std::string>>> charFxPaks_;
     uint32_t currentCharFxSource_ = 0;
     std::vector<CharFxPak*> currentCharFxPaks_;
-    // Reused by each frame's walks over copies, so a frame allocates nothing.
+    // Holds a frame's walk over a copy too long for the stack, so a frame allocates nothing.
     std::vector<uint32_t> updateScratch_;
     std::vector<uint32_t> poolScratch_;  // (cumulative weight, id) pairs of one draw
 };

@@ -1,6 +1,8 @@
 // The skill manager while its character lives: starting skills, routing
 // their animation events, target results, the per-frame update, buffs and death.
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 #include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
@@ -265,11 +267,23 @@ void SkillManager::Update(int milliseconds) {
     if (!parent_) return;
     Character& character = *parent_;
 
-    // Each walk is over a copy (skills may add or remove entries while they update).
-    std::vector<uint32_t>& copy = updateScratch_;
-    copy.assign(activeList_.begin(), activeList_.end());
+    // Each walk is over a copy (skills may add or remove entries while they
+    // update): on the stack when it fits, so that the frame touches no line
+    // of a scratch list; a longer one in the manager's scratch list.
+    uint32_t onStack[16];
+    auto copyOf = [&](const auto& list, auto idOf) {
+        uint32_t* ids = onStack;
+        if (list.size() > std::size(onStack)) {
+            updateScratch_.resize(list.size());
+            ids = updateScratch_.data();
+        }
+        size_t n = 0;
+        for (const auto& entry : list) ids[n++] = idOf(entry);
+        return std::span<const uint32_t>(ids, n);
+    };
+    auto itself = [](uint32_t id) { return id; };
     bool dualWield = false;
-    for (uint32_t id : copy)
+    for (uint32_t id : copyOf(activeList_, itself))
         if (Skill* skill = Find(id)) {
             skill->Update(character, milliseconds);
             dualWield |= skill->AllowDualWieldWeapons();
@@ -279,13 +293,10 @@ void SkillManager::Update(int milliseconds) {
         character.AllowDualWieldWeapons(dualWield);
     }
 
-    copy.clear();
-    for (const auto& [name, entry] : activeBuffs_) copy.push_back(entry.buff);
-    for (uint32_t id : copy)
+    for (uint32_t id : copyOf(activeBuffs_, [](const auto& buff) { return buff.second.buff; }))
         if (Skill* buff = Find(id)) buff->Update(character, milliseconds);
 
-    copy.assign(itemSkills_.begin(), itemSkills_.end());
-    for (uint32_t id : copy)
+    for (uint32_t id : copyOf(itemSkills_, itself))
         if (Skill* skill = Find(id)) skill->Update(character, milliseconds);
 }
 
