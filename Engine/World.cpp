@@ -681,9 +681,10 @@ void World::RunEntities(int frameTimeMs) {
     auto ask = [&](Entity* entity, size_t i, int step) {
         if (!entity || objects->GetObject(ids[i]) != entity) return;
         entity->PrefetchUpdate(step);
-        // Its grid entry, rewritten when it moves or turns.
-        if (step == 2 && entity->cell_)
-            PrefetchLines(entity->cell_->entries.data() + entity->cellSlot_, sizeof(WorldGridCell::Entry));
+        // Its grid entry, rewritten when it moves or turns: the cell, then the entry.
+        if (!entity->cell_) return;
+        if (step == 1) PrefetchObject(entity->cell_);
+        if (step == 2) PrefetchLines(entity->cell_->entries.data() + entity->cellSlot_, sizeof(WorldGridCell::Entry));
     };
     for (size_t i = 0; i < 3; ++i) {
         ahead[i] = find(i);
