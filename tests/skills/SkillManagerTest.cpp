@@ -402,6 +402,29 @@ TEST_F(SkillManagerTest, ASkillLeavingTheActiveListWhileUpdatingDisturbsNoOther)
     EXPECT_EQ(Skills().GetActiveList(), std::vector<uint32_t>{cleave});
 }
 
+// The walk copies the list first: on the stack up to 16 skills, in the
+// manager's own list beyond that; either way each skill updates once, in order,
+// even when the first leaves the list as it updates.
+TEST_F(SkillManagerTest, EveryActiveSkillUpdatesOnceInOrderHoweverLongTheList) {
+    for (int count : {2, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        ScriptedSkill::Calls().clear();
+        auto* hero = Objects().CreateObject<Character>("Character");
+        std::vector<std::string> expected;
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "Records/Skills/Many" + std::to_string(count) + "_" + std::to_string(i) + ".dbr";
+            AddRecord(name, "Class = ScriptedSkill\nskillMaxLevel = 1");
+            ids.push_back(LoadSkill(hero->GetSkillManager(), name, 1));
+            expected.push_back("update " + name);
+        }
+        Get<ScriptedSkill>(ids.front())->leaveOnUpdate = true;
+        hero->GetSkillManager().Update(33);
+        EXPECT_EQ(ScriptedSkill::Calls(), expected);
+        EXPECT_EQ(hero->GetSkillManager().GetActiveList(), std::vector<uint32_t>(ids.begin() + 1, ids.end()));
+    }
+}
+
 TEST_F(SkillManagerTest, BuffsAreReplacedWholeRemovedByLevel0AndNotMadeOnTheDead) {
     Buff("Records/Skills/Buffs/Haste.dbr", 2);
     uint32_t first = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
