@@ -128,6 +128,7 @@ struct LevelGame {
         bench::ResetGame();
         gEngine->SetRecordsRoot(GAME_BENCH_RECORDS);
         InitializeObjects();
+        gGameEngine->GetRandomGen().Seed(7);  // the engine seeds it from the clock: every run plays one fight
         gEngine->SetLogKeep(false);
         gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
         gEngine->GetGraphicsEngine()->RegisterAnimations("Records/Level/Animations.dbr");
