@@ -195,8 +195,7 @@ void ActorConfigCommand::operator delete(void* block, const std::nothrow_t&) noe
 void Actor::PrefetchUpdate(int step) const {
     Entity::PrefetchUpdate(step);
     if (step == 0) {
-        PrefetchLines(&commands_, static_cast<size_t>(reinterpret_cast<const char*>(&mesh_) - reinterpret_cast<const char*>(&commands_)) +
-                                      GraphicsMeshInstance::kFrameBytes);
+        PrefetchRange(&commands_, reinterpret_cast<const char*>(&mesh_) + GraphicsMeshInstance::kFrameBytes);
     } else if (step == 1) {
         PrefetchObject(commands_.data());
     }

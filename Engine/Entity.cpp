@@ -217,14 +217,11 @@ void SetAttachPointOffset(const Entity& entity, const Name& attachPoint, const V
 // carries, which it places wherever it moves, up to their attachments.
 void Entity::PrefetchUpdate(int step) const {
     if (step == 0) {
-        PrefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&worldSlot_ + 1) -
-                                                reinterpret_cast<const char*>(this)));
+        PrefetchRange(this, &worldSlot_ + 1);
     } else if (step == 1) {
-        PrefetchLines(attachments_.data(), attachments_.size() * sizeof(Attachment));
+        PrefetchElements(attachments_);
     } else {
-        for (const Attachment& a : attachments_)
-            PrefetchLines(a.child, static_cast<size_t>(reinterpret_cast<const char*>(&a.child->attachments_ + 1) -
-                                                       reinterpret_cast<const char*>(a.child)));
+        for (const Attachment& a : attachments_) PrefetchRange(a.child, &a.child->attachments_ + 1);
     }
 }
 

@@ -18,6 +18,17 @@ inline void PrefetchLines(const void* start, size_t bytes) {
     for (uintptr_t line = first; line < end; line += kCacheLine) __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 2);
 }
 
+// Every line from first up to end (an address just past the last byte asked for).
+inline void PrefetchRange(const void* first, const void* end) {
+    PrefetchLines(first, static_cast<size_t>(static_cast<const char*>(end) - static_cast<const char*>(first)));
+}
+
+// The elements a contiguous container holds (a vector's storage).
+template <class Container>
+inline void PrefetchElements(const Container& elements) {
+    PrefetchLines(elements.data(), elements.size() * sizeof(*elements.data()));
+}
+
 // The same for a size known when compiling: an unrolled run of one
 // prefetch a line (the last byte's line covers what a start off the line
 // boundary pushes past the run).

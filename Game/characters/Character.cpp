@@ -449,19 +449,15 @@ void Character::PrefetchUpdate(int step) const {
     Actor::PrefetchUpdate(step);
     if (step == 0) {
         // From the statistics' clock just before the frame members to the line after them.
-        const char* first = reinterpret_cast<const char*>(&frameTimer_) - 16;
-        const char* last = reinterpret_cast<const char*>(&anySetWorn_) + kCacheLine;
-        PrefetchLines(first, static_cast<size_t>(last - first));
+        PrefetchRange(reinterpret_cast<const char*>(&frameTimer_) - 16, reinterpret_cast<const char*>(&anySetWorn_) + kCacheLine);
         skillManager_.PrefetchFrame();
         bio_.PrefetchFrame();
         PrefetchObject(&combatManager_.GetAttachedItems());
         PrefetchObject(&pfxManager_);
         PrefetchObject(&experience_);  // the level, a variable of the bio's formulas
-        PrefetchLines(&lowHealthTriggerLevel_, static_cast<size_t>(reinterpret_cast<const char*>(&lowHealthPlayed_ + 1) -
-                                                                   reinterpret_cast<const char*>(&lowHealthTriggerLevel_)));
+        PrefetchRange(&lowHealthTriggerLevel_, &lowHealthPlayed_ + 1);
     } else if (step == 1) {
-        const std::vector<EquipManagerContainer>& worn = combatManager_.GetAttachedItems();
-        PrefetchLines(worn.data(), worn.size() * sizeof(EquipManagerContainer));
+        PrefetchElements(combatManager_.GetAttachedItems());
         if (actionHandler_) PrefetchObject(actionHandler_.get());
         if (movementManager_) PrefetchObject(movementManager_.get());
         skillManager_.PrefetchLists();

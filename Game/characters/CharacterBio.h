@@ -62,8 +62,7 @@ public:
     // The look-ahead of a character's update: the lines the frame step reads
     // (the resources and their flags, the variables, the kept totals' key).
     void PrefetchFrame() const {
-        PrefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&kept_.baseAndEquipment) -
-                                                reinterpret_cast<const char*>(this)));
+        PrefetchRange(this, &kept_.baseAndEquipment);
     }
 
     // Never below 0.

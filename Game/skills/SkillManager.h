@@ -129,13 +129,12 @@ public:
     // The look-ahead of the owner's update: the lines of the frame members,
     // then (once those are read) the lists the update walks.
     void PrefetchFrame() const {
-        PrefetchLines(this, static_cast<size_t>(reinterpret_cast<const char*>(&services_ + 1) -
-                                                reinterpret_cast<const char*>(this)));
+        PrefetchRange(this, &services_ + 1);
     }
     void PrefetchLists() const {
-        PrefetchLines(skills_.data(), skills_.size() * sizeof(uint32_t));
-        PrefetchLines(activeList_.data(), activeList_.size() * sizeof(uint32_t));
-        PrefetchLines(itemSkills_.data(), itemSkills_.size() * sizeof(uint32_t));
+        PrefetchElements(skills_);
+        PrefetchElements(activeList_);
+        PrefetchElements(itemSkills_);
     }
     const std::vector<uint32_t>& GetItemSkillList() const { return itemSkills_; }
     const std::vector<uint32_t>& GetActiveList() const { return activeList_; }
