@@ -1,6 +1,6 @@
 #pragma once
 // The states of the herd controllers: hooks for the herd's movement, which
-// the design leaves without behaviour, and the animal's wiggle.
+// do nothing yet (a herd stands still), and the animal's wiggle.
 #include <cstdint>
 
 #include "Game/characters/Npc.h"
