@@ -1,5 +1,6 @@
 // Peers in one process: each context's engine and per-machine state is its
-// own; the records and the module's globals are handled as the design says.
+// own; the records are shared and the module's globals swapped with the
+// active context (docs/ARCHITECTURE.md, "Engine contexts").
 #include <gtest/gtest.h>
 
 #include "Engine/Actor.h"

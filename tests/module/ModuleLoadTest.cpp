@@ -75,7 +75,7 @@ std::vector<std::string> Producers() {
 }
 
 // The registry exactly as the module fills it, compared with the class tree
-// and the trigger producers written down from the design: every class below
+// and the trigger producers written down apart from the code: every class below
 // its parent, every producer under its keyword, and nothing else. A second
 // load after an unload must give the same again.
 TEST(Module, RegistersExactlyItsClassesAndTriggerProducersOnEveryLoad) {

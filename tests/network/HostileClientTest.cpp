@@ -470,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(Each, HostileClientForgeries, ::testing::ValuesIn(kForg
                              return name;
                          });
 
-// The list of what a client may order, as written from the design: its own
+// The list of what a client may order, written apart from the code: its own
 // objects for every character command, the quest doors, and nothing of the
 // fixed items', the shrines' and the boss's controllers.
 TEST(ClientRights, FollowTheCommandsThatClientsSend) {

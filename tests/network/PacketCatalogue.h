@@ -47,7 +47,7 @@ struct CatalogueRow {
     // Empty for the classes whose descriptions are tested on their own.
     const char* labels;
     bool everyHost = false;
-    // The class the Parts name for the code, made, copied and assigned as itself.
+    // The packet class that carries the code, made, copied and assigned as itself.
     int32_t classType = 0;
     std::function<std::unique_ptr<NetPacket>()> make;
     std::function<std::unique_ptr<NetPacket>(const NetPacket&)> copy;

@@ -1,4 +1,4 @@
-// Game events: the record table against the design's list, and the listener glue.
+// Game events: the record table against a list written apart from it, and the listener glue.
 #include <map>
 #include <memory>
 #include <string>
@@ -12,8 +12,8 @@
 namespace GAME::test {
 namespace {
 
-// Each event of the design with its fields after the base, in order.
-const std::map<std::string, std::string> kDesignedEvents = {
+// Each game event with its fields after the base, in order.
+const std::map<std::string, std::string> kExpectedEvents = {
     {"GameEvent_CreatureDeath", "std::string objectName;uint32_t objectId;uint32_t attackerId;"},
     {"GameEvent_CreatureSpawn", "const char* objectName;uint32_t objectId;bool isPlayer;"},
     {"GameEvent_CreatureInitialUpdate", "std::string objectName;uint32_t objectId;"},
@@ -55,11 +55,11 @@ const std::map<std::string, std::string> kDesignedEvents = {
     {"GameEvent_ScriptPoint", "WorldCoords coords;std::string objectName;int32_t index;"},
 };
 
-TEST(GameEventTable, HoldsEveryDesignedEventWithItsFieldsInOrder) {
+TEST(GameEventTable, HoldsEveryGameEventWithItsFieldsInOrder) {
     std::map<std::string, std::string> table;
     for (const GameEventInfo& info : kGameEventTable)
         table[info.name] = info.fields;
-    EXPECT_EQ(table, kDesignedEvents);
+    EXPECT_EQ(table, kExpectedEvents);
     EXPECT_STREQ(GameEvent_FixedItemUse::kName, "GameEvent_FixedItemUse");
 }
 

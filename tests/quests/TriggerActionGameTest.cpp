@@ -159,9 +159,9 @@ TEST_F(TriggerActionGameTest, RewardsAnnounceByRegionAndTags) {
     EXPECT_EQ(rewards.events[0].questId, UniqueId(quest.GetWord(0), quest.GetWord(1), quest.GetWord(2), quest.GetWord(3)));
 }
 
-TEST_F(TriggerActionGameTest, KeywordTableMatchesTheDesign) {
-    // (keyword, CanReFire, CanDelay), written from the design's table.
-    const ActionKeywordInfo design[] = {
+TEST_F(TriggerActionGameTest, KeywordTableMatchesTheListWrittenApart) {
+    // (keyword, CanReFire, CanDelay), written apart from the code's table.
+    const ActionKeywordInfo expected[] = {
         {"Action_GiveMoney", false, true}, {"Action_GiveItem", false, true},
         {"Action_DispenseItemFromNpc", true, true}, {"Action_DropItemFromNpc", false, true},
         {"Action_DispenseItemFromChest", true, true}, {"Action_TaskCreatureToLocation", true, true},
@@ -187,11 +187,11 @@ TEST_F(TriggerActionGameTest, KeywordTableMatchesTheDesign) {
         {"Action_CompleteQuestNow", true, true}, {"Action_SendTutorialEvent", false, true},
         {"Action_ScreenShake", false, false}, {"Action_FireSkill", false, true},
     };
-    ASSERT_EQ(std::size(kActionKeywordTable), std::size(design));
-    for (size_t i = 0; i < std::size(design); ++i) {
-        EXPECT_STREQ(kActionKeywordTable[i].keyword, design[i].keyword) << i;
-        EXPECT_EQ(kActionKeywordTable[i].canReFire, design[i].canReFire) << design[i].keyword;
-        EXPECT_EQ(kActionKeywordTable[i].canDelay, design[i].canDelay) << design[i].keyword;
+    ASSERT_EQ(std::size(kActionKeywordTable), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_STREQ(kActionKeywordTable[i].keyword, expected[i].keyword) << i;
+        EXPECT_EQ(kActionKeywordTable[i].canReFire, expected[i].canReFire) << expected[i].keyword;
+        EXPECT_EQ(kActionKeywordTable[i].canDelay, expected[i].canDelay) << expected[i].keyword;
     }
 
     // Producers that register out of order are listed in the table's order.
