@@ -50,10 +50,37 @@ Object* ObjectManager::CreateObjectByName(const std::string& className, uint32_t
     return object;
 }
 
+namespace {
+
+// "A -> B -> A": the records from `from` on, then the one asked for.
+std::string RecordChain(const std::vector<const LoadTable*>& making, size_t from, const std::string& last) {
+    std::string chain;
+    for (size_t i = from; i < making.size(); ++i) chain += making[i]->GetPath() + " -> ";
+    return chain + last;
+}
+
+}  // namespace
+
 Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id, bool) {
     LoadTable* table = LoadTableFile(path);
     if (!table) {
         gEngine->Log(1, "Unable to create object from \"%s\": no such record.", path.c_str());
+        return nullptr;
+    }
+    // A record is one table whatever the spelling of its path, so the table
+    // tells a record already being made.
+    const auto again = std::find(making_.begin(), making_.end(), table);
+    if (again != making_.end()) {
+        const size_t first = static_cast<size_t>(again - making_.begin());
+        gEngine->Log(1, "Unable to create object from \"%s\": its records name each other: %s.", path.c_str(),
+                     RecordChain(making_, first, path).c_str());
+        refusedFrom_ = std::min(refusedFrom_, first);
+        return nullptr;
+    }
+    if (making_.size() >= kMaxRecordDepth) {
+        gEngine->Log(1, "Unable to create object from \"%s\": records nested deeper than %zu: %s.", path.c_str(),
+                     kMaxRecordDepth, RecordChain(making_, 0, path).c_str());
+        refusedFrom_ = 0;
         return nullptr;
     }
     std::string className = table->GetString("Class");
@@ -66,7 +93,14 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& path, uint32_t id
         return nullptr;
     }
     object->SetObjectName(path);
+    making_.push_back(table);
     object->Load(*table);
+    making_.pop_back();
+    if (refusedFrom_ <= making_.size()) {
+        if (refusedFrom_ == making_.size()) refusedFrom_ = kNoneRefused;  // the chain's first record
+        DestroyObjectEx(object, "..\\Engine/ObjectManager", __LINE__);
+        return nullptr;
+    }
     return object;
 }
 

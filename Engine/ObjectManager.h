@@ -55,7 +55,12 @@ public:
         return static_cast<T*>(object);
     }
 
-    // Reads the record's "Class", creates it, names it after the record and loads it.
+    // Reads the record's "Class", creates it, names it after the record and
+    // loads it. Records are untrusted: a record whose load asks, directly or
+    // through others, for a record still being made, or a chain of records
+    // nested deeper than kMaxRecordDepth, is refused with one log line naming
+    // the chain, and every creation in that chain gives null.
+    static constexpr size_t kMaxRecordDepth = 32;
     Object* CreateObjectFromFile(const std::string& path, uint32_t id = 0, bool flag = true);
     template <class T>
     T* CreateObjectFromFile(const std::string& path, uint32_t id = 0, bool flag = true) {
@@ -147,6 +152,11 @@ private:
     size_t pendingCount_ = 0;
     std::vector<Object*> destroying_;  // inside their OnDestroy
     std::vector<DestroyRecord> destroyRecords_;
+    // The records whose objects are being loaded, outermost first; creations
+    // from index refusedFrom_ on are refused as they return.
+    std::vector<const LoadTable*> making_;
+    size_t refusedFrom_ = kNoneRefused;
+    static constexpr size_t kNoneRefused = static_cast<size_t>(-1);
     LoadTable empty_;
 };
 

@@ -118,6 +118,39 @@ TEST_F(MonsterTest, SkillsReachTheControllerInTheKeyTablesOrder) {
     EXPECT_EQ(calls, expected);
 }
 
+// A creature record is untrusted: one whose controller is a creature that
+// comes back to it would make creatures without end.
+TEST_F(MonsterTest, AControllerThatComesBackToTheCreatureIsRefused) {
+    struct Case {
+        const char* why;
+        const char* controllerOfA;
+        const char* recordB;  // empty: none
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the creature is its own controller", "Records/Test/A.dbr", "",
+         "Unable to create object from \"Records/Test/A.dbr\": its records name each other: Records/Test/A.dbr -> "
+         "Records/Test/A.dbr."},
+        {"two creatures, each the other's controller", "Records/Test/B.dbr",
+         "Class = Monster\ncontroller = Records/Test/A.dbr\n",
+         "Unable to create object from \"Records/Test/A.dbr\": its records name each other: Records/Test/A.dbr -> "
+         "Records/Test/B.dbr -> Records/Test/A.dbr."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Objects().DestroyPendingObjects();
+        const size_t before = Objects().GetNumObjects();
+        AddRecord("Records/Test/A.dbr", std::string("Class = Monster\ncontroller = ") + c.controllerOfA + "\n");
+        if (*c.recordB) AddRecord("Records/Test/B.dbr", c.recordB);
+        log.Clear();
+        EXPECT_EQ(Objects().CreateObjectFromFile<Monster>("Records/Test/A.dbr"), nullptr);
+        const std::vector<std::string> lines = log.Texts();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1);
+        Objects().DestroyPendingObjects();
+        EXPECT_EQ(Objects().GetNumObjects(), before) << "nothing of the refused creatures stays";
+    }
+}
+
 TEST_F(MonsterTest, ChainBehaviourIsReadOnlyWhenPresentAndComparedExactly) {
     const struct {
         const char* line;

@@ -29,7 +29,29 @@ public:
 GAME_DEFINE_CLASS(Creature, Actor)
 GAME_DEFINE_CLASS(Beast, Creature)
 GAME_DEFINE_CLASS(Wolf, Beast)
+// Makes from records every record of its "makes" list while it loads, as a
+// creature makes its controller; what it made goes with it.
+class Maker : public Object {
+    GAME_DECLARE_CLASS()
+public:
+    Maker() { ++live; }
+    ~Maker() override {
+        --live;
+        for (uint32_t id : made)
+            if (Object* object = Singleton<ObjectManager>::Get()->GetObject(id))
+                Singleton<ObjectManager>::Get()->DestroyObjectEx(object, "test", 1);
+    }
+    void Load(const LoadTable& table) override {
+        std::vector<std::string> names;
+        table.GetStringArray("makes", names);
+        for (const std::string& name : names)
+            if (Object* object = Singleton<ObjectManager>::Get()->CreateObjectFromFile(name)) made.push_back(object->GetObjectId());
+    }
+    std::vector<uint32_t> made;
+    static inline int live = 0;
+};
 GAME_DEFINE_CLASS(Counted, Object)
+GAME_DEFINE_CLASS(Maker, Object)
 
 void* NoFactory() { return nullptr; }
 
@@ -150,6 +172,68 @@ TEST_F(Registry, CreationFromARecordNamesAndLoadsTheObject) {
     ASSERT_NE(wolf, nullptr);
     EXPECT_EQ(wolf->GetObjectName(), "records\\creatures\\wolf.DBR");
     EXPECT_EQ(Objects().CreateObjectFromFile<Wolf>("Records/Creatures/None.dbr"), nullptr);
+}
+
+// Records name records; a chain that comes back to a record still being made,
+// or runs deeper than the bound, is refused whole with one line, and nothing
+// of it stays behind.
+TEST_F(Registry, RecordsThatNameEachOtherAreRefused) {
+    // R0 -> R1 -> … -> R<n-1>, each making the next.
+    auto chain = [](size_t n) {
+        std::vector<std::pair<std::string, std::string>> records;
+        for (size_t i = 0; i < n; ++i)
+            records.push_back({"R" + std::to_string(i),
+                               "Class = Maker\n" + (i + 1 < n ? "makes = R" + std::to_string(i + 1) + "\n" : "")});
+        return records;
+    };
+    std::string deepLine = "Unable to create object from \"R32\": records nested deeper than 32: ";
+    for (int i = 0; i < 32; ++i) deepLine += "R" + std::to_string(i) + " -> ";
+    deepLine += "R32.";
+    struct Case {
+        const char* why;
+        std::vector<std::pair<std::string, std::string>> records;
+        bool made;  // the first record's object
+        size_t live;  // objects of the chain left once the refused ones are deleted
+        std::string line;  // the one line logged, or none
+    };
+    const Case cases[] = {
+        {"a record that makes itself", {{"A", "Class = Maker\nmakes = A\n"}}, false, 0,
+         "Unable to create object from \"A\": its records name each other: A -> A."},
+        {"two records that make each other",
+         {{"A", "Class = Maker\nmakes = B\n"}, {"B", "Class = Maker\nmakes = A\n"}}, false, 0,
+         "Unable to create object from \"A\": its records name each other: A -> B -> A."},
+        {"the loop comes back by another spelling of the record's path",
+         {{"Records/A.dbr", "Class = Maker\nmakes = records\\a.DBR\n"}}, false, 0,
+         "Unable to create object from \"records\\a.DBR\": its records name each other: Records/A.dbr -> "
+         "records\\a.DBR."},
+        {"a loop below: its records are refused, the record above is made without them, its other child kept",
+         {{"X", "Class = Maker\nmakes = A;C\n"},
+          {"A", "Class = Maker\nmakes = C;B\n"},
+          {"B", "Class = Maker\nmakes = A\n"},
+          {"C", "Class = Maker\n"}},
+         true, 2, "Unable to create object from \"A\": its records name each other: A -> B -> A."},
+        {"one record made twice side by side is no loop",
+         {{"A", "Class = Maker\nmakes = B;B\n"}, {"B", "Class = Maker\n"}}, true, 3, ""},
+        {"a chain as deep as the bound", chain(32), true, 32, ""},
+        {"a chain one deeper than the bound", chain(33), false, 0, deepLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ResetEngine();
+        for (const auto& [path, text] : c.records) AddRecord(path, text);
+        log.Clear();
+        Object* first = Objects().CreateObjectFromFile(c.records.front().first);
+        EXPECT_EQ(first != nullptr, c.made);
+        EXPECT_EQ(log.Texts(), c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+        Objects().DestroyPendingObjects();
+        EXPECT_EQ(Maker::live, static_cast<int>(c.live));
+        EXPECT_EQ(Objects().GetNumObjects(), c.live);
+        // The manager has forgotten the refusal: the next creation is made.
+        AddRecord("Plain", "Class = Maker\n");
+        EXPECT_NE(Objects().CreateObjectFromFile("Plain"), nullptr);
+        Objects().Reset();
+        EXPECT_EQ(Maker::live, 0);
+    }
 }
 
 TEST_F(Registry, TypedLookupChecksTheClass) {
