@@ -44,17 +44,25 @@ void Actor::SaveState(BinaryWriter& writer) {
     writer.WriteBool(visible_);
 }
 
-bool Actor::RestoreState(BinaryReader& reader) {
-    // Read whole before anything changes: a damaged state leaves the actor as it was.
-    WorldCoords coords;
-    if (!ReadSavedCoords(reader, coords)) return false;
-    bool visible = true;
-    if (!reader.ReadBool(visible)) {
+bool Actor::ReadSavedActorPart(BinaryReader& reader, SavedActorPart& part) {
+    if (!ReadSavedCoords(reader, part.coords)) return false;
+    if (!reader.ReadBool(part.visible)) {
         gEngine->Log(1, "Actor::RestoreState: the saved state ends before the visibility");
         return false;
     }
-    SetCoords(coords);
-    SetVisibility(visible);
+    return true;
+}
+
+void Actor::ApplySavedActorPart(const SavedActorPart& part) {
+    SetCoords(part.coords);
+    SetVisibility(part.visible);
+}
+
+bool Actor::RestoreState(BinaryReader& reader) {
+    // Read whole before anything changes: a damaged state leaves the actor as it was.
+    SavedActorPart part;
+    if (!ReadSavedActorPart(reader, part)) return false;
+    ApplySavedActorPart(part);
     return true;
 }
 

@@ -216,6 +216,16 @@ public:
     const std::string& GetDefaultMeshFile() const { return defaultMesh_; }
 
 protected:
+    // The actor's part of a saved state, read apart from its use so that a
+    // derived class reads its own part too before it changes anything: a
+    // state that ends early leaves the whole object as it was.
+    struct SavedActorPart {
+        WorldCoords coords;
+        bool visible = true;
+    };
+    static bool ReadSavedActorPart(BinaryReader& reader, SavedActorPart& part);
+    void ApplySavedActorPart(const SavedActorPart& part);
+
     void SetRigidBody() { rigidBody_ = true; }
     void SetRagDoll(std::unique_ptr<PhysicsRagDoll> ragDoll);
 

@@ -53,15 +53,6 @@ std::vector<uint8_t> Saved(T& object) {
     return writer.GetBytes();
 }
 
-// The object's own fields: its saved state after the engine's part, which a
-// restore refused in the object's part has already read.
-template <class T>
-std::vector<uint8_t> Own(T& object) {
-    const std::vector<uint8_t> saved = Saved(object);
-    FUZZ_CHECK(saved.size() >= kEngineStateSize);
-    return std::vector<uint8_t>(saved.begin() + kEngineStateSize, saved.end());
-}
-
 // A scratch folder of a target that reads files, removed when the run ends.
 struct RemovedAtExit {
     std::filesystem::path folder;

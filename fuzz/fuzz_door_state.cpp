@@ -1,6 +1,6 @@
 // A door's saved state and its replication, from untrusted bytes, into a door
-// made from the bundled record. A restore that fails leaves the door's own
-// fields (the fixed item's part and its auto-close flag) as they were; one
+// made from the bundled record. A restore that fails leaves the door as it
+// was (the actor's part, the fixed item's and its auto-close flag); one
 // that succeeds writes back into bytes that restore the same again. A replica
 // that reads writes back into bytes that read whole into another door.
 #include <cstddef>
@@ -22,15 +22,14 @@ constexpr const char* kDoor = "Records/Level/Items/Door.dbr";
 
 FixedItemDoor* Fresh() { return Objects().CreateObjectFromFile<FixedItemDoor>(kDoor); }
 
-using fuzz::Own;
 using fuzz::Saved;
 
 void SavedState(const std::vector<uint8_t>& bytes) {
     FixedItemDoor* door = Fresh();
-    const std::vector<uint8_t> before = Own(*door);
+    const std::vector<uint8_t> before = Saved(*door);
     BinaryReader reader(bytes);
     if (!door->RestoreState(reader)) {
-        FUZZ_CHECK(Own(*door) == before);
+        FUZZ_CHECK(Saved(*door) == before);
         return;
     }
     const std::vector<uint8_t> written = Saved(*door);

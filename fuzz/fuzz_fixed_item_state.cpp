@@ -1,7 +1,7 @@
 // A fixed item's and a map marker's saved state and a teleport's replication,
-// read from the same payload. A read that fails changes none of the item's own
-// fields (the engine's part before them may have been read); one that
-// succeeds writes back into bytes that read the same again.
+// read from the same payload. A read that fails changes nothing of the item,
+// its actor's part included; one that succeeds writes back into bytes that
+// read the same again.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,15 +17,14 @@ using namespace GAME;
 
 namespace {
 
-using fuzz::Own;
 using fuzz::Saved;
 
 void SavedState(const std::vector<uint8_t>& bytes) {
     FixedItem item;
-    const std::vector<uint8_t> before = Own(item);
+    const std::vector<uint8_t> before = Saved(item);
     BinaryReader reader(bytes);
     if (!item.RestoreState(reader)) {
-        FUZZ_CHECK(Own(item) == before && !item.IsLocked());
+        FUZZ_CHECK(Saved(item) == before && !item.IsLocked());
         return;
     }
     const std::vector<uint8_t> written = Saved(item);
@@ -36,10 +35,10 @@ void SavedState(const std::vector<uint8_t>& bytes) {
 
 void StrategicState(const std::vector<uint8_t>& bytes) {
     StrategicMovementMarker marker;
-    const std::vector<uint8_t> before = Own(marker);
+    const std::vector<uint8_t> before = Saved(marker);
     BinaryReader reader(bytes);
     if (!marker.RestoreState(reader)) {
-        FUZZ_CHECK(Own(marker) == before);
+        FUZZ_CHECK(Saved(marker) == before);
         return;
     }
     const std::vector<uint8_t> written = Saved(marker);

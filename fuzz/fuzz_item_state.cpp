@@ -1,7 +1,7 @@
 // An item entity's saved state and its network replica, from untrusted bytes,
 // into an item made from a bundled record: the first byte picks the record
 // (a ring with its affixes, gold, a potion) and the reader (saved state or
-// replica). A restore that fails leaves the item's description as it was; one
+// replica). A restore that fails leaves the item as it was; one
 // that succeeds writes back into bytes that restore the same again. A replica
 // that reads applies, and writes back into bytes that read whole into another
 // item, which then describes the same item.
@@ -41,9 +41,10 @@ std::vector<uint8_t> Saved(Item& item) {
 void SavedState(const char* record, const std::vector<uint8_t>& bytes) {
     Item* item = Objects().CreateObjectFromFile<Item>(record);
     const ItemReplicaInfo before = item->GetItemReplicaInfo();
+    const std::vector<uint8_t> savedBefore = Saved(*item);
     BinaryReader reader(bytes);
     if (!item->RestoreState(reader)) {
-        FUZZ_CHECK(SameItem(item->GetItemReplicaInfo(), before));
+        FUZZ_CHECK(SameItem(item->GetItemReplicaInfo(), before) && Saved(*item) == savedBefore);
         return;
     }
     const std::vector<uint8_t> written = Saved(*item);

@@ -1,7 +1,7 @@
 // A monster's saved state and its network replica, from untrusted bytes.
 // The first byte picks the reader (even: saved state, odd: replica). A saved
 // state that restores writes back into bytes that restore the same again; a
-// refused one keeps the fields it did not reach. A replica that reads applies
+// refused one leaves the monster as it was. A replica that reads applies
 // once, and a second apply finds nothing pending.
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +23,10 @@ using fuzz::Saved;
 void SavedState(const std::vector<uint8_t>& bytes) {
     Monster* monster = Objects().CreateObject<Monster>("Monster");
     monster->SetProxyParent("Before");
+    const std::vector<uint8_t> before = Saved(*monster);
     BinaryReader reader(bytes);
     if (!monster->RestoreState(reader)) {
-        // Stopped at the first field it could not read: the proxy parent
-        // either was read whole or kept its value.
+        FUZZ_CHECK(Saved(*monster) == before);
         Objects().DestroyObjectEx(monster, __FILE__, __LINE__);
         return;
     }

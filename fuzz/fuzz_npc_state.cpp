@@ -1,7 +1,7 @@
 // An NPC's saved state and its network replica, from untrusted bytes. The
 // first byte picks the reader (even: saved state, odd: replica). A saved state
 // that restores writes back into bytes that restore the same again; a refused
-// one leaves the NPC's own fields as they were. A replica that reads writes
+// one leaves the NPC as it was, its actor's part included. A replica that reads writes
 // back into bytes that read whole again.
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +34,10 @@ Npc* Fresh() { return Objects().CreateObject<Npc>("Npc"); }
 void SavedState(const std::vector<uint8_t>& bytes) {
     Npc* npc = Fresh();
     const Own before = OwnOf(*npc);
+    const std::vector<uint8_t> savedBefore = Saved(*npc);
     BinaryReader reader(bytes);
     if (!npc->RestoreState(reader)) {
-        FUZZ_CHECK(OwnOf(*npc) == before);
+        FUZZ_CHECK(OwnOf(*npc) == before && Saved(*npc) == savedBefore);
         return;
     }
     const std::vector<uint8_t> written = Saved(*npc);

@@ -1,7 +1,8 @@
 // A proxy's and an ambush proxy's saved state. The ambush creates its waiting
 // objects from record names in the save: a count larger than the names
 // present restores what is there, a name that names no record is skipped.
-// What was restored writes back into bytes that restore the same again.
+// What was restored writes back into bytes that restore the same again; a
+// refused restore leaves the proxy as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +32,10 @@ std::vector<std::string> Names(const ProxyAmbush& ambush) {
 
 void PlainProxy(const std::vector<uint8_t>& bytes) {
     Proxy proxy;
+    const std::vector<uint8_t> before = Saved(proxy);
     BinaryReader reader(bytes);
     if (!proxy.RestoreState(reader)) {
-        FUZZ_CHECK(!proxy.IsDisabled());
+        FUZZ_CHECK(!proxy.IsDisabled() && Saved(proxy) == before);
         return;
     }
     FUZZ_CHECK(bytes.size() >= fuzz::kEngineStateSize + 4);
@@ -47,9 +49,10 @@ void Ambush(const std::vector<uint8_t>& bytes) {
     std::vector<std::string> names;
     {
         ProxyAmbush ambush;
+        const std::vector<uint8_t> before = Saved(ambush);
         BinaryReader reader(bytes);
         if (!ambush.RestoreState(reader)) {
-            FUZZ_CHECK(ambush.GetWaitingObjects().empty());
+            FUZZ_CHECK(ambush.GetWaitingObjects().empty() && Saved(ambush) == before);
             return;
         }
         names = Names(ambush);

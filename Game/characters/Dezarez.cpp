@@ -28,12 +28,15 @@ void Dezarez::SaveState(BinaryWriter& writer) {
 }
 
 bool Dezarez::RestoreState(BinaryReader& reader) {
-    if (!Monster::RestoreState(reader)) return false;
+    // Read whole before anything changes: a state cut anywhere changes nothing.
+    SavedMonsterPart monster;
+    if (!ReadSavedMonsterPart(reader, monster)) return false;
     uint32_t exploded = 0;
     if (!reader.ReadUInt32(exploded)) {
         gEngine->Log(1, "Dezarez::RestoreState (%s): the saved state ends at its sickle flag", GetObjectName().c_str());
         return false;
     }
+    ApplySavedMonsterPart(monster);
     sickleExploded_ = exploded != 0;
     if (sickleExploded_) UnequipAndExplodeSickle(false);
     return true;

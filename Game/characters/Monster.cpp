@@ -707,33 +707,39 @@ void Monster::SaveState(BinaryWriter& writer) {
     writer.WriteUInt32(poppedOut_ ? 1 : 0);
 }
 
-bool Monster::RestoreState(BinaryReader& reader) {
-    if (!Actor::RestoreState(reader)) return false;
+bool Monster::ReadSavedMonsterPart(BinaryReader& reader, SavedMonsterPart& part) const {
     auto refused = [this](const char* field) {
         gEngine->Log(1, "Monster::RestoreState (%s): the saved state ends at its %s", GetObjectName().c_str(), field);
         return false;
     };
-    uint32_t lifeState = 0;
-    if (!reader.ReadUInt32(lifeState)) return refused("life state");
-    if (lifeState > 7) return refused("life state");
-    SetLifeState(static_cast<Character_LifeState>(lifeState));
+    if (!ReadSavedActorPart(reader, part.actor)) return false;
+    if (!reader.ReadUInt32(part.lifeState) || part.lifeState > 7) return refused("life state");
+    if (!reader.ReadUInt16(part.lootSeed) || !reader.ReadUInt16(part.lootLevel)) return refused("loot seeds");
+    if (!reader.ReadUInt32(part.leader)) return refused("leader");
+    if (!reader.ReadString(part.proxyParent)) return refused("proxy parent");
+    if (!reader.ReadUInt32(part.siblings)) return refused("sibling count");
+    part.dropItem = dropItem_;  // the base name comes from the record, not the save
+    if (!part.dropItem.RestoreState(reader)) return refused("drop item");
+    if (!reader.ReadUInt32(part.poppedOut)) return refused("popped-out flag");
+    return true;
+}
+
+void Monster::ApplySavedMonsterPart(const SavedMonsterPart& part) {
+    ApplySavedActorPart(part.actor);
+    SetLifeState(static_cast<Character_LifeState>(part.lifeState));
     RestoreLifeState();
-    uint16_t seed1 = 0, seed2 = 0;
-    if (!reader.ReadUInt16(seed1) || !reader.ReadUInt16(seed2)) return refused("loot seeds");
-    if (lifeState != kDeadState) LoadLootFromSeed(seed1, seed2);
-    uint32_t leader = 0;
-    if (!reader.ReadUInt32(leader)) return refused("leader");
-    if (leader != 0 && lifeState != kDeadState) JoinMe(leader, -1, false);
-    std::string proxyParent;
-    if (!reader.ReadString(proxyParent)) return refused("proxy parent");
-    proxyParent_ = proxyParent;
-    uint32_t siblings = 0;
-    if (!reader.ReadUInt32(siblings)) return refused("sibling count");
-    proxyNumSiblings_ = siblings;
-    if (!dropItem_.RestoreState(reader)) return refused("drop item");
-    uint32_t poppedOut = 0;
-    if (!reader.ReadUInt32(poppedOut)) return refused("popped-out flag");
-    poppedOut_ = poppedOut != 0;
+    if (part.lifeState != kDeadState) LoadLootFromSeed(part.lootSeed, part.lootLevel);
+    if (part.leader != 0 && part.lifeState != kDeadState) JoinMe(part.leader, -1, false);
+    proxyParent_ = part.proxyParent;
+    proxyNumSiblings_ = part.siblings;
+    dropItem_ = part.dropItem;
+    poppedOut_ = part.poppedOut != 0;
+}
+
+bool Monster::RestoreState(BinaryReader& reader) {
+    SavedMonsterPart part;
+    if (!ReadSavedMonsterPart(reader, part)) return false;
+    ApplySavedMonsterPart(part);
     return true;
 }
 

@@ -30,7 +30,8 @@ public:
     void UpdateSelf(int milliseconds) override;
     bool ShouldSaveState() const override { return true; }
     void SaveState(BinaryWriter& writer) override;
-    // Stops at the first field the bytes do not hold; later fields keep their values.
+    // Reads the whole state before it applies any of it: a state that ends
+    // early or holds a life state no monster has changes nothing.
     bool RestoreState(BinaryReader& reader) override;
     void WriteReplicationData(NetPacketOutBuffer& out) override;
     bool ReadReplicationData(NetPacketInBuffer& in) override;
@@ -140,6 +141,23 @@ public:
     const std::string& GetMonsterMusic() const { return monsterMusic_; }
     const CharFxPak& GetConfusionEffect() const { return confusion_; }
     bool HasPendingReplica() const { return pending_ != nullptr; }
+
+protected:
+    // The monster's part of a saved state (the actor's included), read apart
+    // from its use so that a boss reads its own fields too before any applies.
+    struct SavedMonsterPart {
+        SavedActorPart actor;
+        uint32_t lifeState = 0;
+        uint16_t lootSeed = 0;
+        uint16_t lootLevel = 0;
+        uint32_t leader = 0;
+        std::string proxyParent;
+        uint32_t siblings = 0;
+        ItemReplicaInfo dropItem;
+        uint32_t poppedOut = 0;
+    };
+    bool ReadSavedMonsterPart(BinaryReader& reader, SavedMonsterPart& part) const;
+    void ApplySavedMonsterPart(const SavedMonsterPart& part);
 
 private:
     // Hears the balance level for the monster's life.

@@ -578,14 +578,16 @@ void Npc::SaveState(BinaryWriter& writer) {
 }
 
 bool Npc::RestoreState(BinaryReader& reader) {
-    if (!Actor::RestoreState(reader)) return false;
+    // Read whole before anything changes: a state that ends early leaves the NPC as it was.
+    SavedActorPart actor;
+    if (!ReadSavedActorPart(reader, actor)) return false;
     uint32_t flag = 0;
     int32_t type = 0, timer = 0;
-    // Read whole before anything changes: a state that ends early leaves the NPC as it was.
     if (!reader.ReadUInt32(flag) || !reader.ReadInt32(type) || !reader.ReadInt32(timer)) {
         gEngine->Log(1, "Npc::RestoreState (%s): the saved state ends early", GetObjectName().c_str());
         return false;
     }
+    ApplySavedActorPart(actor);
     interactState_ = flag != 0;
     dialogType_ = type;
     RestoreInteractState();

@@ -14,13 +14,16 @@ void SpiritHost::SaveState(BinaryWriter& writer) {
 }
 
 bool SpiritHost::RestoreState(BinaryReader& reader) {
-    if (!Monster::RestoreState(reader)) return false;
+    // Read whole before anything changes: a state cut anywhere changes nothing.
+    SavedMonsterPart monster;
+    if (!ReadSavedMonsterPart(reader, monster)) return false;
     uint32_t animated = 0;
     if (!reader.ReadUInt32(animated)) {
         gEngine->Log(1, "SpiritHost::RestoreState (%s): the saved state ends at its animated flag",
                      GetObjectName().c_str());
         return false;
     }
+    ApplySavedMonsterPart(monster);
     animated_ = animated != 0;
     return true;
 }

@@ -17,14 +17,16 @@ void Zarozarudi::SaveState(BinaryWriter& writer) {
 }
 
 bool Zarozarudi::RestoreState(BinaryReader& reader) {
-    if (!Monster::RestoreState(reader)) return false;
+    // Read whole before anything changes: a state cut anywhere changes nothing.
+    SavedMonsterPart monster;
+    if (!ReadSavedMonsterPart(reader, monster)) return false;
     uint32_t launched = 0, destroyed = 0;
-    // Both or neither: a state cut between them changes nothing.
     if (!reader.ReadUInt32(launched) || !reader.ReadUInt32(destroyed)) {
         gEngine->Log(1, "Zarozarudi::RestoreState (%s): the saved state ends before its two flags",
                      GetObjectName().c_str());
         return false;
     }
+    ApplySavedMonsterPart(monster);
     burstsLaunched_ = launched != 0;
     conduitDestroyed_ = destroyed != 0;
     return true;

@@ -379,9 +379,11 @@ void Item::SaveState(BinaryWriter& writer) {
 }
 
 bool Item::RestoreState(BinaryReader& reader) {
-    if (!Actor::RestoreState(reader)) return false;
+    // Read whole before anything changes: a state cut short leaves the item as it was.
+    SavedActorPart actor;
     ItemReplicaInfo info;
-    if (!info.RestoreState(reader)) return false;
+    if (!ReadSavedActorPart(reader, actor) || !info.RestoreState(reader)) return false;
+    ApplySavedActorPart(actor);
     SetItemReplicaInfo(info);
     InitializeItem();
     return true;

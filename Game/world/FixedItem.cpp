@@ -277,7 +277,8 @@ void FixedItem::SaveState(BinaryWriter& writer) {
 }
 
 bool FixedItem::RestoreState(BinaryReader& reader) {
-    if (!Actor::RestoreState(reader)) return false;
+    SavedActorPart actor;
+    if (!ReadSavedActorPart(reader, actor)) return false;
     uint32_t state = 0;
     bool locked = false;
     ItemReplicaInfo item = dropPerPartyMemberItem_;  // the base name comes from the record, not the save
@@ -288,6 +289,7 @@ bool FixedItem::RestoreState(BinaryReader& reader) {
         gEngine->Log(1, "FixedItem %s: damaged saved state ignored", GetObjectName().c_str());
         return false;
     }
+    ApplySavedActorPart(actor);
     pendingState_ = static_cast<FixedItem_State>(state);
     locked_ = locked;
     dropPerPartyMemberItem_ = item;

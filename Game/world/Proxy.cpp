@@ -377,11 +377,20 @@ void Proxy::SaveState(BinaryWriter& writer) {
     writer.WriteBool(disabled_);
 }
 
+bool Proxy::ReadSavedProxyPart(BinaryReader& reader, SavedProxyPart& part) {
+    return ReadSavedActorPart(reader, part.actor) && reader.ReadUInt32(part.disabled);
+}
+
+void Proxy::ApplySavedProxyPart(const SavedProxyPart& part) {
+    ApplySavedActorPart(part.actor);
+    if (part.disabled != 0) disabled_ = true;
+}
+
 bool Proxy::RestoreState(BinaryReader& reader) {
-    if (!Actor::RestoreState(reader)) return false;
-    uint32_t word = 0;
-    if (!reader.ReadUInt32(word)) return false;
-    if (word != 0) disabled_ = true;
+    // Read whole before anything changes: a state cut short leaves the proxy as it was.
+    SavedProxyPart part;
+    if (!ReadSavedProxyPart(reader, part)) return false;
+    ApplySavedProxyPart(part);
     return true;
 }
 

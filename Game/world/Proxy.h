@@ -66,6 +66,15 @@ public:
     ProxyAccessoryPool* GetAccessoryPool() const { return accessoryPool_.get(); }
 
 protected:
+    // The proxy's part of a saved state (the actor's included), read apart
+    // from its use so that a kind reads its own part too before any applies.
+    struct SavedProxyPart {
+        SavedActorPart actor;
+        uint32_t disabled = 0;
+    };
+    static bool ReadSavedProxyPart(BinaryReader& reader, SavedProxyPart& part);
+    void ApplySavedProxyPart(const SavedProxyPart& part);
+
     void InitializePools(const LoadTable& record);
     void SetDesignerLimits();
     void LoadPoolSelection(const LoadTable& record, const char* poolKey, const char* weightKey,

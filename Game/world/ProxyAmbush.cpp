@@ -96,17 +96,23 @@ void ProxyAmbush::SaveState(BinaryWriter& writer) {
 }
 
 bool ProxyAmbush::RestoreState(BinaryReader& reader) {
-    if (!Proxy::RestoreState(reader)) return false;
+    // Read before anything changes: a state cut before its list leaves the proxy as it was.
+    SavedProxyPart proxy;
     uint32_t count = 0;
-    if (!reader.ReadUInt32(count)) return false;
-    ObjectManager& objects = Objects();
+    if (!ReadSavedProxyPart(reader, proxy) || !reader.ReadUInt32(count)) return false;
     // The count comes from the save: the strings present are what is restored.
+    std::vector<std::string> names;
     for (uint32_t i = 0; i < count; ++i) {
         std::string name;
         if (!reader.ReadString(name)) {
             gEngine->Log(1, "ProxyAmbush: saved state names %u objects but holds %u", count, i);
             break;
         }
+        names.push_back(std::move(name));
+    }
+    ApplySavedProxyPart(proxy);
+    ObjectManager& objects = Objects();
+    for (const std::string& name : names) {
         Object* object = objects.CreateObjectFromFile<Object>(name, 0, true);
         if (!object) {
             gEngine->Log(1, "ProxyAmbush: Unable to create and restore file (%s)", name.c_str());

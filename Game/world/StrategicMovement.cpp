@@ -214,12 +214,15 @@ void StrategicMovementBase::SaveState(BinaryWriter& writer) {
 }
 
 bool StrategicMovementBase::RestoreState(BinaryReader& reader) {
-    if (!Tile::RestoreState(reader)) return false;
+    // Read whole before anything changes: a damaged state leaves the marker as it was.
+    SavedActorPart actor;
+    if (!ReadSavedActorPart(reader, actor)) return false;
     uint32_t state = 0;
     if (!reader.ReadUInt32(state) || state > StrategicMovementBaseState_Active) {
         gEngine->Log(1, "StrategicMovement %s: damaged saved state ignored", GetObjectName().c_str());
         return false;
     }
+    ApplySavedActorPart(actor);
     SetState(static_cast<StrategicMovementBaseState>(state), true);
     return true;
 }

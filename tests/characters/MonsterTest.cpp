@@ -188,9 +188,14 @@ TEST_F(MonsterTest, SavedStateMatchesTheGoldenBytes) {
         seeds.WriteUInt32(LifeState_Alive);
         seeds.WriteUInt16(0x1234);
         seeds.WriteUInt16(5);
+        seeds.WriteUInt32(0);  // leader
+        seeds.WriteString("");
+        seeds.WriteUInt32(0);  // siblings
+        ItemReplicaInfo().SaveState(seeds);
+        seeds.WriteUInt32(0);  // popped out
         const std::vector<uint8_t> seedBytes = seeds.GetBytes();
         BinaryReader reader(seedBytes);
-        m->RestoreState(reader);
+        ASSERT_TRUE(m->RestoreState(reader));
     }
     m->SetProxyParent("Proxy07");
     m->SetProxyNumSiblings(3);
@@ -259,6 +264,34 @@ TEST_F(MonsterTest, ATruncatedProxyParentStopsTheRestore) {
     EXPECT_EQ(m->GetProxyParent(), "Before");
     EXPECT_EQ(m->GetProxyNumSiblings(), 0u) << "later fields keep their values";
     EXPECT_FALSE(m->GetPoppedOut());
+}
+
+// A monster and each boss that saves fields of its own read the whole state
+// before they apply any of it, the actor's part first in the bytes included.
+TEST_F(MonsterTest, AStateCutAnywhereChangesNoKindOfMonster) {
+    const char* const kinds[] = {
+        "Monster",     // its own part: life state, loot, leader, proxy, drop item, popped out
+        "Zarozarudi",  // then two flags
+        "Dezarez",     // then the sickle flag
+        "SpiritHost",  // then the animated flag
+    };
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        Monster* saved = Objects().CreateObject<Monster>(kind);
+        ASSERT_NE(saved, nullptr);
+        saved->SetCoords(WorldCoords(WorldVec3(nullptr, Vec3(5, 0, 7))));
+        saved->SetVisibility(false);
+        saved->SetLifeState(LifeState_Alive);
+        saved->SetProxyParent("Pool");
+        saved->SetProxyNumSiblings(3);
+        saved->SetPoppedOut(true);
+        const std::vector<uint8_t> bytes = SavedBytes(*saved);
+        Monster* monster = Objects().CreateObject<Monster>(kind);
+        EXPECT_EQ(CutsThatChangeIt(*monster, bytes), std::vector<size_t>{});
+        BinaryReader whole(bytes);
+        EXPECT_TRUE(monster->RestoreState(whole) && whole.AtEnd());
+        EXPECT_EQ(SavedBytes(*monster), bytes);
+    }
 }
 
 // --- Replication ---

@@ -214,6 +214,23 @@ TEST_F(NpcTest, TheSavedStateIsWrittenOnlyWithTheInteractFlag) {
     EXPECT_EQ(untouched->GetDialogType(), type);
 }
 
+// The actor's part comes first in the bytes but is applied only once the
+// NPC's own part has read: a state cut in the NPC's part leaves it where it was.
+TEST_F(NpcTest, AStateCutAnywhereLeavesTheNpcWhereItWas) {
+    Npc* saved = Make("Class = Npc\n", "Records/Test/Saved.dbr");
+    saved->Dialog_ReplaceStatic("Records/Test/Dialog.dbr", nullptr, false);
+    saved->SetDialogType(2);
+    saved->SetCoords(WorldCoords(WorldVec3(nullptr, Vec3(5, 0, 7))));
+    saved->SetVisibility(false);
+    const std::vector<uint8_t> bytes = SavedBytes(*saved);
+    ASSERT_GT(bytes.size(), DefaultActorState().size());
+
+    Npc* npc = Make("Class = Npc\n", "Records/Test/Restored.dbr");
+    EXPECT_EQ(CutsThatChangeIt(*npc, bytes), std::vector<size_t>{});
+    EXPECT_EQ(npc->GetPosition().GetRegionPosition(), Vec3(0, 0, 0));
+    EXPECT_TRUE(npc->IsVisible());
+}
+
 TEST_F(NpcTest, TheReplicaCarriesTheEnginePartThenTheLoot) {
     Region* region = gEngine->GetWorld()->AddRegion(5, {0, 0, 0});
     Npc* sender = Make("Class = Npc\n", "Records/Test/Sent.dbr");

@@ -11,6 +11,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/QuestItem.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/SavedActorState.h"
 
 namespace GAME::test {
 namespace {
@@ -89,6 +90,26 @@ TEST_F(ItemRecordTest, LevelRequirementAgainstACharacter) {
     EXPECT_TRUE(item->AreRequirementsMet(character));
     character->GetExperienceLevelControl().SetLevelAndExperience(9, 0);
     EXPECT_FALSE(item->AreRequirementsMet(character)) << "no reduction: the full level";
+}
+
+// The actor's part comes first in the bytes but applies only once the item's
+// description has read: a state cut in the description leaves the item where it was.
+TEST_F(ItemRecordTest, AStateCutAnywhereLeavesTheItemAsItWas) {
+    Item* saved = Make("Records/Items/Token.dbr", "Class = Item\n");
+    ASSERT_TRUE(saved);
+    ItemReplicaInfo info = saved->GetItemReplicaInfo();
+    info.prefixName = "Records/Affixes/Fine.dbr";
+    info.seed = 42;
+    saved->SetItemReplicaInfo(info);
+    saved->SetCoords(WorldCoords(WorldVec3(nullptr, Vec3(5, 0, 7))));
+    saved->SetVisibility(false);
+    const std::vector<uint8_t> bytes = SavedBytes(*saved);
+
+    Item* item = Objects().CreateObjectFromFile<Item>("Records/Items/Token.dbr");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(CutsThatChangeIt(*item, bytes), std::vector<size_t>{});
+    EXPECT_TRUE(item->IsVisible());
+    EXPECT_NE(item->GetItemReplicaInfo().prefixName, info.prefixName);
 }
 
 TEST_F(ItemRecordTest, CostIsTheBaseWithItsScale) {

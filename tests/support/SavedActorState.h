@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Engine/BinaryReader.h"
+#include "Engine/BinaryWriter.h"
+
 namespace GAME::test {
 
 inline std::vector<uint8_t> DefaultActorState() {
@@ -32,6 +35,29 @@ inline std::vector<uint8_t> OwnPart(const std::vector<uint8_t>& saved) {
     const size_t engine = DefaultActorState().size();
     if (saved.size() < engine) return {};
     return std::vector<uint8_t>(saved.begin() + engine, saved.end());
+}
+
+// The object's saved state as it would write it now.
+template <class T>
+std::vector<uint8_t> SavedBytes(T& object) {
+    BinaryWriter writer;
+    object.SaveState(writer);
+    return writer.GetBytes();
+}
+
+// Restores every cut of a saved state (each length shorter than it) into the
+// object and gives the lengths that were taken or that changed what the
+// object saves: none when a state cut anywhere changes nothing.
+template <class T>
+std::vector<size_t> CutsThatChangeIt(T& object, const std::vector<uint8_t>& saved) {
+    const std::vector<uint8_t> before = SavedBytes(object);
+    std::vector<size_t> changed;
+    for (size_t length = 0; length < saved.size(); ++length) {
+        BinaryReader reader(saved.data(), length);
+        const bool restored = object.RestoreState(reader);
+        if (restored || SavedBytes(object) != before) changed.push_back(length);
+    }
+    return changed;
 }
 
 }  // namespace GAME::test
