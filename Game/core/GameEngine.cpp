@@ -51,10 +51,11 @@ const char* const kCreatureDeathEvent = "GameEvent_CreatureDeath";
 const char* const kGameEngineSource = "Project/Game/GameEngine";
 constexpr int kNumTutorialPages = 36;
 
-// The host's assertion callback and its two switches.
+// The host's assertion callback and its two switches, and where it logs.
 void (*gAssertHandler)(const char*) = nullptr;
 bool gAssertFlag1 = false;
 bool gAssertFlag2 = false;
+std::string gAssertHandlerLogPath;
 
 // A record number truncated toward zero; values an int cannot hold are clamped.
 int32_t TruncateToInt(float value) {
@@ -315,6 +316,10 @@ void GameEngine::InitializeAssertHandler(void (*handler)(const char*), bool flag
     gAssertFlag1 = flag1;
     gAssertFlag2 = flag2;
 }
+
+void GameEngine::SetAssertHandlerLogPath(const char* path) { gAssertHandlerLogPath = path ? path : ""; }
+
+const std::string& GameEngine::GetAssertHandlerLogPath() { return gAssertHandlerLogPath; }
 
 void GameEngine::Shutdown() {
     tradeManager_->ShutDown();

@@ -138,6 +138,11 @@ public:
     void LoadFromDatabase(const std::string& recordPath);
     const LoadTable& GetDatabase() const;
     static void InitializeAssertHandler(void (*handler)(const char*), bool flag1, bool flag2);
+    // The file the host's assertion handler writes to: empty from the
+    // module's load until the host sets it (null sets it empty); it outlives
+    // every game engine of that load.
+    static void SetAssertHandlerLogPath(const char* path);
+    static const std::string& GetAssertHandlerLogPath();
     void Shutdown();
     void ExitPlayingMode();
     void UnloadWorld();

@@ -692,5 +692,17 @@ TEST_F(GameEngineTest, ShutdownObjectsTearsEverythingDown) {
     EXPECT_EQ(InstanceGroupManager::GetNumDestroyed(), destroyed + 1);
 }
 
+// Set by the host before it starts a game, and for the whole load.
+TEST_F(GameEngineTest, TheAssertionLogPathOutlivesTheGameEngine) {
+    GameEngine::SetAssertHandlerLogPath("asserts.log");
+    Start();
+    EXPECT_EQ(GameEngine::GetAssertHandlerLogPath(), "asserts.log");
+    ShutdownObjects();
+    Start();
+    EXPECT_EQ(GameEngine::GetAssertHandlerLogPath(), "asserts.log");
+    GameEngine::SetAssertHandlerLogPath(nullptr);
+    EXPECT_EQ(GameEngine::GetAssertHandlerLogPath(), "");
+}
+
 }  // namespace
 }  // namespace GAME::test

@@ -129,5 +129,28 @@ TEST(Module, UnloadingRemovesItsClassRecordsGlobalsAndPackets) {
     EXPECT_EQ(PacketRegistry::GetCodes(), codesBefore) << "a packet handler outlived the module";
 }
 
+// The assertion log path is a static of the module: empty at each load, kept
+// as the host sets it (found by the symbol names the host uses), gone with the
+// module.
+TEST(Module, TheAssertionLogPathIsEmptyAtEveryLoadAndKeptAsSet) {
+    using Set = void(const char*);
+    using Get = const std::string&();
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        void* module = dlopen(GAME_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto* set = reinterpret_cast<Set*>(dlsym(module, "_ZN4GAME10GameEngine23SetAssertHandlerLogPathEPKc"));
+        auto* get = reinterpret_cast<Get*>(dlsym(module, "_ZN4GAME10GameEngine23GetAssertHandlerLogPathB5cxx11Ev"));
+        ASSERT_TRUE(set && get);
+        EXPECT_EQ(get(), "");
+        set("logs/assert.txt");
+        EXPECT_EQ(get(), "logs/assert.txt");
+        set(nullptr);
+        EXPECT_EQ(get(), "");
+        set("kept until the unload");
+        ASSERT_EQ(dlclose(module), 0);
+    }
+}
+
 }  // namespace
 }  // namespace GAME::test
