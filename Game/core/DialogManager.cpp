@@ -32,8 +32,9 @@ void DialogManager::AddDialog(DialogType type, bool b2, InterestedParty party, c
 void DialogManager::AddDialog(DialogType type, bool b2, InterestedParty party, const std::string& tag, bool b5,
                               uint32_t playerId, bool b7) {
     const LocalizationManager* text = LocalizationManager::Instance();
+    // Without a player the text is the tag's own, put in the plain frame: the tag itself is no text.
     std::u16string finished = playerId != 0 ? text->Format(tag.c_str(), PlayerNameForDialog(playerId))
-                                            : text->Format("SimpleStringFormat", tag);
+                                            : text->Format("SimpleStringFormat", text->Format(tag.c_str()));
     AddDialog(type, b2, party, finished, b5, b7);
 }
 

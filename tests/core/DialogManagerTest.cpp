@@ -61,14 +61,21 @@ TEST(DialogManager, DialogsQueueInOrderWithTheirFlags) {
 
 class DialogManagerText : public EngineTest {};
 
-TEST_F(DialogManagerText, TagFormWithoutPlayerWrapsTheTagInSimpleStringFormat) {
+TEST_F(DialogManagerText, TagFormWithoutPlayerWrapsTheTagsTextInSimpleStringFormat) {
     LocalizationManager::Instance()->SetTag("SimpleStringFormat", "<%s>");
     DM dialogs;
     dialogs.AddDialog(DM::DialogYesNo, false, DM::PartyPersonalPortal, std::string("tagPortalDialog"), true, 0u,
                       false);
     const DM::Dialog& top = dialogs.PeekTopDialog();
-    EXPECT_EQ(top.text, u"<tagPortalDialog>");
+    EXPECT_EQ(top.text, u"<tagPortalDialog>") << "a tag without a text shows as itself";
     EXPECT_FALSE(top.flagLast) << "the last argument takes the sixth's place";
+
+    // The user reads the tag's text, not the tag.
+    LocalizationManager::Instance()->SetTag("tagPortalDialog", "Move the portal here?");
+    dialogs.RemoveTopDialog();
+    dialogs.AddDialog(DM::DialogYesNo, false, DM::PartyPersonalPortal, std::string("tagPortalDialog"), true, 0u,
+                      false);
+    EXPECT_EQ(dialogs.PeekTopDialog().text, u"<Move the portal here?>");
 }
 
 }  // namespace
