@@ -5,6 +5,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
+#include "Engine/LocalizationManager.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
@@ -13,6 +14,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/items/InventorySack.h"
 #include "Game/items/Item.h"
+#include "Game/items/OneShot.h"
 #include "Game/quests/GameEvents.h"
 
 namespace {
@@ -32,14 +34,30 @@ constexpr float kBeside = 1.5f;
 // Items within this distance of the player are picked up.
 constexpr float kPickupRadius = 12.0f;
 
-// The events the play hears, in the order of Heard's kinds.
+// The events the play hears, in the order of Heard's kinds; the late
+// listeners (kinds 3 and 4) hear the first two again after the quests.
 const char* const kEvents[] = {"GameEvent_CreatureDeath", "GameEvent_ConversationBegin", "GameEvent_QuestComplete"};
+constexpr int kLateDeath = 3, kLateConversation = 4;
+const char* EventOf(int kind) { return kEvents[kind < 3 ? kind : kind - 3]; }
 
 GAME::ObjectManager& Objects() { return *GAME::Singleton<GAME::ObjectManager>::Get(); }
 
 bool IsA(const GAME::Object* object, const char* className) {
     const GAME::RTTI_ClassInfo* info = GAME::Object::classInfo.FindClass(className);
     return object && info && object->GetClassInfo().IsA(*info);
+}
+
+// "Records/Level/Items/Ring.dbr" -> "Ring".
+std::string Stem(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The text of a text-table tag (the tag itself when the tables lack it).
+std::string Text(const std::string& tag) {
+    return GAME::LocalizationManager::ToChar(GAME::LocalizationManager::Instance()->Format(tag.c_str()));
 }
 
 }  // namespace
@@ -72,8 +90,8 @@ LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : mo
 }
 
 LevelPlay::~LevelPlay() {
-    for (int kind = 0; kind < 3; ++kind)
-        GAME::Singleton<GAME::EventManager>::Get()->UnRegister(kEvents[kind], listeners_[kind].get());
+    for (const auto& listener : listeners_)
+        GAME::Singleton<GAME::EventManager>::Get()->UnRegister(EventOf(listener->kind), listener.get());
 }
 
 bool LevelPlay::Bind() {
@@ -138,7 +156,16 @@ void LevelPlay::Enter(uint32_t playerId, int spot) {
     GAME::gEngine->GetWorld()->AddEntity(player, GAME::WorldCoords(start));
     setPathPosition_(player, start);
     moneyBefore_ = player->GetCurrentMoney();
+    const GAME::PlayStats& stats = player->GetPlayStats();
+    hitsBefore_ = stats.GetHitsReceived();
+    missesBefore_ = stats.GetMissesReceived();
+    damageBefore_ = 0.0f;
+    for (const auto& [kind, amount] : stats.GetDamageReceived()) damageBefore_ += amount;
+    MarkHoldings();
     Say("player enters the level with " + std::to_string(moneyBefore_) + " gold");
+    if (spot == 0)
+        Say("frames 1 to 3 show calls of the interface: two personal portals asked for (the game asks "
+            "whether to move the first) and a party kick, refused as the hero leads no party");
 }
 
 void LevelPlay::Say(const std::string& line) const { std::printf("%s%s\n", prefix_.c_str(), line.c_str()); }
@@ -154,6 +181,46 @@ GAME::ControllerPlayer* LevelPlay::TheController() const {
 GAME::Character* LevelPlay::CharacterNamed(const char* name) const {
     GAME::Object* object = Objects().GetObject(level_.GetObjectId(name));
     return IsA(object, "Character") ? static_cast<GAME::Character*>(object) : nullptr;
+}
+
+std::string LevelPlay::NameOf(uint32_t id) const {
+    for (const auto& [name, placed] : level_.GetPlaced())
+        if (placed == id) return name;
+    const GAME::Object* object = Objects().GetObject(id);
+    return (object ? Stem(object->GetObjectName()) : std::string("object")) + " " + std::to_string(id);
+}
+
+std::string LevelPlay::ItemText(const GAME::Item& item) {
+    if (IsA(&item, "OneShot_Gold"))
+        return std::to_string(static_cast<const GAME::OneShot_Gold&>(item).GetGoldValue()) + " gold";
+    std::string text = Stem(item.GetObjectName());
+    if (!item.GetPrefixNameTag().empty()) text = Text(item.GetPrefixNameTag()) + " " + text;
+    if (!item.GetSuffixNameTag().empty()) text += " " + Text(item.GetSuffixNameTag());
+    return text;
+}
+
+void LevelPlay::MarkHoldings() {
+    GAME::Player* player = ThePlayer();
+    if (!player) return;
+    moneyMark_ = player->GetCurrentMoney();
+    experienceMark_ = player->GetExperienceLevelControl().GetExperiencePoints();
+}
+
+void LevelPlay::SayQuestGifts() {
+    GAME::Player* player = ThePlayer();
+    if (!player) return;
+    const uint32_t money = player->GetCurrentMoney();
+    const uint32_t experience = player->GetExperienceLevelControl().GetExperiencePoints();
+    const uint32_t gold = money > moneyMark_ ? money - moneyMark_ : 0;
+    const uint32_t gained = experience > experienceMark_ ? experience - experienceMark_ : 0;
+    MarkHoldings();
+    if (gold == 0 && gained == 0) return;
+    questGold_ += gold;
+    questExperience_ += gained;
+    std::string what;
+    if (gold) what = std::to_string(gold) + " gold";
+    if (gained) what += (what.empty() ? "" : " and ") + std::to_string(gained) + " experience";
+    Say("the quest gives the hero " + what + ": " + std::to_string(money) + " gold now");
 }
 
 std::string LevelPlay::StateName() const {
@@ -184,24 +251,44 @@ std::vector<uint32_t> LevelPlay::ItemsNearby(float radius) const {
 }
 
 void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
-    if (kind == 0) {
+    if (kind == kLateDeath || kind == kLateConversation) {
+        SayQuestGifts();
+    } else if (kind == 0) {
+        MarkHoldings();
         const auto& death = *static_cast<const GAME::GameEvent_CreatureDeath*>(event);
         if (std::find(dead_.begin(), dead_.end(), death.objectId) != dead_.end()) return;
         dead_.push_back(death.objectId);
         ++kills_;
-        Say("dies: " + death.objectName + " (" + std::to_string(death.objectId) + ")");
+        Say(NameOf(death.objectId) + " dies");
     } else if (kind == 1) {
+        MarkHoldings();
         const auto& talk = *static_cast<const GAME::GameEvent_ConversationBegin*>(event);
         if (talk.playerId != playerId_) return;
         ++talks_;
-        Say("talks to " + talk.npcName);
+        // The event names the speaker by its record: the level's name of the first one made from it.
+        std::string speaker = Stem(talk.npcName);
+        for (const auto& [name, id] : level_.GetPlaced())
+            if (const GAME::Object* object = Objects().GetObject(id); object && object->GetObjectName() == talk.npcName) {
+                speaker = name;
+                break;
+            }
+        Say("the hero talks with " + speaker);
     } else {
         questCompleted_ = true;
         Say("quest completed");
+        SayQuestGifts();
     }
 }
 
 void LevelPlay::Frame(int frame) {
+    if (!lateListening_) {
+        // The quests are loaded by now: these hear after them.
+        lateListening_ = true;
+        for (int kind : {kLateDeath, kLateConversation}) {
+            listeners_.push_back(std::make_unique<Listener>(*this, kind));
+            GAME::Singleton<GAME::EventManager>::Get()->Register(EventOf(kind), listeners_.back().get());
+        }
+    }
     if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
         lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
     // Items that came into the world since the last frame are the loot dropped.
@@ -210,9 +297,7 @@ void LevelPlay::Frame(int frame) {
         seenItems_.push_back(id);
         ++itemsDropped_;
         const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
-        const std::string& affix = item->GetPrefixNameTag();
-        Say("loot drops: " + item->GetObjectName() + (affix.empty() ? "" : " with the affix " + affix) + " (" +
-            std::to_string(id) + ")");
+        Say("loot drops: " + ItemText(*item) + " (" + std::to_string(id) + ")");
     }
     if (!IsDone()) {
         const Step& step = script_[step_];
@@ -305,12 +390,13 @@ bool LevelPlay::Done(const Step& step) {
                                   static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->GetAttachParent() ||
                                   !static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->IsInWorld())) {
                 ++itemsPickedUp_;
-                Say("picks up " + std::to_string(pickupTarget_));
+                Say("picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")" +
+                    (pickupGold_ ? ": " + std::to_string(player->GetCurrentMoney()) + " gold now" : ""));
                 pickupTarget_ = 0;
             }
             const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
             if (pickupTarget_ && idle && ++idleFrames_ > kPickupPatience) {
-                Say("cannot pick up " + std::to_string(pickupTarget_));
+                Say("cannot pick up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
                 refused_.push_back(pickupTarget_);
                 pickupTarget_ = 0;
             }
@@ -326,8 +412,10 @@ bool LevelPlay::Done(const Step& step) {
             if (near.empty()) return true;
             pickupTarget_ = near.front();
             idleFrames_ = 0;
-            const GAME::Entity* item = static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_));
-            Say("user picks up " + item->GetObjectName() + " (" + std::to_string(pickupTarget_) + ")");
+            const auto* item = static_cast<GAME::Item*>(Objects().GetObject(pickupTarget_));
+            pickupText_ = ItemText(*item);
+            pickupGold_ = IsA(item, "OneShot_Gold");
+            Say("user picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
             Click(pickupTarget_, item->GetPosition());
             return false;
         }
@@ -344,7 +432,7 @@ bool LevelPlay::Done(const Step& step) {
                     const uint32_t money = player->GetCurrentMoney();
                     if (purchase_(module_.GetGameEngine(), merchant, item) && player->GetCurrentMoney() < money) {
                         ++purchases_;
-                        Say("buys " + Objects().GetObject(item)->GetObjectName() + " for " +
+                        Say("buys " + ItemText(*static_cast<GAME::Item*>(Objects().GetObject(item))) + " for " +
                             std::to_string(money - player->GetCurrentMoney()) + " gold, " +
                             std::to_string(player->GetCurrentMoney()) + " left");
                         return true;
@@ -363,18 +451,24 @@ void LevelPlay::PrintSummary() const {
         std::to_string(itemsDropped_) + " items dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
         std::to_string(purchases_) + " purchases");
     if (const GAME::Player* player = ThePlayer()) {
-        // What the monsters did to the hero: attacks taken, those that landed, and the life they cost.
+        // What the monsters did to the hero in this session: their attacks,
+        // those that landed, and the life they cost (a saved character's
+        // statistics hold its earlier sessions too).
         const GAME::PlayStats& stats = player->GetPlayStats();
-        float damage = 0.0f;
+        float damage = -damageBefore_;
         for (const auto& [kind, amount] : stats.GetDamageReceived()) damage += amount;
-        const unsigned landed = stats.GetHitsReceived() - stats.GetMissesReceived();
-        char line[160];
+        const unsigned attacks = stats.GetHitsReceived() - hitsBefore_;
+        const unsigned landed = attacks - (stats.GetMissesReceived() - missesBefore_);
+        char line[200];
         std::snprintf(line, sizeof line,
-                      "hero: %u blows landed of %u attacks, %.0f damage taken, life %.0f of %.0f (lowest %.0f)", landed,
-                      stats.GetHitsReceived(), damage, player->GetCurrentLife(), player->GetLifeLimit(), lowestLife_);
+                      "monsters' blows at the hero this session: %u landed of %u, %.0f damage; "
+                      "its life %.0f of %.0f (lowest %.0f)",
+                      landed, attacks, damage, player->GetCurrentLife(), player->GetLifeLimit(), lowestLife_);
         Say(line);
     }
-    Say(std::string("quest ") + (questCompleted_ ? "completed" : "not completed"));
+    Say(questCompleted_ ? "quest completed: it gave the hero " + std::to_string(questGold_) + " gold and " +
+                              std::to_string(questExperience_) + " experience"
+                        : std::string("quest not completed"));
     Say(IsDone() ? "the level is played to its end in frame " + std::to_string(endFrame_)
                  : std::string("the level is not played to its end"));
 }

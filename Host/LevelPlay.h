@@ -20,6 +20,7 @@ class ControllerAI;
 class ControllerPlayer;
 class Entity;
 class InventorySack;
+class Item;
 class Player;
 class WorldVec3;
 }  // namespace GAME
@@ -53,7 +54,9 @@ public:
     bool Load(const std::string& path, bool placeObjects = true);
     // One line: how many objects of other machines this one holds copies of, and how many are players.
     void PrintCopies() const;
-    // The player enters the level at its start, two units further along for each spot.
+    // The player enters the level at its start, two units further along for
+    // each spot. The summary counts the fight from here: the character's
+    // statistics from earlier sessions are left out.
     void Enter(uint32_t playerId, int spot = 0);
     // The user's next action once the last is done, then the engine's part.
     void Frame(int frame);
@@ -71,6 +74,12 @@ private:
         int kind;
     };
     void Heard(int kind, const GAME::GameEvent* event);
+    // The quests answer a death or a conversation while the event is sent:
+    // what the hero holds is marked before them (the play's first listeners
+    // hear first) and compared after them (its late listeners, registered
+    // once the quests are loaded, hear last).
+    void MarkHoldings();
+    void SayQuestGifts();
 
     enum class Act { MoveTo, Talk, Attack, PickUpAll, Open, Buy };
     struct Step {
@@ -86,6 +95,10 @@ private:
     GAME::Player* ThePlayer() const;
     GAME::ControllerPlayer* TheController() const;
     GAME::Character* CharacterNamed(const char* name) const;
+    // The level's name of the object, else its record's file name without folder or extension.
+    std::string NameOf(uint32_t id) const;
+    // "25 gold", or the item's name with its affixes' texts ("Sturdy Ring").
+    static std::string ItemText(const GAME::Item& item);
     std::string StateName() const;
     void Say(const std::string& line) const;
 
@@ -101,6 +114,8 @@ private:
     int idleFrames_ = 0;  // of a pick-up that did not start
     uint32_t playerId_ = 0;
     uint32_t pickupTarget_ = 0;
+    std::string pickupText_;  // what pickupTarget_ is, kept for when it is gone
+    bool pickupGold_ = false;
     std::vector<uint32_t> refused_;  // items a pick-up did not take
     uint32_t moneyBefore_ = 0;
 
@@ -112,6 +127,17 @@ private:
     int purchases_ = 0;
     bool questCompleted_ = false;
     float lowestLife_ = 1e30f;  // the hero's, over the play
+    // The hero's received-blow statistics when it entered: the character's
+    // earlier sessions, which the summary leaves out.
+    unsigned hitsBefore_ = 0;
+    unsigned missesBefore_ = 0;
+    float damageBefore_ = 0.0f;
+    // What the quests gave: marked before they answer an event, summed after.
+    uint32_t moneyMark_ = 0;
+    uint32_t experienceMark_ = 0;
+    uint32_t questGold_ = 0;
+    uint32_t questExperience_ = 0;
+    bool lateListening_ = false;
     std::vector<uint32_t> seenItems_;
     std::vector<uint32_t> dead_;
     std::vector<std::unique_ptr<Listener>> listeners_;

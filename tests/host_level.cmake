@@ -1,27 +1,41 @@
 # Runs the host alone on the bundled level for its default frames: the saved
 # hero of the records is read, the level file loads whole, and the user's
 # script plays it to its end through the module's calls: the elder is talked
-# to, the monsters die, their loot (rings with an affix, gold) drops and is
-# picked up, the chest opens and drops its own, the chief's death completes the quest and a purchase from the
-# merchant goes through; meanwhile the monsters run to the hero and their
-# blows land. Nothing leaks (the ci build runs it sanitised).
-execute_process(COMMAND "${HOST}" RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# to and the quest pays, the monsters die (named as the level names them),
+# their loot (rings with an affix, gold) drops and is picked up, the chest
+# opens and drops its own, the chief's death completes the quest and a
+# purchase from the merchant goes through; meanwhile the monsters run to the
+# hero and their blows land. The texts read as texts, not as their tags, and
+# no record the level and its effects name is missing. Nothing leaks (the ci
+# build runs it sanitised).
+execute_process(COMMAND "${HOST}" --verbose RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
+endif()
+if(err MATCHES "no such record|tag[A-Z][A-Za-z0-9]*")
+  string(REGEX MATCH "[^\n]*(no such record|tag[A-Z][A-Za-z0-9]*)[^\n]*" first "${err}")
+  message(FATAL_ERROR "a record is missing or a text shows as its tag: ${first}")
+endif()
+if(out MATCHES "tag[A-Z][A-Za-z0-9]*")
+  string(REGEX MATCH "[^\n]*tag[A-Z][A-Za-z0-9]*[^\n]*" first "${out}")
+  message(FATAL_ERROR "a text shows as its tag: ${first}")
 endif()
 foreach(line
     "character read from [^\n]*/Characters/Hero.chr"
     "level Levels/Glade.lvl: 9 objects placed, 0 lines skipped"
     "1 quest files listed"
-    "talks to Records/Level/Creatures/Elder.dbr"
-    "dies: Records/Level/Creatures/JackalChief.dbr"
-    "loot drops: Records/Level/Items/Ring.dbr with the affix tag"
-    "picks up [0-9]+"
+    "the hero talks with elder\ngame-host: the quest gives the hero [1-9][0-9]* gold"
+    "jackal1 dies"
+    "chief dies"
+    "loot drops: (Sturdy|Keen) Ring \\([0-9]+\\)"
+    "loot drops: [1-9][0-9]* gold \\([0-9]+\\)"
+    "picks up [1-9][0-9]* gold \\([0-9]+\\): [0-9]+ gold now"
     "user opens chest\ngame-host: loot drops: "
-    "quest completed"
-    "buys Records/Level/Items/[A-Za-z]+.dbr for [0-9]+ gold"
+    "quest completed\ngame-host: the quest gives the hero [1-9][0-9]* gold and [1-9][0-9]* experience"
+    "buys [A-Za-z]+ for [0-9]+ gold"
     "play: 1 conversations, 4 monsters killed, [1-9][0-9]* items dropped, [1-9][0-9]* picked up, 1 purchases"
-    "hero: [1-9][0-9]* blows landed of [0-9]+ attacks, [1-9][0-9]* damage taken"
+    "monsters' blows at the hero this session: [1-9][0-9]* landed of [0-9]+, [1-9][0-9]* damage"
+    "quest completed: it gave the hero [1-9][0-9]* gold and [1-9][0-9]* experience"
     "the level is played to its end in frame"
     "shut down cleanly")
   if(NOT out MATCHES "${line}")

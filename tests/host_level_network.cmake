@@ -23,11 +23,13 @@ if(NOT copied EQUAL 4)
 endif()
 foreach(line
     "\\[h0\\]: level Levels/Glade.lvl: 9 objects placed, 0 lines skipped"
-    "\\[h0\\]: loot drops: Records/Level/Items/Ring.dbr with the affix tag"
-    "\\[h0\\]: picks up [0-9]+"
+    "\\[h0\\]: chief dies"
+    "\\[h0\\]: loot drops: (Sturdy|Keen) Ring \\([0-9]+\\)"
+    "\\[h0\\]: picks up [1-9][0-9]* gold \\([0-9]+\\): [0-9]+ gold now"
     "\\[h0\\]: quest completed"
-    "\\[h0\\]: buys Records/Level/Items/[A-Za-z]+.dbr for [0-9]+ gold"
-    "\\[h0\\]: hero: [1-9][0-9]* blows landed of [0-9]+ attacks, [1-9][0-9]* damage taken"
+    "\\[h0\\]: buys [A-Za-z]+ for [0-9]+ gold"
+    "\\[h0\\]: monsters' blows at the hero this session: [1-9][0-9]* landed of [0-9]+, [1-9][0-9]* damage"
+    "\\[h2\\]: question \\(party 3\\): Hero h1 asks to trade with you. Accept\\? -> yes"
     "\\[h0\\]: the level is played to its end in frame"
     "trade done: h1 gave 50 gold, h2 received 50 gold"
     "digest [0-9a-f]+"
@@ -36,6 +38,11 @@ foreach(line
     message(FATAL_ERROR "the host did not print \"${line}\":\n${out}")
   endif()
 endforeach()
+# Every record the level and its effects name is there, on every machine.
+if(err MATCHES "no such record")
+  string(REGEX MATCH "[^\n]*no such record[^\n]*" first "${err}")
+  message(FATAL_ERROR "a record is missing: ${first}")
+endif()
 # A copy is loaded once: no machine makes an object under an id it already holds.
 if(err MATCHES "already in use")
   string(REGEX MATCH "[^\n]*already in use[^\n]*" first "${err}")
