@@ -45,15 +45,18 @@ void PrintHelp() {
         "usage: game-host [options]\n"
         "Loads the game module, starts it on the records, runs frames and shuts it down.\n\n"
         "  --records DIR   records root (default: the bundled data folder)\n"
-        "  --frames N      number of frames to run (default 2400: the bundled level played to its end)\n"
-        "  --frame-ms MS   length of one frame in milliseconds (default 33)\n"
+        "  --frames N      number of frames to run, 0 to 100000000 (default 2400: the bundled level\n"
+        "                  played to its end)\n"
+        "  --frame-ms MS   length of one frame in milliseconds, 1 to 60000 (default 33); frames times\n"
+        "                  their length at most 2147483647 ms\n"
         "  --log FILE      write the engine log to FILE\n"
         "  --module FILE   the game module to load (default: beside this program)\n"
         "  --verbose       echo the engine log to standard error\n"
         "  --clients N     network play in one process: a server (host 0) and N clients (0 to 15),\n"
         "                  each in its own engine context; every frame updates each peer, then\n"
         "                  delivers the packets (each peer's log goes to FILE.hN)\n"
-        "  --seed S        seed every peer's random generators with S\n"
+        "  --seed S        seed every peer's random generators with S (0 to 100000000); without it\n"
+        "                  the generators seed from the clock and every run plays differently\n"
         "  --digest        print a hash of every packet frame delivered, in order\n"
         "  --quest-save DIR  save the quest state in DIR at the end (in the background)\n"
         "  --character FILE  play the character of FILE (when it exists) and save it there at exit\n"
@@ -78,38 +81,67 @@ bool ParseInt(const char* text, int& out) {
     return true;
 }
 
-// 0 to go on, otherwise the exit code.
+// 0 to go on, otherwise the exit code. A bad option or value gets one line
+// that names it.
 int ParseOptions(int argc, char** argv, Options& options) {
+    auto bad = [](const std::string& what) {
+        std::fprintf(stderr, "game-host: %s (see --help)\n", what.c_str());
+        return 2;
+    };
+    // The options that take a whole number in [low, high].
+    struct Numbered {
+        const char* name;
+        int low, high;
+        int* out;
+    };
+    const Numbered numbers[] = {
+        {"--frames", 0, 100000000, &options.frames},
+        {"--frame-ms", 1, 60000, &options.frameMs},  // a frame of 0 ms would run no game time at all
+        {"--clients", 0, 15, &options.clients},
+        {"--seed", 0, 100000000, &options.seed},
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
+        const bool takesValue = arg == "--records" || arg == "--module" || arg == "--log" || arg == "--quest-save" ||
+                                arg == "--character" ||
+                                std::any_of(std::begin(numbers), std::end(numbers),
+                                            [&](const Numbered& n) { return arg == n.name; });
+        if (takesValue && i + 1 >= argc) return bad(arg + " needs a value");
+        const char* v = takesValue ? argv[++i] : nullptr;
         if (arg == "--help" || arg == "-h") {
             PrintHelp();
             return -1;
         } else if (arg == "--verbose") {
             options.verbose = true;
-        } else if (arg == "--records" && (v = value())) {
+        } else if (arg == "--records") {
             options.records = v;
-        } else if (arg == "--module" && (v = value())) {
+        } else if (arg == "--module") {
             options.module = v;
-        } else if (arg == "--log" && (v = value())) {
+        } else if (arg == "--log") {
             options.logFile = v;
-        } else if (arg == "--frames" && (v = value()) && ParseInt(v, options.frames)) {
-        } else if (arg == "--frame-ms" && (v = value()) && ParseInt(v, options.frameMs)) {
-        } else if (arg == "--clients" && (v = value()) && ParseInt(v, options.clients) && options.clients <= 15) {
-        } else if (arg == "--seed" && (v = value()) && ParseInt(v, options.seed)) {
-        } else if (arg == "--quest-save" && (v = value())) {
+        } else if (arg == "--quest-save") {
             options.questSave = v;
-        } else if (arg == "--character" && (v = value())) {
+        } else if (arg == "--character") {
             options.character = v;
         } else if (arg == "--digest") {
             options.digest = true;
+        } else if (takesValue) {
+            const Numbered& n = *std::find_if(std::begin(numbers), std::end(numbers),
+                                              [&](const Numbered& m) { return arg == m.name; });
+            int parsed = 0;
+            if (!ParseInt(v, parsed) || parsed < n.low || parsed > n.high)
+                return bad(arg + " takes a whole number from " + std::to_string(n.low) + " to " +
+                           std::to_string(n.high) + ", not \"" + v + "\"");
+            *n.out = parsed;
         } else {
-            std::fprintf(stderr, "game-host: bad option \"%s\" (see --help)\n", arg.c_str());
-            return 2;
+            return bad("unknown option \"" + arg + "\"");
         }
     }
+    // The game's clocks count milliseconds in 32 bits, and the run's length is summed in an int.
+    const long long total = static_cast<long long>(options.frames) * options.frameMs;
+    if (total > 2147483647LL)
+        return bad(std::to_string(options.frames) + " frames of " + std::to_string(options.frameMs) + " ms last " +
+                   std::to_string(total) + " ms, longer than the game's clock counts (2147483647 ms)");
     return 0;
 }
 

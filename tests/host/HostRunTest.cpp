@@ -220,9 +220,27 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
         EXPECT_EQ(run.errors.rfind(c.first, 0), 0u) << c.why << "\n" << run.errors;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.why << "\n" << run.errors;
     }
-    const HostResult option = RunHost({"--frames", "many"});
-    EXPECT_EQ(option.code, 2);
-    EXPECT_EQ(option.errors, "game-host: bad option \"--frames\" (see --help)\n");
+    // A bad option stops the run with exit 2 and one line that names what was wrong.
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+        const char* why;
+    } options[] = {
+        {{"--frames", "many"}, "--frames takes a whole number from 0 to 100000000, not \"many\"", "not a number"},
+        {{"--frame-ms", "0"}, "--frame-ms takes a whole number from 1 to 60000, not \"0\"", "frames without time"},
+        {{"--clients", "16"}, "--clients takes a whole number from 0 to 15, not \"16\"", "more clients than hosts"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 100000000, not \"-1\"", "a negative seed"},
+        {{"--frames"}, "--frames needs a value", "the value missing"},
+        {{"--frames", "100000", "--frame-ms", "60000"},
+         "100000 frames of 60000 ms last 6000000000 ms, longer than the game's clock counts (2147483647 ms)",
+         "a run longer than the clocks count"},
+        {{"--fast"}, "unknown option \"--fast\"", "no such option"},
+    };
+    for (const auto& o : options) {
+        const HostResult option = RunHost(o.args);
+        EXPECT_EQ(option.code, 2) << o.why;
+        EXPECT_EQ(option.errors, std::string("game-host: ") + o.line + " (see --help)\n") << o.why;
+    }
 }
 
 // A save that fails keeps the earlier save byte for byte and makes the exit
