@@ -455,16 +455,21 @@ void LevelPlay::PrintSummary() const {
         // those that landed, and the life they cost (a saved character's
         // statistics hold its earlier sessions too).
         const GAME::PlayStats& stats = player->GetPlayStats();
-        float damage = -damageBefore_;
+        float damage = 0.0f;
         for (const auto& [kind, amount] : stats.GetDamageReceived()) damage += amount;
+        damage = std::max(0.0f, damage - damageBefore_);
         const unsigned attacks = stats.GetHitsReceived() - hitsBefore_;
         const unsigned landed = attacks - (stats.GetMissesReceived() - missesBefore_);
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "monsters' blows at the hero this session: %u landed of %u, %.0f damage; "
-                      "its life %.0f of %.0f (lowest %.0f)",
-                      landed, attacks, damage, player->GetCurrentLife(), player->GetLifeLimit(), lowestLife_);
-        Say(line);
+        std::snprintf(line, sizeof line, "monsters' blows at the hero this session: %u landed of %u, %.0f damage",
+                      landed, attacks, damage);
+        std::string text = line;
+        if (lowestLife_ < 1e30f) {  // the hero was seen in the world
+            std::snprintf(line, sizeof line, "; its life %.0f of %.0f (lowest %.0f)", player->GetCurrentLife(),
+                          player->GetLifeLimit(), lowestLife_);
+            text += line;
+        }
+        Say(text);
     }
     Say(questCompleted_ ? "quest completed: it gave the hero " + std::to_string(questGold_) + " gold and " +
                               std::to_string(questExperience_) + " experience"
