@@ -262,7 +262,7 @@ TEST_F(MonsterTest, ATruncatedProxyParentStopsTheRestore) {
     BinaryReader r(rBytes);
     EXPECT_FALSE(m->RestoreState(r));
     EXPECT_EQ(m->GetProxyParent(), "Before");
-    EXPECT_EQ(m->GetProxyNumSiblings(), 0u) << "later fields keep their values";
+    EXPECT_EQ(m->GetProxyNumSiblings(), 0u) << "no field of a refused state applies";
     EXPECT_FALSE(m->GetPoppedOut());
 }
 
