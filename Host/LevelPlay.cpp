@@ -220,7 +220,7 @@ void LevelPlay::SayQuestGifts() {
     std::string what;
     if (gold) what = std::to_string(gold) + " gold";
     if (gained) what += (what.empty() ? "" : " and ") + std::to_string(gained) + " experience";
-    Say("the quest gives the hero " + what + ": " + std::to_string(money) + " gold now");
+    Say("a quest gives the hero " + what + ": " + std::to_string(money) + " gold now");
 }
 
 std::string LevelPlay::StateName() const {
@@ -267,11 +267,13 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
         ++talks_;
         // The event names the speaker by its record: the level's name of the first one made from it.
         std::string speaker = Stem(talk.npcName);
-        for (const auto& [name, id] : level_.GetPlaced())
-            if (const GAME::Object* object = Objects().GetObject(id); object && object->GetObjectName() == talk.npcName) {
+        for (const auto& [name, id] : level_.GetPlaced()) {
+            const GAME::Object* object = Objects().GetObject(id);
+            if (object && object->GetObjectName() == talk.npcName) {
                 speaker = name;
                 break;
             }
+        }
         Say("the hero talks with " + speaker);
     } else {
         questCompleted_ = true;

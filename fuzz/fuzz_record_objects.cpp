@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool root = gEngine->SetRecordsRoot(GAME_FUZZ_RECORDS);
     FUZZ_CHECK(root);
     RecordDatabase& records = ObjectManager::GetRecords();
-    const std::vector<std::string_view> texts = SplitRecords(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string_view> texts = SplitRecords(input);
     std::vector<std::string> paths;
     for (size_t i = 0; i < texts.size(); ++i) {
         paths.push_back("F" + std::to_string(i));

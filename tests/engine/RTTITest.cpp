@@ -45,7 +45,8 @@ public:
         std::vector<std::string> names;
         table.GetStringArray("makes", names);
         for (const std::string& name : names)
-            if (Object* object = Singleton<ObjectManager>::Get()->CreateObjectFromFile(name)) made.push_back(object->GetObjectId());
+            if (Object* object = Singleton<ObjectManager>::Get()->CreateObjectFromFile(name))
+                made.push_back(object->GetObjectId());
     }
     std::vector<uint32_t> made;
     static inline int live = 0;
