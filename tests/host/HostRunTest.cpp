@@ -196,6 +196,13 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
         EXPECT_EQ(run.errors.rfind(c.first, 0), 0u) << c.why << "\n" << run.errors;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.why << "\n" << run.errors;
     }
+    // A FIFO in the module's place would hold the start for ever.
+    ASSERT_EQ(::mkfifo((work / "module.so").c_str(), 0600), 0);
+    const HostResult module =
+        RunHost({"--module", (work / "module.so").string()}, HostRunOptions::Timeout(std::chrono::seconds(60)));
+    EXPECT_EQ(module.code, 1);
+    EXPECT_EQ(module.errors,
+              "game-host: cannot load the game module \"" + (work / "module.so").string() + "\": it is not a plain file\n");
     const HostResult option = RunHost({"--frames", "many"});
     EXPECT_EQ(option.code, 2);
     EXPECT_EQ(option.errors, "game-host: bad option \"--frames\" (see --help)\n");
