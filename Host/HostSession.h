@@ -1,7 +1,7 @@
 #pragma once
 // The host's side of a running game: its user interface, which prints what
-// the module asks of it, and the game engine calls it makes every frame and
-// on the user's behalf.
+// the module asks of it, the game engine calls it makes every frame and on
+// the user's behalf, and the saves of its character and quest state.
 #include <cstdint>
 #include <string>
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -182,6 +183,18 @@ protected:
     fs::path file;
     fs::path quests;
 };
+
+// The character with items and equipment made here is a seed of the fuzz
+// target that plays character files, kept the same as what this game writes.
+TEST_F(HostSave, TheFuzzSeedIsTheCharacterMadeHere) {
+    MakeCharacterFile();
+    const std::string seed = TestDataDir() + "/fuzz/character_play/equipped.chr";
+    if (std::getenv("GAME_WRITE_FIXTURES")) {
+        fs::create_directories(fs::path(seed).parent_path());
+        WriteBytes(seed, ReadFile(file.string()));
+    }
+    EXPECT_EQ(ReadFile(file.string()), ReadFile(seed)) << "GAME_WRITE_FIXTURES=1 rewrites " << seed;
+}
 
 // Acceptance: the character plays the whole level five times in a row from
 // its file. Each time it keeps every item it had (it sells and drops none),
