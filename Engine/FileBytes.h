@@ -1,7 +1,8 @@
 #pragma once
-// Whole files in and out, without exceptions. Saves (character files, quest
-// state) replace the earlier file only once the new one is whole on disk, so
-// a failed or cut write never costs the old save.
+// Whole files in and out, without exceptions. Reads open plain files only;
+// saves (character files, quest state) replace the earlier file only once
+// the new one is whole on disk and reads back as written, so a failed or cut
+// write never costs the old save.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,17 +12,60 @@ namespace GAME {
 
 // The file's bytes into bytes; empty when it was read whole, else why not
 // (the system's reason, "it is a folder", "it is not a plain file", or "it is
-// larger than N bytes" past maxSize). A read error never throws.
+// larger than N bytes" past maxSize). Only a plain file is opened: a FIFO or
+// a device is refused from its type alone, so no open can block or act on
+// it. A read error never throws.
 std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxSize);
 
-// Writes the bytes to a new temporary file beside path, flushes and syncs it,
-// then renames it over path. On any failure the file at path is left as it
-// was, the temporary file is removed, error (when given) says what failed and
+// Where a save of path lands: path itself, or the file its symbolic links
+// lead to (a relative link from the link's folder), so a save writes
+// through a link instead of replacing it.
+struct SaveTarget {
+    std::string path;     // the file a save replaces; empty when error is set
+    bool viaLink = false;  // path was reached through a link
+    bool exists = false;   // something (of any type) is at path
+    std::string error;     // links that go round or too deep
+};
+SaveTarget FindSaveTarget(const std::string& path);
+
+// Writes the bytes to a new temporary file beside target ("<target>.tmp<pid>.<n>"),
+// syncs it and reads it back; the temporary path in temp. On any failure the
+// temporary file is removed, error says what failed and why, and the result
+// is false. Nothing at target changes.
+bool WriteTempFile(const std::string& target, const uint8_t* data, size_t size, std::string& temp,
+                   std::string* error = nullptr);
+// Renames a temporary file of WriteTempFile over target and makes the rename
+// durable. On failure the temporary file is removed and target is as it was.
+bool CommitFile(const std::string& temp, const std::string& target, std::string* error = nullptr);
+// Removes a temporary file or folder this process made and did not commit.
+void DiscardTemp(const std::string& temp);
+
+// The whole save of one file: through its links, stale temporary files of
+// earlier saves of it removed, a temporary file written, synced and read
+// back, then renamed over the target. On any failure the file is left as it
+// was, no temporary file is left, error (when given) says what failed and
 // why, and the result is false.
 bool SaveFile(const std::string& path, const uint8_t* data, size_t size, std::string* error = nullptr);
 
 inline bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
     return SaveFile(path, bytes.data(), bytes.size(), error);
 }
+
+// A new empty folder beside folder ("<folder>.tmp<pid>.<n>") to build a set
+// of files in; empty with error set when it cannot be made.
+std::string MakeTempFolder(const std::string& folder, std::string* error = nullptr);
+// Puts the folder built in folder's place in one step (the two are swapped
+// where the file system can, else renamed one after the other). Afterwards
+// the earlier folder, when there was one, lies at built's name (hadEarlier),
+// to be removed or swapped back. On failure nothing has moved.
+bool CommitFolder(const std::string& built, const std::string& folder, bool& hadEarlier,
+                  std::string* error = nullptr);
+
+// The temporary files and folders beside path left by saves of it whose
+// process has gone (killed or crashed midway): "<name>.tmp<pid>.<n>" of a pid
+// that runs no more, or of this process but not made by it.
+std::vector<std::string> FindStaleTemps(const std::string& path);
+// Removes them; how many went.
+int RemoveStaleTemps(const std::string& path);
 
 }  // namespace GAME

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
 #include "Engine/Engine.h"
+#include "Engine/FileBytes.h"
 
 namespace GAME {
 
@@ -77,15 +78,29 @@ int LocalizationManager::LoadTextFolder(const std::string& folder) {
     std::error_code ec;
     int count = 0;
     if (!fs::is_directory(folder, ec)) return 0;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".txt") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            size_t eq = line.find('=');
-            if (line.empty() || line[0] == '#' || eq == std::string::npos || eq == 0) continue;
-            tags_[line.substr(0, eq)] = line.substr(eq + 1);
+    // In name order, so that a tag two tables hold takes the same text every run.
+    std::vector<fs::path> tables;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".txt") tables.push_back(it->path());
+    std::sort(tables.begin(), tables.end());
+    std::vector<uint8_t> bytes;
+    for (const fs::path& table : tables) {
+        // Only a plain file of a bounded size: a FIFO or a device would hold the start for ever.
+        if (std::string why = LoadFile(table.string(), bytes, kMaxTextFileSize); !why.empty()) {
+            gEngine->Log(1, "Text: cannot read \"%s\": %s; its texts show their tags", table.string().c_str(),
+                         why.c_str());
+            continue;
+        }
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            std::string_view line = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            const size_t eq = line.find('=');
+            if (line.empty() || line[0] == '#' || eq == std::string_view::npos || eq == 0) continue;
+            tags_[std::string(line.substr(0, eq))] = std::string(line.substr(eq + 1));
             ++count;
         }
     }

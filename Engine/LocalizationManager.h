@@ -1,6 +1,7 @@
 #pragma once
 // User-visible text: text-table tags formatted with arguments into 16-bit strings.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -59,7 +60,11 @@ public:
     // The raw text of a tag, 8-bit (UTF-8); empty when unknown.
     std::string GetRawText(const std::string& tag) const;
     void SetTag(const std::string& tag, const std::string& text);
-    // Reads every "*.txt" file of the folder: one "tag=text" per line.
+    // No text table comes near this; a larger file is not read.
+    static constexpr size_t kMaxTextFileSize = size_t(16) << 20;
+    // Reads every "*.txt" file of the folder, in name order: one "tag=text"
+    // per line. A table that is not a plain file or is larger than the bound
+    // is left out with a log line. The number of tags read.
     int LoadTextFolder(const std::string& folder);
     void Clear() { tags_.clear(); }
     // Whether spoken dialog exists for the current language (tests set it).

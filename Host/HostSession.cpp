@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Engine/Crc32.h"
+#include "Engine/FileBytes.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStream.h"
 #include "Engine/LoadTable.h"
@@ -11,17 +16,66 @@
 #include "Game/characters/Player.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerNetInfo.h"
+#include "Game/quests/Quest.h"
+#include "Game/quests/QuestRepository.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string Utf8(const std::u16string& text) { return GAME::LocalizationManager::ToChar(text); }
+
+// The repository file of the quest state, and the file naming the character
+// file a quest state was saved with.
+constexpr const char* kQuestFile = "quests.sav";
+constexpr const char* kMarkFile = "character.mark";
+// After a save failed, the module's next requests within this long are
+// answered without trying again (a quest state that failed asks at once).
+constexpr int kRetryMs = 1000;
+
+// What a quest save writes in its folder: the quests' files, the repository file and the mark.
+bool IsQuestStateFile(const std::string& name) {
+    const bool quest = name.size() > 4 && name.compare(name.size() - 4, 4, ".que") == 0;
+    return quest || name == kQuestFile || name == kMarkFile;
+}
+
+// The mark of a character file's bytes: its size and CRC-32.
+std::string MarkOf(const std::vector<uint8_t>& bytes) {
+    char mark[64];
+    std::snprintf(mark, sizeof mark, "character %zu %08x\n", bytes.size(), GAME::Crc32(bytes.data(), bytes.size()));
+    return mark;
+}
+
+std::string ReadMark(const std::string& folder) {
+    std::vector<uint8_t> bytes;
+    if (!GAME::LoadFile(folder + "/" + kMarkFile, bytes, 64).empty()) return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Why a save could not make or replace a file in this folder; empty when it
+// can: the folder exists, is a folder and takes new files.
+std::string FolderProblem(const fs::path& folder) {
+    const fs::path place = folder.empty() ? fs::path(".") : folder;
+    std::error_code ec;
+    const fs::file_status status = fs::status(place, ec);
+    if (status.type() == fs::file_type::not_found) {
+        // Below a file, or below folders that are not there.
+        for (fs::path above = place.parent_path(); !above.empty(); above = above.parent_path()) {
+            const fs::file_type type = fs::status(above, ec).type();
+            if (type == fs::file_type::not_found) continue;
+            if (type != fs::file_type::directory) return above.string() + " is not a folder";
+            break;
+        }
+        return "its folder " + place.string() + " does not exist";
+    }
+    if (status.type() != fs::file_type::directory) return place.string() + " is not a folder";
+    if (::access(place.c_str(), W_OK | X_OK) != 0) return "its folder " + place.string() + " takes no new files";
+    return {};
+}
 
 }  // namespace
 
-bool HostUI::Say(const char* what) {
-    std::printf("%sui: %s\n", prefix_.c_str(), what);
-    return true;
-}
+void HostUI::Say(const char* what) { std::printf("%sui: %s\n", prefix_.c_str(), what); }
 
 void HostUI::OnSecondarySkillActivated(uint32_t skillId) {
     std::printf("%sui: secondary skill %u activated\n", prefix_.c_str(), skillId);
@@ -44,19 +98,51 @@ void HostUI::DisplayDebugText(const std::u16string& text, const GAME::Color&, co
     std::printf("%sui: debug text \"%s\"\n", prefix_.c_str(), Utf8(text).c_str());
 }
 
-bool HostUI::SaveGame(GAME::GameDifficulty difficulty) {
-    std::printf("%sui: save the game (difficulty %d)\n", prefix_.c_str(), static_cast<int>(difficulty));
-    return true;
+bool HostUI::Save(const std::string& request, bool questsAsked) {
+    // The answer means "saved": what was asked for is on disk.
+    const bool asked = questsAsked ? !session_.questFolder_.empty() : !session_.characterFile_.empty();
+    if (session_.FailedJustNow()) {
+        std::printf("%sui: %s: not saved: the last save failed under a second ago\n", prefix_.c_str(),
+                    request.c_str());
+        return false;
+    }
+    switch (session_.Save()) {
+        case HostSession::Saved::Nothing:
+            std::printf("%sui: %s: not saved: no %s to save in\n", prefix_.c_str(), request.c_str(),
+                        questsAsked ? "quest folder (--quest-save)" : "character file (--character)");
+            return false;
+        case HostSession::Saved::Failed:
+            // A failure the user must hear of: the exit code becomes 1.
+            std::printf("%sui: %s: not saved: %s\n", prefix_.c_str(), request.c_str(), session_.GetError().c_str());
+            std::fprintf(stderr, "%s%s\n", prefix_.c_str(), session_.GetError().c_str());
+            return false;
+        case HostSession::Saved::Written:
+            break;
+    }
+    std::string what;
+    if (!session_.characterFile_.empty()) what = "the character in " + session_.characterFile_;
+    if (!session_.questFolder_.empty())
+        what += (what.empty() ? "" : " and ") + ("the quests in " + session_.questFolder_);
+    std::printf("%sui: %s: saved %s%s\n", prefix_.c_str(), request.c_str(), what.c_str(),
+                asked ? "" : questsAsked ? " (no quest folder, --quest-save)" : " (no character file, --character)");
+    return asked;
 }
 
-bool HostUI::SaveGame() { return Say("save the game"); }
+bool HostUI::SaveGame(GAME::GameDifficulty difficulty) {
+    return Save("save the game (difficulty " + std::to_string(static_cast<int>(difficulty)) + ")", false);
+}
+
+bool HostUI::SaveGame() { return Save("save the game", false); }
 
 bool HostUI::SaveQuest(bool flag) {
-    std::printf("%sui: save the quests (%s)\n", prefix_.c_str(), flag ? "true" : "false");
-    return true;
+    return Save(std::string("save the quests (") + (flag ? "true" : "false") + ")", true);
 }
 
-bool HostUI::BackupGame() { return Say("back the game up"); }
+bool HostUI::BackupGame() {
+    Say("back the game up: not done (this host keeps no backups)");
+    return false;
+}
+
 void HostUI::OnLevelCompleted() { Say("level completed"); }
 void HostUI::OnGameCompleted() { Say("game completed"); }
 
@@ -87,6 +173,12 @@ bool HostSession::Bind() {
     Find(inviteToTrade_, "_ZN4GAME12TradeManager27HandleInitiateTradeOutboundEjb");
     Find(offerGold_, "_ZN4GAME12TradeManager27HandleSetGoldAmountOutboundEj");
     Find(confirmTrade_, "_ZN4GAME12TradeManager27HandleFinalizeTradeOutboundEv");
+    Find(quests_, "_ZN4GAME15QuestRepository3GetEv");
+    Find(questAt_, "_ZNK4GAME15QuestRepository10GetQuestAtEi");
+    Find(saveQuests_,
+         "_ZN4GAME15QuestRepository14SaveQuestStateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_b");
+    Find(waitQuests_, "_ZN4GAME15QuestRepository8WaitDoneEv");
+    Find(lastQuestFailure_, "_ZNK4GAME15QuestRepository18GetLastSaveFailureB5cxx11Ev");
     return error_.empty();
 }
 
@@ -102,11 +194,87 @@ void HostSession::DestroyPlayer() {
     playerId_ = 0;
 }
 
+bool HostSession::CheckSavePlaces() {
+    if (!characterFile_.empty()) {
+        const GAME::SaveTarget target = GAME::FindSaveTarget(characterFile_);
+        const std::string file = "the character file " + characterFile_;
+        if (!target.error.empty()) return Refuse(file + " cannot be used: " + target.error);
+        // A link that leads nowhere is not a first start: the character it
+        // led to may be on a drive not there now, and a new one saved there
+        // would take its place.
+        if (target.viaLink && !target.exists)
+            return Refuse(file + " is a link to " + target.path +
+                          ", which does not exist; nothing is played or saved");
+        struct stat info;
+        const bool plain = ::stat(target.path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        // Its permissions are the user's word, whoever runs the host.
+        if (plain && ((info.st_mode & 0222) == 0 || ::access(target.path.c_str(), W_OK) != 0))
+            return Refuse(file + " is read-only, so it could not be saved; the file is left as it is");
+        if (std::string why = FolderProblem(fs::path(target.path).parent_path()); !why.empty())
+            return Refuse(file + " could not be saved: " + why);
+    }
+    if (!questFolder_.empty()) {
+        const GAME::SaveTarget target = GAME::FindSaveTarget(questFolder_);
+        const std::string folder = "the quest folder " + questFolder_;
+        if (!target.error.empty()) return Refuse(folder + " cannot be used: " + target.error);
+        if (target.viaLink && !target.exists)
+            return Refuse(folder + " is a link to " + target.path + ", which does not exist");
+        std::error_code ec;
+        if (target.exists) {
+            if (!fs::is_directory(target.path, ec)) return Refuse(folder + " is not a folder");
+            // A save replaces the whole folder: anything else in it would go.
+            for (auto it = fs::directory_iterator(target.path, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec)) {
+                const std::string name = it->path().filename().string();
+                if (!IsQuestStateFile(name) || !it->is_regular_file(ec))
+                    return Refuse(folder + " holds " + name + ", which is not of the quest state; a quest save "
+                                  "replaces the whole folder, so it holds the quest state alone");
+            }
+            if (ec) return Refuse(folder + " cannot be read: " + ec.message());
+        }
+        // The folder is made, with any folder above it, at the first save.
+        fs::path above = fs::path(target.path).parent_path();
+        while (!above.empty() && fs::symlink_status(above, ec).type() == fs::file_type::not_found)
+            above = above.parent_path();
+        if (std::string why = FolderProblem(above); !why.empty())
+            return Refuse(folder + " could not be saved: " + why);
+    }
+    return true;
+}
+
+void HostSession::FinishCutSave() {
+    if (characterFile_.empty() || questFolder_.empty()) return;
+    const std::string file = GAME::FindSaveTarget(characterFile_).path;
+    const std::string mark = ReadMark(GAME::FindSaveTarget(questFolder_).path);
+    std::vector<uint8_t> bytes;
+    // A character file not there yet (the first save cut short) has no mark.
+    GAME::LoadFile(file, bytes, GAME::IOStreamRead::kMaxFileSize);
+    if (mark.empty() || file.empty() || MarkOf(bytes) == mark) return;
+    // The quest state of the last save was swapped in, its character file
+    // not yet renamed over the old one: that file, whole and read back
+    // before the swap, is put in place now.
+    for (const std::string& temp : GAME::FindStaleTemps(file)) {
+        if (!GAME::LoadFile(temp, bytes, GAME::IOStreamRead::kMaxFileSize).empty() || MarkOf(bytes) != mark) continue;
+        if (GAME::CommitFile(temp, file))
+            std::printf("%sthe save cut short is finished: the character file %s now holds the character saved "
+                        "with the quest state in %s\n",
+                        prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
+        return;
+    }
+    std::fprintf(stderr,
+                 "%swarning: the quest state in %s was saved with another character file than %s; the next save "
+                 "writes both again\n",
+                 prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str());
+}
+
 bool HostSession::Start() {
+    // Nothing is made for a run whose saves could not be written.
+    if (!CheckSavePlaces()) return false;
+    FinishCutSave();
     setUI_(&Game(), &ui_);
     // The character files live beside the one played.
     if (!characterFile_.empty()) {
-        std::filesystem::path folder = std::filesystem::path(characterFile_).parent_path();
+        fs::path folder = fs::path(characterFile_).parent_path();
         GAME::gEngine->GetFileSystem().SetListingFolder(folder.empty() ? "." : folder.string());
     }
     // The host's own player from its record, as loading a character makes it.
@@ -114,23 +282,26 @@ bool HostSession::Start() {
     const GAME::LoadTable* record = GAME::ObjectManager::GetRecords().Find(kPlayerRecord);
     if (!record || record->IsEmpty())
         return Refuse(std::string("the player record ") + kPlayerRecord + (record ? " is empty" : " is missing"));
-    GAME::Object* player = objects.CreateObjectFromFile<GAME::Object>(kPlayerRecord);
+    GAME::Object* made = objects.CreateObjectFromFile<GAME::Object>(kPlayerRecord);
     const GAME::RTTI_ClassInfo* playerClass = GAME::Object::classInfo.FindClass("Player");
-    if (!player || !playerClass || !player->GetClassInfo().IsA(*playerClass)) {
-        if (player) objects.DestroyObjectEx(player, "Host/HostSession", __LINE__);
+    if (!made || !playerClass || !made->GetClassInfo().IsA(*playerClass)) {
+        if (made) objects.DestroyObjectEx(made, "Host/HostSession", __LINE__);
         return Refuse(std::string("the player record ") + kPlayerRecord + " makes no player");
     }
+    auto* player = static_cast<GAME::Player*>(made);
     playerId_ = player->GetObjectId();
     // A peer's player is named after its machine, so every list shows whose it is.
-    if (!peer_.empty())
-        static_cast<GAME::Player*>(player)->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
+    if (!peer_.empty()) player->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
     std::error_code ec;
-    if (!read.empty() && std::filesystem::status(read, ec).type() == std::filesystem::file_type::not_found) {
-        // A first start: the file is made at exit (when it is the one played).
+    if (!read.empty() && fs::status(read, ec).type() == fs::file_type::not_found) {
+        // A first start: the file is made at the first save (when it is the one played).
         std::fprintf(stderr, "%swarning: no character file %s; a new character plays\n", prefix_.c_str(),
                      read.c_str());
     } else if (!read.empty()) {
+        // The bag and the equipment are read into the player controller,
+        // which the user's player has from now on.
+        player->SetIsControllingCharacter(true);
         // Only a file read whole is played: a damaged one would be half-read,
         // played and saved over, and its character lost for good.
         GAME::IOStreamRead stream(read.c_str(), GAME::IOStream::kState);
@@ -148,21 +319,130 @@ bool HostSession::Start() {
     return true;
 }
 
-bool HostSession::Stop() {
-    GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
-    bool saved = true;
-    if (GAME::Object* player = objects.GetObject(playerId_); player && !characterFile_.empty()) {
-        GAME::IOStreamWrite stream(characterFile_.c_str(), GAME::IOStream::kState);
-        streamPlayer_(player, &stream);
-        saved = stream.Shutdown();
-        if (saved)
-            std::printf("%scharacter saved in %s\n", prefix_.c_str(), characterFile_.c_str());
-        else
-            Refuse("cannot save the character file " + characterFile_ + ": " + stream.GetError() +
-                   "; the earlier file is kept");
+HostSession::Saved HostSession::Failed(std::string error) {
+    error_ = std::move(error);
+    ++failedSaves_;
+    lastFailedFrame_ = frame_;
+    return Saved::Failed;
+}
+
+bool HostSession::FailedJustNow() const {
+    return lastFailedFrame_ >= 0 && (frame_ - lastFailedFrame_) * static_cast<int64_t>(frameMs_) < kRetryMs;
+}
+
+HostSession::Saved HostSession::Save() {
+    if (characterFile_.empty() && questFolder_.empty()) return Saved::Nothing;
+    const bool both = !characterFile_.empty() && !questFolder_.empty();
+    const std::string kept = both ? "; the earlier character file and quest state are kept"
+                                  : characterFile_.empty() ? "; the earlier quest state is kept"
+                                                           : "; the earlier file is kept";
+    const std::string characterFailed = "cannot save the character file " + characterFile_ + ": ";
+    const std::string questsFailed = "cannot save the quest state in " + questFolder_ + ": ";
+
+    // The character, written in memory first: a save stream that fails is not a character.
+    std::vector<uint8_t> character;
+    if (!characterFile_.empty()) {
+        GAME::Object* player = GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_);
+        if (!player) return Failed(characterFailed + "there is no player" + kept);
+        GAME::IOStreamWrite stream(GAME::IOStream::kState);
+        if (!streamPlayer_(player, &stream) || !stream.IsUsable())
+            return Failed(characterFailed + "the character does not write whole" +
+                          (stream.GetError().empty() ? "" : ": " + stream.GetError()) + kept);
+        character = stream.GetBytes();
     }
-    DestroyPlayer();
-    return saved;
+
+    // The quest state of every quest, into a new folder beside its place.
+    std::string why;
+    std::string builtQuests;
+    const std::string questPlace = questFolder_.empty() ? std::string() : GAME::FindSaveTarget(questFolder_).path;
+    if (!questFolder_.empty()) {
+        std::error_code ec;
+        if (const fs::path above = fs::path(questPlace).parent_path(); !above.empty())
+            fs::create_directories(above, ec);
+        GAME::RemoveStaleTemps(questPlace);
+        builtQuests = GAME::MakeTempFolder(questPlace, &why);
+        if (builtQuests.empty()) return Failed(questsFailed + why + kept);
+        GAME::QuestRepository* repository = quests_();
+        for (int i = 0; i < repository->GetNumQuests(); ++i)
+            if (GAME::Quest* quest = questAt_(repository, i)) quest->SetDirty(true);
+        const int failures = repository->GetNumSaveFailures();
+        saveQuests_(repository, builtQuests, kQuestFile, true);
+        waitQuests_(repository);
+        if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
+        if (why.empty() && both) {
+            const std::string mark = MarkOf(character);
+            GAME::SaveFile(builtQuests + "/" + kMarkFile, reinterpret_cast<const uint8_t*>(mark.data()), mark.size(),
+                           &why);
+        }
+        if (!why.empty()) {
+            GAME::DiscardTemp(builtQuests);
+            return Failed(questsFailed + why + kept);
+        }
+    }
+
+    // The character file, written beside its place and read back.
+    std::string builtCharacter;
+    GAME::SaveTarget characterPlace;
+    if (!characterFile_.empty()) {
+        characterPlace = GAME::FindSaveTarget(characterFile_);
+        why = characterPlace.error;
+        if (why.empty()) {
+            GAME::RemoveStaleTemps(characterPlace.path);
+            GAME::WriteTempFile(characterPlace.path, character.data(), character.size(), builtCharacter, &why);
+        }
+        if (!why.empty()) {
+            if (!builtQuests.empty()) GAME::DiscardTemp(builtQuests);
+            return Failed(characterFailed + why + kept);
+        }
+    }
+
+    // Both whole on disk: the quest folder is swapped in, then the character
+    // file renamed over the old one. Were the rename to fail, the earlier
+    // quest folder goes back.
+    bool hadEarlier = false;
+    if (!builtQuests.empty()) {
+        // What was put in the folder since the start would go with the earlier folder.
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(questPlace, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (!IsQuestStateFile(it->path().filename().string()))
+                why = "it now holds " + it->path().filename().string() + ", which is not of the quest state";
+        if (!why.empty() || !GAME::CommitFolder(builtQuests, questPlace, hadEarlier, &why)) {
+            GAME::DiscardTemp(builtQuests);
+            if (!builtCharacter.empty()) GAME::DiscardTemp(builtCharacter);
+            return Failed(questsFailed + why + kept);
+        }
+    }
+    if (!builtCharacter.empty() && !GAME::CommitFile(builtCharacter, characterPlace.path, &why)) {
+        bool swapped = false;
+        if (hadEarlier) {
+            // Swapped back, the new quest state is at the built folder's name;
+            // were that to fail, the earlier one stays there for the next start.
+            if (GAME::CommitFolder(builtQuests, questPlace, swapped)) GAME::DiscardTemp(builtQuests);
+        } else if (!builtQuests.empty()) {
+            GAME::DiscardTemp(questPlace);  // there was none before
+        }
+        return Failed(characterFailed + why + kept);
+    }
+    if (hadEarlier) GAME::DiscardTemp(builtQuests);
+    return Saved::Written;
+}
+
+bool HostSession::SaveAtExit() {
+    switch (Save()) {
+        case Saved::Nothing:
+            return true;
+        case Saved::Failed:
+            return false;
+        case Saved::Written:
+            break;
+    }
+    if (!questFolder_.empty()) std::printf("%squest state saved in %s\n", prefix_.c_str(), questFolder_.c_str());
+    if (!characterFile_.empty()) std::printf("%scharacter saved in %s\n", prefix_.c_str(), characterFile_.c_str());
+    return true;
+}
+
+void HostSession::Stop() {
+    if (playerId_) DestroyPlayer();
 }
 
 void HostSession::AnnouncePlayer() {
@@ -211,6 +491,8 @@ void HostSession::ConfirmTrade() {
 }
 
 void HostSession::Frame(int frame, int frameMs) {
+    frame_ = frame;
+    frameMs_ = frameMs;
     update_(&Game(), frameMs);
     // The host drives the ambient conversations: started, said and ended here.
     updateConversations_(conversations_(), frameMs);

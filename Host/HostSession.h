@@ -1,7 +1,7 @@
 #pragma once
 // The host's side of a running game: its user interface, which prints what
-// the module asks of it, and the game engine calls it makes every frame and
-// on the user's behalf.
+// the module asks of it, the game engine calls it makes every frame and on
+// the user's behalf, and the saves of its character and quest state.
 #include <cstdint>
 #include <string>
 
@@ -10,11 +10,15 @@
 #include "Game/core/GameUIInterface.h"
 #include "Host/ModuleLoader.h"
 
-// Prints every request of the module; saves succeed without writing anything.
+class HostSession;
+
+// Prints every request of the module. Its save requests save through the
+// session (the character file and the quest state the options name) and
+// are answered true only once written.
 class HostUI : public GAME::GameUIInterface {
 public:
     // Printed before every line ("game-host: ", or "game-host [h1]: " for a peer).
-    explicit HostUI(const std::string& prefix) : prefix_(prefix) {}
+    HostUI(const std::string& prefix, HostSession& session) : prefix_(prefix), session_(session) {}
 
     void OnSecondarySkillActivated(uint32_t skillId) override;
     void StartConversation(uint32_t npcId, uint32_t playerId, GAME::NpcDialogPak* pak) override;
@@ -28,14 +32,17 @@ public:
     bool SaveGame(GAME::GameDifficulty difficulty) override;
     bool SaveGame() override;
     bool SaveQuest(bool flag) override;
+    // This host keeps no backups: answered false.
     bool BackupGame() override;
     void OnLevelCompleted() override;
     void OnGameCompleted() override;
 
 private:
-    bool Say(const char* what);
+    void Say(const char* what);
+    bool Save(const std::string& request, bool questsAsked);
 
     std::string prefix_;
+    HostSession& session_;
 };
 
 namespace GAME {
@@ -44,6 +51,8 @@ class IOStream;
 class Object;
 class Player;
 class PlayerNetBasicInfo;
+class Quest;
+class QuestRepository;
 }  // namespace GAME
 
 class HostSession {
@@ -55,27 +64,49 @@ public:
     // The peer's name labels its lines in a networked run (empty in single play).
     HostSession(const ModuleLoader& module, const std::string& peer = {})
         : module_(module), peer_(peer), prefix_(peer.empty() ? "game-host: " : "game-host [" + peer + "]: "),
-          ui_(prefix_) {}
+          ui_(prefix_, *this) {}
 
     // Finds the game engine calls; false with the missing one in GetError().
     bool Bind();
     const std::string& GetError() const { return error_; }
 
     // The character file the player is read from at Start (when it exists)
-    // and written to at Stop; empty for none.
+    // and saved to; empty for none. A link is followed: the file it leads to
+    // is read and saved.
     void SetCharacterFile(const std::string& path) { characterFile_ = path; }
     // Without a character file: the saved character the player starts as
     // (read at Start when it exists, never written).
     void SetStartCharacterFile(const std::string& path) { startCharacterFile_ = path; }
+    // The folder the quest state is saved in; empty for none. A save
+    // replaces the whole folder, so it holds the quest state alone.
+    void SetQuestFolder(const std::string& folder) { questFolder_ = folder; }
     // Hands the interface over and makes the local player from its record,
-    // then reads its character file. A missing file is a first start (a new
-    // character, with a warning); a file that does not read whole is refused:
-    // false with the reason in GetError(), no player, the file untouched.
+    // then reads its character file into it (its player controller made
+    // first, which holds the bag and the equipment read). A missing file is
+    // a first start (a new character, with a warning). Refused, false with
+    // the reason in GetError(), nothing made and every file untouched: a
+    // file that does not read whole; a character file or quest folder that
+    // could not be saved at exit (read-only, below a file, a link to nothing,
+    // a quest folder holding other files). A save cut short between its
+    // quest state and its character file is finished first.
     bool Start();
-    // Saves the character file, then destroys the local player: the module's
-    // objects must go before the module does. False when the save failed
-    // (the earlier file is kept), with the reason in GetError().
-    bool Stop();
+    // One save of what the options name, the character file and the quest
+    // state together: both are written beside their places and read back,
+    // then the quest folder is swapped in and the character file renamed
+    // over the old one; the quest folder names the character file it was
+    // saved with, so a save cut short between the two is finished at the
+    // next Start. Nothing when neither is named. On failure neither changes,
+    // the reason is in GetError() and the result is Failed.
+    enum class Saved { Nothing, Written, Failed };
+    Saved Save();
+    // The save at the end of the run; false when it failed (the earlier
+    // saves are kept), with the reason in GetError().
+    bool SaveAtExit();
+    // Whether every save of the run was written (those the module asked for
+    // during the run too).
+    bool AllSaved() const { return failedSaves_ == 0; }
+    // Destroys the local player: the module's objects must go before the module does.
+    void Stop();
     // A client's player joins the server's game: its record is sent with
     // the interface's CtoS_AddNewPlayer.
     void AnnouncePlayer();
@@ -93,7 +124,7 @@ public:
     void ConfirmTrade();
     // The game engine's frame, the characters in view pushed apart, then what
     // the user does in it, then what the interface shows: notifications and
-    // questions (each answered yes).
+    // questions (each answered yes). Saves the module asks for in it are made.
     void Frame(int frame, int frameMs);
 
 private:
@@ -104,6 +135,15 @@ private:
     GAME::GameEngine& Game() const { return *module_.GetGameEngine(); }
     bool Refuse(std::string error);
     void DestroyPlayer();
+    // Start's checks of the places saves go; false with the reason.
+    bool CheckSavePlaces();
+    // A save cut short after the quest folder was swapped in leaves the
+    // character file it was saved with as a temporary file: renamed in place.
+    void FinishCutSave();
+    Saved Failed(std::string error);
+    // In-game requests: whether the last failed save is recent enough to answer without trying again.
+    bool FailedJustNow() const;
+    friend class HostUI;
 
     const ModuleLoader& module_;
     std::string peer_;
@@ -113,6 +153,11 @@ private:
     uint32_t playerId_ = 0;
     std::string characterFile_;
     std::string startCharacterFile_;
+    std::string questFolder_;
+    int frame_ = 0;
+    int frameMs_ = 0;
+    int failedSaves_ = 0;
+    int lastFailedFrame_ = -1;
     GAME::InterpenetrationManager interpenetration_;
 
     void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;
@@ -134,4 +179,9 @@ private:
     void (*inviteToTrade_)(GAME::TradeManager*, unsigned int, bool) = nullptr;
     void (*offerGold_)(GAME::TradeManager*, unsigned int) = nullptr;
     void (*confirmTrade_)(GAME::TradeManager*) = nullptr;
+    GAME::QuestRepository* (*quests_)() = nullptr;
+    GAME::Quest* (*questAt_)(const GAME::QuestRepository*, int) = nullptr;
+    void (*saveQuests_)(GAME::QuestRepository*, const std::string&, const std::string&, bool) = nullptr;
+    void (*waitQuests_)(GAME::QuestRepository*) = nullptr;
+    std::string (*lastQuestFailure_)(const GAME::QuestRepository*) = nullptr;
 };

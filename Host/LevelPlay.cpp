@@ -150,8 +150,9 @@ void LevelPlay::Enter(uint32_t playerId, int spot) {
     GAME::Player* player = ThePlayer();
     GAME::Region* region = GAME::gEngine->GetWorld()->GetRegion(1);
     if (!player || !region) return;
-    // This machine's user drives it: the player controller takes it over.
-    player->SetIsControllingCharacter(true);
+    // This machine's user drives it: the player controller takes it over,
+    // unless it already has (a character read holds its bag in that controller).
+    if (!player->IsControllingCharacter()) player->SetIsControllingCharacter(true);
     GAME::WorldVec3 start(region, GAME::Vec3(kStartX + 2.0f * static_cast<float>(spot), 0, kStartZ));
     GAME::gEngine->GetWorld()->AddEntity(player, GAME::WorldCoords(start));
     setPathPosition_(player, start);

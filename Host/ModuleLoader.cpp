@@ -1,11 +1,27 @@
 #include "Host/ModuleLoader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 ModuleLoader::~ModuleLoader() { Unload(); }
 
 bool ModuleLoader::Load(const std::string& path) {
     Unload();
+    // A path (not a name the loader searches for) is opened only when it is
+    // a plain file: a FIFO or a device would hold the open for ever, or be acted on.
+    struct stat info;
+    if (path.find('/') != std::string::npos) {
+        const char* why = ::stat(path.c_str(), &info) != 0 ? std::strerror(errno)
+                          : !S_ISREG(info.st_mode)         ? "it is not a plain file"
+                                                           : nullptr;
+        if (why) {
+            error_ = "cannot load the game module \"" + path + "\": " + why;
+            return false;
+        }
+    }
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle_) {
         const char* why = dlerror();

@@ -12,6 +12,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/EngineContext.h"
+#include "Engine/FileBytes.h"
 #include "Engine/LoadTable.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/ObjectManager.h"
@@ -58,16 +59,19 @@ void PrintHelp() {
         "  --seed S        seed every peer's random generators with S (0 to 100000000); without it\n"
         "                  the generators seed from the clock and every run plays differently\n"
         "  --digest        print a hash of every packet frame delivered, in order\n"
-        "  --quest-save DIR  save the quest state in DIR at the end (in the background)\n"
-        "  --character FILE  play the character of FILE (when it exists) and save it there at exit\n"
+        "  --quest-save DIR  save the quest state in DIR, with the character, whenever the game asks\n"
+        "                  and at exit (DIR holds only the quest state: a save replaces it whole)\n"
+        "  --character FILE  play the character of FILE (when it exists) and save it there whenever\n"
+        "                  the game asks and at exit (with --clients: the server's player)\n"
         "  --help          this text\n\n"
         "Files under the records root the run needs (missing or damaged: an error, exit 1):\n"
         "  Records/Game/GameEngine.dbr, Records/Level/Creatures/Hero.dbr (the player record),\n"
         "  Levels/Glade.lvl (the level, with its region 1) and Quests/ (at least one quest file, each whole).\n"
         "Optional (missing: a warning line, the run goes on): the character file, Characters/Hero.chr\n"
         "  or the --character FILE: without it a new character plays (the --character file is then\n"
-        "  made at exit). A character file that exists but does not read whole is refused (exit 1)\n"
-        "  and left as it is.\n"
+        "  made at the first save). A character file that exists but does not read whole or holds\n"
+        "  values this game would not keep is refused (exit 1) and left as it is; so is one that could\n"
+        "  never be saved (read-only, a link to nothing, below a file).\n"
         "Text/*.txt, when there, hold the texts; without them texts show their tags.\n\n"
         "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, or a save\n"
         "failed (the earlier save is kept); 2 a bad option.\n");
@@ -166,20 +170,22 @@ bool SetUpLog(const Options& options, const std::string& suffix) {
     return true;
 }
 
-// The quest files are the records root's "Quests" folder, in name order;
-// an entry that is not a plain file is named in error.
+// The quest files are the "*.qst" files of the records root's "Quests"
+// folder, in name order (an editor's backup or a temporary file beside them
+// is none); one of them that is not a plain file is named in error.
 std::vector<std::string> QuestFiles(const std::string& records, std::string& error) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     std::error_code ec;
     const fs::path folder = fs::path(records) / "Quests";
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".qst") continue;
         const std::string name = "Quests/" + it->path().filename().string();
         if (!it->is_regular_file(ec)) error = "the quest file " + name + " is not a file";
         files.push_back(name);
     }
     if (ec && error.empty()) error = "the quest folder " + folder.string() + " cannot be read: " + ec.message();
-    if (files.empty() && error.empty()) error = "no quest file in " + folder.string();
+    if (files.empty() && error.empty()) error = "no quest file (*.qst) in " + folder.string();
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -189,21 +195,13 @@ struct QuestCalls {
     using Repository = GAME::QuestRepository;
     Repository* (*get)() = nullptr;
     void (*load)(Repository*) = nullptr;
-    void (*save)(Repository*, const std::string&, const std::string&, bool) = nullptr;
-    void (*waitDone)(Repository*) = nullptr;
     void (*destroy)() = nullptr;
-    std::string (*lastSaveFailure)(const Repository*) = nullptr;
 
     bool Bind(const ModuleLoader& module) {
         get = module.FindFunction<Repository*()>("_ZN4GAME15QuestRepository3GetEv");
         load = module.FindFunction<void(Repository*)>("_ZN4GAME15QuestRepository4LoadEv");
-        save = module.FindFunction<void(Repository*, const std::string&, const std::string&, bool)>(
-            "_ZN4GAME15QuestRepository14SaveQuestStateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_b");
-        waitDone = module.FindFunction<void(Repository*)>("_ZN4GAME15QuestRepository8WaitDoneEv");
         destroy = module.FindFunction<void()>("_ZN4GAME15QuestRepository7DestroyEv");
-        lastSaveFailure = module.FindFunction<std::string(const Repository*)>(
-            "_ZNK4GAME15QuestRepository18GetLastSaveFailureB5cxx11Ev");
-        return get && load && save && waitDone && destroy && lastSaveFailure;
+        return get && load && destroy;
     }
 };
 
@@ -233,26 +231,6 @@ bool LoadQuests(const Options& options, const ModuleLoader& module, std::string&
     world.SetQuestFiles(files);
     module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
     return true;
-}
-
-// Saves the quest state in the folder in the background and waits for it;
-// false with the reason when any file of it could not be written.
-bool SaveQuests(const std::string& folder, const ModuleLoader& module, std::string& error) {
-    QuestCalls quests;
-    if (!quests.Bind(module)) {
-        error = "the module does not export its quest repository";
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    GAME::QuestRepository* repository = quests.get();
-    const int failures = repository->GetNumSaveFailures();
-    quests.save(repository, folder, "quests.sav", true);
-    quests.waitDone(repository);
-    if (repository->GetNumSaveFailures() == failures) return true;
-    error = "cannot save the quest state in " + folder + ": " + quests.lastSaveFailure(repository) +
-            "; the earlier files are kept";
-    return false;
 }
 
 // The game ends and its world is unloaded before the module stops.
@@ -334,6 +312,11 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         network.Join(*peer.context, host);
         LevelPlay::InstallGraphics();
         peer.session = std::make_unique<HostSession>(module, name);
+        // The saves the options name are those of the server's player.
+        if (server) {
+            peer.session->SetCharacterFile(options.character);
+            peer.session->SetQuestFolder(options.questSave);
+        }
         peer.play = std::make_unique<LevelPlay>(module, "game-host [" + name + "]: ");
         if (code == 0 && (!peer.session->Bind() || !peer.play->Bind())) {
             std::fprintf(stderr, "game-host: %s%s\n", peer.session->GetError().c_str(), peer.play->GetError().c_str());
@@ -404,6 +387,11 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
 
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);
+        if (code == 0 && peer.session && !peer.session->SaveAtExit()) code = Fail(peer.session->GetError());
+        if (code == 0 && peer.session && !peer.session->AllSaved()) code = 1;
+    }
+    for (Peer& peer : peers) {
+        GAME::EngineContext::Scope scope(*peer.context);
         peer.play.reset();
         if (peer.session) peer.session->Stop();
         if (module.GetGameEngine() && !EndGame(module)) code = 1;
@@ -421,7 +409,32 @@ std::string CheckRecords() {
     const GAME::LoadTable* table = records.Find(kGameRecord);
     if (!table) return std::string("the record ") + kGameRecord + " cannot be read";
     if (table->IsEmpty()) return std::string("the record ") + kGameRecord + " is empty";
-    return {};
+    // A text record written whole ends its last line.
+    std::vector<uint8_t> bytes;
+    if (GAME::LoadFile(records.FindFile(kGameRecord), bytes, GAME::RecordDatabase::kMaxRecordSize).empty() &&
+        (bytes.empty() || bytes.back() != '\n'))
+        return std::string("the record ") + kGameRecord + " is damaged: its last line is cut short (no line end)";
+    // Keys that read as 0 or nothing when absent: a record cut short or
+    // damaged would play a game without ranges, attributes or a bag.
+    static constexpr const char* kNumbers[] = {
+        "meleeRange", "shortRange", "moderateRange", "longRange", "maximumRange",
+        "UICharWindowInventorySack0DimsX", "UICharWindowInventorySack0DimsY",
+        "UICharWindowInventorySack1DimsX", "UICharWindowInventorySack1DimsY"};
+    static constexpr const char* kRecords[] = {"monsterAttributePak", "playerAttributePak", "petAttributePak"};
+    std::vector<std::string> lacking;
+    for (const char* key : kNumbers) {
+        const char* text = table->GetString(key, "");
+        char* end = nullptr;
+        const double value = std::strtod(text, &end);
+        if (end == text || *end != '\0' || !(value > 0 && value < 1e9)) lacking.push_back(key);
+    }
+    for (const char* key : kRecords)
+        if (std::string(table->GetString(key, "")).empty()) lacking.push_back(key);
+    if (lacking.empty()) return {};
+    std::string what = lacking.front();
+    if (lacking.size() > 1) what += " and " + std::to_string(lacking.size() - 1) + " other keys the game needs";
+    return std::string("the record ") + kGameRecord + " is damaged: it lacks " + what +
+           " (a range or a bag's size above 0, an attribute record's path)";
 }
 
 // Single play: this machine loads the level and the quests, its user plays
@@ -439,6 +452,7 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
     HostSession session(module);
     session.SetCharacterFile(options.character);
     session.SetStartCharacterFile(options.records + "/" + LevelPlay::kCharacter);
+    session.SetQuestFolder(options.questSave);
     auto play = std::make_unique<LevelPlay>(module, "game-host: ");
     QuestCalls quests;
     int code = 0;
@@ -467,17 +481,14 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
         std::printf("game-host: %zu objects alive, %zu entities in the world, %zu personal portals\n",
                     GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
                     module.GetGameEngine()->GetTeleportInfoList().size());
-        if (!options.questSave.empty()) {
-            if (SaveQuests(options.questSave, module, error))
-                std::printf("game-host: quest state saved in %s\n", options.questSave.c_str());
-            else
-                code = Fail(error);
-        }
+        if (!session.SaveAtExit()) code = Fail(session.GetError());
     }
+    // A save the module asked for that failed was named when it failed.
+    if (code == 0 && !session.AllSaved()) code = 1;
     if (quests.destroy) quests.destroy();
 
     play.reset();
-    if (!session.Stop()) code = Fail(session.GetError());
+    session.Stop();
     if (!EndGame(module)) {
         module.ShutdownObjects();
         return 1;
@@ -491,6 +502,8 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One line at a time, also into a pipe: whoever follows the run sees each line as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (int code = ParseOptions(argc, argv, options)) return code < 0 ? 0 : code;
     if (options.module.empty()) options.module = DefaultModulePath();

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string>
 
+#include "Engine/Engine.h"
 #include "Engine/IOStream.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Character.h"
@@ -312,14 +316,27 @@ void CharacterBio::RestoreCurrentBioStats(const CharacterBioReplicaInfo& info, b
 void CharacterBio::StreamProperties(IOStream* stream) {
     if (!stream) return;
     static const T kOrder[] = {T::Strength, T::Dexterity, T::Intelligence, T::Life, T::Mana};
-    ++baseChanges_;
+    static const char* const kNames[] = {"strength", "dexterity", "intelligence", "life", "mana"};
+    float values[std::size(kOrder)];
+    for (size_t i = 0; i < std::size(kOrder); ++i) values[i] = baseAttributes_.GetBaseValue(kOrder[i]);
     stream->BeginBlock();
-    for (T type : kOrder) {
-        float value = baseAttributes_.GetBaseValue(type);
-        stream->StreamFloat("temp", value);
-        if (stream->IsReading() && value != 0.0f) baseAttributes_.SetBaseValue(type, value);
-    }
+    for (float& value : values) stream->StreamFloat("temp", value);
     stream->EndBlock();
+    if (!stream->IsReading()) return;
+    // A base that is not a number, endless or below nothing would spread into
+    // every total: such a save is refused and changes nothing.
+    for (size_t i = 0; i < std::size(kOrder); ++i) {
+        if (std::isfinite(values[i]) && values[i] >= 0.0f) continue;
+        char why[96];
+        std::snprintf(why, sizeof why, "base %s %g is not a finite number of 0 or more", kNames[i],
+                      static_cast<double>(values[i]));
+        gEngine->Log(1, "CharacterBio: the saved %s", why);
+        stream->Refuse(why);
+        return;
+    }
+    ++baseChanges_;
+    for (size_t i = 0; i < std::size(kOrder); ++i)
+        if (values[i] != 0.0f) baseAttributes_.SetBaseValue(kOrder[i], values[i]);
 }
 
 void CharacterBio::GetDefenseAttributes(CombatAttributeAccumulator& accumulator) const {

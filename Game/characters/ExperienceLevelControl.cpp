@@ -123,12 +123,48 @@ void ExperienceLevelControl::DumpExperienceLevels() {
 
 void ExperienceLevelControl::StreamProperties(IOStream* stream) {
     if (!stream) return;
+    if (!stream->IsReading()) {
+        stream->BeginBlock();
+        stream->StreamUInt32("currentStats.charLevel", level_);
+        stream->StreamUInt32("currentStats.experiencePoints", experiencePoints_);
+        stream->StreamUInt32("modifierPoints", modifierPoints_);
+        stream->StreamUInt32("skillPoints", skillPoints_);
+        stream->EndBlock();
+        return;
+    }
+    // Read into copies: counters this character could not hold are refused
+    // and change nothing.
+    uint32_t level = level_, experience = experiencePoints_, modifierPoints = modifierPoints_,
+             skillPoints = skillPoints_;
     stream->BeginBlock();
-    stream->StreamUInt32("currentStats.charLevel", level_);
-    stream->StreamUInt32("currentStats.experiencePoints", experiencePoints_);
-    stream->StreamUInt32("modifierPoints", modifierPoints_);
-    stream->StreamUInt32("skillPoints", skillPoints_);
+    stream->StreamUInt32("currentStats.charLevel", level);
+    stream->StreamUInt32("currentStats.experiencePoints", experience);
+    stream->StreamUInt32("modifierPoints", modifierPoints);
+    stream->StreamUInt32("skillPoints", skillPoints);
     stream->EndBlock();
+    if (std::string why = CheckLevelAndExperience(level, experience); !why.empty()) {
+        gEngine->Log(1, "ExperienceLevelControl: the saved %s", why.c_str());
+        stream->Refuse(why);
+        return;
+    }
+    level_ = level;
+    experiencePoints_ = experience;
+    modifierPoints_ = modifierPoints;
+    skillPoints_ = skillPoints;
+}
+
+std::string ExperienceLevelControl::CheckLevelAndExperience(uint32_t level, uint32_t experience) {
+    const std::string said = "level " + std::to_string(level);
+    if (level == 0) return said + " is below the first";
+    if (maxLevel_ > 0 && level > maxLevel_) return said + " is beyond the maximum, " + std::to_string(maxLevel_);
+    if (!levelEquation_) return {};
+    // A level is held from the experience it began at until the next one's.
+    const uint32_t begins = level == 1 ? 0 : ExperienceAt(std::min(level - 1, maxLevel_));
+    const bool last = maxLevel_ == 0 || level >= maxLevel_;
+    const uint32_t next = last ? 0 : ExperienceAt(level);
+    if (experience >= begins && (last || experience < next)) return {};
+    return "experience " + std::to_string(experience) + " is not that of " + said + " (" + std::to_string(begins) +
+           (last ? " or more" : " to " + std::to_string(next - 1)) + ")";
 }
 
 }  // namespace GAME

@@ -3,6 +3,7 @@
 // with the per-level rules of its level table and the experience formula.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Game/core/DesignerEquation.h"
 
@@ -68,7 +69,12 @@ public:
     bool GetDesignerVariable(const char* name, float& value) override;
     // The level table to the log.
     void DumpExperienceLevels();
+    // Writes the four counters, or reads them; a level outside 1 to the
+    // maximum, or experience that is not that level's, refuses the stream
+    // (IOStream::Refuse) and changes nothing.
     void StreamProperties(IOStream* stream);
+    // Why this character cannot hold that level with that experience; empty when it can.
+    std::string CheckLevelAndExperience(uint32_t level, uint32_t experience);
 
 private:
     uint32_t Spend(uint32_t increment);

@@ -1,5 +1,7 @@
 // The player's character file: the order of the calls is the format, one
 // routine for both directions.
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Engine/Engine.h"
@@ -22,6 +24,14 @@ namespace {
 TradeManager::Held HeldInTrade(const Player& player) {
     const TradeManager* trades = gGameEngine ? gGameEngine->GetTradeManager() : nullptr;
     return trades ? trades->GetHeldFor(player.GetObjectId()) : TradeManager::Held();
+}
+
+// A value the file holds that this game would not keep: the file is refused
+// like a damaged one, so it is neither played nor saved over.
+void Refuse(IOStream* stream, const std::string& why) {
+    if (!stream->IsUsable()) return;
+    gEngine->Log(1, "Player: the character file's %s", why.c_str());
+    stream->Refuse(why);
 }
 }  // namespace
 
@@ -61,7 +71,14 @@ bool Player::StreamProperties(IOStream* stream) {
     stream->StreamBool("alternateConfigEnabled", alternateConfigEnabled_);
     std::string texture = playerTexture_;
     if (stream->StreamString("playerTexture", texture) && reading) playerTexture_ = texture;
-    if (version > 2) stream->StreamInt32("temp", greatestDifficultyCompleted_);
+    if (version > 2) {
+        // 0 to 2 name the difficulty completed, 3 none.
+        int32_t completed = greatestDifficultyCompleted_;
+        if (stream->StreamInt32("temp", completed) && reading && (completed < 0 || completed > 3))
+            Refuse(stream, "greatest difficulty completed " + std::to_string(completed) + " is none of 0 to 3");
+        else if (reading)
+            greatestDifficultyCompleted_ = completed;
+    }
     if (version > 3) stream->StreamBool("hasBeenInGame", hasBeenInGame_);
     stream->EndBlock();
 
@@ -70,6 +87,13 @@ bool Player::StreamProperties(IOStream* stream) {
     GetExperienceLevelControl().StreamProperties(stream);
     GetCharacterBio().StreamProperties(stream);
     GetPlayStats().StreamProperties(stream);
+    if (const float damage = GetPlayStats().GetGreatestDamageInflicted();
+        reading && !(std::isfinite(damage) && damage >= 0.0f)) {
+        char why[80];
+        std::snprintf(why, sizeof why, "greatest damage inflicted %g is not a finite number of 0 or more",
+                      static_cast<double>(damage));
+        Refuse(stream, why);
+    }
     StreamPropertiesInventory(stream);
     hotSlots_.StreamProperties(stream);
     // Every entry must have been there: a short or damaged file is not a character.

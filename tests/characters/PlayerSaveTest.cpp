@@ -1,6 +1,9 @@
 // The player's character file: the golden stream, the version gates and the
 // guards against files that promise more than they hold, and the token store.
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +315,99 @@ TEST_F(PlayerSaveTest, AReadReportsWhetherTheWholeCharacterWasThere) {
     EXPECT_FALSE(fresh->StreamProperties(&later));
     EXPECT_EQ(later.GetError(), "character version 6 is not one this game reads");
     EXPECT_NE(fresh->GetPlayerName(), u"Aelis") << "nothing of a later version is taken";
+}
+
+// A well-formed file whose values this game would not keep (a level outside
+// the level table, experience that is not its level's, a base attribute or a
+// statistic that is not a finite number of 0 or more, a difficulty that does
+// not exist) is refused like a damaged one, with its reason, and the values
+// refused are not taken.
+TEST_F(PlayerSaveTest, ValuesTheRecordsDoNotAllowAreRefusedLikeADamagedFile) {
+    AddRecord("Records/Test/Levels.dbr", "experienceLevelEquation = playerLevel * 100\nmaxPlayerLevel = 10\n");
+    AddRecord("Records/Test/LevelledHero.dbr",
+              "Class = Player\ncharacterLife = 100\ncharacterStrength = 20\nlevelFileName = Records/Test/Levels.dbr\n");
+    auto make = [] {
+        Player* player = Objects().CreateObjectFromFile<Player>("Records/Test/LevelledHero.dbr");
+        player->SetIsControllingCharacter(true);
+        return player;
+    };
+    Player* saved = make();
+    saved->GetExperienceLevelControl().SetLevelAndExperience(5, 450);  // level 5 lasts from 400 to 499
+    saved->SetGreatestDifficultyCompleted(1);
+    const std::vector<uint8_t> whole = Written(*saved);
+    // The value of the nth entry of that kind and key, set to word.
+    auto with = [&](IOStream::EntryKind kind, const std::string& key, int nth, uint32_t word) {
+        std::vector<uint8_t> bytes = whole;
+        std::vector<uint8_t> entry = {uint8_t(kind), uint8_t(key.size()), uint8_t(key.size() >> 8)};
+        entry.insert(entry.end(), key.begin(), key.end());
+        auto at = bytes.begin();
+        for (int i = 0; i <= nth; ++i) {
+            at = std::search(i == 0 ? bytes.begin() : at + 1, bytes.end(), entry.begin(), entry.end());
+            if (at == bytes.end()) {
+                ADD_FAILURE() << key << " #" << nth;
+                return bytes;
+            }
+        }
+        const size_t value = size_t(at - bytes.begin()) + entry.size();
+        for (int b = 0; b < 4; ++b) bytes[value + size_t(b)] = uint8_t(word >> (8 * b));
+        return bytes;
+    };
+    using K = IOStream::EntryKind;
+    const char* level = "currentStats.charLevel";
+    const char* experience = "currentStats.experiencePoints";
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* error;  // empty: read
+        const char* why;
+    } cases[] = {
+        {whole, "", "the file as written"},
+        {with(K::UInt32, experience, 0, 400), "", "the first experience of the level"},
+        {with(K::UInt32, experience, 0, 499), "", "the last experience of the level"},
+        {with(K::UInt32, level, 0, 0), "level 0 is below the first", "level 0"},
+        {with(K::UInt32, level, 0, 11), "level 11 is beyond the maximum, 10", "one past the maximum"},
+        {with(K::UInt32, level, 0, 0xFFFFFFFF), "level 4294967295 is beyond the maximum, 10", "the largest level"},
+        {with(K::UInt32, experience, 0, 399), "experience 399 is not that of level 5 (400 to 499)",
+         "too little experience for the level"},
+        {with(K::UInt32, experience, 0, 500), "experience 500 is not that of level 5 (400 to 499)",
+         "enough experience for the next level"},
+        {with(K::Float, "temp", 0, bits(nan)), "base strength nan is not a finite number of 0 or more",
+         "strength not a number"},
+        {with(K::Float, "temp", 1, bits(inf)), "base dexterity inf is not a finite number of 0 or more",
+         "endless dexterity"},
+        {with(K::Float, "temp", 2, bits(-inf)), "base intelligence -inf is not a finite number of 0 or more",
+         "intelligence endlessly below nothing"},
+        {with(K::Float, "temp", 3, bits(-1.0f)), "base life -1 is not a finite number of 0 or more",
+         "life below nothing"},
+        {with(K::Float, "temp", 4, bits(nan)), "base mana nan is not a finite number of 0 or more",
+         "mana not a number"},
+        {with(K::Float, "greatestDamageInflicted", 0, bits(inf)),
+         "greatest damage inflicted inf is not a finite number of 0 or more", "an endless statistic"},
+        {with(K::Float, "greatestDamageInflicted", 0, bits(nan)),
+         "greatest damage inflicted nan is not a finite number of 0 or more", "a statistic not a number"},
+        {with(K::Int32, "temp", 0, 4), "greatest difficulty completed 4 is none of 0 to 3",
+         "a difficulty past the last"},
+        {with(K::Int32, "temp", 0, 0xFFFFFFFF), "greatest difficulty completed -1 is none of 0 to 3",
+         "a difficulty below the first"},
+    };
+    for (const Case& c : cases) {
+        Player* fresh = make();
+        IOStreamRead in(c.bytes, IOStream::kState);
+        const bool read = fresh->StreamProperties(&in) && in.AtEnd();
+        EXPECT_EQ(read, c.error[0] == '\0') << c.why;
+        EXPECT_EQ(in.GetError(), c.error) << c.why;
+        if (read) continue;
+        EXPECT_FALSE(in.IsUsable()) << c.why << ": nothing after the value is read";
+        const ExperienceLevelControl& xp = fresh->GetExperienceLevelControl();
+        if (xp.GetCharLevel() != 5) {
+            EXPECT_EQ(xp.GetCharLevel(), 1u) << c.why << ": the record's level is kept";
+        }
+        for (int type : {1, 2, 3, 4, 5}) {
+            const float base = fresh->GetCharacterBio().GetBaseAttributes().GetBaseValue(CharAttributeType(type));
+            EXPECT_TRUE(std::isfinite(base) && base >= 0.0f) << c.why << ": base " << type << " " << base;
+        }
+    }
 }
 
 TEST_F(PlayerSaveTest, AControlledPlayersFileReadsIntoAStubControlledPlayer) {

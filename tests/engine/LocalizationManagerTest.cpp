@@ -1,3 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "Engine/LocalizationManager.h"
@@ -54,6 +64,45 @@ TEST_F(LocalizationLog, BoundsAPlaceholdersWidthAndPrecision) {
     LocalizationManager loc;
     loc.SetTag("huge", "%.64f");
     EXPECT_EQ(loc.Format("huge", 1e300).size(), 301u + 1 + 64) << "a number is never cut short";
+}
+
+// The text tables are data files: each is read whole when it is a plain file
+// within the bound; a FIFO (which would hold the start for ever, waiting for
+// a writer), a device link, a folder and a file past the bound are left out
+// with a log line each, and the other tables still load.
+TEST_F(LocalizationLog, ReadsOnlyPlainTextTablesWithinTheBound) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("text_tables_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Folder.txt");
+    std::ofstream(folder / "A.txt", std::ios::binary) << "# the tables\r\nGreeting=Hello %s\r\nFarewell=Bye";
+    std::ofstream(folder / "B.txt", std::ios::binary) << "Greeting=Hi\nbroken line\n=no tag\n";
+    std::ofstream(folder / "Notes.md") << "Ignored=yes\n";
+    ASSERT_EQ(::mkfifo((folder / "Pipe.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "Zero.txt");
+    std::ofstream(folder / "Huge.txt") << "Huge=";
+    fs::resize_file(folder / "Huge.txt", LocalizationManager::kMaxTextFileSize + 1);
+
+    LocalizationManager loc;
+    auto loaded = std::async(std::launch::async, [&] { return loc.LoadTextFolder(folder.string()); });
+    if (loaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the tables are still being read";
+        const int writer = ::open((folder / "Pipe.txt").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    EXPECT_EQ(loaded.get(), 3) << "Greeting and Farewell of A, Greeting of B";
+    EXPECT_EQ(loc.GetRawText("Greeting"), "Hi") << "the later table in name order wins";
+    EXPECT_EQ(loc.GetRawText("Farewell"), "Bye");
+    EXPECT_FALSE(loc.HasTag("Ignored"));
+    EXPECT_FALSE(loc.HasTag("Huge"));
+    const std::vector<std::string> lines = log.Texts(1);
+    for (const char* table : {"Folder.txt", "Pipe.txt", "Zero.txt", "Huge.txt"})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(table) != std::string::npos; }),
+                  1)
+            << table;
+    EXPECT_EQ(lines.size(), 4u);
+    fs::remove_all(folder);
 }
 
 TEST(Localization, AnUnknownTagShowsItselfAndItsArguments) {

@@ -2,13 +2,10 @@
 // with one file damaged, and with saves that fail midway. Each fault stops the
 // run with one line on standard error and a nonzero exit code, and leaves the
 // character file as it was; a missing optional file is a warning.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/HostRun.h"
 #include "tests/support/EngineFixture.h"
 
 namespace GAME::test {
@@ -27,54 +25,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct HostResult {
-    int code = -1;
-    std::string errors;  // standard error
-};
-
-// Runs the host with the arguments; a file-size limit (bytes) applies to the
-// host alone, with SIGXFSZ ignored so that a write past it fails instead.
-HostResult RunHost(const std::vector<std::string>& args, long fileSizeLimit = -1) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeFds[1], 2);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::close(pipeFds[0]);
-        if (fileSizeLimit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit = {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char*> argv{const_cast<char*>(GAME_HOST)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(GAME_HOST, argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    HostResult run;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.errors.append(buffer, size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.code = WEXITSTATUS(status);
-    return run;
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The first entry of that key: its value starts after the kind, the key's
 // length and the key.
 size_t ValueOf(const std::vector<uint8_t>& bytes, const std::string& key) {
     auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
     EXPECT_NE(at, bytes.end()) << key;
     return static_cast<size_t>(at - bytes.begin()) + key.size();
+}
+
+// The value of the first float entry of that key.
+size_t FloatOf(const std::vector<uint8_t>& bytes, const std::string& key) {
+    std::vector<uint8_t> entry = {5, uint8_t(key.size()), 0};
+    entry.insert(entry.end(), key.begin(), key.end());
+    auto at = std::search(bytes.begin(), bytes.end(), entry.begin(), entry.end());
+    EXPECT_NE(at, bytes.end()) << key;
+    return static_cast<size_t>(at - bytes.begin()) + entry.size();
 }
 
 class HostRun : public ::testing::Test {
@@ -144,6 +109,13 @@ TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
         {set(ValueOf(hero, "numTutorialPagesV2"), huge), "a huge tutorial page count"},
         {set(ValueOf(hero, "teleportUIDsSize"), huge), "a huge teleport count"},
         {set(ValueOf(hero, "myPlayerName"), huge), "a huge name length"},
+        {set(ValueOf(hero, "currentStats.charLevel"), {0, 0, 0, 0}), "level 0"},
+        {set(ValueOf(hero, "currentStats.charLevel"), huge), "a level beyond the maximum"},
+        {set(ValueOf(hero, "currentStats.experiencePoints"), huge), "experience beyond the level's"},
+        {set(FloatOf(hero, "temp"), {0x00, 0x00, 0xC0, 0x7F}), "a base attribute not a number"},
+        {set(FloatOf(hero, "temp"), {0x00, 0x00, 0x80, 0x7F}), "an endless base attribute"},
+        {set(FloatOf(hero, "greatestDamageInflicted"), {0x00, 0x00, 0x80, 0xFF}), "a statistic endlessly below 0"},
+        {set(ValueOf(hero, "temp"), {9, 0, 0, 0}), "a difficulty that does not exist"},
     };
     const fs::path file = work / "hero.chr";
     for (const Case& c : cases) {
@@ -207,6 +179,10 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
         {[&](const fs::path& r) { fs::remove(r / game); }, 1, "game-host: the record " + game, "no game record"},
         {[&](const fs::path& r) { std::ofstream(r / game, std::ios::trunc); }, 1, "game-host: the record " + game,
          "an empty game record"},
+        {[&](const fs::path& r) { fs::resize_file(r / game, 100); }, 1, "game-host: the record " + game + " is damaged",
+         "a game record cut to 100 bytes"},
+        {[&](const fs::path& r) { fs::resize_file(r / game, fs::file_size(r / game) - 2); }, 1,
+         "game-host: the record " + game + " is damaged", "a game record cut in its last line"},
         {[&](const fs::path& r) { fs::resize_file(r / "Characters/Hero.chr", 100); }, 1,
          "game-host: cannot read the character file", "a damaged saved hero"},
         {[&](const fs::path& r) { fs::remove(r / "Characters/Hero.chr"); }, 0, "game-host: warning: no character file",
@@ -220,6 +196,13 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
         EXPECT_EQ(run.errors.rfind(c.first, 0), 0u) << c.why << "\n" << run.errors;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.why << "\n" << run.errors;
     }
+    // A FIFO in the module's place would hold the start for ever.
+    ASSERT_EQ(::mkfifo((work / "module.so").c_str(), 0600), 0);
+    const HostResult module =
+        RunHost({"--module", (work / "module.so").string()}, HostRunOptions::Timeout(std::chrono::seconds(60)));
+    EXPECT_EQ(module.code, 1);
+    EXPECT_EQ(module.errors,
+              "game-host: cannot load the game module \"" + (work / "module.so").string() + "\": it is not a plain file\n");
     // A bad option stops the run with exit 2 and one line that names what was wrong.
     const struct {
         std::vector<std::string> args;
@@ -243,6 +226,24 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
     }
 }
 
+// Only "*.qst" files of Quests/ are quests: an editor's backup, a temporary
+// file and notes beside them are not loaded. A FIFO among the text tables is
+// left out (its texts show their tags) instead of holding the start for ever.
+TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
+    const fs::path records = Records();
+    const std::vector<uint8_t> quest = ReadFile((records / "Quests/JackalChief.qst").string());
+    WriteBytes(records / "Quests/JackalChief.qst~", quest);
+    WriteBytes(records / "Quests/JackalChief.qst.tmp4242.0", std::vector<uint8_t>(quest.begin(), quest.begin() + 50));
+    WriteBytes(records / "Quests/notes.txt", {'x'});
+    fs::create_directories(records / "Text");
+    ASSERT_EQ(::mkfifo((records / "Text/Tags.txt").c_str(), 0600), 0);
+    const HostResult run = RunHost({"--frames", "3", "--records", records.string()},
+                                   HostRunOptions::Timeout(std::chrono::seconds(60)));
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.out.find("game-host: 1 quest files listed"), std::string::npos) << run.out;
+}
+
 // A save that fails keeps the earlier save byte for byte and makes the exit
 // code 1 once the game has shut down. (CI runs the tests as root, which
 // ignores folder permissions: the saves fail through a file-size limit and
@@ -250,7 +251,7 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
 TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
     const fs::path file = work / "hero.chr";
     WriteBytes(file, hero);
-    const HostResult character = RunHost({"--frames", "3", "--character", file.string()}, 2048);
+    const HostResult character = RunHost({"--frames", "3", "--character", file.string()}, HostRunOptions::FileSizeLimit(2048));
     EXPECT_EQ(character.code, 1) << character.errors;
     EXPECT_EQ(character.errors.rfind("game-host: cannot save the character file " + file.string() + ": ", 0), 0u)
         << character.errors;
@@ -266,19 +267,24 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
     };
     const auto saved = files();
     ASSERT_EQ(saved.size(), 2u) << "the quest's file and the repository file";
-    const HostResult cut = RunHost({"--frames", "3", "--quest-save", quests.string()}, 16);
+    const HostResult cut = RunHost({"--frames", "3", "--quest-save", quests.string()}, HostRunOptions::FileSizeLimit(16));
     EXPECT_EQ(cut.code, 1) << cut.errors;
     EXPECT_EQ(cut.errors.rfind("game-host: cannot save the quest state in " + quests.string() + ": ", 0), 0u)
         << cut.errors;
     EXPECT_EQ(files(), saved);
 
+    // Saves that could never be written are found out at the start, before a frame is played.
     const fs::path below = work / "hero.chr" / "below";
     const HostResult nowhere = RunHost({"--frames", "3", "--character", (below / "hero.chr").string(), "--quest-save",
-                                 below.string()});
+                                        below.string()});
     EXPECT_EQ(nowhere.code, 1) << nowhere.errors;
-    EXPECT_NE(nowhere.errors.find("game-host: cannot save the quest state in " + below.string()), std::string::npos)
-        << nowhere.errors;
-    EXPECT_NE(nowhere.errors.find("game-host: cannot save the character file"), std::string::npos) << nowhere.errors;
+    EXPECT_EQ(nowhere.errors, "game-host: the character file " + (below / "hero.chr").string() +
+                                  " could not be saved: " + file.string() + " is not a folder\n");
+    EXPECT_EQ(nowhere.out.find("ran "), std::string::npos) << nowhere.out;
+    const HostResult noQuests = RunHost({"--frames", "3", "--quest-save", below.string()});
+    EXPECT_EQ(noQuests.code, 1) << noQuests.errors;
+    EXPECT_EQ(noQuests.errors, "game-host: the quest folder " + below.string() + " could not be saved: " +
+                                   file.string() + " is not a folder\n");
     EXPECT_EQ(ReadFile(file.string()), hero);
     EXPECT_EQ(Files(), (std::vector<std::string>{"hero.chr", "quests"})) << "no temporary file is left";
 }

@@ -1,0 +1,119 @@
+#pragma once
+// Runs game-host as a user runs it, with what it printed and its exit code.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GAME::test {
+
+struct HostResult {
+    int code = -1;       // the exit code; -1 when killed
+    std::string out;     // standard output
+    std::string errors;  // standard error
+};
+
+struct HostRunOptions {
+    // A file-size limit (bytes) for the host alone, with SIGXFSZ ignored so
+    // that a write past it fails instead; -1 for none.
+    long fileSizeLimit = -1;
+    // The host is killed (SIGKILL) once its standard output holds this.
+    std::string killAfter;
+    // The host is killed once it has run this long.
+    std::chrono::seconds timeout{300};
+
+    static HostRunOptions FileSizeLimit(long bytes) {
+        HostRunOptions options;
+        options.fileSizeLimit = bytes;
+        return options;
+    }
+    static HostRunOptions KillAfter(std::string text) {
+        HostRunOptions options;
+        options.killAfter = std::move(text);
+        return options;
+    }
+    static HostRunOptions Timeout(std::chrono::seconds seconds) {
+        HostRunOptions options;
+        options.timeout = seconds;
+        return options;
+    }
+};
+
+inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOptions& options = {}) {
+    int outFds[2], errFds[2];
+    if (::pipe(outFds) != 0 || ::pipe(errFds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(outFds[1], 1);
+        ::dup2(errFds[1], 2);
+        for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]}) ::close(fd);
+        if (options.fileSizeLimit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
+                                  static_cast<rlim_t>(options.fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(GAME_HOST)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(GAME_HOST, argv.data());
+        ::_exit(127);
+    }
+    ::close(outFds[1]);
+    ::close(errFds[1]);
+    HostResult run;
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    bool killed = false;
+    pollfd fds[2] = {{outFds[0], POLLIN, 0}, {errFds[0], POLLIN, 0}};
+    for (int open = 2; open > 0;) {
+        if (!killed && std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            killed = true;
+        }
+        if (::poll(fds, 2, 100) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+                continue;
+            }
+            (i == 0 ? run.out : run.errors).append(buffer, size_t(n));
+        }
+        if (!killed && !options.killAfter.empty() && run.out.find(options.killAfter) != std::string::npos) {
+            ::kill(child, SIGKILL);
+            killed = true;
+        }
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+    return run;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A pid that runs no more: a child that has ended and been reaped.
+inline pid_t GonePid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+}  // namespace GAME::test
