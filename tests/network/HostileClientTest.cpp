@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "Engine/ByteOrder.h"
+#include "Engine/ChatPacket.h"
 #include "Engine/FileSystem.h"
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/PacketRegistry.h"
 #include "Engine/Trigger.h"
@@ -225,6 +227,29 @@ public:
     }
     bool ServerLogged(const std::string& line) {
         return OnPeer(kServer, [&] { return log.Contains(line); });
+    }
+
+    // --- For the gates of the codes beside the commands ---
+    // The spawn packet of a player of the hostile client's host under the id,
+    // carrying its own player's replica.
+    SpawnPlayerPacket SpawnOfHostile(uint32_t id) {
+        return OnPeer(kHostile, [&] {
+            NetPacketOutBuffer data;
+            gGameEngine->GetMainPlayer()->WriteReplicationData(data);
+            NetPacketOutBuffer out;
+            out.Add32Bit(id);
+            out.AddString("Player");
+            out.AddFileName(kHostileHero);
+            out.Add32Bit(static_cast<uint32_t>(data.GetBytes().size()));
+            out.AddBytes(data.GetBytes().data(), data.GetBytes().size());
+            SpawnPlayerPacket packet;
+            packet.BeginInbound(static_cast<int>(out.GetBytes().size()));
+            packet.CopyInbound(out.GetBytes().data(), static_cast<int>(out.GetBytes().size()));
+            return packet;
+        });
+    }
+    size_t Portals(int host) {
+        return OnPeer(host, [] { return gGameEngine->GetTeleportInfoList().size(); });
     }
 
     static constexpr uint32_t kHeldToken = 0x2000F001;
@@ -458,6 +483,64 @@ const Forgery kForgeries[] = {
          });
      },
      "only the server tells kills and spawns"},
+    // The codes beside the commands, each through its gate.
+    {"fifty players of its host spawned", nullptr,
+     [](HostileClient& t) {
+         for (uint32_t i = 0; i < 50; ++i) {
+             SpawnPlayerPacket spawn = t.SpawnOfHostile(0x10000200 + i);
+             t.SendFromHostile(spawn);
+         }
+     },
+     "one player per client host"},
+    {"three hundred portals for made-up owners", nullptr,
+     [](HostileClient& t) {
+         const size_t before = t.Portals(kServer);
+         t.OnPeer(kHostile, [&] {
+             for (uint32_t i = 0; i < 300; ++i)
+                 t.HostileNet().CreateFixedItemTeleport(WorldCoords(), 0x10000300 + i, 0x10000600 + i, "", 0);
+         });
+         t.Pump();
+         for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(t.Portals(host), before) << "host " << host;
+     },
+     "not the sender's listed player"},
+    {"three hundred requests for the server's quest data",
+     [](HostileClient& t) { t.OnPeer(kServer, [] { QuestRepository::Get(); }); },
+     [](HostileClient& t) {
+         t.OnPeer(kServer, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
+         t.OnPeer(kHostile, [&] {
+             for (int i = 0; i < 300; ++i)
+                 t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], false, {6, 0xFFFFFFFF, t.players[kHostile]}, 0);
+         });
+         t.Pump();
+         const size_t answers = t.OnPeer(kServer, [] {
+             size_t sent = 0;
+             for (const auto& packet : gEngine->GetNetworkConnectionManager()->GetSentPackets())
+                 sent += packet.type == QuestMessagePacket::kType;
+             return sent;
+         });
+         EXPECT_EQ(answers, kAnsweredRequestsPerFrame) << "one condition set for each request answered";
+     },
+     "Packet 17 from host 1 refused (object 0x10000001): more such requests this frame"},
+    {"three hundred market listings asked", nullptr,
+     [](HostileClient& t) {
+         for (int i = 0; i < 300; ++i) {
+             MarketC2SUpdateRequestPacket request;
+             request.marketId = t.monster;
+             t.SendFromHostile(request);
+         }
+     },
+     "Packet 49 from host 1 refused"},
+    {"three hundred chat lines", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [] {
+             for (int i = 0; i < 300; ++i) gGameEngine->SendChatMessage(u"P1", u"buy gold", 0, {});
+         });
+         t.Pump();
+         std::vector<ChatMessage> lines;
+         t.OnPeer(kOther, [&] { gGameEngine->RemovePendingMessages(lines); });
+         EXPECT_EQ(lines.size(), kChatLinesPerFrame);
+     },
+     "Packet 16 from host 1 refused"},
 };
 
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
@@ -690,6 +773,49 @@ TEST_F(HostileClient, AChatLineCarriesTheSpeakersName) {
     OnPeer(kOther, [&] { gGameEngine->RemovePendingMessages(lines); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].sender, u"P1");
+}
+
+// Beside the gates of the other codes, what a client may do still works.
+
+// A client opens its own player's portal, one request a frame: a second in
+// the same delivery is refused, the next delivery's replaces the first.
+TEST_F(HostileClient, AClientOpensItsOwnPlayersPortal) {
+    const WorldCoords here(WorldVec3(OnPeer(kServer, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(12, 0, 12)));
+    OnPeer(kHostile, [&] {
+        HostileNet().CreateFixedItemTeleport(here, players[kHostile], 0x10000E01, "", 0);
+        HostileNet().CreateFixedItemTeleport(here, players[kHostile], 0x10000E02, "", 0);
+    });
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_TRUE(gGameEngine->ValidateArtifactPortal(0x10000E01));
+        EXPECT_FALSE(gGameEngine->ValidateArtifactPortal(0x10000E02));
+        EXPECT_TRUE(log.Contains("Packet 44 from host 1 refused (object 0x10000001): more such requests this frame"));
+    });
+    OnPeer(kHostile, [&] { HostileNet().CreateFixedItemTeleport(here, players[kHostile], 0x10000E03, "", 0); });
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_FALSE(gGameEngine->ValidateArtifactPortal(0x10000E01));
+        EXPECT_TRUE(gGameEngine->ValidateArtifactPortal(0x10000E03));
+        EXPECT_EQ(gGameEngine->GetTeleportInfoList().size(), 1u);
+    });
+    OnPeer(kHostile, [&] { HostileNet().DestroyFixedItemTeleport(0x10000E03); });
+    Pump();
+    EXPECT_EQ(Portals(kServer), 0u) << "and closes it";
+}
+
+// A client's spawn of its own player refreshes the one the server holds.
+TEST_F(HostileClient, AClientSpawnsItsOwnPlayer) {
+    const size_t objects = OnPeer(kServer, [&] {
+        log.Clear();
+        return Objects().GetNumObjectsOfHost(kHostile);
+    });
+    SpawnPlayerPacket spawn = SpawnOfHostile(players[kHostile]);
+    SendFromHostile(spawn);
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_EQ(log.Texts(1), std::vector<std::string>{}) << "neither refused nor damaged";
+        EXPECT_EQ(Objects().GetNumObjectsOfHost(kHostile), objects);
+    });
 }
 
 }  // namespace
