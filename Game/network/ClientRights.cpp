@@ -9,10 +9,12 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Player.h"
+#include "Game/controllers/ControllerPlayerState.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
+#include "Game/items/QuestItem.h"
 #include "Game/network/CharacterActionPackets.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PartyAndBonusPackets.h"
@@ -116,6 +118,20 @@ bool ReachesQuestDoor(const FixedItemStateChangeConfigCmdPacket& packet, int sou
     return RefuseClientPacket(packet.GetType(), sourceHost, door, "no quest action opens or closes that door");
 }
 
+// The player's own machine walks it to the item before it picks up; the
+// server's copy must stand as near (a quest item is taken from any distance
+// where the player cannot walk nearer, so it has no bound).
+bool WithinPickUpReach(const PickupItemConfigCmdPacket& packet, int sourceHost) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    const Character* player = objects.GetObject<Character>(packet.GetObjectId());
+    const Item* item = objects.GetObject<Item>(packet.itemId.GetId());
+    if (!player || !item || !item->IsInWorld() || item->GetClassInfo().IsA(QuestItem::classInfo)) return true;
+    const float limit = ControllerPlayerState::GetItemReach(*player, *item) + ControllerPlayerState::kItemApproachLimit +
+                        kPickUpTolerance;
+    if ((item->GetPosition() - player->GetPosition()).Length() <= limit) return true;
+    return RefuseClientPacket(packet.GetType(), sourceHost, item->GetObjectId(), "the item is out of the player's reach");
+}
+
 bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
     if (packet.GetType() == CreateProjectileConfigCmdPacket::kType) {
         const auto& projectile = static_cast<const CreateProjectileConfigCmdPacket&>(packet);
@@ -158,6 +174,8 @@ bool GateClientCommand(const NetPacket& received, int sourceHost) {
     switch (GetClientRight(code)) {
         case ClientRight::OwnObject:
             if (!OfHost(id, sourceHost)) return RefuseClientPacket(code, sourceHost, id, "another host's object");
+            if (code == PickupItemConfigCmdPacket::kType)
+                return WithinPickUpReach(static_cast<const PickupItemConfigCmdPacket&>(packet), sourceHost);
             return MakesOwnIds(packet, sourceHost);
         case ClientRight::QuestDoor:
             return ReachesQuestDoor(static_cast<const FixedItemStateChangeConfigCmdPacket&>(packet), sourceHost);

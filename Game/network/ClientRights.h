@@ -62,6 +62,9 @@ constexpr unsigned kAnsweredRequestsPerFrame = 4;
 constexpr unsigned kChatLinesPerFrame = 4;
 // A portal is an object made here and sent to every client.
 constexpr unsigned kPortalRequestsPerFrame = 1;
+// How far beyond the player's reach the server's copy of it may stand from
+// an item it picks up: the copy follows its owner a replication round late.
+constexpr float kPickUpTolerance = 2.0f;
 
 // Writes the refusal line; returns false for the gate to return.
 bool RefuseClientPacket(int code, int sourceHost, uint32_t objectId, const char* why);

@@ -109,6 +109,12 @@ public:
         gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
         return entity->GetObjectId();
     }
+    // One unit beside where the host's player stands (within its reach).
+    uint32_t PlaceBeside(int host, Entity* entity) {
+        const Vec3 at(11.0f + 2.0f * static_cast<float>(host), 0, 10);
+        gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), at)));
+        return entity->GetObjectId();
+    }
     static void Announce(uint32_t id) {
         PlayerNetBasicInfo record;
         Singleton<ObjectManager>::Get()->GetObject<Player>(id)->GetPlayerNetBasicInfo(record);
@@ -541,6 +547,9 @@ const Forgery kForgeries[] = {
          EXPECT_EQ(lines.size(), kChatLinesPerFrame);
      },
      "Packet 16 from host 1 refused"},
+    {"an item picked up 34 units away", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], t.ground)); },
+     "the item is out of the player's reach"},
 };
 
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
@@ -597,7 +606,7 @@ TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
     pile.var1 = 120;
     const uint32_t gold = OnPeer(kServer, [&] {
         pile.objectId = Objects().CreateObjectID();
-        return Place(Item::CreateItem(pile), 12);
+        return PlaceBeside(kHostile, Item::CreateItem(pile));
     });
     Replicate();
     const uint32_t before = OnPeer(kHostile, [&] {
@@ -699,9 +708,17 @@ TEST_F(HostileClient, AnotherPlayerOfAClientReplacesItsFirst) {
 // A client drops what its player holds: it leaves the player and lands on
 // every machine.
 TEST_F(HostileClient, AClientDropsAnItemItsPlayerHolds) {
+    ItemReplicaInfo token;
+    token.baseName = kHostileToken;
+    const uint32_t ground = OnPeer(kServer, [&] {
+        token.objectId = Objects().CreateObjectID();
+        return PlaceBeside(kHostile, Item::CreateItem(token));
+    });
+    Replicate();
     CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], ground));
     Pump();
     Frame();
+    ASSERT_TRUE(OnPeer(kServer, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(ground); }));
     ItemReplicaInfo held = OnPeer(kServer, [&] { return Objects().GetObject<Item>(ground)->GetItemReplicaInfo(); });
     CreateItemPacket drop;
     drop.coords = WorldCoords(WorldVec3(OnPeer(kServer, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(5, 0, 5)));
@@ -776,6 +793,23 @@ TEST_F(HostileClient, AChatLineCarriesTheSpeakersName) {
 }
 
 // Beside the gates of the other codes, what a client may do still works.
+
+// An item within the player's reach is taken, on every machine.
+TEST_F(HostileClient, APickUpWithinReachIsGrantedEverywhere) {
+    ItemReplicaInfo token;
+    token.baseName = kHostileToken;
+    const uint32_t near = OnPeer(kServer, [&] {
+        token.objectId = Objects().CreateObjectID();
+        return PlaceBeside(kHostile, Item::CreateItem(token));
+    });
+    Replicate();
+    CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], near));
+    Pump();
+    Frame();
+    for (int host : {kServer, kHostile, kOther})
+        OnPeer(host, [&] { EXPECT_TRUE(Objects().GetObject<Player>(players[kHostile])->HasItem(near)) << "host " << host; });
+    EXPECT_FALSE(ServerLogged("refused"));
+}
 
 // A client opens its own player's portal, one request a frame: a second in
 // the same delivery is refused, the next delivery's replaces the first.
