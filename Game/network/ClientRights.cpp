@@ -104,6 +104,8 @@ bool QuestActionReaches(uint32_t id, List list) {
     return false;
 }
 
+// Only an action that has fired here: one still waiting on its conditions
+// would let a client open the door before the quest does.
 bool ReachesQuestDoor(const FixedItemStateChangeConfigCmdPacket& packet, int sourceHost) {
     const uint32_t door = packet.GetObjectId();
     const bool open = packet.state == static_cast<uint32_t>(FixedItemState_DoorOpenStayOpen);
@@ -111,11 +113,10 @@ bool ReachesQuestDoor(const FixedItemStateChangeConfigCmdPacket& packet, int sou
         return RefuseClientPacket(packet.GetType(), sourceHost, door, "a client only opens or closes a door");
     if (QuestRepository* quests = QuestRepository::Find()) {
         const char* keyword = open ? Action_OpenDoor::kKeyword : Action_CloseDoor::kKeyword;
-        for (TriggerAction* found :
-             quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired))
+        for (TriggerAction* found : quests->FindActionsByType(keyword, QuestRepository::kFired))
             if (static_cast<DoorAction*>(found)->GetDoorId() == door) return true;
     }
-    return RefuseClientPacket(packet.GetType(), sourceHost, door, "no quest action opens or closes that door");
+    return RefuseClientPacket(packet.GetType(), sourceHost, door, "no fired quest action opens or closes that door");
 }
 
 // The player's own machine walks it to the item before it picks up; the

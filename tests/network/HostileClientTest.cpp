@@ -43,7 +43,9 @@
 #include "Game/network/RequestPackets.h"
 #include "Game/network/WorldPackets.h"
 #include "Game/quests/CreatureActions.h"
+#include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
+#include "Game/quests/QuestStep.h"
 #include "Game/quests/TriggerConditionGame.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/skills/SkillManager.h"
@@ -257,10 +259,36 @@ public:
     size_t Portals(int host) {
         return OnPeer(host, [] { return gGameEngine->GetTeleportInfoList().size(); });
     }
+    // The server's quest of one trigger, which opens a door placed in its
+    // world; the door's id once its first update told the action of it.
+    void LoadDoorQuest() {
+        constexpr const char* kDoor = "Records/Test/Hostile/Door.dbr";
+        AddRecord(kDoor, "Class = FixedItemDoor\n");
+        questDoor = OnPeer(kServer, [&] {
+            LoadQuestOfOneTrigger("Quests/Door.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                auto* open = new Action_OpenDoor(trigger.GetId(), nullptr);
+                open->SetDoor(kDoor);
+                trigger.AddAction(open);
+            });
+            const uint32_t door = Place(Objects().CreateObjectFromFile<FixedItem>(kDoor), 35);
+            gEngine->GetWorld()->Update(1);  // its first update: the action hears of it
+            return door;
+        });
+        Replicate();
+    }
+    // The quests go with their file (the file system outlives the test).
+    void UnloadQuests() {
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { QuestRepository::Destroy(); });
+        gEngine->GetFileSystem().Clear();
+    }
 
     static constexpr uint32_t kHeldToken = 0x2000F001;
     uint32_t players[3] = {};
     uint32_t monster = 0, chest = 0, ground = 0;
+    uint32_t questDoor = 0;
 };
 
 struct Forgery;
@@ -550,6 +578,13 @@ const Forgery kForgeries[] = {
     {"an item picked up 34 units away", nullptr,
      [](HostileClient& t) { t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], t.ground)); },
      "the item is out of the player's reach"},
+    {"a quest door opened before its action fired", [](HostileClient& t) { t.LoadDoorQuest(); },
+     [](HostileClient& t) {
+         t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+         t.Pump();
+         t.UnloadQuests();
+     },
+     "no fired quest action opens or closes that door"},
 };
 
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
@@ -850,6 +885,22 @@ TEST_F(HostileClient, AClientSpawnsItsOwnPlayer) {
         EXPECT_EQ(log.Texts(1), std::vector<std::string>{}) << "neither refused nor damaged";
         EXPECT_EQ(Objects().GetNumObjectsOfHost(kHostile), objects);
     });
+}
+
+// Once the server's quest action that opens a door has fired, a client's
+// copy of it may ask for the door: it opens on every machine.
+TEST_F(HostileClient, AQuestDoorOpensOnceItsActionFired) {
+    LoadDoorQuest();
+    OnPeer(kServer, [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(false); });
+    CommandFromHostile(new FixedItemStateChangeConfigCmd(questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+    Pump();
+    Frame();
+    EXPECT_FALSE(ServerLogged("refused"));
+    for (int host : {kServer, kHostile, kOther})
+        OnPeer(host, [&] {
+            EXPECT_EQ(Objects().GetObject<FixedItem>(questDoor)->GetCurrentState(), FixedItemState_DoorOpen) << "host " << host;
+        });
+    UnloadQuests();
 }
 
 }  // namespace
