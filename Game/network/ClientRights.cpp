@@ -260,6 +260,10 @@ bool GateQuestMessage(const NetPacket& received, int sourceHost) {
     const size_t own = type == QuestNetMsg::kConversationStarted ? 4 : 3;  // the words naming the player
     for (size_t at = 2; at < own && at < words.size(); ++at)
         if (words[at] != sender) return RefuseClientPacket(code, sourceHost, words[at], "a claim for another player");
+    // A satisfied condition is news to every machine and can make others'
+    // exclusive quests unsolvable there: only the server's kills announce one.
+    if (type == QuestNetMsg::kConditionSatisfied)
+        return RefuseClientPacket(code, sourceHost, sender, "only the server tells a satisfied condition");
     // Answered with the server's whole condition set and every spawn so far.
     if (type == QuestNetMsg::kRequestData)
         return WithinFrameBound(code, type, sourceHost, sender, kAnsweredRequestsPerFrame);

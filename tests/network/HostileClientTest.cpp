@@ -279,6 +279,21 @@ public:
         });
         Replicate();
     }
+    // Every machine's quest of one exclusive kill condition; its id.
+    uint32_t LoadExclusiveQuest() {
+        uint32_t id = 0;
+        for (int host = 0; host < NumPeers(); ++host)
+            id = OnPeer(host, [&] {
+                LoadQuestOfOneTrigger("Quests/Exclusive.qst", [&](Trigger& trigger) {
+                    auto* kill = new Condition_KillCreature(trigger.GetId(), nullptr);
+                    kill->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                    kill->SetExclusive(true);
+                    trigger.AddCondition(kill);
+                });
+                return QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->GetCondition(0)->GetId();
+            });
+        return id;
+    }
     // The quests go with their file (the file system outlives the test).
     void UnloadQuests() {
         for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { QuestRepository::Destroy(); });
@@ -288,7 +303,7 @@ public:
     static constexpr uint32_t kHeldToken = 0x2000F001;
     uint32_t players[3] = {};
     uint32_t monster = 0, chest = 0, ground = 0;
-    uint32_t questDoor = 0;
+    uint32_t questDoor = 0, exclusive = 0;
 };
 
 struct Forgery;
@@ -585,6 +600,21 @@ const Forgery kForgeries[] = {
          t.UnloadQuests();
      },
      "no fired quest action opens or closes that door"},
+    {"a satisfied condition claimed to every machine", [](HostileClient& t) { t.exclusive = t.LoadExclusiveQuest(); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], false, {0, t.exclusive, t.players[kHostile]}, 0);
+         });
+         t.Pump();
+         for (int host : {kServer, kHostile, kOther})
+             t.OnPeer(host, [&] {
+                 EXPECT_FALSE(QuestRepository::Get()->GetQuestAt(0)->IsUnsolvable()) << "host " << host;
+                 EXPECT_TRUE(QuestRepository::Get()->GetSatisfiedElsewhere().empty()) << "host " << host;
+             });
+         EXPECT_TRUE(t.ServerLogged("only the server tells a satisfied condition"));
+         t.UnloadQuests();
+     },
+     nullptr},
 };
 
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
