@@ -299,21 +299,21 @@ bool ControllerPlayerState::DefaultRequestSkillAction(bool stayInPlace, uint32_t
 bool ControllerPlayerState::DefaultRequestUseItemAction(uint32_t itemId, bool flag) {
     Player* player = GetCharacter();
     if (itemId == 0 || !player) return false;
-    player->Enqueue(new UseItemConfigCmd(player->GetObjectId(), itemId, flag));
+    GetController()->SendCommand(new UseItemConfigCmd(player->GetObjectId(), itemId, flag));
     return true;
 }
 
 bool ControllerPlayerState::DefaultRequestReleasePetAction(uint32_t petId) {
     Player* player = GetCharacter();
     if (!player) return false;
-    player->Enqueue(new ReleasePetConfigCmd(player->GetObjectId(), petId));
+    GetController()->SendCommand(new ReleasePetConfigCmd(player->GetObjectId(), petId));
     return true;
 }
 
 bool ControllerPlayerState::DefaultRequestUseRelicAction(uint32_t relicId, uint32_t itemId) {
     Player* player = GetCharacter();
     if (relicId == 0 || itemId == 0 || !player) return false;
-    player->Enqueue(new UseRelicConfigCmd(player->GetObjectId(), relicId, itemId));
+    GetController()->SendCommand(new UseRelicConfigCmd(player->GetObjectId(), relicId, itemId));
     return true;
 }
 
