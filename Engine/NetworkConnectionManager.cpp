@@ -100,6 +100,8 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
 }
 
 void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size) {
+    // What a host sent in one frame arrives in one delivery.
+    requestCounts_.clear();
     size_t at = 0;
     while (at < size) {
         if (size - at < NetFrame::kHeaderSize) {
@@ -119,6 +121,18 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size) {
         Dispatch(code, source, destination, stream + at, length);
         at += length;
     }
+}
+
+bool NetworkConnectionManager::CountClientRequest(int host, uint32_t kind, unsigned limit) {
+    for (RequestCount& counted : requestCounts_) {
+        if (counted.host != host || counted.kind != kind) continue;
+        if (counted.count >= limit) return false;
+        ++counted.count;
+        return true;
+    }
+    if (limit == 0) return false;
+    requestCounts_.push_back({kind, host, 1});
+    return true;
 }
 
 void NetworkConnectionManager::Drop(uint16_t code, int source, const char* why) {
@@ -150,14 +164,11 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     if (packet->InboundFailed()) return Drop(code, source, "its reader failed or left bytes unread");
 
     // A server trusts no client: what a client sends is performed, or handed
-    // on, only when its gate lets that host send it. A command has no other
-    // check, so one without a gate is the server's alone.
+    // on, only when its code's gate lets that host send it. A code without a
+    // gate is the server's alone, so a code added without choosing is safe.
     if (server && source != localHost_) {
-        if (entry->clientGate) {
-            if (!entry->clientGate(*packet, source)) return;
-        } else if (entry->command) {
-            return Drop(code, source, "no client may send it");
-        }
+        if (!entry->clientGate) return Drop(code, source, "no client may send it");
+        if (!entry->clientGate(*packet, source)) return;
     }
 
     // A client's packet for other clients: the server checks it is what it

@@ -77,6 +77,13 @@ public:
     // and source host; a frame whose length runs past the stream ends it.
     void Receive(const uint8_t* stream, size_t size);
 
+    // On the server, for a client's request that costs the others (answered,
+    // handed to every client, or making objects): counts one request of the
+    // kind from the host in this delivery (Receive: what a host sends in one
+    // frame arrives together); false, counting nothing, once the host made
+    // `limit` of them in it.
+    bool CountClientRequest(int host, uint32_t kind, unsigned limit);
+
     const std::vector<SentPacket>& GetSentPackets() const { return sent_; }
     const std::vector<Kick>& GetKicks() const { return kicks_; }
     // Whether sends are kept in GetSentPackets (on by default).
@@ -91,7 +98,15 @@ private:
     void Dispatch(uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
     void Drop(uint16_t code, int source, const char* why);
 
+    struct RequestCount {
+        uint32_t kind;
+        int host;
+        unsigned count;
+    };
+
     std::vector<SentPacket> sent_;
+    // This delivery's counts of CountClientRequest.
+    std::vector<RequestCount> requestCounts_;
     std::vector<Kick> kicks_;
     bool recordSent_ = true;
     LocalNetwork* network_ = nullptr;

@@ -25,6 +25,8 @@ using CommandMaker = ActorConfigCommand* (*)(const NetPacket& packet);
 // On the server, before a client's packet is performed or handed on: whether
 // that host may send it (false refuses it; the gate writes the one log line).
 using ClientGate = bool (*)(const NetPacket& packet, int sourceHost);
+// The gate of a code no client may send: the server refuses it from a client.
+inline constexpr ClientGate kServerOnly = nullptr;
 
 struct PacketEntry {
     PacketMaker make = nullptr;
@@ -32,9 +34,9 @@ struct PacketEntry {
     // One of the two: a handler, or the command queued on the packet's object.
     PacketHandler handle = nullptr;
     CommandMaker command = nullptr;
-    // A command from a client is performed only through its gate; a handled
-    // packet without one leaves its checks to the handler.
-    ClientGate clientGate = nullptr;
+    // A client's packet is performed or handed on only through its gate; a
+    // code without one (kServerOnly) is refused from every client.
+    ClientGate clientGate = kServerOnly;
 };
 
 class PacketRegistry {
@@ -57,8 +59,10 @@ NetPacket* MakePacket() {
 // A static of the module: one code registered while the module is loaded.
 class PacketRegistration {
 public:
+    // Every handled code names its gate, kServerOnly included, so that a new
+    // code must choose what a client may do with it.
     PacketRegistration(int code, PacketMaker make, PacketDirection direction, PacketHandler handle,
-                       ClientGate gate = nullptr);
+                       ClientGate gate);
     // An object-interaction packet whose command is rebuilt on receipt and
     // queued on the packet's object (on the server that also sends it on).
     PacketRegistration(int code, PacketMaker make, PacketDirection direction, CommandMaker command);
@@ -74,9 +78,9 @@ private:
 };
 
 // A packet class registered with the handler that performs it on receipt
-// (and the gate a client's packet passes first, if any).
+// and the gate a client's packet passes first.
 template <class Packet>
-PacketRegistration Registration(PacketHandler handler, ClientGate gate = nullptr) {
+PacketRegistration Registration(PacketHandler handler, ClientGate gate) {
     return {Packet::kType, &MakePacket<Packet>, Packet::kDirection, handler, gate};
 }
 

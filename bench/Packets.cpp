@@ -135,8 +135,9 @@ public:
 };
 
 long handled = 0;
+// Any client may send it.
 const PacketRegistration tickRegistration(Tick::kType, &MakePacket<Tick>, PacketDirection::Both,
-                                          [](NetPacket&, int) { ++handled; });
+                                          [](NetPacket&, int) { ++handled; }, [](const NetPacket&, int) { return true; });
 
 // A server and 3 clients in one process, each with its own context.
 struct Peers {

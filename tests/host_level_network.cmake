@@ -43,6 +43,12 @@ if(err MATCHES "no such record")
   string(REGEX MATCH "[^\n]*no such record[^\n]*" first "${err}")
   message(FATAL_ERROR "a record is missing: ${first}")
 endif()
+# Honest play: no machine refuses or drops what another sent (a machine's
+# copy of another's player issues none of its owner's commands).
+if(err MATCHES "refused|dropped")
+  string(REGEX MATCH "[^\n]*(refused|dropped)[^\n]*" first "${err}")
+  message(FATAL_ERROR "honest play met a refusal: ${first}")
+endif()
 # A copy is loaded once: no machine makes an object under an id it already holds.
 if(err MATCHES "already in use")
   string(REGEX MATCH "[^\n]*already in use[^\n]*" first "${err}")

@@ -89,10 +89,15 @@ void ControllerBaseCharacter::CharacterHandlerUpdate(int) {
     }
 }
 
+bool ControllerBaseCharacter::IsParentOwnedHere() const {
+    const NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    return !connections.GetNetwork() || static_cast<int>(GetParentId() >> 28) == connections.GetLocalHostID();
+}
+
 void ControllerBaseCharacter::HandleAction(CharacterAction* action) {
     if (!action) return;
     CharacterActionBase* base = AsBase(action);
-    if (gEngine->IsNetworkEnabled() && base && base->SupportsNetwork()) {
+    if (gEngine->IsNetworkEnabled() && base && base->SupportsNetwork() && IsParentOwnedHere()) {
         std::unique_ptr<NetPacket> packet(base->GetNetPacket());
         if (packet) gEngine->GetNetworkConnectionManager()->Send(packet.get());
     }

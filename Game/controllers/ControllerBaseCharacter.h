@@ -62,8 +62,12 @@ public:
     virtual void ProjectileCollisionCallback(const ProjectileInfo& /*info*/, const CollisionData& /*collision*/) {}
 
     // Takes ownership in every case: sends the action to the network when it
-    // travels there, then handles it here.
+    // travels there and this machine owns the parent, then handles it here.
     virtual void HandleAction(CharacterAction* action);
+    // Whether this machine decides for the parent: in network play the one
+    // whose host index the parent's id carries. A copy of another machine's
+    // character issues none of its commands or actions: its owner does.
+    bool IsParentOwnedHere() const;
     // Runs, queues or destroys the action by CheckAction's answer.
     void LocalHandleAction(CharacterAction* action);
 

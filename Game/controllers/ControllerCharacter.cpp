@@ -37,7 +37,8 @@ void ControllerCharacter::AttachParent(uint32_t parentId) {
 
 void ControllerCharacter::SendCommand(ActorConfigCommand* command) {
     std::unique_ptr<ActorConfigCommand> owned(command);
-    if (Character* parent = GetParentCharacter()) parent->Enqueue(owned.release());
+    Character* parent = GetParentCharacter();
+    if (parent && IsParentOwnedHere()) parent->Enqueue(owned.release());
 }
 
 Item* ControllerCharacter::CreateItemInInventory(const std::string& record) {

@@ -63,9 +63,12 @@ public:
 
     int GetEquipmentRefreshCountdown() const { return equipmentRefreshCountdown_; }
 
-protected:
-    // Enqueues the command on the parent's actor; destroys it when the parent is gone.
+    // Enqueues the command on the parent's actor. Destroys it when the parent
+    // is gone, or is a copy whose owner is another machine: the owner's
+    // machine issues the character's commands, never a copy of it.
     void SendCommand(ActorConfigCommand* command);
+
+protected:
     // The equipment's attributes changed; the equipment control re-reads them.
     void RefreshEquipment();
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr float kNpcTalkDistance = 3.0f;
 constexpr float kItemReachMargin = 1.0f;
-// How far beyond its reach an item may lie from the nearest point the player can walk to.
-constexpr float kItemApproachLimit = 6.0f;
 // Ground clicks nearer than this are ignored.
 constexpr float kMinimumMoveDistance = 1.6f;
 constexpr float kValidTargetRadius = 1.5f;
@@ -140,6 +138,10 @@ void ControllerPlayerState::DefaultRequestNpcAction(const Npc& npc) {
     SetState("MoveToNpc", ControllerAIStateData(0, npcId, 0, move));
 }
 
+float ControllerPlayerState::GetItemReach(const Character& player, const Item& item) {
+    return player.GetExtents() + item.GetExtents() + kItemReachMargin;
+}
+
 void ControllerPlayerState::DefaultRequestItemAction(const WorldVec3& point, const Item& item) {
     Player* player = GetCharacter();
     if (!player || !item.IsInWorld()) return;
@@ -153,7 +155,7 @@ void ControllerPlayerState::DefaultRequestItemAction(const WorldVec3& point, con
     const bool questItem = item.GetClassInfo().IsA(QuestItem::classInfo);
     const ControllerAIStateData pickUp(0, itemId, 0, WorldVec3());
     const WorldVec3 position = PlayerPosition();
-    const float reach = player->GetExtents() + item.GetExtents() + kItemReachMargin;
+    const float reach = GetItemReach(*player, item);
     if (Distance(position, target) <= reach) {
         SetState("PickupItem", pickUp);
         return;
@@ -297,21 +299,21 @@ bool ControllerPlayerState::DefaultRequestSkillAction(bool stayInPlace, uint32_t
 bool ControllerPlayerState::DefaultRequestUseItemAction(uint32_t itemId, bool flag) {
     Player* player = GetCharacter();
     if (itemId == 0 || !player) return false;
-    player->Enqueue(new UseItemConfigCmd(player->GetObjectId(), itemId, flag));
+    GetController()->SendCommand(new UseItemConfigCmd(player->GetObjectId(), itemId, flag));
     return true;
 }
 
 bool ControllerPlayerState::DefaultRequestReleasePetAction(uint32_t petId) {
     Player* player = GetCharacter();
     if (!player) return false;
-    player->Enqueue(new ReleasePetConfigCmd(player->GetObjectId(), petId));
+    GetController()->SendCommand(new ReleasePetConfigCmd(player->GetObjectId(), petId));
     return true;
 }
 
 bool ControllerPlayerState::DefaultRequestUseRelicAction(uint32_t relicId, uint32_t itemId) {
     Player* player = GetCharacter();
     if (relicId == 0 || itemId == 0 || !player) return false;
-    player->Enqueue(new UseRelicConfigCmd(player->GetObjectId(), relicId, itemId));
+    GetController()->SendCommand(new UseRelicConfigCmd(player->GetObjectId(), relicId, itemId));
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 namespace GAME {
 
+class Character;
 class FixedItem;
 class Item;
 class Npc;
@@ -21,6 +22,12 @@ class StrategicMovementBase;
 class ControllerPlayerState : public ControllerAIStateT<ControllerPlayer, Player> {
 public:
     using ControllerAIStateT::ControllerAIStateT;
+
+    // How far an item lies within a player's reach: both extents and a
+    // margin. A player picks up within its reach, or from at most
+    // kItemApproachLimit beyond it where it cannot walk nearer.
+    static float GetItemReach(const Character& player, const Item& item);
+    static constexpr float kItemApproachLimit = 6.0f;
 
     // The first flag of each request is the stay-in-place flag, the second
     // the mouse request's second flag (read by no handler).

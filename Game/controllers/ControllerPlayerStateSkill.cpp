@@ -82,11 +82,9 @@ float ControllerPlayerStateUseSkill::GetSkillUseTolerance(uint32_t targetId) con
 
 // --- Conditions ---
 
+// Through the controller: a copy's state ends too, but its owner sends the release.
 void ControllerPlayerStateCondition::EnqueueRelease(ActorConfigCommand* command) {
-    if (Player* player = GetCharacter())
-        player->Enqueue(command);
-    else
-        delete command;
+    GetController()->SendCommand(command);
 }
 
 void ControllerPlayerStateImmobilized::OnBegin() { GetController()->Immobilize(); }

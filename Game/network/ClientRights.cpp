@@ -4,15 +4,21 @@
 #include <vector>
 
 #include "Engine/Engine.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectInteractionPacket.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/World.h"
 #include "Game/characters/Player.h"
+#include "Game/controllers/ControllerPlayerState.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
+#include "Game/items/QuestItem.h"
+#include "Game/network/CharacterActionPackets.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PartyAndBonusPackets.h"
+#include "Game/network/PlayerListPackets.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/RequestPackets.h"
 #include "Game/network/WorldPackets.h"
@@ -98,6 +104,8 @@ bool QuestActionReaches(uint32_t id, List list) {
     return false;
 }
 
+// Only an action that has fired here: one still waiting on its conditions
+// would let a client open the door before the quest does.
 bool ReachesQuestDoor(const FixedItemStateChangeConfigCmdPacket& packet, int sourceHost) {
     const uint32_t door = packet.GetObjectId();
     const bool open = packet.state == static_cast<uint32_t>(FixedItemState_DoorOpenStayOpen);
@@ -105,11 +113,24 @@ bool ReachesQuestDoor(const FixedItemStateChangeConfigCmdPacket& packet, int sou
         return RefuseClientPacket(packet.GetType(), sourceHost, door, "a client only opens or closes a door");
     if (QuestRepository* quests = QuestRepository::Find()) {
         const char* keyword = open ? Action_OpenDoor::kKeyword : Action_CloseDoor::kKeyword;
-        for (TriggerAction* found :
-             quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired))
+        for (TriggerAction* found : quests->FindActionsByType(keyword, QuestRepository::kFired))
             if (static_cast<DoorAction*>(found)->GetDoorId() == door) return true;
     }
-    return RefuseClientPacket(packet.GetType(), sourceHost, door, "no quest action opens or closes that door");
+    return RefuseClientPacket(packet.GetType(), sourceHost, door, "no fired quest action opens or closes that door");
+}
+
+// The player's own machine walks it to the item before it picks up; the
+// server's copy must stand as near (a quest item is taken from any distance
+// where the player cannot walk nearer, so it has no bound).
+bool WithinPickUpReach(const PickupItemConfigCmdPacket& packet, int sourceHost) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    const Character* player = objects.GetObject<Character>(packet.GetObjectId());
+    const Item* item = objects.GetObject<Item>(packet.itemId.GetId());
+    if (!player || !item || !item->IsInWorld() || item->GetClassInfo().IsA(QuestItem::classInfo)) return true;
+    const float limit = ControllerPlayerState::GetItemReach(*player, *item) + ControllerPlayerState::kItemApproachLimit +
+                        kPickUpTolerance;
+    if ((item->GetPosition() - player->GetPosition()).Length() <= limit) return true;
+    return RefuseClientPacket(packet.GetType(), sourceHost, item->GetObjectId(), "the item is out of the player's reach");
 }
 
 bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
@@ -124,6 +145,14 @@ bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
                 return RefuseClientPacket(packet.GetType(), sourceHost, id, "a spawn under another host's id");
     }
     return true;
+}
+
+// One more request of the kind (the code, or a quest message's type) from
+// the host this frame, within the limit.
+bool WithinFrameBound(int code, uint32_t kind, int sourceHost, uint32_t objectId, unsigned limit) {
+    const uint32_t counted = (static_cast<uint32_t>(code) << 16) | (kind & 0xFFFF);
+    if (gEngine->GetNetworkConnectionManager()->CountClientRequest(sourceHost, counted, limit)) return true;
+    return RefuseClientPacket(code, sourceHost, objectId, "more such requests this frame than a client makes");
 }
 
 }  // namespace
@@ -146,6 +175,8 @@ bool GateClientCommand(const NetPacket& received, int sourceHost) {
     switch (GetClientRight(code)) {
         case ClientRight::OwnObject:
             if (!OfHost(id, sourceHost)) return RefuseClientPacket(code, sourceHost, id, "another host's object");
+            if (code == PickupItemConfigCmdPacket::kType)
+                return WithinPickUpReach(static_cast<const PickupItemConfigCmdPacket&>(packet), sourceHost);
             return MakesOwnIds(packet, sourceHost);
         case ClientRight::QuestDoor:
             return ReachesQuestDoor(static_cast<const FixedItemStateChangeConfigCmdPacket&>(packet), sourceHost);
@@ -229,6 +260,13 @@ bool GateQuestMessage(const NetPacket& received, int sourceHost) {
     const size_t own = type == QuestNetMsg::kConversationStarted ? 4 : 3;  // the words naming the player
     for (size_t at = 2; at < own && at < words.size(); ++at)
         if (words[at] != sender) return RefuseClientPacket(code, sourceHost, words[at], "a claim for another player");
+    // A satisfied condition is news to every machine and can make others'
+    // exclusive quests unsolvable there: only the server's kills announce one.
+    if (type == QuestNetMsg::kConditionSatisfied)
+        return RefuseClientPacket(code, sourceHost, sender, "only the server tells a satisfied condition");
+    // Answered with the server's whole condition set and every spawn so far.
+    if (type == QuestNetMsg::kRequestData)
+        return WithinFrameBound(code, type, sourceHost, sender, kAnsweredRequestsPerFrame);
     return true;
 }
 
@@ -306,6 +344,124 @@ bool GateBonusToServer(const NetPacket& received, int sourceHost) {
     if (!players || !players->ClaimPickedUpGold(player, bonus.goldPoints))
         return RefuseClientPacket(packet.GetType(), sourceHost, player, "more gold than the player picked up");
     return true;
+}
+
+bool GateAnyClient(const NetPacket&, int) { return true; }
+
+namespace {
+
+// The player a request speaks for; false for a code that speaks for none.
+bool PlayerSpokenFor(const NetPacket& packet, uint32_t& player) {
+    switch (packet.GetType()) {
+        case SinglePlayerHeartbeatPacket::kType:
+            player = static_cast<const SinglePlayerHeartbeatPacket&>(packet).player.objectId;
+            return true;
+        case SinglePlayerBasicInfoPacket::kType:
+            player = static_cast<const SinglePlayerBasicInfoPacket&>(packet).player.info.objectId;
+            return true;
+        case PartyRequestResponsePacket::kType:
+            player = static_cast<const PartyRequestResponsePacket&>(packet).senderId;
+            return true;
+        case StartTeleportPacket::kType: player = static_cast<const StartTeleportPacket&>(packet).playerId; return true;
+        case NRLoaderStatePacket::kType: player = static_cast<const NRLoaderStatePacket&>(packet).playerId; return true;
+        case StartServerRespawnPacket::kType:
+            player = static_cast<const StartServerRespawnPacket&>(packet).playerId;
+            return true;
+        case TradeInitiatePacket::kType: player = static_cast<const TradeInitiatePacket&>(packet).senderId; return true;
+        case TradeCancelPacket::kType: player = static_cast<const TradeCancelPacket&>(packet).senderId; return true;
+        case TradeSetGoldPacket::kType: player = static_cast<const TradeSetGoldPacket&>(packet).senderId; return true;
+        case TradeAddItemPacket::kType: player = static_cast<const TradeAddItemPacket&>(packet).senderId; return true;
+        case TradeRemoveItemPacket::kType:
+            player = static_cast<const TradeRemoveItemPacket&>(packet).senderId;
+            return true;
+        case TradeFinalizePacket::kType: player = static_cast<const TradeFinalizePacket&>(packet).senderId; return true;
+        case GiveGoldPacket::kType: player = static_cast<const GiveGoldPacket&>(packet).playerId; return true;
+        default: return false;
+    }
+}
+
+// Whether a player of the host, other than the one named, is in the world here.
+bool HoldsAnotherPlayerOf(int host, uint32_t named) {
+    for (const Entity* entity : gEngine->GetWorld()->GetAllEntities())
+        if (entity && OfHost(entity->GetObjectId(), host) && entity->GetObjectId() != named &&
+            entity->GetClassInfo().IsA(Player::classInfo))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool GateOwnPlayer(const NetPacket& packet, int sourceHost) {
+    const int code = packet.GetType();
+    uint32_t player = 0;
+    if (!PlayerSpokenFor(packet, player)) return RefuseClientPacket(code, sourceHost, 0, "it speaks for no player");
+    if (!OfHost(player, sourceHost)) return RefuseClientPacket(code, sourceHost, player, "another host's player");
+    // An announcement is answered with the player list to every client, a
+    // party answer waits in the server's list.
+    if (code == SinglePlayerBasicInfoPacket::kType || code == PartyRequestResponsePacket::kType)
+        return WithinFrameBound(code, 0, sourceHost, player, kAnsweredRequestsPerFrame);
+    return true;
+}
+
+bool GateCharacterAction(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const CharacterActionPacket&>(received);
+    const uint32_t character = packet.GetObjectId();
+    if (!OfHost(character, sourceHost))
+        return RefuseClientPacket(packet.GetType(), sourceHost, character, "the character is another host's");
+    if (packet.GetType() == DiePacket::kType)
+        for (uint32_t made : static_cast<const DiePacket&>(packet).deathHandlerIds)
+            if (!MayMakeUnder(made, sourceHost))
+                return RefuseClientPacket(packet.GetType(), sourceHost, made, "a death's new object is another host's");
+    return true;
+}
+
+// A client's machine owns one player: its spawn makes that one here, or
+// refreshes it; a spawn of another while one of its host is here makes nothing.
+bool GateSpawnPlayer(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const SpawnPlayerPacket&>(received);
+    const uint32_t id = packet.objectId.GetId();
+    if (!OfHost(id, sourceHost)) return RefuseClientPacket(packet.GetType(), sourceHost, id, "another host's player");
+    if (!Singleton<ObjectManager>::Get()->GetObject<Player>(id) && HoldsAnotherPlayerOf(sourceHost, id))
+        return RefuseClientPacket(packet.GetType(), sourceHost, id, "one player per client host");
+    return true;
+}
+
+// A portal belongs to the player it is opened for, and a client's host owns
+// one player: the one the server lists for it.
+bool GateCreatePortal(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const CreateItemTeleportPacket&>(received);
+    PlayerManagerServer* players = ServerList();
+    const uint32_t listed = players ? players->GetPlayerOfHost(sourceHost) : 0;
+    if (listed == 0 || packet.ownerId != listed)
+        return RefuseClientPacket(packet.GetType(), sourceHost, packet.ownerId, "not the sender's listed player");
+    if (!OfHost(packet.objectId, sourceHost) || Singleton<ObjectManager>::Get()->GetObject(packet.objectId))
+        return RefuseClientPacket(packet.GetType(), sourceHost, packet.objectId, "not a free id of the sender's range");
+    return WithinFrameBound(packet.GetType(), 0, sourceHost, packet.ownerId, kPortalRequestsPerFrame);
+}
+
+bool GateDestroyPortal(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const DestroyItemTeleportPacket&>(received);
+    PlayerManagerServer* players = ServerList();
+    const uint32_t listed = players ? players->GetPlayerOfHost(sourceHost) : 0;
+    const FixedItemTeleport::TeleportInfo* portal =
+        gGameEngine ? gGameEngine->GetTeleportInfo(packet.objectId) : nullptr;
+    if (listed != 0 && (packet.objectId == listed || (portal && portal->ownerId == listed))) return true;
+    return RefuseClientPacket(packet.GetType(), sourceHost, packet.objectId, "not the sender's listed player's portal");
+}
+
+bool GateMarketUpdateRequest(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const MarketC2SUpdateRequestPacket&>(received);
+    return WithinFrameBound(packet.GetType(), 0, sourceHost, packet.marketId, kAnsweredRequestsPerFrame);
+}
+
+bool GateChatLine(const NetPacket& packet, int sourceHost) {
+    return WithinFrameBound(packet.GetType(), 0, sourceHost, 0, kChatLinesPerFrame);
+}
+
+bool GateUpdatePosition(const NetPacket& received, int sourceHost) {
+    const auto& packet = static_cast<const UpdatePositionPacket&>(received);
+    if (OfHost(packet.entityId, sourceHost)) return true;
+    return RefuseClientPacket(packet.GetType(), sourceHost, packet.entityId, "another host's entity");
 }
 
 }  // namespace GAME

@@ -31,6 +31,41 @@ bool GateQuestMessage(const NetPacket& packet, int sourceHost);
 bool GateQuestCommand(const NetPacket& packet, int sourceHost);
 bool GateBonusToServer(const NetPacket& packet, int sourceHost);
 
+// The gates of the rest of a client's packets: every code a client may send
+// names one in its registration (a code without one is refused).
+// Harmless from any client: what it asks is checked where it is performed,
+// or it only shows a line to one player.
+bool GateAnyClient(const NetPacket& packet, int sourceHost);
+// A request that speaks for one player (a heartbeat, the announcement, a
+// party answer, a teleport, region loading, a respawn, a trade message,
+// gold): that player is of the sender's host.
+bool GateOwnPlayer(const NetPacket& packet, int sourceHost);
+// A character action (63 to 78): on the sender's characters, a death's new
+// objects under ids of its range.
+bool GateCharacterAction(const NetPacket& packet, int sourceHost);
+// A player's spawn (30): of the sender's host, one player per client host.
+bool GateSpawnPlayer(const NetPacket& packet, int sourceHost);
+// Personal portals (44, 45): the sender's listed player's own.
+bool GateCreatePortal(const NetPacket& packet, int sourceHost);
+bool GateDestroyPortal(const NetPacket& packet, int sourceHost);
+// A market's listing (49): answered, so bounded per frame.
+bool GateMarketUpdateRequest(const NetPacket& packet, int sourceHost);
+// A chat line: handed to every client, so bounded per frame.
+bool GateChatLine(const NetPacket& packet, int sourceHost);
+// A teleported entity's place (106): the sender's own entity.
+bool GateUpdatePosition(const NetPacket& packet, int sourceHost);
+
+// What a client's machine may ask of the server in a frame (what it sends in
+// one frame reaches the server in one delivery) where the answer or the
+// hand-on costs the others: beyond it a request is refused.
+constexpr unsigned kAnsweredRequestsPerFrame = 4;
+constexpr unsigned kChatLinesPerFrame = 4;
+// A portal is an object made here and sent to every client.
+constexpr unsigned kPortalRequestsPerFrame = 1;
+// How far beyond the player's reach the server's copy of it may stand from
+// an item it picks up: the copy follows its owner a replication round late.
+constexpr float kPickUpTolerance = 2.0f;
+
 // Writes the refusal line; returns false for the gate to return.
 bool RefuseClientPacket(int code, int sourceHost, uint32_t objectId, const char* why);
 

@@ -12,6 +12,7 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/PartyAndBonusPackets.h"
@@ -261,7 +262,7 @@ void HandleQuestCommandLockFixedItemPacket(NetPacket& received, int) {
 namespace {
 // The engine's chat line is registered by the module, like the other engine packets it reads.
 const PacketRegistration chatRegistration{ChatPacket::kType, &MakePacket<ChatPacket>, PacketDirection::Both,
-                                          &HandleChatPacket};
+                                          &HandleChatPacket, &GateChatLine};
 }  // namespace
 
 }  // namespace GAME

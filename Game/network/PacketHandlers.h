@@ -26,6 +26,6 @@ void LogReceivedPacket(NetPacket& packet, int sourceHost);
 }  // namespace GAME
 
 // One PacketRegistration per row of a packet table: the class's maker and
-// direction, and the handler given.
+// direction, the handler that drops it, and no client's.
 #define GAME_REGISTER_PACKET_ROW(Class, ...) \
-    PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, &DropUnhandledPacket},
+    PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, &DropUnhandledPacket, kServerOnly},

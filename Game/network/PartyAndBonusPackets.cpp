@@ -98,8 +98,8 @@ namespace {
 const PacketRegistration kPartyAndBonusRegistrations[] = {
     Registration<JoinPartyConfigCmdPacket>(&HandleJoinPartyPacket, &GateJoinParty),
     Registration<InvitePartyConfigCmdPacket>(&HandleInvitePartyPacket, &GateInviteParty),
-    Registration<GiveGoldPacket>(&HandleGiveGoldPacket),
-    Registration<BonusToClientPacket>(&HandleBonusToClientPacket),
+    Registration<GiveGoldPacket>(&HandleGiveGoldPacket, &GateOwnPlayer),
+    Registration<BonusToClientPacket>(&HandleBonusToClientPacket, kServerOnly),
     Registration<BonusToServerPacket>(&HandleBonusToServerPacket, &GateBonusToServer),
 };
 }  // namespace

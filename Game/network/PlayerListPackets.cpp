@@ -6,6 +6,7 @@
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/InterfacePacketHandlers.h"
 #include "Game/network/PacketHandlers.h"
 
@@ -280,10 +281,10 @@ std::string SinglePlayerBasicInfoPacket::GetPacketDescription(bool verbose) {
 namespace {
 // Performed by the player managers through the receiving machine's inbound interface.
 const PacketRegistration kPlayerListRegistrations[] = {
-    Registration<AllPlayersHeartbeatPacket>(&HandleAllPlayersHeartbeatPacket),
-    Registration<SinglePlayerHeartbeatPacket>(&HandleSinglePlayerHeartbeatPacket),
-    Registration<AllPlayersBasicInfoPacket>(&HandleAllPlayersBasicInfoPacket),
-    Registration<SinglePlayerBasicInfoPacket>(&HandleSinglePlayerBasicInfoPacket),
+    Registration<AllPlayersHeartbeatPacket>(&HandleAllPlayersHeartbeatPacket, kServerOnly),
+    Registration<SinglePlayerHeartbeatPacket>(&HandleSinglePlayerHeartbeatPacket, &GateOwnPlayer),
+    Registration<AllPlayersBasicInfoPacket>(&HandleAllPlayersBasicInfoPacket, kServerOnly),
+    Registration<SinglePlayerBasicInfoPacket>(&HandleSinglePlayerBasicInfoPacket, &GateOwnPlayer),
 };
 }  // namespace
 

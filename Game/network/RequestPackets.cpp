@@ -143,12 +143,33 @@ constexpr PacketHandler kRequestHandler<TradeRemoveItemPacket> = &HandleTradeRem
 template <>
 constexpr PacketHandler kRequestHandler<TradeFinalizePacket> = &HandleTradeFinalizePacket;
 
-// What a client may ask for others: the objects of its quest commands.
+// What a client may send of each (the server's answers none: a client's is refused).
 template <class Packet>
 constexpr ClientGate kRequestGate =
     Packet::kType >= QuestCommandMovePacket::kType && Packet::kType <= QuestCommandLockFixedItemPacket::kType
         ? &GateQuestCommand
-        : nullptr;
+        : kServerOnly;
+template <>
+constexpr ClientGate kRequestGate<TradeInitiatePacket> = &GateOwnPlayer;
+template <>
+constexpr ClientGate kRequestGate<TradeCancelPacket> = &GateOwnPlayer;
+template <>
+constexpr ClientGate kRequestGate<TradeSetGoldPacket> = &GateOwnPlayer;
+template <>
+constexpr ClientGate kRequestGate<TradeRemoveItemPacket> = &GateOwnPlayer;
+template <>
+constexpr ClientGate kRequestGate<TradeFinalizePacket> = &GateOwnPlayer;
+template <>
+constexpr ClientGate kRequestGate<CreateItemTeleportPacket> = &GateCreatePortal;
+template <>
+constexpr ClientGate kRequestGate<DestroyItemTeleportPacket> = &GateDestroyPortal;
+template <>
+constexpr ClientGate kRequestGate<MarketC2SUpdateRequestPacket> = &GateMarketUpdateRequest;
+// The market checks the buyer and what it may buy itself.
+template <>
+constexpr ClientGate kRequestGate<MarketC2SSellBackPacket> = &GateAnyClient;
+template <>
+constexpr ClientGate kRequestGate<MarketC2SPurchaseRequestPacket> = &GateAnyClient;
 
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>, kRequestGate<Class>},
@@ -157,7 +178,7 @@ const PacketRegistration kRequestRegistrations[] = {
     PacketRegistration{CreateItemPacket::kType, &MakePacket<CreateItemPacket>, CreateItemPacket::kDirection,
                        &HandleCreateItemPacket, &GateCreateItem},
     PacketRegistration{TradeAddItemPacket::kType, &MakePacket<TradeAddItemPacket>, TradeAddItemPacket::kDirection,
-                       &HandleTradeAddItemPacket},
+                       &HandleTradeAddItemPacket, &GateOwnPlayer},
 };
 #undef GAME_REGISTER_REQUEST_ROW
 }  // namespace

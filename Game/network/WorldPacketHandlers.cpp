@@ -136,25 +136,29 @@ void OnSpawnPlayer(NetPacket& received, int sourceHost) {
 
 const PacketRegistration kWorldPacketRegistrations[] = {
     {PartyRequestResponsePacket::kType, &MakePacket<PartyRequestResponsePacket>, PacketDirection::Both,
-     &OnPartyRequestResponse},
-    {StartTeleportPacket::kType, &MakePacket<StartTeleportPacket>, PacketDirection::Both, &OnStartTeleport},
-    {NRLoaderStatePacket::kType, &MakePacket<NRLoaderStatePacket>, PacketDirection::Both, &OnRegionLoaderState},
+     &OnPartyRequestResponse, &GateOwnPlayer},
+    {StartTeleportPacket::kType, &MakePacket<StartTeleportPacket>, PacketDirection::Both, &OnStartTeleport,
+     &GateOwnPlayer},
+    {NRLoaderStatePacket::kType, &MakePacket<NRLoaderStatePacket>, PacketDirection::Both, &OnRegionLoaderState,
+     &GateOwnPlayer},
     {StartServerRespawnPacket::kType, &MakePacket<StartServerRespawnPacket>, PacketDirection::ClientToServer,
-     &OnStartServerRespawn},
-    Registration<UpdatePositionPacket>(&OnUpdatePosition),
+     &OnStartServerRespawn, &GateOwnPlayer},
+    Registration<UpdatePositionPacket>(&OnUpdatePosition, &GateUpdatePosition),
     // The network interface's: to the receiving machine's inbound interface.
     Registration<QuestMessagePacket>(&HandleQuestMessagePacket, &GateQuestMessage),
-    Registration<RemoteMessagePacket>(&HandleRemoteMessagePacket),
-    Registration<RemoteWMessagePacket>(&HandleRemoteWMessagePacket),
-    // The engine's own: read and logged, since the stand-in replicates no other entities.
-    Registration<FrustumUpdatePacket>(&LogReceivedPacket),
-    Registration<WorldInitPacket>(&LogReceivedPacket),
-    Registration<PlayerPositionUpdatePacket>(&LogReceivedPacket),
-    Registration<SpawnPlayerPacket>(&OnSpawnPlayer),
-    Registration<ServerSpawnCompletePacket>(&LogReceivedPacket),
-    Registration<AckEntityPacket>(&LogReceivedPacket),
-    Registration<NackEntityPacket>(&LogReceivedPacket),
-    Registration<WarpEntityPacket>(&LogReceivedPacket),
+    // A line shown to one player (a trade's or a party's answer, a ban).
+    Registration<RemoteMessagePacket>(&HandleRemoteMessagePacket, &GateAnyClient),
+    Registration<RemoteWMessagePacket>(&HandleRemoteWMessagePacket, &GateAnyClient),
+    // The engine's own: read and logged, since the stand-in replicates no
+    // other entities; no client here sends them.
+    Registration<FrustumUpdatePacket>(&LogReceivedPacket, kServerOnly),
+    Registration<WorldInitPacket>(&LogReceivedPacket, kServerOnly),
+    Registration<PlayerPositionUpdatePacket>(&LogReceivedPacket, kServerOnly),
+    Registration<SpawnPlayerPacket>(&OnSpawnPlayer, &GateSpawnPlayer),
+    Registration<ServerSpawnCompletePacket>(&LogReceivedPacket, kServerOnly),
+    Registration<AckEntityPacket>(&LogReceivedPacket, kServerOnly),
+    Registration<NackEntityPacket>(&LogReceivedPacket, kServerOnly),
+    Registration<WarpEntityPacket>(&LogReceivedPacket, kServerOnly),
 };
 
 }  // namespace

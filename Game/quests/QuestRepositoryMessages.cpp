@@ -108,6 +108,14 @@ void QuestRepository::RecvNetMsg(const std::vector<uint32_t>& words, uint32_t pa
                              message->type, packetSender, message->sender);
                 return;
             }
+            // A satisfied condition is announced only by the server's kills:
+            // from anyone else it would make exclusive quests here unsolvable
+            // at a word.
+            if (message->type == QuestNetMsg::kConditionSatisfied && !IsServerPlayer(packetSender)) {
+                gEngine->Log(1, "Quests: dropped a message of type %u from %08x: only the server sends it",
+                             message->type, packetSender);
+                return;
+            }
             break;
     }
     RecvNetMsg(message.get());

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "Engine/ByteOrder.h"
+#include "Engine/ChatPacket.h"
 #include "Engine/FileSystem.h"
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/PacketRegistry.h"
 #include "Engine/Trigger.h"
@@ -41,7 +43,9 @@
 #include "Game/network/RequestPackets.h"
 #include "Game/network/WorldPackets.h"
 #include "Game/quests/CreatureActions.h"
+#include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
+#include "Game/quests/QuestStep.h"
 #include "Game/quests/TriggerConditionGame.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/skills/SkillManager.h"
@@ -105,6 +109,12 @@ public:
 
     uint32_t Place(Entity* entity, float x) {
         gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
+        return entity->GetObjectId();
+    }
+    // One unit beside where the host's player stands (within its reach).
+    uint32_t PlaceBeside(int host, Entity* entity) {
+        const Vec3 at(11.0f + 2.0f * static_cast<float>(host), 0, 10);
+        gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), at)));
         return entity->GetObjectId();
     }
     static void Announce(uint32_t id) {
@@ -227,9 +237,73 @@ public:
         return OnPeer(kServer, [&] { return log.Contains(line); });
     }
 
+    // --- For the gates of the codes beside the commands ---
+    // The spawn packet of a player of the hostile client's host under the id,
+    // carrying its own player's replica.
+    SpawnPlayerPacket SpawnOfHostile(uint32_t id) {
+        return OnPeer(kHostile, [&] {
+            NetPacketOutBuffer data;
+            gGameEngine->GetMainPlayer()->WriteReplicationData(data);
+            NetPacketOutBuffer out;
+            out.Add32Bit(id);
+            out.AddString("Player");
+            out.AddFileName(kHostileHero);
+            out.Add32Bit(static_cast<uint32_t>(data.GetBytes().size()));
+            out.AddBytes(data.GetBytes().data(), data.GetBytes().size());
+            SpawnPlayerPacket packet;
+            packet.BeginInbound(static_cast<int>(out.GetBytes().size()));
+            packet.CopyInbound(out.GetBytes().data(), static_cast<int>(out.GetBytes().size()));
+            return packet;
+        });
+    }
+    size_t Portals(int host) {
+        return OnPeer(host, [] { return gGameEngine->GetTeleportInfoList().size(); });
+    }
+    // The server's quest of one trigger, which opens a door placed in its
+    // world; the door's id once its first update told the action of it.
+    void LoadDoorQuest() {
+        constexpr const char* kDoor = "Records/Test/Hostile/Door.dbr";
+        AddRecord(kDoor, "Class = FixedItemDoor\n");
+        questDoor = OnPeer(kServer, [&] {
+            LoadQuestOfOneTrigger("Quests/Door.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                auto* open = new Action_OpenDoor(trigger.GetId(), nullptr);
+                open->SetDoor(kDoor);
+                trigger.AddAction(open);
+            });
+            const uint32_t door = Place(Objects().CreateObjectFromFile<FixedItem>(kDoor), 35);
+            gEngine->GetWorld()->Update(1);  // its first update: the action hears of it
+            return door;
+        });
+        Replicate();
+    }
+    // Every machine's quest of one exclusive kill condition; its id.
+    uint32_t LoadExclusiveQuest() {
+        uint32_t id = 0;
+        for (int host = 0; host < NumPeers(); ++host)
+            id = OnPeer(host, [&] {
+                LoadQuestOfOneTrigger("Quests/Exclusive.qst", [&](Trigger& trigger) {
+                    auto* kill = new Condition_KillCreature(trigger.GetId(), nullptr);
+                    kill->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                    kill->SetExclusive(true);
+                    trigger.AddCondition(kill);
+                });
+                return QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->GetCondition(0)->GetId();
+            });
+        return id;
+    }
+    // The quests go with their file (the file system outlives the test).
+    void UnloadQuests() {
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { QuestRepository::Destroy(); });
+        gEngine->GetFileSystem().Clear();
+    }
+
     static constexpr uint32_t kHeldToken = 0x2000F001;
     uint32_t players[3] = {};
     uint32_t monster = 0, chest = 0, ground = 0;
+    uint32_t questDoor = 0, exclusive = 0;
 };
 
 struct Forgery;
@@ -458,6 +532,89 @@ const Forgery kForgeries[] = {
          });
      },
      "only the server tells kills and spawns"},
+    // The codes beside the commands, each through its gate.
+    {"fifty players of its host spawned", nullptr,
+     [](HostileClient& t) {
+         for (uint32_t i = 0; i < 50; ++i) {
+             SpawnPlayerPacket spawn = t.SpawnOfHostile(0x10000200 + i);
+             t.SendFromHostile(spawn);
+         }
+     },
+     "one player per client host"},
+    {"three hundred portals for made-up owners", nullptr,
+     [](HostileClient& t) {
+         const size_t before = t.Portals(kServer);
+         t.OnPeer(kHostile, [&] {
+             for (uint32_t i = 0; i < 300; ++i)
+                 t.HostileNet().CreateFixedItemTeleport(WorldCoords(), 0x10000300 + i, 0x10000600 + i, "", 0);
+         });
+         t.Pump();
+         for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(t.Portals(host), before) << "host " << host;
+     },
+     "not the sender's listed player"},
+    {"three hundred requests for the server's quest data",
+     [](HostileClient& t) { t.OnPeer(kServer, [] { QuestRepository::Get(); }); },
+     [](HostileClient& t) {
+         t.OnPeer(kServer, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
+         t.OnPeer(kHostile, [&] {
+             for (int i = 0; i < 300; ++i)
+                 t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], false, {6, 0xFFFFFFFF, t.players[kHostile]}, 0);
+         });
+         t.Pump();
+         const size_t answers = t.OnPeer(kServer, [] {
+             size_t sent = 0;
+             for (const auto& packet : gEngine->GetNetworkConnectionManager()->GetSentPackets())
+                 sent += packet.type == QuestMessagePacket::kType;
+             return sent;
+         });
+         EXPECT_EQ(answers, kAnsweredRequestsPerFrame) << "one condition set for each request answered";
+     },
+     "Packet 17 from host 1 refused (object 0x10000001): more such requests this frame"},
+    {"three hundred market listings asked", nullptr,
+     [](HostileClient& t) {
+         for (int i = 0; i < 300; ++i) {
+             MarketC2SUpdateRequestPacket request;
+             request.marketId = t.monster;
+             t.SendFromHostile(request);
+         }
+     },
+     "Packet 49 from host 1 refused"},
+    {"three hundred chat lines", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [] {
+             for (int i = 0; i < 300; ++i) gGameEngine->SendChatMessage(u"P1", u"buy gold", 0, {});
+         });
+         t.Pump();
+         std::vector<ChatMessage> lines;
+         t.OnPeer(kOther, [&] { gGameEngine->RemovePendingMessages(lines); });
+         EXPECT_EQ(lines.size(), kChatLinesPerFrame);
+     },
+     "Packet 16 from host 1 refused"},
+    {"an item picked up 34 units away", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], t.ground)); },
+     "the item is out of the player's reach"},
+    {"a quest door opened before its action fired", [](HostileClient& t) { t.LoadDoorQuest(); },
+     [](HostileClient& t) {
+         t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+         t.Pump();
+         t.UnloadQuests();
+     },
+     "no fired quest action opens or closes that door"},
+    {"a satisfied condition claimed to every machine", [](HostileClient& t) { t.exclusive = t.LoadExclusiveQuest(); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], false, {0, t.exclusive, t.players[kHostile]}, 0);
+         });
+         t.Pump();
+         for (int host : {kServer, kHostile, kOther})
+             t.OnPeer(host, [&] {
+                 EXPECT_FALSE(QuestRepository::Get()->GetQuestAt(0)->IsUnsolvable()) << "host " << host;
+                 EXPECT_TRUE(QuestRepository::Get()->GetSatisfiedElsewhere().empty()) << "host " << host;
+             });
+         EXPECT_TRUE(t.ServerLogged("only the server tells a satisfied condition"));
+         t.UnloadQuests();
+     },
+     nullptr},
 };
 
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
@@ -514,7 +671,7 @@ TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
     pile.var1 = 120;
     const uint32_t gold = OnPeer(kServer, [&] {
         pile.objectId = Objects().CreateObjectID();
-        return Place(Item::CreateItem(pile), 12);
+        return PlaceBeside(kHostile, Item::CreateItem(pile));
     });
     Replicate();
     const uint32_t before = OnPeer(kHostile, [&] {
@@ -616,9 +773,17 @@ TEST_F(HostileClient, AnotherPlayerOfAClientReplacesItsFirst) {
 // A client drops what its player holds: it leaves the player and lands on
 // every machine.
 TEST_F(HostileClient, AClientDropsAnItemItsPlayerHolds) {
+    ItemReplicaInfo token;
+    token.baseName = kHostileToken;
+    const uint32_t ground = OnPeer(kServer, [&] {
+        token.objectId = Objects().CreateObjectID();
+        return PlaceBeside(kHostile, Item::CreateItem(token));
+    });
+    Replicate();
     CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], ground));
     Pump();
     Frame();
+    ASSERT_TRUE(OnPeer(kServer, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(ground); }));
     ItemReplicaInfo held = OnPeer(kServer, [&] { return Objects().GetObject<Item>(ground)->GetItemReplicaInfo(); });
     CreateItemPacket drop;
     drop.coords = WorldCoords(WorldVec3(OnPeer(kServer, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(5, 0, 5)));
@@ -690,6 +855,82 @@ TEST_F(HostileClient, AChatLineCarriesTheSpeakersName) {
     OnPeer(kOther, [&] { gGameEngine->RemovePendingMessages(lines); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].sender, u"P1");
+}
+
+// Beside the gates of the other codes, what a client may do still works.
+
+// An item within the player's reach is taken, on every machine.
+TEST_F(HostileClient, APickUpWithinReachIsGrantedEverywhere) {
+    ItemReplicaInfo token;
+    token.baseName = kHostileToken;
+    const uint32_t near = OnPeer(kServer, [&] {
+        token.objectId = Objects().CreateObjectID();
+        return PlaceBeside(kHostile, Item::CreateItem(token));
+    });
+    Replicate();
+    CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], near));
+    Pump();
+    Frame();
+    for (int host : {kServer, kHostile, kOther})
+        OnPeer(host, [&] { EXPECT_TRUE(Objects().GetObject<Player>(players[kHostile])->HasItem(near)) << "host " << host; });
+    EXPECT_FALSE(ServerLogged("refused"));
+}
+
+// A client opens its own player's portal, one request a frame: a second in
+// the same delivery is refused, the next delivery's replaces the first.
+TEST_F(HostileClient, AClientOpensItsOwnPlayersPortal) {
+    const WorldCoords here(WorldVec3(OnPeer(kServer, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(12, 0, 12)));
+    OnPeer(kHostile, [&] {
+        HostileNet().CreateFixedItemTeleport(here, players[kHostile], 0x10000E01, "", 0);
+        HostileNet().CreateFixedItemTeleport(here, players[kHostile], 0x10000E02, "", 0);
+    });
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_TRUE(gGameEngine->ValidateArtifactPortal(0x10000E01));
+        EXPECT_FALSE(gGameEngine->ValidateArtifactPortal(0x10000E02));
+        EXPECT_TRUE(log.Contains("Packet 44 from host 1 refused (object 0x10000001): more such requests this frame"));
+    });
+    OnPeer(kHostile, [&] { HostileNet().CreateFixedItemTeleport(here, players[kHostile], 0x10000E03, "", 0); });
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_FALSE(gGameEngine->ValidateArtifactPortal(0x10000E01));
+        EXPECT_TRUE(gGameEngine->ValidateArtifactPortal(0x10000E03));
+        EXPECT_EQ(gGameEngine->GetTeleportInfoList().size(), 1u);
+    });
+    OnPeer(kHostile, [&] { HostileNet().DestroyFixedItemTeleport(0x10000E03); });
+    Pump();
+    EXPECT_EQ(Portals(kServer), 0u) << "and closes it";
+}
+
+// A client's spawn of its own player refreshes the one the server holds.
+TEST_F(HostileClient, AClientSpawnsItsOwnPlayer) {
+    const size_t objects = OnPeer(kServer, [&] {
+        log.Clear();
+        return Objects().GetNumObjectsOfHost(kHostile);
+    });
+    SpawnPlayerPacket spawn = SpawnOfHostile(players[kHostile]);
+    SendFromHostile(spawn);
+    Pump();
+    OnPeer(kServer, [&] {
+        EXPECT_EQ(log.Texts(1), std::vector<std::string>{}) << "neither refused nor damaged";
+        EXPECT_EQ(Objects().GetNumObjectsOfHost(kHostile), objects);
+    });
+}
+
+// Once the server's quest action that opens a door has fired, a client's
+// copy of it may ask for the door: it opens on every machine.
+TEST_F(HostileClient, AQuestDoorOpensOnceItsActionFired) {
+    LoadDoorQuest();
+    OnPeer(kServer, [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(false); });
+    CommandFromHostile(new FixedItemStateChangeConfigCmd(questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+    Pump();
+    Frame();
+    EXPECT_FALSE(ServerLogged("refused"));
+    for (int host : {kServer, kHostile, kOther})
+        OnPeer(host, [&] {
+            EXPECT_EQ(Objects().GetObject<FixedItem>(questDoor)->GetCurrentState(), FixedItemState_DoorOpen) << "host " << host;
+        });
+    UnloadQuests();
 }
 
 }  // namespace

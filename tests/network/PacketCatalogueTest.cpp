@@ -234,7 +234,8 @@ TEST_F(PacketCatalogue, DescriptionsOfListsRecordsAndFixedTexts) {
     }
 }
 
-// Received packets recorded in place of their handlers, while it lives.
+// Received packets recorded in place of their handlers, while it lives; any
+// client may send them (where a packet goes, not its gate, is what it shows).
 class RecordedCodes {
 public:
     explicit RecordedCodes(std::initializer_list<int> codes) : codes_(codes) {
@@ -247,7 +248,7 @@ public:
                                                 Arrivals().push_back({LocalHost(), source,
                                                                       static_cast<uint32_t>(packet.GetType())});
                                             },
-                                            nullptr});
+                                            nullptr, &AnyClientSendsProbes});
         }
     }
     ~RecordedCodes() {

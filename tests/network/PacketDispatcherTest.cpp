@@ -196,5 +196,45 @@ TEST_F(PacketDispatcher, AClientsCommandPassesItsGateOrNothingHappens) {
     EXPECT_EQ(OnPeer(0, [&] { return Objects().GetObject<Actor>(actorId)->GetNumQueuedCommands(); }), 1u);
 }
 
+// Every code a client may send names its gate, not commands alone: a handled
+// code registered as the server's alone (kServerOnly) is refused from a
+// client before its handler or any hand-on, and performed from the server.
+TEST_F(PacketDispatcher, AHandledCodeWithoutAGateIsTheServersAlone) {
+    constexpr int kServers = 247;
+    const PacketRegistration servers{kServers, &MakeProbe<kServers>, PacketDirection::Both, &RecordProbe, kServerOnly};
+    ProbePacket probe(kServers);
+    probe.value = 5;
+    probe.PrepareOutBuffer();
+    const std::vector<LogLine> lines = ReceiveOn(0, Frame(kServers, 1, 0, probe.GetOutBytes()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("packet 247 from host 1 dropped: no client may send it"), std::string::npos)
+        << lines[0].text;
+    probe.everyHost = true;
+    probe.PrepareOutBuffer();
+    EXPECT_EQ(ReceiveOn(0, Frame(kServers, 1, NetFrame::kEveryHost, probe.GetOutBytes())).size(), 1u);
+    Pump();
+    EXPECT_TRUE(Arrivals().empty()) << "neither performed nor handed on";
+
+    EXPECT_TRUE(ReceiveOn(0, Frame(kServers, 0, 0, probe.GetOutBytes())).empty()) << "the server's own";
+    EXPECT_TRUE(ReceiveOn(1, Frame(kServers, 0, 1, probe.GetOutBytes())).empty()) << "the server's, on a client";
+    EXPECT_EQ(Arrivals(), (std::vector<Arrival>{{0, 0, 5}, {1, 0, 5}}));
+}
+
+// A bound on a client's requests holds for one delivery (what the host sent
+// in a frame), per host and kind; the next delivery starts afresh.
+TEST_F(PacketDispatcher, ClientRequestsAreCountedPerHostKindAndDelivery) {
+    OnPeer(0, [] {
+        NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+        EXPECT_TRUE(connections.CountClientRequest(1, 7, 2));
+        EXPECT_TRUE(connections.CountClientRequest(1, 7, 2));
+        EXPECT_FALSE(connections.CountClientRequest(1, 7, 2)) << "the third of the kind";
+        EXPECT_TRUE(connections.CountClientRequest(1, 8, 2)) << "another kind";
+        EXPECT_TRUE(connections.CountClientRequest(2, 7, 2)) << "another host";
+        EXPECT_FALSE(connections.CountClientRequest(3, 7, 0)) << "a kind no client may ask for";
+        connections.Receive(nullptr, 0);
+        EXPECT_TRUE(connections.CountClientRequest(1, 7, 2)) << "the next delivery";
+    });
+}
+
 }  // namespace
 }  // namespace GAME::test

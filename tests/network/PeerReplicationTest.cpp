@@ -151,7 +151,8 @@ TEST_F(PeerReplication, SpawnsThatMayNotBeMadeAreLoggedAndNothingIsLeft) {
         const char* why;
     } cases[] = {
         {2, 0, SpawnBytes(clientOnesPlayer, "Player", whole), clientOnesPlayer,
-         "host 2 cannot spawn player " + Hex(clientOnesPlayer) + " of another host", "a client spawns only its own players"},
+         "Packet 30 from host 2 refused (object " + Hex(clientOnesPlayer) + "): another host's player",
+         "a client spawns only its own players"},
         {0, 1, SpawnBytes(kStranger, "Monster", whole), kStranger, "cannot be made here", "not a player's class"},
         {0, 1, SpawnBytes(kStranger, "Player", cut), kStranger, "the replica of player 0xfff0 from host 0 is damaged",
          "a replica cut short: the object made for it goes again"},

@@ -86,11 +86,11 @@ TEST_F(PeerRequests, RequestsNamingAnotherHostsPlayerAreDropped) {
     OnPeer(0, [&] {
         EXPECT_EQ(Objects().GetObject<Player>(players[0])->GetCurrentMoney(), money);
         EXPECT_NE(gGameEngine->GetPlayerManagerServer()->GetPlayerInfoCache()[2].info.level, 99u);
-        std::string line = "GameEngine: host 1 may not speak for player 0x" + [&] {
+        std::string line = "Packet 22 from host 1 refused (object 0x" + [&] {
             char hex[16];
             std::snprintf(hex, sizeof hex, "%x", players[2]);
             return std::string(hex);
-        }();
+        }() + "): another host's player";
         EXPECT_TRUE(log.Contains(line));
     });
 }

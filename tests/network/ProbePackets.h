@@ -182,21 +182,25 @@ inline ActorConfigCommand* MakeProbeCommand(const NetPacket& packet) {
     return new ProbeCommand(probe.GetObjectId(), probe.value);
 }
 
+// The probes' gate: any client may send them (the routing is what they show).
+inline bool AnyClientSendsProbes(const NetPacket&, int) { return true; }
+
 // Registers the probes for the lifetime of the object.
 struct ProbeRegistrations {
     ProbeRegistrations() { Arrivals().clear(); }
     ~ProbeRegistrations() { Arrivals().clear(); }
     PacketRegistration plain{ProbePacket::kPlain, &MakeProbe<ProbePacket::kPlain>, PacketDirection::Both,
-                             &RecordProbe};
+                             &RecordProbe, &AnyClientSendsProbes};
     PacketRegistration serverToClient{ProbePacket::kServerToClient, &MakeProbe<ProbePacket::kServerToClient>,
-                                      PacketDirection::ServerToClient, &RecordProbe};
+                                      PacketDirection::ServerToClient, &RecordProbe, kServerOnly};
     PacketRegistration clientToServer{ProbePacket::kClientToServer, &MakeProbe<ProbePacket::kClientToServer>,
-                                      PacketDirection::ClientToServer, &RecordProbe};
+                                      PacketDirection::ClientToServer, &RecordProbe, &AnyClientSendsProbes};
     PacketRegistration sink{KitchenSinkPacket::kType, &MakePacket<KitchenSinkPacket>, PacketDirection::Both,
                             [](NetPacket& packet, int source) {
                                 Arrivals().push_back({LocalHost(), source,
                                                       static_cast<KitchenSinkPacket&>(packet).value});
-                            }};
+                            },
+                            &AnyClientSendsProbes};
     // Any client may order the probe command (the module's commands have their gates).
     PacketRegistration command{ProbeCommandPacket::kType,
                                PacketEntry{&MakePacket<ProbeCommandPacket>, PacketDirection::Both, nullptr,

@@ -104,7 +104,7 @@ TEST_F(UpdatePosition, OnlyTheOwningHostMovesItsEntity) {
     };
     EXPECT_EQ(send(1, 5.0f), 5.0f);
     EXPECT_EQ(send(2, 9.0f), 5.0f) << "another client's claim";
-    OnPeer(0, [&] { EXPECT_TRUE(log.Contains("host 2 cannot move entity 0x10000050")); });
+    OnPeer(0, [&] { EXPECT_TRUE(log.Contains("Packet 106 from host 2 refused (object 0x10000050): another host's entity")); });
 }
 
 }  // namespace

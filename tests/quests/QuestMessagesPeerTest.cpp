@@ -230,21 +230,26 @@ TEST_F(QuestMessagesPeerTest, EchoesChangeNothingAndALateJoinerGetsTheSetThenThe
     auto elsewhere = [&](int host) { return OnPeer(host, [] { return QuestRepository::Get()->GetSatisfiedElsewhere(); }); };
 
     // The server hears its own message through the loopback, the client its
-    // own when the server hands it on; each hears the other as its party.
+    // party's; a client's own claim goes no further than the server, which
+    // alone announces satisfied conditions.
     SendFrom(kServer, {0, id, server});
     SendFrom(kClient, {0, id, client});
     Pump();
     EXPECT_TRUE(elsewhere(kServer).empty());
     EXPECT_TRUE(elsewhere(kClient).empty());
-    // A stranger's satisfaction is news on the server.
+    // Nor is a stranger's claim news anywhere: it would make exclusive quests
+    // unsolvable at a client's word.
     SendFrom(kStrangerHost, {0, id, stranger_});
     Pump();
-    EXPECT_EQ(elsewhere(kServer), std::set<ConditionId>{ConditionId::FromWord(id)});
-    EXPECT_EQ(elsewhere(kClient), std::set<ConditionId>{ConditionId::FromWord(id)}) << "handed on by the server";
-    // A condition completed on the server alone.
+    EXPECT_TRUE(elsewhere(kServer).empty());
+    EXPECT_TRUE(elsewhere(kClient).empty()) << "not handed on by the server";
+    EXPECT_TRUE(OnPeer(kServer, [&] { return log.Contains("only the server tells a satisfied condition"); }));
+    // Conditions completed on the server alone.
     char hex[16];
-    std::snprintf(hex, sizeof hex, "%x", id2);
-    OnPeer(kServer, [&] { QuestRepository::Get()->CompleteCondition(hex); });
+    for (uint32_t completed : {id, id2}) {
+        std::snprintf(hex, sizeof hex, "%x", completed);
+        OnPeer(kServer, [&] { QuestRepository::Get()->CompleteCondition(hex); });
+    }
     const std::set<ConditionId> both{ConditionId::FromWord(id), ConditionId::FromWord(id2)};
     TakeSent(kServer);
     TakeSent(kClient);
