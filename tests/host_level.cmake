@@ -11,7 +11,7 @@ if(NOT code EQUAL 0)
 endif()
 foreach(line
     "character read from [^\n]*/Characters/Hero.chr"
-    "level Levels/Glade.lvl: 9 objects placed, 0 lines skipped"
+    "level Levels/Glade.lvl: 9 objects placed\n"
     "1 quest files listed"
     "talks to Records/Level/Creatures/Elder.dbr"
     "dies: Records/Level/Creatures/JackalChief.dbr"
