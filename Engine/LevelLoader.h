@@ -6,8 +6,11 @@
 //   region <id> <offset x y z> <size x y z>
 //   <region id> <record path> <x> <y> <z> <name>
 // Positions are in the region's own axes. Names label what a level holds for
-// whoever drives it (a host's script) and are unique. Level files are data:
-// every line that does not read is logged with its line number and skipped.
+// whoever drives it (a host's script) and are unique. Level files are data,
+// read whole or not at all: a line that does not read, or an object that
+// cannot be made and placed, refuses the level with one log line naming it,
+// since a level missing one of its objects may not be playable (a quest's
+// creature) and must not pass for whole.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,25 +41,30 @@ public:
         int line = 0;  // in the file, for log lines
     };
 
-    // At most this many lines are read; the rest of a longer text is refused.
-    static constexpr int kMaxLines = 10000;
+    // Bounds against hostile files, far beyond any real level (a crowd of
+    // 20 000 monsters takes some 20 000 lines, 1.2 MB): a text past either
+    // is refused whole, never cut.
+    static constexpr size_t kMaxBytes = size_t(16) << 20;
+    static constexpr int kMaxLines = 250000;
     // Coordinates, offsets and sizes stay within this many units of zero.
     static constexpr int kMaxExtent = 1000000;
 
-    // Reads the text; source names it in log lines. Replaces what was read
-    // before. False when nothing was read from a non-empty text.
+    // Reads the whole text; source names it in the log line. Replaces what
+    // was read before. True when every line reads (an empty text is an empty
+    // level); otherwise false, nothing is kept, and GetError() names the
+    // first line that does not read and why.
     bool Parse(std::string_view text, const std::string& source);
 
     const std::vector<RegionLine>& GetRegions() const { return regions_; }
     const std::vector<ObjectLine>& GetObjects() const { return objects_; }
-    int GetNumBadLines() const { return badLines_; }
+    const std::string& GetError() const { return error_; }
 
 private:
-    void Bad(const std::string& source, int line, const char* why);
+    bool Refuse(const std::string& source, const std::string& why);
 
     std::vector<RegionLine> regions_;
     std::vector<ObjectLine> objects_;
-    int badLines_ = 0;
+    std::string error_;
 };
 
 class LevelLoader {
@@ -68,12 +76,19 @@ public:
     LevelLoader& operator=(const LevelLoader&) = delete;
 
     // Reads the level file under the records root, adds its regions to the
-    // active engine's world and places its objects there, in file order. An
-    // object whose record makes nothing, or no entity, or one the world
-    // refuses, is logged and destroyed. False when the file cannot be read.
+    // active engine's world and places its objects there, in file order.
+    // All or nothing: true when every line read and every object was made
+    // and placed. Otherwise false, with one log line and GetError() naming
+    // the file, or the line and its record, and why (the file cannot be
+    // read, a line does not read, its record is missing or damaged, makes
+    // nothing or no entity, or the world does not take it); the world then
+    // holds nothing of this load: what it placed is destroyed, the regions
+    // it added are gone.
     bool Load(const std::string& path);
     // The same from text already in memory.
     bool LoadText(std::string_view text, const std::string& source);
+    // Why the last load failed; empty after one that did not.
+    const std::string& GetError() const { return error_; }
     // Off: only the regions are added (a network client's: the server's
     // objects reach it through the engine's replication).
     void SetPlaceObjects(bool on) { placeObjects_ = on; }
@@ -85,7 +100,14 @@ public:
     const LevelFile& GetFile() const { return file_; }
 
 private:
+    // Why the object line cannot be made, from its record alone; empty when it can.
+    static std::string CheckRecord(const LevelFile::ObjectLine& line);
+    bool Fail(const std::string& source, const LevelFile::ObjectLine* line, const std::string& why);
+    // Takes back what this load placed and added since the marks.
+    void Undo(size_t placedMark, size_t levelMark, const std::vector<uint32_t>& addedRegions);
+
     LevelFile file_;
+    std::string error_;
     std::vector<std::pair<std::string, uint32_t>> placed_;
     std::unordered_map<std::string, uint32_t> placedIds_;  // placed_ by name, for the look-up
     // The level shown by each region this loader added (the region keeps a plain pointer).

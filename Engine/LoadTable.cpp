@@ -64,6 +64,7 @@ bool ParseBool(const std::string& text, bool& out) {
 LoadTable& LoadTable::operator=(const LoadTable& other) {
     path_ = other.path_;
     values_ = other.values_;
+    badLines_ = other.badLines_;
     ++changeCount;
     return *this;
 }
@@ -211,6 +212,7 @@ void LoadTable::Parse(std::string_view text) {
         size_t eq = line.find('=');
         std::string_view key = eq == std::string_view::npos ? std::string_view() : Trim(line.substr(0, eq));
         if (key.empty()) {
+            ++badLines_;
             gEngine->Log(1, "Record \"%s\" line %d is not \"key = value\"; skipped", path_.c_str(), lineNumber);
             continue;
         }

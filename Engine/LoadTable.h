@@ -54,8 +54,10 @@ public:
     const std::string& GetPath() const { return path_; }
 
     // Reads "key = value" lines ('#' starts a comment line, lists separate
-    // elements with ';'). Malformed lines are logged and skipped.
+    // elements with ';'). Malformed lines are logged, skipped and counted.
     void Parse(std::string_view text);
+    // The lines Parse skipped: a record with any is damaged.
+    int GetNumBadLines() const { return badLines_; }
 
     static std::vector<std::string> SplitList(std::string_view value);
 
@@ -64,6 +66,7 @@ private:
 
     std::string path_;
     std::map<std::string, std::string, std::less<>> values_;
+    int badLines_ = 0;
 };
 
 }  // namespace GAME

@@ -123,6 +123,26 @@ struct World::Grid {
     };
     CellTable cells;
     WorldGridCell offGrid;
+    // The regions whose ground has its cells made (see MakeCells).
+    std::vector<const Region*> madeRegions;
+    // Makes every cell of the region's ground, once, when it is no larger
+    // than this: monsters roaming onto ground first stood on would make them
+    // in play, frame after frame, for as long as they find new ground.
+    static constexpr int64_t kCellsMadeAhead = 1 << 14;
+    void MakeCells(const Region* region) {
+        if (!region || std::find(madeRegions.begin(), madeRegions.end(), region) != madeRegions.end()) return;
+        madeRegions.push_back(region);
+        const IntVec3& size = region->GetSize();
+        if (size.x <= 0 || size.z <= 0) return;
+        const Vec3 low = region->GetOffsetVec();
+        int32_t x0, z0, x1, z1;
+        if (!Cell(low.x, x0) || !Cell(low.z, z0) || !Cell(low.x + float(size.x) - 1.0f, x1) ||
+            !Cell(low.z + float(size.z) - 1.0f, z1))
+            return;
+        if (int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > kCellsMadeAhead) return;
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t z = z0; z <= z1; ++z) cells.Get(Key(x, z));
+    }
     // What a query keeps, with its place, before it is put in order; a query
     // asked while another collects (from a filter) uses a list of its own.
     std::vector<std::pair<uint32_t, Entity*>> kept;
@@ -181,6 +201,17 @@ Region* World::GetRegion(uint32_t id) const {
     return nullptr;
 }
 
+bool World::RemoveRegion(uint32_t id) {
+    auto found = std::find_if(regions_.begin(), regions_.end(), [&](const auto& r) { return r->GetId() == id; });
+    if (found == regions_.end()) return false;
+    for (const Entity* entity : entities_)
+        if (entity && entity->GetRegion() == found->get()) return false;
+    auto& made = grid_->madeRegions;
+    made.erase(std::remove(made.begin(), made.end(), found->get()), made.end());
+    regions_.erase(found);
+    return true;
+}
+
 bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     if (!entity) return false;
     // An entity already destroyed (its id no longer reaches it) or placed in
@@ -197,7 +228,12 @@ bool World::AddEntity(Entity* entity, const WorldCoords& coords, bool) {
     entity->worldSlot_ = static_cast<uint32_t>(entities_.size());
     entities_.push_back(entity);
     placed_.push_back({entity->GetObjectId(), entity->simulationEnabled_});
+    // The frame's id list grows with the list of places, here, so that the
+    // frame after a placement beyond every earlier count (a death's drops)
+    // does not grow it.
+    if (frameIds_.capacity() < entities_.capacity()) frameIds_.reserve(entities_.capacity());
     if (entity->simulationEnabled_) ++simulated_;
+    grid_->MakeCells(entity->GetRegion());
     Bucket(entity);
     List(entity);
     NoteBoundingRadius(entity);
@@ -663,10 +699,14 @@ void World::UpdateEntities(int frameTimeMs) {
 
 void World::RunEntities(int frameTimeMs) {
     // Entities may leave, be destroyed or be added while others update: walk ids.
-    // The list is kept between frames so that a frame allocates nothing; an
-    // update nested in this one finds it taken and makes its own.
-    static thread_local std::vector<uint32_t> spareIds;
-    std::vector<uint32_t> ids = std::move(spareIds);
+    // The list is the world's, as long as the list of places (see AddEntity),
+    // so a frame allocates nothing; an update nested in this one finds it
+    // taken and makes its own. Placing grows it while it is walked: it is
+    // read by index.
+    std::vector<uint32_t> nested;
+    const bool outermost = !runningEntities_;
+    std::vector<uint32_t>& ids = outermost ? frameIds_ : nested;
+    runningEntities_ = true;
     ids.clear();
     ids.reserve(GetNumEntities());
     for (size_t slot = 0; slot < entities_.size(); ++slot)
@@ -721,7 +761,7 @@ void World::RunEntities(int frameTimeMs) {
         entity->lastUpdateFrame_ = frames_;
         RunAttached(*entity, frameTimeMs);
     }
-    spareIds = std::move(ids);
+    if (outermost) runningEntities_ = false;
 }
 
 void World::RunAttached(Entity& parent, int frameTimeMs) {
@@ -781,6 +821,7 @@ void World::Clear() {
     simulated_ = 0;
     holes_ = 0;
     grid_->cells.Clear();
+    grid_->madeRegions.clear();
     grid_->offGrid.entries.clear();
     grid_->members.clear();
     maxBoundingRadius_ = 0.0f;

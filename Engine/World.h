@@ -24,6 +24,9 @@ public:
 
     Region* AddRegion(uint32_t id, const IntVec3& offset, const std::string& name = {});
     Region* GetRegion(uint32_t id) const;
+    // Takes the region out of the world; false when there is none of that id
+    // or an entity stands in it.
+    bool RemoveRegion(uint32_t id);
     const std::vector<std::unique_ptr<Region>>& GetRegions() const { return regions_; }
 
     // False when the world does not take the entity: none, one the object
@@ -40,8 +43,9 @@ public:
     // placement; closes the gaps as GetAllEntities does.
     void GetSimulatedEntities(std::vector<Entity*>& out) const;
     // How often the grid's storage has grown: a cell is made when an entity
-    // first stands on its ground (and kept from then on), and a cell's room
-    // grows when it holds more entities than it ever did.
+    // first stands on its ground (and kept from then on; a region's first
+    // placement makes every cell of its ground, up to 16 384 of them),
+    // and a cell's room grows when it holds more entities than it ever did.
     uint64_t GetGridGrowthCount() const;
     size_t GetNumEntities() const { return entities_.size() - holes_; }
 
@@ -251,6 +255,9 @@ private:
     };
     mutable std::vector<Placed> placed_;
     size_t simulated_ = 0;  // places whose body is simulated
+    // The ids the frame walks (RunEntities), with room for every place.
+    std::vector<uint32_t> frameIds_;
+    bool runningEntities_ = false;
     std::unique_ptr<Grid> grid_;
     // The largest bounding radius of a placed entity (ray queries reach this
     // far beside the ray); recomputed when the list is compacted.

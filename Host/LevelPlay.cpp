@@ -110,22 +110,18 @@ bool LevelPlay::Bind() {
 
 bool LevelPlay::Load(const std::string& path, bool placeObjects) {
     level_.SetPlaceObjects(placeObjects);
-    const bool read = level_.Load(path);
-    const int skipped = level_.GetFile().GetNumBadLines();
-    if (!read && skipped == 0) {
-        error_ = "the level " + path + " cannot be read: it is missing, not a file or not readable";
+    if (!level_.Load(path)) {
+        error_ = "the level " + path + " is not loaded: " + level_.GetError();
         return false;
     }
     // The player enters region 1: a level without it cannot be played.
-    if (level_.GetFile().GetRegions().empty() || !GAME::gEngine->GetWorld()->GetRegion(1)) {
-        error_ = "the level " + path + " holds no region 1 to play in (lines that do not read: " +
-                 std::to_string(skipped) + ")";
+    if (!GAME::gEngine->GetWorld()->GetRegion(1)) {
+        error_ = "the level " + path + " holds no region 1 to play in";
         return false;
     }
     Say("level " + path + ": " +
-        (placeObjects ? std::to_string(level_.GetPlaced().size()) + " objects placed, "
-                      : std::string("regions only (the server's objects are replicated), ")) +
-        std::to_string(level_.GetFile().GetNumBadLines()) + " lines skipped");
+        (placeObjects ? std::to_string(level_.GetPlaced().size()) + " objects placed"
+                      : std::string("regions only (the server's objects are replicated)")));
     for (const auto& [name, id] : level_.GetPlaced()) {
         const GAME::Object* object = Objects().GetObject(id);
         Say("  " + name + ": " + object->GetClassInfo().GetName() + " " + std::to_string(id));

@@ -47,10 +47,12 @@ public:
     // Finds the module calls; false with the missing one in GetError().
     bool Bind();
     const std::string& GetError() const { return error_; }
-    // Loads the level into the active engine's world; false, with the reason
-    // in GetError(), when it cannot be read or holds no region 1 (where the
-    // player enters). Without placeObjects only its regions (a network
-    // client's: the server's objects come through the engine's replication).
+    // Loads the whole level into the active engine's world; false, with the
+    // reason in GetError(), when it cannot be read, a line does not read, an
+    // object cannot be made or placed (its line, its record and why), or it
+    // holds no region 1 (where the player enters). Without placeObjects only
+    // its regions (a network client's: the server's objects come through the
+    // engine's replication).
     bool Load(const std::string& path, bool placeObjects = true);
     // One line: how many objects of other machines this one holds copies of, and how many are players.
     void PrintCopies() const;

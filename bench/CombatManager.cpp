@@ -1,7 +1,9 @@
 // One attack's resolution (Character::TakeAttack) by a player: against a
 // creature made from its record (whose twelve own defences always come
 // along) with more defences from its game balance, a miss, a normal hit, a
-// critical hit and a hit with damage over time; and a normal hit against the
+// critical hit and a hit with damage over time; the same four as whole
+// attacks, the attacker's building of the attack timed with the defender's
+// part (BM_WholeAttack); and a normal hit against the
 // same creature made without a record (game-balance defences only, as earlier
 // versions of this benchmark had it). Each case is checked once before it is
 // timed. The time reported is per attack, measured as the
@@ -160,11 +162,21 @@ const char* Check(Fight& fight, Character& defender, Kind kind) {
     return "unknown kind";
 }
 
-// Times TakeAttack alone: each batch of attacks is built (and the defender's
-// life topped up) outside the clock. An iteration is one batch, its time the
-// batch's divided by its attacks, so the count of iterations is fixed.
-void TimeAttacks(benchmark::State& state, Character& defender, Kind kind) {
+// What of an attack is timed: the defender's TakeAttack alone, or the whole
+// attack: the attacker's part too (the parameters with their damage
+// attributes made and processed, the last attack's let go), then TakeAttack.
+enum class Part { Take, Whole };
+
+// Times the part: for Take each batch of attacks is built outside the clock.
+// The defender's life is topped up outside it. An iteration is one batch,
+// its time the batch's divided by its attacks, so the count of iterations is
+// fixed.
+void TimeAttacks(benchmark::State& state, Character& defender, Kind kind, Part part = Part::Take) {
     Fight& fight = TheFight();
+    if (!bench::CountsEveryForm()) {
+        state.SkipWithError("the allocation counter misses a form of new");
+        return;
+    }
     if (const char* error = Check(fight, defender, kind)) {
         state.SkipWithError(error);
         return;
@@ -180,13 +192,21 @@ void TimeAttacks(benchmark::State& state, Character& defender, Kind kind) {
     long long attacks = 0;
     double fastest = 0.0;
     for (auto _ : state) {
-        for (auto& params : batch) fight.Build(params, kind);
+        if (part == Part::Take)
+            for (auto& params : batch) fight.Build(params, kind);
         if (defender.GetCurrentLife() < 5.0e7f) defender.GetCharacterBio().AddLifeFast(5.0e7f);
         // A second of play per batch, so the attacker's recent damage keeps moving.
         fight.attacker->GetPlayStats().Update(1000);
         long long before = bench::Allocations();
         double start = ThreadSeconds();
-        for (auto& params : batch) benchmark::DoNotOptimize(defender.TakeAttack(*params));
+        if (part == Part::Take) {
+            for (auto& params : batch) benchmark::DoNotOptimize(defender.TakeAttack(*params));
+        } else {
+            for (auto& params : batch) {
+                fight.Build(params, kind);
+                benchmark::DoNotOptimize(defender.TakeAttack(*params));
+            }
+        }
         double end = ThreadSeconds();
         allocations += bench::Allocations() - before;
         attacks += kBatch;
@@ -201,6 +221,16 @@ BENCHMARK_CAPTURE(BM_TakeAttack, Miss, Kind::Miss)->UseManualTime()->Iterations(
 BENCHMARK_CAPTURE(BM_TakeAttack, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(2000);
 BENCHMARK_CAPTURE(BM_TakeAttack, CriticalHit, Kind::CriticalHit)->UseManualTime()->Iterations(2000);
 BENCHMARK_CAPTURE(BM_TakeAttack, DamageOverTime, Kind::DamageOverTime)->UseManualTime()->Iterations(2000);
+
+// The whole attack, beside the defender's part above: what the attacking
+// skill builds adds to what TakeAttack costs.
+void BM_WholeAttack(benchmark::State& state, Kind kind) {
+    TimeAttacks(state, *TheFight().creature, kind, Part::Whole);
+}
+BENCHMARK_CAPTURE(BM_WholeAttack, Miss, Kind::Miss)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_WholeAttack, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_WholeAttack, CriticalHit, Kind::CriticalHit)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_WholeAttack, DamageOverTime, Kind::DamageOverTime)->UseManualTime()->Iterations(2000);
 
 void BM_TakeAttackWithoutRecord(benchmark::State& state, Kind kind) { TimeAttacks(state, *TheFight().plain, kind); }
 BENCHMARK_CAPTURE(BM_TakeAttackWithoutRecord, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(2000);

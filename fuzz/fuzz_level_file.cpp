@@ -1,11 +1,14 @@
-// Level files as the level loader reads them: region and object lines. What
-// was read must hold the file's rules (regions once each with a size, objects
-// in a region listed above them, names once each, positions finite and in
-// range), and what was read, written out again, must read the same with no
-// line refused.
+// Level files as the level loader reads them: region and object lines, read
+// whole or refused. A text that reads gives one region or object for each of
+// its lines that is neither blank nor a comment, and what was read must hold
+// the file's rules (regions once each with a size, objects in a region listed
+// above them, names once each, positions finite and in range); written out
+// again, it must read the same. A text that is refused keeps nothing and
+// says which line, or which bound, refused it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,13 +40,43 @@ std::string Write(const LevelFile& file) {
 
 bool InRange(float v) { return v == v && v >= -LevelFile::kMaxExtent && v <= LevelFile::kMaxExtent; }
 
+// The lines of the text, and those that are neither blank nor a comment.
+void CountLines(std::string_view text, size_t& lines, size_t& content) {
+    lines = content = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lines;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const size_t first = line.find_first_not_of(" \t");
+        content += first != std::string_view::npos && line[first] != '#';
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gEngine->SetLogKeep(false);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     LevelFile file;
-    file.Parse(text, "fuzz");
+    const bool read = file.Parse(text, "fuzz");
+    size_t lines = 0, content = 0;
+    CountLines(text, lines, content);
+    if (!read) {
+        FUZZ_CHECK(file.GetRegions().empty() && file.GetObjects().empty());
+        const std::string& error = file.GetError();
+        if (error.rfind("line ", 0) == 0) {
+            const unsigned long line = std::strtoul(error.c_str() + 5, nullptr, 10);
+            FUZZ_CHECK(line >= 1 && line <= lines && line <= size_t(LevelFile::kMaxLines));
+        } else {
+            FUZZ_CHECK(size > LevelFile::kMaxBytes || lines > size_t(LevelFile::kMaxLines));
+        }
+        return 0;
+    }
+    FUZZ_CHECK(file.GetError().empty() && size <= LevelFile::kMaxBytes && lines <= size_t(LevelFile::kMaxLines));
+    FUZZ_CHECK(file.GetRegions().size() + file.GetObjects().size() == content);
 
     std::set<uint32_t> regions;
     for (const LevelFile::RegionLine& r : file.GetRegions()) {
@@ -55,12 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(regions.count(o.region) == 1);
         FUZZ_CHECK(!o.record.empty() && names.insert(o.name).second);
         FUZZ_CHECK(InRange(o.position.x) && InRange(o.position.y) && InRange(o.position.z));
-        FUZZ_CHECK(o.line >= 1 && o.line <= LevelFile::kMaxLines);
+        FUZZ_CHECK(o.line >= 1 && size_t(o.line) <= lines);
     }
 
     LevelFile again;
     FUZZ_CHECK(again.Parse(Write(file), "fuzz again"));
-    FUZZ_CHECK(again.GetNumBadLines() == 0);
     FUZZ_CHECK(again.GetRegions().size() == file.GetRegions().size());
     FUZZ_CHECK(again.GetObjects().size() == file.GetObjects().size());
     for (size_t i = 0; i < file.GetObjects().size(); ++i) {

@@ -1,8 +1,10 @@
 // A level file's objects made and placed: the input is a level's text, loaded
 // into a fresh machine with the module started and the bundled records, so
-// every record the text names makes its object. Each object the loader lists
-// as placed is an entity in the world, in the region of its line, at its
-// line's position, and found by its name; what it did not place is gone.
+// every record the text names makes its object. A level is loaded whole or
+// not at all: loaded, every object line is placed, an entity in the world in
+// the region of its line, at its line's position, and found by its name;
+// refused, the loader says why and the world holds nothing: no region, no
+// entity, no object of the level left alive.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -30,22 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gEngine->SetLogKeep(false);
     InitializeObjects();
     {
+        World& world = *gEngine->GetWorld();
+        const size_t objectsBefore = Objects().GetNumObjects();
         LevelLoader level;
-        level.LoadText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
-        const auto& lines = level.GetFile().GetObjects();
-        FUZZ_CHECK(level.GetPlaced().size() <= lines.size());
-        size_t line = 0;
-        for (const auto& [name, id] : level.GetPlaced()) {
-            // Placed in file order: the line of this name is at or after the last one.
-            while (line < lines.size() && lines[line].name != name) ++line;
-            FUZZ_CHECK(line < lines.size() && level.GetObjectId(name) == id);
-            const auto* entity = Objects().GetObject<Entity>(id);
-            FUZZ_CHECK(entity && entity->IsInWorld());
-            const WorldVec3 at = entity->GetCoords().GetPosition();
-            FUZZ_CHECK(at.GetRegion() && at.GetRegion()->GetId() == lines[line].region);
-            FUZZ_CHECK(at.GetRegionPosition() == lines[line].position);
+        if (!level.LoadText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz")) {
+            FUZZ_CHECK(!level.GetError().empty() && level.GetPlaced().empty());
+            FUZZ_CHECK(world.GetRegions().empty() && world.GetAllEntities().empty());
+            Objects().DestroyPendingObjects(-1);
+            FUZZ_CHECK(Objects().GetNumObjects() == objectsBefore);
+        } else {
+            const auto& lines = level.GetFile().GetObjects();
+            FUZZ_CHECK(level.GetError().empty() && level.GetPlaced().size() == lines.size());
+            for (size_t line = 0; line < lines.size(); ++line) {
+                const auto& [name, id] = level.GetPlaced()[line];
+                FUZZ_CHECK(name == lines[line].name && level.GetObjectId(name) == id);
+                const auto* entity = Objects().GetObject<Entity>(id);
+                FUZZ_CHECK(entity && entity->IsInWorld());
+                const WorldVec3 at = entity->GetCoords().GetPosition();
+                FUZZ_CHECK(at.GetRegion() && at.GetRegion()->GetId() == lines[line].region);
+                FUZZ_CHECK(at.GetRegionPosition() == lines[line].position);
+            }
+            world.Update(33);
         }
-        gEngine->GetWorld()->Update(33);
     }
     ShutdownObjects();
     return 0;

@@ -22,7 +22,7 @@ if(out MATCHES "tag[A-Z][A-Za-z0-9]*")
 endif()
 foreach(line
     "character read from [^\n]*/Characters/Hero.chr"
-    "level Levels/Glade.lvl: 9 objects placed, 0 lines skipped"
+    "level Levels/Glade.lvl: 9 objects placed\n"
     "1 quest files listed"
     "the hero talks with elder\ngame-host: a quest gives the hero [1-9][0-9]* gold"
     "jackal1 dies"

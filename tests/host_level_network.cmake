@@ -11,7 +11,7 @@ execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --verbose
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
 endif()
-string(REGEX MATCHALL "\\[h[1-3]\\]: level Levels/Glade.lvl: regions only [^\n]*, 0 lines skipped" levels "${out}")
+string(REGEX MATCHALL "\\[h[1-3]\\]: level Levels/Glade.lvl: regions only [^\n]*\n" levels "${out}")
 list(LENGTH levels loaded)
 if(NOT loaded EQUAL 3)
   message(FATAL_ERROR "${loaded} of 3 clients loaded the level's regions:\n${out}")
@@ -22,7 +22,7 @@ if(NOT copied EQUAL 4)
   message(FATAL_ERROR "${copied} of 4 machines hold copies of the other three players:\n${out}")
 endif()
 foreach(line
-    "\\[h0\\]: level Levels/Glade.lvl: 9 objects placed, 0 lines skipped"
+    "\\[h0\\]: level Levels/Glade.lvl: 9 objects placed\n"
     "\\[h0\\]: chief dies"
     "\\[h0\\]: loot drops: (Sturdy|Keen) Ring \\([0-9]+\\)"
     "\\[h0\\]: picks up [1-9][0-9]* gold \\([0-9]+\\): [0-9]+ gold now"

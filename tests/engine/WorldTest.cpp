@@ -85,6 +85,34 @@ TEST_F(WorldRun, EntitiesHearOfTheLevelOnlyWhereOneIsLoaded) {
     region->SetLevel(nullptr);
 }
 
+// Monsters roaming onto ground nobody stood on made grid cells in play,
+// frame after frame; a region's ground has its cells from its first
+// placement, so walking it grows nothing. A ground too wide to make ahead
+// makes its cells as they are stood on.
+TEST_F(WorldRun, ARegionsGroundHasItsGridCellsFromItsFirstPlacement) {
+    World& world = *gEngine->GetWorld();
+    region->SetSize({64, 16, 64});
+    Probe* walker = Spawn({0, 0, 0});
+    const uint64_t made = world.GetGridGrowthCount();
+    for (float x = 0; x < 64; x += 4)
+        for (float z = 0; z < 64; z += 4) walker->SetCoords(WorldCoords(WorldVec3(region, Vec3(x, 0, z))));
+    EXPECT_EQ(world.GetGridGrowthCount(), made);
+
+    Region* wide = world.AddRegion(2, {-2000000, 0, 0});
+    wide->SetSize({1000000, 16, 1000000});
+    const uint64_t before = world.GetGridGrowthCount();
+    Probe* far = Objects().CreateObject<Probe>("Probe");
+    ASSERT_TRUE(world.AddEntity(far, WorldCoords(WorldVec3(wide, Vec3(0, 0, 0)))));
+    EXPECT_EQ(world.GetGridGrowthCount(), before + 1) << "only the cell stood on";
+
+    // A region is taken out only once nothing stands in it.
+    EXPECT_FALSE(world.RemoveRegion(2));
+    world.RemoveEntity(far);
+    EXPECT_TRUE(world.RemoveRegion(2));
+    EXPECT_EQ(world.GetRegion(2), nullptr);
+    EXPECT_FALSE(world.RemoveRegion(2));
+}
+
 TEST_F(WorldRun, TheWorldRecordsTheFrameOfEachEntitysLastUpdate) {
     Probe* probe = Spawn({0, 0, 0});
     EXPECT_EQ(probe->GetLastUpdateFrame(), 0u);

@@ -244,6 +244,53 @@ TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
     EXPECT_NE(run.out.find("game-host: 1 quest files listed"), std::string::npos) << run.out;
 }
 
+// The level is played whole or not at all: a line that does not read, a
+// record it names missing or damaged, or a bound passed stops the run with
+// one line naming the line and its record.
+TEST_F(HostRun, ALevelThatDoesNotLoadWholeStopsTheRunWithOneLine) {
+    const std::string level = "Levels/Glade.lvl", boar = "Records/Level/Creatures/Boar.dbr";
+    const std::string glade = [&] {
+        const std::vector<uint8_t> bytes = ReadFile(BundledRecordsDir() + "/" + level);
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    ASSERT_NE(glade.find("70 0 70 chief\n"), std::string::npos);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = glade;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::string stop = "game-host: the level " + level + " is not loaded: ";
+    struct Case {
+        std::function<void(const fs::path&)> damage;
+        std::string error;  // standard error after the stop's first words
+        const char* why;
+    } cases[] = {
+        {[&](const fs::path& r) { std::ofstream(r / level) << replace("70 0 70 chief\n", "70 0"); },
+         "line 20: an object takes a region, a record path, a position and a name", "cut in the chief's line"},
+        {[&](const fs::path& r) { std::ofstream(r / level) << replace("48 0 38 boar", "48 zero 38 boar"); },
+         "line 16: the position is not three numbers in range", "a number that is not one"},
+        {[&](const fs::path& r) { std::ofstream(r / level) << replace("1 " + boar, "2 " + boar); },
+         "line 16: the region is not listed above the line", "an unknown region"},
+        {[&](const fs::path& r) { fs::remove(r / boar); }, "line 16 (boar, " + boar + "): there is no such record",
+         "the boar's record missing"},
+        {[&](const fs::path& r) { WriteBytes(r / boar, {0, 1, 2, 0xFF, '\n', 0x80, 7}); },
+         "line 16 (boar, " + boar + "): the record is damaged: 2 of its lines are not \"key = value\"",
+         "the boar's record damaged"},
+        {[&](const fs::path& r) { fs::resize_file(r / boar, 290); },
+         "line 16 (boar, " + boar + "): the record is damaged: 1 of its lines are not \"key = value\"",
+         "the boar's record cut in a key"},
+        {[&](const fs::path& r) { std::ofstream(r / level) << glade << std::string(250000, '\n'); },
+         "it has more than 250000 lines", "too many lines"},
+    };
+    for (const Case& c : cases) {
+        const fs::path records = Records();
+        c.damage(records);
+        const HostResult run = RunHost({"--frames", "3", "--records", records.string()});
+        EXPECT_EQ(run.code, 1) << c.why << "\n" << run.errors;
+        EXPECT_EQ(run.errors, stop + c.error + "\n") << c.why;
+    }
+}
+
 // A save that fails keeps the earlier save byte for byte and makes the exit
 // code 1 once the game has shut down. (CI runs the tests as root, which
 // ignores folder permissions: the saves fail through a file-size limit and
