@@ -31,6 +31,12 @@ bool GateQuestMessage(const NetPacket& packet, int sourceHost);
 bool GateQuestCommand(const NetPacket& packet, int sourceHost);
 bool GateBonusToServer(const NetPacket& packet, int sourceHost);
 
+// Trade requests (codes 38 to 43) pass the server's trade broker: offers
+// checked against the sender's books, confirmations held until both are in.
+bool GateTradeRequest(const NetPacket& packet, int sourceHost);
+// Purchases and sell-backs speak for the sender's listed player.
+bool GateMarketBuyer(const NetPacket& packet, int sourceHost);
+
 // Writes the refusal line; returns false for the gate to return.
 bool RefuseClientPacket(int code, int sourceHost, uint32_t objectId, const char* why);
 

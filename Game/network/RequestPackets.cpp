@@ -149,6 +149,21 @@ constexpr ClientGate kRequestGate =
     Packet::kType >= QuestCommandMovePacket::kType && Packet::kType <= QuestCommandLockFixedItemPacket::kType
         ? &GateQuestCommand
         : nullptr;
+// Trades pass the server's broker; purchases and sell-backs name the sender's player.
+template <>
+constexpr ClientGate kRequestGate<TradeInitiatePacket> = &GateTradeRequest;
+template <>
+constexpr ClientGate kRequestGate<TradeCancelPacket> = &GateTradeRequest;
+template <>
+constexpr ClientGate kRequestGate<TradeSetGoldPacket> = &GateTradeRequest;
+template <>
+constexpr ClientGate kRequestGate<TradeRemoveItemPacket> = &GateTradeRequest;
+template <>
+constexpr ClientGate kRequestGate<TradeFinalizePacket> = &GateTradeRequest;
+template <>
+constexpr ClientGate kRequestGate<MarketC2SPurchaseRequestPacket> = &GateMarketBuyer;
+template <>
+constexpr ClientGate kRequestGate<MarketC2SSellBackPacket> = &GateMarketBuyer;
 
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>, kRequestGate<Class>},
@@ -157,7 +172,7 @@ const PacketRegistration kRequestRegistrations[] = {
     PacketRegistration{CreateItemPacket::kType, &MakePacket<CreateItemPacket>, CreateItemPacket::kDirection,
                        &HandleCreateItemPacket, &GateCreateItem},
     PacketRegistration{TradeAddItemPacket::kType, &MakePacket<TradeAddItemPacket>, TradeAddItemPacket::kDirection,
-                       &HandleTradeAddItemPacket},
+                       &HandleTradeAddItemPacket, &GateTradeRequest},
 };
 #undef GAME_REGISTER_REQUEST_ROW
 }  // namespace
