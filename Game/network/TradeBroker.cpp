@@ -118,11 +118,12 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
     if (request.step == Step::Initiate) {
         if (other == me || !Listed(other) || !MayTrade(me) || !MayTrade(other))
             return Refuse(request, sourceHost, nullptr, "no trade between those players");
-        // Either is busy: the receiver refuses it, nothing opens here.
-        if (Of(me) || Of(other)) return Verdict::Pass;
         // An answer to the other's invitation (or one crossing it) opens the
-        // trade, as it does on both machines; else it is an invitation.
-        const bool answers = std::find(invites_.begin(), invites_.end(), std::make_pair(other, me)) != invites_.end();
+        // trade, as it does on both machines; else it is an invitation (which
+        // a busy receiver refuses, with a cancel).
+        const bool busy = Of(me) || Of(other);
+        const bool answers =
+            !busy && std::find(invites_.begin(), invites_.end(), std::make_pair(other, me)) != invites_.end();
         std::erase_if(invites_, [&](const auto& invite) {
             return invite.first == me || (answers && invite.first == other);
         });
@@ -136,11 +137,16 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         return Verdict::Pass;
     }
     if (request.step == Step::Cancel) {
+        const size_t invitations = invites_.size();
         std::erase_if(invites_, [&](const auto& invite) {
             return (invite.first == me && invite.second == other) || (invite.first == other && invite.second == me);
         });
         Trade* trade = Between(me, other);
-        if (!trade) return Verdict::Pass;
+        // Between players with nothing open it says nothing: after an
+        // exchange, the other side may not have heard the confirmation it
+        // completes on yet (lost on the way, or its machine cut off), and
+        // must not give back on this instead.
+        if (!trade) return invites_.size() != invitations ? Verdict::Pass : Verdict::Hold;
         // Its sender had confirmed what stands: it waits to learn whether the
         // exchange happened. It did not, and the server tells it so.
         const bool waiting = SideOf(*trade, me).confirmed == trade->revision;
@@ -273,6 +279,15 @@ bool TradeBroker::Inspect(uint32_t player, View& view) const {
     view.partnerItems = his.items.size();
     view.revision = trade->revision;
     return true;
+}
+
+std::vector<ItemReplicaInfo> TradeBroker::GetOffers(uint32_t player) const {
+    std::vector<ItemReplicaInfo> items;
+    if (const Trade* trade = Of(player))
+        for (const Side& side : trade->sides)
+            if (side.player == player)
+                for (const Offer& offer : side.items) items.push_back(offer.item);
+    return items;
 }
 
 }  // namespace GAME

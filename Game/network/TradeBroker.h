@@ -54,6 +54,8 @@ public:
         uint32_t revision = 0;
     };
     bool Inspect(uint32_t player, View& view) const;
+    // The items the player holds in its open trade (none without one).
+    std::vector<ItemReplicaInfo> GetOffers(uint32_t player) const;
 
 private:
     struct Offer {
