@@ -282,10 +282,15 @@ void TradeManager::HandleHostLeftGame(int host) {
     // nothing either way. Otherwise the server cannot have exchanged them.
     NetworkConnectionManager* connections = gEngine->GetNetworkConnectionManager();
     const bool cutOff = host == 0 && connections && connections->IsClient();
-    if (cutOff && tradeActive_ && (mine_.GetFinalized() || withdrawing_)) GiveUpOffers();
-    // His answer can no longer come, so a withdrawal ends as his cancel
-    // would end it: my offers come back and nobody is told.
-    if (of(partner_) || (inviting_ && of(invited_)) || (cutOff && (tradeActive_ || inviting_))) Close(false);
+    const bool confirmed = tradeActive_ && (mine_.GetFinalized() || withdrawing_);
+    if (cutOff && confirmed) GiveUpOffers();
+    // A partner who left ends the trade as his cancel would: my offers come
+    // back and nobody is told. But once confirmed, the server may have made
+    // the exchange before he left: its word (his confirmation, or its
+    // cancel, sent before the news that he left) says which, and this side
+    // waits for it.
+    const bool partnerLeft = of(partner_) && !(confirmed && connections && connections->IsClient());
+    if (partnerLeft || (inviting_ && of(invited_)) || (cutOff && (tradeActive_ || inviting_))) Close(false);
     // The question stays on screen; its answer then opens nothing.
     if (of(pendingRequest_) || (cutOff && pendingRequest_ != 0)) requesterLeft_ = true;
 }

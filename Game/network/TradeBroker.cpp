@@ -249,16 +249,32 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
     return Verdict::Complete;
 }
 
+// The side that stays keeps its offers, and hears so from the server (in the
+// leaver's name) before it hears that the leaver left: a side that confirmed
+// gives back only on that word, since the exchange may have happened and its
+// confirmation be on the way. The leaver's books close with it.
 void TradeBroker::HostLeft(int host) {
     const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
     std::erase_if(invites_, [&](const auto& invite) { return of(invite.first) || of(invite.second); });
     for (size_t i = trades_.size(); i-- > 0;) {
         Trade& trade = trades_[i];
         if (!of(trade.sides[0].player) && !of(trade.sides[1].player)) continue;
-        // The side that stays keeps its offers; the leaver's books close with it.
-        for (Side& side : trade.sides)
-            if (!of(side.player)) GiveBack(side);
+        uint32_t stays = 0, leaves = 0;
+        for (Side& side : trade.sides) {
+            if (of(side.player)) {
+                leaves = side.player;
+                continue;
+            }
+            GiveBack(side);
+            stays = side.player;
+        }
         trades_.erase(trades_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (stays == 0) continue;
+        if (IsOwn(stays)) {
+            if (TradeManager* trades = gGameEngine->GetTradeManager()) trades->HandleCancelTradeInbound(leaves);
+        } else if (GameEngineNetworkInterface* net = Network()) {
+            net->TradeCancel(leaves, stays);
+        }
     }
 }
 
