@@ -333,8 +333,8 @@ void TradeManager::FinalizeTradeLocally() {
         if (his_.GetGoldAmount() != 0) net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
     mine_.SetGoldAmount(0);
     his_.DeleteAndCreateItemsForPlayer(controller);
-    // Closes the trade on both sides; my sack is empty by now.
-    Close(true);
+    // The partner completes on the server's word too: nobody needs telling.
+    Close(false);
 }
 
 void TradeManager::ReturnItems() { mine_.ReturnItems(MainController()); }

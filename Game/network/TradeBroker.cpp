@@ -131,6 +131,7 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             invites_.emplace_back(me, other);
             return Verdict::Pass;
         }
+        std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == other; });
         Trade& trade = trades_.emplace_back();
         trade.sides[0].player = other;
         trade.sides[1].player = me;
@@ -142,11 +143,16 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             return (invite.first == me && invite.second == other) || (invite.first == other && invite.second == me);
         });
         Trade* trade = Between(me, other);
-        // Between players with nothing open it says nothing: after an
-        // exchange, the other side may not have heard the confirmation it
-        // completes on yet (lost on the way, or its machine cut off), and
-        // must not give back on this instead.
-        if (!trade) return invites_.size() != invitations ? Verdict::Pass : Verdict::Hold;
+        // Between players with nothing open it says nothing to the other:
+        // after an exchange, that side may not have heard the confirmation it
+        // completes on yet (lost on the way, or its machine cut off), and must
+        // not give back on this instead. Its sender hears what became of the
+        // trade it may still be waiting for.
+        if (!trade) {
+            if (invites_.size() != invitations) return Verdict::Pass;
+            if (!IsOwn(me)) Answer(me, other);
+            return Verdict::Hold;
+        }
         // Its sender had confirmed what stands: it waits to learn whether the
         // exchange happened. It did not, and the server tells it so.
         const bool waiting = SideOf(*trade, me).confirmed == trade->revision;
@@ -158,7 +164,12 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         return Verdict::Pass;
     }
     Trade* trade = Between(me, other);
-    if (!trade) return Refuse(request, sourceHost, nullptr, "no trade open between those players");
+    if (!trade) {
+        // It acts in a trade the server never opened, ended or decided: it hears which.
+        if (!IsOwn(me)) Answer(me, other);
+        if (DecidedFor(me, other)) return Verdict::Hold;
+        return Refuse(request, sourceHost, nullptr, "no trade open between those players");
+    }
     if (request.step == Step::Finalize) return SeeConfirmation(request, sourceHost, *trade);
     return SeeChange(request, sourceHost, *trade);
 }
@@ -243,6 +254,10 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
         for (const Offer& offer : side->items) books_.Grant(receiver.player, offer.item);
     }
     const uint32_t holder = his.player, revision = trade.revision;
+    std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == holder; });
+    while (decided_.size() + 2 > kMaxDecided) decided_.erase(decided_.begin());
+    decided_.push_back({me, holder, revision});
+    decided_.push_back({holder, me, revision});
     Remove(trade);
     if (!IsOwn(me))
         if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(holder, me, revision);
@@ -255,6 +270,8 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
 // confirmation be on the way. The leaver's books close with it.
 void TradeBroker::HostLeft(int host) {
     const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
+    // What the leaver last exchanged is kept: back again, its machine may
+    // still wait for the word that it did.
     std::erase_if(invites_, [&](const auto& invite) { return of(invite.first) || of(invite.second); });
     for (size_t i = trades_.size(); i-- > 0;) {
         Trade& trade = trades_[i];
@@ -281,6 +298,22 @@ void TradeBroker::HostLeft(int host) {
 void TradeBroker::Clear() {
     invites_.clear();
     trades_.clear();
+    decided_.clear();
+}
+
+const TradeBroker::Decided* TradeBroker::DecidedFor(uint32_t player, uint32_t partner) const {
+    for (const Decided& d : decided_)
+        if (d.player == player && d.partner == partner) return &d;
+    return nullptr;
+}
+
+void TradeBroker::Answer(uint32_t player, uint32_t partner) {
+    GameEngineNetworkInterface* net = Network();
+    if (!net) return;
+    if (const Decided* decided = DecidedFor(player, partner))
+        net->TradeFinalize(partner, player, decided->revision);
+    else
+        net->TradeCancel(partner, player);
 }
 
 bool TradeBroker::Inspect(uint32_t player, View& view) const {

@@ -32,6 +32,9 @@ public:
         Answered,  // a cancel that ends its sender's wait (it had confirmed): it goes on, and its sender is done
     };
 
+    // The most exchanges remembered (the oldest go first): one per player.
+    static constexpr size_t kMaxDecided = 64;
+
     explicit TradeBroker(ServerBooks& books) : books_(books) {}
     TradeBroker(const TradeBroker&) = delete;
     TradeBroker& operator=(const TradeBroker&) = delete;
@@ -73,7 +76,19 @@ private:
         uint32_t revision = 0;
     };
 
+    // The last exchange a player made: with whom, at which revision.
+    struct Decided {
+        uint32_t player;
+        uint32_t partner;
+        uint32_t revision;
+    };
+
     Trade* Between(uint32_t a, uint32_t b);
+    // A side that acts in a trade the server does not hold learns what
+    // became of it: the exchange happened (the partner's confirmation again),
+    // or there is no trade (a cancel in the partner's name).
+    void Answer(uint32_t player, uint32_t partner);
+    const Decided* DecidedFor(uint32_t player, uint32_t partner) const;
     const Trade* Of(uint32_t player) const;
     static Side& SideOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 0 : 1]; }
     static Side& OtherOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 1 : 0]; }
@@ -92,6 +107,7 @@ private:
     ServerBooks& books_;
     std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (from, to): one per inviting player
     std::vector<Trade> trades_;
+    std::vector<Decided> decided_;  // one per player, also after it left
 };
 
 }  // namespace GAME

@@ -295,6 +295,10 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         peer.cut = true;
         disrupted_ = true;
     } else if (kind == Reconnect && peer.cut) {
+        // What reached the machine before it was cut off is handled there
+        // (with the news that the others left) before it joins again.
+        network_->Release(actor);
+        Pump();
         network_->Leave(actor);
         network_->Join(*peer.context, actor);
         peer.cut = false;
