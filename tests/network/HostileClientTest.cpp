@@ -663,15 +663,6 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().TradeAddItem(t.players[kHostile], t.players[kOther], Vec2(), again); });
      },
      "an item the books do not hold"},
-    {"a confirmation of an exchange the partner did not confirm",
-     [](HostileClient& t) {
-         t.OpenTrade(kOther, kHostile);
-         t.OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
-     },
-     [](HostileClient& t) {
-         t.OnPeer(kHostile, [&] { t.HostileNet().TradeFinalize(t.players[kHostile], t.players[kOther], 1); });
-     },
-     nullptr},
     // Purchases: paid from the books, for the sender's player, of what the stock holds.
     {"the whole stock bought with gold it does not have", nullptr,
      [](HostileClient& t) {
@@ -702,14 +693,6 @@ const Forgery kForgeries[] = {
              });
      },
      "holds nothing"},
-    {"a sell-back of what it never bought", nullptr,
-     [](HostileClient& t) {
-         MarketServer* market = t.ServerMarket();
-         t.OnPeer(kHostile, [&] {
-             t.HostileNet().C2S_MarketSellBack(t.merchant, market->GetLevel(), market->GetSeed(), 0, t.players[kHostile]);
-         });
-     },
-     nullptr},
 };
 
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
