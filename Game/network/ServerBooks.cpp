@@ -93,6 +93,7 @@ void ServerBooks::Open(Player& copy) {
     Account& account = accounts_.emplace_back();
     account.player = id;
     account.purse = std::min(copy.GetCurrentMoney(), kPurseLimit);
+    brought_ += account.purse;
     account.levelCap = LevelCap(copy, copy.GetCharLevel());
     account.experienceCap = ExperienceCap(copy, copy.GetExperiencePoints());
     Settle(copy);

@@ -76,6 +76,9 @@ public:
         std::vector<ItemReplicaInfo> due;
     };
     Summary Summarize(uint32_t playerId) const;
+    // All the gold the players brought to the books at their admissions:
+    // gold only moves between them or leaves, so they never hold more.
+    uint64_t GetGoldBrought() const { return brought_; }
 
 private:
     struct Account {
@@ -104,6 +107,7 @@ private:
     void Refuse(Account& account, Kind kind, const char* why, uint32_t value);
 
     std::vector<Account> accounts_;
+    uint64_t brought_ = 0;
     // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
     std::vector<uint32_t> listed_;

@@ -161,7 +161,6 @@ TradeSequence::TradeSequence() {
     Replicate();
     for (int host = 1; host <= kClients; ++host) Announce(host);
     Pump();
-    booksGold_ = BooksGold();
     Frames(8);
 }
 
@@ -302,14 +301,11 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         network_->Leave(actor);
         network_->Join(*peer.context, actor);
         peer.cut = false;
-        // Its player is admitted again once the server holds what it brings:
-        // that is on the books from now on.
+        // Its player is admitted again once the server holds what it brings
+        // (the books' check takes what it brought when it sees them open).
         Pump();
-        const int64_t before = BooksGold();
         Replicate();
         Announce(actor);
-        Pump();
-        booksGold_ += BooksGold() - before;
     }
     if (gaveUp) disrupted_ = true;
     Pump();
@@ -426,8 +422,9 @@ std::string TradeSequence::Check() {
 // The books change only by what the server sees pass: a trade moves gold and
 // items from one player to the other, a returned offer goes back to its owner,
 // a purchase costs its price and a sell-back refunds no more than it cost. So
-// the clients' players never hold more on the books than they brought, and no
-// item of theirs is booked twice.
+// the clients' players never hold more on the books than they ever brought
+// (each admission brings what the player brings), and no item of theirs is
+// booked twice.
 int64_t TradeSequence::BooksGold() {
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
@@ -461,8 +458,9 @@ std::string TradeSequence::CheckBooks() {
             for (uint32_t item : copy->GetInventoryItems())
                 if (const Item* held = Objects().GetObject<Item>(item)) book(held->GetItemReplicaInfo());
     }
-    if (gold > booksGold_)
-        return "the books hold " + std::to_string(gold) + " gold of the " + std::to_string(booksGold_) +
+    const auto brought = static_cast<int64_t>(server.GetBooks().GetGoldBrought());
+    if (gold > brought)
+        return "the books hold " + std::to_string(gold) + " gold of the " + std::to_string(brought) +
                " the players brought";
     for (const auto& [seed, count] : booked)
         if (count > 1) return "item " + std::to_string(seed) + " is booked " + std::to_string(count) + " times";

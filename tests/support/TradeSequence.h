@@ -59,7 +59,6 @@ private:
     std::vector<std::unique_ptr<Peer>> peers_;
     uint32_t merchantId_ = 0;
     int64_t expectedGold_ = 0;
-    int64_t booksGold_ = 0;  // what the clients' players brought to the server's books (at each admission)
     std::vector<uint32_t> sold_;  // seeds of the players' items ever sold
     // A machine was cut off or quit, or a frame was dropped: what it held may be lost.
     bool disrupted_ = false;
