@@ -115,10 +115,11 @@ public:
         // Each client's player carries a token, on its machine and on the
         // server (its description names its id, as the player's replica
         // carries it): as a pick-up the server granted, the books hold it.
-        for (const auto& [owner, id] : {std::pair{kOther, kHeldToken}, std::pair{kHostile, kHostileHeldToken}}) {
+        for (const std::pair<int, uint32_t>& given : {std::pair{kOther, kHeldToken}, std::pair{kHostile, kHostileHeldToken}}) {
+            const int owner = given.first;
             ItemReplicaInfo held;
             held.baseName = owner == kOther ? kHostileToken : kHostileRing;
-            held.objectId = id;
+            held.objectId = given.second;
             for (int host : {kServer, owner})
                 OnPeer(host, [&] {
                     Item* token = Item::CreateItem(held);
