@@ -182,6 +182,14 @@ public:
     virtual void WriteReplicationData(NetPacketOutBuffer& buffer);
     virtual bool ReadReplicationData(NetPacketInBuffer& buffer);
     virtual void ApplyReplicationData();
+    // On the server, before a client's replica of this copy is applied or
+    // handed on to the other clients: what this machine takes of the bytes
+    // goes to taken when it differs from them (left empty: all of them);
+    // false refuses the replica. Here: all of them.
+    virtual bool FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int sourceHost) {
+        (void)data, (void)taken, (void)sourceHost;
+        return true;
+    }
 
     // The physics simulation of the body: whether it runs, and what the game
     // told it. The stand-in simulates nothing and keeps the values.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/ByteOrder.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineContext.h"
 #include "Engine/ObjectManager.h"
@@ -100,7 +101,7 @@ bool LocalNetwork::Pump(int maxRounds) {
         bool any = false;
         for (int host = 0; host < NetFrame::kMaxHosts; ++host) {
             Peer& peer = peers_[host];
-            if (!peer.context || (peer.inbox.empty() && peer.hostsLeft.empty())) continue;
+            if (!peer.context || peer.held || (peer.inbox.empty() && peer.hostsLeft.empty())) continue;
             any = true;
             // Frames and notices that come meanwhile wait for the next round.
             std::vector<LeaveNotice> left;
@@ -129,8 +130,37 @@ bool LocalNetwork::Pump(int maxRounds) {
 
 bool LocalNetwork::HasPendingFrames() const {
     for (const Peer& peer : peers_)
-        if (!peer.inbox.empty() || !peer.hostsLeft.empty()) return true;
+        if (!peer.held && (!peer.inbox.empty() || !peer.hostsLeft.empty())) return true;
     return false;
+}
+
+void LocalNetwork::Hold(int host) {
+    if (IsPeer(host)) peers_[host].held = true;
+}
+
+void LocalNetwork::Release(int host) {
+    if (IsPeer(host)) peers_[host].held = false;
+}
+
+bool LocalNetwork::DropFirst(int host) {
+    if (!IsPeer(host)) return false;
+    Peer& peer = peers_[host];
+    if (peer.inbox.size() < NetFrame::kHeaderSize) return false;
+    const uint32_t length = LoadLE32(peer.inbox.data() + 4);
+    const size_t size = std::min(peer.inbox.size(), NetFrame::kHeaderSize + size_t{length});
+    peer.inbox.erase(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
+    // A notice told after the frame is still told after what followed it.
+    for (LeaveNotice& notice : peer.hostsLeft) notice.at = notice.at >= size ? notice.at - size : 0;
+    return true;
+}
+
+size_t LocalNetwork::CountWaiting(int host) const {
+    if (!IsPeer(host)) return 0;
+    const std::vector<uint8_t>& inbox = peers_[host].inbox;
+    size_t count = 0;
+    for (size_t at = 0; at + NetFrame::kHeaderSize <= inbox.size(); ++count)
+        at += NetFrame::kHeaderSize + LoadLE32(inbox.data() + at + 4);
+    return count;
 }
 
 const std::vector<uint8_t>& LocalNetwork::GetInbox(int host) const {

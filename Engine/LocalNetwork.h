@@ -47,10 +47,23 @@ public:
     void HandOn(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
 
     // Hands each peer's inbox to its receive path (after the hosts that left),
-    // in host order, with its context active, until every inbox is empty. False when frames are still
-    // waiting after maxRounds rounds (peers answering each other forever).
+    // in host order, with its context active, until every inbox is empty
+    // (but a held one). False when frames are still waiting after maxRounds
+    // rounds (peers answering each other forever).
     bool Pump(int maxRounds = 64);
+    // Frames (or notices of hosts that left) wait for a host not held.
     bool HasPendingFrames() const;
+
+    // Delivery schedules of the tests: what reaches a held host waits in its
+    // inbox, in order, until it is released; the first frame waiting for a
+    // host may be dropped, never to be handled there (a notice that a host
+    // left is never dropped).
+    void Hold(int host);
+    void Release(int host);
+    bool IsHeld(int host) const { return IsPeer(host) && peers_[host].held; }
+    // False when no frame waits for the host.
+    bool DropFirst(int host);
+    size_t CountWaiting(int host) const;
     void ClearInboxes();
     // The frames waiting for a host (empty for one that is not a peer).
     const std::vector<uint8_t>& GetInbox(int host) const;
@@ -70,6 +83,7 @@ private:
         std::vector<uint8_t> inbox;
         std::vector<LeaveNotice> hostsLeft;
         std::vector<int> refused;  // cut off hosts whose frames are no longer handled here
+        bool held = false;
     };
 
     void TellLeft(int to, int host);

@@ -56,6 +56,13 @@ public:
     NetPacketHeader* GetHeader() { return &header_; }
 
     const std::vector<uint8_t>& GetOutBytes() const { return out_; }
+    // A gate that changed what the packet says for the other machines: the
+    // server hands on the packet as written now instead of the bytes received.
+    void HandOnAsWritten() {
+        PrepareOutBuffer();
+        handOnAsWritten_ = true;
+    }
+    bool HandsOnAsWritten() const { return handOnAsWritten_; }
 
 protected:
     void SetOutBytes(std::vector<uint8_t> bytes) { out_ = std::move(bytes); }
@@ -66,6 +73,7 @@ private:
     int32_t type_;
     NetPacketHeader header_;
     std::vector<uint8_t> out_;
+    bool handOnAsWritten_ = false;
 };
 
 }  // namespace GAME

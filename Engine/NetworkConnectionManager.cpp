@@ -180,11 +180,14 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
             return Drop(code, source, "not addressed to that host");
         }
         if (network_) {
+            const bool rewritten = packet->HandsOnAsWritten();
+            const uint8_t* onPayload = rewritten ? packet->GetOutBytes().data() : payload;
+            const auto onLength = rewritten ? static_cast<uint32_t>(packet->GetOutBytes().size()) : length;
             if (destination == NetFrame::kEveryHost) {
                 for (int client = 1; client < NetFrame::kMaxHosts; ++client)
-                    if (client != source) network_->HandOn(client, code, source, destination, payload, length);
+                    if (client != source) network_->HandOn(client, code, source, destination, onPayload, onLength);
             } else {
-                network_->HandOn(destination, code, source, destination, payload, length);
+                network_->HandOn(destination, code, source, destination, onPayload, onLength);
             }
         }
         if (destination != NetFrame::kEveryHost) return;

@@ -159,6 +159,21 @@ bool ReplicaGate(const NetPacket& packet, int sourceHost) {
             return false;
         }
     }
+    // The copy here says what of its owner's bytes it takes; the other
+    // clients get the same (the handler reads what was sent, for the copy to
+    // weigh it again).
+    if constexpr (Packet::kType != ReplicaDestroyPacket::kType) {
+        if (Entity* copy = Singleton<ObjectManager>::Get()->GetObject<Entity>(id)) {
+            auto& replica = const_cast<Packet&>(static_cast<const Packet&>(packet));
+            std::vector<uint8_t> taken;
+            if (!copy->FilterReplica(replica.data, taken, sourceHost)) return false;
+            if (!taken.empty()) {
+                replica.data.swap(taken);
+                replica.HandOnAsWritten();
+                replica.data.swap(taken);
+            }
+        }
+    }
     return true;
 }
 

@@ -1,17 +1,26 @@
 // A hostile client: the input is a run of packets of any catalogue code that
-// client 1 sends to a running server, with client 2, creatures, chests and
-// items in the game. After each packet is delivered (and handed on), and
-// after each frame everywhere, no object of the other machines changed owner,
-// life, team, party, items, invincibility or existence, each player list
-// holds at most one player per machine, and no two live objects share an id.
+// client 1 sends to a running server, and of things client 1's machine does
+// to its own player (gold and items conjured or thrown away, a level, a
+// trade, a purchase, a replication round), with client 2, creatures, chests,
+// items and a merchant in the game. After each step is delivered (and handed
+// on), and after each frame everywhere, no object of the other machines
+// changed owner, life, team, party, items, level, points, invincibility or
+// existence, each player list holds at most one player per machine, no two
+// live objects share an id, and no host made more objects than it may; after
+// each frame (two replication rounds) the server's books and client 2 show
+// client 1's player alike (purse, items, level, experience, points), no item
+// is held twice, and the players' gold with the server's books' and what the
+// merchant took is no more than they started with and the gold pile gave.
 //
 // Input: up to 64 steps of [u16 code][destination byte][u16 length][payload];
-// a frame runs everywhere after every eighth step and at the end. A code
-// nobody registered picks among the registered ones; the destination byte's
-// low two bits pick the frame's destination (the server, every host, client
-// 2, or the byte itself). A payload word 0xFFFFFFkk names the kk-th object of
-// the game (modulo their number): the players of hosts 0, 1 and 2, a
-// creature, a locked chest, gold on the ground, client 2's player's token,
+// a frame runs everywhere after every eighth step and at the end. A code of
+// 0xFFkk is client 1's machine acting on its own player (kk picks what, the
+// payload's words say how much and which); another code nobody registered
+// picks among the registered ones; the destination byte's low two bits pick
+// the frame's destination (the server, every host, client 2, or the byte
+// itself). A payload word 0xFFFFFFkk names the kk-th object of the game
+// (modulo their number): the players of hosts 0, 1 and 2, a creature, a
+// locked chest, gold on the ground, client 2's player's ring, the merchant,
 // then more (the table test's objects come first, in its order, so its
 // forgeries are the seeds).
 #include <algorithm>
@@ -31,17 +40,26 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/PacketRegistry.h"
+#include "Engine/RecordDatabase.h"
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
+#include "Engine/GraphicsEngine.h"
+#include "Game/characters/ExperienceLevelControl.h"
 #include "Game/characters/Monster.h"
+#include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
+#include "Game/items/MarketClient.h"
+#include "Game/items/MarketServer.h"
+#include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
+#include "Game/network/ServerBooks.h"
 #include "Game/world/FixedItem.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -54,19 +72,46 @@ constexpr int kHostile = 1;
 constexpr const char* kHero = "Records/Fuzz/Hostile/Hero.dbr";
 constexpr const char* kToken = "Records/Fuzz/Hostile/Token.dbr";
 constexpr const char* kGold = "Records/Fuzz/Hostile/Gold.dbr";
+constexpr const char* kPotion = "Records/Fuzz/Hostile/Potion.dbr";
+constexpr const char* kMarket = "Records/Fuzz/Hostile/Market.dbr";
+constexpr const char* kMerchant = "Records/Fuzz/Hostile/Merchant.dbr";
+constexpr uint32_t kPile = 50;
+// What the players bring: client 1's is booked, client 2's too.
+constexpr uint32_t kHostileGold = 500, kOtherGold = 1000;
+// What the items client 1's machine makes for itself may be.
+constexpr const char* kMade[] = {kToken, kGold, kPotion, "Records/Fuzz/Hostile/Ring1.dbr"};
+
+void AddRecords() {
+    RecordDatabase& records = ObjectManager::GetRecords();
+    records.AddRecord(kHero, "Class = Player\n");
+    records.AddRecord(kToken, "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
+    records.AddRecord(kGold, "Class = OneShot_Gold\n");
+    records.AddRecord(kPotion, "Class = OneShot_PotionHealth\nbonusLifePoints = 10\nbitmap = ring.tex\n");
+    std::string table = "Class = LootItemTable_FixedWeight\n";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string ring = "Records/Fuzz/Hostile/Ring" + std::to_string(i) + ".dbr";
+        records.AddRecord(ring, "Class = OneShot\nitemCost = " + std::to_string(40 * i) + "\nbitmap = ring.tex\n");
+        table += "lootName" + std::to_string(i) + " = " + ring + "\nlootWeight" + std::to_string(i) + " = 1\n";
+    }
+    records.AddRecord("Records/Fuzz/Hostile/RingTable.dbr", table);
+    records.AddRecord(kMarket, "marketNumRingMin = 3\nmarketNumRingMax = 3\n"
+                               "marketRingTable1 = Records/Fuzz/Hostile/RingTable.dbr\nmarketCostAdjustment = 10\n"
+                               "marketDepreciation = 50\nmarketRefreshTimeMin = 1000\nmarketRefreshTimeMax = 1000\n");
+    records.AddRecord(kMerchant, std::string("Class = NpcMerchant\nmarketFileName = ") + kMarket + "\n");
+}
 
 ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 
 class Game {
 public:
     Game() {
-        ObjectManager::GetRecords().AddRecord(kHero, "Class = Player\n");
-        ObjectManager::GetRecords().AddRecord(kToken, "Class = Item\n");
-        ObjectManager::GetRecords().AddRecord(kGold, "Class = OneShot_Gold\n");
+        AddRecords();
         for (int host = 0; host < kHosts; ++host) {
             context_[host] = std::make_unique<EngineContext>("h" + std::to_string(host));
             On(host, [&] {
                 gEngine->SetLogKeep(false);
+                gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+                gEngine->GetGraphicsEngine()->SetTextureSize("ring.tex", 32, 32);
                 Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
                 region->SetSize(IntVec3(64, 8, 64));
                 region->SetLevel(&level_[host]);
@@ -85,27 +130,41 @@ public:
                 player->SetPlayerName(u"P" + std::u16string(1, static_cast<char16_t>(u'0' + host)));
                 Place(player, 10.0f + 2.0f * static_cast<float>(host));
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+                if (host == 1) player->AddMoney(kHostileGold);
+                if (host == 2) player->AddMoney(kOtherGold);
                 named_.push_back(player->GetObjectId());
             });
         uint32_t more[3] = {};
         On(0, [&] {
+            gGameEngine->GetRandomGen().Seed(1);
             named_.push_back(Place(Objects().CreateObject<Monster>("Monster"), 20.0f));
             auto* chest = Objects().CreateObject<FixedItem>("FixedItem");
             chest->SetLock(true);
             named_.push_back(Place(chest, 30.0f));
             ItemReplicaInfo pile;
             pile.baseName = kGold;
-            pile.var1 = 50;
+            pile.var1 = kPile;
             pile.objectId = Objects().CreateObjectID();
             loot_ = Place(Item::CreateItem(pile), 12.0f);
             named_.push_back(loot_);
             more[0] = Place(Objects().CreateObject<Monster>("Monster"), 23.0f);
             more[1] = Place(Objects().CreateObject<Monster>("Monster"), 26.0f);
             more[2] = Place(Objects().CreateObject<FixedItem>("FixedItem"), 33.0f);
+            merchant_ = Place(Objects().CreateObjectFromFile<NpcMerchant>(kMerchant), 50.0f);
         });
         Frame();
-        // Each player carries a token on its own machine and on the server
-        // (its description names its id, as the player's replica carries it).
+        // Each client's player joins once the server holds it: its books open.
+        for (int host = 1; host < kHosts; ++host)
+            On(host, [&] {
+                PlayerNetBasicInfo record;
+                gGameEngine->GetMainPlayer()->GetPlayerNetBasicInfo(record);
+                gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+            });
+        Pump();
+        // Each player carries a ring on its own machine and on the server
+        // (its description names its id, as the player's replica carries it):
+        // a pick-up the server granted, on the books.
+        std::vector<uint32_t> rings;
         for (int owner : {2, 1, 0}) {
             ItemReplicaInfo token;
             token.baseName = kToken;
@@ -115,24 +174,38 @@ public:
                     Item* item = Item::CreateItem(token);
                     Objects().GetObject<Player>(named_[static_cast<size_t>(owner)])->GiveItemToCharacter(item);
                 });
-            named_.push_back(token.objectId);
+            rings.push_back(token.objectId);
         }
+        named_.push_back(rings[0]);
+        named_.push_back(merchant_);
+        named_.push_back(rings[1]);
+        named_.push_back(rings[2]);
         named_.insert(named_.end(), std::begin(more), std::end(more));
-        for (int host = 1; host < kHosts; ++host)
-            On(host, [&] {
-                PlayerNetBasicInfo record;
-                gGameEngine->GetMainPlayer()->GetPlayerNetBasicInfo(record);
-                gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
-            });
-        Pump();
+        // Every machine lists the merchant's stock.
+        for (int frame = 0; frame < 8; ++frame) Frame();
+        Frame();
         codes_ = PacketRegistry::GetCodes();
         for (int host : {0, 2}) baseline_[host] = View(host);
+        startGold_ = Gold();
+        for (int host = 0; host < kHosts; ++host)
+            On(host, [&] { startObjects_[host] = Objects().GetNumObjectsOfHost(static_cast<uint32_t>(host)); });
     }
 
     // One step from the input; false when the input is spent.
     bool Step(const uint8_t*& data, size_t& size) {
         if (size < 5) return false;
         int code = LoadLE16(data);
+        if ((code & 0xFF00) == 0xFF00) {
+            const size_t length = std::min<size_t>(LoadLE16(data + 3), size - 5);
+            std::vector<uint8_t> payload(data + 5, data + 5 + length);
+            data += 5 + length;
+            size -= 5 + length;
+            Name(payload);
+            Act(code & 0xFF, payload);
+            Pump();
+            Check();
+            return true;
+        }
         if (!PacketRegistry::Find(code)) code = codes_[static_cast<size_t>(code) % codes_.size()];
         const uint8_t destinations[4] = {0, NetFrame::kEveryHost, 2, data[2]};
         const uint8_t destination = destinations[data[2] & 3];
@@ -140,12 +213,7 @@ public:
         std::vector<uint8_t> payload(data + 5, data + 5 + length);
         data += 5 + length;
         size -= 5 + length;
-        for (size_t at = 0; at + 4 <= payload.size(); ++at)
-            if ((LoadLE32(payload.data() + at) & 0xFFFFFF00u) == 0xFFFFFF00u) {
-                const uint32_t id = named_[payload[at] % named_.size()];
-                for (int b = 0; b < 4; ++b) payload[at + static_cast<size_t>(b)] = static_cast<uint8_t>(id >> (8 * b));
-                at += 3;
-            }
+        Name(payload);
         std::vector<uint8_t> frame;
         NetFrame::Append(frame, static_cast<uint16_t>(code), kHostile, destination, payload.data(),
                          static_cast<uint32_t>(payload.size()));
@@ -156,10 +224,13 @@ public:
     }
 
     // A frame everywhere, each machine replicating what it owns (what the
-    // packets queued runs), then the invariants again.
+    // packets queued runs), then a second (the copies take what that sent),
+    // then the invariants again, with those that hold after replication.
     void FrameAndCheck() {
         Frame();
+        Frame();
         Check();
+        CheckReplicated();
     }
 
 private:
@@ -167,6 +238,78 @@ private:
     void On(int host, Fn&& fn) {
         EngineContext::Scope scope(*context_[host]);
         fn();
+    }
+    // Placeholder words become the named objects' ids.
+    void Name(std::vector<uint8_t>& payload) const {
+        for (size_t at = 0; at + 4 <= payload.size(); ++at)
+            if ((LoadLE32(payload.data() + at) & 0xFFFFFF00u) == 0xFFFFFF00u) {
+                const uint32_t id = named_[payload[at] % named_.size()];
+                for (int b = 0; b < 4; ++b) payload[at + static_cast<size_t>(b)] = static_cast<uint8_t>(id >> (8 * b));
+                at += 3;
+            }
+    }
+    static uint32_t Word(const std::vector<uint8_t>& payload, size_t index) {
+        return payload.size() >= 4 * (index + 1) ? LoadLE32(payload.data() + 4 * index) : 0;
+    }
+
+    // Client 1's machine acts on its own player, as a modified client would.
+    void Act(int what, const std::vector<uint8_t>& payload) {
+        const uint32_t a = Word(payload, 0), b = Word(payload, 1), c = Word(payload, 2);
+        On(kHostile, [&] {
+            Player* me = gGameEngine->GetMainPlayer();
+            if (!me) return;
+            const std::vector<uint32_t>& carried = me->GetInventoryItems();
+            TradeManager& trade = *gGameEngine->GetTradeManager();
+            switch (what % 9) {
+                case 0: me->AddMoney(a); break;
+                case 1: me->SubtractMoney(a); break;
+                case 2: {
+                    // An item it makes itself, under an id it chooses (0: a fresh one).
+                    ItemReplicaInfo made;
+                    made.baseName = kMade[b % std::size(kMade)];
+                    made.objectId = a != 0 && !Objects().GetObject(a) ? a : Objects().CreateObjectID();
+                    made.var1 = c;
+                    if (Item* item = Item::CreateItem(made)) me->GiveItemToCharacter(item);
+                    break;
+                }
+                case 3:
+                    if (!carried.empty()) {
+                        const uint32_t id = carried[a % carried.size()];
+                        me->TakeItemFromCharacter(id);
+                        if (Object* item = Objects().GetObject(id))
+                            Objects().DestroyObjectEx(item, "fuzz_hostile_client", __LINE__);
+                    }
+                    break;
+                case 4: me->GetExperienceLevelControl().SetLevelAndExperience(a % 200, b); break;
+                case 5:
+                    switch (b % 6) {
+                        case 0: trade.HandleInitiateTradeOutbound(named_[2], true); break;
+                        case 1: trade.HandleSetGoldAmountOutbound(a); break;
+                        case 2:
+                            if (!carried.empty()) trade.HandleAddItemOutbound(Vec2(), carried[a % carried.size()]);
+                            break;
+                        case 3: trade.HandleFinalizeTradeOutbound(); break;
+                        case 4: trade.HandleCancelTradeOutbound(trade.GetTradePartner()); break;
+                        default: {
+                            const auto& offered = trade.GetMyTradeState().GetInventorySack().GetInventory();
+                            if (!offered.empty()) trade.HandleRemoveItemOutbound(offered.begin()->first);
+                            break;
+                        }
+                    }
+                    break;
+                case 6:
+                    if (MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_))
+                        gGameEngine->GetNetworkInterface()->C2S_MarketPurchaseRequest(
+                            merchant_, market->GetLevel(), market->GetSeed(), a % 8, me->GetObjectId());
+                    break;
+                case 7:
+                    if (!carried.empty()) gGameEngine->PlayerSaleRequest(merchant_, carried[a % carried.size()], true);
+                    break;
+                default: break;
+            }
+        });
+        // What it changed reaches the others with its replica.
+        if (what % 9 == 8) Frame();
     }
     uint32_t Place(Entity* entity, float x) {
         gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
@@ -186,12 +329,91 @@ private:
         Pump();
     }
 
+    // The gold of the players (the clients' as the server's books hold it,
+    // their offers in open trades counted) and what the merchant took.
+    int64_t Gold() {
+        int64_t gold = 0;
+        On(0, [&] {
+            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+            if (const Player* own = gGameEngine->GetMainPlayer()) gold += own->GetCurrentMoney();
+            for (int host = 1; host < kHosts; ++host) {
+                const uint32_t id = named_[static_cast<size_t>(host)];
+                const ServerBooks::Summary books = server.GetBooks().Summarize(id);
+                gold += int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed);
+                TradeBroker::View offers;
+                if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
+            }
+            auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+            const MarketServer* market = services->FindMarket(merchant_);
+            const MarketClient* listing = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
+            for (uint32_t index = 0; market && listing && index < MarketServer::kIndexLimit; ++index) {
+                uint32_t price = 0;
+                if (market->GetItemStatus(index) == MarketItemStatus_Sold &&
+                    listing->GetStockPrice(market->GetLevel(), market->GetSeed(), index, price))
+                    gold += price;
+            }
+        });
+        return gold;
+    }
+
+    // What a machine shows of a player: purse, items, level, experience, points.
+    std::string PlayerView(int host, uint32_t id) {
+        std::ostringstream out;
+        On(host, [&] {
+            Player* player = Objects().GetObject<Player>(id);
+            if (!player) return;
+            out << player->GetCurrentMoney() << " level " << player->GetCharLevel() << " experience "
+                << player->GetExperiencePoints() << " points " << player->GetSkillPoints() << "/"
+                << player->GetModifierPoints() << " items";
+            std::vector<uint32_t> items = player->GetInventoryItems();
+            for (const EquipManagerContainer& worn : player->GetAttachedItems()) items.push_back(worn.itemId);
+            std::sort(items.begin(), items.end());
+            for (uint32_t item : items) out << " " << std::hex << item << std::dec;
+        });
+        return out.str();
+    }
+
+    // After replication: the server's books and client 2 show each player
+    // alike, no item is held twice, nothing was created, and no host made
+    // more objects than it may.
+    void CheckReplicated() {
+        for (uint32_t id : {named_[0], named_[1], named_[2]}) {
+            const std::string server = PlayerView(0, id), other = PlayerView(2, id);
+            if (server != other)
+                std::fprintf(stderr, "player %x: the server shows %s, client 2 %s\n", id, server.c_str(), other.c_str());
+            FUZZ_CHECK(server == other);
+        }
+        for (int host : {0, 2})
+            On(host, [&] {
+                std::vector<uint32_t> held;
+                for (uint32_t id : {named_[0], named_[1], named_[2]})
+                    if (Player* player = Objects().GetObject<Player>(id)) {
+                        held.insert(held.end(), player->GetInventoryItems().begin(), player->GetInventoryItems().end());
+                        for (const EquipManagerContainer& worn : player->GetAttachedItems()) held.push_back(worn.itemId);
+                    }
+                for (Entity* entity : gEngine->GetWorld()->GetAllEntities())
+                    if (Objects().GetObject<Item>(entity->GetObjectId()) == entity) held.push_back(entity->GetObjectId());
+                std::sort(held.begin(), held.end());
+                FUZZ_CHECK(std::adjacent_find(held.begin(), held.end()) == held.end());
+                for (int owner = 0; owner < kHosts; ++owner) {
+                    const size_t made = Objects().GetNumObjectsOfHost(static_cast<uint32_t>(owner));
+                    FUZZ_CHECK(owner == kHostile ? made <= startObjects_[owner] + 4096 : made <= startObjects_[owner] + 64);
+                }
+            });
+        // The pile's gold is shared once among the three players at most.
+        const int64_t gold = Gold();
+        if (gold > startGold_ + 3 * kPile)
+            std::fprintf(stderr, "gold %lld, started with %lld\n", static_cast<long long>(gold),
+                         static_cast<long long>(startGold_));
+        FUZZ_CHECK(gold <= startGold_ + 3 * kPile);
+    }
+
     // What a machine knows of the objects and players not client 1's.
     std::string View(int host) {
         std::ostringstream out;
         On(host, [&] {
             for (uint32_t id : named_) {
-                if (id >> 28 == kHostile || id == loot_) continue;
+                if (id >> 28 == kHostile || id == loot_ || id == merchant_) continue;
                 out << std::hex << id << std::dec << ":";
                 Object* object = Objects().GetObject(id);
                 if (!object) {
@@ -203,7 +425,10 @@ private:
                     const Team team = character->GetTeam();
                     out << " life " << character->GetCurrentLife() << "/" << character->GetLifeLimit() << " team "
                         << team.GetTeamMajor() << "." << team.GetTeamMinor() << " invincible "
-                        << character->IsInvincible() << " visible " << character->IsVisible() << " items";
+                        << character->IsInvincible() << " visible " << character->IsVisible() << " level "
+                        << character->GetCharLevel() << " experience "
+                        << character->GetExperiencePoints() << " points " << character->GetSkillPoints() << "/"
+                        << character->GetModifierPoints() << " items";
                     for (uint32_t item : character->GetInventoryItems()) out << " " << std::hex << item << std::dec;
                 }
                 if (auto* fixed = Objects().GetObject<FixedItem>(id))
@@ -242,6 +467,9 @@ private:
     Level level_[kHosts];
     LocalNetwork network_;
     uint32_t loot_ = 0;
+    uint32_t merchant_ = 0;
+    int64_t startGold_ = 0;
+    size_t startObjects_[kHosts] = {};
     std::vector<uint32_t> named_;
     std::vector<int> codes_;
     std::string baseline_[kHosts];

@@ -94,6 +94,12 @@ void DropItem(Character& target, uint32_t itemId, float x, float z) {
     if (item && target.HasItem(itemId)) target.DropItem(item, x, z);
 }
 
+// The kind decides: every one-shot item (gold, a potion, a sack, a reward, a
+// dye) acts once. One used and kept would give its bonus again at every use.
+void UseItem(Character& target, uint32_t itemId) {
+    if (target.HasItem(itemId)) target.UseInventoryItem(itemId, true);
+}
+
 void ReleasePet(Character& target, uint32_t petId) {
     auto* pet = LookUp<Monster>(petId);
     if (!pet || pet->GetLeader() != target.GetObjectId()) return;

@@ -32,7 +32,7 @@ struct AnyTarget {};
     X(DropItemConfigCmd, Character, DropItemConfigCmdPacket, GAME_DROP_ITEM_FIELDS,                              \
       CharConfigCommands::DropItem(target, itemId, x, z))                                                         \
     X(UseItemConfigCmd, Character, UseItemConfigCmdPacket, GAME_USE_ITEM_FIELDS,                                 \
-      if (target.HasItem(itemId)) target.UseInventoryItem(itemId, destroy))                                       \
+      CharConfigCommands::UseItem(target, itemId))                                                                \
     X(UseRelicConfigCmd, Character, UseRelicConfigCmdPacket, GAME_USE_RELIC_FIELDS,                              \
       if (target.HasItem(relicId) && target.HasItem(itemId)) target.UseRelic(relicId, itemId))                    \
     X(AttachItemConfigCmd, Character, AttachItemConfigCmdPacket, GAME_ATTACH_ITEM_FIELDS,                        \
@@ -208,6 +208,8 @@ GAME_CHAR_CONFIG_COMMANDS(GAME_DECLARE_CHAR_CONFIG_MAKER)
 // The steps of the commands that do more than one call.
 namespace CharConfigCommands {
 void DropItem(Character& target, uint32_t itemId, float x, float z);
+// A one-shot item is spent by its use, whatever the sender says of it.
+void UseItem(Character& target, uint32_t itemId);
 // Only a monster whose leader is the target is released.
 void ReleasePet(Character& target, uint32_t petId);
 void DropFromEquipLocation(Character& target, uint32_t itemId, EquipLocations location, bool toss);

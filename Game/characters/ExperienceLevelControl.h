@@ -59,6 +59,9 @@ public:
     uint32_t GetNextLevelExperience();
     // The total experience at which the current level began (0 for level 1).
     uint32_t GetCurrentLevelExperience();
+    // The most experience the level table lets a character hold: where its
+    // highest level ends (0 without a formula or a highest level).
+    uint32_t GetExperienceCap() { return maxLevel_ == 0 ? 0 : ExperienceAt(maxLevel_); }
 
     // Adds the experience and takes every level it reaches; true when a level
     // was gained. At the maximum level experience no longer accumulates.

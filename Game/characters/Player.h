@@ -70,8 +70,11 @@ public:
     void WriteReplicationData(NetPacketOutBuffer& buffer) override;
     // Any pending replica is dropped first; false when the buffer runs out.
     bool ReadReplicationData(NetPacketInBuffer& buffer) override;
-    // Applies and drops the pending replica.
+    // Applies and drops the pending replica. On the server a client's booked
+    // player takes only what the server's books hold of its purse and items.
     void ApplyReplicationData() override;
+    // On the server: a booked player's replica is handed on as the books take it.
+    bool FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int sourceHost) override;
     void GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const;
     void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
     // The party of the player (0 outside one).
@@ -305,6 +308,9 @@ private:
     };
     struct Listeners;
     struct Replica;
+    // Reads a peer's replica, noting where its level and its inventory lie;
+    // false when the bytes do not hold one.
+    static bool ReadReplica(NetPacketInBuffer& in, Replica& replica);
 
     Discoveries& Current();
     const Discoveries& Current() const;
@@ -360,6 +366,7 @@ private:
     std::vector<NpcIlluminationData> npcIlluminations_;
     float maxMoveToRatio_ = 0;
     std::unique_ptr<Replica> pendingReplica_;
+    std::unique_ptr<Replica> filtered_;  // FilterReplica's, kept for its room
     std::string bossMusic_;
     std::string lastBossMusic_;
     std::unique_ptr<PrivateRegion> paperDollRegion_;

@@ -26,6 +26,10 @@ struct Player::Replica {
     bool moving = false;
     WorldVec3 pathTarget;
     uint32_t targetId = 0, skillId = 0;
+    // Where in the bytes read the level (then experience and money) and the
+    // inventory list lie, so that a replica the server takes only in part is
+    // handed on as the owner wrote the rest.
+    size_t levelAt = 0, inventoryAt = 0, inventoryEnd = 0;
 };
 
 }  // namespace GAME

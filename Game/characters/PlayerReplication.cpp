@@ -6,13 +6,16 @@
 
 #include "Engine/Engine.h"
 #include "Engine/NetPacketBuffer.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Game/characters/Player.h"
 #include "Game/characters/PlayerReplica.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/network/ConfigCmdPackets.h"
+#include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
+#include "Game/network/ServerBooks.h"
 #include "Game/network/WorldPackets.h"
 
 namespace GAME {
@@ -61,6 +64,23 @@ bool ReadList(NetPacketInBuffer& in, std::vector<T>& list, ReadOne readOne) {
     return true;
 }
 
+void WriteInventory(NetPacketOutBuffer& out, const std::vector<Character::InventoryReplica>& inventory) {
+    out.Add32Bit(static_cast<uint32_t>(inventory.size()));
+    for (const Character::InventoryReplica& entry : inventory) {
+        out.Add32Bit(static_cast<uint32_t>(entry.location));
+        out.AddString(entry.item.baseName);
+        entry.item.WriteReplicationData(out);
+    }
+}
+
+// The server's books of this player, when this machine is the server and keeps them.
+ServerBooks* BooksOf(const Player& player) {
+    if (!gGameEngine || !gEngine->GetNetworkConnectionManager()->IsServer()) return nullptr;
+    PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+    if (!server || !server->GetBooks().IsOpen(player.GetObjectId())) return nullptr;
+    return &server->GetBooks();
+}
+
 }  // namespace
 
 void Player::WriteReplicationData(NetPacketOutBuffer& out) {
@@ -99,12 +119,7 @@ void Player::WriteReplicationData(NetPacketOutBuffer& out) {
     }
     std::vector<InventoryReplica> inventory;
     GetInventoryReplica(inventory);
-    out.Add32Bit(static_cast<uint32_t>(inventory.size()));
-    for (const InventoryReplica& entry : inventory) {
-        out.Add32Bit(static_cast<uint32_t>(entry.location));
-        out.AddString(entry.item.baseName);
-        entry.item.WriteReplicationData(out);
-    }
+    WriteInventory(out, inventory);
     out.Add32Bit(static_cast<uint32_t>(GetActionState()));
     const bool moving = IsMoving();
     out.Add(moving);
@@ -117,16 +132,15 @@ void Player::WriteReplicationData(NetPacketOutBuffer& out) {
     out.Add32Bit(skillId);
 }
 
-bool Player::ReadReplicationData(NetPacketInBuffer& in) {
-    pendingReplica_.reset();
-    auto replica = std::make_unique<Replica>();
-    Replica& r = *replica;
+bool Player::ReadReplica(NetPacketInBuffer& in, Replica& r) {
+    const size_t start = in.Remaining();
     CharacterBioReplicaInfo& bio = r.bio;
     bool ok = in.Remove(r.name) && in.Remove(r.coords) && ReadWhole(in, bio.life) && ReadWhole(in, bio.mana) &&
               in.Remove(bio.tainted) && ReadWhole(in, bio.baseLife) && ReadWhole(in, bio.baseMana) &&
               ReadWhole(in, bio.baseStrength) && ReadWhole(in, bio.baseDexterity) &&
               ReadWhole(in, bio.baseIntelligence);
     if (ok) PacketField::TeamRecord::Read(in, r.team);
+    r.levelAt = start - in.Remaining();
     ok = ok && !in.Failed() && in.Remove32Bit(r.level) && in.Remove32Bit(r.experience) && in.Remove32Bit(r.money) &&
          in.Remove(r.texture);
     ok = ok && DurationDamageReplication::ReadList(in, r.damage) &&
@@ -139,6 +153,7 @@ bool Player::ReadReplicationData(NetPacketInBuffer& in) {
         buff.timeToLive = static_cast<int32_t>(timeToLive);
         return read;
     });
+    r.inventoryAt = start - in.Remaining();
     ok = ok && ReadList(in, r.inventory, [&in](InventoryReplica& entry) {
         uint32_t location = 0;
         std::string record;
@@ -154,13 +169,50 @@ bool Player::ReadReplicationData(NetPacketInBuffer& in) {
         entry.location = static_cast<EquipLocations>(location);
         return true;
     });
+    r.inventoryEnd = start - in.Remaining();
     ok = ok && in.Remove32Bit(r.actionState) && in.Remove(r.moving);
     if (ok && r.moving) ok = in.Remove(r.pathTarget) && in.Remove32Bit(r.targetId) && in.Remove32Bit(r.skillId);
-    if (!ok) {
+    return ok;
+}
+
+bool Player::ReadReplicationData(NetPacketInBuffer& in) {
+    pendingReplica_.reset();
+    auto replica = std::make_unique<Replica>();
+    if (!ReadReplica(in, *replica)) {
         gEngine->Log(1, "Player::ReadReplicationData: the replica of %u is damaged", GetObjectId());
         return false;
     }
     pendingReplica_ = std::move(replica);
+    return true;
+}
+
+// The owner's bytes with the books' word on its level, experience and purse
+// and on its inventory list; everything else as the owner wrote it.
+bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int) {
+    ServerBooks* books = BooksOf(*this);
+    if (!books) return true;
+    if (!filtered_) filtered_ = std::make_unique<Replica>();
+    Replica& r = *filtered_;
+    r.damage.clear();
+    r.fixedDamage.clear();
+    r.skills.clear();
+    r.buffs.clear();
+    r.inventory.clear();
+    r.moving = false;
+    NetPacketInBuffer in(data);
+    // A damaged replica is refused by the copy when it reads it, here and on every other machine.
+    if (!ReadReplica(in, r) || in.Remaining() != 0) return true;
+    if (!books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, false)) return true;
+    NetPacketOutBuffer out;
+    out.AddBytes(data.data(), r.levelAt);
+    out.Add32Bit(r.level);
+    out.Add32Bit(r.experience);
+    out.Add32Bit(r.money);
+    const size_t afterMoney = r.levelAt + 12;
+    out.AddBytes(data.data() + afterMoney, r.inventoryAt - afterMoney);
+    WriteInventory(out, r.inventory);
+    out.AddBytes(data.data() + r.inventoryEnd, data.size() - r.inventoryEnd);
+    taken = out.GetBytes();
     return true;
 }
 
@@ -169,7 +221,9 @@ void Player::ApplyReplicationData() {
         gEngine->Log(1, "Player::ApplyReplicationData: Attempt to apply NULL replication data.");
         return;
     }
-    const Replica& r = *pendingReplica_;
+    Replica& r = *pendingReplica_;
+    ServerBooks* books = BooksOf(*this);
+    if (books) books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, true);
     SetPlayerName(r.name);
     SetSpawnPoint(r.coords);
     GetCharacterBio().RestoreCurrentBioStats(r.bio, true);
@@ -186,6 +240,7 @@ void Player::ApplyReplicationData() {
     ResetPlayerTexture();
     SetInitialStateInfo(static_cast<Character_ActionState>(r.actionState), r.pathTarget, r.targetId, r.skillId);
     pendingReplica_.reset();
+    if (books) books->Settle(*this);
 }
 
 std::unique_ptr<NetPacket> Player::CreateSpawnNetPacket() const {

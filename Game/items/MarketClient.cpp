@@ -134,6 +134,15 @@ bool MarketClient::GetStockPrice(uint32_t level, uint32_t seed, uint32_t index, 
     return true;
 }
 
+const ItemReplicaInfo* MarketClient::GetStockDescription(uint32_t level, uint32_t seed, uint32_t index) const {
+    const MarketClientItem* listed = level == level_ && seed == seed_ ? StockAt(index) : nullptr;
+    return listed ? &listed->description : nullptr;
+}
+
+bool MarketClient::HoldsNothingAt(uint32_t level, uint32_t seed, uint32_t index) const {
+    return !recordName_.empty() && level == level_ && seed == seed_ && pendingStock_.empty() && index >= stock_.size();
+}
+
 InventorySack* MarketClient::GetInventorySack(Market_TypeEnum type) {
     return const_cast<InventorySack*>(static_cast<const MarketClient*>(this)->GetInventorySack(type));
 }

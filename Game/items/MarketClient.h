@@ -87,6 +87,10 @@ public:
     // The buy price of a stock index as listed here for that level and seed;
     // false when nothing is listed there (yet).
     bool GetStockPrice(uint32_t level, uint32_t seed, uint32_t index, uint32_t& price) const;
+    // The description of what is listed there for that level and seed; null when nothing is (yet).
+    const ItemReplicaInfo* GetStockDescription(uint32_t level, uint32_t seed, uint32_t index) const;
+    // Every good of that level and seed is listed, and the index lies past them.
+    bool HoldsNothingAt(uint32_t level, uint32_t seed, uint32_t index) const;
 
 private:
     enum Sack { kMelee, kRanged, kArmor, kMisc, kBuyBack, kNumSacks };

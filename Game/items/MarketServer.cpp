@@ -14,6 +14,8 @@
 #include "Game/items/MarketClient.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/ServerBooks.h"
 
 namespace GAME {
 
@@ -143,6 +145,13 @@ void MarketServer::PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index
         net->S2C_MarketPurchaseDenied(merchantId_, index, playerId, MarketItemStatus_None);
         return;
     }
+    // Past every good listed here, as every participant lists them: nothing to sell.
+    if (const MarketClient* listing = Listing(); listing && listing->HoldsNothingAt(level_, seed_, index)) {
+        gEngine->Log(1, "MarketServer: index %u of market 0x%x holds nothing: not sold to 0x%x", index, merchantId_,
+                     playerId);
+        net->S2C_MarketPurchaseDenied(merchantId_, index, playerId, MarketItemStatus_None);
+        return;
+    }
     if (index >= statuses_.size()) {
         statuses_.resize(index + 1, MarketItemStatus_Available);
         buyers_.resize(index + 1, 0);
@@ -167,6 +176,7 @@ void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint3
                      merchantId_);
         return;
     }
+    if (!BooksTakeBack(playerId, index)) return;
     statuses_[index] = MarketItemStatus_Available;
     buyers_[index] = 0;
     uint32_t price = 0;
@@ -177,10 +187,70 @@ void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint3
         net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Available);
 }
 
-bool MarketServer::PriceOf(uint32_t index, uint32_t& price) const {
+const MarketClient* MarketServer::Listing() const {
     GameEngineClientServicesModule* listing = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
-    const MarketClient* market = listing ? listing->GetMarketClient(merchantId_) : nullptr;
+    return listing ? listing->GetMarketClient(merchantId_) : nullptr;
+}
+
+bool MarketServer::PriceOf(uint32_t index, uint32_t& price) const {
+    const MarketClient* market = Listing();
     return market && market->GetStockPrice(level_, seed_, index, price);
+}
+
+namespace {
+ServerBooks* BooksOf(uint32_t playerId) {
+    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    return server && server->GetBooks().IsOpen(playerId) ? &server->GetBooks() : nullptr;
+}
+}  // namespace
+
+// Without a price here nothing is paid for: the buyers of one host (however
+// many ids they name) hold only a few indices of the stock at once.
+bool MarketServer::UnpricedAllowed(uint32_t playerId, uint32_t index) const {
+    const uint32_t host = playerId >> 28;
+    const auto held =
+        std::count_if(buyers_.begin(), buyers_.end(), [host](uint32_t b) { return b != 0 && b >> 28 == host; });
+    if (held < static_cast<std::ptrdiff_t>(kMaxUnpricedHeld)) return true;
+    gEngine->Log(1, "MarketServer: host %u holds %zu indices of market 0x%x unpriced here: index %u not sold", host,
+                 kMaxUnpricedHeld, merchantId_, index);
+    return false;
+}
+
+// The purse is the books': the buyer owes the price until its replica shows
+// it paid, and the item it makes of the stock's description is granted.
+bool MarketServer::BooksCover(uint32_t playerId, uint32_t index) {
+    ServerBooks& books = *BooksOf(playerId);
+    uint32_t price = 0;
+    const MarketClient* market = Listing();
+    const ItemReplicaInfo* description = market ? market->GetStockDescription(level_, seed_, index) : nullptr;
+    if (!description || !PriceOf(index, price)) return UnpricedAllowed(playerId, index);
+    if (books.GetAvailable(playerId) < price) {
+        gEngine->Log(1, "MarketServer: player 0x%x cannot pay %u for index %u of market 0x%x (the books hold %llu)",
+                     playerId, price, index, merchantId_, static_cast<unsigned long long>(books.GetAvailable(playerId)));
+        return false;
+    }
+    books.Owe(playerId, price);
+    books.Grant(playerId, *description);
+    return true;
+}
+
+// The buyer returns what it bought (made, or still to make) and is paid its
+// price: an item it no longer holds is not paid for, and the index stays sold.
+bool MarketServer::BooksTakeBack(uint32_t playerId, uint32_t index) {
+    ServerBooks* books = BooksOf(playerId);
+    if (!books) return true;
+    uint32_t price = 0;
+    const MarketClient* market = Listing();
+    const ItemReplicaInfo* description = market ? market->GetStockDescription(level_, seed_, index) : nullptr;
+    if (!description || !PriceOf(index, price)) return true;
+    Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(playerId);
+    if (!copy || !books->TakeItem(*copy, *description)) {
+        gEngine->Log(1, "MarketServer: player 0x%x sells back index %u of market 0x%x, which it does not hold", playerId,
+                     index, merchantId_);
+        return false;
+    }
+    books->Credit(playerId, price);
+    return true;
 }
 
 // The buyer pays on its own machine once the purchase is confirmed; its purse
@@ -190,15 +260,10 @@ bool MarketServer::PriceOf(uint32_t index, uint32_t& price) const {
 // Where this machine lists no price or holds no such player, a buyer may hold
 // only a few of the stock's indices at once.
 bool MarketServer::CoversPrice(uint32_t playerId, uint32_t index) {
+    if (BooksOf(playerId)) return BooksCover(playerId, index);
     uint32_t price = 0;
     const Player* buyer = Singleton<ObjectManager>::Get()->GetObject<Player>(playerId);
-    if (!buyer || !PriceOf(index, price)) {
-        if (std::count(buyers_.begin(), buyers_.end(), playerId) < static_cast<std::ptrdiff_t>(kMaxUnpricedHeld))
-            return true;
-        gEngine->Log(1, "MarketServer: player 0x%x holds %zu indices of market 0x%x unpriced here: index %u not sold",
-                     playerId, kMaxUnpricedHeld, merchantId_, index);
-        return false;
-    }
+    if (!buyer || !PriceOf(index, price)) return UnpricedAllowed(playerId, index);
     ObserveDebts();
     auto debt = std::find_if(debts_.begin(), debts_.end(), [playerId](const Debt& d) { return d.buyer == playerId; });
     const uint32_t purse = buyer->GetCurrentMoney();

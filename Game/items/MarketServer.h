@@ -12,11 +12,13 @@
 namespace GAME {
 
 class GameEngineServerServicesModuleBase;
+class MarketClient;
+class ServerBooks;
 
 class MarketServer : public EquationInterface<float> {
 public:
     static constexpr uint32_t kIndexLimit = 600;
-    // What one buyer may hold of a stock whose prices this machine does not list.
+    // What the buyers of one host may hold of a stock whose prices this machine does not list.
     static constexpr size_t kMaxUnpricedHeld = 8;
 
     MarketServer(GameEngineServerServicesModuleBase* owner, uint32_t merchantId);
@@ -62,8 +64,14 @@ private:
     int DrawCountdown() const;
     // The price of a stock index, as this machine's own listing of the market has it.
     bool PriceOf(uint32_t index, uint32_t& price) const;
+    const MarketClient* Listing() const;
+    // A client's booked player pays from its books; the item is its to make.
+    bool BooksCover(uint32_t playerId, uint32_t index);
+    // A client's booked player returns the item to the books for its price.
+    bool BooksTakeBack(uint32_t playerId, uint32_t index);
     // Whether the buyer can pay (logged when not); granted purchases are owed until paid.
     bool CoversPrice(uint32_t playerId, uint32_t index);
+    bool UnpricedAllowed(uint32_t playerId, uint32_t index) const;
     void ObserveDebts();
 
     // What a buyer owes for purchases granted and not yet seen paid, and its

@@ -1,6 +1,7 @@
 #include "Game/items/TradeManager.h"
 
 #include "Engine/Engine.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
 #include "Game/characters/Player.h"
@@ -10,6 +11,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
 
@@ -26,7 +28,35 @@ ControllerPlayer* MainController() {
     Player* player = MainPlayer();
     return player ? Objects().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
 }
+
+bool Goes(TradeBroker::Verdict verdict) {
+    return verdict != TradeBroker::Verdict::Hold && verdict != TradeBroker::Verdict::Refuse;
+}
 }  // namespace
+
+// A client's requests pass the server's trade broker on their way; on the
+// server its own player's pass it here, before they are sent.
+TradeBroker::Verdict TradeManager::Send(TradeBroker::Step step, uint32_t to, uint32_t value, const ItemReplicaInfo* item,
+                                        const Vec2& place) {
+    TradeBroker::Verdict verdict = TradeBroker::Verdict::Pass;
+    NetworkConnectionManager* connections = gEngine->GetNetworkConnectionManager();
+    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    if (server && connections && connections->IsServer())
+        verdict = server->GetTradeBroker().See({step, Me(), to, value, item}, connections->GetLocalHostID());
+    GameEngineNetworkInterface* net = Network();
+    if (!net || !Goes(verdict)) return verdict;
+    switch (step) {
+        case TradeBroker::Step::Initiate: net->TradeInitiate(Me(), to); break;
+        case TradeBroker::Step::Cancel: net->TradeCancel(Me(), to); break;
+        case TradeBroker::Step::SetGold: net->TradeSetGoldAmount(Me(), to, value); break;
+        case TradeBroker::Step::AddItem:
+            if (item) net->TradeAddItem(Me(), to, place, *item);
+            break;
+        case TradeBroker::Step::RemoveItem: net->TradeRemoveItem(Me(), to, value); break;
+        case TradeBroker::Step::Finalize: net->TradeFinalize(Me(), to, value); break;
+    }
+    return verdict;
+}
 
 TradeManager::TradeManager() {
     invitationSound_ = Objects().CreateObjectFromFile<SoundPak>("Records/Sounds/Soundpak/UI/PartyInviteMessagePak.dbr",
@@ -47,22 +77,22 @@ void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
     if (inviting ? !IsIdle() : (player != pendingRequest_ || tradeActive_ || inviting_)) return;
     inviting_ = inviting;
     if (inviting) invited_ = player;
-    if (GameEngineNetworkInterface* net = Network()) net->TradeInitiate(Me(), player);
+    Send(TradeBroker::Step::Initiate, player);
 }
 
 void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
     if (withdrawing_) return;
-    // Once confirmed, the partner may complete the exchange before this cancel
-    // reaches him: he then sends his confirmation, otherwise his cancel or an
-    // offer change. Until one of them arrives nothing is given back.
+    // Once confirmed, the server may complete the exchange before this cancel
+    // reaches it: the partner's confirmation then comes, otherwise the
+    // server's cancel. Until one of them arrives nothing is given back.
     if (tradeActive_ && partner != 0 && partner == partner_ && mine_.GetFinalized()) {
         withdrawing_ = true;
-        if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
+        // On the server its own player hears at once.
+        if (Send(TradeBroker::Step::Cancel, partner) == TradeBroker::Verdict::Answered) Close(false);
         return;
     }
     GiveBackOffers();
-    if (partner != 0)
-        if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
+    if (partner != 0) Send(TradeBroker::Step::Cancel, partner);
     CloseTradeWindow();
     CleanUp();
 }
@@ -70,10 +100,14 @@ void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
 void TradeManager::Close(bool tellPartner) {
     const uint32_t partner = partner_;
     GiveBackOffers();
-    if (tellPartner && partner != 0)
-        if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(Me(), partner);
+    if (tellPartner && partner != 0) Send(TradeBroker::Step::Cancel, partner);
     CloseTradeWindow();
     CleanUp();
+}
+
+void TradeManager::GiveUpOffers() {
+    mine_.DestroyObjects();
+    mine_.Clear();
 }
 
 bool TradeManager::PartnerChangeEndsWithdrawal() {
@@ -141,8 +175,7 @@ bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     player->TakeItemFromCharacter(itemId);
     Objects().DestroyObjectEx(original, "Project/Game/TradeManager", __LINE__);
     copy->GetItemReplicaInfo(replica);
-    if (GameEngineNetworkInterface* net = Network())
-        net->TradeAddItem(Me(), partner_, sack.PixelsToGrid(place), replica);
+    Send(TradeBroker::Step::AddItem, partner_, 0, &replica, sack.PixelsToGrid(place));
     return true;
 }
 
@@ -152,7 +185,7 @@ bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned)
     if (mine_.GetInventorySack().GetInventory().count(itemId) == 0) return false;
     OfferChanged();
     TakeBackOffer(itemId, returned);
-    if (GameEngineNetworkInterface* net = Network()) net->TradeRemoveItem(Me(), partner_, itemId);
+    Send(TradeBroker::Step::RemoveItem, partner_, itemId);
     return true;
 }
 
@@ -168,7 +201,7 @@ void TradeManager::TakeBackOffer(uint32_t itemId, uint32_t* returned) {
 void TradeManager::RefuseOffer(uint32_t itemId) {
     // Without word the sender would keep it listed and lose it in the exchange.
     OfferChanged();
-    if (GameEngineNetworkInterface* net = Network()) net->TradeRemoveItem(Me(), partner_, itemId);
+    Send(TradeBroker::Step::RemoveItem, partner_, itemId);
 }
 
 void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
@@ -186,7 +219,7 @@ void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
         player->AddMoney(held - amount);
     OfferChanged();
     mine_.SetGoldAmount(amount);
-    if (GameEngineNetworkInterface* net = Network()) net->TradeSetGoldAmount(Me(), partner_, amount);
+    Send(TradeBroker::Step::SetGold, partner_, amount);
 }
 
 void TradeManager::HandleAddItemInbound(uint32_t from, const Vec2& gridPosition, const ItemReplicaInfo& replica) {
@@ -244,11 +277,22 @@ void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
 
 void TradeManager::HandleHostLeftGame(int host) {
     const auto of = [host](uint32_t player) { return player != 0 && (player >> 28) == static_cast<uint32_t>(host); };
-    // His answer can no longer come, so a withdrawal ends as his cancel
-    // would end it: my offers come back and nobody is told.
-    if (of(partner_) || (inviting_ && of(invited_))) Close(false);
+    // Cut off from the server, a side that confirmed cannot learn whether
+    // the server made the exchange: it gives its offers up, which creates
+    // nothing either way. Otherwise the server cannot have exchanged them.
+    NetworkConnectionManager* connections = gEngine->GetNetworkConnectionManager();
+    const bool cutOff = host == 0 && connections && connections->IsClient();
+    const bool confirmed = tradeActive_ && (mine_.GetFinalized() || withdrawing_);
+    if (cutOff && confirmed) GiveUpOffers();
+    // A partner who left ends the trade as his cancel would: my offers come
+    // back and nobody is told. But once confirmed, the server may have made
+    // the exchange before he left: its word (his confirmation, or its
+    // cancel, sent before the news that he left) says which, and this side
+    // waits for it.
+    const bool partnerLeft = of(partner_) && !(confirmed && connections && connections->IsClient());
+    if (partnerLeft || (inviting_ && of(invited_)) || (cutOff && (tradeActive_ || inviting_))) Close(false);
     // The question stays on screen; its answer then opens nothing.
-    if (of(pendingRequest_)) requesterLeft_ = true;
+    if (of(pendingRequest_) || (cutOff && pendingRequest_ != 0)) requesterLeft_ = true;
 }
 
 void TradeManager::HandleFinalizeTradeOutbound() {
@@ -260,9 +304,15 @@ void TradeManager::HandleFinalizeTradeOutbound() {
                      partner_);
         return;
     }
-    if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(Me(), partner_, revision_);
+    // A side completes only on the partner's confirmation, which the server
+    // hands on once it made the exchange; on the server its own player's
+    // partner's confirmation may stand already.
+    const TradeBroker::Verdict verdict = Send(TradeBroker::Step::Finalize, partner_, revision_);
+    if (verdict == TradeBroker::Verdict::Refuse) return;
     mine_.SetFinalized(true);
-    if (his_.GetFinalized()) FinalizeTradeLocally();
+    if (verdict != TradeBroker::Verdict::Complete) return;
+    his_.SetFinalized(true);
+    FinalizeTradeLocally();
 }
 
 void TradeManager::HandleFinalizeTradeInbound(uint32_t from, uint32_t revision) {
@@ -283,8 +333,8 @@ void TradeManager::FinalizeTradeLocally() {
         if (his_.GetGoldAmount() != 0) net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
     mine_.SetGoldAmount(0);
     his_.DeleteAndCreateItemsForPlayer(controller);
-    // Closes the trade on both sides; my sack is empty by now.
-    Close(true);
+    // The partner completes on the server's word too: nobody needs telling.
+    Close(false);
 }
 
 void TradeManager::ReturnItems() { mine_.ReturnItems(MainController()); }
@@ -298,17 +348,24 @@ void TradeManager::GiveBackOffers() {
 TradeManager::Held TradeManager::GetHeldFor(uint32_t playerId) const {
     Held held;
     if (playerId == 0 || playerId != Me()) return held;
+    // Confirmed offers may be the partner's already: until the server's
+    // word, they are not counted as the player's.
+    if (mine_.GetFinalized() || withdrawing_) return held;
     held.gold = mine_.GetGoldAmount();
     for (const auto& [id, rect] : mine_.GetInventorySack().GetInventory()) held.items.push_back(id);
     return held;
 }
 
 void TradeManager::ShutDown() {
-    GiveBackOffers();
+    // A game that ends after confirming cannot wait for the server's word:
+    // the offers are given up, as when the link is lost.
+    if (tradeActive_ && (mine_.GetFinalized() || withdrawing_))
+        GiveUpOffers();
+    else
+        GiveBackOffers();
     // Whoever waits on this side hears that it is over.
-    GameEngineNetworkInterface* net = Network();
     for (uint32_t other : {tradeActive_ ? partner_ : 0u, inviting_ ? invited_ : 0u, pendingRequest_})
-        if (other != 0 && net) net->TradeCancel(Me(), other);
+        if (other != 0) Send(TradeBroker::Step::Cancel, other);
     CloseTradeWindow();
     CleanUp();
 }
@@ -366,7 +423,7 @@ void TradeManager::Refuse(uint32_t from, const char* tag) {
     GameEngineNetworkInterface* net = Network();
     if (!net) return;
     net->DisplayMessageRemote(from, Me(), false, tag);
-    net->TradeCancel(Me(), from);
+    Send(TradeBroker::Step::Cancel, from);
 }
 
 }  // namespace GAME

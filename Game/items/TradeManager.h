@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Engine/Math.h"
 #include "Game/items/TradeState.h"
+#include "Game/network/TradeBroker.h"
 
 namespace GAME {
 
@@ -82,8 +84,13 @@ public:
 
 private:
     void CleanUp();
+    // Sends a trade request to the player (on a server through its trade broker first); the broker's verdict.
+    TradeBroker::Verdict Send(TradeBroker::Step step, uint32_t to, uint32_t value = 0,
+                              const ItemReplicaInfo* item = nullptr, const Vec2& place = Vec2());
     // My offered items and gold come back to the main player.
     void GiveBackOffers();
+    // My offers are given up: the copies go, the held gold is nobody's.
+    void GiveUpOffers();
     // Returns my offers, tells the partner when asked, and ends the trade.
     void Close(bool tellPartner);
     // A change from the partner while withdrawing: he can no longer complete

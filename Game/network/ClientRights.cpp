@@ -21,6 +21,7 @@
 #include "Game/network/PlayerListPackets.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/RequestPackets.h"
+#include "Game/network/TradeBroker.h"
 #include "Game/network/WorldPackets.h"
 #include "Game/quests/CreatureActions.h"
 #include "Game/quests/QuestNetMsg.h"
@@ -462,6 +463,61 @@ bool GateUpdatePosition(const NetPacket& received, int sourceHost) {
     const auto& packet = static_cast<const UpdatePositionPacket&>(received);
     if (OfHost(packet.entityId, sourceHost)) return true;
     return RefuseClientPacket(packet.GetType(), sourceHost, packet.entityId, "another host's entity");
+}
+
+// A held confirmation is no refusal: the broker hands it on once the other
+// side's arrives, or forgets it when an offer changes first.
+bool GateTradeRequest(const NetPacket& received, int sourceHost) {
+    PlayerManagerServer* players = ServerList();
+    if (!players) return RefuseClientPacket(received.GetType(), sourceHost, 0, "no trades here");
+    TradeBroker::Request request{TradeBroker::Step::Initiate};
+    switch (received.GetType()) {
+        case TradeInitiatePacket::kType: {
+            const auto& packet = static_cast<const TradeInitiatePacket&>(received);
+            request = {TradeBroker::Step::Initiate, packet.senderId, packet.receiverId};
+            break;
+        }
+        case TradeCancelPacket::kType: {
+            const auto& packet = static_cast<const TradeCancelPacket&>(received);
+            request = {TradeBroker::Step::Cancel, packet.senderId, packet.receiverId};
+            break;
+        }
+        case TradeSetGoldPacket::kType: {
+            const auto& packet = static_cast<const TradeSetGoldPacket&>(received);
+            request = {TradeBroker::Step::SetGold, packet.senderId, packet.receiverId, packet.goldAmount};
+            break;
+        }
+        case TradeAddItemPacket::kType: {
+            const auto& packet = static_cast<const TradeAddItemPacket&>(received);
+            request = {TradeBroker::Step::AddItem, packet.senderId, packet.receiverId, 0, &packet.replica};
+            break;
+        }
+        case TradeRemoveItemPacket::kType: {
+            const auto& packet = static_cast<const TradeRemoveItemPacket&>(received);
+            request = {TradeBroker::Step::RemoveItem, packet.senderId, packet.receiverId, packet.itemId};
+            break;
+        }
+        case TradeFinalizePacket::kType: {
+            const auto& packet = static_cast<const TradeFinalizePacket&>(received);
+            request = {TradeBroker::Step::Finalize, packet.senderId, packet.receiverId, packet.revision};
+            break;
+        }
+        default: return RefuseClientPacket(received.GetType(), sourceHost, 0, "no trade request");
+    }
+    const TradeBroker::Verdict verdict = players->GetTradeBroker().See(request, sourceHost);
+    return verdict != TradeBroker::Verdict::Hold && verdict != TradeBroker::Verdict::Refuse;
+}
+
+bool GateMarketBuyer(const NetPacket& received, int sourceHost) {
+    uint32_t buyer = 0;
+    if (received.GetType() == MarketC2SPurchaseRequestPacket::kType)
+        buyer = static_cast<const MarketC2SPurchaseRequestPacket&>(received).buyerId;
+    else if (received.GetType() == MarketC2SSellBackPacket::kType)
+        buyer = static_cast<const MarketC2SSellBackPacket&>(received).buyerId;
+    PlayerManagerServer* players = ServerList();
+    if (buyer == 0 || !players || players->GetPlayerOfHost(sourceHost) != buyer)
+        return RefuseClientPacket(received.GetType(), sourceHost, buyer, "not the sender's listed player");
+    return true;
 }
 
 }  // namespace GAME

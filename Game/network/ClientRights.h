@@ -65,6 +65,11 @@ constexpr unsigned kPortalRequestsPerFrame = 1;
 // How far beyond the player's reach the server's copy of it may stand from
 // an item it picks up: the copy follows its owner a replication round late.
 constexpr float kPickUpTolerance = 2.0f;
+// Trade requests (codes 38 to 43) pass the server's trade broker: offers
+// checked against the sender's books, confirmations held until both are in.
+bool GateTradeRequest(const NetPacket& packet, int sourceHost);
+// Purchases and sell-backs speak for the sender's listed player.
+bool GateMarketBuyer(const NetPacket& packet, int sourceHost);
 
 // Writes the refusal line; returns false for the gate to return.
 bool RefuseClientPacket(int code, int sourceHost, uint32_t objectId, const char* why);

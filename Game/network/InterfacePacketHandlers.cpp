@@ -20,6 +20,7 @@
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/RequestPackets.h"
+#include "Game/network/ServerBooks.h"
 #include "Game/network/WorldPackets.h"
 
 namespace GAME {
@@ -132,9 +133,15 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
     const std::vector<uint32_t>& players = server->GetPlayers();
     const bool known = std::find(players.begin(), players.end(), id) != players.end();
     if (sourceHost != LocalHost() && !known) {
-        if (!Singleton<ObjectManager>::Get()->GetObject<Player>(id)) {
+        Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(id);
+        if (!copy) {
             gEngine->Log(1, "GameEngine: host %d announces player 0x%x, which is not held here: refused", sourceHost,
                          id);
+            return;
+        }
+        // Its books open from what it brings, which must lie within the records' limits.
+        if (const char* why = ServerBooks::Refusal(*copy)) {
+            gEngine->Log(1, "GameEngine: host %d announces player 0x%x, which brings %s: refused", sourceHost, id, why);
             return;
         }
         packet.player.info.partyId = 0;

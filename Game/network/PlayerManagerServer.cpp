@@ -7,8 +7,10 @@
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Monster.h"
+#include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
@@ -122,10 +124,21 @@ void PlayerManagerServer::HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatI
     }
 }
 
+void PlayerManagerServer::OpenBooks(uint32_t id) {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    if (!connections.IsServer() || (id >> 28) == static_cast<uint32_t>(connections.GetLocalHostID())) return;
+    if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(id)) books_.Open(*copy);
+}
+
 void PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record) {
     for (size_t i = 0; i < players_.size(); ++i) {
         if ((players_[i] >> 28) != static_cast<uint32_t>(host)) continue;
+        // What the first player carried stays with it: the books start again
+        // from what the second brings.
+        books_.CloseHost(host);
+        trades_.HostLeft(host);
         players_[i] = record.info.objectId;
+        OpenBooks(record.info.objectId);
         if (i < cache_.size()) {
             cache_[i] = record;
             cache_[i].info.partyId = 0;
@@ -171,6 +184,7 @@ void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& record) {
     if (std::find(players_.begin(), players_.end(), id) != players_.end()) return;
     players_.push_back(id);
     cache_.push_back(record);
+    OpenBooks(id);
     HandlePlayerUpdateOutbound();
     if (!gGameEngine) return;
     gGameEngine->SendFixedItemTeleports(id);
@@ -191,6 +205,7 @@ void PlayerManagerServer::HandleRemovePlayer(uint32_t id) {
             if (players_[i] != id) gGameEngine->DisplayWMessageRemote(players_[i], true, text);
     auto it = std::find(players_.begin(), players_.end(), id);
     if (it == players_.end()) return;
+    books_.Close(id);
     const auto at = it - players_.begin();
     players_.erase(it);
     if (static_cast<size_t>(at) < cache_.size()) cache_.erase(cache_.begin() + at);
@@ -215,6 +230,8 @@ void PlayerManagerServer::RemovePlayerFromGame(int host) {
     const auto ofHost = [host](uint32_t id) { return (id >> 28) == static_cast<uint32_t>(host); };
     std::erase_if(invites_, [&](const auto& invite) { return ofHost(invite.first) || ofHost(invite.second); });
     std::erase_if(pickedUpGold_, [&](const auto& credit) { return ofHost(credit.first); });
+    trades_.HostLeft(host);
+    books_.CloseHost(host);
     // The party the leaver was in goes on without it.
     if (leaving != 0 && gGameEngine) gGameEngine->GetPartyManager()->CleanUpForPlayerLeave(leaving);
 }
@@ -268,6 +285,8 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& posit
         float partyMultiplier = parties.GetPartyExperienceMultiplier(p, bonus.trailingWord);
         share.experiencePoints = Truncate(static_cast<float>(share.experiencePoints) * partyMultiplier);
         share.leadingWord = p;
+        // A client's player takes its share on its own machine: its gold is on its way.
+        books_.Credit(p, share.goldPoints);
         net->HandleBonusToClient(share, p);
     }
 }
@@ -277,6 +296,8 @@ void PlayerManagerServer::Clear() {
     cache_.clear();
     invites_.clear();
     pickedUpGold_.clear();
+    trades_.Clear();
+    books_.Clear();
 }
 
 void PlayerManagerServer::Update(int ms) {

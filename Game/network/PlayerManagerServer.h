@@ -8,6 +8,8 @@
 
 #include "Game/core/DesignerEquation.h"
 #include "Game/network/PlayerManagerClient.h"
+#include "Game/network/ServerBooks.h"
+#include "Game/network/TradeBroker.h"
 
 namespace GAME {
 
@@ -55,6 +57,11 @@ public:
     void NoteInvite(uint32_t party, uint32_t invitee);
     // True (and forgotten) when that invitation was seen.
     bool TakeInvite(uint32_t party, uint32_t invitee);
+    // The books of the clients' players admitted here, and the trades
+    // between players that pass this server.
+    ServerBooks& GetBooks() { return books_; }
+    const ServerBooks& GetBooks() const { return books_; }
+    TradeBroker& GetTradeBroker() { return trades_; }
     // Gold another machine's player picked up here: its machine may claim it
     // as a bonus to share, once.
     void CreditPickedUpGold(uint32_t playerId, uint32_t amount);
@@ -82,6 +89,8 @@ private:
     uint32_t Evaluate(Formula formula, uint32_t fallback);
     // The leaver's name as the client's list knows it.
     std::u16string NameOf(uint32_t id) const;
+    // A client's player admitted on a network server gets its books.
+    void OpenBooks(uint32_t id);
 
     GameEngineServerServicesModule* module_ = nullptr;
     std::vector<uint32_t> players_;
@@ -96,6 +105,8 @@ private:
     std::vector<PlayerNetHeartbeatInfo> heartbeats_;  // the outgoing list, reused
     std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (party, invitee), oldest first
     std::vector<std::pair<uint32_t, uint64_t>> pickedUpGold_;  // (player, gold not yet claimed)
+    ServerBooks books_;
+    TradeBroker trades_{books_};
 };
 
 }  // namespace GAME

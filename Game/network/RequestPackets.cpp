@@ -149,27 +149,27 @@ constexpr ClientGate kRequestGate =
     Packet::kType >= QuestCommandMovePacket::kType && Packet::kType <= QuestCommandLockFixedItemPacket::kType
         ? &GateQuestCommand
         : kServerOnly;
+// Trades pass the server's broker; purchases and sell-backs name the sender's player.
 template <>
-constexpr ClientGate kRequestGate<TradeInitiatePacket> = &GateOwnPlayer;
+constexpr ClientGate kRequestGate<TradeInitiatePacket> = &GateTradeRequest;
 template <>
-constexpr ClientGate kRequestGate<TradeCancelPacket> = &GateOwnPlayer;
+constexpr ClientGate kRequestGate<TradeCancelPacket> = &GateTradeRequest;
 template <>
-constexpr ClientGate kRequestGate<TradeSetGoldPacket> = &GateOwnPlayer;
+constexpr ClientGate kRequestGate<TradeSetGoldPacket> = &GateTradeRequest;
 template <>
-constexpr ClientGate kRequestGate<TradeRemoveItemPacket> = &GateOwnPlayer;
+constexpr ClientGate kRequestGate<TradeRemoveItemPacket> = &GateTradeRequest;
 template <>
-constexpr ClientGate kRequestGate<TradeFinalizePacket> = &GateOwnPlayer;
+constexpr ClientGate kRequestGate<TradeFinalizePacket> = &GateTradeRequest;
+template <>
+constexpr ClientGate kRequestGate<MarketC2SPurchaseRequestPacket> = &GateMarketBuyer;
+template <>
+constexpr ClientGate kRequestGate<MarketC2SSellBackPacket> = &GateMarketBuyer;
 template <>
 constexpr ClientGate kRequestGate<CreateItemTeleportPacket> = &GateCreatePortal;
 template <>
 constexpr ClientGate kRequestGate<DestroyItemTeleportPacket> = &GateDestroyPortal;
 template <>
 constexpr ClientGate kRequestGate<MarketC2SUpdateRequestPacket> = &GateMarketUpdateRequest;
-// The market checks the buyer and what it may buy itself.
-template <>
-constexpr ClientGate kRequestGate<MarketC2SSellBackPacket> = &GateAnyClient;
-template <>
-constexpr ClientGate kRequestGate<MarketC2SPurchaseRequestPacket> = &GateAnyClient;
 
 #define GAME_REGISTER_REQUEST_ROW(Class, ...) \
     PacketRegistration{Class::kType, &MakePacket<Class>, Class::kDirection, kRequestHandler<Class>, kRequestGate<Class>},
@@ -178,7 +178,7 @@ const PacketRegistration kRequestRegistrations[] = {
     PacketRegistration{CreateItemPacket::kType, &MakePacket<CreateItemPacket>, CreateItemPacket::kDirection,
                        &HandleCreateItemPacket, &GateCreateItem},
     PacketRegistration{TradeAddItemPacket::kType, &MakePacket<TradeAddItemPacket>, TradeAddItemPacket::kDirection,
-                       &HandleTradeAddItemPacket, &GateOwnPlayer},
+                       &HandleTradeAddItemPacket, &GateTradeRequest},
 };
 #undef GAME_REGISTER_REQUEST_ROW
 }  // namespace

@@ -10,21 +10,32 @@
 
 namespace GAME {
 
+namespace {
+
+// The server speaks for either side of a trade: it hands on a confirmation
+// held until the other's came, and ends a trade it refused on both sides.
+// Anyone else only for its own player.
+GameEngineInboundInterface* TradeInbound(uint32_t senderId, int sourceHost) {
+    return sourceHost == 0 ? Inbound() : InboundFor(senderId, sourceHost);
+}
+
+}  // namespace
+
 void HandleTradeInitiatePacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<TradeInitiatePacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+    if (GameEngineInboundInterface* inbound = TradeInbound(packet.senderId, sourceHost))
         inbound->TradeInitiate(packet.senderId, packet.receiverId);
 }
 
 void HandleTradeCancelPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<TradeCancelPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+    if (GameEngineInboundInterface* inbound = TradeInbound(packet.senderId, sourceHost))
         inbound->TradeCancel(packet.senderId, packet.receiverId);
 }
 
 void HandleTradeSetGoldPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<TradeSetGoldPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+    if (GameEngineInboundInterface* inbound = TradeInbound(packet.senderId, sourceHost))
         inbound->TradeSetGoldAmount(packet.senderId, packet.receiverId, packet.goldAmount);
 }
 
@@ -36,19 +47,19 @@ void HandleTradeAddItemPacket(NetPacket& received, int sourceHost) {
                      packet.replica.objectId);
         return;
     }
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+    if (GameEngineInboundInterface* inbound = TradeInbound(packet.senderId, sourceHost))
         inbound->TradeAddItem(packet.senderId, packet.receiverId, packet.position, packet.replica);
 }
 
 void HandleTradeRemoveItemPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<TradeRemoveItemPacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+    if (GameEngineInboundInterface* inbound = TradeInbound(packet.senderId, sourceHost))
         inbound->TradeRemoveItem(packet.senderId, packet.receiverId, packet.itemId);
 }
 
 void HandleTradeFinalizePacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<TradeFinalizePacket&>(received);
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.senderId, sourceHost))
+    if (GameEngineInboundInterface* inbound = TradeInbound(packet.senderId, sourceHost))
         inbound->TradeFinalize(packet.senderId, packet.receiverId, packet.revision);
 }
 

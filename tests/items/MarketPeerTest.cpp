@@ -44,6 +44,8 @@ protected:
                 gEngine->GetWorld()->AddEntity(merchant, WorldCoords(WorldVec3(region, Vec3(12, 0, 10))));
             });
         }
+        // The buyers are the server's listed players.
+        AdmitPlayers();
         Frames(8);
     }
     // Every machine's services, then delivery.

@@ -34,12 +34,16 @@ protected:
         UseTestRecords();
         for (int host = 0; host < NumPeers(); ++host) {
             OnPeer(host, [&] {
+                Region* region = AddField();
                 auto* player = Objects().CreateObject<RoomyPlayer>("RoomyPlayer");
+                gEngine->GetWorld()->AddEntity(player, WorldCoords(WorldVec3(region, Vec3(10.0f + 2.0f * host, 0, 10))));
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
                 player->AddMoney(kMoney);
                 players.push_back(player->GetObjectId());
             });
         }
+        // Trades pass the server, which keeps the books of the players it admitted.
+        AdmitPlayers();
     }
     TradeManager& Trade(int host) { return *OnPeer(host, [] { return gGameEngine->GetTradeManager(); }); }
     template <class Fn>
@@ -80,17 +84,15 @@ protected:
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [] { gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>()); });
     }
-    // The host's player is given a ring and offers it; the offered copy's id.
+    // The host's player is given a ring (booked on the server) and offers it; the offered copy's id.
     uint32_t OfferRing(int host) {
         uint32_t copy = 0;
+        ItemReplicaInfo ring;
+        ring.baseName = "Records/Items/PeerRing.dbr";
+        const uint32_t given = GiveItem(host, ring);
         OnPeer(host, [&] {
-            ItemReplicaInfo ring;
-            ring.baseName = "Records/Items/PeerRing.dbr";
-            Item* item = Item::CreateItem(ring);
-            ASSERT_NE(item, nullptr);
-            gGameEngine->GetMainPlayer()->GetInventory().AddItemToInventory(item->GetObjectId(), false);
             TradeManager& t = *gGameEngine->GetTradeManager();
-            ASSERT_TRUE(t.HandleAddItemOutbound(Vec2(), item->GetObjectId()));
+            ASSERT_TRUE(t.HandleAddItemOutbound(Vec2(), given));
             copy = t.GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
         });
         return copy;
@@ -147,7 +149,7 @@ TEST_F(TradePeers, AGoldChangeClearsBothConfirmationsAndOnlyTheNextPairExchanges
     Pump();
     Confirm(kA);
     Pump();
-    EXPECT_TRUE(Trade(kB).GetHisTradeState().GetFinalized());
+    EXPECT_FALSE(Trade(kB).GetHisTradeState().GetFinalized()) << "the server holds A's confirmation until B's";
     SetGold(kB, 60);  // after A confirmed: both confirmations clear
     Pump();
     for (int host : {kA, kB}) {
@@ -207,16 +209,19 @@ TEST_F(TradePeers, AConfirmationCrossingAnOfferChangeExchangesOnNeitherSide) {
 }
 
 // A cancel sent after confirming crosses the partner's completing
-// confirmation: either both sides exchange or neither does.
+// confirmation: the server takes whichever reaches it first, and either both
+// sides exchange or neither does.
 TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrNeither) {
     struct Case {
         bool partnerConfirms;  // else the partner changes his gold
+        bool partnerFirst;     // B's message reaches the server before A's cancel
         bool exchanged;
         const char* why;
     };
     const Case cases[] = {
-        {true, true, "B completed on A's confirmation before the cancel came: A completes too"},
-        {false, false, "B's change crossed the cancel: B could not complete, A gives back"},
+        {true, true, true, "B's confirmation came first: the server exchanged, A completes on it"},
+        {true, false, false, "A's cancel came first: the server ends the trade, B's confirmation finds none"},
+        {false, true, false, "B's change crossed the cancel: nothing was exchanged, A gives back"},
     };
     for (const Case& c : cases) {
         Open();
@@ -227,13 +232,16 @@ TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrN
         Pump();
         Confirm(kA);
         Pump();
-        ASSERT_TRUE(Trade(kB).GetHisTradeState().GetFinalized()) << c.why;
         // Both sent before either arrives.
+        const auto partner = [&] {
+            if (c.partnerConfirms)
+                Confirm(kB);
+            else
+                SetGold(kB, 60);
+        };
+        if (c.partnerFirst) partner();
         At(kA, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kB]); });
-        if (c.partnerConfirms)
-            Confirm(kB);
-        else
-            SetGold(kB, 60);
+        if (!c.partnerFirst) partner();
         Pump();
         for (int host : {kA, kB}) {
             EXPECT_TRUE(Trade(host).AbleToTrade()) << c.why << " host " << host;
@@ -242,7 +250,7 @@ TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrN
         EXPECT_EQ(Money(kA), c.exchanged ? moneyA - 100 + 50 : moneyA) << c.why;
         EXPECT_EQ(Money(kB), c.exchanged ? moneyB - 50 + 100 : moneyB) << c.why;
     }
-    // Confirmed and cancelled at once: B hears both and answers the cancel.
+    // Confirmed and cancelled at once: the server answers the cancel.
     Open();
     Confirm(kA);
     At(kA, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kB]); });
@@ -273,14 +281,10 @@ TEST_F(TradePeers, AnOfferThePartnerCannotHoldIsTakenOffTheSendersList) {
     Pump();
     const uint32_t revisionA = Trade(kA).GetOfferRevision();
     const uint32_t revisionB = Trade(kB).GetOfferRevision();
-    OnPeer(kA, [&] {
-        ItemReplicaInfo ring;
-        ring.baseName = "Records/Items/PeerRing.dbr";
-        Item* item = Item::CreateItem(ring);
-        ASSERT_NE(item, nullptr);
-        gGameEngine->GetMainPlayer()->GetInventory().AddItemToInventory(item->GetObjectId(), false);
-        ASSERT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), item->GetObjectId()));
-    });
+    ItemReplicaInfo ring;
+    ring.baseName = "Records/Items/PeerRing.dbr";
+    const uint32_t given = GiveItem(kA, ring);
+    OnPeer(kA, [&] { ASSERT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), given)); });
     Pump();
     EXPECT_TRUE(Trade(kA).GetMyTradeState().GetInventorySack().GetInventory().empty())
         << "refused by B: no longer offered";
@@ -346,9 +350,11 @@ TEST_F(TradePeers, InvitationsAreSentOnlyByAnIdlePlayer) {
     EXPECT_EQ(Money(kB), kMoney + 10) << "the trade went on with the same partners";
 }
 
-// B completes on A's confirmation and is cut off while his own confirmation
-// waits at the server: what reached the server is handed on before A hears
-// that B left, so A completes too and nothing exists twice.
+// B confirms last and is cut off while his confirmation waits at the
+// server: what reached the server is performed before it hears that B left,
+// so the exchange happens there and A completes on it. B never hears the
+// server's word: having confirmed, it gives its offer up and takes nothing,
+// so nothing exists twice (B's machine is the poorer).
 TEST_F(TradePeers, AFinalConfirmationOnItsWayWhenThePartnerIsCutOffStillCompletes) {
     UseRings();
     Open();
@@ -361,14 +367,15 @@ TEST_F(TradePeers, AFinalConfirmationOnItsWayWhenThePartnerIsCutOffStillComplete
     Confirm(kA);
     Pump();
     Confirm(kB);
-    ASSERT_TRUE(Trade(kB).AbleToTrade()) << "B completed at once";
+    ASSERT_FALSE(Trade(kB).AbleToTrade()) << "B waits for the server's word";
     Network().Disconnect(kB);
     Pump();
     EXPECT_TRUE(Trade(kA).AbleToTrade());
-    EXPECT_EQ(Rings(kA), 0u) << "the ring went to B";
-    EXPECT_EQ(Rings(kB), 1u);
+    EXPECT_TRUE(Trade(kB).AbleToTrade());
+    EXPECT_EQ(Rings(kA), 0u) << "the ring went to B on the server";
+    EXPECT_EQ(Rings(kB), 0u) << "B's machine never heard it";
     EXPECT_EQ(Money(kA), moneyA - 100 + 50);
-    EXPECT_EQ(Money(kB), moneyB - 50 + 100);
+    EXPECT_EQ(Money(kB), moneyB - 50) << "B gave up what it offered";
 }
 
 TEST_F(TradePeers, AThirdPlayerIsRefusedAndTheTradeGoesOn) {

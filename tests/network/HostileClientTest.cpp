@@ -35,12 +35,17 @@
 #include "Game/core/PartyManager.h"
 #include "Game/items/Bonus.h"
 #include "Game/items/Item.h"
+#include "Game/items/MarketClient.h"
+#include "Game/items/MarketServer.h"
+#include "Game/items/TradeManager.h"
 #include "Game/network/ClientRights.h"
+#include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
 #include "Game/network/RequestPackets.h"
+#include "Game/network/ServerBooks.h"
 #include "Game/network/WorldPackets.h"
 #include "Game/quests/CreatureActions.h"
 #include "Game/quests/Quest.h"
@@ -51,6 +56,7 @@
 #include "Game/skills/SkillManager.h"
 #include "Game/world/FixedItem.h"
 #include "Game/world/FixedItemCommands.h"
+#include "tests/support/MarketWorld.h"
 #include "tests/support/PeerFixture.h"
 #include "tests/support/QuestFile.h"
 
@@ -61,6 +67,11 @@ constexpr int kServer = 0, kHostile = 1, kOther = 2;
 constexpr const char* kHostileHero = "Records/Test/Hostile/Hero.dbr";
 constexpr const char* kHostileToken = "Records/Test/Hostile/Token.dbr";
 constexpr const char* kHostileGold = "Records/Test/Hostile/Gold.dbr";
+constexpr const char* kHostilePotion = "Records/Test/Hostile/Potion.dbr";
+// An item a trade window holds (it has a picture).
+constexpr const char* kHostileRing = "Records/Test/Hostile/Ring.dbr";
+// Client 2's player brings gold; client 1's brings none.
+constexpr uint32_t kOtherGold = 1000;
 
 // Public: the table's forgeries act on it.
 class HostileClient : public PeerTest {
@@ -68,43 +79,67 @@ public:
     HostileClient() : PeerTest(2) {}
     using PeerTest::OnPeer;
     using PeerTest::Pump;
+    using PeerTest::Replicate;
 
     void SetUp() override {
         PeerTest::SetUp();
         AddRecord(kHostileHero, "Class = Player\n");
         AddRecord(kHostileToken, "Class = Item\n");
+        AddRecord(kHostileRing, "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
         AddRecord(kHostileGold, "Class = OneShot_Gold\n");
+        AddRecord(kHostilePotion, "Class = OneShot_PotionHealth\nbonusLifePoints = 10\n");
+        OnPeer(kServer, [] { MarketTest::AddMarketRecords(); });
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [&] {
+                MarketTest::SizeTextures();
+                gEngine->GetGraphicsEngine()->SetTextureSize("ring.tex", 32, 32);
                 Region* region = AddField();
                 auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
                 player->SetPlayerName(u"P" + std::u16string(1, static_cast<char16_t>(u'0' + host)));
                 gEngine->GetWorld()->AddEntity(player, WorldCoords(WorldVec3(region, Vec3(10.0f + 2.0f * host, 0, 10))));
                 gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+                if (host == kOther) player->AddMoney(kOtherGold);
                 players[host] = player->GetObjectId();
             });
-        // The server's world: a creature, a locked chest and an item on the ground.
+        // The server's world: a creature, a locked chest, an item on the
+        // ground and a merchant (whose stock the restock seed fixes).
         OnPeer(kServer, [&] {
+            gGameEngine->GetRandomGen().Seed(1);
             monster = Place(Objects().CreateObject<Monster>("Monster"), 20);
             auto* fixed = Objects().CreateObject<FixedItem>("FixedItem");
             fixed->SetLock(true);
             chest = Place(fixed, 30);
             ground = Place(Objects().CreateObjectFromFile<Item>(kHostileToken), 40);
+            merchant = Place(Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant), 50);
         });
         Replicate();
-        // Each client's player joins once the server holds it.
+        // Each client's player joins once the server holds it: its books open.
         for (int host : {kHostile, kOther}) OnPeer(host, [&] { Announce(players[host]); });
         Pump();
-        // Client 2's player carries a token, here and on the server (its
-        // description names its id, as the player's replica carries it).
-        ItemReplicaInfo held;
-        held.baseName = kHostileToken;
-        held.objectId = kHeldToken;
-        for (int host : {kServer, kOther})
-            OnPeer(host, [&] {
-                Item* token = Item::CreateItem(held);
-                Objects().GetObject<Player>(players[kOther])->GiveItemToCharacter(token);
-            });
+        // Each client's player carries a token, on its machine and on the
+        // server (its description names its id, as the player's replica
+        // carries it): as a pick-up the server granted, the books hold it.
+        for (const std::pair<int, uint32_t>& given : {std::pair{kOther, kHeldToken}, std::pair{kHostile, kHostileHeldToken}}) {
+            const int owner = given.first;
+            ItemReplicaInfo held;
+            held.baseName = owner == kOther ? kHostileToken : kHostileRing;
+            held.objectId = given.second;
+            for (int host : {kServer, owner})
+                OnPeer(host, [&] {
+                    Item* token = Item::CreateItem(held);
+                    Objects().GetObject<Player>(players[owner])->GiveItemToCharacter(token);
+                });
+        }
+        // Every machine lists the merchant's stock.
+        for (int frame = 0; frame < 16; ++frame) {
+            for (int host = 0; host < NumPeers(); ++host)
+                OnPeer(host, [] {
+                    gGameEngine->GetServerServices()->Update(1);
+                    gGameEngine->GetClientServices()->Update(1);
+                });
+            Pump();
+        }
+        Replicate();
     }
 
     uint32_t Place(Entity* entity, float x) {
@@ -138,7 +173,17 @@ public:
         return OnPeer(host, [&] {
             std::ostringstream out;
             ObjectManager& objects = Objects();
-            for (uint32_t owner : {0u, 1u, 2u}) out << "objects of h" << owner << ": " << objects.GetNumObjectsOfHost(owner) << "\n";
+            // The copies a trade window shows are the trade's (a refused offer
+            // ends the trade and they go): what each host owns is counted without them.
+            TradeManager& trade = *gGameEngine->GetTradeManager();
+            for (uint32_t owner : {0u, 1u, 2u}) {
+                if (owner == kHostile && host == kHostile) continue;  // what it does to its own machine
+                size_t count = objects.GetNumObjectsOfHost(owner);
+                for (TradeState* side : {&trade.GetMyTradeState(), &trade.GetHisTradeState()})
+                    for (const auto& [id, rect] : side->GetInventorySack().GetInventory())
+                        if (id >> 28 == owner && objects.GetObject(id)) --count;
+                out << "objects of h" << owner << ": " << count << "\n";
+            }
             for (uint32_t id : {players[kServer], players[kOther], monster, chest, ground, kHeldToken}) {
                 out << std::hex << id << std::dec << ":";
                 auto* entity = objects.GetObject<Entity>(id);
@@ -161,6 +206,39 @@ public:
                 if (auto* fixed = objects.GetObject<FixedItem>(id))
                     out << " state " << fixed->GetCurrentState() << " locked " << fixed->IsLocked();
                 out << "\n";
+            }
+            // What this machine shows of client 1's player (the books' word on the
+            // server and the client that hears of it through the server).
+            if (host != kHostile) {
+                if (auto* hostile = objects.GetObject<Player>(players[kHostile])) {
+                    out << "client 1's player: money " << hostile->GetCurrentMoney() << " level "
+                        << hostile->GetCharLevel() << " experience " << hostile->GetExperiencePoints() << " items";
+                    for (uint32_t item : hostile->GetInventoryItems()) out << " " << std::hex << item << std::dec;
+                    out << "\n";
+                }
+            }
+            if (const MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant)) {
+                out << "stock:";
+                for (const auto& good : market->GetStockItems()) out << " " << int(good->status);
+                out << "\n";
+            }
+            if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) {
+                if (MarketServer* sold = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices())
+                                             ->FindMarket(merchant)) {
+                    out << "sold:";
+                    for (uint32_t index = 0; index < 8; ++index) out << " " << int(sold->GetItemStatus(index));
+                    out << "\n";
+                }
+                // What each client's player owns on the books: an open trade's
+                // offers count as its own until the exchange.
+                for (uint32_t id : {players[kHostile], players[kOther]}) {
+                    const ServerBooks::Summary books = server->GetBooks().Summarize(id);
+                    TradeBroker::View offers;
+                    server->GetTradeBroker().Inspect(id, offers);
+                    out << "books of " << std::hex << id << std::dec << ": gold "
+                        << int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed) + offers.gold
+                        << " items to come " << books.due.size() + offers.items << "\n";
+                }
             }
             out << "list:";
             for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
@@ -187,7 +265,7 @@ public:
     }
     // The named objects, in the fuzz target's order of its placeholders.
     std::vector<uint32_t> Named() const {
-        return {players[kServer], players[kHostile], players[kOther], monster, chest, ground, kHeldToken};
+        return {players[kServer], players[kHostile], players[kOther], monster, chest, ground, kHeldToken, merchant};
     }
     // The hostile client's packets since the last call as an input of the
     // fuzz target (fuzz_hostile_client): a step per packet, the named
@@ -301,9 +379,31 @@ public:
     }
 
     static constexpr uint32_t kHeldToken = 0x2000F001;
+    static constexpr uint32_t kHostileHeldToken = 0x1000F001;
     uint32_t players[3] = {};
-    uint32_t monster = 0, chest = 0, ground = 0;
+    uint32_t monster = 0, chest = 0, ground = 0, merchant = 0;
+    uint32_t pile = 0;  // a gold pile a forgery prepared
     uint32_t questDoor = 0, exclusive = 0;
+
+    // The server's market of the merchant, and a machine's listing of it.
+    MarketServer* ServerMarket() {
+        return OnPeer(kServer, [&] {
+            return static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices())->FindMarket(merchant);
+        });
+    }
+    MarketClient* Listing(int host) {
+        return OnPeer(host, [&] { return gGameEngine->GetClientServices()->GetMarketClient(merchant); });
+    }
+    // The host's player invites the other's and the other says yes.
+    void OpenTrade(int host, int with) {
+        OnPeer(host, [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[with], true); });
+        Pump();
+        OnPeer(with, [&] {
+            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+            gGameEngine->GetTradeManager()->Update();
+        });
+        Pump();
+    }
 };
 
 struct Forgery;
@@ -330,6 +430,7 @@ public:
         OnPeer(kHostile, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
         if (forgery.prepare) forgery.prepare(*this);
         Pump();
+
         const std::vector<std::string> before = Views();
         OnPeer(kServer, [&] { log.Clear(); });
         forgery.forge(*this);
@@ -338,6 +439,7 @@ public:
             EXPECT_TRUE(ServerLogged(forgery.refusal)) << forgery.refusal;
         }
         const std::vector<std::string> after = Views();
+
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(after[host], before[host]) << "host " << host;
         ExpectSeed(forgery.what, TakeSeed(Named()));
     }
@@ -490,7 +592,7 @@ const Forgery kForgeries[] = {
          packet.replica.baseName = kHostileToken;
          t.SendFromHostile(packet);
      },
-     "Trade offer from host 1 refused: item id 0xf04 is another host's"},
+     "Packet 41 from host 1 refused"},
     {"two thousand teleports",
      [](HostileClient& t) { t.OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(t.players[kHostile], 50, 0, 50); }); },
      [](HostileClient& t) {
@@ -615,6 +717,140 @@ const Forgery kForgeries[] = {
          t.UnloadQuests();
      },
      nullptr},
+    // Its own player's replica says what the books do not hold.
+    {"gold conjured on its own machine", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->AddMoney(2000000000); });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
+    {"an item conjured on its own machine, then dropped", nullptr,
+     [](HostileClient& t) {
+         ItemReplicaInfo conjured;
+         conjured.baseName = kHostileToken;
+         t.OnPeer(kHostile, [&] {
+             conjured.objectId = Objects().CreateObjectID();
+             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(conjured));
+         });
+         t.Replicate();
+         CreateItemPacket drop = ItemPacket(0, conjured.objectId);
+         t.SendFromHostile(drop);
+     },
+     "shows an item the books do not hold"},
+    {"another item under a held item's id", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             Player* me = gGameEngine->GetMainPlayer();
+             me->TakeItemFromCharacter(t.kHostileHeldToken);
+             Objects().DestroyObjectEx(Objects().GetObject(t.kHostileHeldToken), "HostileClientTest", __LINE__);
+             ItemReplicaInfo pile;
+             pile.baseName = kHostileGold;
+             pile.objectId = t.kHostileHeldToken;
+             pile.var1 = 1000000;
+             me->GiveItemToCharacter(Item::CreateItem(pile));
+         });
+         t.Replicate();
+     },
+     "an item other than the one it holds"},
+    {"a level and experience beyond its records", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->GetExperienceLevelControl().SetLevelAndExperience(99, 5000000); });
+         t.Replicate();
+     },
+     "a level or experience beyond its level table"},
+    // A one-shot item is spent by its use, whatever the command says.
+    {"a gold pile used again and again",
+     [](HostileClient& t) {
+         ItemReplicaInfo pile;
+         pile.baseName = kHostileGold;
+         pile.var1 = 120;
+         const uint32_t gold = t.OnPeer(kServer, [&] { return t.Place(Item::CreateItem(pile), 12); });
+         t.Replicate();
+         t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], gold));
+         t.Pump();
+         t.Frame();
+         t.CommandFromHostile(new UseItemConfigCmd(t.players[kHostile], gold, false));
+         t.Pump();
+         t.Frame();
+         t.Frame();
+         t.Replicate();
+         t.pile = gold;
+     },
+     [](HostileClient& t) {
+         for (int i = 0; i < 9; ++i) t.CommandFromHostile(new UseItemConfigCmd(t.players[kHostile], t.pile, false));
+         t.Pump();
+         t.Frame();
+         t.Frame();
+         t.Replicate();
+     },
+     nullptr},
+    // Trades: offers are checked against the books as they pass the server.
+    {"gold offered that the books do not hold", [](HostileClient& t) { t.OpenTrade(kHostile, kOther); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().TradeSetGoldAmount(t.players[kHostile], t.players[kOther], 1000000); });
+     },
+     "gold the books do not hold"},
+    {"an item offered that nobody had", [](HostileClient& t) { t.OpenTrade(kHostile, kOther); },
+     [](HostileClient& t) {
+         ItemReplicaInfo made;
+         made.baseName = kHostileToken;
+         made.objectId = 0x10000F05;
+         t.OnPeer(kHostile, [&] { t.HostileNet().TradeAddItem(t.players[kHostile], t.players[kOther], Vec2(), made); });
+     },
+     "an item the books do not hold"},
+    {"an offered item dropped",
+     [](HostileClient& t) {
+         t.OpenTrade(kHostile, kOther);
+         t.OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), t.kHostileHeldToken); });
+     },
+     [](HostileClient& t) {
+         CreateItemPacket drop = ItemPacket(0, t.kHostileHeldToken);
+         drop.replica.baseName = kHostileRing;
+         t.SendFromHostile(drop);
+     },
+     "a drop names an item the player holds"},
+    {"an offered item offered again",
+     [](HostileClient& t) {
+         t.OpenTrade(kHostile, kOther);
+         t.OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), t.kHostileHeldToken); });
+     },
+     [](HostileClient& t) {
+         ItemReplicaInfo again;
+         again.baseName = kHostileRing;
+         again.objectId = 0x10000F06;
+         t.OnPeer(kHostile, [&] { t.HostileNet().TradeAddItem(t.players[kHostile], t.players[kOther], Vec2(), again); });
+     },
+     "an item the books do not hold"},
+    // Purchases: paid from the books, for the sender's player, of what the stock holds.
+    {"the whole stock bought with gold it does not have", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->AddMoney(2000000000); });
+         MarketServer* market = t.ServerMarket();
+         for (uint32_t index = 0; index < 4; ++index)
+             t.OnPeer(kHostile, [&] {
+                 t.HostileNet().C2S_MarketPurchaseRequest(t.merchant, market->GetLevel(), market->GetSeed(), index,
+                                                          t.players[kHostile]);
+             });
+     },
+     "cannot pay"},
+    {"a purchase for a made-up buyer of its own range", nullptr,
+     [](HostileClient& t) {
+         MarketServer* market = t.ServerMarket();
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().C2S_MarketPurchaseRequest(t.merchant, market->GetLevel(), market->GetSeed(), 0, 0x10000777);
+         });
+     },
+     "Packet 51 from host 1 refused"},
+    {"indices that hold nothing bought", nullptr,
+     [](HostileClient& t) {
+         MarketServer* market = t.ServerMarket();
+         for (uint32_t index : {4u, 599u})
+             t.OnPeer(kHostile, [&] {
+                 t.HostileNet().C2S_MarketPurchaseRequest(t.merchant, market->GetLevel(), market->GetSeed(), index,
+                                                          t.players[kHostile]);
+             });
+     },
+     "holds nothing"},
 };
 
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
@@ -687,8 +923,8 @@ TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
     Frame();
     Frame();
     EXPECT_EQ(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), before + 120);
-    for (int host : {kServer, kOther})
-        EXPECT_EQ(OnPeer(host, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), 0u) << host;
+    EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), 0u);
+    EXPECT_EQ(OnPeer(kOther, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), kOtherGold);
 
     OnPeer(kHostile, [&] { HostileNet().HandleBonusToServer(GoldBonus(120), WorldVec3(), players[kHostile]); });
     Pump();
@@ -845,6 +1081,138 @@ TEST_F(HostileClient, AClientAsksForWhatTheServersQuestActionsReach) {
         QuestRepository::Destroy();
         gEngine->GetFileSystem().Clear();
     });
+}
+
+// What the server logged of refusals and books (none in honest play).
+std::string Refusals(HostileClient& t) {
+    return t.OnPeer(kServer, [&] {
+        std::string lines;
+        for (const LogLine& line : gEngine->GetLogLines())
+            if (line.severity >= 1 && (line.text.find("refused") != std::string::npos ||
+                                       line.text.find("not taken") != std::string::npos ||
+                                       line.text.find("MarketServer") != std::string::npos))
+                lines += line.text + "\n";
+        return lines;
+    });
+}
+
+// A purchase is paid from the books and its item, made by the buyer's
+// machine under an id of its own, is the buyer's on every machine.
+TEST_F(HostileClient, ARealPurchaseIsPaidFromTheBooksAndShownEverywhere) {
+    MarketClient* listing = Listing(kOther);
+    ASSERT_FALSE(listing->GetStockItems().empty());
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    const ItemReplicaInfo bought = listing->GetStockItems()[0]->description;
+    // As the market window asks, for the player (whose bag the test's player has not).
+    OnPeer(kOther, [&] {
+        gGameEngine->GetNetworkInterface()->C2S_MarketPurchaseRequest(merchant, listing->GetLevel(), listing->GetSeed(),
+                                                                     0, players[kOther]);
+    });
+    Pump();
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        OnPeer(host, [&] {
+            const Player* buyer = Objects().GetObject<Player>(players[kOther]);
+            EXPECT_EQ(buyer->GetCurrentMoney(), kOtherGold - cost);
+            size_t held = 0;
+            for (uint32_t id : buyer->GetInventoryItems())
+                if (const Item* item = Objects().GetObject<Item>(id); item && item->GetItemReplicaInfo() == bought) ++held;
+            EXPECT_EQ(held, 1u);
+        });
+    }
+    const ServerBooks::Summary books =
+        OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kOther]); });
+    EXPECT_EQ(books.purse, kOtherGold - cost);
+    EXPECT_EQ(books.owed, 0u) << "paid";
+    EXPECT_TRUE(books.due.empty()) << "made";
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// Client 2's player gives client 1's a ring and 300 gold: the exchange
+// happens on the books, and every machine then shows what the books hold.
+TEST_F(HostileClient, ARealTradeExchangesOnTheBooksAndEveryMachine) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t given = GiveItem(kOther, ring);
+    OpenTrade(kOther, kHostile);
+    OnPeer(kOther, [&] {
+        TradeManager& trade = *gGameEngine->GetTradeManager();
+        ASSERT_TRUE(trade.HandleAddItemOutbound(Vec2(), given));
+        trade.HandleSetGoldAmountOutbound(300);
+    });
+    Pump();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Replicate();
+    // Client 1's player holds a ring of that record from the start.
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        OnPeer(host, [&] {
+            auto rings = [&](uint32_t id) {
+                size_t count = 0;
+                for (uint32_t item : Objects().GetObject<Player>(id)->GetInventoryItems())
+                    if (const Item* held = Objects().GetObject<Item>(item); held && held->GetItemReplicaInfo() == ring)
+                        ++count;
+                return count;
+            };
+            EXPECT_EQ(Objects().GetObject<Player>(players[kHostile])->GetCurrentMoney(), 300u);
+            EXPECT_EQ(Objects().GetObject<Player>(players[kOther])->GetCurrentMoney(), kOtherGold - 300);
+            EXPECT_EQ(rings(players[kHostile]), 2u);
+            EXPECT_EQ(rings(players[kOther]), 0u);
+        });
+    }
+    OnPeer(kServer, [&] {
+        const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
+        EXPECT_EQ(books.Summarize(players[kHostile]).purse, 300u);
+        EXPECT_EQ(books.Summarize(players[kHostile]).credit, 0u);
+        EXPECT_TRUE(books.Summarize(players[kHostile]).due.empty());
+        EXPECT_EQ(books.Summarize(players[kOther]).purse, kOtherGold - 300);
+    });
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A potion is spent by its use on every machine, whatever the command says.
+TEST_F(HostileClient, APotionUsedIsSpentOnEveryMachine) {
+    ItemReplicaInfo potion;
+    potion.baseName = kHostilePotion;
+    const uint32_t given = GiveItem(kHostile, potion);
+    CommandFromHostile(new UseItemConfigCmd(players[kHostile], given, false));
+    Pump();
+    Frame();
+    Frame();
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            EXPECT_EQ(Objects().GetObject(given), nullptr) << "host " << host;
+            EXPECT_FALSE(Objects().GetObject<Player>(players[kHostile])->HasItem(given)) << "host " << host;
+        });
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// Where the server lists no price for the stock, nothing is paid for, and
+// the players of one host hold only a few indices at once (other hosts'
+// purchases are theirs).
+TEST_F(HostileClient, WithoutAListingHereAHostHoldsAFewIndicesOnly) {
+    MarketServer* market = ServerMarket();
+    OnPeer(kServer, [&] { gGameEngine->DestroyMarketClient(merchant); });
+    // Indices past what the buyers list: their machines pay for nothing, and hand nothing back.
+    constexpr uint32_t kFirst = 100;
+    for (uint32_t index = kFirst; index <= kFirst + MarketServer::kMaxUnpricedHeld; ++index)
+        OnPeer(kOther, [&] {
+            gGameEngine->GetNetworkInterface()->C2S_MarketPurchaseRequest(merchant, market->GetLevel(),
+                                                                         market->GetSeed(), index, players[kOther]);
+        });
+    Pump();
+    for (uint32_t index = kFirst; index < kFirst + MarketServer::kMaxUnpricedHeld; ++index)
+        EXPECT_EQ(market->GetItemStatus(index), MarketItemStatus_Sold) << index;
+    EXPECT_EQ(market->GetItemStatus(kFirst + MarketServer::kMaxUnpricedHeld), MarketItemStatus_Available);
+    EXPECT_TRUE(ServerLogged("host 2 holds 8 indices"));
+    OnPeer(kHostile, [&] {
+        HostileNet().C2S_MarketPurchaseRequest(merchant, market->GetLevel(), market->GetSeed(), 200, players[kHostile]);
+    });
+    Pump();
+    EXPECT_EQ(market->GetItemStatus(200), MarketItemStatus_Sold) << "another host's bound is its own";
 }
 
 // A line reaches everyone under the speaker's own name.

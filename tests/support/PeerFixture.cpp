@@ -6,8 +6,13 @@
 #include "Engine/Region.h"
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
+#include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Item.h"
+#include "Game/items/ItemReplicaInfo.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerNetInfo.h"
 #include "tests/support/PeerStart.h"
 
 namespace GAME::test {
@@ -35,6 +40,36 @@ void PeerTest::Pump() { EXPECT_TRUE(network_->Pump()) << "the peers kept answeri
 void PeerTest::Replicate() {
     for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { ReplicationManager::Get()->Update(); });
     Pump();
+}
+
+void PeerTest::AdmitPlayers() {
+    Replicate();
+    for (int host = 1; host < NumPeers(); ++host)
+        OnPeer(host, [] {
+            Player* player = gGameEngine->GetMainPlayer();
+            if (!player) return;
+            PlayerNetBasicInfo record;
+            player->GetPlayerNetBasicInfo(record);
+            gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+        });
+    Pump();
+}
+
+uint32_t PeerTest::GiveItem(int host, const ItemReplicaInfo& item) {
+    ItemReplicaInfo made = item;
+    const uint32_t player = OnPeer(host, [&] {
+        made.objectId = Objects().CreateObjectID();
+        return gGameEngine->GetPlayerId();
+    });
+    for (int at : {0, host}) {
+        if (at == 0 && host == 0) continue;
+        OnPeer(at, [&] {
+            Player* holder = Objects().GetObject<Player>(player);
+            Item* given = Item::CreateItem(made);
+            if (holder && given) holder->GiveItemToCharacter(given);
+        });
+    }
+    return made.objectId;
 }
 
 Region* PeerTest::AddField() {

@@ -12,6 +12,7 @@
 namespace GAME {
 class GameEngine;
 class Region;
+struct ItemReplicaInfo;
 }
 
 namespace GAME::test {
@@ -34,6 +35,13 @@ protected:
     // The engine's replication: each machine sends its own objects' spawns,
     // updates and destroys, then the packets are delivered.
     void Replicate();
+    // Each client's main player joins the server's game once the server
+    // holds its copy (after a replication round): its books open there.
+    void AdmitPlayers();
+    // The host's main player gets an item as a pick-up the server granted
+    // gives it: the same object on its machine and on the server's copy
+    // (which books it); its id.
+    uint32_t GiveItem(int host, const ItemReplicaInfo& item);
     // On the active peer: region 1 (64 x 8 x 64) in a level the fixture keeps
     // until after the peers are shut down.
     Region* AddField();

@@ -12,6 +12,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/RecordDatabase.h"
 #include "Engine/Region.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
@@ -22,7 +23,10 @@
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/MarketClient.h"
 #include "Game/items/TradeManager.h"
+#include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/PlayerNetInfo.h"
 #include "tests/support/PeerStart.h"
 
 namespace GAME::test {
@@ -53,14 +57,15 @@ constexpr const char* kMerchant = "Records/Test/Trade/Merchant.dbr";
 
 enum Op {
     Invite, Accept, Refuse, OfferItem, Withdraw, OfferGold, BuyFixed, BuyStock, Sell, BuyBack, Confirm, Cancel,
-    ConfirmAndCut, Cut, Reconnect, Save, ShutDown, NumOps
+    ConfirmAndCut, Cut, Reconnect, Save, ShutDown, Quit, ReplicateAll, Hold, Release, DropFirst, NumOps
 };
 static_assert(NumOps == TradeSequence::kSteps);
 
 const char* const kOpNames[] = {"invite",  "accept",   "refuse",  "offer item",      "withdraw", "offer gold",
                                 "buy a fixed good",    "buy from the stock", "sell", "buy back", "confirm",
                                 "cancel",  "confirm and be cut off", "be cut off", "reconnect", "save",
-                                "shut down"};
+                                "shut down", "quit", "replicate", "hold a machine's frames",
+                                "release a machine's frames", "drop the first frame waiting for a machine"};
 
 const char* const kTextures[] = {"gem.tex", "potion.tex", "ring.tex"};
 
@@ -151,7 +156,35 @@ TradeSequence::TradeSequence() {
         merchantId_ = merchant->GetObjectId();
         gEngine->GetWorld()->AddEntity(merchant, WorldCoords(WorldVec3(region, Vec3(12, 0, 10))));
     }
+    // The server holds each client's player and admits it: its books open
+    // with what it brings.
+    Replicate();
+    for (int host = 1; host <= kClients; ++host) Announce(host);
+    Pump();
     Frames(8);
+}
+
+void TradeSequence::Replicate() {
+    for (auto& peer : peers_) {
+        EngineContext::Scope scope(*peer->context);
+        ReplicationManager::Get()->Update();
+    }
+    Pump();
+}
+
+void TradeSequence::Announce(int host) {
+    EngineContext::Scope scope(*peers_[static_cast<size_t>(host)]->context);
+    Player* player = peers_[static_cast<size_t>(host)]->Main();
+    if (!player) return;
+    PlayerNetBasicInfo record;
+    player->GetPlayerNetBasicInfo(record);
+    gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+}
+
+bool TradeSequence::AnyHeld() const {
+    for (int host = 0; host <= kClients; ++host)
+        if (network_->IsHeld(host)) return true;
+    return false;
 }
 
 TradeSequence::~TradeSequence() {
@@ -182,8 +215,22 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     Peer& peer = *peers_[static_cast<size_t>(actor)];
     const uint32_t partner = peers_[static_cast<size_t>(3 - actor)]->player;
     const uint32_t choice = arg >> 1u;
+    // The schedule: which machine's frames wait, go on, or lose the first in line.
+    if (kind == Hold || kind == Release || kind == DropFirst) {
+        const int host = arg % (kClients + 1);
+        if (kind == Hold) network_->Hold(host);
+        if (kind == Release) network_->Release(host);
+        if (kind == DropFirst && network_->DropFirst(host)) disrupted_ = true;
+        Pump();
+        return Check();
+    }
+    if (kind == ReplicateAll) {
+        Replicate();
+        return Check();
+    }
     if (peer.cut && kind != Reconnect) return Check();  // a machine cut off takes no part
     std::string broke;
+    bool gaveUp = false;
     {
         EngineContext::Scope scope(*peer.context);
         TradeManager& trade = *gGameEngine->GetTradeManager();
@@ -222,26 +269,45 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                     auto* read = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
                     IOStreamRead in(out.GetBytes(), IOStream::kState);
                     read->StreamProperties(&in);
-                    const uint32_t owned = player->GetCurrentMoney() + trade.GetMyTradeState().GetGoldAmount();
+                    // Confirmed offers wait for the server's word: not the player's to save.
+                    const bool confirmed = trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing();
+                    const uint32_t owned =
+                        player->GetCurrentMoney() + (confirmed ? 0 : trade.GetMyTradeState().GetGoldAmount());
                     if (read->GetCurrentMoney() != owned)
                         broke = "the save holds " + std::to_string(read->GetCurrentMoney()) + " gold of " +
                                 std::to_string(owned);
                     Objects().DestroyObjectEx(read, "TradeSequence", __LINE__);
                 }
                 break;
-            case ShutDown: trade.ShutDown(); break;
+            case ShutDown:
+            case Quit:
+                // A side that confirmed gives its offers up: the server's word will not reach it.
+                gaveUp = trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing();
+                trade.ShutDown();
+                break;
             default: break;
         }
     }
-    if (kind == ConfirmAndCut || kind == Cut) {
+    if (kind == ConfirmAndCut || kind == Cut || kind == Quit) {
         // What the machine sent before the cut is still on its way.
         network_->Disconnect(actor);
         peer.cut = true;
+        disrupted_ = true;
     } else if (kind == Reconnect && peer.cut) {
+        // What reached the machine before it was cut off is handled there
+        // (with the news that the others left) before it joins again.
+        network_->Release(actor);
+        Pump();
         network_->Leave(actor);
         network_->Join(*peer.context, actor);
         peer.cut = false;
+        // Its player is admitted again once the server holds what it brings
+        // (the books' check takes what it brought when it sees them open).
+        Pump();
+        Replicate();
+        Announce(actor);
     }
+    if (gaveUp) disrupted_ = true;
     Pump();
     if (!broke.empty()) return broke;
     return Check();
@@ -264,6 +330,8 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
             }
             break;
         case BuyStock:
+            // Paid when the confirmation arrives, which a held machine would hear at some later step.
+            if (AnyHeld()) break;
             if (const MarketClientItem* good = pick(market->GetStockItems())) {
                 // Paid when the server confirms: the item arrives with the charge.
                 const uint32_t cost = good->cost;
@@ -290,6 +358,19 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
 }
 
 std::string TradeSequence::Check() {
+    // A side that confirmed holds its offers for the server to decide: until
+    // it did (the server's broker still has the trade open), they are its
+    // own; once decided they are the partner's, whose machine may not have
+    // heard yet.
+    std::vector<uint32_t> undecided;
+    {
+        EngineContext::Scope scope(*peers_[0]->context);
+        TradeBroker& broker = gGameEngine->GetPlayerManagerServer()->GetTradeBroker();
+        for (auto& peer : peers_) {
+            TradeBroker::View view;
+            if (broker.Inspect(peer->player, view)) undecided.push_back(peer->player);
+        }
+    }
     std::map<uint32_t, int> holders;  // by seed of the players' items
     int64_t gold = 0;
     for (size_t host = 0; host < peers_.size(); ++host) {
@@ -298,8 +379,11 @@ std::string TradeSequence::Check() {
         Player* player = peers_[host]->Main();
         if (!player) return where + "the player is gone";
         TradeManager& trade = *gGameEngine->GetTradeManager();
+        const bool confirmed = trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing();
+        const bool offersOwned =
+            !confirmed || std::find(undecided.begin(), undecided.end(), peers_[host]->player) != undecided.end();
         gold += player->GetCurrentMoney();
-        gold += trade.GetMyTradeState().GetGoldAmount();
+        if (offersOwned) gold += trade.GetMyTradeState().GetGoldAmount();
         std::map<uint32_t, int> places;  // every listed item object of this machine
         auto hold = [&](uint32_t id, bool owned) {
             ++places[id];
@@ -307,7 +391,7 @@ std::string TradeSequence::Check() {
             if (owned && seed >= kFirstSeed) ++holders[seed];
         };
         for (uint32_t id : player->GetInventoryItems()) hold(id, true);
-        for (const auto& [id, rect] : trade.GetMyTradeState().GetInventorySack().GetInventory()) hold(id, true);
+        for (const auto& [id, rect] : trade.GetMyTradeState().GetInventorySack().GetInventory()) hold(id, offersOwned);
         for (const auto& [id, rect] : trade.GetHisTradeState().GetInventorySack().GetInventory()) hold(id, false);
         if (MarketClient* market = Market(merchantId_)) {
             for (const auto* list : {&market->GetStockItems(), &market->GetFixedItems()})
@@ -319,16 +403,67 @@ std::string TradeSequence::Check() {
             if (!Objects().GetObject<Item>(id)) return where + "a listed item object " + std::to_string(id) + " is gone";
         }
     }
-    if (gold != expectedGold_)
+    // Nothing is created; while every frame reached its machine and none was
+    // cut off, quit or lost a frame, nothing is lost either.
+    const bool settled = !disrupted_ && !AnyHeld();
+    if (gold > expectedGold_ || (settled && gold != expectedGold_))
         return "the players hold " + std::to_string(gold) + " gold where the markets leave " +
                std::to_string(expectedGold_);
     const uint32_t last = kFirstSeed + static_cast<uint32_t>(peers_.size()) * kItemsEach;
     for (uint32_t seed = kFirstSeed; seed < last; ++seed) {
         const int held = holders.count(seed) ? holders[seed] : 0;
         if (held > 1) return "item " + std::to_string(seed) + " exists " + std::to_string(held) + " times";
-        if (held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end())
+        if (settled && held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end())
             return "item " + std::to_string(seed) + " was lost";
     }
+    return CheckBooks();
+}
+
+// The books change only by what the server sees pass: a trade moves gold and
+// items from one player to the other, a returned offer goes back to its owner,
+// a purchase costs its price and a sell-back refunds no more than it cost. So
+// the clients' players never hold more on the books than they ever brought
+// (each admission brings what the player brings), and no item of theirs is
+// booked twice.
+int64_t TradeSequence::BooksGold() {
+    EngineContext::Scope scope(*peers_[0]->context);
+    PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+    int64_t gold = 0;
+    for (int host = 1; host <= kClients; ++host) {
+        const uint32_t id = peers_[static_cast<size_t>(host)]->player;
+        if (!server.GetBooks().IsOpen(id)) continue;
+        const ServerBooks::Summary books = server.GetBooks().Summarize(id);
+        gold += int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed);
+        TradeBroker::View offers;
+        if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
+    }
+    return gold;
+}
+
+std::string TradeSequence::CheckBooks() {
+    const int64_t gold = BooksGold();
+    EngineContext::Scope scope(*peers_[0]->context);
+    PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+    std::map<uint32_t, int> booked;  // by seed
+    auto book = [&](const ItemReplicaInfo& item) {
+        if (item.seed >= kFirstSeed) ++booked[item.seed];
+    };
+    for (int host = 1; host <= kClients; ++host) {
+        const uint32_t id = peers_[static_cast<size_t>(host)]->player;
+        if (!server.GetBooks().IsOpen(id)) continue;
+        const ServerBooks::Summary books = server.GetBooks().Summarize(id);
+        for (const ItemReplicaInfo& item : books.due) book(item);
+        for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(id)) book(item);
+        if (const Player* copy = Objects().GetObject<Player>(id))
+            for (uint32_t item : copy->GetInventoryItems())
+                if (const Item* held = Objects().GetObject<Item>(item)) book(held->GetItemReplicaInfo());
+    }
+    const auto brought = static_cast<int64_t>(server.GetBooks().GetGoldBrought());
+    if (gold > brought)
+        return "the books hold " + std::to_string(gold) + " gold of the " + std::to_string(brought) +
+               " the players brought";
+    for (const auto& [seed, count] : booked)
+        if (count > 1) return "item " + std::to_string(seed) + " is booked " + std::to_string(count) + " times";
     return {};
 }
 

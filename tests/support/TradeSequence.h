@@ -1,12 +1,18 @@
 #pragma once
 // Two clients and a server in one process, each player with gold and items
-// beside a merchant, driven by a list of steps (invite, answer, offer, spend,
-// buy, sell, buy back, confirm, cancel, cut off, reconnect, save, shut down).
-// After every step it checks that nothing was created or lost: each item of
-// the players is held once (a bag, a trade sack held for its owner, a
-// market's buy-back), and the players' gold with what trades hold changes only
-// by the prices the markets charge and pay. Free of any test framework: the
-// conservation test and the fuzz target share it.
+// beside a merchant, the clients' players admitted by the server (which keeps
+// their books), driven by a list of steps (invite, answer, offer, spend, buy,
+// sell, buy back, confirm, cancel, cut off, quit, reconnect, save, shut down,
+// replicate) and a delivery schedule of the same steps (hold a machine's
+// frames, release them, drop the first one waiting). After every step it
+// checks that nothing was created, on any machine or on the server's books:
+// each item of the players is held at most once (a bag, a trade sack of a side
+// that has not confirmed, a market's buy-back; on the books a copy, an item
+// granted or an offer), and the players' gold with what trades hold is no more
+// than the prices the markets charge and pay leave. While every frame was
+// delivered and no machine was cut off, quit or lost a frame, nothing was lost
+// either. Free of any test framework: the conservation test, the delivery
+// schedule test and the fuzz target share it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +28,7 @@ namespace GAME::test {
 
 class TradeSequence {
 public:
-    static constexpr int kSteps = 17;
+    static constexpr int kSteps = 22;
     static const char* StepName(int step);
 
     TradeSequence();
@@ -38,14 +44,24 @@ private:
     struct Peer;
     void Pump();
     void Frames(int count);
+    // Each machine replicates what it owns (the books hold the clients' players to them).
+    void Replicate();
+    // The client's player (again) joins the server's game.
+    void Announce(int host);
     std::string Check();
+    std::string CheckBooks();
+    // The clients' players' gold on the books, their offers in open trades counted.
+    int64_t BooksGold();
     void MarketStep(int host, int kind, uint8_t arg);
+    bool AnyHeld() const;
 
     std::unique_ptr<LocalNetwork> network_;
     std::vector<std::unique_ptr<Peer>> peers_;
     uint32_t merchantId_ = 0;
     int64_t expectedGold_ = 0;
     std::vector<uint32_t> sold_;  // seeds of the players' items ever sold
+    // A machine was cut off or quit, or a frame was dropped: what it held may be lost.
+    bool disrupted_ = false;
 };
 
 }  // namespace GAME::test

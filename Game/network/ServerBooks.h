@@ -1,0 +1,117 @@
+#pragma once
+// The server's books: for each client's player in the game, what it carries
+// that can reach others (its purse and its items), changed only by what this
+// server performs or sees pass; that player's replicas are held to them.
+#include <cstdint>
+#include <vector>
+
+#include "Game/characters/Character.h"
+#include "Game/items/ItemReplicaInfo.h"
+
+namespace GAME {
+
+class Player;
+
+class ServerBooks {
+public:
+    // As much as a purse holds.
+    static constexpr uint32_t kPurseLimit = 2000000000u;
+
+    // What a replica of a booked player says of what the books keep; Hold
+    // may change each part.
+    struct Claim {
+        uint32_t& money;
+        std::vector<Character::InventoryReplica>& items;
+        uint32_t& level;
+        uint32_t& experience;
+    };
+
+    // Empty when the player's copy here is within the records' limits (its
+    // purse, its items' values and levels, its level and experience), else why not.
+    static const char* Refusal(Player& copy);
+    // Opens the books of an admitted client's player from what its copy here
+    // holds (a player booked already keeps its books).
+    void Open(Player& copy);
+    void Close(uint32_t playerId);
+    void CloseHost(int host);
+    void Clear() { accounts_.clear(); }
+    bool IsOpen(uint32_t playerId) const { return Find(playerId) != nullptr; }
+
+    // Holds a replica of a booked player to the books; true when it said more
+    // than they keep (each kind logged once for the player's host). With
+    // commit, the books then take what is left as the owner's word, and the
+    // items the copy keeps for a while (granted here, not yet shown by the
+    // owner) join the list the copy is given.
+    bool Hold(Player& copy, const Claim& claim, bool commit);
+    // After the copy took a replica: what it holds is what the books saw last.
+    void Settle(Player& copy);
+
+    // What the player may spend: its purse, the gold on its way to it, less
+    // what it owes.
+    uint64_t GetAvailable(uint32_t playerId) const;
+    uint32_t GetPurse(uint32_t playerId) const;
+    // Gold the server gives, which the player's machine adds itself.
+    void Credit(uint32_t playerId, uint32_t amount);
+    // What the server sold it, which its machine pays itself.
+    void Owe(uint32_t playerId, uint32_t amount);
+    // An item the server gives, which the player's machine makes under an id of its own.
+    void Grant(uint32_t playerId, const ItemReplicaInfo& item);
+    // Gold the player's machine took out of the purse before telling (an
+    // offer); false, nothing taken, when it is not there.
+    bool TakeGold(uint32_t playerId, uint32_t amount);
+    // Gold the player's machine put back into the purse before telling.
+    void PutBackGold(uint32_t playerId, uint32_t amount);
+    // A carried item of that description leaves the player here (an offer);
+    // false when it carries none.
+    bool TakeItem(Player& copy, const ItemReplicaInfo& item);
+    // A granted item not made yet is taken back; false when none of that description waits.
+    bool TakeBackGrant(uint32_t playerId, const ItemReplicaInfo& item);
+
+    // What the books keep of the player, for the tests and the fuzz targets:
+    // purse, gold on its way, owed, and the items granted not yet made.
+    struct Summary {
+        uint32_t purse = 0;
+        uint64_t credit = 0;
+        uint64_t owed = 0;
+        std::vector<ItemReplicaInfo> due;
+    };
+    Summary Summarize(uint32_t playerId) const;
+    // All the gold the players brought to the books at their admissions:
+    // gold only moves between them or leaves, so they never hold more.
+    uint64_t GetGoldBrought() const { return brought_; }
+
+private:
+    struct Account {
+        uint32_t player = 0;
+        uint32_t purse = 0;
+        uint64_t credit = 0;
+        uint64_t owed = 0;
+        uint32_t levelCap = 0;
+        uint32_t experienceCap = 0;
+        // What the copy held when the books last saw it: a change since is the server's own doing.
+        uint32_t copyMoney = 0;
+        std::vector<uint32_t> copyItems;  // sorted
+        // Ids the server gave the player that its owner has not shown yet,
+        // and ids the server took that its owner may still show.
+        std::vector<uint32_t> granted;
+        std::vector<uint32_t> taken;
+        std::vector<ItemReplicaInfo> due;
+        uint8_t logged = 0;  // kinds of refusal already logged for the host
+    };
+    enum Kind : uint8_t { kPurse = 1, kItem = 2, kLevel = 4 };
+
+    Account* Find(uint32_t playerId);
+    const Account* Find(uint32_t playerId) const;
+    // What the server did to the copy since the books last saw it.
+    void Observe(Account& account, Player& copy);
+    void Refuse(Account& account, Kind kind, const char* why, uint32_t value);
+
+    std::vector<Account> accounts_;
+    uint64_t brought_ = 0;
+    // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
+    std::vector<uint32_t> held_;
+    std::vector<uint32_t> listed_;
+    std::vector<uint8_t> dueUsed_;
+};
+
+}  // namespace GAME

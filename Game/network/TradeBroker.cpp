@@ -1,0 +1,342 @@
+#include "Game/network/TradeBroker.h"
+
+#include <algorithm>
+
+#include "Engine/Engine.h"
+#include "Engine/NetworkConnectionManager.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/items/TradeManager.h"
+#include "Game/network/ClientRights.h"
+#include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/RequestPackets.h"
+#include "Game/network/ServerBooks.h"
+
+namespace GAME {
+
+namespace {
+
+int CodeOf(TradeBroker::Step step) {
+    switch (step) {
+        case TradeBroker::Step::Initiate: return TradeInitiatePacket::kType;
+        case TradeBroker::Step::Cancel: return TradeCancelPacket::kType;
+        case TradeBroker::Step::SetGold: return TradeSetGoldPacket::kType;
+        case TradeBroker::Step::AddItem: return TradeAddItemPacket::kType;
+        case TradeBroker::Step::RemoveItem: return TradeRemoveItemPacket::kType;
+        case TradeBroker::Step::Finalize: return TradeFinalizePacket::kType;
+    }
+    return 0;
+}
+
+uint32_t HostOf(uint32_t player) { return player >> 28; }
+
+int LocalHost() { return gEngine->GetNetworkConnectionManager()->GetLocalHostID(); }
+
+GameEngineNetworkInterface* Network() { return gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr; }
+
+bool Listed(uint32_t player) {
+    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    if (!server) return false;
+    const std::vector<uint32_t>& players = server->GetPlayers();
+    return std::find(players.begin(), players.end(), player) != players.end();
+}
+
+}  // namespace
+
+bool TradeBroker::IsOwn(uint32_t player) const { return gGameEngine && player != 0 && player == gGameEngine->GetPlayerId(); }
+
+bool TradeBroker::MayTrade(uint32_t player) const { return IsOwn(player) || books_.IsOpen(player); }
+
+TradeBroker::Trade* TradeBroker::Between(uint32_t a, uint32_t b) {
+    for (Trade& trade : trades_)
+        if ((trade.sides[0].player == a && trade.sides[1].player == b) ||
+            (trade.sides[0].player == b && trade.sides[1].player == a))
+            return &trade;
+    return nullptr;
+}
+
+const TradeBroker::Trade* TradeBroker::Of(uint32_t player) const {
+    for (const Trade& trade : trades_)
+        if (trade.sides[0].player == player || trade.sides[1].player == player) return &trade;
+    return nullptr;
+}
+
+// The offering machine took the gold out of its purse and the item out of
+// its bag when it offered them, and puts them back itself when the trade
+// ends without an exchange: until its replica shows them, they are on their way.
+void TradeBroker::GiveBack(Side& side) {
+    if (!books_.IsOpen(side.player)) return;
+    books_.Credit(side.player, side.gold);
+    for (const Offer& offer : side.items) books_.Grant(side.player, offer.item);
+    side.gold = 0;
+    side.items.clear();
+}
+
+void TradeBroker::Remove(Trade& trade) {
+    trades_.erase(trades_.begin() + (&trade - trades_.data()));
+}
+
+void TradeBroker::Changed(Trade& trade) {
+    ++trade.revision;
+    for (Side& side : trade.sides) side.confirmed = -1;
+}
+
+// A refused request of the server's own player is only kept back: its trade
+// manager already knows the trade is over.
+TradeBroker::Verdict TradeBroker::Refuse(const Request& request, int sourceHost, Trade* trade, const char* why) {
+    if (sourceHost == LocalHost()) return Verdict::Refuse;
+    RefuseClientPacket(CodeOf(request.step), sourceHost, request.sender, why);
+    if (!trade) return Verdict::Refuse;
+    // Its sender counted the change it sent, the partner never will: the
+    // trade cannot agree again, so it ends on both sides, each side's offers
+    // going back to it.
+    uint32_t players[2] = {trade->sides[0].player, trade->sides[1].player};
+    for (Side& side : trade->sides) GiveBack(side);
+    Remove(*trade);
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t player = players[i], other = players[1 - i];
+        if (IsOwn(player)) {
+            if (TradeManager* trades = gGameEngine->GetTradeManager()) trades->HandleCancelTradeInbound(other);
+        } else if (GameEngineNetworkInterface* net = Network()) {
+            net->TradeCancel(other, player);
+        }
+    }
+    return Verdict::Refuse;
+}
+
+TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
+    const uint32_t me = request.sender, other = request.receiver;
+    // A client speaks for its listed player only.
+    if (sourceHost != LocalHost()) {
+        PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+        if (!server || me == 0 || server->GetPlayerOfHost(sourceHost) != me)
+            return Refuse(request, sourceHost, nullptr, "not the sender's listed player");
+    }
+    if (request.step == Step::Initiate) {
+        if (other == me || !Listed(other) || !MayTrade(me) || !MayTrade(other))
+            return Refuse(request, sourceHost, nullptr, "no trade between those players");
+        // An answer to the other's invitation (or one crossing it) opens the
+        // trade, as it does on both machines; else it is an invitation (which
+        // a busy receiver refuses, with a cancel).
+        const bool busy = Of(me) || Of(other);
+        const bool answers =
+            !busy && std::find(invites_.begin(), invites_.end(), std::make_pair(other, me)) != invites_.end();
+        std::erase_if(invites_, [&](const auto& invite) {
+            return invite.first == me || (answers && invite.first == other);
+        });
+        if (!answers) {
+            invites_.emplace_back(me, other);
+            return Verdict::Pass;
+        }
+        std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == other; });
+        Trade& trade = trades_.emplace_back();
+        trade.sides[0].player = other;
+        trade.sides[1].player = me;
+        return Verdict::Pass;
+    }
+    if (request.step == Step::Cancel) {
+        const size_t invitations = invites_.size();
+        std::erase_if(invites_, [&](const auto& invite) {
+            return (invite.first == me && invite.second == other) || (invite.first == other && invite.second == me);
+        });
+        Trade* trade = Between(me, other);
+        // Between players with nothing open it says nothing to the other:
+        // after an exchange, that side may not have heard the confirmation it
+        // completes on yet (lost on the way, or its machine cut off), and must
+        // not give back on this instead. Its sender hears what became of the
+        // trade it may still be waiting for.
+        if (!trade) {
+            if (invites_.size() != invitations) return Verdict::Pass;
+            if (!IsOwn(me)) Answer(me, other);
+            return Verdict::Hold;
+        }
+        // Its sender had confirmed what stands: it waits to learn whether the
+        // exchange happened. It did not, and the server tells it so.
+        const bool waiting = SideOf(*trade, me).confirmed == trade->revision;
+        for (Side& side : trade->sides) GiveBack(side);
+        Remove(*trade);
+        if (!waiting) return Verdict::Pass;
+        if (IsOwn(me)) return Verdict::Answered;
+        if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
+        return Verdict::Pass;
+    }
+    Trade* trade = Between(me, other);
+    if (!trade) {
+        // It acts in a trade the server never opened, ended or decided: it hears which.
+        if (!IsOwn(me)) Answer(me, other);
+        if (DecidedFor(me, other)) return Verdict::Hold;
+        return Refuse(request, sourceHost, nullptr, "no trade open between those players");
+    }
+    if (request.step == Step::Finalize) return SeeConfirmation(request, sourceHost, *trade);
+    return SeeChange(request, sourceHost, *trade);
+}
+
+// Offers are checked against the books as they pass: the gold within the
+// purse (what the side holds already counting), the item one the side
+// carries, under an id of its own range that names no other offer.
+TradeBroker::Verdict TradeBroker::SeeChange(const Request& request, int sourceHost, Trade& trade) {
+    const uint32_t me = request.sender;
+    Side& mine = SideOf(trade, me);
+    Side& his = OtherOf(trade, me);
+    const bool booked = books_.IsOpen(me);
+    switch (request.step) {
+        case Step::SetGold: {
+            const uint32_t amount = request.value;
+            if (amount > ServerBooks::kPurseLimit)
+                return Refuse(request, sourceHost, &trade, "more gold than a purse holds");
+            if (booked && amount > mine.gold && !books_.TakeGold(me, amount - mine.gold))
+                return Refuse(request, sourceHost, &trade, "gold the books do not hold");
+            if (booked && amount < mine.gold) books_.PutBackGold(me, mine.gold - amount);
+            mine.gold = amount;
+            break;
+        }
+        case Step::AddItem: {
+            if (!request.item) return Refuse(request, sourceHost, &trade, "no item");
+            const uint32_t id = request.item->objectId;
+            auto named = [id](const Side& side) {
+                return std::any_of(side.items.begin(), side.items.end(), [id](const Offer& o) { return o.id == id; });
+            };
+            if (id == 0 || HostOf(id) != HostOf(me) || named(mine) || named(his))
+                return Refuse(request, sourceHost, &trade, "an offer under an id not its own");
+            if (booked) {
+                Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);
+                if (!copy || !books_.TakeItem(*copy, *request.item))
+                    return Refuse(request, sourceHost, &trade, "an item the books do not hold");
+            }
+            mine.items.push_back({id, *request.item});
+            break;
+        }
+        case Step::RemoveItem: {
+            // One of its own offers taken back, or one of the partner's it cannot hold.
+            const uint32_t id = request.value;
+            for (Side* side : {&mine, &his}) {
+                auto offer = std::find_if(side->items.begin(), side->items.end(),
+                                          [id](const Offer& o) { return o.id == id; });
+                if (offer == side->items.end()) continue;
+                if (books_.IsOpen(side->player)) books_.Grant(side->player, offer->item);
+                side->items.erase(offer);
+                break;
+            }
+            break;
+        }
+        default: break;
+    }
+    // Every change passed on is counted on both sides, as here.
+    Changed(trade);
+    return Verdict::Pass;
+}
+
+// A confirmation of what stands is held until the other side's comes; the
+// second makes the exchange on the books, goes on to the first side, and the
+// first side's goes to it. No side hears a confirmation before the exchange
+// happened, so none completes on a trade the server has not decided.
+TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int sourceHost, Trade& trade) {
+    const uint32_t me = request.sender;
+    // Confirmed before a change that passed here since: it lapsed, as it does on both sides.
+    if (request.value != trade.revision) return Verdict::Hold;
+    Side& mine = SideOf(trade, me);
+    Side& his = OtherOf(trade, me);
+    mine.confirmed = trade.revision;
+    if (his.confirmed != static_cast<int64_t>(trade.revision)) return Verdict::Hold;
+    for (const Side* side : {&mine, &his}) {
+        const Side& receiver = side == &mine ? his : mine;
+        if (books_.IsOpen(receiver.player) &&
+            books_.GetAvailable(receiver.player) + side->gold > ServerBooks::kPurseLimit)
+            return Refuse(request, sourceHost, &trade, "gold past what the receiver's purse holds");
+    }
+    for (const Side* side : {&mine, &his}) {
+        const Side& receiver = side == &mine ? his : mine;
+        if (!books_.IsOpen(receiver.player)) continue;
+        books_.Credit(receiver.player, side->gold);
+        for (const Offer& offer : side->items) books_.Grant(receiver.player, offer.item);
+    }
+    const uint32_t holder = his.player, revision = trade.revision;
+    std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == holder; });
+    while (decided_.size() + 2 > kMaxDecided) decided_.erase(decided_.begin());
+    decided_.push_back({me, holder, revision});
+    decided_.push_back({holder, me, revision});
+    Remove(trade);
+    if (!IsOwn(me))
+        if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(holder, me, revision);
+    return Verdict::Complete;
+}
+
+// The side that stays keeps its offers, and hears so from the server (in the
+// leaver's name) before it hears that the leaver left: a side that confirmed
+// gives back only on that word, since the exchange may have happened and its
+// confirmation be on the way. The leaver's books close with it.
+void TradeBroker::HostLeft(int host) {
+    const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
+    // What the leaver last exchanged is kept: back again, its machine may
+    // still wait for the word that it did.
+    std::erase_if(invites_, [&](const auto& invite) { return of(invite.first) || of(invite.second); });
+    for (size_t i = trades_.size(); i-- > 0;) {
+        Trade& trade = trades_[i];
+        if (!of(trade.sides[0].player) && !of(trade.sides[1].player)) continue;
+        uint32_t stays = 0, leaves = 0;
+        for (Side& side : trade.sides) {
+            if (of(side.player)) {
+                leaves = side.player;
+                continue;
+            }
+            GiveBack(side);
+            stays = side.player;
+        }
+        trades_.erase(trades_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (stays == 0) continue;
+        if (IsOwn(stays)) {
+            if (TradeManager* trades = gGameEngine->GetTradeManager()) trades->HandleCancelTradeInbound(leaves);
+        } else if (GameEngineNetworkInterface* net = Network()) {
+            net->TradeCancel(leaves, stays);
+        }
+    }
+}
+
+void TradeBroker::Clear() {
+    invites_.clear();
+    trades_.clear();
+    decided_.clear();
+}
+
+const TradeBroker::Decided* TradeBroker::DecidedFor(uint32_t player, uint32_t partner) const {
+    for (const Decided& d : decided_)
+        if (d.player == player && d.partner == partner) return &d;
+    return nullptr;
+}
+
+void TradeBroker::Answer(uint32_t player, uint32_t partner) {
+    GameEngineNetworkInterface* net = Network();
+    if (!net) return;
+    if (const Decided* decided = DecidedFor(player, partner))
+        net->TradeFinalize(partner, player, decided->revision);
+    else
+        net->TradeCancel(partner, player);
+}
+
+bool TradeBroker::Inspect(uint32_t player, View& view) const {
+    const Trade* trade = Of(player);
+    if (!trade) return false;
+    const Side& mine = trade->sides[trade->sides[0].player == player ? 0 : 1];
+    const Side& his = trade->sides[trade->sides[0].player == player ? 1 : 0];
+    view.partner = his.player;
+    view.gold = mine.gold;
+    view.partnerGold = his.gold;
+    view.items = mine.items.size();
+    view.partnerItems = his.items.size();
+    view.revision = trade->revision;
+    return true;
+}
+
+std::vector<ItemReplicaInfo> TradeBroker::GetOffers(uint32_t player) const {
+    std::vector<ItemReplicaInfo> items;
+    if (const Trade* trade = Of(player))
+        for (const Side& side : trade->sides)
+            if (side.player == player)
+                for (const Offer& offer : side.items) items.push_back(offer.item);
+    return items;
+}
+
+}  // namespace GAME

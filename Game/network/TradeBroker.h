@@ -1,0 +1,113 @@
+#pragma once
+// The server's side of every trade between players: which trades are open,
+// what each side offers (held out of its books), and each side's
+// confirmation, held until both are in; only then does the exchange happen on
+// the books and each side hear the other's confirmation.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Game/items/ItemReplicaInfo.h"
+
+namespace GAME {
+
+class ServerBooks;
+
+class TradeBroker {
+public:
+    enum class Step : uint8_t { Initiate, Cancel, SetGold, AddItem, RemoveItem, Finalize };
+    // A trade request as it passes the server.
+    struct Request {
+        Step step;
+        uint32_t sender = 0;
+        uint32_t receiver = 0;
+        uint32_t value = 0;  // gold offered, an offer's id (removal), the revision confirmed
+        const ItemReplicaInfo* item = nullptr;  // the offered item, its id the sender's copy's
+    };
+    enum class Verdict : uint8_t {
+        Pass,      // it goes on to its receiver
+        Hold,      // the server keeps it (a confirmation until the other's; a lapsed one for good)
+        Refuse,    // refused (logged; a trade it broke is ended on both sides)
+        Complete,  // the exchange happened: it goes on, and its sender completes on the other's confirmation
+        Answered,  // a cancel that ends its sender's wait (it had confirmed): it goes on, and its sender is done
+    };
+
+    // The most exchanges remembered (the oldest go first): one per player.
+    static constexpr size_t kMaxDecided = 64;
+
+    explicit TradeBroker(ServerBooks& books) : books_(books) {}
+    TradeBroker(const TradeBroker&) = delete;
+    TradeBroker& operator=(const TradeBroker&) = delete;
+
+    // What becomes of the request; sourceHost is the sending host (the
+    // server's own for its player's). A client's held confirmation and its
+    // answers the server sends itself; its own player's it leaves to its
+    // trade manager (Complete, Answered).
+    Verdict See(const Request& request, int sourceHost);
+    // The players of the host left: their trades end, the other side keeping its offers.
+    void HostLeft(int host);
+    void Clear();
+
+    // The open trade of the player, for the tests: its partner and the gold
+    // and items each side holds out of its books; false when it trades with nobody.
+    struct View {
+        uint32_t partner = 0;
+        uint32_t gold = 0, partnerGold = 0;
+        size_t items = 0, partnerItems = 0;
+        uint32_t revision = 0;
+    };
+    bool Inspect(uint32_t player, View& view) const;
+    // The items the player holds in its open trade (none without one).
+    std::vector<ItemReplicaInfo> GetOffers(uint32_t player) const;
+
+private:
+    struct Offer {
+        uint32_t id;
+        ItemReplicaInfo item;
+    };
+    struct Side {
+        uint32_t player = 0;
+        uint32_t gold = 0;
+        std::vector<Offer> items;
+        int64_t confirmed = -1;  // the revision this side confirmed
+    };
+    struct Trade {
+        Side sides[2];
+        uint32_t revision = 0;
+    };
+
+    // The last exchange a player made: with whom, at which revision.
+    struct Decided {
+        uint32_t player;
+        uint32_t partner;
+        uint32_t revision;
+    };
+
+    Trade* Between(uint32_t a, uint32_t b);
+    // A side that acts in a trade the server does not hold learns what
+    // became of it: the exchange happened (the partner's confirmation again),
+    // or there is no trade (a cancel in the partner's name).
+    void Answer(uint32_t player, uint32_t partner);
+    const Decided* DecidedFor(uint32_t player, uint32_t partner) const;
+    const Trade* Of(uint32_t player) const;
+    static Side& SideOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 0 : 1]; }
+    static Side& OtherOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 1 : 0]; }
+    // A side the server keeps books for, or the server's own player.
+    bool MayTrade(uint32_t player) const;
+    bool IsOwn(uint32_t player) const;
+    // What a side holds goes back to it (on the books, for a client's player).
+    void GiveBack(Side& side);
+    // Refuses the request (one line); an open trade it breaks ends on both sides.
+    Verdict Refuse(const Request& request, int sourceHost, Trade* trade, const char* why);
+    void Remove(Trade& trade);
+    static void Changed(Trade& trade);
+    Verdict SeeChange(const Request& request, int sourceHost, Trade& trade);
+    Verdict SeeConfirmation(const Request& request, int sourceHost, Trade& trade);
+
+    ServerBooks& books_;
+    std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (from, to): one per inviting player
+    std::vector<Trade> trades_;
+    std::vector<Decided> decided_;  // one per player, also after it left
+};
+
+}  // namespace GAME

@@ -1,0 +1,123 @@
+// Trades between two clients through the server while frames are held,
+// dropped or lost with a machine that is cut off or quits: the cuts that
+// leave a side unable to know the outcome, each as a list of steps, and
+// seeded schedules of trade steps. After every step nothing was created on
+// any machine or on the server's books.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TradeSequence.h"
+
+namespace GAME::test {
+namespace {
+
+// A step by its name, as the trade sequence numbers them.
+uint8_t Op(const std::string& name) {
+    for (int op = 0; op < TradeSequence::kSteps; ++op)
+        if (name == TradeSequence::StepName(op)) return static_cast<uint8_t>(op);
+    ADD_FAILURE() << "no step " << name;
+    return 0;
+}
+
+// The argument's low bit picks the client (0: client 1, A; 1: client 2, B),
+// the rest the amount (times 60 gold) or the item; a schedule step's
+// argument modulo 3 names the machine (0 the server).
+constexpr uint8_t kA = 0, kB = 1;
+constexpr uint8_t kServer = 0, kHostA = 1, kHostB = 2;
+constexpr uint8_t Gold(uint8_t who, uint8_t sixties) { return static_cast<uint8_t>(who | sixties << 1); }
+
+using Steps = std::vector<std::pair<const char*, uint8_t>>;
+
+// A trade with something offered on both sides, both about to confirm.
+Steps Opening() {
+    return {{"invite", kA},       {"accept", kB},       {"offer gold", Gold(kA, 16)},
+            {"offer item", kA},   {"offer gold", Gold(kB, 2)}, {"offer item", kB}};
+}
+
+struct Cut {
+    const char* why;
+    Steps steps;
+};
+
+class TradeSchedule : public EngineTest {};
+
+TEST_F(TradeSchedule, NoCutOrLostFrameCreatesGoldOrItems) {
+    const Cut cuts[] = {
+        {"A confirmed, B's confirmation made the exchange, A is cut off before it reached A: A gives its offer up",
+         {{"confirm", kA}, {"hold a machine's frames", kHostA}, {"confirm", kB},
+          {"drop the first frame waiting for a machine", kHostA}, {"be cut off", kA}}},
+        {"the same, A quitting at B's click",
+         {{"confirm", kA}, {"hold a machine's frames", kHostA}, {"confirm", kB},
+          {"drop the first frame waiting for a machine", kHostA}, {"quit", kA}}},
+        {"B's confirmation reached A before the cut: A completes on it there",
+         {{"confirm", kA}, {"hold a machine's frames", kHostA}, {"confirm", kB}, {"be cut off", kA}}},
+        {"B drops the server's word and quits: B gives its offer up, A completes",
+         {{"confirm", kA}, {"hold a machine's frames", kHostB}, {"confirm", kB},
+          {"drop the first frame waiting for a machine", kHostB}, {"quit", kB}}},
+        {"A confirms and is cut off before B confirms: the server ends the trade, B gets its offer back",
+         {{"confirm", kA}, {"be cut off", kA}, {"confirm", kB}}},
+        {"both confirmations reach the server before it hears A left: the exchange stands",
+         {{"hold a machine's frames", kServer}, {"confirm", kA}, {"confirm", kB}, {"be cut off", kA},
+          {"release a machine's frames", kServer}}},
+        {"A's confirmation waits at the server when A is cut off: it is heard, then A leaves",
+         {{"hold a machine's frames", kServer}, {"confirm", kA}, {"be cut off", kA},
+          {"release a machine's frames", kServer}, {"confirm", kB}}},
+        {"B's confirmation is lost on its way: A waits, then cancels and is answered",
+         {{"confirm", kA}, {"hold a machine's frames", kServer}, {"confirm", kB},
+          {"drop the first frame waiting for a machine", kServer}, {"release a machine's frames", kServer},
+          {"cancel", kA}}},
+        {"A cancels after confirming while B's confirmation is on its way: whichever the server hears first",
+         {{"confirm", kA}, {"hold a machine's frames", kServer}, {"confirm", kB}, {"cancel", kA},
+          {"release a machine's frames", kServer}}},
+        {"A cut off and back: its player joins again with what it kept",
+         {{"confirm", kA}, {"hold a machine's frames", kHostA}, {"confirm", kB}, {"be cut off", kA},
+          {"reconnect", kA}, {"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kA, 4)},
+          {"confirm", kA}, {"confirm", kB}, {"replicate", 0}}},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.why);
+        TradeSequence sequence;
+        Steps steps = Opening();
+        steps.insert(steps.end(), cut.steps.begin(), cut.steps.end());
+        steps.push_back({"release a machine's frames", kHostA});
+        steps.push_back({"release a machine's frames", kHostB});
+        steps.push_back({"replicate", 0});
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+            if (!broke.empty()) break;
+        }
+    }
+}
+
+// Seeded schedules of trade steps only (no market), so that most steps act
+// on an open trade while frames wait, go on or get lost.
+TEST_F(TradeSchedule, SeededSchedulesCreateNothing) {
+    const char* names[] = {"invite",   "accept", "offer item", "withdraw", "offer gold", "confirm", "cancel",
+                           "confirm and be cut off", "be cut off", "quit", "reconnect", "replicate",
+                           "hold a machine's frames", "release a machine's frames",
+                           "drop the first frame waiting for a machine", "save", "shut down"};
+    std::vector<uint8_t> ops;
+    for (const char* name : names) ops.push_back(Op(name));
+    constexpr uint32_t kSeeds = 60;
+    constexpr int kStepsPerSeed = 60;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        std::mt19937 random(seed);
+        TradeSequence sequence;
+        for (int step = 0; step < kStepsPerSeed; ++step) {
+            const uint8_t op = ops[random() % ops.size()];
+            const auto arg = static_cast<uint8_t>(random());
+            const std::string broke = sequence.Step(op, arg);
+            ASSERT_TRUE(broke.empty()) << "seed " << seed << ", step " << step << " (" << TradeSequence::StepName(op)
+                                       << ", " << int(arg) << "): " << broke;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace GAME::test
