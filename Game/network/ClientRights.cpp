@@ -368,14 +368,6 @@ bool PlayerSpokenFor(const NetPacket& packet, uint32_t& player) {
         case StartServerRespawnPacket::kType:
             player = static_cast<const StartServerRespawnPacket&>(packet).playerId;
             return true;
-        case TradeInitiatePacket::kType: player = static_cast<const TradeInitiatePacket&>(packet).senderId; return true;
-        case TradeCancelPacket::kType: player = static_cast<const TradeCancelPacket&>(packet).senderId; return true;
-        case TradeSetGoldPacket::kType: player = static_cast<const TradeSetGoldPacket&>(packet).senderId; return true;
-        case TradeAddItemPacket::kType: player = static_cast<const TradeAddItemPacket&>(packet).senderId; return true;
-        case TradeRemoveItemPacket::kType:
-            player = static_cast<const TradeRemoveItemPacket&>(packet).senderId;
-            return true;
-        case TradeFinalizePacket::kType: player = static_cast<const TradeFinalizePacket&>(packet).senderId; return true;
         case GiveGoldPacket::kType: player = static_cast<const GiveGoldPacket&>(packet).playerId; return true;
         default: return false;
     }

@@ -37,8 +37,8 @@ bool GateBonusToServer(const NetPacket& packet, int sourceHost);
 // or it only shows a line to one player.
 bool GateAnyClient(const NetPacket& packet, int sourceHost);
 // A request that speaks for one player (a heartbeat, the announcement, a
-// party answer, a teleport, region loading, a respawn, a trade message,
-// gold): that player is of the sender's host.
+// party answer, a teleport, region loading, a respawn, gold): that player
+// is of the sender's host.
 bool GateOwnPlayer(const NetPacket& packet, int sourceHost);
 // A character action (63 to 78): on the sender's characters, a death's new
 // objects under ids of its range.
