@@ -41,17 +41,8 @@ ItemReplicaInfo PlainItem(const std::string& record, uint32_t seed = 0) {
 }
 
 
-class CharacterCombatTest : public EngineTest {
+class CharacterCombatTest : public TestRecordsModuleTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        UseTestRecords();
-        InitializeObjects();
-    }
-    void TearDown() override {
-        ShutdownObjects();
-        EngineTest::TearDown();
-    }
     Character* Make(const std::string& record, const std::string& path = "Records/Creatures/Test.dbr") {
         AddRecord(path, "Class = Character\n" + record);
         return Objects().CreateObjectFromFile<Character>(path);

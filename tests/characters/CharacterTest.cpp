@@ -193,17 +193,8 @@ TEST_F(CharacterTest, CollidesWithNoOtherBodyOfItsKind) {
 }
 
 // Characters made from records on the test data, with the game engine started.
-class CharacterRecordTest : public EngineTest {
+class CharacterRecordTest : public TestRecordsModuleTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        UseTestRecords();
-        InitializeObjects();
-    }
-    void TearDown() override {
-        ShutdownObjects();
-        EngineTest::TearDown();
-    }
     template <class C = Character>
     C* Make(const std::string& record, const std::string& path = "Records/Creatures/Test.dbr") {
         AddRecord(path, record);

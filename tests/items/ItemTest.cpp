@@ -52,17 +52,8 @@ TEST(ItemRequirements, RuleAndLine) {
 }
 
 // Items made from records with the game engine started on the test records.
-class ItemRecordTest : public EngineTest {
+class ItemRecordTest : public TestRecordsModuleTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        UseTestRecords();
-        InitializeObjects();
-    }
-    void TearDown() override {
-        ShutdownObjects();
-        EngineTest::TearDown();
-    }
     template <class T = Item>
     T* Make(const std::string& path, const std::string& record) {
         AddRecord(path, record);

@@ -78,4 +78,10 @@ void ModuleTest::TearDown() {
     EngineTest::TearDown();
 }
 
+void TestRecordsModuleTest::SetUp() {
+    EngineTest::SetUp();
+    UseTestRecords();
+    InitializeObjects();
+}
+
 }  // namespace GAME::test

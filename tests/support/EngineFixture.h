@@ -60,4 +60,10 @@ protected:
     void TearDown() override;
 };
 
+// ModuleTest on the tests' records.
+class TestRecordsModuleTest : public ModuleTest {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace GAME::test

@@ -18,18 +18,7 @@
 namespace GAME::test {
 namespace {
 
-class SavedStateCutTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        UseTestRecords();
-        InitializeObjects();
-    }
-    void TearDown() override {
-        ShutdownObjects();
-        EngineTest::TearDown();
-    }
-};
+using SavedStateCutTest = TestRecordsModuleTest;
 
 TEST_F(SavedStateCutTest, AStateCutAnywhereChangesNoWorldObject) {
     struct Case {
