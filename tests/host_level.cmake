@@ -8,18 +8,13 @@
 # hero and their blows land. The texts read as texts, not as their tags, and
 # no record the level and its effects name is missing. Nothing leaks (the ci
 # build runs it sanitised).
+include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
 execute_process(COMMAND "${HOST}" --verbose RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
 endif()
-if(err MATCHES "no such record|tag[A-Z][A-Za-z0-9]*")
-  string(REGEX MATCH "[^\n]*(no such record|tag[A-Z][A-Za-z0-9]*)[^\n]*" first "${err}")
-  message(FATAL_ERROR "a record is missing or a text shows as its tag: ${first}")
-endif()
-if(out MATCHES "tag[A-Z][A-Za-z0-9]*")
-  string(REGEX MATCH "[^\n]*tag[A-Z][A-Za-z0-9]*[^\n]*" first "${out}")
-  message(FATAL_ERROR "a text shows as its tag: ${first}")
-endif()
+fail_on_line("${err}" "no such record|tag[A-Z][A-Za-z0-9]*" "a record is missing or a text shows as its tag")
+fail_on_line("${out}" "tag[A-Z][A-Za-z0-9]*" "a text shows as its tag")
 foreach(line
     "character read from [^\n]*/Characters/Hero.chr"
     "level Levels/Glade.lvl: 9 objects placed\n"

@@ -6,6 +6,7 @@
 # to its end (its quest completes, the loot drops and is picked up, the
 # merchant purchase goes through, the monsters' blows land on its hero) and
 # two clients' users trade gold through the server. Nothing leaks (the ci build runs it sanitised).
+include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
 execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --verbose
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
@@ -39,19 +40,10 @@ foreach(line
   endif()
 endforeach()
 # Every record the level and its effects name is there, on every machine.
-if(err MATCHES "no such record")
-  string(REGEX MATCH "[^\n]*no such record[^\n]*" first "${err}")
-  message(FATAL_ERROR "a record is missing: ${first}")
-endif()
+fail_on_line("${err}" "no such record" "a record is missing")
 # Honest play: no machine refuses or drops what another sent (a machine's
 # copy of another's player issues none of its owner's commands).
-if(err MATCHES "refused|dropped")
-  string(REGEX MATCH "[^\n]*(refused|dropped)[^\n]*" first "${err}")
-  message(FATAL_ERROR "honest play met a refusal: ${first}")
-endif()
+fail_on_line("${err}" "refused|dropped" "honest play met a refusal")
 # A copy is loaded once: no machine makes an object under an id it already holds.
-if(err MATCHES "already in use")
-  string(REGEX MATCH "[^\n]*already in use[^\n]*" first "${err}")
-  message(FATAL_ERROR "a machine made an object under an id in use: ${first}")
-endif()
+fail_on_line("${err}" "already in use" "a machine made an object under an id in use")
 message(STATUS "the bundled level played by a server and three clients, with a trade")
