@@ -1,7 +1,9 @@
 // A hostile client: the input is a run of packets of any catalogue code that
 // client 1 sends to a running server, and of things client 1's machine does
 // to its own player (gold and items conjured or thrown away, a level, a
-// trade, a purchase, a replication round), with client 2, creatures, chests,
+// trade, a purchase, a replication round, and the market window's own
+// dealings: walking up to the merchant or away, a sale, a fixed good or a
+// buy-back bought there), with client 2, creatures, chests,
 // items and a merchant in the game. After each step is delivered (and handed
 // on), and after each frame everywhere, no object of the other machines
 // changed owner, life, team, party, items, level, points, invincibility or
@@ -10,7 +12,9 @@
 // each frame (two replication rounds) the server's books and client 2 show
 // client 1's player alike (purse, items, level, experience, points), no item
 // is held twice, and the players' gold with the server's books' and what the
-// merchant took is no more than they started with and the gold pile gave.
+// merchant took (for its stock through the server, and on client 1's machine
+// for its fixed goods and buy-backs less what it paid for sales) is no more
+// than they started with and the gold pile gave.
 //
 // Input: up to 64 steps of [u16 code][destination byte][u16 length][payload];
 // a frame runs everywhere after every eighth step and at the end. A code of
@@ -75,15 +79,27 @@ constexpr const char* kGold = "Records/Fuzz/Hostile/Gold.dbr";
 constexpr const char* kPotion = "Records/Fuzz/Hostile/Potion.dbr";
 constexpr const char* kMarket = "Records/Fuzz/Hostile/Market.dbr";
 constexpr const char* kMerchant = "Records/Fuzz/Hostile/Merchant.dbr";
+// The market's fixed good.
+constexpr const char* kTonic = "Records/Fuzz/Hostile/Tonic.dbr";
 constexpr uint32_t kPile = 50;
 // What the players bring: client 1's is booked, client 2's too.
 constexpr uint32_t kHostileGold = 500, kOtherGold = 1000;
 // What the items client 1's machine makes for itself may be.
 constexpr const char* kMade[] = {kToken, kGold, kPotion, "Records/Fuzz/Hostile/Ring1.dbr"};
 
+// The players have no controls to place an item in a bag: it has room, as
+// a market's purchase asks.
+class FuzzHero : public Player {
+    GAME_DECLARE_CLASS()
+public:
+    bool IsInventorySpaceAvailable(const Item*) const override { return true; }
+};
+
+GAME_DEFINE_CLASS(FuzzHero, Player)
+
 void AddRecords() {
     RecordDatabase& records = ObjectManager::GetRecords();
-    records.AddRecord(kHero, "Class = Player\n");
+    records.AddRecord(kHero, "Class = FuzzHero\n");
     records.AddRecord(kToken, "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
     records.AddRecord(kGold, "Class = OneShot_Gold\n");
     records.AddRecord(kPotion, "Class = OneShot_PotionHealth\nbonusLifePoints = 10\nbitmap = ring.tex\n");
@@ -94,7 +110,9 @@ void AddRecords() {
         table += "lootName" + std::to_string(i) + " = " + ring + "\nlootWeight" + std::to_string(i) + " = 1\n";
     }
     records.AddRecord("Records/Fuzz/Hostile/RingTable.dbr", table);
-    records.AddRecord(kMarket, "marketNumRingMin = 3\nmarketNumRingMax = 3\n"
+    records.AddRecord(kTonic, "Class = OneShot_PotionHealth\nbonusLifePoints = 10\nitemCost = 30\nbitmap = ring.tex\n");
+    records.AddRecord(kMarket, std::string("marketHealthPotion = ") + kTonic +
+                               "\nmarketNumRingMin = 3\nmarketNumRingMax = 3\n"
                                "marketRingTable1 = Records/Fuzz/Hostile/RingTable.dbr\nmarketCostAdjustment = 10\n"
                                "marketDepreciation = 50\nmarketRefreshTimeMin = 1000\nmarketRefreshTimeMax = 1000\n");
     records.AddRecord(kMerchant, std::string("Class = NpcMerchant\nmarketFileName = ") + kMarket + "\n");
@@ -260,7 +278,8 @@ private:
             if (!me) return;
             const std::vector<uint32_t>& carried = me->GetInventoryItems();
             TradeManager& trade = *gGameEngine->GetTradeManager();
-            switch (what % 9) {
+            MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
+            switch (what % 11) {
                 case 0: me->AddMoney(a); break;
                 case 1: me->SubtractMoney(a); break;
                 case 2: {
@@ -298,18 +317,33 @@ private:
                     }
                     break;
                 case 6:
-                    if (MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_))
+                    if (market)
                         gGameEngine->GetNetworkInterface()->C2S_MarketPurchaseRequest(
                             merchant_, market->GetLevel(), market->GetSeed(), a % 8, me->GetObjectId());
                     break;
                 case 7:
                     if (!carried.empty()) gGameEngine->PlayerSaleRequest(merchant_, carried[a % carried.size()], true);
                     break;
+                case 9: {
+                    // To the merchant, within its talking reach (give or take), or back where it started.
+                    const float x = a % 2 ? 44.0f + static_cast<float>(b % 8) : 12.0f;
+                    me->SetCoords(WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
+                    break;
+                }
+                case 10:
+                    // A fixed good or a buy-back, as the market window buys it, or the window closed.
+                    if (market && b % 3 == 2) {
+                        market->Close();
+                    } else if (market) {
+                        const auto& listed = b % 3 ? market->GetBuyBackItems() : market->GetFixedItems();
+                        if (!listed.empty()) gGameEngine->PlayerPurchaseRequest(merchant_, listed[a % listed.size()]->itemId);
+                    }
+                    break;
                 default: break;
             }
         });
         // What it changed reaches the others with its replica.
-        if (what % 9 == 8) Frame();
+        if (what % 11 == 8) Frame();
     }
     uint32_t Place(Entity* entity, float x) {
         gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
@@ -330,7 +364,8 @@ private:
     }
 
     // The gold of the players (the clients' as the server's books hold it,
-    // their offers in open trades counted) and what the merchant took.
+    // their offers in open trades counted) and what the merchant took, through
+    // the server and on the players' own machines.
     int64_t Gold() {
         int64_t gold = 0;
         On(0, [&] {
@@ -343,6 +378,7 @@ private:
                 TradeBroker::View offers;
                 if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
             }
+            gold += server.GetBooks().GetMerchantTakings();
             auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
             const MarketServer* market = services->FindMarket(merchant_);
             const MarketClient* listing = gGameEngine->GetClientServices()->GetMarketClient(merchant_);

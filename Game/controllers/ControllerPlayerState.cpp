@@ -19,7 +19,6 @@ namespace GAME {
 
 namespace {
 
-constexpr float kNpcTalkDistance = 3.0f;
 constexpr float kItemReachMargin = 1.0f;
 // Ground clicks nearer than this are ignored.
 constexpr float kMinimumMoveDistance = 1.6f;

@@ -28,6 +28,9 @@ public:
     // kItemApproachLimit beyond it where it cannot walk nearer.
     static float GetItemReach(const Character& player, const Item& item);
     static constexpr float kItemApproachLimit = 6.0f;
+    // A player talks to an NPC (a merchant's market opens) from within this
+    // distance beyond both extents.
+    static constexpr float kNpcTalkDistance = 3.0f;
 
     // The first flag of each request is the stay-in-place flag, the second
     // the mouse request's second flag (read by no handler).

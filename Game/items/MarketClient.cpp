@@ -80,8 +80,11 @@ uint32_t MarketClient::GetSellPrice(uint32_t itemId, bool flag) const {
     auto fixed = boughtFixed_.find(itemId);
     if (fixed != boughtFixed_.end()) return fixed->second;
     auto* item = Objects().GetObject<Item>(itemId);
-    if (!item) return 0;
-    const uint32_t value = item->GetItemCost(flag);
+    return item ? GetResalePrice(*item, flag) : 0;
+}
+
+uint32_t MarketClient::GetResalePrice(const Item& item, bool flag) const {
+    const uint32_t value = item.GetItemCost(flag);
     const float depreciation = depreciation_ * 0.01f * static_cast<float>(value);
     int64_t price = static_cast<int64_t>(value) - static_cast<int64_t>(std::trunc(depreciation));
     if (maxPlayerPurchase_ != 0) price = std::min<int64_t>(price, maxPlayerPurchase_);
@@ -95,6 +98,17 @@ bool MarketClient::IsItemAffordable(uint32_t itemId) const {
     if (!listed || listed->status != MarketItemStatus_Available || listed->cost == 0) return false;
     Player* player = MainPlayer();
     return player && listed->cost <= player->GetCurrentMoney();
+}
+
+const MarketClientItem* MarketClient::FindFixedGood(const ItemReplicaInfo& made) const {
+    for (const auto& good : fixed_) {
+        ItemReplicaInfo copied = made;
+        const bool potion = FileNamesEqual(good->description.baseName, healthPotion_) ||
+                            FileNamesEqual(good->description.baseName, manaPotion_);
+        if (potion) copied.seed = good->description.seed;
+        if (copied == good->description) return good.get();
+    }
+    return nullptr;
 }
 
 MarketItemStatus MarketClient::GetItemStatus(uint32_t itemId) const {

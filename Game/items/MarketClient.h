@@ -64,6 +64,15 @@ public:
     uint32_t GetItemCost(uint32_t itemId) const;
     bool IsItemAffordable(uint32_t itemId) const;
     uint32_t GetSellPrice(uint32_t itemId, bool flag) const;
+    // What this market pays for an item it did not sell the player: its cost
+    // less the depreciation, within the most the merchant pays; 0 when it
+    // buys nothing of it.
+    uint32_t GetResalePrice(const Item& item, bool flag) const;
+    // The fixed good listed here that an item made of that description
+    // copies, else null. A potion good's seed is each participant's own draw
+    // and changes nothing of a potion, so any seed copies it; every other
+    // good is copied only whole.
+    const MarketClientItem* FindFixedGood(const ItemReplicaInfo& made) const;
     // 2 melee, 3 ranged, 1 armour, 4 miscellaneous, anything else buy-back.
     InventorySack* GetInventorySack(Market_TypeEnum type);
     const InventorySack* GetInventorySack(Market_TypeEnum type) const;

@@ -230,7 +230,7 @@ bool MarketServer::BooksCover(uint32_t playerId, uint32_t index) {
         return false;
     }
     books.Owe(playerId, price);
-    books.Grant(playerId, *description);
+    books.Grant(playerId, *description, merchantId_, price);
     return true;
 }
 

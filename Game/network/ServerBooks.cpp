@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "Engine/Engine.h"
+#include "Engine/FilterFunction.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/World.h"
 #include "Game/characters/ExperienceLevelControl.h"
+#include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
+#include "Game/controllers/ControllerPlayerState.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemRelic.h"
+#include "Game/items/MarketClient.h"
 #include "Game/items/OneShot.h"
+#include "Game/network/GameEngineServicesModules.h"
 
 namespace GAME {
 
@@ -42,6 +50,26 @@ EquipLocations WornAt(const Player& copy, uint32_t id) {
         if (worn.itemId == id) return worn.location;
     return EquipLocations::None;
 }
+
+// The item the copy holds under that id, as the copy holds it, at the end of the list.
+void ListHeld(std::vector<Character::InventoryReplica>& items, const Player& copy, uint32_t id) {
+    const Item* item = Objects().GetObject<Item>(id);
+    if (!item) return;
+    Character::InventoryReplica& entry = items.emplace_back();
+    entry.item = item->GetItemReplicaInfo();
+    entry.item.objectId = id;
+    entry.location = WornAt(copy, id);
+}
+
+// The merchants' entities a world query keeps.
+class IsMerchant : public FilterFunction<Entity> {
+public:
+    bool operator()(const Entity* entity) const override { return entity->GetClassInfo().IsA(NpcMerchant::classInfo); }
+};
+
+// Only for the query's radius: a merchant whose extents pass this stands
+// beyond it even when its reach would take the player in.
+constexpr float kWidestMerchant = 16.0f;
 
 // Without a level table a character gains no level and keeps no experience
 // beyond what it brought; with one, its highest level bounds both.
@@ -142,28 +170,114 @@ void ServerBooks::Observe(Account& account, Player& copy) {
     account.copyMoney = money;
 }
 
+void ServerBooks::FindMerchants(const Account& account, const Player& copy) {
+    if (merchantsFound_) return;
+    merchantsFound_ = true;
+    merchants_.clear();
+    found_.clear();
+    GameEngineClientServicesModule* listings = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
+    World* world = gEngine->GetWorld();
+    if (!listings || !world) return;
+    const float reach = copy.GetExtents() + ControllerPlayerState::kNpcTalkDistance + kMerchantTolerance;
+    const IsMerchant merchant;
+    world->GetEntitiesInSphere(nullptr, Sphere(account.copyPlace, reach + kWidestMerchant), found_, merchant);
+    for (const Entity* entity : found_) {
+        if ((entity->GetPosition().ToWorldSpace() - account.copyPlace).Length() > reach + entity->GetExtents()) continue;
+        // A market not announced here yet has no prices: it pays and sells nothing.
+        const MarketClient* market = listings->GetMarketClient(entity->GetObjectId());
+        if (market && !market->GetRecordName().empty()) merchants_.emplace_back(entity->GetObjectId(), market);
+    }
+}
+
+// A player sells from its bag (never what it wears) to a merchant that buys
+// the item; that merchant refunds in full what the books know it sold the
+// player, else pays its own price.
+uint64_t ServerBooks::PriceSales(const Account& account, const Player& copy) {
+    FindMerchants(account, copy);
+    uint64_t total = 0;
+    for (Dropped& dropped : dropped_) {
+        dropped.merchant = dropped.price = 0;
+        const Item* item = Objects().GetObject<Item>(dropped.id);
+        if (!item || !copy.GetInventory().IsItemInInventory(dropped.id)) continue;
+        for (const auto& [merchant, market] : merchants_) {
+            uint32_t price = market->GetResalePrice(*item, false);
+            for (const Purchase& purchase : account.bought)
+                if (purchase.item == dropped.id && purchase.merchant == merchant) price = std::max(price, purchase.price);
+            if (price > dropped.price) {
+                dropped.price = price;
+                dropped.merchant = merchant;
+            }
+        }
+        total += dropped.price;
+    }
+    return total;
+}
+
+// A merchant never sells for nothing: a good or a buy-back of no price is
+// none the player could have bought.
+bool ServerBooks::PricePurchase(const Account& account, const Player& copy, const ItemReplicaInfo& item,
+                                Bought& out) {
+    FindMerchants(account, copy);
+    for (const auto& [merchant, market] : merchants_) {
+        for (size_t i = 0; i < account.sold.size(); ++i) {
+            const Sale& sale = account.sold[i];
+            if (sale.merchant != merchant || sale.price == 0 || !(sale.item == item)) continue;
+            const auto taken = [i](const Bought& b) { return b.soldEntry == static_cast<int>(i); };
+            if (std::any_of(purchases_.begin(), purchases_.end(), taken)) continue;
+            out.merchant = merchant;
+            out.price = sale.price;
+            out.soldEntry = static_cast<int>(i);
+            return true;
+        }
+        if (const MarketClientItem* good = market->FindFixedGood(item); good && good->cost != 0) {
+            out.merchant = merchant;
+            out.price = good->cost;
+            out.soldEntry = -1;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     Account* found = Find(copy.GetObjectId());
     if (!found) return false;
     Account& account = *found;
     Observe(account, copy);
+    merchantsFound_ = false;
     bool changed = false;
 
-    const uint64_t most = std::min<uint64_t>(uint64_t{account.purse} + account.credit, kPurseLimit);
-    if (claim.money > most) {
-        Refuse(account, kPurse, "a purse beyond the books", claim.money);
-        claim.money = static_cast<uint32_t>(most);
-        changed = true;
-    }
-
-    // Each listed item is one the copy holds (as it holds it), one granted
-    // here that its owner made under an id of its own, or one the server took
-    // and its owner has not let go of yet (left out, quietly); anything else
-    // the books do not hold.
     std::vector<Character::InventoryReplica>& items = claim.items;
     listed_.clear();
     for (const Character::InventoryReplica& entry : items) listed_.push_back(entry.item.objectId);
     std::sort(listed_.begin(), listed_.end());
+    // What the replica no longer lists of what the copy holds, but for what
+    // the server gave and its owner has yet to show.
+    dropped_.clear();
+    for (uint32_t id : held_)
+        if (!Contains(listed_, id) &&
+            std::find(account.granted.begin(), account.granted.end(), id) == account.granted.end())
+            dropped_.push_back({id, 0, 0});
+
+    // Sales at the merchants within reach may explain a purse above the
+    // books': priced once, when they must.
+    const uint64_t purse = account.purse, credit = account.credit;
+    uint64_t sales = 0;
+    bool priced = false;
+    const auto salesAtMost = [&] {
+        if (!priced) sales = PriceSales(account, copy);
+        priced = true;
+        return sales;
+    };
+    uint64_t spent = 0;
+    purchases_.clear();
+    dueMade_.clear();
+
+    // Each listed item is one the copy holds (as it holds it), one granted
+    // here that its owner made under an id of its own, one its owner bought
+    // of a merchant within reach and paid for, or one the server took and its
+    // owner has not let go of yet (left out, quietly); anything else the
+    // books do not hold.
     dueUsed_.assign(account.due.size(), 0);
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -171,7 +285,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
         const uint32_t id = entry.item.objectId;
         bool twice = false;
         for (size_t k = 0; k < kept && !twice; ++k) twice = items[k].item.objectId == id;
-        enum { Unbooked, Keep, Stale } verdict = Unbooked;
+        enum { Unbooked, Keep, Stale, Unpaid } verdict = Unbooked;
         if (id == 0 || twice) {
             verdict = Unbooked;
         } else if (Contains(held_, id)) {
@@ -187,10 +301,26 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
             verdict = Stale;
         } else if (!Objects().GetObject(id)) {
             for (size_t d = 0; d < account.due.size() && verdict != Keep; ++d)
-                if (!dueUsed_[d] && account.due[d] == entry.item) {
+                if (!dueUsed_[d] && account.due[d].item == entry.item) {
                     dueUsed_[d] = 1;
+                    dueMade_.emplace_back(id, d);
                     verdict = Keep;
                 }
+            // Made by its owner under an id of its own range, as a market's goods are.
+            Bought bought;
+            bought.id = id;
+            if (verdict == Unbooked && (id >> 28) == (account.player >> 28) &&
+                PricePurchase(account, copy, entry.item, bought)) {
+                const uint64_t shown = uint64_t{claim.money} + spent + bought.price;
+                if (shown <= purse + credit || shown <= purse + credit + salesAtMost()) {
+                    purchases_.push_back(bought);
+                    spent += bought.price;
+                    verdict = Keep;
+                } else {
+                    Refuse(account, kPurchase, "an item bought of a merchant that its purse did not pay for", id);
+                    verdict = Unpaid;
+                }
+            }
         }
         if (verdict == Unbooked) Refuse(account, kItem, "an item the books do not hold", id);
         if (verdict != Keep) {
@@ -202,6 +332,28 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     }
     items.resize(kept);
 
+    // What the purse shows beyond the least it would hold without a sale
+    // (every debt paid) may be what the dropped items sold for.
+    const uint64_t least = purse > account.owed ? purse - account.owed : 0;
+    if (!dropped_.empty() && uint64_t{claim.money} + spent > least) salesAtMost();
+    const uint64_t most = std::min<uint64_t>(purse + credit + sales - std::min(spent, purse + credit + sales), kPurseLimit);
+    bool refused = false;
+    if (claim.money > most) {
+        // Taken whole or not at all: the items it no longer lists may be what
+        // that gold was claimed for, and stay; nothing was bought with it.
+        Refuse(account, kPurse, "a purse beyond the books", claim.money);
+        claim.money = static_cast<uint32_t>(std::min<uint64_t>(purse + credit, kPurseLimit));
+        refused = true;
+        changed = true;
+        std::erase_if(items, [&](const Character::InventoryReplica& entry) {
+            return std::any_of(purchases_.begin(), purchases_.end(),
+                               [&](const Bought& b) { return b.id == entry.item.objectId; });
+        });
+        purchases_.clear();
+        spent = 0;
+        for (const Dropped& dropped : dropped_) ListHeld(items, copy, dropped.id);
+    }
+
     const uint32_t level = std::clamp<uint32_t>(claim.level, 1, account.levelCap);
     if (level != claim.level || claim.experience > account.experienceCap) {
         Refuse(account, kLevel, "a level or experience beyond its level table", claim.level);
@@ -211,28 +363,63 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     }
 
     if (!commit) return changed;
-    // The owner's purse: more is the gold on its way arriving, less is gold
-    // spent (a debt among it).
-    if (claim.money >= account.purse) {
-        account.credit -= std::min<uint64_t>(account.credit, claim.money - account.purse);
+    // The owner's purse: a sale explains what it shows (with what it bought)
+    // above the least it holds without one; beyond that, more is the gold on
+    // its way arriving, less is gold spent (a debt among it).
+    const uint64_t shown = uint64_t{claim.money} + spent;
+    const uint64_t sold = refused ? 0 : std::min(sales, shown > least ? shown - least : 0);
+    const uint64_t before = shown - sold;
+    if (before >= purse) {
+        account.credit -= std::min<uint64_t>(account.credit, before - purse);
     } else {
-        account.owed -= std::min<uint64_t>(account.owed, account.purse - claim.money);
+        account.owed -= std::min<uint64_t>(account.owed, purse - before);
     }
     account.purse = claim.money;
+    TakeDeals(account, sold, spent);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     std::erase_if(account.granted, [&](uint32_t id) { return Contains(listed_, id); });
     std::erase_if(account.taken, [&](uint32_t id) { return !Contains(listed_, id); });
     // What the server gave and its owner has not shown yet stays on the copy.
-    for (uint32_t id : account.granted) {
-        const Item* item = Objects().GetObject<Item>(id);
-        if (!item || !Contains(held_, id)) continue;
-        Character::InventoryReplica& entry = items.emplace_back();
-        entry.item = item->GetItemReplicaInfo();
-        entry.item.objectId = id;
-        entry.location = WornAt(copy, id);
-    }
+    for (uint32_t id : account.granted)
+        if (Contains(held_, id)) ListHeld(items, copy, id);
     return changed;
+}
+
+// Each dropped item the merchant within reach buys is sold at its price, the
+// last short of it where the purse showed less; the books remember the sale
+// for a buy-back. What the player bought is its own from now on, remembered
+// with its price for a refund, and a buy-back is the sale's end.
+void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
+    merchantTakings_ += static_cast<int64_t>(spent) - static_cast<int64_t>(sold);
+    std::erase_if(account.bought, [&](const Purchase& purchase) { return !Contains(held_, purchase.item); });
+    for (size_t i = account.sold.size(); i-- > 0;) {
+        const auto boughtBack = [i](const Bought& b) { return b.soldEntry == static_cast<int>(i); };
+        if (std::any_of(purchases_.begin(), purchases_.end(), boughtBack))
+            account.sold.erase(account.sold.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    uint64_t left = sold;
+    for (const Dropped& dropped : dropped_) {
+        const Item* item = Objects().GetObject<Item>(dropped.id);
+        const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
+        if (!item || paid == 0) continue;
+        left -= paid;
+        if (account.sold.size() >= kMaxSoldRemembered) account.sold.erase(account.sold.begin());
+        Sale& sale = account.sold.emplace_back();
+        sale.item = item->GetItemReplicaInfo();
+        sale.item.objectId = 0;
+        sale.merchant = dropped.merchant;
+        sale.price = paid;
+    }
+    for (const Bought& bought : purchases_) {
+        if (bought.soldEntry >= 0) continue;
+        account.bought.push_back({bought.id, bought.merchant, bought.price});
+    }
+    for (const auto& [id, d] : dueMade_) {
+        const Due& due = account.due[d];
+        if (due.merchant == 0) continue;
+        account.bought.push_back({id, due.merchant, due.price});
+    }
 }
 
 void ServerBooks::Settle(Player& copy) {
@@ -241,6 +428,7 @@ void ServerBooks::Settle(Player& copy) {
     HeldIds(copy, held_);
     account->copyItems.assign(held_.begin(), held_.end());
     account->copyMoney = copy.GetCurrentMoney();
+    account->copyPlace = copy.GetPosition().ToWorldSpace();
 }
 
 uint64_t ServerBooks::GetAvailable(uint32_t playerId) const {
@@ -273,11 +461,14 @@ void ServerBooks::Owe(uint32_t playerId, uint32_t amount) {
     account->owed += amount - settled;
 }
 
-void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item) {
+void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant, uint32_t price) {
     Account* account = Find(playerId);
     if (!account) return;
-    ItemReplicaInfo& due = account->due.emplace_back(item);
-    due.objectId = 0;
+    Due& due = account->due.emplace_back();
+    due.item = item;
+    due.item.objectId = 0;
+    due.merchant = merchant;
+    due.price = price;
 }
 
 bool ServerBooks::TakeGold(uint32_t playerId, uint32_t amount) {
@@ -314,7 +505,7 @@ bool ServerBooks::TakeBackGrant(uint32_t playerId, const ItemReplicaInfo& item) 
     Account* account = Find(playerId);
     if (!account) return false;
     for (auto it = account->due.begin(); it != account->due.end(); ++it)
-        if (*it == item) {
+        if (it->item == item) {
             account->due.erase(it);
             return true;
         }
@@ -327,7 +518,7 @@ ServerBooks::Summary ServerBooks::Summarize(uint32_t playerId) const {
         summary.purse = account->purse;
         summary.credit = account->credit;
         summary.owed = account->owed;
-        summary.due = account->due;
+        for (const Due& due : account->due) summary.due.push_back(due.item);
     }
     return summary;
 }

@@ -5,17 +5,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "Engine/Math.h"
 #include "Game/characters/Character.h"
 #include "Game/items/ItemReplicaInfo.h"
 
 namespace GAME {
 
+class Entity;
+class Item;
+class MarketClient;
 class Player;
 
 class ServerBooks {
 public:
     // As much as a purse holds.
     static constexpr uint32_t kPurseLimit = 2000000000u;
+    // How far beyond the talking distance the copy here may stand from a
+    // merchant its owner trades with on its own machine: the copy follows
+    // its owner a replication round late.
+    static constexpr float kMerchantTolerance = 2.0f;
+    // The sales to merchants the books remember for a buy-back, per player
+    // (the oldest go first).
+    static constexpr size_t kMaxSoldRemembered = 128;
 
     // What a replica of a booked player says of what the books keep; Hold
     // may change each part.
@@ -54,8 +65,10 @@ public:
     void Credit(uint32_t playerId, uint32_t amount);
     // What the server sold it, which its machine pays itself.
     void Owe(uint32_t playerId, uint32_t amount);
-    // An item the server gives, which the player's machine makes under an id of its own.
-    void Grant(uint32_t playerId, const ItemReplicaInfo& item);
+    // An item the server gives, which the player's machine makes under an id
+    // of its own; a merchant's stock sold for a price names both (a sale of
+    // it there may be refunded in full).
+    void Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant = 0, uint32_t price = 0);
     // Gold the player's machine took out of the purse before telling (an
     // offer); false, nothing taken, when it is not there.
     bool TakeGold(uint32_t playerId, uint32_t amount);
@@ -79,8 +92,30 @@ public:
     // All the gold the players brought to the books at their admissions:
     // gold only moves between them or leaves, so they never hold more.
     uint64_t GetGoldBrought() const { return brought_; }
+    // What the merchants took from the booked players on their own machines
+    // (fixed goods and buy-backs) less what they paid them (sales): gold the
+    // players hold beyond what they brought came from here.
+    int64_t GetMerchantTakings() const { return merchantTakings_; }
 
 private:
+    // A granted item not made yet; a stock purchase's names its merchant and price.
+    struct Due {
+        ItemReplicaInfo item;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+    };
+    // A held item the player bought of a merchant, and for how much.
+    struct Purchase {
+        uint32_t item = 0;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+    };
+    // An item the player sold to a merchant (its description), and for how much.
+    struct Sale {
+        ItemReplicaInfo item;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+    };
     struct Account {
         uint32_t player = 0;
         uint32_t purse = 0;
@@ -88,30 +123,68 @@ private:
         uint64_t owed = 0;
         uint32_t levelCap = 0;
         uint32_t experienceCap = 0;
-        // What the copy held when the books last saw it: a change since is the server's own doing.
+        // What the copy held when the books last saw it, and where it stood:
+        // a change since is the server's own doing.
         uint32_t copyMoney = 0;
         std::vector<uint32_t> copyItems;  // sorted
+        Vec3 copyPlace;                   // in world space
         // Ids the server gave the player that its owner has not shown yet,
         // and ids the server took that its owner may still show.
         std::vector<uint32_t> granted;
         std::vector<uint32_t> taken;
-        std::vector<ItemReplicaInfo> due;
+        std::vector<Due> due;
+        std::vector<Purchase> bought;
+        std::vector<Sale> sold;  // oldest first
         uint8_t logged = 0;  // kinds of refusal already logged for the host
     };
-    enum Kind : uint8_t { kPurse = 1, kItem = 2, kLevel = 4 };
+    enum Kind : uint8_t { kPurse = 1, kItem = 2, kLevel = 4, kPurchase = 8 };
+
+    // A held item the replica no longer lists, and what the best merchant
+    // within reach pays for it (0: none there buys it).
+    struct Dropped {
+        uint32_t id = 0;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+    };
+    // A new item the replica lists as bought of a merchant within reach.
+    struct Bought {
+        uint32_t id = 0;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+        int soldEntry = -1;  // the sale it buys back; -1 for a fixed good
+    };
 
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;
     // What the server did to the copy since the books last saw it.
     void Observe(Account& account, Player& copy);
     void Refuse(Account& account, Kind kind, const char* why, uint32_t value);
+    // The merchants within reach of where the copy stood when the books last
+    // saw it, whose market this machine lists (into merchants_).
+    void FindMerchants(const Account& account, const Player& copy);
+    // Prices the dropped items at the merchants within reach; their sum.
+    uint64_t PriceSales(const Account& account, const Player& copy);
+    // What the player paid for a new item of that description at a merchant
+    // within reach (a fixed good, or a buy-back of a sale the books
+    // remember); false when it is neither.
+    bool PricePurchase(const Account& account, const Player& copy, const ItemReplicaInfo& item, Bought& out);
+    // Takes what a replica the books accept sold (at most that much gold in
+    // all) and bought of the merchants.
+    void TakeDeals(Account& account, uint64_t sold, uint64_t spent);
 
     std::vector<Account> accounts_;
     uint64_t brought_ = 0;
+    int64_t merchantTakings_ = 0;
     // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
     std::vector<uint32_t> listed_;
     std::vector<uint8_t> dueUsed_;
+    std::vector<std::pair<uint32_t, size_t>> dueMade_;  // (id, due entry) a replica made
+    std::vector<Dropped> dropped_;
+    std::vector<Bought> purchases_;
+    std::vector<Entity*> found_;
+    std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;
+    bool merchantsFound_ = false;
 };
 
 }  // namespace GAME

@@ -73,17 +73,29 @@ constexpr const char* kHostileRing = "Records/Test/Hostile/Ring.dbr";
 // Client 2's player brings gold; client 1's brings none.
 constexpr uint32_t kOtherGold = 1000;
 
+// The players have no controls to place an item in a bag: it has room, as
+// a market's purchase asks.
+class HostileHero : public Player {
+    GAME_DECLARE_CLASS()
+public:
+    bool IsInventorySpaceAvailable(const Item*) const override { return true; }
+};
+
+GAME_DEFINE_CLASS(HostileHero, Player)
+
 // Public: the table's forgeries act on it.
 class HostileClient : public PeerTest {
 public:
     HostileClient() : PeerTest(2) {}
+    using PeerTest::AddRecord;
+    using PeerTest::GiveItem;
     using PeerTest::OnPeer;
     using PeerTest::Pump;
     using PeerTest::Replicate;
 
     void SetUp() override {
         PeerTest::SetUp();
-        AddRecord(kHostileHero, "Class = Player\n");
+        AddRecord(kHostileHero, "Class = HostileHero\n");
         AddRecord(kHostileToken, "Class = Item\n");
         AddRecord(kHostileRing, "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
         AddRecord(kHostileGold, "Class = OneShot_Gold\n");
@@ -378,11 +390,43 @@ public:
         gEngine->GetFileSystem().Clear();
     }
 
+    // Client 1's player walks up to the merchant on its own machine, and the
+    // server's copy follows with its replica.
+    void WalkToMerchant() {
+        OnPeer(kHostile, [&] {
+            gGameEngine->GetMainPlayer()->SetCoords(
+                WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48, 0, 30))));
+        });
+        Replicate();
+    }
+    // What a machine shows of a player's purse, and how many items of that
+    // description it carries.
+    uint32_t Money(int host, uint32_t player) {
+        return OnPeer(host, [&] { return Objects().GetObject<Player>(player)->GetCurrentMoney(); });
+    }
+    size_t Carried(int host, uint32_t player, const ItemReplicaInfo& item) {
+        return OnPeer(host, [&] {
+            size_t count = 0;
+            for (uint32_t id : Objects().GetObject<Player>(player)->GetInventoryItems())
+                if (const Item* held = Objects().GetObject<Item>(id); held && held->GetItemReplicaInfo() == item) ++count;
+            return count;
+        });
+    }
+    // Client 1's machine sells an item of its player's to the merchant; the price paid.
+    uint32_t SellAtMerchant(uint32_t item) {
+        return OnPeer(kHostile, [&] {
+            const uint32_t before = gGameEngine->GetMainPlayer()->GetCurrentMoney();
+            EXPECT_TRUE(gGameEngine->PlayerSaleRequest(merchant, item, true));
+            return gGameEngine->GetMainPlayer()->GetCurrentMoney() - before;
+        });
+    }
+
     static constexpr uint32_t kHeldToken = 0x2000F001;
     static constexpr uint32_t kHostileHeldToken = 0x1000F001;
     uint32_t players[3] = {};
     uint32_t monster = 0, chest = 0, ground = 0, merchant = 0;
     uint32_t pile = 0;  // a gold pile a forgery prepared
+    ItemReplicaInfo valuable;  // what a forgery's player carries to sell
     uint32_t questDoor = 0, exclusive = 0;
 
     // The server's market of the merchant, and a machine's listing of it.
@@ -405,6 +449,18 @@ public:
         Pump();
     }
 };
+
+constexpr const char* kValuable = "Records/Test/Hostile/Valuable.dbr";
+
+// A valuable ring client 1's player carries as a pick-up the server granted.
+ItemReplicaInfo GiveValuable(HostileClient& t) {
+    t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
+    ItemReplicaInfo valuable;
+    valuable.baseName = kValuable;
+    valuable.objectId = t.GiveItem(kHostile, valuable);
+    t.Replicate();
+    return valuable;
+}
 
 struct Forgery;
 void PrintTo(const Forgery& forgery, std::ostream* out);
@@ -758,6 +814,60 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "a level or experience beyond its level table"},
+    // Its own player's dealings with the merchant on its own machine: the
+    // books take only what they price themselves.
+    {"a sale claimed above the merchant's price",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+     },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(t.valuable.objectId);
+             Objects().DestroyObjectEx(Objects().GetObject(t.valuable.objectId), "HostileClientTest", __LINE__);
+             gGameEngine->GetMainPlayer()->AddMoney(1001);  // the merchant pays 1000
+         });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
+    {"a sale far from any merchant", [](HostileClient& t) { t.valuable = GiveValuable(t); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(t.valuable.objectId);
+             Objects().DestroyObjectEx(Objects().GetObject(t.valuable.objectId), "HostileClientTest", __LINE__);
+             gGameEngine->GetMainPlayer()->AddMoney(1000);
+         });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
+    {"a fixed good taken without paying", [](HostileClient& t) { t.WalkToMerchant(); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
+             good.objectId = Objects().CreateObjectID();
+             good.seed = 7;  // a potion's seed is its machine's own draw (the seed file holds this one)
+             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+         });
+         t.Replicate();
+     },
+     "a merchant that its purse did not pay for"},
+    // The stock is sold through the server alone.
+    {"a stock item made on its own machine",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.Replicate();
+     },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             ItemReplicaInfo made = t.Listing(kHostile)->GetStockItems().at(0)->description;
+             made.objectId = Objects().CreateObjectID();
+             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(made));
+         });
+         t.Replicate();
+     },
+     "shows an item the books do not hold"},
     // A one-shot item is spent by its use, whatever the command says.
     {"a gold pile used again and again",
      [](HostileClient& t) {
@@ -1126,6 +1236,135 @@ TEST_F(HostileClient, ARealPurchaseIsPaidFromTheBooksAndShownEverywhere) {
     EXPECT_EQ(books.purse, kOtherGold - cost);
     EXPECT_EQ(books.owed, 0u) << "paid";
     EXPECT_TRUE(books.due.empty()) << "made";
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A sale at the merchant on the player's own machine pays the merchant's
+// price on the books, which then cover a stock purchase through the server.
+TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    EXPECT_EQ(price, 1000u) << "half its cost, as the market depreciates";
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
+        EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
+    }
+    MarketClient* listing = Listing(kHostile);
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    const ItemReplicaInfo bought = listing->GetStockItems()[0]->description;
+    ASSERT_LE(cost, price);
+    OnPeer(kHostile, [&] {
+        HostileNet().C2S_MarketPurchaseRequest(merchant, listing->GetLevel(), listing->GetSeed(), 0, players[kHostile]);
+    });
+    Pump();
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), price - cost) << "host " << host;
+        EXPECT_EQ(Carried(host, players[kHostile], bought), 1u) << "host " << host;
+    }
+    const ServerBooks::Summary books =
+        OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kHostile]); });
+    EXPECT_EQ(books.purse, price - cost);
+    EXPECT_EQ(books.owed, 0u);
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A fixed good bought on the player's own machine is its own on the books:
+// every machine shows it, and it may be dropped or traded through the server.
+TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    MarketClient* listing = Listing(kHostile);
+    ASSERT_FALSE(listing->GetFixedItems().empty());
+    const uint32_t cost = listing->GetFixedItems()[0]->cost;
+    const uint32_t good = listing->GetFixedItems()[0]->itemId;
+    const auto made = [&] {
+        return OnPeer(kHostile, [&] {
+            std::vector<uint32_t> ids;
+            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                if (id != kHostileHeldToken) ids.push_back(id);
+            return ids;
+        });
+    };
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good); }));
+    Replicate();
+    const std::vector<uint32_t> goods = made();
+    ASSERT_EQ(goods.size(), 2u);
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(Money(host, players[kHostile]), price - 2 * cost);
+        for (uint32_t id : goods)
+            EXPECT_TRUE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(id); }));
+    }
+    // One is dropped, the other given to client 2's player.
+    ASSERT_TRUE(OnPeer(kServer, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(goods[0]); }));
+    CreateItemPacket drop = ItemPacket(0, goods[0]);
+    drop.coords = WorldCoords(WorldVec3(OnPeer(kServer, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(46, 0, 30)));
+    drop.replica = OnPeer(kServer, [&] { return Objects().GetObject<Item>(goods[0])->GetItemReplicaInfo(); });
+    drop.replica.objectId = goods[0];
+    // As its controls drop it: it leaves the player on its machine, and the server hears.
+    OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->TakeItemFromCharacter(goods[0]); });
+    SendFromHostile(drop);
+    Pump();
+    OnPeer(kServer, [&] {
+        Item* dropped = Objects().GetObject<Item>(goods[0]);
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_TRUE(dropped->IsInWorld());
+    });
+    OpenTrade(kHostile, kOther);
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), goods[1]); }));
+    Pump();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Replicate();
+    const ItemReplicaInfo potion = listing->GetFixedItems()[0]->description;
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(OnPeer(host, [&] {
+                      size_t count = 0;
+                      for (uint32_t id : Objects().GetObject<Player>(players[kOther])->GetInventoryItems())
+                          if (const Item* item = Objects().GetObject<Item>(id);
+                              item && item->GetItemReplicaInfo().baseName == potion.baseName)
+                              ++count;
+                      return count;
+                  }),
+                  1u);
+        for (uint32_t id : goods)
+            EXPECT_FALSE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(id); }));
+    }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// An item sold on the player's own machine may be bought back there for what
+// it fetched, and is the player's again on every machine.
+TEST_F(HostileClient, AnItemSoldAndBoughtBackIsTheSellersAgain) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    MarketClient* listing = Listing(kHostile);
+    ASSERT_EQ(listing->GetBuyBackItems().size(), 1u);
+    const uint32_t listed = listing->GetBuyBackItems()[0]->itemId;
+    EXPECT_EQ(listing->GetBuyBackItems()[0]->cost, price);
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed); }));
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
+        EXPECT_EQ(Carried(host, players[kHostile], valuable), 1u) << "host " << host;
+    }
+    // Sold again, it fetches its price again, and no more.
+    const uint32_t again = OnPeer(kHostile, [&] {
+        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+            if (id != kHostileHeldToken) return id;
+        return 0u;
+    });
+    EXPECT_EQ(SellAtMerchant(again), price);
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
     EXPECT_EQ(Refusals(*this), "");
 }
 

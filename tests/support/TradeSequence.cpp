@@ -421,10 +421,10 @@ std::string TradeSequence::Check() {
 
 // The books change only by what the server sees pass: a trade moves gold and
 // items from one player to the other, a returned offer goes back to its owner,
-// a purchase costs its price and a sell-back refunds no more than it cost. So
-// the clients' players never hold more on the books than they ever brought
-// (each admission brings what the player brings), and no item of theirs is
-// booked twice.
+// a purchase costs its price, a sell-back refunds no more than it cost, and a
+// merchant pays for what it buys. So the clients' players never hold more on
+// the books than they ever brought (each admission brings what the player
+// brings) and the merchants paid them, and no item of theirs is booked twice.
 int64_t TradeSequence::BooksGold() {
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
@@ -458,10 +458,12 @@ std::string TradeSequence::CheckBooks() {
             for (uint32_t item : copy->GetInventoryItems())
                 if (const Item* held = Objects().GetObject<Item>(item)) book(held->GetItemReplicaInfo());
     }
+    // What the merchants paid for sales on the players' own machines is theirs to pay.
     const auto brought = static_cast<int64_t>(server.GetBooks().GetGoldBrought());
-    if (gold > brought)
-        return "the books hold " + std::to_string(gold) + " gold of the " + std::to_string(brought) +
-               " the players brought";
+    const int64_t takings = server.GetBooks().GetMerchantTakings();
+    if (gold + takings > brought)
+        return "the books hold " + std::to_string(gold) + " gold, the merchants took " + std::to_string(takings) +
+               ", of the " + std::to_string(brought) + " the players brought";
     for (const auto& [seed, count] : booked)
         if (count > 1) return "item " + std::to_string(seed) + " is booked " + std::to_string(count) + " times";
     return {};
