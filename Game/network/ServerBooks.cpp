@@ -202,7 +202,7 @@ uint64_t ServerBooks::PriceSales(const Account& account, const Player& copy) {
         for (const auto& [merchant, market] : merchants_) {
             uint32_t price = market->GetResalePrice(*item, false);
             for (const Purchase& purchase : account.bought)
-                if (purchase.item == dropped.id && purchase.merchant == merchant) price = std::max(price, purchase.price);
+                if (purchase.id == dropped.id && purchase.merchant == merchant) price = std::max(price, purchase.price);
             if (price > dropped.price) {
                 dropped.price = price;
                 dropped.merchant = merchant;
@@ -392,7 +392,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
 // with its price for a refund, and a buy-back is the sale's end.
 void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
     merchantTakings_ += static_cast<int64_t>(spent) - static_cast<int64_t>(sold);
-    std::erase_if(account.bought, [&](const Purchase& purchase) { return !Contains(held_, purchase.item); });
+    std::erase_if(account.bought, [&](const Purchase& purchase) { return !Contains(held_, purchase.id); });
     for (size_t i = account.sold.size(); i-- > 0;) {
         const auto boughtBack = [i](const Bought& b) { return b.soldEntry == static_cast<int>(i); };
         if (std::any_of(purchases_.begin(), purchases_.end(), boughtBack))

@@ -98,24 +98,24 @@ public:
     int64_t GetMerchantTakings() const { return merchantTakings_; }
 
 private:
+    // An item's description dealt at a merchant (0: none) for a price.
+    struct DealtItem {
+        ItemReplicaInfo item;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+    };
+    // A held item's id dealt at a merchant (0: none) for a price.
+    struct DealtId {
+        uint32_t id = 0;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+    };
     // A granted item not made yet; a stock purchase's names its merchant and price.
-    struct Due {
-        ItemReplicaInfo item;
-        uint32_t merchant = 0;
-        uint32_t price = 0;
-    };
+    using Due = DealtItem;
     // A held item the player bought of a merchant, and for how much.
-    struct Purchase {
-        uint32_t item = 0;
-        uint32_t merchant = 0;
-        uint32_t price = 0;
-    };
+    using Purchase = DealtId;
     // An item the player sold to a merchant (its description), and for how much.
-    struct Sale {
-        ItemReplicaInfo item;
-        uint32_t merchant = 0;
-        uint32_t price = 0;
-    };
+    using Sale = DealtItem;
     struct Account {
         uint32_t player = 0;
         uint32_t purse = 0;
@@ -141,16 +141,9 @@ private:
 
     // A held item the replica no longer lists, and what the best merchant
     // within reach pays for it (0: none there buys it).
-    struct Dropped {
-        uint32_t id = 0;
-        uint32_t merchant = 0;
-        uint32_t price = 0;
-    };
+    using Dropped = DealtId;
     // A new item the replica lists as bought of a merchant within reach.
-    struct Bought {
-        uint32_t id = 0;
-        uint32_t merchant = 0;
-        uint32_t price = 0;
+    struct Bought : DealtId {
         int soldEntry = -1;  // the sale it buys back; -1 for a fixed good
     };
 
