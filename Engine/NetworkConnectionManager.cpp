@@ -123,7 +123,7 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size) {
     }
 }
 
-bool NetworkConnectionManager::CountClientRequest(int host, uint32_t kind, unsigned limit) {
+bool NetworkConnectionManager::CountClientRequest(int host, uint64_t kind, unsigned limit) {
     for (RequestCount& counted : requestCounts_) {
         if (counted.host != host || counted.kind != kind) continue;
         if (counted.count >= limit) return false;

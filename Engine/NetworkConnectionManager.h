@@ -82,7 +82,7 @@ public:
     // kind from the host in this delivery (Receive: what a host sends in one
     // frame arrives together); false, counting nothing, once the host made
     // `limit` of them in it.
-    bool CountClientRequest(int host, uint32_t kind, unsigned limit);
+    bool CountClientRequest(int host, uint64_t kind, unsigned limit);
 
     const std::vector<SentPacket>& GetSentPackets() const { return sent_; }
     const std::vector<Kick>& GetKicks() const { return kicks_; }
@@ -99,7 +99,7 @@ private:
     void Drop(uint16_t code, int source, const char* why);
 
     struct RequestCount {
-        uint32_t kind;
+        uint64_t kind;
         int host;
         unsigned count;
     };

@@ -21,6 +21,7 @@
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/quests/QuestRepository.h"
+#include "Host/BooksCheck.h"
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
 #include "Host/ModuleLoader.h"
@@ -37,6 +38,7 @@ struct Options {
     int clients = -1;  // -1: single play
     int seed = -1;     // -1: the generators' own seeds
     bool digest = false;
+    bool checkBooks = false;
     std::string questSave;  // the folder the quest state is saved in at the end
     std::string character;  // the character file read at start (when it exists) and written at exit
 };
@@ -59,6 +61,9 @@ void PrintHelp() {
         "  --seed S        seed every peer's random generators with S (0 to 100000000); without it\n"
         "                  the generators seed from the clock and every run plays differently\n"
         "  --digest        print a hash of every packet frame delivered, in order\n"
+        "  --check-books   with --clients: at the end, after one more replication round, every machine\n"
+        "                  must show every player's purse and items as the server's books hold them\n"
+        "                  (nothing still on its way); else one line names the first difference, exit 1\n"
         "  --quest-save DIR  save the quest state in DIR, with the character, whenever the game asks\n"
         "                  and at exit (DIR holds only the quest state: a save replaces it whole)\n"
         "  --character FILE  play the character of FILE (when it exists) and save it there whenever\n"
@@ -73,8 +78,8 @@ void PrintHelp() {
         "  values this game would not keep is refused (exit 1) and left as it is; so is one that could\n"
         "  never be saved (read-only, a link to nothing, below a file).\n"
         "Text/*.txt, when there, hold the texts; without them texts show their tags.\n\n"
-        "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, or a save\n"
-        "failed (the earlier save is kept); 2 a bad option.\n");
+        "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, a save\n"
+        "failed (the earlier save is kept) or the books' check found a difference; 2 a bad option.\n");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -129,6 +134,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.character = v;
         } else if (arg == "--digest") {
             options.digest = true;
+        } else if (arg == "--check-books") {
+            options.checkBooks = true;
         } else if (takesValue) {
             const Numbered& n = *std::find_if(std::begin(numbers), std::end(numbers),
                                               [&](const Numbered& m) { return arg == m.name; });
@@ -141,6 +148,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
             return bad("unknown option \"" + arg + "\"");
         }
     }
+    if (options.checkBooks && options.clients < 0) return bad("--check-books checks network play: it needs --clients");
     // The game's clocks count milliseconds in 32 bits, and the run's length is summed in an int.
     const long long total = static_cast<long long>(options.frames) * options.frameMs;
     if (total > 2147483647LL)
@@ -283,6 +291,17 @@ int Fail(const std::string& error) {
     return 1;
 }
 
+// --check-books: 0 when every machine agrees with the server's books, else 1 with the line.
+int CheckBooks(const std::vector<Peer>& peers, GAME::LocalNetwork& network, const ModuleLoader& module) {
+    std::vector<GAME::EngineContext*> machines;
+    for (const Peer& peer : peers) machines.push_back(peer.context.get());
+    size_t players = 0;
+    std::string error;
+    if (!BooksAgree(machines, network, module, players, error)) return Fail("the books' check: " + error);
+    std::printf("game-host: every machine shows the %zu players' purses and items as the books hold them\n", players);
+    return 0;
+}
+
 // A server and its clients in this process. Each peer starts the module in
 // its own context and takes its role; each frame every peer runs in host
 // order, then the packets they sent are delivered.
@@ -384,6 +403,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (code == 0 && peer.play) peer.play->PrintCopies();
         if (code == 0 && peer.play && &peer == &peers.front()) peer.play->PrintSummary();
     }
+
+    if (code == 0 && options.checkBooks) code = CheckBooks(peers, network, module);
 
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);

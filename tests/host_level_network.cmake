@@ -5,9 +5,11 @@
 # the three other machines' players; the server's user plays the script
 # to its end (its quest completes, the loot drops and is picked up, the
 # merchant purchase goes through, the monsters' blows land on its hero) and
-# two clients' users trade gold through the server. Nothing leaks (the ci build runs it sanitised).
+# two clients' users trade gold through the server; at exit every machine
+# shows every player's purse and items as the server's books hold them.
+# Nothing leaks (the ci build runs it sanitised).
 include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
-execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --verbose
+execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --check-books --verbose
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
@@ -34,6 +36,7 @@ foreach(line
     "\\[h0\\]: the level is played to its end in frame"
     "trade done: h1 gave 50 gold, h2 received 50 gold"
     "digest [0-9a-f]+"
+    "every machine shows the 4 players' purses and items as the books hold them"
     "shut down cleanly")
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "the host did not print \"${line}\":\n${out}")

@@ -8,6 +8,7 @@
 #include "Engine/ObjectInteractionPacket.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
+#include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
 #include "Game/controllers/ControllerPlayerState.h"
 #include "Game/core/GameEngine.h"
@@ -105,19 +106,29 @@ bool QuestActionReaches(uint32_t id, List list) {
     return false;
 }
 
-// Only an action that has fired here: one still waiting on its conditions
-// would let a client open the door before the quest does.
+// A client's quests run for its own player on its machine, where they may
+// fire an action the server's own copy never fires: a client opens (or
+// closes) a door only as one of the quest actions does, and each action's
+// copy on a client host fires once, so once for each such action and host.
 bool ReachesQuestDoor(const FixedItemStateChangeConfigCmdPacket& packet, int sourceHost) {
     const uint32_t door = packet.GetObjectId();
     const bool open = packet.state == static_cast<uint32_t>(FixedItemState_DoorOpenStayOpen);
     if ((!open && packet.state != static_cast<uint32_t>(FixedItemState_DoorClosed)) || packet.targetId.GetId() != 0)
         return RefuseClientPacket(packet.GetType(), sourceHost, door, "a client only opens or closes a door");
+    bool named = false;
     if (QuestRepository* quests = QuestRepository::Find()) {
         const char* keyword = open ? Action_OpenDoor::kKeyword : Action_CloseDoor::kKeyword;
-        for (TriggerAction* found : quests->FindActionsByType(keyword, QuestRepository::kFired))
-            if (static_cast<DoorAction*>(found)->GetDoorId() == door) return true;
+        for (TriggerAction* found :
+             quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired)) {
+            auto* action = static_cast<DoorAction*>(found);
+            if (action->GetDoorId() != door) continue;
+            named = true;
+            if (action->TakeClientRequest(sourceHost)) return true;
+        }
     }
-    return RefuseClientPacket(packet.GetType(), sourceHost, door, "no fired quest action opens or closes that door");
+    return RefuseClientPacket(packet.GetType(), sourceHost, door,
+                              named ? "the sender's quests asked for that door as often as they can"
+                                    : "no quest action opens or closes that door");
 }
 
 // The player's own machine walks it to the item before it picks up; the
@@ -148,10 +159,10 @@ bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
     return true;
 }
 
-// One more request of the kind (the code, or a quest message's type) from
-// the host this frame, within the limit.
+// One more request of the kind (the code, with a quest message's type or the
+// merchant asked of) from the host this frame, within the limit.
 bool WithinFrameBound(int code, uint32_t kind, int sourceHost, uint32_t objectId, unsigned limit) {
-    const uint32_t counted = (static_cast<uint32_t>(code) << 16) | (kind & 0xFFFF);
+    const uint64_t counted = (static_cast<uint64_t>(code) << 32) | kind;
     if (gEngine->GetNetworkConnectionManager()->CountClientRequest(sourceHost, counted, limit)) return true;
     return RefuseClientPacket(code, sourceHost, objectId, "more such requests this frame than a client makes");
 }
@@ -442,9 +453,13 @@ bool GateDestroyPortal(const NetPacket& received, int sourceHost) {
     return RefuseClientPacket(packet.GetType(), sourceHost, packet.objectId, "not the sender's listed player's portal");
 }
 
+// The server makes a market for whatever id is asked for, so only a merchant's.
 bool GateMarketUpdateRequest(const NetPacket& received, int sourceHost) {
     const auto& packet = static_cast<const MarketC2SUpdateRequestPacket&>(received);
-    return WithinFrameBound(packet.GetType(), 0, sourceHost, packet.marketId, kAnsweredRequestsPerFrame);
+    const uint32_t merchant = packet.marketId;
+    if (!Singleton<ObjectManager>::Get()->GetObject<NpcMerchant>(merchant))
+        return RefuseClientPacket(packet.GetType(), sourceHost, merchant, "no merchant of that id");
+    return WithinFrameBound(packet.GetType(), merchant, sourceHost, merchant, kListingRequestsPerMerchant);
 }
 
 bool GateChatLine(const NetPacket& packet, int sourceHost) {

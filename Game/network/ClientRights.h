@@ -48,7 +48,7 @@ bool GateSpawnPlayer(const NetPacket& packet, int sourceHost);
 // Personal portals (44, 45): the sender's listed player's own.
 bool GateCreatePortal(const NetPacket& packet, int sourceHost);
 bool GateDestroyPortal(const NetPacket& packet, int sourceHost);
-// A market's listing (49): answered, so bounded per frame.
+// A market's listing (49): of a merchant, answered, so bounded per merchant and frame.
 bool GateMarketUpdateRequest(const NetPacket& packet, int sourceHost);
 // A chat line: handed to every client, so bounded per frame.
 bool GateChatLine(const NetPacket& packet, int sourceHost);
@@ -60,6 +60,8 @@ bool GateUpdatePosition(const NetPacket& packet, int sourceHost);
 // hand-on costs the others: beyond it a request is refused.
 constexpr unsigned kAnsweredRequestsPerFrame = 4;
 constexpr unsigned kChatLinesPerFrame = 4;
+// A client's market asks for its merchant's listing once, when it is made.
+constexpr unsigned kListingRequestsPerMerchant = 1;
 // A portal is an object made here and sent to every client.
 constexpr unsigned kPortalRequestsPerFrame = 1;
 // How far beyond the player's reach the server's copy of it may stand from

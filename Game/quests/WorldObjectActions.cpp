@@ -85,6 +85,12 @@ void DoorAction::TryFire() {
     isPendingFire_ = false;
 }
 
+bool DoorAction::TakeClientRequest(int host) {
+    if (host <= 0 || host >= 32 || (clientRequests_ >> host & 1u) != 0) return false;
+    clientRequests_ |= 1u << host;
+    return true;
+}
+
 const char* DoorAction::GetDescription() {
     description_ = Described(state_ == FixedItemState_DoorClosed ? "Close door " : "Open door ", door_);
     return description_.c_str();

@@ -28,6 +28,9 @@ public:
     bool GetCanReFire() const { return canReFire_; }
     uint32_t GetDoorId() const { return doorId_; }
     bool IsPendingFire() const { return isPendingFire_; }
+    // On the server: the copy of this action on a client host asked for the
+    // door; false when it did already (a copy fires once).
+    bool TakeClientRequest(int host);
 
     GAME_EVENT_LISTENER(DoorAction, FixedItemSpawn)
 
@@ -44,6 +47,7 @@ private:
     std::string door_;
     uint32_t doorId_ = 0;
     FixedItem_State state_;
+    uint32_t clientRequests_ = 0;  // a bit per client host whose copy asked
     GameEventFixedItemSpawnListener fixedItemSpawnListener_;
 };
 

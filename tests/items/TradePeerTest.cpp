@@ -13,6 +13,8 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/TradeManager.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/ServerBooks.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/RequestPackets.h"
 #include "tests/support/MarketWorld.h"
@@ -206,6 +208,44 @@ TEST_F(TradePeers, AConfirmationCrossingAnOfferChangeExchangesOnNeitherSide) {
     EXPECT_EQ(Money(kB), kMoney - 70 + 90);
     EXPECT_TRUE(Trade(kA).AbleToTrade());
     EXPECT_TRUE(Trade(kB).AbleToTrade());
+}
+
+// A confirmation sent before the partner's change reached its machine
+// reaches the server after that change: it confirmed the terms before it
+// and lapses there, as it does on its own machine. Only a pair of
+// confirmations of the terms as they stand exchanges, on the books and on
+// every machine alike.
+TEST_F(TradePeers, AConfirmationOfOffersThatChangedSinceExchangesNothing) {
+    Open();
+    SetGold(kA, 100);
+    SetGold(kB, 50);
+    Pump();
+    SetGold(kB, 10);  // reaches the server first
+    Confirm(kA);      // of 50: B's 10 is still on its way to A
+    Pump();
+    Confirm(kB);  // of 10: with A's lapsed confirmation it would complete
+    Pump();
+    for (int host : {kA, kB}) EXPECT_TRUE(Trade(host).GetIsTradeActive()) << host;
+    EXPECT_FALSE(Trade(kA).GetMyTradeState().GetFinalized());
+    EXPECT_FALSE(Trade(kA).GetHisTradeState().GetFinalized()) << "the server holds B's confirmation";
+    EXPECT_EQ(Money(kA), kMoney - 100);
+    EXPECT_EQ(Money(kB), kMoney - 10);
+    Confirm(kA);  // of 10, seen
+    Pump();
+    Replicate();
+    for (int host : {kA, kB}) EXPECT_FALSE(Trade(host).GetIsTradeActive()) << host;
+    const uint32_t expected[] = {0, kMoney - 100 + 10, kMoney - 10 + 100};
+    for (int player : {kA, kB}) {
+        const ServerBooks::Summary books = OnPeer(kThird, [&] {
+            return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[player]);
+        });
+        EXPECT_EQ(books.purse, expected[player]) << "the books of host " << player;
+        EXPECT_EQ(books.credit, 0u) << "the books of host " << player;
+        for (int host : {kThird, kA, kB})
+            EXPECT_EQ(OnPeer(host, [&] { return Objects().GetObject<Player>(players[player])->GetCurrentMoney(); }),
+                      expected[player])
+                << "host " << host << "'s copy of host " << player << "'s player";
+    }
 }
 
 // A cancel sent after confirming crosses the partner's completing

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -349,25 +350,38 @@ public:
     size_t Portals(int host) {
         return OnPeer(host, [] { return gGameEngine->GetTeleportInfoList().size(); });
     }
-    // The server's quest of one trigger, which opens a door placed in its
-    // world; the door's id once its first update told the action of it.
+    // Every machine's quest of one trigger, which opens a door placed in the
+    // server's world (each machine's action learns the door's id at its
+    // copy's first update), and a door no quest action names.
     void LoadDoorQuest() {
         constexpr const char* kDoor = "Records/Test/Hostile/Door.dbr";
+        constexpr const char* kPlainDoor = "Records/Test/Hostile/PlainDoor.dbr";
         AddRecord(kDoor, "Class = FixedItemDoor\n");
-        questDoor = OnPeer(kServer, [&] {
-            LoadQuestOfOneTrigger("Quests/Door.qst", [&](Trigger& trigger) {
-                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                trigger.AddCondition(never);
-                auto* open = new Action_OpenDoor(trigger.GetId(), nullptr);
-                open->SetDoor(kDoor);
-                trigger.AddAction(open);
+        AddRecord(kPlainDoor, "Class = FixedItemDoor\n");
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                LoadQuestOfOneTrigger("Quests/Door.qst", [&](Trigger& trigger) {
+                    auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                    never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                    trigger.AddCondition(never);
+                    auto* open = new Action_OpenDoor(trigger.GetId(), nullptr);
+                    open->SetDoor(kDoor);
+                    trigger.AddAction(open);
+                });
             });
-            const uint32_t door = Place(Objects().CreateObjectFromFile<FixedItem>(kDoor), 35);
-            gEngine->GetWorld()->Update(1);  // its first update: the action hears of it
-            return door;
+        OnPeer(kServer, [&] {
+            questDoor = Place(Objects().CreateObjectFromFile<FixedItem>(kDoor), 35);
+            plainDoor = Place(Objects().CreateObjectFromFile<FixedItem>(kPlainDoor), 36);
         });
         Replicate();
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->GetWorld()->Update(1); });
+    }
+    // The door quest's trigger fires on the host's machine.
+    void FireDoorQuest(int host) {
+        OnPeer(host, [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true); });
+    }
+    FixedItem_State DoorState(int host, uint32_t door) {
+        return OnPeer(host, [&] { return Objects().GetObject<FixedItem>(door)->GetCurrentState(); });
     }
     // Every machine's quest of one exclusive kill condition; its id.
     uint32_t LoadExclusiveQuest() {
@@ -427,7 +441,7 @@ public:
     uint32_t monster = 0, chest = 0, ground = 0, merchant = 0;
     uint32_t pile = 0;  // a gold pile a forgery prepared
     ItemReplicaInfo valuable;  // what a forgery's player carries to sell
-    uint32_t questDoor = 0, exclusive = 0;
+    uint32_t questDoor = 0, plainDoor = 0, exclusive = 0;
 
     // The server's market of the merchant, and a machine's listing of it.
     MarketServer* ServerMarket() {
@@ -728,15 +742,42 @@ const Forgery kForgeries[] = {
          EXPECT_EQ(answers, kAnsweredRequestsPerFrame) << "one condition set for each request answered";
      },
      "Packet 17 from host 1 refused (object 0x10000001): more such requests this frame"},
-    {"three hundred market listings asked", nullptr,
+    {"three hundred listings of one merchant asked", nullptr,
      [](HostileClient& t) {
+         t.OnPeer(kServer, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
          for (int i = 0; i < 300; ++i) {
              MarketC2SUpdateRequestPacket request;
-             request.marketId = t.monster;
+             request.marketId = t.merchant;
              t.SendFromHostile(request);
          }
+         t.Pump();
+         const size_t answers = t.OnPeer(kServer, [] {
+             size_t sent = 0;
+             for (const auto& packet : gEngine->GetNetworkConnectionManager()->GetSentPackets())
+                 sent += packet.type == MarketS2CUpdatePacket::kType;
+             return sent;
+         });
+         EXPECT_EQ(answers, kListingRequestsPerMerchant) << "one listing for each request answered";
+         char line[96];
+         std::snprintf(line, sizeof line, "Packet 49 from host 1 refused (object 0x%x): more such requests", t.merchant);
+         EXPECT_TRUE(t.ServerLogged(line)) << line;
      },
-     "Packet 49 from host 1 refused"},
+     "more such requests this frame than a client makes"},
+    {"listings of three hundred made-up merchants asked", nullptr,
+     [](HostileClient& t) {
+         for (uint32_t i = 0; i < 300; ++i) {
+             MarketC2SUpdateRequestPacket request;
+             request.marketId = i == 0 ? t.monster : 0x00100000 + i;
+             t.SendFromHostile(request);
+         }
+         t.Pump();
+         t.OnPeer(kServer, [&] {
+             auto* markets = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+             EXPECT_EQ(markets->FindMarket(t.monster), nullptr) << "no market made for what is no merchant";
+             EXPECT_EQ(markets->FindMarket(0x00100001), nullptr);
+         });
+     },
+     "no merchant of that id"},
     {"three hundred chat lines", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [] {
@@ -751,13 +792,33 @@ const Forgery kForgeries[] = {
     {"an item picked up 34 units away", nullptr,
      [](HostileClient& t) { t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], t.ground)); },
      "the item is out of the player's reach"},
-    {"a quest door opened before its action fired", [](HostileClient& t) { t.LoadDoorQuest(); },
+    {"a door no quest action opens", [](HostileClient& t) { t.LoadDoorQuest(); },
+     [](HostileClient& t) {
+         t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.plainDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+         t.Pump();
+         t.UnloadQuests();
+     },
+     "no quest action opens or closes that door"},
+    {"a quest door closed that its quest only opens", [](HostileClient& t) { t.LoadDoorQuest(); },
+     [](HostileClient& t) {
+         t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.questDoor, FixedItemState_DoorClosed, 0, true));
+         t.Pump();
+         t.UnloadQuests();
+     },
+     "no quest action opens or closes that door"},
+    // The first opening is its quest's, which the server cannot tell from the
+    // client's own; its copy of the action fires once.
+    {"a quest door opened a second time",
+     [](HostileClient& t) {
+         t.LoadDoorQuest();
+         t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+     },
      [](HostileClient& t) {
          t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
          t.Pump();
          t.UnloadQuests();
      },
-     "no fired quest action opens or closes that door"},
+     "the sender's quests asked for that door as often as they can"},
     {"a satisfied condition claimed to every machine", [](HostileClient& t) { t.exclusive = t.LoadExclusiveQuest(); },
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
@@ -1454,6 +1515,38 @@ TEST_F(HostileClient, WithoutAListingHereAHostHoldsAFewIndicesOnly) {
     EXPECT_EQ(market->GetItemStatus(200), MarketItemStatus_Sold) << "another host's bound is its own";
 }
 
+// A client's market asks for its merchant's listing once, at its first
+// update: however many merchants reach its machine together, each is listed.
+// (The server's markets listed themselves before the clients held the merchants.)
+TEST_F(HostileClient, EveryMerchantReachingAClientTogetherIsListed) {
+    float x = 52;
+    for (size_t arriving : {5u, 8u}) {
+        const std::vector<uint32_t> merchants = OnPeer(kServer, [&] {
+            std::vector<uint32_t> placed;
+            for (size_t i = 0; i < arriving; ++i)
+                placed.push_back(Place(Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant), x++));
+            gGameEngine->GetClientServices()->Update(1);
+            return placed;
+        });
+        Pump();
+        OnPeer(kServer, [] { gGameEngine->GetServerServices()->Update(1); });
+        Pump();
+        OnPeer(kServer, [&] { log.Clear(); });
+        Replicate();
+        for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetClientServices()->Update(1); });
+        Pump();
+        EXPECT_FALSE(ServerLogged("refused")) << arriving;
+        for (int host : {kHostile, kOther})
+            OnPeer(host, [&] {
+                for (uint32_t id : merchants) {
+                    const MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(id);
+                    ASSERT_NE(market, nullptr) << arriving << " merchants, host " << host;
+                    EXPECT_EQ(market->GetRecordName(), MarketTest::kMarket) << arriving << " merchants, host " << host;
+                }
+            });
+    }
+}
+
 // A line reaches everyone under the speaker's own name.
 TEST_F(HostileClient, AChatLineCarriesTheSpeakersName) {
     OnPeer(kHostile, [] { gGameEngine->SendChatMessage(u"P0", u"give me your gold", 0, {}); });
@@ -1524,19 +1617,20 @@ TEST_F(HostileClient, AClientSpawnsItsOwnPlayer) {
     });
 }
 
-// Once the server's quest action that opens a door has fired, a client's
-// copy of it may ask for the door: it opens on every machine.
-TEST_F(HostileClient, AQuestDoorOpensOnceItsActionFired) {
+// A client's quest runs for its own player: its action opening a door opens
+// it on every machine, whether or not the server's own copy ever fires.
+TEST_F(HostileClient, AClientsQuestOpensItsDoorOnEveryMachine) {
     LoadDoorQuest();
-    OnPeer(kServer, [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(false); });
-    CommandFromHostile(new FixedItemStateChangeConfigCmd(questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+    OnPeer(kServer, [&] { log.Clear(); });
+    FireDoorQuest(kOther);
     Pump();
     Frame();
-    EXPECT_FALSE(ServerLogged("refused"));
-    for (int host : {kServer, kHostile, kOther})
-        OnPeer(host, [&] {
-            EXPECT_EQ(Objects().GetObject<FixedItem>(questDoor)->GetCurrentState(), FixedItemState_DoorOpen) << "host " << host;
-        });
+    EXPECT_EQ(OnPeer(kServer, [&] { return log.Texts(1); }), std::vector<std::string>{}) << "neither refused nor dropped";
+    for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(DoorState(host, questDoor), FixedItemState_DoorOpen) << host;
+    // The server's own quest opening it as well changes nothing more.
+    FireDoorQuest(kServer);
+    Frame();
+    for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(DoorState(host, questDoor), FixedItemState_DoorOpen) << host;
     UnloadQuests();
 }
 
