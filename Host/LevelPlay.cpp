@@ -16,6 +16,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/OneShot.h"
 #include "Game/quests/GameEvents.h"
+#include "Host/Words.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr float kStartX = 18.0f, kStartZ = 18.0f;
 constexpr const char* kAnimations = "Records/Level/Animations.dbr";
 // A step that has not ended in this many frames is given up.
 constexpr int kStepFrames = 600;
+// A gold pile's line waits at most this long for its gold to reach the purse.
+constexpr int kCreditFrames = 30;
 // An item the player stands idle beside for this many frames is not taken.
 constexpr int kPickupPatience = 32;
 // The market window's goods are looked at once it has been open this many frames.
@@ -120,7 +123,7 @@ bool LevelPlay::Load(const std::string& path, bool placeObjects) {
         return false;
     }
     Say("level " + path + ": " +
-        (placeObjects ? std::to_string(level_.GetPlaced().size()) + " objects placed"
+        (placeObjects ? Counted(level_.GetPlaced().size(), "object") + " placed"
                       : std::string("regions only (the server's objects are replicated)")));
     for (const auto& [name, id] : level_.GetPlaced()) {
         const GAME::Object* object = Objects().GetObject(id);
@@ -160,9 +163,6 @@ void LevelPlay::Enter(uint32_t playerId, int spot) {
     for (const auto& [kind, amount] : stats.GetDamageReceived()) damageBefore_ += amount;
     MarkHoldings();
     Say("player enters the level with " + std::to_string(moneyBefore_) + " gold");
-    if (spot == 0)
-        Say("frames 1 to 3 show calls of the interface: two personal portals asked for (the game asks "
-            "whether to move the first) and a party kick, refused as the hero leads no party");
 }
 
 void LevelPlay::Say(const std::string& line) const { std::printf("%s%s\n", prefix_.c_str(), line.c_str()); }
@@ -183,8 +183,12 @@ GAME::Character* LevelPlay::CharacterNamed(const char* name) const {
 std::string LevelPlay::NameOf(uint32_t id) const {
     for (const auto& [name, placed] : level_.GetPlaced())
         if (placed == id) return name;
+    // A copy of another machine's object: the name its record gives it.
     const GAME::Object* object = Objects().GetObject(id);
-    return (object ? Stem(object->GetObjectName()) : std::string("object")) + " " + std::to_string(id);
+    std::string name = object ? Stem(object->GetObjectName()) : std::string("object");
+    if (IsA(object, "Actor") && !static_cast<const GAME::Actor*>(object)->GetDescriptionTag().empty())
+        name = Text(static_cast<const GAME::Actor*>(object)->GetDescriptionTag());
+    return name + " (" + std::to_string(id) + ")";
 }
 
 std::string LevelPlay::ItemText(const GAME::Item& item) {
@@ -279,6 +283,27 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
     }
 }
 
+void LevelPlay::SayGoldPickedUp(const char* until) {
+    GoldPickup& gold = goldAwaited_;
+    const GAME::Player* player = ThePlayer();
+    if (!gold.id || !player) return;
+    // What reached the purse since the pick-up began, besides the quests' gifts said meanwhile.
+    const uint32_t money = player->GetCurrentMoney();
+    const int64_t came = int64_t(money) - gold.money - (int64_t(questGold_) - gold.questGold);
+    if (came <= 0 && !until && gold.frames++ < kCreditFrames) return;
+    std::string line = "the hero picks up " + gold.text + " (" + std::to_string(gold.id) + ")";
+    if (came == int64_t(gold.worth))
+        line += ": " + std::to_string(money) + " gold now";
+    else if (came > 0)
+        line += ", of which " + std::to_string(came) + " gold reaches the purse: " + std::to_string(money) + " gold now";
+    else
+        line += ", but no gold reaches the purse " +
+                (until ? std::string(until) : "in " + std::to_string(kCreditFrames) + " frames") + ": " +
+                std::to_string(money) + " gold";
+    Say(line);
+    gold.id = 0;
+}
+
 void LevelPlay::Frame(int frame) {
     if (!lateListening_) {
         // The quests are loaded by now: these hear after them.
@@ -290,6 +315,7 @@ void LevelPlay::Frame(int frame) {
     }
     if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
         lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
+    SayGoldPickedUp();
     // Items that came into the world since the last frame are the loot dropped.
     for (uint32_t id : ItemsNearby(1000.0f)) {
         if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
@@ -389,13 +415,20 @@ bool LevelPlay::Done(const Step& step) {
                                   static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->GetAttachParent() ||
                                   !static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->IsInWorld())) {
                 ++itemsPickedUp_;
-                Say("picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")" +
-                    (pickupGold_ ? ": " + std::to_string(player->GetCurrentMoney()) + " gold now" : ""));
+                if (pickupGold_) {
+                    SayGoldPickedUp("before the next pile is picked up");
+                    goldAwaited_ = goldClicked_;
+                    goldAwaited_.id = pickupTarget_;
+                    goldAwaited_.text = pickupText_;
+                    SayGoldPickedUp();
+                } else {
+                    Say("the hero picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+                }
                 pickupTarget_ = 0;
             }
             const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
             if (pickupTarget_ && idle && ++idleFrames_ > kPickupPatience) {
-                Say("cannot pick up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+                Say("the hero cannot pick up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
                 refused_.push_back(pickupTarget_);
                 pickupTarget_ = 0;
             }
@@ -414,7 +447,9 @@ bool LevelPlay::Done(const Step& step) {
             const auto* item = static_cast<GAME::Item*>(Objects().GetObject(pickupTarget_));
             pickupText_ = ItemText(*item);
             pickupGold_ = IsA(item, "OneShot_Gold");
-            Say("user picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+            if (pickupGold_)
+                goldClicked_ = {0, {}, static_cast<const GAME::OneShot_Gold*>(item)->GetGoldValue(),
+                                player->GetCurrentMoney(), questGold_, 0};
             Click(pickupTarget_, item->GetPosition());
             return false;
         }
@@ -431,24 +466,25 @@ bool LevelPlay::Done(const Step& step) {
                     const uint32_t money = player->GetCurrentMoney();
                     if (purchase_(module_.GetGameEngine(), merchant, item) && player->GetCurrentMoney() < money) {
                         ++purchases_;
-                        Say("buys " + ItemText(*static_cast<GAME::Item*>(Objects().GetObject(item))) + " for " +
+                        Say("the hero buys " + ItemText(*static_cast<GAME::Item*>(Objects().GetObject(item))) + " for " +
                             std::to_string(money - player->GetCurrentMoney()) + " gold, " +
                             std::to_string(player->GetCurrentMoney()) + " left");
                         return true;
                     }
                 }
             }
-            Say("finds nothing to buy with " + std::to_string(player->GetCurrentMoney()) + " gold");
+            Say("the hero finds nothing to buy with " + std::to_string(player->GetCurrentMoney()) + " gold");
             return true;
         }
     }
     return true;
 }
 
-void LevelPlay::PrintSummary() const {
-    Say("play: " + std::to_string(talks_) + " conversations, " + std::to_string(kills_) + " monsters killed, " +
-        std::to_string(itemsDropped_) + " items dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
-        std::to_string(purchases_) + " purchases");
+void LevelPlay::PrintSummary() {
+    SayGoldPickedUp("before the run ends");
+    Say("play: " + Counted(talks_, "conversation") + ", " + Counted(kills_, "monster") + " killed, " +
+        Counted(itemsDropped_, "item") + " dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
+        Counted(purchases_, "purchase"));
     if (const GAME::Player* player = ThePlayer()) {
         // What the monsters did to the hero in this session: their attacks,
         // those that landed, and the life they cost (a saved character's

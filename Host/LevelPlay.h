@@ -65,7 +65,7 @@ public:
     // Whether the script has run to its end.
     bool IsDone() const { return step_ >= script_.size(); }
     // What the play achieved, one line each, with what the monsters did to the hero.
-    void PrintSummary() const;
+    void PrintSummary();
 
 private:
     // Hears one game event for the play (the events carry no name of their own).
@@ -91,6 +91,11 @@ private:
 
     void Begin(const Step& step);
     bool Done(const Step& step);
+    // The line of the gold pile picked up last, once its gold has reached
+    // the purse (in network play the server's share arrives with the frame's
+    // packets, after the pile has left the ground) or has been awaited too
+    // long; now whatever came when it can wait no longer (until: why not).
+    void SayGoldPickedUp(const char* until = nullptr);
     void Click(uint32_t targetId, const GAME::WorldVec3& point);
     // Every item lying in the world within reach of the player, nearest first.
     std::vector<uint32_t> ItemsNearby(float radius) const;
@@ -118,6 +123,18 @@ private:
     uint32_t pickupTarget_ = 0;
     std::string pickupText_;  // what pickupTarget_ is, kept for when it is gone
     bool pickupGold_ = false;
+    // A gold pile's pick-up: its worth, and the purse and the quests' gifts
+    // when it began; its line awaits its gold once the pile is gone (id not 0).
+    struct GoldPickup {
+        uint32_t id = 0;
+        std::string text;
+        uint32_t worth = 0;
+        uint32_t money = 0;
+        uint32_t questGold = 0;
+        int frames = 0;  // how long its gold has been awaited
+    };
+    GoldPickup goldClicked_;
+    GoldPickup goldAwaited_;
     std::vector<uint32_t> refused_;  // items a pick-up did not take
     uint32_t moneyBefore_ = 0;
 

@@ -24,6 +24,7 @@
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
 #include "Host/ModuleLoader.h"
+#include "Host/Words.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void PrintHelp() {
         "                  delivers the packets (each peer's log goes to FILE.hN)\n"
         "  --seed S        seed every peer's random generators with S (0 to 100000000); without it\n"
         "                  the generators seed from the clock and every run plays differently\n"
-        "  --digest        print a hash of every packet frame delivered, in order\n"
+        "  --digest        with --clients: print a hash of every packet frame delivered, in order\n"
         "  --quest-save DIR  save the quest state in DIR, with the character, whenever the game asks\n"
         "                  and at exit (DIR holds only the quest state: a save replaces it whole)\n"
         "  --character FILE  play the character of FILE (when it exists) and save it there whenever\n"
@@ -141,6 +142,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
             return bad("unknown option \"" + arg + "\"");
         }
     }
+    // Single play sends no packets: there would be nothing to hash.
+    if (options.digest && options.clients < 0)
+        return bad("--digest hashes the packet frames of network play, and single play sends none: it takes --clients");
     // The game's clocks count milliseconds in 32 bits, and the run's length is summed in an int.
     const long long total = static_cast<long long>(options.frames) * options.frameMs;
     if (total > 2147483647LL)
@@ -277,6 +281,19 @@ void TradeFrame(int frame, size_t host, std::vector<Peer>& peers, uint32_t (&mon
     }
 }
 
+// What the interface's calls of frames 1 to 3 (HostSession::Frame) show, said before them.
+void ExplainInterfaceCalls(bool network) {
+    if (!network) {
+        std::printf("game-host: frames 1 to 3 show calls of the interface: two personal portals asked for (the "
+                    "game asks whether to move the first) and a party kick, refused as the hero leads no party\n");
+        return;
+    }
+    std::printf("game-host: frames 1 to 3 show calls of the interface on every machine: two personal portals asked "
+                "for (the server's game asks whether to move the first; a client's asks nothing, as its machine "
+                "does not list the portal the server opened for it) and a party kick, refused as no hero leads a "
+                "party\n");
+}
+
 // One line on standard error for what stops the run; its exit code.
 int Fail(const std::string& error) {
     std::fprintf(stderr, "game-host: %s\n", error.c_str());
@@ -333,7 +350,10 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         std::string error;
         if (code == 0 && !LoadQuests(options, module, error)) code = Fail(error);
     }
-    if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
+    if (code == 0) {
+        std::printf("game-host: a server and %s\n", Counted(options.clients, "client").c_str());
+        ExplainInterfaceCalls(true);
+    }
     // What each machine holds at the start is copied to the others before the
     // first frame, so that the first frame's actions find their characters.
     for (Peer& peer : peers) {
@@ -352,7 +372,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
     uint32_t moneyBefore[2] = {0, 0}, moneyAfter[2] = {0, 0};
-    for (int frame = 1; frame <= options.frames && code == 0; ++frame) {
+    const int frames = options.frames;
+    for (int frame = 1; frame <= frames && code == 0; ++frame) {
         for (size_t host = 0; host < peers.size(); ++host) {
             Peer& peer = peers[host];
             GAME::EngineContext::Scope scope(*peer.context);
@@ -375,8 +396,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         }
     }
     if (code == 0)
-        std::printf("game-host: ran %d frames of %d ms; %llu packet frames delivered\n", options.frames,
-                    options.frameMs, static_cast<unsigned long long>(network.GetNumFramesDelivered()));
+        std::printf("game-host: ran %s of %d ms; %s delivered\n", Counted(frames, "frame").c_str(), options.frameMs,
+                    Counted(network.GetNumFramesDelivered(), "packet frame").c_str());
     if (options.digest) std::printf("game-host: digest %016llx\n", static_cast<unsigned long long>(network.GetDigest()));
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);
@@ -469,18 +490,21 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
 
     GAME::World& world = *GAME::gEngine->GetWorld();
     if (code == 0) {
-        std::printf("game-host: %d quest files listed\n", world.GetNumQuestFiles());
-        for (int frame = 1; frame <= options.frames; ++frame) {
+        std::printf("game-host: quest files listed: %d\n", world.GetNumQuestFiles());
+        ExplainInterfaceCalls(false);
+        const int frames = options.frames;
+        for (int frame = 1; frame <= frames; ++frame) {
             world.Update(options.frameMs);
             session.Frame(frame, options.frameMs);
             play->Frame(frame);
         }
         play->PrintSummary();
-        std::printf("game-host: ran %d frames of %d ms (%.3f s of game time)\n", options.frames, options.frameMs,
-                    options.frames * options.frameMs / 1000.0);
-        std::printf("game-host: %zu objects alive, %zu entities in the world, %zu personal portals\n",
-                    GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
-                    module.GetGameEngine()->GetTeleportInfoList().size());
+        std::printf("game-host: ran %s of %d ms (%.3f s of game time)\n", Counted(frames, "frame").c_str(),
+                    options.frameMs, frames * static_cast<double>(options.frameMs) / 1000.0);
+        std::printf("game-host: %s alive, %s in the world, %s\n",
+                    Counted(GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), "object").c_str(),
+                    Counted(world.GetAllEntities().size(), "entity", "entities").c_str(),
+                    Counted(module.GetGameEngine()->GetTeleportInfoList().size(), "personal portal").c_str());
         if (!session.SaveAtExit()) code = Fail(session.GetError());
     }
     // A save the module asked for that failed was named when it failed.
