@@ -24,7 +24,9 @@ namespace {
 constexpr float kStartX = 18.0f, kStartZ = 18.0f;
 // The glade's animations, described in the records (the stand-in has no animation files).
 constexpr const char* kAnimations = "Records/Level/Animations.dbr";
-// A step that has not ended in this many frames is given up.
+// A step that has made no progress in this many frames is given up: a
+// fight lasts as long as the foe's life keeps falling (a monster takes more
+// blows with more players in the game).
 constexpr int kStepFrames = 600;
 // A gold pile's line waits at most this long for its gold to reach the purse.
 constexpr int kCreditFrames = 30;
@@ -324,24 +326,63 @@ void LevelPlay::Frame(int frame) {
         const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
         Say("loot drops: " + ItemText(*item) + " (" + std::to_string(id) + ")");
     }
-    if (!IsDone()) {
-        const Step& step = script_[step_];
-        if (!begun_) {
-            begun_ = true;
-            stepFrames_ = 0;
-            Begin(step);
-        } else if (Done(step)) {
-            ++step_;
-            begun_ = false;
-            if (IsDone()) endFrame_ = frame;
-        } else if (++stepFrames_ > kStepFrames) {
-            Say(std::string("user gives up on ") + (step.target[0] ? step.target : "the step") + " in state " +
-                StateName());
-            ++step_;
-            begun_ = false;
-            if (IsDone()) endFrame_ = frame;
-        }
+    if (IsDone()) return;
+    const Step& step = script_[step_];
+    if (!begun_) {
+        begun_ = true;
+        stepFrames_ = 0;
+        stallFrames_ = 0;
+        Begin(step);
+        least_ = Remaining(step);
+        return;
     }
+    if (Done(step)) return NextStep(frame);
+    ++stepFrames_;
+    if (const float left = Remaining(step); left < least_) {
+        least_ = left;
+        stallFrames_ = 0;
+    } else if (++stallFrames_ > kStepFrames) {
+        Say("user gives up on " + StepText(step) + " in state " + StateName() + ": no progress in " +
+            std::to_string(kStepFrames) + " frames");
+        givenUp_.push_back(StepText(step));
+        NextStep(frame);
+    }
+}
+
+void LevelPlay::NextStep(int frame) {
+    ++step_;
+    begun_ = false;
+    if (IsDone()) endFrame_ = frame;
+}
+
+float LevelPlay::Remaining(const Step& step) const {
+    switch (step.act) {
+        case Act::Attack: {
+            const GAME::Character* foe = CharacterNamed(step.target);
+            return foe && foe->IsAlive() ? foe->GetCurrentLife() : 0.0f;
+        }
+        case Act::MoveTo: {
+            const GAME::Player* player = ThePlayer();
+            const auto* target = static_cast<const GAME::Entity*>(Objects().GetObject(level_.GetObjectId(step.target)));
+            return player && target ? (target->GetPosition() - player->GetPosition()).Length() : 0.0f;
+        }
+        case Act::PickUpAll:
+            return -static_cast<float>(itemsPickedUp_ + refused_.size());
+        default:
+            return 0.0f;
+    }
+}
+
+std::string LevelPlay::StepText(const Step& step) {
+    switch (step.act) {
+        case Act::MoveTo: return std::string("the walk to ") + step.target;
+        case Act::Talk: return std::string("the talk with ") + step.target;
+        case Act::Attack: return std::string("the fight with ") + step.target;
+        case Act::PickUpAll: return "the pick-up of the loot";
+        case Act::Open: return std::string("opening ") + step.target;
+        case Act::Buy: return std::string("buying from the ") + step.target;
+    }
+    return step.target;
 }
 
 void LevelPlay::Begin(const Step& step) {
@@ -509,6 +550,11 @@ void LevelPlay::PrintSummary() {
     Say(questCompleted_ ? "quest completed: it gave the hero " + std::to_string(questGold_) + " gold and " +
                               std::to_string(questExperience_) + " experience"
                         : std::string("quest not completed"));
-    Say(IsDone() ? "the level is played to its end in frame " + std::to_string(endFrame_)
-                 : std::string("the level is not played to its end"));
+    if (IsPlayedToItsEnd()) return Say("the level is played to its end in frame " + std::to_string(endFrame_));
+    std::string why;
+    for (const std::string& step : givenUp_) why += (why.empty() ? "the user gave up on " : ", ") + step;
+    if (!IsDone())
+        why += (why.empty() ? "" : "; ") + ("the run ended during " + StepText(script_[step_]) + " (step " +
+                                            std::to_string(step_ + 1) + " of " + std::to_string(script_.size()) + ")");
+    Say("the level is not played to its end: " + why);
 }

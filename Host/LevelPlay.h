@@ -62,9 +62,13 @@ public:
     void Enter(uint32_t playerId, int spot = 0);
     // The user's next action once the last is done, then the engine's part.
     void Frame(int frame);
-    // Whether the script has run to its end.
+    // Whether the script has run to its end (a step given up counts as ended).
     bool IsDone() const { return step_ >= script_.size(); }
-    // What the play achieved, one line each, with what the monsters did to the hero.
+    // Whether the level is played to its end: every step of the script done, none given up.
+    bool IsPlayedToItsEnd() const { return IsDone() && givenUp_.empty(); }
+    // What the play achieved, one line each, with what the monsters did to
+    // the hero; the last says whether the level is played to its end, and if
+    // not, what was not done.
     void PrintSummary();
 
 private:
@@ -91,6 +95,12 @@ private:
 
     void Begin(const Step& step);
     bool Done(const Step& step);
+    // What is left of the step, which falls as it makes progress: the foe's
+    // life, the way to what the player walks to, the items not yet dealt with.
+    float Remaining(const Step& step) const;
+    void NextStep(int frame);
+    // The step in words that follow "gave up on" and "during": "the fight with chief".
+    static std::string StepText(const Step& step);
     // The line of the gold pile picked up last, once its gold has reached
     // the purse (in network play the server's share arrives with the frame's
     // packets, after the pile has left the ground) or has been awaited too
@@ -117,6 +127,9 @@ private:
     size_t step_ = 0;
     bool begun_ = false;
     int stepFrames_ = 0;
+    int stallFrames_ = 0;  // since the step last made progress
+    float least_ = 0.0f;   // the least that remained of the step so far
+    std::vector<std::string> givenUp_;  // the steps given up, in the user's words
     int endFrame_ = 0;
     int idleFrames_ = 0;  // of a pick-up that did not start
     uint32_t playerId_ = 0;

@@ -32,7 +32,7 @@ struct Options {
     std::string records = GAME_DEFAULT_RECORDS;
     std::string module;
     std::string logFile;
-    int frames = 2400;
+    int frames = -1;  // -1: until the level is played to its end (RunLength)
     int frameMs = 33;
     bool verbose = false;
     int clients = -1;  // -1: single play
@@ -42,13 +42,36 @@ struct Options {
     std::string character;  // the character file read at start (when it exists) and written at exit
 };
 
+// How many frames a run lasts: as many as --frames asks, else until the
+// level is played to its end (its script's last step done or given up) and
+// kSettleFrames more, so that what the last step set going is seen (a save
+// the game asks for, the replicas), at most kMaxFrames. The script's steps
+// end however long a fight lasts with as many players as --clients allows.
+class RunLength {
+public:
+    static constexpr int kSettleFrames = 30;
+    static constexpr int kMaxFrames = 20000;
+
+    explicit RunLength(int frames) : frames_(frames) {}
+    // Whether the run goes on to this frame (1, 2 …), asked once the frame before it has run.
+    bool Runs(int frame, const LevelPlay& play) {
+        if (frames_ >= 0) return frame <= frames_;
+        if (play.IsDone() && doneAt_ == 0) doneAt_ = frame;
+        return frame <= kMaxFrames && (doneAt_ == 0 || frame < doneAt_ + kSettleFrames);
+    }
+
+private:
+    int frames_;
+    int doneAt_ = 0;
+};
+
 void PrintHelp() {
     std::printf(
         "usage: game-host [options]\n"
         "Loads the game module, starts it on the records, runs frames and shuts it down.\n\n"
         "  --records DIR   records root (default: the bundled data folder)\n"
-        "  --frames N      number of frames to run, 0 to 100000000 (default 2400: the bundled level\n"
-        "                  played to its end)\n"
+        "  --frames N      number of frames to run, 0 to 100000000 (default: until the bundled level\n"
+        "                  is played to its end, then 30 more; 20000 at most)\n"
         "  --frame-ms MS   length of one frame in milliseconds, 1 to 60000 (default 33); frames times\n"
         "                  their length at most 2147483647 ms\n"
         "  --log FILE      write the engine log to FILE\n"
@@ -146,7 +169,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
     if (options.digest && options.clients < 0)
         return bad("--digest hashes the packet frames of network play, and single play sends none: it takes --clients");
     // The game's clocks count milliseconds in 32 bits, and the run's length is summed in an int.
-    const long long total = static_cast<long long>(options.frames) * options.frameMs;
+    const long long total =
+        static_cast<long long>(options.frames < 0 ? RunLength::kMaxFrames : options.frames) * options.frameMs;
     if (total > 2147483647LL)
         return bad(std::to_string(options.frames) + " frames of " + std::to_string(options.frameMs) + " ms last " +
                    std::to_string(total) + " ms, longer than the game's clock counts (2147483647 ms)");
@@ -372,8 +396,10 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
     uint32_t moneyBefore[2] = {0, 0}, moneyAfter[2] = {0, 0};
-    const int frames = options.frames;
-    for (int frame = 1; frame <= frames && code == 0; ++frame) {
+    RunLength length(options.frames);
+    int frames = 0;  // run
+    while (code == 0 && length.Runs(frames + 1, *peers.front().play)) {
+        const int frame = ++frames;
         for (size_t host = 0; host < peers.size(); ++host) {
             Peer& peer = peers[host];
             GAME::EngineContext::Scope scope(*peer.context);
@@ -492,8 +518,10 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
     if (code == 0) {
         std::printf("game-host: quest files listed: %d\n", world.GetNumQuestFiles());
         ExplainInterfaceCalls(false);
-        const int frames = options.frames;
-        for (int frame = 1; frame <= frames; ++frame) {
+        RunLength length(options.frames);
+        int frames = 0;  // run
+        while (length.Runs(frames + 1, *play)) {
+            const int frame = ++frames;
             world.Update(options.frameMs);
             session.Frame(frame, options.frameMs);
             play->Frame(frame);

@@ -350,6 +350,51 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"hero.chr", "quests"})) << "no temporary file is left";
 }
 
+// "Played to its end" is said only of a level whose every step was done (the
+// bundled level's own run: host_level.cmake). A fight goes on while the
+// foe's life keeps falling, however many blows it takes (a monster has more
+// life with more players in the game), and the run lasts until the script
+// has ended. A run whose frames end first, or a step given up (no progress
+// in 600 frames), names what was not done; the play's outcome is no failure
+// of the run.
+TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
+    auto set = [](const fs::path& record, const std::string& from, const std::string& to) {
+        const std::vector<uint8_t> bytes = ReadFile(record.string());
+        std::string text(bytes.begin(), bytes.end());
+        ASSERT_NE(text.find(from), std::string::npos) << record << ": " << from;
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(record, std::ios::trunc) << text;
+    };
+    const std::string chief = "Records/Level/Creatures/JackalChief.dbr", gate = "Records/Level/Items/Door.dbr";
+    const std::string played = "the level is played to its end in frame ",
+                      unplayed = "the level is not played to its end: ";
+    struct Case {
+        std::function<void(const fs::path&)> change;  // of the records
+        std::vector<std::string> args;
+        std::string said;  // the first words of the summary's last line
+        const char* why;
+    } cases[] = {
+        {[&](const fs::path& r) { set(r / chief, "characterLife = 120", "characterLife = 700"); }, {}, played,
+         "a chief fought for over 600 frames, in a play of over 2400"},
+        {[](const fs::path&) {}, {"--frames", "700"}, unplayed + "the run ended during the walk to chest (step 10 of 19)",
+         "the frames asked for end first"},
+        {[&](const fs::path& r) { set(r / gate, "openAnimation = Level/Anims/DoorOpen.anm", ""); }, {},
+         unplayed + "the user gave up on opening gate", "a gate never seen to open"},
+    };
+    for (const Case& c : cases) {
+        const fs::path records = Records();
+        c.change(records);
+        std::vector<std::string> args = {"--seed", "7", "--records", records.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostResult run = RunHost(args);
+        EXPECT_EQ(run.code, 0) << c.why << "\n" << run.errors;
+        const size_t at = run.out.find("game-host: the level is ");
+        ASSERT_NE(at, std::string::npos) << c.why << "\n" << run.out;
+        EXPECT_EQ(run.out.compare(at + 11, c.said.size(), c.said), 0)
+            << c.why << ": " << run.out.substr(at, run.out.find('\n', at) - at);
+    }
+}
+
 // The network host's lines: a server and a client play the level to its end
 // as a person follows them. The server's hero's purse is told after each
 // change, and each "gold now" is what the lines before it add up to: a gold
