@@ -18,6 +18,7 @@
 #include "Game/network/PlayerNetInfo.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
+#include "Host/Words.h"
 
 namespace {
 
@@ -73,6 +74,24 @@ std::string FolderProblem(const fs::path& folder) {
     return {};
 }
 
+// What a dialog is about, by the part of the game that waits for its answer
+// (nothing for a plain message).
+std::string DialogTopic(GAME::DialogManager::InterestedParty party) {
+    using Dialogs = GAME::DialogManager;
+    switch (party) {
+        case Dialogs::PartyConfirmTeleport: return "a teleport";
+        case Dialogs::PartyMarket: return "the market";
+        case Dialogs::PartyRelicCombination: return "a relic combination";
+        case Dialogs::PartyTrade: return "a trade";
+        case Dialogs::PartyBan: return "a ban";
+        case Dialogs::PartyPersonalPortal: return "the personal portal";
+        case Dialogs::PartyInvitation: return "a party invitation";
+        case Dialogs::PartyEndGamePortal: return "the end-of-game portal";
+        case Dialogs::PartyMessage: return "";
+    }
+    return "the game's part " + std::to_string(static_cast<int>(party));
+}
+
 }  // namespace
 
 void HostUI::Say(const char* what) { std::printf("%sui: %s\n", prefix_.c_str(), what); }
@@ -99,17 +118,14 @@ void HostUI::DisplayDebugText(const std::u16string& text, const GAME::Color&, co
 }
 
 bool HostUI::Save(const std::string& request, bool questsAsked) {
-    // The answer means "saved": what was asked for is on disk.
+    // The answer means "saved": what was asked for is on disk. A line says
+    // only a save made or failed: a request with nothing to save in says
+    // nothing (the game asks at every pick-up), nor one answered untried
+    // just after a failure (that failure was said, and makes the exit code 1).
     const bool asked = questsAsked ? !session_.questFolder_.empty() : !session_.characterFile_.empty();
-    if (session_.FailedJustNow()) {
-        std::printf("%sui: %s: not saved: the last save failed under a second ago\n", prefix_.c_str(),
-                    request.c_str());
-        return false;
-    }
+    if (session_.FailedJustNow()) return false;
     switch (session_.Save()) {
         case HostSession::Saved::Nothing:
-            std::printf("%sui: %s: not saved: no %s to save in\n", prefix_.c_str(), request.c_str(),
-                        questsAsked ? "quest folder (--quest-save)" : "character file (--character)");
             return false;
         case HostSession::Saved::Failed:
             // A failure the user must hear of: the exit code becomes 1.
@@ -123,8 +139,16 @@ bool HostUI::Save(const std::string& request, bool questsAsked) {
     if (!session_.characterFile_.empty()) what = "the character in " + session_.characterFile_;
     if (!session_.questFolder_.empty())
         what += (what.empty() ? "" : " and ") + ("the quests in " + session_.questFolder_);
-    std::printf("%sui: %s: saved %s%s\n", prefix_.c_str(), request.c_str(), what.c_str(),
-                asked ? "" : questsAsked ? " (no quest folder, --quest-save)" : " (no character file, --character)");
+    const char* unasked = asked ? "" : questsAsked ? "no quest folder, --quest-save" : "no character file, --character";
+    // The game asks at every pick-up: the places saved in are named once.
+    ++saves_;
+    if (what == savedIn_)
+        std::printf("%sui: %s: saved again (%s so far%s%s)\n", prefix_.c_str(), request.c_str(),
+                    Counted(saves_, "save").c_str(), asked ? "" : "; ", unasked);
+    else
+        std::printf("%sui: %s: saved %s%s%s%s\n", prefix_.c_str(), request.c_str(), what.c_str(), asked ? "" : " (",
+                    unasked, asked ? "" : ")");
+    savedIn_ = what;
     return asked;
 }
 
@@ -134,9 +158,7 @@ bool HostUI::SaveGame(GAME::GameDifficulty difficulty) {
 
 bool HostUI::SaveGame() { return Save("save the game", false); }
 
-bool HostUI::SaveQuest(bool flag) {
-    return Save(std::string("save the quests (") + (flag ? "true" : "false") + ")", true);
-}
+bool HostUI::SaveQuest(bool) { return Save("save the quests", true); }
 
 bool HostUI::BackupGame() {
     Say("back the game up: not done (this host keeps no backups)");
@@ -315,7 +337,9 @@ bool HostSession::Start() {
         std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
     }
     setMainPlayer_(players_(&Game()), playerId_);
-    std::printf("%splaying as player %u\n", prefix_.c_str(), playerId_);
+    const std::string name = Utf8(player->GetPlayerName());
+    std::printf("%splaying as %splayer %u%s\n", prefix_.c_str(), name.empty() ? "" : (name + " (").c_str(), playerId_,
+                name.empty() ? "" : ")");
     return true;
 }
 
@@ -453,7 +477,8 @@ void HostSession::AnnouncePlayer() {
     GAME::PlayerNetBasicInfo record;
     basicInfo_(player, record);
     net->CtoS_AddNewPlayer(record);
-    std::printf("%sannounces player %u to the server\n", prefix_.c_str(), playerId_);
+    std::printf("%sannounces its player %s (%u) to the server\n", prefix_.c_str(), Utf8(player->GetPlayerName()).c_str(),
+                playerId_);
 }
 
 void HostSession::PrintPlayers() const {
@@ -461,7 +486,7 @@ void HostSession::PrintPlayers() const {
     std::string text;
     for (const GAME::PlayerNetBasicInfo& entry : list)
         text += (text.empty() ? "" : ", ") + Utf8(entry.name) + " (" + std::to_string(entry.info.objectId) + ")";
-    std::printf("%s%zu players: %s\n", prefix_.c_str(), list.size(), text.c_str());
+    std::printf("%s%s: %s\n", prefix_.c_str(), Counted(list.size(), "player").c_str(), text.c_str());
 }
 
 uint32_t HostSession::FindPlayer(const std::u16string& name) const {
@@ -476,7 +501,10 @@ uint32_t HostSession::GetMoney() const {
 }
 
 void HostSession::InviteToTrade(uint32_t partnerId) {
-    std::printf("%suser invites player %u to trade\n", prefix_.c_str(), partnerId);
+    std::string partner = "player";
+    for (const GAME::PlayerNetBasicInfo& entry : players_(&Game())->GetPlayerInfoCache())
+        if (entry.info.objectId == partnerId) partner = Utf8(entry.name);
+    std::printf("%suser invites %s (%u) to trade\n", prefix_.c_str(), partner.c_str(), partnerId);
     inviteToTrade_(Game().GetTradeManager(), partnerId, true);
 }
 
@@ -522,9 +550,14 @@ void HostSession::ShowNotifications() {
     while (numNotifications_(&Game()) > 0) {
         GAME::UINotification note = takeNotification_(&Game());
         std::string text;
-        for (const std::string& tag : note.tags) text += (text.empty() ? "" : " ") + tag;
+        for (const std::string& tag : note.tags)
+            text += (text.empty() ? "" : " ") + Utf8(GAME::LocalizationManager::Instance()->Format(tag.c_str()));
         for (const std::u16string& line : note.texts) text += (text.empty() ? "" : " ") + Utf8(line);
-        std::printf("%snotification (type %d): %s\n", prefix_.c_str(), static_cast<int>(note.type), text.c_str());
+        // The game's messages from or about another player are its one kind of notice.
+        const std::string kind = note.type == GAME::UINotificationType_Message
+                                     ? std::string("notice")
+                                     : "notice of kind " + std::to_string(note.type);
+        std::printf("%s%s: %s\n", prefix_.c_str(), kind.c_str(), text.c_str());
     }
 }
 
@@ -533,8 +566,10 @@ void HostSession::AnswerQuestions() {
     while (dialogs.GetNumDialog() > 0) {
         const GAME::DialogManager::Dialog& dialog = peekDialog_(&dialogs);
         bool question = dialog.type == GAME::DialogManager::DialogYesNo;
-        std::printf("%s%s (party %d): %s%s\n", prefix_.c_str(), question ? "question" : "message", static_cast<int>(dialog.party),
-                    Utf8(dialog.text).c_str(), question ? " -> yes" : "");
+        const std::string topic = DialogTopic(dialog.party);
+        std::printf("%s%s%s: %s%s\n", prefix_.c_str(), question ? "question" : "message",
+                    topic.empty() ? "" : (" about " + topic).c_str(), Utf8(dialog.text).c_str(),
+                    question ? " -> yes" : "");
         GAME::DialogManager::YesNoResponse answer;
         answer.party = dialog.party;
         answer.answer = 1;

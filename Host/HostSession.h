@@ -43,6 +43,8 @@ private:
 
     std::string prefix_;
     HostSession& session_;
+    int saves_ = 0;         // made in the run
+    std::string savedIn_;   // the places the last save was made in
 };
 
 namespace GAME {

@@ -16,6 +16,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/OneShot.h"
 #include "Game/quests/GameEvents.h"
+#include "Host/Words.h"
 
 namespace {
 
@@ -23,8 +24,12 @@ namespace {
 constexpr float kStartX = 18.0f, kStartZ = 18.0f;
 // The glade's animations, described in the records (the stand-in has no animation files).
 constexpr const char* kAnimations = "Records/Level/Animations.dbr";
-// A step that has not ended in this many frames is given up.
+// A step that has made no progress in this many frames is given up: a
+// fight lasts as long as the foe's life keeps falling (a monster takes more
+// blows with more players in the game).
 constexpr int kStepFrames = 600;
+// A gold pile's line waits at most this long for its gold to reach the purse.
+constexpr int kCreditFrames = 30;
 // An item the player stands idle beside for this many frames is not taken.
 constexpr int kPickupPatience = 32;
 // The market window's goods are looked at once it has been open this many frames.
@@ -120,7 +125,7 @@ bool LevelPlay::Load(const std::string& path, bool placeObjects) {
         return false;
     }
     Say("level " + path + ": " +
-        (placeObjects ? std::to_string(level_.GetPlaced().size()) + " objects placed"
+        (placeObjects ? Counted(level_.GetPlaced().size(), "object") + " placed"
                       : std::string("regions only (the server's objects are replicated)")));
     for (const auto& [name, id] : level_.GetPlaced()) {
         const GAME::Object* object = Objects().GetObject(id);
@@ -160,9 +165,6 @@ void LevelPlay::Enter(uint32_t playerId, int spot) {
     for (const auto& [kind, amount] : stats.GetDamageReceived()) damageBefore_ += amount;
     MarkHoldings();
     Say("player enters the level with " + std::to_string(moneyBefore_) + " gold");
-    if (spot == 0)
-        Say("frames 1 to 3 show calls of the interface: two personal portals asked for (the game asks "
-            "whether to move the first) and a party kick, refused as the hero leads no party");
 }
 
 void LevelPlay::Say(const std::string& line) const { std::printf("%s%s\n", prefix_.c_str(), line.c_str()); }
@@ -183,8 +185,12 @@ GAME::Character* LevelPlay::CharacterNamed(const char* name) const {
 std::string LevelPlay::NameOf(uint32_t id) const {
     for (const auto& [name, placed] : level_.GetPlaced())
         if (placed == id) return name;
+    // A copy of another machine's object: the name its record gives it.
     const GAME::Object* object = Objects().GetObject(id);
-    return (object ? Stem(object->GetObjectName()) : std::string("object")) + " " + std::to_string(id);
+    std::string name = object ? Stem(object->GetObjectName()) : std::string("object");
+    if (IsA(object, "Actor") && !static_cast<const GAME::Actor*>(object)->GetDescriptionTag().empty())
+        name = Text(static_cast<const GAME::Actor*>(object)->GetDescriptionTag());
+    return name + " (" + std::to_string(id) + ")";
 }
 
 std::string LevelPlay::ItemText(const GAME::Item& item) {
@@ -279,6 +285,27 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
     }
 }
 
+void LevelPlay::SayGoldPickedUp(const char* until) {
+    GoldPickup& gold = goldAwaited_;
+    const GAME::Player* player = ThePlayer();
+    if (!gold.id || !player) return;
+    // What reached the purse since the pick-up began, besides the quests' gifts said meanwhile.
+    const uint32_t money = player->GetCurrentMoney();
+    const int64_t came = int64_t(money) - gold.money - (int64_t(questGold_) - gold.questGold);
+    if (came <= 0 && !until && gold.frames++ < kCreditFrames) return;
+    std::string line = "the hero picks up " + gold.text + " (" + std::to_string(gold.id) + ")";
+    if (came == int64_t(gold.worth))
+        line += ": " + std::to_string(money) + " gold now";
+    else if (came > 0)
+        line += ", of which " + std::to_string(came) + " gold reaches the purse: " + std::to_string(money) + " gold now";
+    else
+        line += ", but no gold reaches the purse " +
+                (until ? std::string(until) : "in " + std::to_string(kCreditFrames) + " frames") + ": " +
+                std::to_string(money) + " gold";
+    Say(line);
+    gold.id = 0;
+}
+
 void LevelPlay::Frame(int frame) {
     if (!lateListening_) {
         // The quests are loaded by now: these hear after them.
@@ -290,6 +317,7 @@ void LevelPlay::Frame(int frame) {
     }
     if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
         lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
+    SayGoldPickedUp();
     // Items that came into the world since the last frame are the loot dropped.
     for (uint32_t id : ItemsNearby(1000.0f)) {
         if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
@@ -298,24 +326,63 @@ void LevelPlay::Frame(int frame) {
         const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
         Say("loot drops: " + ItemText(*item) + " (" + std::to_string(id) + ")");
     }
-    if (!IsDone()) {
-        const Step& step = script_[step_];
-        if (!begun_) {
-            begun_ = true;
-            stepFrames_ = 0;
-            Begin(step);
-        } else if (Done(step)) {
-            ++step_;
-            begun_ = false;
-            if (IsDone()) endFrame_ = frame;
-        } else if (++stepFrames_ > kStepFrames) {
-            Say(std::string("user gives up on ") + (step.target[0] ? step.target : "the step") + " in state " +
-                StateName());
-            ++step_;
-            begun_ = false;
-            if (IsDone()) endFrame_ = frame;
-        }
+    if (IsDone()) return;
+    const Step& step = script_[step_];
+    if (!begun_) {
+        begun_ = true;
+        stepFrames_ = 0;
+        stallFrames_ = 0;
+        Begin(step);
+        least_ = Remaining(step);
+        return;
     }
+    if (Done(step)) return NextStep(frame);
+    ++stepFrames_;
+    if (const float left = Remaining(step); left < least_) {
+        least_ = left;
+        stallFrames_ = 0;
+    } else if (++stallFrames_ > kStepFrames) {
+        Say("user gives up on " + StepText(step) + " in state " + StateName() + ": no progress in " +
+            std::to_string(kStepFrames) + " frames");
+        givenUp_.push_back(StepText(step));
+        NextStep(frame);
+    }
+}
+
+void LevelPlay::NextStep(int frame) {
+    ++step_;
+    begun_ = false;
+    if (IsDone()) endFrame_ = frame;
+}
+
+float LevelPlay::Remaining(const Step& step) const {
+    switch (step.act) {
+        case Act::Attack: {
+            const GAME::Character* foe = CharacterNamed(step.target);
+            return foe && foe->IsAlive() ? foe->GetCurrentLife() : 0.0f;
+        }
+        case Act::MoveTo: {
+            const GAME::Player* player = ThePlayer();
+            const auto* target = static_cast<const GAME::Entity*>(Objects().GetObject(level_.GetObjectId(step.target)));
+            return player && target ? (target->GetPosition() - player->GetPosition()).Length() : 0.0f;
+        }
+        case Act::PickUpAll:
+            return -static_cast<float>(itemsPickedUp_ + refused_.size());
+        default:
+            return 0.0f;
+    }
+}
+
+std::string LevelPlay::StepText(const Step& step) {
+    switch (step.act) {
+        case Act::MoveTo: return std::string("the walk to ") + step.target;
+        case Act::Talk: return std::string("the talk with ") + step.target;
+        case Act::Attack: return std::string("the fight with ") + step.target;
+        case Act::PickUpAll: return "the pick-up of the loot";
+        case Act::Open: return std::string("opening ") + step.target;
+        case Act::Buy: return std::string("buying from the ") + step.target;
+    }
+    return step.target;
 }
 
 void LevelPlay::Begin(const Step& step) {
@@ -389,13 +456,20 @@ bool LevelPlay::Done(const Step& step) {
                                   static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->GetAttachParent() ||
                                   !static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->IsInWorld())) {
                 ++itemsPickedUp_;
-                Say("picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")" +
-                    (pickupGold_ ? ": " + std::to_string(player->GetCurrentMoney()) + " gold now" : ""));
+                if (pickupGold_) {
+                    SayGoldPickedUp("before the next pile is picked up");
+                    goldAwaited_ = goldClicked_;
+                    goldAwaited_.id = pickupTarget_;
+                    goldAwaited_.text = pickupText_;
+                    SayGoldPickedUp();
+                } else {
+                    Say("the hero picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+                }
                 pickupTarget_ = 0;
             }
             const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
             if (pickupTarget_ && idle && ++idleFrames_ > kPickupPatience) {
-                Say("cannot pick up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+                Say("the hero cannot pick up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
                 refused_.push_back(pickupTarget_);
                 pickupTarget_ = 0;
             }
@@ -414,7 +488,9 @@ bool LevelPlay::Done(const Step& step) {
             const auto* item = static_cast<GAME::Item*>(Objects().GetObject(pickupTarget_));
             pickupText_ = ItemText(*item);
             pickupGold_ = IsA(item, "OneShot_Gold");
-            Say("user picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+            if (pickupGold_)
+                goldClicked_ = {0, {}, static_cast<const GAME::OneShot_Gold*>(item)->GetGoldValue(),
+                                player->GetCurrentMoney(), questGold_, 0};
             Click(pickupTarget_, item->GetPosition());
             return false;
         }
@@ -431,24 +507,25 @@ bool LevelPlay::Done(const Step& step) {
                     const uint32_t money = player->GetCurrentMoney();
                     if (purchase_(module_.GetGameEngine(), merchant, item) && player->GetCurrentMoney() < money) {
                         ++purchases_;
-                        Say("buys " + ItemText(*static_cast<GAME::Item*>(Objects().GetObject(item))) + " for " +
+                        Say("the hero buys " + ItemText(*static_cast<GAME::Item*>(Objects().GetObject(item))) + " for " +
                             std::to_string(money - player->GetCurrentMoney()) + " gold, " +
                             std::to_string(player->GetCurrentMoney()) + " left");
                         return true;
                     }
                 }
             }
-            Say("finds nothing to buy with " + std::to_string(player->GetCurrentMoney()) + " gold");
+            Say("the hero finds nothing to buy with " + std::to_string(player->GetCurrentMoney()) + " gold");
             return true;
         }
     }
     return true;
 }
 
-void LevelPlay::PrintSummary() const {
-    Say("play: " + std::to_string(talks_) + " conversations, " + std::to_string(kills_) + " monsters killed, " +
-        std::to_string(itemsDropped_) + " items dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
-        std::to_string(purchases_) + " purchases");
+void LevelPlay::PrintSummary() {
+    SayGoldPickedUp("before the run ends");
+    Say("play: " + Counted(talks_, "conversation") + ", " + Counted(kills_, "monster") + " killed, " +
+        Counted(itemsDropped_, "item") + " dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
+        Counted(purchases_, "purchase"));
     if (const GAME::Player* player = ThePlayer()) {
         // What the monsters did to the hero in this session: their attacks,
         // those that landed, and the life they cost (a saved character's
@@ -473,6 +550,11 @@ void LevelPlay::PrintSummary() const {
     Say(questCompleted_ ? "quest completed: it gave the hero " + std::to_string(questGold_) + " gold and " +
                               std::to_string(questExperience_) + " experience"
                         : std::string("quest not completed"));
-    Say(IsDone() ? "the level is played to its end in frame " + std::to_string(endFrame_)
-                 : std::string("the level is not played to its end"));
+    if (IsPlayedToItsEnd()) return Say("the level is played to its end in frame " + std::to_string(endFrame_));
+    std::string why;
+    for (const std::string& step : givenUp_) why += (why.empty() ? "the user gave up on " : ", ") + step;
+    if (!IsDone())
+        why += (why.empty() ? "" : "; ") + ("the run ended during " + StepText(script_[step_]) + " (step " +
+                                            std::to_string(step_ + 1) + " of " + std::to_string(script_.size()) + ")");
+    Say("the level is not played to its end: " + why);
 }

@@ -62,10 +62,14 @@ public:
     void Enter(uint32_t playerId, int spot = 0);
     // The user's next action once the last is done, then the engine's part.
     void Frame(int frame);
-    // Whether the script has run to its end.
+    // Whether the script has run to its end (a step given up counts as ended).
     bool IsDone() const { return step_ >= script_.size(); }
-    // What the play achieved, one line each, with what the monsters did to the hero.
-    void PrintSummary() const;
+    // Whether the level is played to its end: every step of the script done, none given up.
+    bool IsPlayedToItsEnd() const { return IsDone() && givenUp_.empty(); }
+    // What the play achieved, one line each, with what the monsters did to
+    // the hero; the last says whether the level is played to its end, and if
+    // not, what was not done.
+    void PrintSummary();
 
 private:
     // Hears one game event for the play (the events carry no name of their own).
@@ -91,6 +95,17 @@ private:
 
     void Begin(const Step& step);
     bool Done(const Step& step);
+    // What is left of the step, which falls as it makes progress: the foe's
+    // life, the way to what the player walks to, the items not yet dealt with.
+    float Remaining(const Step& step) const;
+    void NextStep(int frame);
+    // The step in words that follow "gave up on" and "during": "the fight with chief".
+    static std::string StepText(const Step& step);
+    // The line of the gold pile picked up last, once its gold has reached
+    // the purse (in network play the server's share arrives with the frame's
+    // packets, after the pile has left the ground) or has been awaited too
+    // long; now whatever came when it can wait no longer (until: why not).
+    void SayGoldPickedUp(const char* until = nullptr);
     void Click(uint32_t targetId, const GAME::WorldVec3& point);
     // Every item lying in the world within reach of the player, nearest first.
     std::vector<uint32_t> ItemsNearby(float radius) const;
@@ -112,12 +127,27 @@ private:
     size_t step_ = 0;
     bool begun_ = false;
     int stepFrames_ = 0;
+    int stallFrames_ = 0;  // since the step last made progress
+    float least_ = 0.0f;   // the least that remained of the step so far
+    std::vector<std::string> givenUp_;  // the steps given up, in the user's words
     int endFrame_ = 0;
     int idleFrames_ = 0;  // of a pick-up that did not start
     uint32_t playerId_ = 0;
     uint32_t pickupTarget_ = 0;
     std::string pickupText_;  // what pickupTarget_ is, kept for when it is gone
     bool pickupGold_ = false;
+    // A gold pile's pick-up: its worth, and the purse and the quests' gifts
+    // when it began; its line awaits its gold once the pile is gone (id not 0).
+    struct GoldPickup {
+        uint32_t id = 0;
+        std::string text;
+        uint32_t worth = 0;
+        uint32_t money = 0;
+        uint32_t questGold = 0;
+        int frames = 0;  // how long its gold has been awaited
+    };
+    GoldPickup goldClicked_;
+    GoldPickup goldAwaited_;
     std::vector<uint32_t> refused_;  // items a pick-up did not take
     uint32_t moneyBefore_ = 0;
 

@@ -25,6 +25,7 @@
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
 #include "Host/ModuleLoader.h"
+#include "Host/Words.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Options {
     std::string records = GAME_DEFAULT_RECORDS;
     std::string module;
     std::string logFile;
-    int frames = 2400;
+    int frames = -1;  // -1: until the level is played to its end (RunLength)
     int frameMs = 33;
     bool verbose = false;
     int clients = -1;  // -1: single play
@@ -43,13 +44,36 @@ struct Options {
     std::string character;  // the character file read at start (when it exists) and written at exit
 };
 
+// How many frames a run lasts: as many as --frames asks, else until the
+// level is played to its end (its script's last step done or given up) and
+// kSettleFrames more, so that what the last step set going is seen (a save
+// the game asks for, the replicas), at most kMaxFrames. The script's steps
+// end however long a fight lasts with as many players as --clients allows.
+class RunLength {
+public:
+    static constexpr int kSettleFrames = 30;
+    static constexpr int kMaxFrames = 20000;
+
+    explicit RunLength(int frames) : frames_(frames) {}
+    // Whether the run goes on to this frame (1, 2 …), asked once the frame before it has run.
+    bool Runs(int frame, const LevelPlay& play) {
+        if (frames_ >= 0) return frame <= frames_;
+        if (play.IsDone() && doneAt_ == 0) doneAt_ = frame;
+        return frame <= kMaxFrames && (doneAt_ == 0 || frame < doneAt_ + kSettleFrames);
+    }
+
+private:
+    int frames_;
+    int doneAt_ = 0;
+};
+
 void PrintHelp() {
     std::printf(
         "usage: game-host [options]\n"
         "Loads the game module, starts it on the records, runs frames and shuts it down.\n\n"
         "  --records DIR   records root (default: the bundled data folder)\n"
-        "  --frames N      number of frames to run, 0 to 100000000 (default 2400: the bundled level\n"
-        "                  played to its end)\n"
+        "  --frames N      number of frames to run, 0 to 100000000 (default: until the bundled level\n"
+        "                  is played to its end, then 30 more; 20000 at most)\n"
         "  --frame-ms MS   length of one frame in milliseconds, 1 to 60000 (default 33); frames times\n"
         "                  their length at most 2147483647 ms\n"
         "  --log FILE      write the engine log to FILE\n"
@@ -60,7 +84,7 @@ void PrintHelp() {
         "                  delivers the packets (each peer's log goes to FILE.hN)\n"
         "  --seed S        seed every peer's random generators with S (0 to 100000000); without it\n"
         "                  the generators seed from the clock and every run plays differently\n"
-        "  --digest        print a hash of every packet frame delivered, in order\n"
+        "  --digest        with --clients: print a hash of every packet frame delivered, in order\n"
         "  --check-books   with --clients: at the end, after one more replication round, every machine\n"
         "                  must show every player's purse and items as the server's books hold them\n"
         "                  (nothing still on its way); else one line names the first difference, exit 1\n"
@@ -149,8 +173,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
         }
     }
     if (options.checkBooks && options.clients < 0) return bad("--check-books checks network play: it needs --clients");
+    // Single play sends no packets: there would be nothing to hash.
+    if (options.digest && options.clients < 0)
+        return bad("--digest hashes the packet frames of network play, and single play sends none: it takes --clients");
     // The game's clocks count milliseconds in 32 bits, and the run's length is summed in an int.
-    const long long total = static_cast<long long>(options.frames) * options.frameMs;
+    const long long total =
+        static_cast<long long>(options.frames < 0 ? RunLength::kMaxFrames : options.frames) * options.frameMs;
     if (total > 2147483647LL)
         return bad(std::to_string(options.frames) + " frames of " + std::to_string(options.frameMs) + " ms last " +
                    std::to_string(total) + " ms, longer than the game's clock counts (2147483647 ms)");
@@ -285,6 +313,19 @@ void TradeFrame(int frame, size_t host, std::vector<Peer>& peers, uint32_t (&mon
     }
 }
 
+// What the interface's calls of frames 1 to 3 (HostSession::Frame) show, said before them.
+void ExplainInterfaceCalls(bool network) {
+    if (!network) {
+        std::printf("game-host: frames 1 to 3 show calls of the interface: two personal portals asked for (the "
+                    "game asks whether to move the first) and a party kick, refused as the hero leads no party\n");
+        return;
+    }
+    std::printf("game-host: frames 1 to 3 show calls of the interface on every machine: two personal portals asked "
+                "for (the server's game asks whether to move the first; a client's asks nothing, as its machine "
+                "does not list the portal the server opened for it) and a party kick, refused as no hero leads a "
+                "party\n");
+}
+
 // One line on standard error for what stops the run; its exit code.
 int Fail(const std::string& error) {
     std::fprintf(stderr, "game-host: %s\n", error.c_str());
@@ -352,7 +393,10 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         std::string error;
         if (code == 0 && !LoadQuests(options, module, error)) code = Fail(error);
     }
-    if (code == 0) std::printf("game-host: a server and %d clients\n", options.clients);
+    if (code == 0) {
+        std::printf("game-host: a server and %s\n", Counted(options.clients, "client").c_str());
+        ExplainInterfaceCalls(true);
+    }
     // What each machine holds at the start is copied to the others before the
     // first frame, so that the first frame's actions find their characters.
     for (Peer& peer : peers) {
@@ -371,7 +415,10 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
     uint32_t moneyBefore[2] = {0, 0}, moneyAfter[2] = {0, 0};
-    for (int frame = 1; frame <= options.frames && code == 0; ++frame) {
+    RunLength length(options.frames);
+    int frames = 0;  // run
+    while (code == 0 && length.Runs(frames + 1, *peers.front().play)) {
+        const int frame = ++frames;
         for (size_t host = 0; host < peers.size(); ++host) {
             Peer& peer = peers[host];
             GAME::EngineContext::Scope scope(*peer.context);
@@ -394,8 +441,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         }
     }
     if (code == 0)
-        std::printf("game-host: ran %d frames of %d ms; %llu packet frames delivered\n", options.frames,
-                    options.frameMs, static_cast<unsigned long long>(network.GetNumFramesDelivered()));
+        std::printf("game-host: ran %s of %d ms; %s delivered\n", Counted(frames, "frame").c_str(), options.frameMs,
+                    Counted(network.GetNumFramesDelivered(), "packet frame").c_str());
     if (options.digest) std::printf("game-host: digest %016llx\n", static_cast<unsigned long long>(network.GetDigest()));
     for (Peer& peer : peers) {
         GAME::EngineContext::Scope scope(*peer.context);
@@ -490,18 +537,23 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
 
     GAME::World& world = *GAME::gEngine->GetWorld();
     if (code == 0) {
-        std::printf("game-host: %d quest files listed\n", world.GetNumQuestFiles());
-        for (int frame = 1; frame <= options.frames; ++frame) {
+        std::printf("game-host: quest files listed: %d\n", world.GetNumQuestFiles());
+        ExplainInterfaceCalls(false);
+        RunLength length(options.frames);
+        int frames = 0;  // run
+        while (length.Runs(frames + 1, *play)) {
+            const int frame = ++frames;
             world.Update(options.frameMs);
             session.Frame(frame, options.frameMs);
             play->Frame(frame);
         }
         play->PrintSummary();
-        std::printf("game-host: ran %d frames of %d ms (%.3f s of game time)\n", options.frames, options.frameMs,
-                    options.frames * options.frameMs / 1000.0);
-        std::printf("game-host: %zu objects alive, %zu entities in the world, %zu personal portals\n",
-                    GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), world.GetAllEntities().size(),
-                    module.GetGameEngine()->GetTeleportInfoList().size());
+        std::printf("game-host: ran %s of %d ms (%.3f s of game time)\n", Counted(frames, "frame").c_str(),
+                    options.frameMs, frames * static_cast<double>(options.frameMs) / 1000.0);
+        std::printf("game-host: %s alive, %s in the world, %s\n",
+                    Counted(GAME::Singleton<GAME::ObjectManager>::Get()->GetNumObjects(), "object").c_str(),
+                    Counted(world.GetAllEntities().size(), "entity", "entities").c_str(),
+                    Counted(module.GetGameEngine()->GetTeleportInfoList().size(), "personal portal").c_str());
         if (!session.SaveAtExit()) code = Fail(session.GetError());
     }
     // A save the module asked for that failed was named when it failed.

@@ -6,8 +6,9 @@
 # opens and drops its own, the chief's death completes the quest and a
 # purchase from the merchant goes through; meanwhile the monsters run to the
 # hero and their blows land. The texts read as texts, not as their tags, and
-# no record the level and its effects name is missing. Nothing leaks (the ci
-# build runs it sanitised).
+# no record the level and its effects name is missing. Without a character
+# file or a quest folder nothing is saved, and no line speaks of saves.
+# Nothing leaks (the ci build runs it sanitised).
 include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
 execute_process(COMMAND "${HOST}" --verbose RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
@@ -15,10 +16,11 @@ if(NOT code EQUAL 0)
 endif()
 fail_on_line("${err}" "no such record|tag[A-Z][A-Za-z0-9]*" "a record is missing or a text shows as its tag")
 fail_on_line("${out}" "tag[A-Z][A-Za-z0-9]*" "a text shows as its tag")
+fail_on_line("${out}" "ui: save" "a save line where no save was made")
 foreach(line
     "character read from [^\n]*/Characters/Hero.chr"
     "level Levels/Glade.lvl: 9 objects placed\n"
-    "1 quest files listed"
+    "quest files listed: 1\n"
     "the hero talks with elder\ngame-host: a quest gives the hero [1-9][0-9]* gold"
     "jackal1 dies"
     "chief dies"
@@ -28,7 +30,7 @@ foreach(line
     "user opens chest\ngame-host: loot drops: "
     "quest completed\ngame-host: a quest gives the hero [1-9][0-9]* gold and [1-9][0-9]* experience"
     "buys [A-Za-z]+ for [0-9]+ gold"
-    "play: 1 conversations, 4 monsters killed, [1-9][0-9]* items dropped, [1-9][0-9]* picked up, 1 purchases"
+    "play: 1 conversation, 4 monsters killed, [1-9][0-9]* items dropped, [1-9][0-9]* picked up, 1 purchase\n"
     "monsters' blows at the hero this session: [1-9][0-9]* landed of [0-9]+, [1-9][0-9]* damage"
     "quest completed: it gave the hero [1-9][0-9]* gold and [1-9][0-9]* experience"
     "the level is played to its end in frame"

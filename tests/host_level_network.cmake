@@ -7,6 +7,9 @@
 # merchant purchase goes through, the monsters' blows land on its hero) and
 # two clients' users trade gold through the server; at exit every machine
 # shows every player's purse and items as the server's books hold them.
+# The calls of the interface each machine makes are explained before them;
+# a client names another machine's objects as their records do and a player
+# by its name.
 # Nothing leaks (the ci build runs it sanitised).
 include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
 execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --check-books --verbose
@@ -26,13 +29,16 @@ if(NOT copied EQUAL 4)
 endif()
 foreach(line
     "\\[h0\\]: level Levels/Glade.lvl: 9 objects placed\n"
+    "\ngame-host: frames 1 to 3 show calls of the interface on every machine: "
+    "\\[h1\\]: user invites Hero h2 \\([0-9]+\\) to trade"
+    "\\[h[1-3]\\]: Jackal Chief \\([0-9]+\\) dies"
     "\\[h0\\]: chief dies"
     "\\[h0\\]: loot drops: (Sturdy|Keen) Ring \\([0-9]+\\)"
-    "\\[h0\\]: picks up [1-9][0-9]* gold \\([0-9]+\\): [0-9]+ gold now"
+    "\\[h0\\]: the hero picks up [1-9][0-9]* gold \\([0-9]+\\): [0-9]+ gold now"
     "\\[h0\\]: quest completed"
-    "\\[h0\\]: buys [A-Za-z]+ for [0-9]+ gold"
+    "\\[h0\\]: the hero buys [A-Za-z]+ for [0-9]+ gold"
     "\\[h0\\]: monsters' blows at the hero this session: [1-9][0-9]* landed of [0-9]+, [1-9][0-9]* damage"
-    "\\[h2\\]: question \\(party 3\\): Hero h1 asks to trade with you. Accept\\? -> yes"
+    "\\[h2\\]: question about a trade: Hero h1 asks to trade with you. Accept\\? -> yes"
     "\\[h0\\]: the level is played to its end in frame"
     "trade done: h1 gave 50 gold, h2 received 50 gold"
     "digest [0-9a-f]+"

@@ -134,6 +134,13 @@ void OnSpawnPlayer(NetPacket& received, int sourceHost) {
     }
 }
 
+// The server answers a client's admission with the spawns of the players it
+// holds, then this: they have all come.
+void OnServerSpawnComplete(NetPacket& received, int sourceHost) {
+    gEngine->Log(0, "Packet %d from host %d: the spawns of the server's players are complete", received.GetType(),
+                 sourceHost);
+}
+
 const PacketRegistration kWorldPacketRegistrations[] = {
     {PartyRequestResponsePacket::kType, &MakePacket<PartyRequestResponsePacket>, PacketDirection::Both,
      &OnPartyRequestResponse, &GateOwnPlayer},
@@ -149,13 +156,12 @@ const PacketRegistration kWorldPacketRegistrations[] = {
     // A line shown to one player (a trade's or a party's answer, a ban).
     Registration<RemoteMessagePacket>(&HandleRemoteMessagePacket, &GateAnyClient),
     Registration<RemoteWMessagePacket>(&HandleRemoteWMessagePacket, &GateAnyClient),
-    // The engine's own: read and logged, since the stand-in replicates no
-    // other entities; no client here sends them.
+    Registration<SpawnPlayerPacket>(&OnSpawnPlayer, &GateSpawnPlayer),
+    Registration<ServerSpawnCompletePacket>(&OnServerSpawnComplete, kServerOnly),
+    // The engine's own, which no machine here sends: read and logged.
     Registration<FrustumUpdatePacket>(&LogReceivedPacket, kServerOnly),
     Registration<WorldInitPacket>(&LogReceivedPacket, kServerOnly),
     Registration<PlayerPositionUpdatePacket>(&LogReceivedPacket, kServerOnly),
-    Registration<SpawnPlayerPacket>(&OnSpawnPlayer, &GateSpawnPlayer),
-    Registration<ServerSpawnCompletePacket>(&LogReceivedPacket, kServerOnly),
     Registration<AckEntityPacket>(&LogReceivedPacket, kServerOnly),
     Registration<NackEntityPacket>(&LogReceivedPacket, kServerOnly),
     Registration<WarpEntityPacket>(&LogReceivedPacket, kServerOnly),

@@ -12,6 +12,9 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,15 @@ size_t FloatOf(const std::vector<uint8_t>& bytes, const std::string& key) {
     auto at = std::search(bytes.begin(), bytes.end(), entry.begin(), entry.end());
     EXPECT_NE(at, bytes.end()) << key;
     return static_cast<size_t>(at - bytes.begin()) + entry.size();
+}
+
+// The lines a machine of the run printed, its label ("game-host [h0]: ") taken off, in order.
+std::vector<std::string> LinesOf(const std::string& out, const std::string& label) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(label, 0) == 0) lines.push_back(line.substr(label.size()));
+    return lines;
 }
 
 class HostRun : public ::testing::Test {
@@ -218,6 +230,8 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
          "100000 frames of 60000 ms last 6000000000 ms, longer than the game's clock counts (2147483647 ms)",
          "a run longer than the clocks count"},
         {{"--fast"}, "unknown option \"--fast\"", "no such option"},
+        {{"--digest"}, "--digest hashes the packet frames of network play, and single play sends none: it takes --clients",
+         "a digest of single play, which has no packets to hash"},
     };
     for (const auto& o : options) {
         const HostResult option = RunHost(o.args);
@@ -241,7 +255,7 @@ TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
                                    HostRunOptions::Timeout(std::chrono::seconds(60)));
     EXPECT_EQ(run.code, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
-    EXPECT_NE(run.out.find("game-host: 1 quest files listed"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("game-host: quest files listed: 1\n"), std::string::npos) << run.out;
 }
 
 // The level is played whole or not at all: a line that does not read, a
@@ -334,6 +348,124 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
                                    file.string() + " is not a folder\n");
     EXPECT_EQ(ReadFile(file.string()), hero);
     EXPECT_EQ(Files(), (std::vector<std::string>{"hero.chr", "quests"})) << "no temporary file is left";
+}
+
+// "Played to its end" is said only of a level whose every step was done (the
+// bundled level's own run: host_level.cmake). A fight goes on while the
+// foe's life keeps falling, however many blows it takes (a monster has more
+// life with more players in the game), and the run lasts until the script
+// has ended. A run whose frames end first, or a step given up (no progress
+// in 600 frames), names what was not done; the play's outcome is no failure
+// of the run.
+TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
+    auto set = [](const fs::path& record, const std::string& from, const std::string& to) {
+        const std::vector<uint8_t> bytes = ReadFile(record.string());
+        std::string text(bytes.begin(), bytes.end());
+        ASSERT_NE(text.find(from), std::string::npos) << record << ": " << from;
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(record, std::ios::trunc) << text;
+    };
+    const std::string chief = "Records/Level/Creatures/JackalChief.dbr", gate = "Records/Level/Items/Door.dbr";
+    const std::string played = "the level is played to its end in frame ",
+                      unplayed = "the level is not played to its end: ";
+    struct Case {
+        std::function<void(const fs::path&)> change;  // of the records
+        std::vector<std::string> args;
+        std::string said;  // the first words of the summary's last line
+        const char* why;
+    } cases[] = {
+        {[&](const fs::path& r) { set(r / chief, "characterLife = 120", "characterLife = 700"); }, {}, played,
+         "a chief fought for over 600 frames, in a play of over 2400"},
+        {[](const fs::path&) {}, {"--frames", "700"}, unplayed + "the run ended during the walk to chest (step 10 of 19)",
+         "the frames asked for end first"},
+        {[&](const fs::path& r) { set(r / gate, "openAnimation = Level/Anims/DoorOpen.anm", ""); }, {},
+         unplayed + "the user gave up on opening gate", "a gate never seen to open"},
+    };
+    for (const Case& c : cases) {
+        const fs::path records = Records();
+        c.change(records);
+        std::vector<std::string> args = {"--seed", "7", "--records", records.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostResult run = RunHost(args);
+        EXPECT_EQ(run.code, 0) << c.why << "\n" << run.errors;
+        const size_t at = run.out.find("game-host: the level is ");
+        ASSERT_NE(at, std::string::npos) << c.why << "\n" << run.out;
+        EXPECT_EQ(run.out.compare(at + 11, c.said.size(), c.said), 0)
+            << c.why << ": " << run.out.substr(at, run.out.find('\n', at) - at);
+    }
+}
+
+// The network host's lines: a server and a client play the level to its end
+// as a person follows them. The server's hero's purse is told after each
+// change, and each "gold now" is what the lines before it add up to: a gold
+// pile's share reaches the server's own hero with the frame's packets, after
+// the pile has left the ground, and its line waits for it. The purse saved
+// at exit is the last one told. Each pick-up is one line naming the item as
+// its drop did; each save made is said, its places once; the client, which
+// saves nothing, says nothing of saves; no line is printed twice.
+TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
+    const fs::path file = work / "hero.chr";
+    WriteBytes(file, hero);
+    const HostResult run = RunHost({"--clients", "1", "--seed", "7", "--character", file.string()});
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const std::vector<std::string> lines = LinesOf(run.out, "game-host [h0]: ");
+    int64_t purse = -1;
+    int pickups = 0;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        int64_t told = -1;
+        if (std::regex_match(line, m, std::regex("player enters the level with ([0-9]+) gold"))) {
+            purse = std::stoll(m[1]);
+        } else if (std::regex_match(line, m, std::regex("a quest gives the hero (([0-9]+) gold)?.*: ([0-9]+) gold now"))) {
+            purse += m[2].matched ? std::stoll(m[2]) : 0;
+            told = std::stoll(m[3]);
+        } else if (std::regex_match(line, m, std::regex("the hero picks up ([0-9]+) gold \\([0-9]+\\): ([0-9]+) gold now"))) {
+            purse += std::stoll(m[1]);
+            told = std::stoll(m[2]);
+            ++pickups;
+        } else if (std::regex_match(line, m, std::regex("the hero buys .* for ([0-9]+) gold, ([0-9]+) left"))) {
+            purse -= std::stoll(m[1]);
+            told = std::stoll(m[2]);
+        } else {
+            EXPECT_EQ(line.find(" gold now"), std::string::npos) << "a purse line not followed: " << line;
+            continue;
+        }
+        if (told >= 0) {
+            EXPECT_EQ(told, purse) << line;
+        }
+    }
+    EXPECT_EQ(pickups, 5) << "the gold piles of the jackals, the boar, the chest and the chief";
+    const std::vector<uint8_t> saved = ReadFile(file.string());
+    uint32_t money = 0;
+    std::memcpy(&money, saved.data() + ValueOf(saved, "money"), sizeof money);
+    EXPECT_EQ(money, purse) << "the purse saved at exit";
+
+    int drops = 0;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (!std::regex_match(line, m, std::regex("loot drops: (.*) \\(([0-9]+)\\)"))) continue;
+        ++drops;
+        const std::string id = "(" + m[2].str() + ")";
+        std::vector<std::string> naming;
+        for (const std::string& l : lines)
+            if (l != line && l.find(id) != std::string::npos) naming.push_back(l);
+        ASSERT_EQ(naming.size(), 1u) << "its pick-up alone names it besides its drop: " << line;
+        EXPECT_EQ(naming[0].rfind("the hero picks up " + m[1].str() + " " + id, 0), 0u) << naming[0];
+    }
+    EXPECT_EQ(drops, 9);
+
+    std::vector<std::string> saves;
+    for (const std::string& line : lines)
+        if (line.rfind("ui: save", 0) == 0) saves.push_back(line);
+    ASSERT_GT(saves.size(), 5u);
+    EXPECT_EQ(saves[0], "ui: save the game: saved the character in " + file.string());
+    for (size_t i = 1; i < saves.size(); ++i)
+        EXPECT_NE(saves[i].find(": saved again (" + std::to_string(i + 1) + " saves so far"), std::string::npos)
+            << saves[i];
+    for (const std::string& line : LinesOf(run.out, "game-host [h1]: ")) EXPECT_NE(line.rfind("ui: ", 0), 0u) << line;
+    std::set<std::string> seen;
+    for (const std::string& line : LinesOf(run.out, "game-host"))
+        EXPECT_TRUE(seen.insert(line).second) << "printed twice: game-host" << line;
 }
 
 }  // namespace

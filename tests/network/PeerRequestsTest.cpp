@@ -157,8 +157,10 @@ TEST_F(PeerRequests, AJoiningClientIsSentTheSpawnsOfTheServersPlayers) {
             Player* copy = Objects().GetObject<Player>(players[0]);
             ASSERT_NE(copy, nullptr) << "the server's player is made here under its id";
             EXPECT_EQ(copy->GetPlayerName(), u"P0");
+            // Said once, as what it is: an honest join logs nothing that reads as a fault.
             size_t complete = 0;
-            for (const std::string& line : log.Texts(0)) complete += line.rfind("Packet 34 from host 0", 0) == 0;
+            for (const std::string& line : log.Texts(0))
+                complete += line == "Packet 34 from host 0: the spawns of the server's players are complete";
             EXPECT_EQ(complete, 1u);
         });
     }
