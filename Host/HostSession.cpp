@@ -163,18 +163,18 @@ std::string ReadQuestFolder(const std::string& folder, Mark& mark) {
     return {};
 }
 
-// Whether the folder lies on another mount than the folder above it: a
-// rename cannot swap it.
+// Whether the folder lies on another mount than the folder above it (by
+// the mount's id where the system gives it, else by the device): a rename
+// cannot swap it.
 bool IsMountPoint(const std::string& folder) {
     const std::string above = (fs::path(folder).has_parent_path() ? fs::path(folder).parent_path() : fs::path("."))
                                   .string();
     struct statx inner, outer;
-    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_MNT_ID, &inner) == 0 &&
-        ::statx(AT_FDCWD, above.c_str(), 0, STATX_MNT_ID, &outer) == 0) {
-        if ((inner.stx_mask & outer.stx_mask & STATX_MNT_ID) && inner.stx_mnt_id != outer.stx_mnt_id) return true;
-        return inner.stx_dev_major != outer.stx_dev_major || inner.stx_dev_minor != outer.stx_dev_minor;
-    }
-    return false;
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_MNT_ID, &inner) != 0 ||
+        ::statx(AT_FDCWD, above.c_str(), 0, STATX_MNT_ID, &outer) != 0)
+        return false;
+    if (inner.stx_mask & outer.stx_mask & STATX_MNT_ID) return inner.stx_mnt_id != outer.stx_mnt_id;
+    return inner.stx_dev_major != outer.stx_dev_major || inner.stx_dev_minor != outer.stx_dev_minor;
 }
 
 // Why a save could not make or replace a file in this folder; empty when it

@@ -1,7 +1,9 @@
 // What game-host saves: a character with items, equipment and gold played
 // again and again, the module's save requests written as they come, the
-// quest state and the character saved as one, network play's saves, and the
-// files a save meets (links, read-only files, what saves cut short left).
+// quest state and the character saved as one and read back together,
+// network play's saves, the quest folders a user may give, saves cut short
+// or failing in their last steps, and the files a save meets (links,
+// read-only files, what saves cut short left).
 // The characters are made and read back here, with the module, from the
 // bundled records the host plays.
 #include <sys/mount.h>
@@ -761,20 +763,35 @@ TEST_F(HostSave, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
     }
 }
 
-// With clients, the character file and the quest folder are the server's player's.
+// With clients, the character file and the quest folder are the server's
+// player's: saved, and read back by the next run, where the elder's step is
+// done and pays nothing again. The clients' players are new characters.
 TEST_F(HostSave, NetworkPlaySavesTheServersPlayer) {
     MakeCharacterFile();
     const Character before = Read(file);
-    const HostResult run = RunHost({"--clients", "2", "--frames", "60", "--character", file.string(), "--quest-save",
-                                    quests.string()});
+    const std::vector<std::string> args = {"--clients", "2", "--frames", "60", "--character", file.string(),
+                                           "--quest-save", quests.string()};
+    const HostResult run = RunHost(args);
     ASSERT_EQ(run.code, 0) << run.errors;
     EXPECT_NE(run.out.find("game-host [h0]: character read from " + file.string()), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("game-host [h0]: quest state saved in " + quests.string()), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("game-host [h0]: character saved in " + file.string()), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("game-host [h0]: a quest gives the hero 150 gold"), std::string::npos) << run.out;
     const Character after = Read(file);
     EXPECT_TRUE(Keeps(after.items, before.items));
     EXPECT_EQ(after.worn, before.worn);
     EXPECT_EQ(Names(quests).size(), 3u);
+
+    const HostResult again = RunHost(args);
+    ASSERT_EQ(again.code, 0) << again.errors;
+    EXPECT_EQ(again.errors, "");
+    EXPECT_NE(again.out.find("game-host [h0]: quests read from " + quests.string() + ": 0 finished, 1 in progress\n"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(again.out.find("quests read from", again.out.find("quests read from") + 1), std::string::npos)
+        << "the server's player alone";
+    EXPECT_EQ(again.out.find("a quest gives"), std::string::npos) << again.out;
+    EXPECT_EQ(Read(file).gold, after.gold) << "no gold given again";
 }
 
 // Each file a save meets, and what the run does with it: a link is written
