@@ -121,7 +121,9 @@ TEST_F(FileBytesTest, ASaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
     Write("hero.chr", "old");
     fs::permissions(folder / "hero.chr", fs::perms(0640));
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown(At("hero.chr").c_str(), 65534, 65534), 0);
+    if (root) {
+        ASSERT_EQ(::chown(At("hero.chr").c_str(), 65534, 65534), 0);
+    }
     const std::string bytes = "new";
     std::string error;
     ASSERT_TRUE(SaveFile(At("hero.chr"), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error))
@@ -129,7 +131,9 @@ TEST_F(FileBytesTest, ASaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
     struct stat info {};
     ASSERT_EQ(::stat(At("hero.chr").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    if (root) EXPECT_EQ(info.st_uid, 65534u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+    }
     EXPECT_EQ(Text("hero.chr"), "new");
     EXPECT_TRUE(IsLoneFile(At("hero.chr")));
 
@@ -238,7 +242,9 @@ TEST_F(FileBytesTest, ABuiltFolderTakesTheEarliersPlace) {
     // The folder put in place keeps the earlier one's mode and owner; built, it is this user's alone.
     const bool root = ::geteuid() == 0;
     fs::permissions(quests, fs::perms(0750));
-    if (root) ASSERT_EQ(::chown(quests.c_str(), 65534, 65534), 0);
+    if (root) {
+        ASSERT_EQ(::chown(quests.c_str(), 65534, 65534), 0);
+    }
     built = MakeTempFolder(quests, &error);
     struct stat info {};
     ASSERT_EQ(::stat(built.c_str(), &info), 0);
@@ -246,7 +252,9 @@ TEST_F(FileBytesTest, ABuiltFolderTakesTheEarliersPlace) {
     ASSERT_TRUE(CommitFolder(built, quests, hadEarlier, &error)) << error;
     ASSERT_EQ(::stat(quests.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0750u);
-    if (root) EXPECT_EQ(info.st_uid, 65534u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+    }
     DiscardTemp(built);
     // A first folder gets the mode a new folder gets.
     const mode_t mask = ::umask(022);

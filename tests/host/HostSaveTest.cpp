@@ -540,7 +540,9 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
          [&](const fs::path& at) {
              copyState(at / "q");
              fs::permissions(at / "q", fs::perms(0750));
-             if (root) EXPECT_EQ(::chown((at / "q").c_str(), 65534, 65534), 0);
+             if (root) {
+                 EXPECT_EQ(::chown((at / "q").c_str(), 65534, 65534), 0);
+             }
              return std::make_pair((at / "q").string(), std::string());
          },
          "",
@@ -548,7 +550,9 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
              struct stat info {};
              ASSERT_EQ(::stat((at / "q").c_str(), &info), 0);
              EXPECT_EQ(info.st_mode & 07777, 0750u) << "the quest state stays closed to others";
-             if (root) EXPECT_EQ(info.st_uid, 65534u) << "and its owner's";
+             if (root) {
+                 EXPECT_EQ(info.st_uid, 65534u) << "and its owner's";
+             }
          }},
     };
     int n = 0;
