@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Failed(std::string* error, const char* what, const std::string& path, int code) {
-    if (error) *error = std::string(what) + " \"" + path + "\": " + std::strerror(code);
+bool Failed(std::string* error, const std::string& what, const std::string& path, int code) {
+    if (error) *error = what + " \"" + path + "\": " + std::strerror(code);
     return false;
 }
 
@@ -63,19 +63,20 @@ void SyncFolderOf(const std::string& path) {
 
 // The temporary files and folders this process made and has not committed
 // or discarded: those of its own pid that are not here are an earlier
-// process's (pids come round again, in a container at every start).
+// process's (pids come round again, in a container at every start). Each
+// with the mode a new folder of its name would have had (0 for a file).
 std::mutex& TempLock() {
     static std::mutex lock;
     return lock;
 }
-std::set<std::string>& OurTemps() {
-    static std::set<std::string> temps;
+std::map<std::string, mode_t>& OurTemps() {
+    static std::map<std::string, mode_t> temps;
     return temps;
 }
 std::string TempKey(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
-void Own(const std::string& temp) {
+void Own(const std::string& temp, mode_t mode = 0) {
     std::lock_guard<std::mutex> hold(TempLock());
-    OurTemps().insert(TempKey(temp));
+    OurTemps()[TempKey(temp)] = mode;
 }
 void Disown(const std::string& temp) {
     std::lock_guard<std::mutex> hold(TempLock());
@@ -84,6 +85,21 @@ void Disown(const std::string& temp) {
 bool IsOurs(const std::string& temp) {
     std::lock_guard<std::mutex> hold(TempLock());
     return OurTemps().count(TempKey(temp)) != 0;
+}
+mode_t NewFolderMode(const std::string& temp) {
+    std::lock_guard<std::mutex> hold(TempLock());
+    auto it = OurTemps().find(TempKey(temp));
+    return it == OurTemps().end() || it->second == 0 ? mode_t(0755) : it->second;
+}
+
+// Gives what was built the owner of what it replaces (the user's, when
+// another user runs the game); false with errno set when it cannot.
+bool TakeOwner(int fd, const char* path, const struct stat& earlier) {
+    struct stat built;
+    if ((fd >= 0 ? ::fstat(fd, &built) : ::stat(path, &built)) != 0) return false;
+    if (built.st_uid == earlier.st_uid && built.st_gid == earlier.st_gid) return true;
+    return (fd >= 0 ? ::fchown(fd, earlier.st_uid, earlier.st_gid) : ::chown(path, earlier.st_uid, earlier.st_gid)) ==
+           0;
 }
 
 // Unique per process and call, so two saves of one file never share a temporary name.
@@ -142,6 +158,24 @@ std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_
     return why;
 }
 
+std::string PlainPath(const std::string& path) {
+    std::string plain;
+    size_t start = 0;
+    const bool absolute = !path.empty() && path[0] == '/';
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (!plain.empty() && plain != "/") plain += '/';
+        if (plain.empty() && absolute) plain = "/";
+        plain += part;
+    }
+    if (plain.empty()) return absolute ? "/" : ".";
+    return plain;
+}
+
 SaveTarget FindSaveTarget(const std::string& path) {
     SaveTarget target;
     std::string current = path;
@@ -180,15 +214,20 @@ bool WriteTempFile(const std::string& target, const uint8_t* data, size_t size, 
     }
     if (fd < 0) return Failed(error, "cannot create", temp, errno);
     Own(temp);
-    // The new save keeps the permissions the user gave the old one.
+    // The new save keeps the permissions and the owner the old one had.
     struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-
     const char* step = nullptr;
-    if (!WriteAll(fd, data, size))
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (!TakeOwner(fd, nullptr, old)) step = "cannot give the owner of the file it replaces to";
+    }
+    if (step) {
+        // errno says why the owner could not be given
+    } else if (!WriteAll(fd, data, size)) {
         step = "cannot write";
-    else if (::fsync(fd) != 0)
+    } else if (::fsync(fd) != 0) {
         step = "cannot sync";
+    }
     int code = errno;
     if (::close(fd) != 0 && !step) {
         step = "cannot close";
@@ -209,10 +248,10 @@ bool WriteTempFile(const std::string& target, const uint8_t* data, size_t size, 
     return true;
 }
 
-bool CommitFile(const std::string& temp, const std::string& target, std::string* error) {
+bool CommitFile(const std::string& temp, const std::string& target, std::string* error, bool keepOnFailure) {
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int code = errno;
-        DiscardTemp(temp);
+        if (!keepOnFailure) DiscardTemp(temp);
         return Failed(error, "cannot replace", target, code);
     }
     Disown(temp);
@@ -239,7 +278,12 @@ std::string MakeTempFolder(const std::string& folder, std::string* error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = NextTempName(folder);
         if (::mkdir(temp.c_str(), 0777) == 0) {
-            Own(temp);
+            // The mode the user's umask gives a new folder, kept for when no
+            // earlier folder gives one; this user's alone while it is built.
+            struct stat made;
+            const mode_t mode = ::stat(temp.c_str(), &made) == 0 ? made.st_mode & 07777 : 0755;
+            ::chmod(temp.c_str(), 0700);
+            Own(temp, mode);
             return temp;
         }
         if (errno != EEXIST) break;
@@ -251,8 +295,16 @@ std::string MakeTempFolder(const std::string& folder, std::string* error) {
 bool CommitFolder(const std::string& built, const std::string& folder, bool& hadEarlier, std::string* error) {
     hadEarlier = false;
     struct stat info;
-    if (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+    const bool earlier = ::lstat(folder.c_str(), &info) == 0;
+    if (earlier && !S_ISDIR(info.st_mode))
         return Failed(error, "cannot replace \"" + folder + "\": it is not a folder");
+    // The folder put in place keeps the earlier one's mode and owner.
+    if (::chmod(built.c_str(), earlier ? info.st_mode & 07777 : NewFolderMode(built)) != 0)
+        return Failed(error, "cannot set the mode of", built, errno);
+    if (earlier && !TakeOwner(-1, built.c_str(), info)) {
+        const int code = errno;
+        return Failed(error, "cannot give the owner of \"" + folder + "\" to", built, code);
+    }
     if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
         hadEarlier = true;
         SyncFolderOf(folder);
@@ -299,6 +351,11 @@ std::vector<std::string> FindStaleTemps(const std::string& path) {
         if (gone) stale.push_back(temp);
     }
     return stale;
+}
+
+bool IsLoneFile(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
 }
 
 int RemoveStaleTemps(const std::string& path) {

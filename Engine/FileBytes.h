@@ -17,6 +17,11 @@ namespace GAME {
 // it. A read error never throws.
 std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxSize);
 
+// The path in its plain form: "//" taken as "/", "." parts and a trailing
+// "/" dropped ("q/", "q//" and "q/." are "q"); ".." is kept, as a link may
+// lead anywhere. The root stays "/", an empty path ".".
+std::string PlainPath(const std::string& path);
+
 // Where a save of path lands: path itself, or the file its symbolic links
 // lead to (a relative link from the link's folder), so a save writes
 // through a link instead of replacing it.
@@ -29,14 +34,17 @@ struct SaveTarget {
 SaveTarget FindSaveTarget(const std::string& path);
 
 // Writes the bytes to a new temporary file beside target ("<target>.tmp<pid>.<n>"),
-// syncs it and reads it back; the temporary path in temp. On any failure the
+// with the mode and owner of the file at target when there is one, syncs it
+// and reads it back; the temporary path in temp. On any failure the
 // temporary file is removed, error says what failed and why, and the result
 // is false. Nothing at target changes.
 bool WriteTempFile(const std::string& target, const uint8_t* data, size_t size, std::string& temp,
                    std::string* error = nullptr);
 // Renames a temporary file of WriteTempFile over target and makes the rename
-// durable. On failure the temporary file is removed and target is as it was.
-bool CommitFile(const std::string& temp, const std::string& target, std::string* error = nullptr);
+// durable. On failure target is as it was and the temporary file is removed,
+// unless keepOnFailure (the caller says where it is left).
+bool CommitFile(const std::string& temp, const std::string& target, std::string* error = nullptr,
+                bool keepOnFailure = false);
 // Removes a temporary file or folder this process made and did not commit.
 void DiscardTemp(const std::string& temp);
 
@@ -52,12 +60,14 @@ inline bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes,
 }
 
 // A new empty folder beside folder ("<folder>.tmp<pid>.<n>") to build a set
-// of files in; empty with error set when it cannot be made.
+// of files in, open to this user alone while it is built; empty with error
+// set when it cannot be made.
 std::string MakeTempFolder(const std::string& folder, std::string* error = nullptr);
 // Puts the folder built in folder's place in one step (the two are swapped
-// where the file system can, else renamed one after the other). Afterwards
-// the earlier folder, when there was one, lies at built's name (hadEarlier),
-// to be removed or swapped back. On failure nothing has moved.
+// where the file system can, else renamed one after the other), with the
+// earlier folder's mode and owner (a first one: the mode a new folder gets).
+// Afterwards the earlier folder, when there was one, lies at built's name
+// (hadEarlier), to be removed or swapped back. On failure nothing has moved.
 bool CommitFolder(const std::string& built, const std::string& folder, bool& hadEarlier,
                   std::string* error = nullptr);
 
@@ -67,5 +77,8 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
 std::vector<std::string> FindStaleTemps(const std::string& path);
 // Removes them; how many went.
 int RemoveStaleTemps(const std::string& path);
+// Whether path is a plain file under one name only (no link, no device, no
+// second name of another file), as a save's temporary file is.
+bool IsLoneFile(const std::string& path);
 
 }  // namespace GAME

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 #include "Engine/Engine.h"
 #include "Engine/Entity.h"
+#include "Engine/FileBytes.h"
 #include "Engine/FileSystem.h"
 #include "Engine/Level.h"
 #include "Engine/ObjectManager.h"
@@ -61,14 +64,13 @@ bool IsPlainToken(std::string_view token) {
 // Why a file under the records does not read, asked of its kind and size
 // alone (opening it may block: a pipe).
 std::string WhyUnreadable(const std::string& file, size_t maxSize) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (error || !std::filesystem::exists(status)) return "it is missing";
-    if (std::filesystem::is_directory(status)) return "it is a folder";
-    if (!std::filesystem::is_regular_file(status)) return "it is not a plain file";
-    const uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error && size > maxSize) return "it is larger than " + std::to_string(maxSize) + " bytes";
-    return "it is not readable";
+    struct stat info;
+    if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(file.c_str(), &info) != 0 &&
+        errno == ENOENT)
+        return "it is a link that leads nowhere";
+    std::vector<uint8_t> bytes;
+    const std::string why = LoadFile(file, bytes, maxSize);
+    return why.empty() ? "it is not readable" : why;
 }
 
 }  // namespace

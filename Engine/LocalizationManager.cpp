@@ -77,6 +77,7 @@ int LocalizationManager::LoadTextFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     std::error_code ec;
     int count = 0;
+    skipped_.clear();
     if (!fs::is_directory(folder, ec)) return 0;
     // In name order, so that a tag two tables hold takes the same text every run.
     std::vector<fs::path> tables;
@@ -89,6 +90,7 @@ int LocalizationManager::LoadTextFolder(const std::string& folder) {
         if (std::string why = LoadFile(table.string(), bytes, kMaxTextFileSize); !why.empty()) {
             gEngine->Log(1, "Text: cannot read \"%s\": %s; its texts show their tags", table.string().c_str(),
                          why.c_str());
+            skipped_.emplace_back(table.string(), why);
             continue;
         }
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

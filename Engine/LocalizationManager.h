@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace GAME {
 
@@ -64,8 +66,11 @@ public:
     static constexpr size_t kMaxTextFileSize = size_t(16) << 20;
     // Reads every "*.txt" file of the folder, in name order: one "tag=text"
     // per line. A table that is not a plain file or is larger than the bound
-    // is left out with a log line. The number of tags read.
+    // is left out with a log line, and listed in GetSkippedTables. The
+    // number of tags read.
     int LoadTextFolder(const std::string& folder);
+    // The tables the last LoadTextFolder left out, each with why.
+    const std::vector<std::pair<std::string, std::string>>& GetSkippedTables() const { return skipped_; }
     void Clear() { tags_.clear(); }
     // Whether spoken dialog exists for the current language (tests set it).
     bool HasDialogForLanguage() const { return hasDialogForLanguage_; }
@@ -77,6 +82,7 @@ public:
 
 private:
     std::map<std::string, std::string> tags_;
+    std::vector<std::pair<std::string, std::string>> skipped_;
     // Tags whose malformed placeholder was logged already.
     mutable std::set<std::string> malformed_;
     bool hasDialogForLanguage_ = true;

@@ -32,11 +32,19 @@ bool RecordDatabase::SetRoot(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return false;
     root_ = folder;
+    // Every name is listed, plain files or not: a record or a level whose
+    // name holds a folder, a FIFO or a broken link is there but unreadable,
+    // and its reader says why instead of calling it missing. A plain file
+    // wins over another kind of the same key.
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string relative = fs::relative(it->path(), folder, ec).generic_string();
-        if (!ec) files_[Key(relative)] = it->path().string();
+        std::error_code typeError;
+        const bool plain = it->is_regular_file(typeError);
+        // By name: a link is listed where it stands, not where it leads.
+        const std::string relative = it->path().lexically_relative(folder).generic_string();
+        if (relative.empty()) continue;
+        std::string& file = files_[Key(relative)];
+        if (plain || file.empty()) file = it->path().string();
     }
     return true;
 }

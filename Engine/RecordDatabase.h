@@ -26,7 +26,9 @@ public:
     // The record, loaded once and kept; null when there is none or its file
     // cannot be read (logged).
     LoadTable* Find(const std::string& path);
-    // The file behind a record path under the root, or empty.
+    // What is behind a record path under the root, or empty: a plain file,
+    // or whatever else holds that name (a folder, a FIFO, a broken link),
+    // which a read refuses with its reason.
     std::string FindFile(const std::string& path) const;
 
     void Clear();  // forgets in-memory and cached records and the root

@@ -1,8 +1,13 @@
 #include "Host/HostSession.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +18,8 @@
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/RecordDatabase.h"
+#include "Engine/World.h"
 #include "Game/characters/Player.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerNetInfo.h"
@@ -26,31 +33,149 @@ namespace fs = std::filesystem;
 
 std::string Utf8(const std::u16string& text) { return GAME::LocalizationManager::ToChar(text); }
 
-// The repository file of the quest state, and the file naming the character
-// file a quest state was saved with.
+// The repository file of the quest state, and the file naming what a quest
+// save wrote.
 constexpr const char* kQuestFile = "quests.sav";
 constexpr const char* kMarkFile = "character.mark";
+// No mark this game writes comes near this.
+constexpr size_t kMaxMarkSize = 64 * 1024;
 // After a save failed, the module's next requests within this long are
 // answered without trying again (a quest state that failed asks at once).
 constexpr int kRetryMs = 1000;
 
-// What a quest save writes in its folder: the quests' files, the repository file and the mark.
-bool IsQuestStateFile(const std::string& name) {
-    const bool quest = name.size() > 4 && name.compare(name.size() - 4, 4, ".que") == 0;
-    return quest || name == kQuestFile || name == kMarkFile;
+// The fingerprint of a file's bytes, its size and CRC-32; "none" for no file.
+std::string Fingerprint(const std::vector<uint8_t>& bytes) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%zu %08x", bytes.size(), GAME::Crc32(bytes.data(), bytes.size()));
+    return text;
 }
+constexpr const char* kNone = "none";
 
-// The mark of a character file's bytes: its size and CRC-32.
-std::string MarkOf(const std::vector<uint8_t>& bytes) {
-    char mark[64];
-    std::snprintf(mark, sizeof mark, "character %zu %08x\n", bytes.size(), GAME::Crc32(bytes.data(), bytes.size()));
-    return mark;
-}
-
-std::string ReadMark(const std::string& folder) {
+// The fingerprint of the file at path: "none" when nothing is there, empty
+// when something is there that does not read.
+std::string FingerprintOf(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? kNone : "";
     std::vector<uint8_t> bytes;
-    if (!GAME::LoadFile(folder + "/" + kMarkFile, bytes, 64).empty()) return {};
-    return std::string(bytes.begin(), bytes.end());
+    return GAME::LoadFile(path, bytes, GAME::IOStreamRead::kMaxFileSize).empty() ? Fingerprint(bytes) : "";
+}
+
+// character.mark: what one quest save wrote in its folder. It names the
+// character file saved with the quest state and the one that save replaced
+// (their fingerprints, or "none"), then every other file of the folder:
+//   character <size> <crc> | character none
+//   replaces <size> <crc> | replaces none
+//   file <name> <size> <crc>   (one a file)
+struct Mark {
+    std::string character;
+    std::string replaces;
+    std::map<std::string, std::string> files;  // name -> fingerprint
+
+    std::string Text() const {
+        std::string text = "character " + character + "\nreplaces " + replaces + "\n";
+        for (const auto& [name, print] : files) text += "file " + name + " " + print + "\n";
+        return text;
+    }
+    // Whole, in the form Text writes, or false.
+    bool Parse(const std::string& text) {
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            if (end == std::string::npos) return false;  // cut in its last line
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        auto print = [](const std::string& text, std::string& out) {
+            unsigned long long size = 0;
+            unsigned crc = 0;
+            int used = 0;
+            char check[40];
+            if (text == kNone) {
+                out = kNone;
+                return true;
+            }
+            if (std::sscanf(text.c_str(), "%llu %8x%n", &size, &crc, &used) != 2 || size_t(used) != text.size())
+                return false;
+            std::snprintf(check, sizeof check, "%llu %08x", size, crc);
+            out = check;
+            return out == text;
+        };
+        if (lines.size() < 2 || lines[0].rfind("character ", 0) != 0 || lines[1].rfind("replaces ", 0) != 0 ||
+            !print(lines[0].substr(10), character) || !print(lines[1].substr(9), replaces))
+            return false;
+        files.clear();
+        for (size_t i = 2; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const size_t space = line.find(' ', 5);
+            if (line.rfind("file ", 0) != 0 || space == std::string::npos) return false;
+            const std::string name = line.substr(5, space - 5);
+            std::string fingerprint;
+            if (name.empty() || name == "." || name == ".." || name == kMarkFile ||
+                name.find('/') != std::string::npos || !print(line.substr(space + 1), fingerprint) ||
+                fingerprint == kNone || !files.emplace(name, fingerprint).second)
+                return false;
+        }
+        return true;
+    }
+};
+
+// Why the folder is not one a quest save may replace; empty when it is
+// empty (mark.character stays empty) or holds exactly a quest state this
+// game wrote: a mark that reads whole and names every other file there,
+// each a plain file as it was written. A file the mark names that is not
+// there is no reason: that quest starts afresh.
+std::string ReadQuestFolder(const std::string& folder, Mark& mark) {
+    mark = Mark();
+    std::error_code ec;
+    std::vector<std::string> others;
+    bool marked = false;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name == kMarkFile)
+            marked = true;
+        else
+            others.push_back(name);
+    }
+    if (ec) return "cannot be read: " + ec.message();
+    std::sort(others.begin(), others.end());
+    if (!marked) return others.empty() ? std::string() : "holds " + others.front() + " and no " + kMarkFile;
+    const std::string markPath = folder + "/" + kMarkFile;
+    std::vector<uint8_t> bytes;
+    if (!GAME::IsLoneFile(markPath) || !GAME::LoadFile(markPath, bytes, kMaxMarkSize).empty() ||
+        !mark.Parse(std::string(bytes.begin(), bytes.end()))) {
+        mark = Mark();
+        return std::string("holds a ") + kMarkFile + " that is not one a quest save writes";
+    }
+    for (const std::string& name : others) {
+        const std::string path = folder + "/" + name;
+        auto named = mark.files.find(name);
+        std::string why;
+        if (named == mark.files.end())
+            why = "holds " + name + ", which its " + kMarkFile + " does not name";
+        else if (!GAME::IsLoneFile(path))
+            why = "holds " + name + ", which is not a plain file";
+        else if (FingerprintOf(path) != named->second)
+            why = "holds " + name + ", which is not as the quest save wrote it";
+        if (!why.empty()) {
+            mark = Mark();
+            return why;
+        }
+    }
+    return {};
+}
+
+// Whether the folder lies on another mount than the folder above it (by
+// the mount's id where the system gives it, else by the device): a rename
+// cannot swap it.
+bool IsMountPoint(const std::string& folder) {
+    const std::string above = (fs::path(folder).has_parent_path() ? fs::path(folder).parent_path() : fs::path("."))
+                                  .string();
+    struct statx inner, outer;
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_MNT_ID, &inner) != 0 ||
+        ::statx(AT_FDCWD, above.c_str(), 0, STATX_MNT_ID, &outer) != 0)
+        return false;
+    if (inner.stx_mask & outer.stx_mask & STATX_MNT_ID) return inner.stx_mnt_id != outer.stx_mnt_id;
+    return inner.stx_dev_major != outer.stx_dev_major || inner.stx_dev_minor != outer.stx_dev_minor;
 }
 
 // Why a save could not make or replace a file in this folder; empty when it
@@ -90,6 +215,17 @@ std::string DialogTopic(GAME::DialogManager::InterestedParty party) {
         case Dialogs::PartyMessage: return "";
     }
     return "the game's part " + std::to_string(static_cast<int>(party));
+}
+
+// Whether inner is folder itself or lies below it, once links are followed.
+bool IsWithin(const std::string& inner, const std::string& folder) {
+    std::error_code ec;
+    const fs::path in = fs::weakly_canonical(inner, ec);
+    if (ec) return false;
+    const fs::path out = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const fs::path relative = in.lexically_relative(out);
+    return !relative.empty() && *relative.begin() != "..";
 }
 
 }  // namespace
@@ -199,6 +335,8 @@ bool HostSession::Bind() {
     Find(questAt_, "_ZNK4GAME15QuestRepository10GetQuestAtEi");
     Find(saveQuests_,
          "_ZN4GAME15QuestRepository14SaveQuestStateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_b");
+    Find(loadQuests_,
+         "_ZN4GAME15QuestRepository14LoadQuestStateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_");
     Find(waitQuests_, "_ZN4GAME15QuestRepository8WaitDoneEv");
     Find(lastQuestFailure_, "_ZNK4GAME15QuestRepository18GetLastSaveFailureB5cxx11Ev");
     return error_.empty();
@@ -217,44 +355,58 @@ void HostSession::DestroyPlayer() {
 }
 
 bool HostSession::CheckSavePlaces() {
+    const GAME::SaveTarget character = GAME::FindSaveTarget(characterFile_);
     if (!characterFile_.empty()) {
-        const GAME::SaveTarget target = GAME::FindSaveTarget(characterFile_);
         const std::string file = "the character file " + characterFile_;
-        if (!target.error.empty()) return Refuse(file + " cannot be used: " + target.error);
+        if (!character.error.empty()) return Refuse(file + " cannot be used: " + character.error);
         // A link that leads nowhere is not a first start: the character it
         // led to may be on a drive not there now, and a new one saved there
         // would take its place.
-        if (target.viaLink && !target.exists)
-            return Refuse(file + " is a link to " + target.path +
+        if (character.viaLink && !character.exists)
+            return Refuse(file + " is a link to " + character.path +
                           ", which does not exist; nothing is played or saved");
         struct stat info;
-        const bool plain = ::stat(target.path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        const bool plain = ::stat(character.path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         // Its permissions are the user's word, whoever runs the host.
-        if (plain && ((info.st_mode & 0222) == 0 || ::access(target.path.c_str(), W_OK) != 0))
+        if (plain && ((info.st_mode & 0222) == 0 || ::access(character.path.c_str(), W_OK) != 0))
             return Refuse(file + " is read-only, so it could not be saved; the file is left as it is");
-        if (std::string why = FolderProblem(fs::path(target.path).parent_path()); !why.empty())
+        if (std::string why = FolderProblem(fs::path(character.path).parent_path()); !why.empty())
             return Refuse(file + " could not be saved: " + why);
     }
     if (!questFolder_.empty()) {
         const GAME::SaveTarget target = GAME::FindSaveTarget(questFolder_);
         const std::string folder = "the quest folder " + questFolder_;
+        const std::string leftAlone = "; it is left as it is";
         if (!target.error.empty()) return Refuse(folder + " cannot be used: " + target.error);
         if (target.viaLink && !target.exists)
             return Refuse(folder + " is a link to " + target.path + ", which does not exist");
-        std::error_code ec;
+        // A save puts a new folder in its place by its name in the folder above.
+        const std::string name = fs::path(target.path).filename().string();
+        if (name.empty() || name == "." || name == "..")
+            return Refuse(folder + " names no folder by a name of its own, so a save could not replace it" +
+                          leftAlone);
+        if (!characterFile_.empty() && IsWithin(character.path, target.path))
+            return Refuse(folder + " holds the character file " + characterFile_ +
+                          ", which a quest save would take away with the folder" + leftAlone);
         if (target.exists) {
-            if (!fs::is_directory(target.path, ec)) return Refuse(folder + " is not a folder");
-            // A save replaces the whole folder: anything else in it would go.
-            for (auto it = fs::directory_iterator(target.path, ec); !ec && it != fs::directory_iterator();
-                 it.increment(ec)) {
-                const std::string name = it->path().filename().string();
-                if (!IsQuestStateFile(name) || !it->is_regular_file(ec))
-                    return Refuse(folder + " holds " + name + ", which is not of the quest state; a quest save "
-                                  "replaces the whole folder, so it holds the quest state alone");
-            }
-            if (ec) return Refuse(folder + " cannot be read: " + ec.message());
+            struct stat info;
+            if (::stat(target.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+                return Refuse(folder + " is not a folder" + leftAlone);
+            if (IsMountPoint(target.path))
+                return Refuse(folder + " is a mount point (on another file system than the folder above it), "
+                                       "which a save could not replace" +
+                              leftAlone);
+            if ((info.st_mode & 0222) == 0 || ::access(target.path.c_str(), W_OK) != 0)
+                return Refuse(folder + " is read-only, so it could not be saved" + leftAlone);
+            // A save replaces the whole folder: anything but the game's own would go.
+            Mark mark;
+            if (std::string why = ReadQuestFolder(target.path, mark); !why.empty())
+                return Refuse(folder + " " + why + "; a quest save replaces the whole folder, so it must be "
+                                                   "empty or hold only a quest state this game wrote" +
+                              leftAlone);
         }
         // The folder is made, with any folder above it, at the first save.
+        std::error_code ec;
         fs::path above = fs::path(target.path).parent_path();
         while (!above.empty() && fs::symlink_status(above, ec).type() == fs::file_type::not_found)
             above = above.parent_path();
@@ -264,35 +416,92 @@ bool HostSession::CheckSavePlaces() {
     return true;
 }
 
-void HostSession::FinishCutSave() {
-    if (characterFile_.empty() || questFolder_.empty()) return;
+void HostSession::PairQuestState() {
+    readQuests_ = false;
+    if (questFolder_.empty()) return;
+    const std::string place = GAME::FindSaveTarget(questFolder_).path;
+    Mark mark;
+    ReadQuestFolder(place, mark);  // whole, or empty: the start's check passed
+    if (characterFile_.empty()) {
+        if (!mark.character.empty())
+            std::fprintf(stderr,
+                         "%swarning: the quest state in %s is not read: it is read only with the character file it "
+                         "was saved with (--character); the quests start afresh\n",
+                         prefix_.c_str(), questFolder_.c_str());
+        return;
+    }
     const std::string file = GAME::FindSaveTarget(characterFile_).path;
-    const std::string mark = ReadMark(GAME::FindSaveTarget(questFolder_).path);
-    std::vector<uint8_t> bytes;
-    // A character file not there yet (the first save cut short) has no mark.
-    GAME::LoadFile(file, bytes, GAME::IOStreamRead::kMaxFileSize);
-    if (mark.empty() || file.empty() || MarkOf(bytes) == mark) return;
-    // The quest state of the last save was swapped in, its character file
-    // not yet renamed over the old one: that file, whole and read back
-    // before the swap, is put in place now.
-    for (const std::string& temp : GAME::FindStaleTemps(file)) {
-        if (!GAME::LoadFile(temp, bytes, GAME::IOStreamRead::kMaxFileSize).empty() || MarkOf(bytes) != mark) continue;
-        if (GAME::CommitFile(temp, file))
+    const std::string played = FingerprintOf(file);
+    if (played.empty()) return;  // not a file that reads: the character's read refuses it
+    // The earlier quest state, beside the folder under a temporary name,
+    // whose mark names the character file as it is: where a save cut short
+    // (or failed twice) left it.
+    auto earlierState = [&](std::string& found) {
+        std::error_code ec;
+        for (const std::string& temp : GAME::FindStaleTemps(place)) {
+            Mark earlier;
+            if (fs::is_directory(fs::symlink_status(temp, ec)) && ReadQuestFolder(temp, earlier).empty() &&
+                !earlier.character.empty() && earlier.character == played && played != kNone) {
+                found = temp;
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string earlier;
+    if (mark.character.empty()) {
+        std::error_code ec;
+        // A folder swap done by two renames, cut between them: no folder at
+        // its name, the earlier one beside it.
+        if (fs::symlink_status(place, ec).type() == fs::file_type::not_found && earlierState(earlier) &&
+            ::rename(earlier.c_str(), place.c_str()) == 0) {
+            std::printf("%sthe save cut short is undone: the quest state saved with the character file %s is back "
+                        "in %s\n",
+                        prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
+            readQuests_ = true;
+        }
+        return;
+    }
+    if (mark.character == played && played != kNone) {
+        readQuests_ = true;
+        return;
+    }
+    if (mark.replaces == played) {
+        // The quest state of the last save was swapped in, its character
+        // file not renamed over the one it replaces: that file, whole and
+        // read back before the swap, is put in place now.
+        for (const std::string& temp : GAME::FindStaleTemps(file)) {
+            if (!GAME::IsLoneFile(temp) || FingerprintOf(temp) != mark.character || !GAME::CommitFile(temp, file))
+                continue;
             std::printf("%sthe save cut short is finished: the character file %s now holds the character saved "
                         "with the quest state in %s\n",
                         prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
-        return;
+            readQuests_ = true;
+            return;
+        }
+        // Else the earlier quest state, saved with the character file as it is, goes back.
+        bool swapped = false;
+        if (earlierState(earlier) && GAME::CommitFolder(earlier, place, swapped)) {
+            std::printf("%sthe save cut short is undone: the quest state saved with the character file %s is back "
+                        "in %s\n",
+                        prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
+            readQuests_ = true;
+            return;
+        }
     }
+    // The character file changed since that save (a backup put back, say):
+    // it is what the user chose, and it plays as it is.
     std::fprintf(stderr,
-                 "%swarning: the quest state in %s was saved with another character file than %s; the next save "
-                 "writes both again\n",
-                 prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str());
+                 "%swarning: the quest state in %s was saved with another character file than %s%s; it is not "
+                 "read, the quests start afresh, and the next save writes both again\n",
+                 prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str(),
+                 played == kNone ? " (which is not there)" : " as it is now");
 }
 
 bool HostSession::Start() {
     // Nothing is made for a run whose saves could not be written.
     if (!CheckSavePlaces()) return false;
-    FinishCutSave();
+    PairQuestState();
     setUI_(&Game(), &ui_);
     // The character files live beside the one played.
     if (!characterFile_.empty()) {
@@ -302,8 +511,15 @@ bool HostSession::Start() {
     // The host's own player from its record, as loading a character makes it.
     GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
     const GAME::LoadTable* record = GAME::ObjectManager::GetRecords().Find(kPlayerRecord);
-    if (!record || record->IsEmpty())
-        return Refuse(std::string("the player record ") + kPlayerRecord + (record ? " is empty" : " is missing"));
+    if (!record || record->IsEmpty()) {
+        const std::string file = GAME::ObjectManager::GetRecords().FindFile(kPlayerRecord);
+        std::vector<uint8_t> bytes;
+        return Refuse(std::string("the player record ") + kPlayerRecord +
+                      (record ? " is empty"
+                       : file.empty()
+                           ? " is missing"
+                           : " cannot be read: " + GAME::LoadFile(file, bytes, GAME::RecordDatabase::kMaxRecordSize)));
+    }
     GAME::Object* made = objects.CreateObjectFromFile<GAME::Object>(kPlayerRecord);
     const GAME::RTTI_ClassInfo* playerClass = GAME::Object::classInfo.FindClass("Player");
     if (!made || !playerClass || !made->GetClassInfo().IsA(*playerClass)) {
@@ -343,6 +559,51 @@ bool HostSession::Start() {
     return true;
 }
 
+void HostSession::ReadQuestState() {
+    if (!readQuests_) return;
+    GAME::QuestRepository* repository = quests_();
+    const size_t badBefore = repository->GetBadQuests().size();
+    loadQuests_(repository, GAME::FindSaveTarget(questFolder_).path, kQuestFile);
+    const std::vector<GAME::Name>& bad = repository->GetBadQuests();
+    // A quest is known by its file's key (lower case, '\\' for '/'): named by the world's quest file.
+    auto key = [](std::string path) {
+        for (char& c : path) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return path;
+    };
+    const GAME::World& world = *GAME::gEngine->GetWorld();
+    for (size_t i = badBefore; i < bad.size(); ++i) {
+        std::string name = "(unknown)";
+        for (int q = 0; q < repository->GetNumQuests(); ++q) {
+            const GAME::Quest* quest = questAt_(repository, q);
+            if (!quest || quest->GetHandle() != bad[i]) continue;
+            name = quest->GetFilePath();
+            for (int f = 0; f < world.GetNumQuestFiles(); ++f)
+                if (key(world.GetQuestFile(f)) == quest->GetFilePath()) name = world.GetQuestFile(f);
+        }
+        std::fprintf(stderr,
+                     "%swarning: the quest %s starts afresh: its saved state in %s is missing or was saved with "
+                     "another version of its quest file\n",
+                     prefix_.c_str(), name.c_str(), questFolder_.c_str());
+    }
+}
+
+void HostSession::SayQuestStateRead() {
+    if (!readQuests_) return;
+    const GAME::QuestRepository* repository = quests_();
+    const std::vector<GAME::Name>& bad = repository->GetBadQuests();
+    int finished = 0, inProgress = 0;
+    for (int i = 0; i < repository->GetNumQuests(); ++i) {
+        const GAME::Quest* quest = questAt_(repository, i);
+        if (!quest || std::find(bad.begin(), bad.end(), quest->GetHandle()) != bad.end()) continue;
+        if (quest->IsComplete())
+            ++finished;
+        else if (quest->IsActive())
+            ++inProgress;
+    }
+    std::printf("%squests read from %s: %d finished, %d in progress\n", prefix_.c_str(), questFolder_.c_str(),
+                finished, inProgress);
+}
+
 HostSession::Saved HostSession::Failed(std::string error) {
     error_ = std::move(error);
     ++failedSaves_;
@@ -365,6 +626,7 @@ HostSession::Saved HostSession::Save() {
 
     // The character, written in memory first: a save stream that fails is not a character.
     std::vector<uint8_t> character;
+    GAME::SaveTarget characterPlace;
     if (!characterFile_.empty()) {
         GAME::Object* player = GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_);
         if (!player) return Failed(characterFailed + "there is no player" + kept);
@@ -373,9 +635,12 @@ HostSession::Saved HostSession::Save() {
             return Failed(characterFailed + "the character does not write whole" +
                           (stream.GetError().empty() ? "" : ": " + stream.GetError()) + kept);
         character = stream.GetBytes();
+        characterPlace = GAME::FindSaveTarget(characterFile_);
+        if (!characterPlace.error.empty()) return Failed(characterFailed + characterPlace.error + kept);
     }
 
-    // The quest state of every quest, into a new folder beside its place.
+    // The quest state of every quest, into a new folder beside its place,
+    // with the mark of what this save writes.
     std::string why;
     std::string builtQuests;
     const std::string questPlace = questFolder_.empty() ? std::string() : GAME::FindSaveTarget(questFolder_).path;
@@ -393,9 +658,21 @@ HostSession::Saved HostSession::Save() {
         saveQuests_(repository, builtQuests, kQuestFile, true);
         waitQuests_(repository);
         if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
-        if (why.empty() && both) {
-            const std::string mark = MarkOf(character);
-            GAME::SaveFile(builtQuests + "/" + kMarkFile, reinterpret_cast<const uint8_t*>(mark.data()), mark.size(),
+        Mark mark;
+        mark.character = both ? Fingerprint(character) : kNone;
+        mark.replaces = both ? FingerprintOf(characterPlace.path) : kNone;
+        if (why.empty() && mark.replaces.empty())
+            why = "the character file it replaces does not read, so the save could not name it";
+        for (auto it = fs::directory_iterator(builtQuests, ec); why.empty() && !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            mark.files[name] = FingerprintOf(it->path().string());
+            if (mark.files[name].empty() || mark.files[name] == kNone) why = name + " does not read back";
+        }
+        if (why.empty() && ec) why = "the folder built does not read back: " + ec.message();
+        if (why.empty()) {
+            const std::string text = mark.Text();
+            GAME::SaveFile(builtQuests + "/" + kMarkFile, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                            &why);
         }
         if (!why.empty()) {
@@ -406,15 +683,9 @@ HostSession::Saved HostSession::Save() {
 
     // The character file, written beside its place and read back.
     std::string builtCharacter;
-    GAME::SaveTarget characterPlace;
     if (!characterFile_.empty()) {
-        characterPlace = GAME::FindSaveTarget(characterFile_);
-        why = characterPlace.error;
-        if (why.empty()) {
-            GAME::RemoveStaleTemps(characterPlace.path);
-            GAME::WriteTempFile(characterPlace.path, character.data(), character.size(), builtCharacter, &why);
-        }
-        if (!why.empty()) {
+        GAME::RemoveStaleTemps(characterPlace.path);
+        if (!GAME::WriteTempFile(characterPlace.path, character.data(), character.size(), builtCharacter, &why)) {
             if (!builtQuests.empty()) GAME::DiscardTemp(builtQuests);
             return Failed(characterFailed + why + kept);
         }
@@ -426,28 +697,39 @@ HostSession::Saved HostSession::Save() {
     bool hadEarlier = false;
     if (!builtQuests.empty()) {
         // What was put in the folder since the start would go with the earlier folder.
+        Mark earlier;
         std::error_code ec;
-        for (auto it = fs::directory_iterator(questPlace, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-            if (!IsQuestStateFile(it->path().filename().string()))
-                why = "it now holds " + it->path().filename().string() + ", which is not of the quest state";
+        if (fs::exists(fs::symlink_status(questPlace, ec)))
+            if (std::string changed = ReadQuestFolder(questPlace, earlier); !changed.empty()) why = "it now " + changed;
         if (!why.empty() || !GAME::CommitFolder(builtQuests, questPlace, hadEarlier, &why)) {
             GAME::DiscardTemp(builtQuests);
             if (!builtCharacter.empty()) GAME::DiscardTemp(builtCharacter);
             return Failed(questsFailed + why + kept);
         }
     }
-    if (!builtCharacter.empty() && !GAME::CommitFile(builtCharacter, characterPlace.path, &why)) {
+    if (!builtCharacter.empty() && !GAME::CommitFile(builtCharacter, characterPlace.path, &why, true)) {
+        std::string back;
         bool swapped = false;
-        if (hadEarlier) {
-            // Swapped back, the new quest state is at the built folder's name;
-            // were that to fail, the earlier one stays there for the next start.
-            if (GAME::CommitFolder(builtQuests, questPlace, swapped)) GAME::DiscardTemp(builtQuests);
-        } else if (!builtQuests.empty()) {
-            GAME::DiscardTemp(questPlace);  // there was none before
+        if (hadEarlier && !GAME::CommitFolder(builtQuests, questPlace, swapped, &back)) {
+            // Neither way round: this save's pair is whole on disk, and the
+            // next start finishes it (or puts the earlier quest state back).
+            leftovers_.push_back(builtCharacter);
+            leftovers_.push_back(builtQuests);
+            return Failed(characterFailed + why + "; nor could the earlier quest state be put back (" + back +
+                          "): " + questFolder_ + " holds the quest state saved with the new character, which is in " +
+                          builtCharacter + ", and the earlier quest state is in " + builtQuests +
+                          "; the next start finishes this save");
         }
+        GAME::DiscardTemp(builtCharacter);
+        // Swapped back, the new quest state is at the built folder's name;
+        // with no earlier folder, the new one goes.
+        if (!builtQuests.empty()) GAME::DiscardTemp(hadEarlier ? builtQuests : questPlace);
         return Failed(characterFailed + why + kept);
     }
     if (hadEarlier) GAME::DiscardTemp(builtQuests);
+    // What an earlier save of this run could not finish is out of date now.
+    for (const std::string& left : leftovers_) GAME::DiscardTemp(left);
+    leftovers_.clear();
     return Saved::Written;
 }
 

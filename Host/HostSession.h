@@ -4,7 +4,9 @@
 // the user's behalf, and the saves of its character and quest state.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "Engine/FileBytes.h"
 #include "Game/characters/InterpenetrationManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameUIInterface.h"
@@ -74,31 +76,45 @@ public:
 
     // The character file the player is read from at Start (when it exists)
     // and saved to; empty for none. A link is followed: the file it leads to
-    // is read and saved.
-    void SetCharacterFile(const std::string& path) { characterFile_ = path; }
+    // is read and saved. Taken in its plain form ("a//b/./h.chr" is "a/b/h.chr").
+    void SetCharacterFile(const std::string& path) { characterFile_ = path.empty() ? path : GAME::PlainPath(path); }
     // Without a character file: the saved character the player starts as
     // (read at Start when it exists, never written).
     void SetStartCharacterFile(const std::string& path) { startCharacterFile_ = path; }
-    // The folder the quest state is saved in; empty for none. A save
-    // replaces the whole folder, so it holds the quest state alone.
-    void SetQuestFolder(const std::string& folder) { questFolder_ = folder; }
+    // The folder the quest state is saved in and read from; empty for none.
+    // A save replaces the whole folder, so it holds the quest state alone.
+    // Taken in its plain form ("q/", "q//" and "q/." are "q").
+    void SetQuestFolder(const std::string& folder) { questFolder_ = folder.empty() ? folder : GAME::PlainPath(folder); }
     // Hands the interface over and makes the local player from its record,
     // then reads its character file into it (its player controller made
     // first, which holds the bag and the equipment read). A missing file is
     // a first start (a new character, with a warning). Refused, false with
     // the reason in GetError(), nothing made and every file untouched: a
     // file that does not read whole; a character file or quest folder that
-    // could not be saved at exit (read-only, below a file, a link to nothing,
-    // a quest folder holding other files). A save cut short between its
-    // quest state and its character file is finished first.
+    // could not be saved at exit (read-only, below a file, a link to nothing;
+    // a quest folder that a rename cannot replace, that holds the character
+    // file, or that holds anything but a quest state this game wrote). A
+    // save cut short between its quest state and its character file is
+    // finished (or undone) first; then the quest state is to be read when
+    // its mark names the character file as it is (ReadQuestState).
     bool Start();
+    // After the quests are loaded, before the game's pre-run: the quest
+    // state of the quest folder, when Start paired it with the character
+    // file played. A quest whose state does not match its quest file, or
+    // whose state file is missing, starts afresh, with a line naming it.
+    void ReadQuestState();
+    // After the pre-run replayed what was read: one line, how many quests
+    // were read finished and how many in progress (nothing when none was read).
+    void SayQuestStateRead();
     // One save of what the options name, the character file and the quest
     // state together: both are written beside their places and read back,
     // then the quest folder is swapped in and the character file renamed
-    // over the old one; the quest folder names the character file it was
-    // saved with, so a save cut short between the two is finished at the
-    // next Start. Nothing when neither is named. On failure neither changes,
-    // the reason is in GetError() and the result is Failed.
+    // over the old one; the quest folder's mark names the character file it
+    // was saved with and the one it replaced, so a save cut short between
+    // the two is finished at the next Start. Nothing when neither is named.
+    // On failure neither changes (or, when neither the rename nor the swap
+    // back could be done, the error says where each part lies), the reason
+    // is in GetError() and the result is Failed.
     enum class Saved { Nothing, Written, Failed };
     Saved Save();
     // The save at the end of the run; false when it failed (the earlier
@@ -139,9 +155,13 @@ private:
     void DestroyPlayer();
     // Start's checks of the places saves go; false with the reason.
     bool CheckSavePlaces();
-    // A save cut short after the quest folder was swapped in leaves the
-    // character file it was saved with as a temporary file: renamed in place.
-    void FinishCutSave();
+    // Pairs the quest folder with the character file played. A save cut
+    // short after the quest folder was swapped in left the character file
+    // it was saved with as a temporary file: renamed in place, or else the
+    // earlier quest state (beside the folder) goes back. A character file
+    // that is neither (a backup put back) wins, with a line. Decides whether
+    // the quest state is read.
+    void PairQuestState();
     Saved Failed(std::string error);
     // In-game requests: whether the last failed save is recent enough to answer without trying again.
     bool FailedJustNow() const;
@@ -159,6 +179,10 @@ private:
     int frame_ = 0;
     int frameMs_ = 0;
     int failedSaves_ = 0;
+    // Whether the quest folder's state goes with the character played.
+    bool readQuests_ = false;
+    // Where a save that could be neither finished nor undone left its parts.
+    std::vector<std::string> leftovers_;
     int lastFailedFrame_ = -1;
     GAME::InterpenetrationManager interpenetration_;
 
@@ -184,6 +208,7 @@ private:
     GAME::QuestRepository* (*quests_)() = nullptr;
     GAME::Quest* (*questAt_)(const GAME::QuestRepository*, int) = nullptr;
     void (*saveQuests_)(GAME::QuestRepository*, const std::string&, const std::string&, bool) = nullptr;
+    void (*loadQuests_)(GAME::QuestRepository*, const std::string&, const std::string&) = nullptr;
     void (*waitQuests_)(GAME::QuestRepository*) = nullptr;
     std::string (*lastQuestFailure_)(const GAME::QuestRepository*) = nullptr;
 };

@@ -278,6 +278,10 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
             }
         }
         Say("the hero talks with " + speaker);
+    } else if (!lateListening_) {
+        // Before the first frame: the pre-run replays a quest finished in an
+        // earlier session (its state read back), which gives nothing again.
+        questFinishedBefore_ = true;
     } else {
         questCompleted_ = true;
         Say("quest completed");
@@ -549,7 +553,8 @@ void LevelPlay::PrintSummary() {
     }
     Say(questCompleted_ ? "quest completed: it gave the hero " + std::to_string(questGold_) + " gold and " +
                               std::to_string(questExperience_) + " experience"
-                        : std::string("quest not completed"));
+        : questFinishedBefore_ ? std::string("quest finished in an earlier session: it gave nothing again")
+                               : std::string("quest not completed"));
     if (IsPlayedToItsEnd()) return Say("the level is played to its end in frame " + std::to_string(endFrame_));
     std::string why;
     for (const std::string& step : givenUp_) why += (why.empty() ? "the user gave up on " : ", ") + step;

@@ -158,6 +158,7 @@ private:
     int itemsPickedUp_ = 0;
     int purchases_ = 0;
     bool questCompleted_ = false;
+    bool questFinishedBefore_ = false;  // read back finished from the quest state
     float lowestLife_ = 1e30f;  // the hero's, over the play
     // The hero's received-blow statistics when it entered: the character's
     // earlier sessions, which the summary leaves out.

@@ -15,6 +15,7 @@
 #include "Engine/FileBytes.h"
 #include "Engine/LoadTable.h"
 #include "Engine/LocalNetwork.h"
+#include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Rand.h"
 #include "Engine/RecordDatabase.h"
@@ -89,7 +90,9 @@ void PrintHelp() {
         "                  must show every player's purse and items as the server's books hold them\n"
         "                  (nothing still on its way); else one line names the first difference, exit 1\n"
         "  --quest-save DIR  save the quest state in DIR, with the character, whenever the game asks\n"
-        "                  and at exit (DIR holds only the quest state: a save replaces it whole)\n"
+        "                  and at exit, and read it back at the start when it was saved with the\n"
+        "                  --character FILE played (DIR is empty, missing or holds only a quest\n"
+        "                  state this game wrote: a save replaces it whole)\n"
         "  --character FILE  play the character of FILE (when it exists) and save it there whenever\n"
         "                  the game asks and at exit (with --clients: the server's player)\n"
         "  --help          this text\n\n"
@@ -100,8 +103,10 @@ void PrintHelp() {
         "  or the --character FILE: without it a new character plays (the --character file is then\n"
         "  made at the first save). A character file that exists but does not read whole or holds\n"
         "  values this game would not keep is refused (exit 1) and left as it is; so is one that could\n"
-        "  never be saved (read-only, a link to nothing, below a file).\n"
-        "Text/*.txt, when there, hold the texts; without them texts show their tags.\n\n"
+        "  never be saved (read-only, a link to nothing, below a file), and a --quest-save DIR that\n"
+        "  could not (read-only, a mount point, holding the character file or other files).\n"
+        "Text/*.txt, when there, hold the texts; without them texts show their tags (one that is\n"
+        "  not a plain file or too large is left out, with a warning line).\n\n"
         "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, a save\n"
         "failed (the earlier save is kept) or the books' check found a difference; 2 a bad option.\n");
 }
@@ -155,6 +160,12 @@ int ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--quest-save") {
             options.questSave = v;
         } else if (arg == "--character") {
+            // "h.chr/" or "h.chr/." can only name a folder.
+            const std::string value = v;
+            const size_t slash = value.find_last_of('/');
+            const std::string last = slash == std::string::npos ? value : value.substr(slash + 1);
+            if (last.empty() || last == "." || last == "..")
+                return bad("--character takes a file, not a folder (\"" + value + "\")");
             options.character = v;
         } else if (arg == "--digest") {
             options.digest = true;
@@ -241,10 +252,12 @@ struct QuestCalls {
     }
 };
 
-// The active machine lists the records' quest files, loads them and runs the
-// game engine's pre-run (the quests hear what the level already holds). Each
-// file must load: a quest left out would change the game unnoticed.
-bool LoadQuests(const Options& options, const ModuleLoader& module, std::string& error) {
+// The active machine lists the records' quest files, loads them, reads the
+// quest state saved with the character played (when the session has one),
+// and runs the game engine's pre-run (the quests hear what the level already
+// holds, and what was read is replayed). Each file must load: a quest left
+// out would change the game unnoticed.
+bool LoadQuests(const Options& options, const ModuleLoader& module, HostSession& session, std::string& error) {
     QuestCalls quests;
     if (!quests.Bind(module)) {
         error = "the module does not export its quest repository";
@@ -265,7 +278,9 @@ bool LoadQuests(const Options& options, const ModuleLoader& module, std::string&
         }
     }
     world.SetQuestFiles(files);
+    session.ReadQuestState();
     module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
+    session.SayQuestStateRead();
     return true;
 }
 
@@ -391,7 +406,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         // replication shows each to the other machines.
         if (code == 0) peer.play->Enter(peer.session->GetPlayerId(), host);
         std::string error;
-        if (code == 0 && !LoadQuests(options, module, error)) code = Fail(error);
+        if (code == 0 && !LoadQuests(options, module, *peer.session, error)) code = Fail(error);
     }
     if (code == 0) {
         std::printf("game-host: a server and %s\n", Counted(options.clients, "client").c_str());
@@ -475,10 +490,12 @@ std::string CheckRecords() {
     GAME::RecordDatabase& records = GAME::ObjectManager::GetRecords();
     if (records.FindFile(kGameRecord).empty()) return std::string("the record ") + kGameRecord + " is missing";
     const GAME::LoadTable* table = records.Find(kGameRecord);
-    if (!table) return std::string("the record ") + kGameRecord + " cannot be read";
+    std::vector<uint8_t> bytes;
+    if (!table)
+        return std::string("the record ") + kGameRecord + " cannot be read: " +
+               GAME::LoadFile(records.FindFile(kGameRecord), bytes, GAME::RecordDatabase::kMaxRecordSize);
     if (table->IsEmpty()) return std::string("the record ") + kGameRecord + " is empty";
     // A text record written whole ends its last line.
-    std::vector<uint8_t> bytes;
     if (GAME::LoadFile(records.FindFile(kGameRecord), bytes, GAME::RecordDatabase::kMaxRecordSize).empty() &&
         (bytes.empty() || bytes.back() != '\n'))
         return std::string("the record ") + kGameRecord + " is damaged: its last line is cut short (no line end)";
@@ -533,7 +550,7 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
     // The level first: the quests wait for what it holds.
     if (code == 0 && !play->Load(LevelPlay::kLevel)) code = Fail(play->GetError());
     if (code == 0) play->Enter(session.GetPlayerId());
-    if (code == 0 && !LoadQuests(options, module, error)) code = Fail(error);
+    if (code == 0 && !LoadQuests(options, module, session, error)) code = Fail(error);
 
     GAME::World& world = *GAME::gEngine->GetWorld();
     if (code == 0) {
@@ -589,6 +606,10 @@ int main(int argc, char** argv) {
     }
 
     if (std::string error = CheckRecords(); !error.empty()) return Fail(error);
+    // The text tables are optional, but one left out is said.
+    for (const auto& [table, why] : GAME::LocalizationManager::Instance()->GetSkippedTables())
+        std::fprintf(stderr, "game-host: warning: the text table %s is left out (%s); its texts show their tags\n",
+                     table.c_str(), why.c_str());
 
     ModuleLoader module;
     if (!module.Load(options.module)) {

@@ -44,7 +44,6 @@ namespace {
 
 const char* const kCharacterSource = "Project/Game/Character";
 const LocalizationManager& CharacterText() { return *LocalizationManager::Instance(); }
-constexpr uint32_t kMoneyCap = 2000000000u;
 
 void DestroyCharacterObject(uint32_t& id, int line) {
     if (Object* object = Objects().GetObject(id)) Objects().DestroyObjectEx(object, kCharacterSource, line);

@@ -439,6 +439,8 @@ public:
     void IncrementBaseMana(int amount);
 
     // --- Money ---
+    // The purse's limit: AddMoney stops there.
+    static constexpr uint32_t kMoneyCap = 2000000000u;
     uint32_t GetCurrentMoney() const { return money_; }
     // Never beyond 2 000 000 000.
     void AddMoney(uint32_t amount);

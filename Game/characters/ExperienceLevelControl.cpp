@@ -162,9 +162,12 @@ std::string ExperienceLevelControl::CheckLevelAndExperience(uint32_t level, uint
     const uint32_t begins = level == 1 ? 0 : ExperienceAt(std::min(level - 1, maxLevel_));
     const bool last = maxLevel_ == 0 || level >= maxLevel_;
     const uint32_t next = last ? 0 : ExperienceAt(level);
-    if (experience >= begins && (last || experience < next)) return {};
+    // At the maximum level experience stays where that level begins: the
+    // game never gives more (ReceiveExperience).
+    const bool atMaximum = maxLevel_ > 0 && level == maxLevel_;
+    if (experience >= begins && (atMaximum ? experience == begins : last || experience < next)) return {};
     return "experience " + std::to_string(experience) + " is not that of " + said + " (" + std::to_string(begins) +
-           (last ? " or more" : " to " + std::to_string(next - 1)) + ")";
+           (atMaximum ? ", the maximum level's" : last ? " or more" : " to " + std::to_string(next - 1)) + ")";
 }
 
 }  // namespace GAME

@@ -62,8 +62,14 @@ bool Player::StreamProperties(IOStream* stream) {
             stream->StreamUniqueId("strategicMovementRespawnPoint[i]", known.currentRespawn);
     uint32_t money = reading ? GetCurrentMoney() : GetCurrentMoney() + HeldInTrade(*this).gold;
     if (stream->StreamUInt32("money", money) && reading) {
-        SubtractMoney(GetCurrentMoney());
-        AddMoney(money);
+        // More than the purse holds is never saved: refused, not cut to the limit.
+        if (money > kMoneyCap) {
+            Refuse(stream, "money " + std::to_string(money) + " is beyond the purse's limit, " +
+                               std::to_string(kMoneyCap));
+        } else {
+            SubtractMoney(GetCurrentMoney());
+            AddMoney(money);
+        }
     }
     stream->StreamInt32("compassState", compassState_);
     stream->StreamBool("skillWindowShowHelp", skillWindowShowHelp_);

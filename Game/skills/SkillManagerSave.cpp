@@ -1,5 +1,8 @@
 // The skill manager's saved section and its replicas for network play.
 #include <algorithm>
+#include <string>
+
+#include "Engine/Engine.h"
 
 #include "Engine/IOStream.h"
 #include "Engine/ObjectManager.h"
@@ -40,7 +43,18 @@ void SkillManager::StreamProperties(IOStream* stream) {
                 gEngine->Log(1, "SkillManager::Skills section ends after %d of %d skills", i, count);
                 break;
             }
-            // Skills come from the character's records; a name it lacks is skipped.
+            // The game never saves a level below 0: such a file is refused
+            // like a damaged one, never played or saved over.
+            if (replica.state.skillLevel < 0) {
+                const std::string why = "skill " + replica.skillName + " level " +
+                                        std::to_string(replica.state.skillLevel) + " is below 0";
+                gEngine->Log(1, "SkillManager: the saved %s", why.c_str());
+                stream->Refuse(why);
+                break;
+            }
+            // Skills come from the character's records; a name it lacks is
+            // skipped. A level beyond the skill's maximum (records that
+            // lowered it since) is taken as the maximum.
             if (Skill* skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName)))
                 skill->ReceiveStateUpdate(Bounded(replica.state, skill->GetMaxLevel()), true);
         }

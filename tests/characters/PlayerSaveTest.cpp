@@ -318,10 +318,10 @@ TEST_F(PlayerSaveTest, AReadReportsWhetherTheWholeCharacterWasThere) {
 }
 
 // A well-formed file whose values this game would not keep (a level outside
-// the level table, experience that is not its level's, a base attribute or a
-// statistic that is not a finite number of 0 or more, a difficulty that does
-// not exist) is refused like a damaged one, with its reason, and the values
-// refused are not taken.
+// the level table, experience that is not its level's, money beyond the
+// purse's limit, a base attribute or a statistic that is not a finite number
+// of 0 or more, a difficulty that does not exist) is refused like a damaged
+// one, with its reason, and the values refused are not taken.
 TEST_F(PlayerSaveTest, ValuesTheRecordsDoNotAllowAreRefusedLikeADamagedFile) {
     AddRecord("Records/Test/Levels.dbr", "experienceLevelEquation = playerLevel * 100\nmaxPlayerLevel = 10\n");
     AddRecord("Records/Test/LevelledHero.dbr",
@@ -335,9 +335,10 @@ TEST_F(PlayerSaveTest, ValuesTheRecordsDoNotAllowAreRefusedLikeADamagedFile) {
     saved->GetExperienceLevelControl().SetLevelAndExperience(5, 450);  // level 5 lasts from 400 to 499
     saved->SetGreatestDifficultyCompleted(1);
     const std::vector<uint8_t> whole = Written(*saved);
-    // The value of the nth entry of that kind and key, set to word.
-    auto with = [&](IOStream::EntryKind kind, const std::string& key, int nth, uint32_t word) {
-        std::vector<uint8_t> bytes = whole;
+    // The value of the nth entry of that kind and key, set to word (in the file as written, or in bytes).
+    auto with = [&](IOStream::EntryKind kind, const std::string& key, int nth, uint32_t word,
+                    std::vector<uint8_t> bytes = {}) {
+        if (bytes.empty()) bytes = whole;
         std::vector<uint8_t> entry = {uint8_t(kind), uint8_t(key.size()), uint8_t(key.size() >> 8)};
         entry.insert(entry.end(), key.begin(), key.end());
         auto at = bytes.begin();
@@ -372,6 +373,18 @@ TEST_F(PlayerSaveTest, ValuesTheRecordsDoNotAllowAreRefusedLikeADamagedFile) {
          "too little experience for the level"},
         {with(K::UInt32, experience, 0, 500), "experience 500 is not that of level 5 (400 to 499)",
          "enough experience for the next level"},
+        {with(K::UInt32, experience, 0, 900, with(K::UInt32, level, 0, 10)), "",
+         "the maximum level, where its experience begins"},
+        {with(K::UInt32, experience, 0, 901, with(K::UInt32, level, 0, 10)),
+         "experience 901 is not that of level 10 (900, the maximum level's)",
+         "more experience than the maximum level keeps, which the game never gives"},
+        {with(K::UInt32, experience, 0, 0xFFFFFFFF, with(K::UInt32, level, 0, 10)),
+         "experience 4294967295 is not that of level 10 (900, the maximum level's)", "the largest experience"},
+        {with(K::UInt32, "money", 0, 2000000000), "", "a purse full to its limit"},
+        {with(K::UInt32, "money", 0, 2000000001), "money 2000000001 is beyond the purse's limit, 2000000000",
+         "one past the purse's limit, which the game never saves"},
+        {with(K::UInt32, "money", 0, 0xFFFFFFFF), "money 4294967295 is beyond the purse's limit, 2000000000",
+         "the largest money"},
         {with(K::Float, "temp", 0, bits(nan)), "base strength nan is not a finite number of 0 or more",
          "strength not a number"},
         {with(K::Float, "temp", 1, bits(inf)), "base dexterity inf is not a finite number of 0 or more",

@@ -100,6 +100,59 @@ TEST_F(FileBytesTest, OnlyAPlainFileIsOpenedForReading) {
     EXPECT_EQ(LoadFile(At("plain.chr"), bytes, 4), "it is larger than 4 bytes");
 }
 
+// A path is taken in its plain form: what names the same place by more
+// slashes or "." parts is that place; ".." is kept, for a link may lead
+// anywhere.
+TEST_F(FileBytesTest, APathIsTakenInItsPlainForm) {
+    const struct {
+        const char* path;
+        const char* plain;
+    } cases[] = {
+        {"q", "q"},         {"q/", "q"},         {"q//", "q"},        {"q/.", "q"},     {"./q", "q"},
+        {"a//b/./c/", "a/b/c"}, {"/q/", "/q"},   {"/", "/"},          {"//", "/"},      {".", "."},
+        {"", "."},          {"./", "."},         {"a/../b", "a/../b"}, {"..", ".."},    {"q/..", "q/.."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlainPath(c.path), c.plain) << c.path;
+}
+
+// A new save keeps the mode and the owner of the file it replaces; a rename
+// that fails may keep its temporary file for the caller, who says where it is.
+TEST_F(FileBytesTest, ASaveKeepsTheModeAndOwnerOfTheFileItReplaces) {
+    Write("hero.chr", "old");
+    fs::permissions(folder / "hero.chr", fs::perms(0640));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(At("hero.chr").c_str(), 65534, 65534), 0);
+    }
+    const std::string bytes = "new";
+    std::string error;
+    ASSERT_TRUE(SaveFile(At("hero.chr"), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error))
+        << error;
+    struct stat info {};
+    ASSERT_EQ(::stat(At("hero.chr").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+    }
+    EXPECT_EQ(Text("hero.chr"), "new");
+    EXPECT_TRUE(IsLoneFile(At("hero.chr")));
+
+    std::string temp;
+    ASSERT_TRUE(WriteTempFile(At("hero.chr"), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), temp));
+    fs::create_directories(folder / "taken" / "inside");
+    EXPECT_FALSE(CommitFile(temp, At("taken"), &error, true));
+    EXPECT_TRUE(fs::exists(temp)) << "kept for the caller";
+    EXPECT_TRUE(FindStaleTemps(At("hero.chr")).empty()) << "still this process's own";
+    EXPECT_FALSE(CommitFile(temp, At("taken"), &error));
+    EXPECT_FALSE(fs::exists(temp));
+
+    fs::create_symlink("hero.chr", folder / "link.chr");
+    ASSERT_EQ(::link(At("hero.chr").c_str(), At("second.chr").c_str()), 0);
+    EXPECT_FALSE(IsLoneFile(At("link.chr"))) << "a link";
+    EXPECT_FALSE(IsLoneFile(At("hero.chr"))) << "a file of two names";
+    EXPECT_FALSE(IsLoneFile(At("taken"))) << "a folder";
+}
+
 // A save writes through a link to the file it leads to and keeps the link;
 // links that go round are refused and change nothing.
 TEST_F(FileBytesTest, ASaveWritesThroughALink) {
@@ -185,6 +238,32 @@ TEST_F(FileBytesTest, ABuiltFolderTakesTheEarliersPlace) {
     EXPECT_EQ(Text("quests/a.que"), "first") << "swapped back";
     DiscardTemp(built);
     EXPECT_EQ(Names(), std::vector<std::string>{"quests"});
+
+    // The folder put in place keeps the earlier one's mode and owner; built, it is this user's alone.
+    const bool root = ::geteuid() == 0;
+    fs::permissions(quests, fs::perms(0750));
+    if (root) {
+        ASSERT_EQ(::chown(quests.c_str(), 65534, 65534), 0);
+    }
+    built = MakeTempFolder(quests, &error);
+    struct stat info {};
+    ASSERT_EQ(::stat(built.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << "private while it is built";
+    ASSERT_TRUE(CommitFolder(built, quests, hadEarlier, &error)) << error;
+    ASSERT_EQ(::stat(quests.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0750u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534u);
+    }
+    DiscardTemp(built);
+    // A first folder gets the mode a new folder gets.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    built = MakeTempFolder(At("fresh"), &error);
+    ASSERT_TRUE(CommitFolder(built, At("fresh"), hadEarlier, &error)) << error;
+    ASSERT_EQ(::stat(At("fresh").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0777u & ~mask);
+    fs::remove_all(At("fresh"));
 
     Write("file", "x");
     built = MakeTempFolder(At("file"), &error);

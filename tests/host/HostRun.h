@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,6 +32,9 @@ struct HostRunOptions {
     std::string killAfter;
     // The host is killed once it has run this long.
     std::chrono::seconds timeout{300};
+    // Renames onto these paths fail ("<path>[@<n>];...": after n done), through
+    // a library preloaded into the host; empty for none.
+    std::string failRenames;
 
     static HostRunOptions FileSizeLimit(long bytes) {
         HostRunOptions options;
@@ -45,6 +49,11 @@ struct HostRunOptions {
     static HostRunOptions Timeout(std::chrono::seconds seconds) {
         HostRunOptions options;
         options.timeout = seconds;
+        return options;
+    }
+    static HostRunOptions FailRenames(std::string paths) {
+        HostRunOptions options;
+        options.failRenames = std::move(paths);
         return options;
     }
 };
@@ -63,6 +72,17 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
                                   static_cast<rlim_t>(options.fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+#ifdef GAME_RENAME_FAULTS
+        if (!options.failRenames.empty()) {
+            ::setenv("LD_PRELOAD", GAME_RENAME_FAULTS, 1);
+            ::setenv("GAME_FAIL_RENAMES", options.failRenames.c_str(), 1);
+            // A sanitised host takes a library preloaded before its runtime.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS",
+                     (std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0").c_str(),
+                     1);
+        }
+#endif
         std::vector<char*> argv{const_cast<char*>(GAME_HOST)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);

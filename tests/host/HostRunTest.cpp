@@ -128,6 +128,13 @@ TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
         {set(FloatOf(hero, "temp"), {0x00, 0x00, 0x80, 0x7F}), "an endless base attribute"},
         {set(FloatOf(hero, "greatestDamageInflicted"), {0x00, 0x00, 0x80, 0xFF}), "a statistic endlessly below 0"},
         {set(ValueOf(hero, "temp"), {9, 0, 0, 0}), "a difficulty that does not exist"},
+        {set(ValueOf(hero, "money"), huge), "money beyond the purse's limit, which the game never saves"},
+        {[&] {
+             std::vector<uint8_t> bytes = hero;
+             bytes.insert(bytes.end(), {3, 4, 0, 'g', 'o', 'l', 'd', 1, 0, 0, 0});
+             return bytes;
+         }(),
+         "bytes after the character, which a save over it would lose"},
     };
     const fs::path file = work / "hero.chr";
     for (const Case& c : cases) {
@@ -184,11 +191,16 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
          "a cut quest file"},
         {[&](const fs::path& r) { fs::remove(r / quest), fs::create_directories(r / quest); }, 1,
          "game-host: the quest file " + quest, "a folder in place of the quest file"},
-        {[&](const fs::path& r) { fs::remove(r / player); }, 1, "game-host: the player record " + player,
+        {[&](const fs::path& r) { fs::remove(r / player); }, 1, "game-host: the player record " + player + " is missing",
          "no player record"},
+        {[&](const fs::path& r) { fs::remove(r / player), fs::create_directories(r / player); }, 1,
+         "game-host: the player record " + player + " cannot be read: it is a folder", "a folder in its place"},
+        {[&](const fs::path& r) { fs::remove(r / game), ::mkfifo((r / game).c_str(), 0600); }, 1,
+         "game-host: the record " + game + " cannot be read: it is not a plain file", "a FIFO in its place"},
         {[&](const fs::path& r) { std::ofstream(r / player, std::ios::trunc); }, 1,
          "game-host: the player record " + player, "an empty player record"},
-        {[&](const fs::path& r) { fs::remove(r / game); }, 1, "game-host: the record " + game, "no game record"},
+        {[&](const fs::path& r) { fs::remove(r / game); }, 1, "game-host: the record " + game + " is missing",
+         "no game record"},
         {[&](const fs::path& r) { std::ofstream(r / game, std::ios::trunc); }, 1, "game-host: the record " + game,
          "an empty game record"},
         {[&](const fs::path& r) { fs::resize_file(r / game, 100); }, 1, "game-host: the record " + game + " is damaged",
@@ -241,20 +253,26 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
 }
 
 // Only "*.qst" files of Quests/ are quests: an editor's backup, a temporary
-// file and notes beside them are not loaded. A FIFO among the text tables is
-// left out (its texts show their tags) instead of holding the start for ever.
+// file and notes beside them are not loaded. A FIFO, a folder or a table too
+// large among the text tables is left out (its texts show their tags), with
+// one line each, instead of holding the start for ever.
 TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
     const fs::path records = Records();
     const std::vector<uint8_t> quest = ReadFile((records / "Quests/JackalChief.qst").string());
     WriteBytes(records / "Quests/JackalChief.qst~", quest);
     WriteBytes(records / "Quests/JackalChief.qst.tmp4242.0", std::vector<uint8_t>(quest.begin(), quest.begin() + 50));
     WriteBytes(records / "Quests/notes.txt", {'x'});
-    fs::create_directories(records / "Text");
+    fs::create_directories(records / "Text" / "Folder.txt");
     ASSERT_EQ(::mkfifo((records / "Text/Tags.txt").c_str(), 0600), 0);
+    WriteBytes(records / "Text/Vast.txt", {});
+    fs::resize_file(records / "Text/Vast.txt", (16u << 20) + 1);
     const HostResult run = RunHost({"--frames", "3", "--records", records.string()},
                                    HostRunOptions::Timeout(std::chrono::seconds(60)));
     EXPECT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    const std::string text = "game-host: warning: the text table " + (records / "Text").string() + "/";
+    EXPECT_EQ(run.errors, text + "Folder.txt is left out (it is a folder); its texts show their tags\n" + text +
+                              "Tags.txt is left out (it is not a plain file); its texts show their tags\n" + text +
+                              "Vast.txt is left out (it is larger than 16777216 bytes); its texts show their tags\n");
     EXPECT_NE(run.out.find("game-host: quest files listed: 1\n"), std::string::npos) << run.out;
 }
 
@@ -287,6 +305,18 @@ TEST_F(HostRun, ALevelThatDoesNotLoadWholeStopsTheRunWithOneLine) {
          "line 16: the region is not listed above the line", "an unknown region"},
         {[&](const fs::path& r) { fs::remove(r / boar); }, "line 16 (boar, " + boar + "): there is no such record",
          "the boar's record missing"},
+        {[&](const fs::path& r) { fs::remove(r / boar), ::mkfifo((r / boar).c_str(), 0600); },
+         "line 16 (boar, " + boar + "): the record cannot be read: it is not a plain file", "a FIFO for a record"},
+        {[&](const fs::path& r) { fs::remove(r / level), ::mkfifo((r / level).c_str(), 0600); },
+         "it cannot be read: it is not a plain file", "a FIFO for the level"},
+        {[&](const fs::path& r) { fs::remove(r / level), fs::create_directories(r / level); },
+         "it cannot be read: it is a folder", "a folder for the level"},
+        {[&](const fs::path& r) { fs::remove(r / level), fs::create_symlink("/dev/null", r / level); },
+         "it cannot be read: it is not a plain file", "a link to a device for the level"},
+        {[&](const fs::path& r) { fs::remove(r / level), fs::create_symlink("Glade.lvl", r / level); },
+         "it cannot be read: Too many levels of symbolic links", "a link to itself for the level"},
+        {[&](const fs::path& r) { fs::remove(r / level), fs::create_symlink("Gone.lvl", r / level); },
+         "it cannot be read: it is a link that leads nowhere", "a link to nothing for the level"},
         {[&](const fs::path& r) { WriteBytes(r / boar, {0, 1, 2, 0xFF, '\n', 0x80, 7}); },
          "line 16 (boar, " + boar + "): the record is damaged: 2 of its lines are not \"key = value\"",
          "the boar's record damaged"},
@@ -327,10 +357,14 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
         return bytes;
     };
     const auto saved = files();
-    ASSERT_EQ(saved.size(), 2u) << "the quest's file and the repository file";
+    ASSERT_EQ(saved.size(), 3u) << "the quest's file, the repository file and the mark";
     const HostResult cut = RunHost({"--frames", "3", "--quest-save", quests.string()}, HostRunOptions::FileSizeLimit(16));
     EXPECT_EQ(cut.code, 1) << cut.errors;
-    EXPECT_EQ(cut.errors.rfind("game-host: cannot save the quest state in " + quests.string() + ": ", 0), 0u)
+    // Saved without a character file, the quest state is not read back (one line), and it is kept.
+    const std::string unread = "game-host: warning: the quest state in " + quests.string() +
+                               " is not read: it is read only with the character file it was saved with "
+                               "(--character); the quests start afresh\n";
+    EXPECT_EQ(cut.errors.rfind(unread + "game-host: cannot save the quest state in " + quests.string() + ": ", 0), 0u)
         << cut.errors;
     EXPECT_EQ(files(), saved);
 

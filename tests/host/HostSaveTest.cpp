@@ -1,13 +1,17 @@
 // What game-host saves: a character with items, equipment and gold played
 // again and again, the module's save requests written as they come, the
-// quest state and the character saved as one, network play's saves, and the
-// files a save meets (links, read-only files, what saves cut short left).
+// quest state and the character saved as one and read back together,
+// network play's saves, the quest folders a user may give, saves cut short
+// or failing in their last steps, and the files a save meets (links,
+// read-only files, what saves cut short left).
 // The characters are made and read back here, with the module, from the
 // bundled records the host plays.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,10 +71,30 @@ bool Keeps(std::vector<std::string> after, const std::vector<std::string>& befor
     return true;
 }
 
-std::string MarkOf(const std::vector<uint8_t>& bytes) {
-    char mark[64];
-    std::snprintf(mark, sizeof mark, "character %zu %08x\n", bytes.size(), Crc32(bytes.data(), bytes.size()));
-    return mark;
+// How the mark of a quest save names a file's bytes: their size and CRC-32.
+std::string Fingerprint(const std::vector<uint8_t>& bytes) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%zu %08x", bytes.size(), Crc32(bytes.data(), bytes.size()));
+    return text;
+}
+
+// Every file below folder with its bytes (a link: where it leads), by path from folder.
+std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        if (it->is_symlink()) {
+            const std::string to = fs::read_symlink(it->path()).string();
+            files[name + " ->"] = std::vector<uint8_t>(to.begin(), to.end());
+        } else if (it->is_regular_file()) {
+            files[name] = ReadFile(it->path().string());
+        } else {
+            files[name + "/"];
+        }
+    }
+    return files;
 }
 
 std::string Text(const fs::path& path) {
@@ -256,31 +280,28 @@ TEST_F(HostSave, TheModulesSaveRequestsAreWrittenAsTheyCome) {
     EXPECT_EQ(Names(work), std::vector<std::string>{"hero.chr"});
 }
 
-// The quest folder names the character file it was saved with. A save that
-// fails keeps both as they were; a run killed after the quest folder was
-// swapped in but before the character file was renamed over the old one is
-// finished at the next start; a quest folder saved with another character
-// file is named in a warning.
+// The quest folder's mark names the character file it was saved with, the
+// one that save replaced, and every file of the folder as written. A save
+// that fails keeps both as they were.
 TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
     MakeCharacterFile();
+    const std::vector<uint8_t> made = ReadFile(file.string());
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
     auto run = [&](std::vector<std::string> more, const HostRunOptions& options = {}) {
         more.insert(more.begin(), args.begin(), args.end());
         return RunHost(more, options);
     };
-    auto questFiles = [&] {
-        std::map<std::string, std::vector<uint8_t>> bytes;
-        for (const std::string& name : Names(quests)) bytes[name] = ReadFile((quests / name).string());
-        return bytes;
-    };
     ASSERT_EQ(run({"--frames", "60"}).code, 0);
     const std::vector<std::string> saved = Names(quests);
     ASSERT_EQ(saved.size(), 3u) << "the quest's file, the repository file and the mark";
-    EXPECT_EQ(Text(quests / "character.mark"), MarkOf(ReadFile(file.string())));
+    std::string mark = "character " + Fingerprint(ReadFile(file.string())) + "\nreplaces " + Fingerprint(made) + "\n";
+    for (const std::string& name : saved)
+        if (name != "character.mark") mark += "file " + name + " " + Fingerprint(ReadFile((quests / name).string())) + "\n";
+    EXPECT_EQ(Text(quests / "character.mark"), mark);
 
     // The quest files fit under the limit, the character file does not.
     const std::vector<uint8_t> character = ReadFile(file.string());
-    const auto questState = questFiles();
+    const auto questState = Snapshot(quests);
     const HostResult cut = run({"--frames", "3"}, HostRunOptions::FileSizeLimit(4096));
     EXPECT_EQ(cut.code, 1);
     EXPECT_EQ(cut.errors.rfind("game-host: cannot save the character file " + file.string() + ": ", 0), 0u)
@@ -288,49 +309,493 @@ TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
     EXPECT_NE(cut.errors.find("; the earlier character file and quest state are kept\n"), std::string::npos)
         << cut.errors;
     EXPECT_EQ(ReadFile(file.string()), character);
-    EXPECT_EQ(questFiles(), questState);
+    EXPECT_EQ(Snapshot(quests), questState);
     EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"})) << "no temporary file or folder";
-
-    // Killed between the two: the new quest state in place, the new character
-    // file still beside the old one under its temporary name.
-    ASSERT_EQ(run({"--frames", "60"}).code, 0);
-    const std::vector<uint8_t> newer = ReadFile(file.string());
-    ASSERT_NE(newer, character);
-    const fs::path cutShort = work / ("hero.chr.tmp" + std::to_string(GonePid()) + ".3");
-    fs::rename(file, cutShort);
-    WriteBytes(file, character);
-    const HostResult finished = run({"--frames", "0"});
-    EXPECT_EQ(finished.code, 0) << finished.errors;
-    EXPECT_NE(finished.out.find("the save cut short is finished: the character file " + file.string()),
-              std::string::npos)
-        << finished.out;
-    EXPECT_EQ(ReadFile(file.string()), newer) << "read and saved again, unchanged";
-    EXPECT_EQ(Text(quests / "character.mark"), MarkOf(newer));
-    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"}));
-
-    WriteBytes(file, character);
-    const HostResult other = run({"--frames", "0"});
-    EXPECT_EQ(other.code, 0);
-    EXPECT_EQ(other.errors, "game-host: warning: the quest state in " + quests.string() +
-                                " was saved with another character file than " + file.string() +
-                                "; the next save writes both again\n");
-    EXPECT_EQ(Text(quests / "character.mark"), MarkOf(ReadFile(file.string()))) << "written again";
 }
 
-// With clients, the character file and the quest folder are the server's player's.
+// The quest state is read back with the character it was saved with: the
+// second run of one character and quest folder enters with the first run's
+// gold, finds the quest finished, is given no quest reward and ends with the
+// first run's gold plus its own loot, less its purchase. A quest state saved
+// with another character file is not read: one line, and the quests start
+// afresh.
+TEST_F(HostSave, AFinishedQuestStaysFinished) {
+    MakeCharacterFile();
+    const std::vector<uint8_t> made = ReadFile(file.string());
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(), "--seed", "7"};
+    const HostResult first = RunHost(args);
+    ASSERT_EQ(first.code, 0) << first.errors;
+    ASSERT_NE(first.out.find("game-host: a quest gives the hero 150 gold"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("quests read"), std::string::npos) << "nothing to read yet";
+    const uint32_t gold = Read(file).gold;
+
+    const HostResult second = RunHost(args);
+    ASSERT_EQ(second.code, 0) << second.errors;
+    EXPECT_EQ(second.errors, "");
+    EXPECT_NE(second.out.find("game-host: player enters the level with " + std::to_string(gold) + " gold\n"),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(second.out.find("a quest gives"), std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find("quest completed"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("game-host: quest finished in an earlier session: it gave nothing again\n"),
+              std::string::npos)
+        << second.out;
+    uint32_t loot = 0, price = 0;
+    // Each pick-up of gold, once: "game-host: picks up 25 gold (108): 479 gold now".
+    const std::string picked = "\ngame-host: picks up ";
+    for (size_t at = second.out.find(picked); at != std::string::npos; at = second.out.find(picked, at + 1)) {
+        const size_t amount = at + picked.size();
+        if (std::isdigit(static_cast<unsigned char>(second.out[amount])) &&
+            second.out.compare(second.out.find(' ', amount), 6, " gold ") == 0)
+            loot += uint32_t(std::stoul(second.out.substr(amount)));
+    }
+    const size_t bought = second.out.find("game-host: buys ");
+    ASSERT_NE(bought, std::string::npos) << second.out;
+    price = uint32_t(std::stoul(second.out.substr(second.out.find(" for ", bought) + 5)));
+    EXPECT_GT(loot, 0u);
+    EXPECT_EQ(Read(file).gold, gold + loot - price);
+
+    // Another character in the file: its quests start afresh and pay again.
+    WriteBytes(file, made);
+    const HostResult other = RunHost(args);
+    EXPECT_EQ(other.code, 0) << other.errors;
+    EXPECT_EQ(other.errors, "game-host: warning: the quest state in " + quests.string() +
+                                " was saved with another character file than " + file.string() +
+                                " as it is now; it is not read, the quests start afresh, and the next save writes "
+                                "both again\n");
+    EXPECT_EQ(other.out.find("quests read"), std::string::npos) << other.out;
+    EXPECT_NE(other.out.find("game-host: a quest gives the hero 150 gold"), std::string::npos) << other.out;
+}
+
+// A quest whose quest file changed since the save (one byte of its title)
+// loses its saved state alone: it starts afresh, named in one line, and pays
+// again; the other quest read stays finished.
+TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
+    MakeCharacterFile();
+    const fs::path records = work / "records";
+    fs::copy(BundledRecordsDir(), records, fs::copy_options::recursive);
+    fs::copy_file(records / "Quests/JackalChief.qst", records / "Quests/JackalChief2.qst");
+    const std::vector<std::string> args = {"--records", records.string(), "--character", file.string(),
+                                           "--quest-save", quests.string(), "--seed", "7"};
+    const HostResult first = RunHost(args);
+    ASSERT_EQ(first.code, 0) << first.errors;
+    std::vector<uint8_t> quest = ReadFile((records / "Quests/JackalChief2.qst").string());
+    const std::string title = "The Jackal Chief";
+    const auto at = std::search(quest.begin(), quest.end(), title.begin(), title.end());
+    ASSERT_NE(at, quest.end());
+    *(at + 4) = 'j';  // "The jackal Chief"
+    WriteBytes(records / "Quests/JackalChief2.qst", quest);
+
+    const HostResult second = RunHost(args);
+    EXPECT_EQ(second.code, 0) << second.errors;
+    EXPECT_EQ(second.errors, "game-host: warning: the quest Quests/JackalChief2.qst starts afresh: its saved state in " +
+                                 quests.string() + " is missing or was saved with another version of its quest file\n");
+    EXPECT_NE(second.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
+              std::string::npos)
+        << second.out;
+    const std::string elder = "game-host: a quest gives the hero 150 gold";
+    const size_t once = second.out.find(elder);
+    EXPECT_NE(once, std::string::npos) << second.out;
+    EXPECT_EQ(second.out.find(elder, once + 1), std::string::npos) << "one quest of two pays again\n" << second.out;
+}
+
+// The quest folder a run is given, as a user may give it. It is taken only
+// when a save can put a new folder in its place and it holds nothing of the
+// user's: empty, missing, or exactly a quest state this game wrote (its mark
+// names every file there, each as written). Anything else is refused at the
+// start with one line and exit 1, every file as it was. A path is taken in
+// its plain form; the folder keeps its mode and owner.
+TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
+    MakeCharacterFile();
+    const std::vector<uint8_t> hero = ReadFile(file.string());
+    // A quest state this game wrote, copied into the rows that need one.
+    const fs::path written = work / "written";
+    fs::create_directories(written);
+    WriteBytes(written / "hero.chr", hero);
+    ASSERT_EQ(RunHost({"--frames", "0", "--character", (written / "hero.chr").string(), "--quest-save",
+                       (written / "q").string()})
+                  .code,
+              0);
+    std::string que;
+    for (const std::string& name : Names(written / "q"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".que") que = name;
+    ASSERT_FALSE(que.empty());
+    auto copyState = [&](const fs::path& to) { fs::copy(written / "q", to, fs::copy_options::recursive); };
+    std::vector<fs::path> mounted;
+    const bool root = ::geteuid() == 0;
+    const std::string whole =
+        "; a quest save replaces the whole folder, so it must be empty or hold only a quest state this game wrote; "
+        "it is left as it is";
+    struct Row {
+        const char* why;
+        // Makes the row's folder in at; the --quest-save value (and --character's, when not at/hero.chr).
+        std::function<std::pair<std::string, std::string>(const fs::path& at)> make;
+        std::string error;  // what follows "the quest folder <value> "; empty: saved
+        std::function<void(const fs::path& at)> check = nullptr;  // more to see after a save
+    } rows[] = {
+        {"a user's file named like a quest's",
+         [](const fs::path& at) {
+             fs::create_directories(at / "q");
+             WriteBytes(at / "q" / "notes.que", {'m', 'i', 'n', 'e', '\n'});
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "holds notes.que and no character.mark" + whole},
+        {"a link named like a quest's, to a user's file",
+         [](const fs::path& at) {
+             fs::create_directories(at / "q");
+             WriteBytes(at / "user.txt", {'m', 'i', 'n', 'e'});
+             fs::create_symlink("../user.txt", at / "q" / "x.que");
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "holds x.que and no character.mark" + whole},
+        {"a user's file named like the mark",
+         [](const fs::path& at) {
+             fs::create_directories(at / "q");
+             WriteBytes(at / "q" / "character.mark", {'m', 'i', 'n', 'e', '\n'});
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "holds a character.mark that is not one a quest save writes" + whole},
+        {"a quest state with a user's file put beside it",
+         [&](const fs::path& at) {
+             copyState(at / "q");
+             WriteBytes(at / "q" / "notes.que", {'m', 'i', 'n', 'e'});
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "holds notes.que, which its character.mark does not name" + whole},
+        {"a quest state whose quest file was changed since",
+         [&](const fs::path& at) {
+             copyState(at / "q");
+             std::vector<uint8_t> bytes = ReadFile((at / "q" / que).string());
+             bytes.back() ^= 1;
+             WriteBytes(at / "q" / que, bytes);
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "holds " + que + ", which is not as the quest save wrote it" + whole},
+        {"a quest state whose quest file is now a link",
+         [&](const fs::path& at) {
+             copyState(at / "q");
+             fs::rename(at / "q" / que, at / "moved.que");
+             fs::create_symlink("../moved.que", at / "q" / que);
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "holds " + que + ", which is not a plain file" + whole},
+        {"a file in the folder's place",
+         [](const fs::path& at) {
+             WriteBytes(at / "q", {'m', 'i', 'n', 'e'});
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "is not a folder; it is left as it is"},
+        {"a mount point, which no rename replaces",
+         [&](const fs::path& at) {
+             fs::create_directories(at / "q");
+             if (::mount("none", (at / "q").c_str(), "tmpfs", 0, nullptr) != 0) return std::make_pair(std::string("/proc"), std::string());
+             mounted.push_back(at / "q");
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "is a mount point (on another file system than the folder above it), which a save could not replace; it "
+         "is left as it is"},
+        {"the folder of the character file",
+         [&](const fs::path& at) {
+             fs::create_directories(at / "q");
+             WriteBytes(at / "q" / "hero.chr", hero);
+             return std::make_pair((at / "q").string(), (at / "q" / "hero.chr").string());
+         },
+         "holds the character file {c}, which a quest save would take away with the folder; it is left as it is"},
+        {"a read-only folder, like a read-only character file",
+         [&](const fs::path& at) {
+             copyState(at / "q");
+             fs::permissions(at / "q", fs::perms(0555));
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "is read-only, so it could not be saved; it is left as it is"},
+        {"missing: made at the first save",
+         [](const fs::path& at) { return std::make_pair((at / "q").string(), std::string()); }, "",
+         [](const fs::path& at) {
+             const mode_t mask = ::umask(022);
+             ::umask(mask);
+             struct stat info {};
+             ASSERT_EQ(::stat((at / "q").c_str(), &info), 0);
+             EXPECT_EQ(info.st_mode & 07777, 0777u & ~mask) << "the mode a new folder gets";
+         }},
+        {"empty", [](const fs::path& at) {
+             fs::create_directories(at / "q");
+             return std::make_pair((at / "q").string(), std::string());
+         }, ""},
+        {"a quest state this game wrote",
+         [&](const fs::path& at) {
+             copyState(at / "q");
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         ""},
+        {"with a trailing slash, as shell completion writes it",
+         [](const fs::path& at) { return std::make_pair((at / "q").string() + "/", std::string()); }, ""},
+        {"with a doubled slash", [](const fs::path& at) { return std::make_pair((at / "q").string() + "//", std::string()); },
+         ""},
+        {"ending in /.", [](const fs::path& at) { return std::make_pair((at / "q").string() + "/.", std::string()); },
+         ""},
+        {"closed to others, and owned by another user than the one that runs the game",
+         [&](const fs::path& at) {
+             copyState(at / "q");
+             fs::permissions(at / "q", fs::perms(0750));
+             if (root) {
+                 EXPECT_EQ(::chown((at / "q").c_str(), 65534, 65534), 0);
+             }
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         "",
+         [&](const fs::path& at) {
+             struct stat info {};
+             ASSERT_EQ(::stat((at / "q").c_str(), &info), 0);
+             EXPECT_EQ(info.st_mode & 07777, 0750u) << "the quest state stays closed to others";
+             if (root) {
+                 EXPECT_EQ(info.st_uid, 65534u) << "and its owner's";
+             }
+         }},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const fs::path at = work / ("row" + std::to_string(n++));
+        fs::create_directories(at);
+        WriteBytes(at / "hero.chr", hero);
+        auto [folder, character] = row.make(at);
+        if (character.empty()) character = (at / "hero.chr").string();
+        const auto before = Snapshot(at);
+        const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
+        if (!row.error.empty()) {
+            std::string error = row.error;
+            if (const size_t c = error.find("{c}"); c != std::string::npos) error.replace(c, 3, character);
+            EXPECT_EQ(run.code, 1) << run.errors;
+            EXPECT_EQ(run.errors, "game-host: the quest folder " + folder + " " + error + "\n");
+            EXPECT_EQ(run.out.find("playing as"), std::string::npos) << "nothing is played";
+            EXPECT_EQ(Snapshot(at), before) << "every file as it was";
+        } else {
+            EXPECT_EQ(run.code, 0) << run.errors;
+            EXPECT_EQ(run.errors, "");
+            EXPECT_NE(run.out.find("game-host: quest state saved in " + (at / "q").string() + "\n"),
+                      std::string::npos)
+                << "named in its plain form\n" << run.out;
+            EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"})) << "nothing else made or left";
+            EXPECT_TRUE(fs::exists(at / "q" / "character.mark"));
+            if (row.check) row.check(at);
+        }
+    }
+    for (const fs::path& point : mounted) ::umount2(point.c_str(), MNT_DETACH);
+}
+
+// A save cut short after its quest folder was swapped in is finished at the
+// next start only from the temporary file it wrote: a plain file holding the
+// character the mark names, over the character file that save replaced.
+// Nothing else is taken for it: a character file changed since the cut (a
+// backup put back) wins, plays as it is with its quests afresh, and one line
+// says so; the character file is as it was.
+TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
+    MakeCharacterFile();
+    // Two saves of one character and quest folder, the second with the elder's gold.
+    const fs::path gen = work / "gen";
+    fs::create_directories(gen);
+    fs::copy_file(file, gen / "hero.chr");
+    const std::vector<std::string> genArgs = {"--character", (gen / "hero.chr").string(), "--quest-save",
+                                              (gen / "q").string()};
+    auto genRun = [&](const char* frames) {
+        std::vector<std::string> args = {"--frames", frames};
+        args.insert(args.end(), genArgs.begin(), genArgs.end());
+        return RunHost(args).code;
+    };
+    ASSERT_EQ(genRun("0"), 0);
+    const std::vector<uint8_t> older = ReadFile((gen / "hero.chr").string());
+    const auto olderState = Snapshot(gen / "q");
+    ASSERT_EQ(genRun("60"), 0);
+    const std::vector<uint8_t> newer = ReadFile((gen / "hero.chr").string());
+    const auto newerState = Snapshot(gen / "q");
+    ASSERT_NE(newer, older);
+    // A third character, the newer one played again without its quest state (the elder pays again).
+    fs::copy_file(gen / "hero.chr", work / "third.chr");
+    ASSERT_EQ(RunHost({"--frames", "60", "--character", (work / "third.chr").string()}).code, 0);
+    const std::vector<uint8_t> third = ReadFile((work / "third.chr").string());
+    ASSERT_NE(third, newer);
+    // The quest state of a first save, which replaced no character file.
+    const fs::path first = work / "first";
+    fs::create_directories(first);
+    ASSERT_EQ(RunHost({"--frames", "0", "--character", (first / "hero.chr").string(), "--quest-save",
+                       (first / "q").string()})
+                  .code,
+              0);
+    const std::vector<uint8_t> firstCharacter = ReadFile((first / "hero.chr").string());
+    const auto firstState = Snapshot(first / "q");
+
+    const std::string temp = "hero.chr.tmp" + std::to_string(GonePid()) + ".3";
+    auto state = [](const fs::path& at, const std::map<std::string, std::vector<uint8_t>>& files) {
+        fs::create_directories(at / "q");
+        for (const auto& [name, bytes] : files) WriteBytes(at / "q" / name, bytes);
+    };
+    struct Row {
+        const char* why;
+        std::function<void(const fs::path& at)> make;
+        const std::vector<uint8_t>* after;  // the character file after the run; null: none
+        bool finished;
+    } rows[] = {
+        {"the save cut short: its temporary file beside the character file it replaces",
+         [&](const fs::path& at) {
+             state(at, newerState);
+             WriteBytes(at / "hero.chr", older);
+             WriteBytes(at / temp, newer);
+         },
+         &newer, true},
+        {"the first save cut short, which replaced no character file",
+         [&](const fs::path& at) {
+             state(at, firstState);
+             WriteBytes(at / temp, firstCharacter);
+         },
+         &firstCharacter, true},
+        {"a temporary file that holds another character than the mark names",
+         [&](const fs::path& at) {
+             state(at, newerState);
+             WriteBytes(at / "hero.chr", older);
+             WriteBytes(at / temp, third);
+         },
+         &older, false},
+        {"a temporary file that is a link to the character the mark names",
+         [&](const fs::path& at) {
+             state(at, newerState);
+             WriteBytes(at / "hero.chr", older);
+             WriteBytes(at / "elsewhere.chr", newer);
+             fs::create_symlink("elsewhere.chr", at / temp);
+         },
+         &older, false},
+        {"a backup put back after the cut",
+         [&](const fs::path& at) {
+             state(at, newerState);
+             WriteBytes(at / "hero.chr", third);
+             WriteBytes(at / temp, newer);
+         },
+         &third, false},
+        {"an older quest state and its character's temporary file put back",
+         [&](const fs::path& at) {
+             state(at, olderState);
+             WriteBytes(at / "hero.chr", newer);
+             WriteBytes(at / temp, older);
+         },
+         &newer, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const fs::path at = work / ("cut" + std::to_string(n++));
+        fs::create_directories(at);
+        row.make(at);
+        const std::string character = (at / "hero.chr").string(), folder = (at / "q").string();
+        const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
+        EXPECT_EQ(run.code, 0) << run.errors;
+        EXPECT_EQ(run.out.find("the save cut short is finished: the character file " + character +
+                               " now holds the character saved with the quest state in " + folder + "\n") !=
+                      std::string::npos,
+                  row.finished)
+            << run.out;
+        EXPECT_EQ(run.errors, row.finished ? std::string()
+                                           : "game-host: warning: the quest state in " + folder +
+                                                 " was saved with another character file than " + character +
+                                                 " as it is now; it is not read, the quests start afresh, and the "
+                                                 "next save writes both again\n");
+        EXPECT_EQ(run.out.find("quests read from") != std::string::npos, row.finished) << run.out;
+        EXPECT_FALSE(fs::is_symlink(at / "hero.chr"));
+        EXPECT_EQ(ReadFile(character), *row.after) << "played and saved again as it was";
+    }
+}
+
+// A save whose new character file cannot be renamed in place once its quest
+// folder is swapped in, and whose folder then cannot be swapped back, says
+// where each part lies; the next start finishes it, or, when the new
+// character file is gone, puts the earlier quest state back: a pair that
+// goes together either way, and nothing of it deleted before.
+TEST_F(HostSave, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
+    MakeCharacterFile();
+    for (const bool newKept : {true, false}) {
+        SCOPED_TRACE(newKept ? "the new character file kept" : "the new character file lost");
+        const fs::path at = work / (newKept ? "forward" : "back");
+        fs::create_directories(at);
+        fs::copy_file(file, at / "hero.chr");
+        const std::string character = (at / "hero.chr").string(), folder = (at / "q").string();
+        const std::vector<std::string> args = {"--character", character, "--quest-save", folder};
+        auto run = [&](const char* frames, const HostRunOptions& options = {}) {
+            std::vector<std::string> all = {"--frames", frames};
+            all.insert(all.end(), args.begin(), args.end());
+            return RunHost(all, options);
+        };
+        ASSERT_EQ(run("0").code, 0);
+        const std::vector<uint8_t> earlier = ReadFile(character);
+        const auto earlierState = Snapshot(at / "q");
+        // The folder's swap goes through, its swap back and the file's rename do not.
+        const HostResult failed = run("60", HostRunOptions::FailRenames(character + ";" + folder + "@1"));
+        EXPECT_EQ(failed.code, 1);
+        const std::string says = "game-host: cannot save the character file " + character + ": cannot replace \"" +
+                                 character + "\": Input/output error; nor could the earlier quest state be put back "
+                                 "(cannot replace \"" + folder + "\": Input/output error): " + folder +
+                                 " holds the quest state saved with the new character, which is in ";
+        ASSERT_EQ(failed.errors.rfind(says, 0), 0u) << failed.errors;
+        const size_t newAt = says.size(), newEnd = failed.errors.find(", and the earlier quest state is in ", newAt);
+        ASSERT_NE(newEnd, std::string::npos) << failed.errors;
+        const std::string newFile = failed.errors.substr(newAt, newEnd - newAt);
+        const size_t oldAt = newEnd + 36, oldEnd = failed.errors.find("; the next start finishes this save\n", oldAt);
+        ASSERT_NE(oldEnd, std::string::npos) << failed.errors;
+        const std::string oldState = failed.errors.substr(oldAt, oldEnd - oldAt);
+        EXPECT_EQ(failed.errors.size(), oldEnd + 36) << "one line";
+        EXPECT_EQ(ReadFile(character), earlier);
+        EXPECT_EQ(Snapshot(oldState), earlierState) << "the earlier quest state, whole";
+        const std::vector<uint8_t> saved = ReadFile(newFile);
+        EXPECT_NE(saved, earlier);
+        EXPECT_EQ(Text(at / "q" / "character.mark").rfind("character " + Fingerprint(saved) + "\n", 0), 0u);
+
+        if (!newKept) fs::remove(newFile);
+        const HostResult next = run("0");
+        EXPECT_EQ(next.code, 0) << next.errors;
+        EXPECT_EQ(next.errors, "");
+        EXPECT_NE(next.out.find(newKept ? "game-host: the save cut short is finished: the character file " + character
+                                        : "game-host: the save cut short is undone: the quest state saved with the "
+                                          "character file " + character + " is back in " + folder + "\n"),
+                  std::string::npos)
+            << next.out;
+        EXPECT_NE(next.out.find("game-host: quests read from " + folder +
+                                (newKept ? ": 0 finished, 1 in progress\n" : ": 0 finished, 0 in progress\n")),
+                  std::string::npos)
+            << "the elder's step done with the new character only\n" << next.out;
+        EXPECT_EQ(ReadFile(character), newKept ? saved : earlier);
+        EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"})) << "what was left is gone once saved";
+    }
+}
+
+// With clients, the character file and the quest folder are the server's
+// player's: saved, and read back by the next run, where the elder's step is
+// done and pays nothing again. The clients' players are new characters.
 TEST_F(HostSave, NetworkPlaySavesTheServersPlayer) {
     MakeCharacterFile();
     const Character before = Read(file);
-    const HostResult run = RunHost({"--clients", "2", "--frames", "60", "--character", file.string(), "--quest-save",
-                                    quests.string()});
+    const std::vector<std::string> args = {"--clients", "2", "--frames", "60", "--character", file.string(),
+                                           "--quest-save", quests.string()};
+    const HostResult run = RunHost(args);
     ASSERT_EQ(run.code, 0) << run.errors;
     EXPECT_NE(run.out.find("game-host [h0]: character read from " + file.string()), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("game-host [h0]: quest state saved in " + quests.string()), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("game-host [h0]: character saved in " + file.string()), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("game-host [h0]: a quest gives the hero 150 gold"), std::string::npos) << run.out;
     const Character after = Read(file);
     EXPECT_TRUE(Keeps(after.items, before.items));
     EXPECT_EQ(after.worn, before.worn);
     EXPECT_EQ(Names(quests).size(), 3u);
+
+    const HostResult again = RunHost(args);
+    ASSERT_EQ(again.code, 0) << again.errors;
+    EXPECT_EQ(again.errors, "");
+    EXPECT_NE(again.out.find("game-host [h0]: quests read from " + quests.string() + ": 0 finished, 1 in progress\n"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(again.out.find("quests read from", again.out.find("quests read from") + 1), std::string::npos)
+        << "the server's player alone";
+    EXPECT_EQ(again.out.find("a quest gives"), std::string::npos) << again.out;
+    EXPECT_EQ(Read(file).gold, after.gold) << "no gold given again";
 }
 
 // Each file a save meets, and what the run does with it: a link is written
@@ -405,17 +870,6 @@ TEST_F(HostSave, TheFilesASaveMeets) {
     EXPECT_FALSE(fs::exists(linkTo));
 
     {
-        SCOPED_TRACE("a quest folder holding another file would lose it");
-        fs::create_directories(work / "notes");
-        WriteBytes(work / "notes" / "notes.txt", {'x'});
-        const HostResult run = RunHost({"--frames", "3", "--quest-save", (work / "notes").string()});
-        EXPECT_EQ(run.code, 1);
-        EXPECT_EQ(run.errors, "game-host: the quest folder " + (work / "notes").string() +
-                                  " holds notes.txt, which is not of the quest state; a quest save replaces the "
-                                  "whole folder, so it holds the quest state alone\n");
-        EXPECT_EQ(Names(work / "notes"), std::vector<std::string>{"notes.txt"});
-    }
-    {
         SCOPED_TRACE("what saves cut short left");
         const std::string gone = std::to_string(GonePid()), running = std::to_string(::getpid());
         WriteBytes(work / ("hero.chr.tmp" + gone + ".0"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
@@ -428,7 +882,7 @@ TEST_F(HostSave, TheFilesASaveMeets) {
         EXPECT_EQ(run.code, 0) << run.errors;
         EXPECT_EQ(Names(work),
                   (std::vector<std::string>{"dangling.chr", "hero.chr", "hero.chr.tmp" + running + ".0", "locked.chr",
-                                            "notes", "pipe.chr", "quests"}));
+                                            "pipe.chr", "quests"}));
     }
 }
 

@@ -631,16 +631,20 @@ TEST_F(SkillManagerTest, LevelsFromAFileOrAPeerStayWithinTheSkillsRange) {
         out.EndBlock();
         return out.GetBytes();
     };
+    // A level below 0, which the game never saves, refuses the file; the skill keeps its level.
     struct Case {
         int32_t level;
         unsigned int saved, replicated;
+        const char* refused;
         const char* why;
-    } cases[] = {{50, 4, 6, "a file holds learned levels (at most the maximum), a peer up to the ultimate"},
-                 {-3, 0, 0, "never below 0"},
-                 {3, 3, 3, "within the range: as given"}};
+    } cases[] = {{50, 4, 6, "", "a file holds learned levels (at most the maximum), a peer up to the ultimate"},
+                 {3, 3, 3, "", "within the range: as given"},
+                 {-3, 3, 0, "skill Records/Skills/Deep.dbr level -3 is below 0", "never below 0"},
+                 {0, 0, 0, "", "level 0"}};
     for (const Case& c : cases) {
         IOStreamRead in(section(c.level), IOStream::kState);
         Skills().StreamProperties(&in);
+        EXPECT_EQ(in.GetError(), c.refused) << c.why;
         EXPECT_EQ(Get(deep)->GetSkillLevel(), c.saved) << c.why;
         Skills().SetSkillReplica({{"Records/Skills/Deep.dbr", SkillState{c.level, true}, SkillActiveState()}});
         EXPECT_EQ(Get(deep)->GetSkillLevel(), c.replicated) << c.why;

@@ -1,0 +1,70 @@
+// Renames that fail on purpose, for the host's tests of saves whose last
+// steps fail. Preloaded into game-host (LD_PRELOAD) with
+//   GAME_FAIL_RENAMES="<path>[@<n>];<path>[@<n>]..."
+// a rename or a swap onto <path> fails with EIO once n of them have been
+// done (n is 0 when not given). Everything else goes to the C library.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Whether this rename onto to is one to fail; counts those let through.
+bool ShouldFail(const char* to) {
+    static std::mutex lock;
+    static std::map<std::string, int> done;
+    const char* spec = std::getenv("GAME_FAIL_RENAMES");
+    if (!spec || !to) return false;
+    const std::string list = spec;
+    std::lock_guard<std::mutex> hold(lock);
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        std::string entry = list.substr(start, end - start);
+        start = end + 1;
+        int allowed = 0;
+        if (const size_t at = entry.rfind('@'); at != std::string::npos) {
+            allowed = std::atoi(entry.c_str() + at + 1);
+            entry.resize(at);
+        }
+        if (entry != to) continue;
+        if (done[entry] < allowed) {
+            ++done[entry];
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+template <class Function>
+Function Next(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+    if (ShouldFail(to)) {
+        errno = EIO;
+        return -1;
+    }
+    static auto next = Next<int (*)(const char*, const char*)>("rename");
+    return next(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    if (ShouldFail(to)) {
+        errno = EIO;
+        return -1;
+    }
+    static auto next = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return next(fromFolder, from, toFolder, to, flags);
+}
