@@ -344,15 +344,15 @@ TEST_F(HostSave, AFinishedQuestStaysFinished) {
               std::string::npos)
         << second.out;
     uint32_t loot = 0, price = 0;
-    // Each pick-up of gold, once: "game-host: picks up 25 gold (108): 479 gold now".
-    const std::string picked = "\ngame-host: picks up ";
+    // Each pick-up of gold, once: "game-host: the hero picks up 25 gold (108): 479 gold now".
+    const std::string picked = "\ngame-host: the hero picks up ";
     for (size_t at = second.out.find(picked); at != std::string::npos; at = second.out.find(picked, at + 1)) {
         const size_t amount = at + picked.size();
         if (std::isdigit(static_cast<unsigned char>(second.out[amount])) &&
             second.out.compare(second.out.find(' ', amount), 6, " gold ") == 0)
             loot += uint32_t(std::stoul(second.out.substr(amount)));
     }
-    const size_t bought = second.out.find("game-host: buys ");
+    const size_t bought = second.out.find("game-host: the hero buys ");
     ASSERT_NE(bought, std::string::npos) << second.out;
     price = uint32_t(std::stoul(second.out.substr(second.out.find(" for ", bought) + 5)));
     EXPECT_GT(loot, 0u);
