@@ -268,7 +268,7 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
 // leaver's name) before it hears that the leaver left: a side that confirmed
 // gives back only on that word, since the exchange may have happened and its
 // confirmation be on the way. The leaver's books close with it.
-void TradeBroker::HostLeft(int host) {
+void TradeBroker::HostLeft(int host, bool booksGoOn) {
     const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
     // What the leaver last exchanged is kept: back again, its machine may
     // still wait for the word that it did.
@@ -280,6 +280,7 @@ void TradeBroker::HostLeft(int host) {
         for (Side& side : trade.sides) {
             if (of(side.player)) {
                 leaves = side.player;
+                if (booksGoOn) GiveBack(side);
                 continue;
             }
             GiveBack(side);

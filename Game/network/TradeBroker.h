@@ -44,8 +44,9 @@ public:
     // answers the server sends itself; its own player's it leaves to its
     // trade manager (Complete, Answered).
     Verdict See(const Request& request, int sourceHost);
-    // The players of the host left: their trades end, the other side keeping its offers.
-    void HostLeft(int host);
+    // The players of the host left: their trades end, the other side keeping
+    // its offers; the host's too when its books go on (its player replaced).
+    void HostLeft(int host, bool booksGoOn = false);
     void Clear();
 
     // The open trade of the player, for the tests: its partner and the gold
