@@ -278,7 +278,8 @@ uint64_t ServerBooks::PriceSales(const Account& account, const Player& copy) {
 }
 
 // A merchant never sells for nothing: a good or a buy-back of no price is
-// none the player could have bought.
+// none the player could have bought. A static good each machine draws for
+// itself: one its table could have drawn, at its price here.
 bool ServerBooks::PricePurchase(const Account& account, const Player& copy, const ItemReplicaInfo& item,
                                 Bought& out) {
     FindMerchants(account, copy);
@@ -296,6 +297,12 @@ bool ServerBooks::PricePurchase(const Account& account, const Player& copy, cons
         if (const MarketClientItem* good = market->FindFixedGood(item); good && good->cost != 0) {
             out.merchant = merchant;
             out.price = good->cost;
+            out.soldEntry = -1;
+            return true;
+        }
+        if (const uint32_t price = market->PriceStaticGood(item); price != 0) {
+            out.merchant = merchant;
+            out.price = price;
             out.soldEntry = -1;
             return true;
         }
@@ -504,8 +511,8 @@ void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
     // A lapsed stock purchase shown late is the buyer's index again, paid to the server's market.
     for (const Bought& bought : purchases_) {
         if (bought.lapsedEntry < 0) continue;
-        if (MarketServer* market = ServerMarket(bought.merchant)) market->SellAgain(bought.seed, bought.index, account.player);
-        merchantTakings_ -= bought.price;
+        MarketServer* market = ServerMarket(bought.merchant);
+        if (market && market->SellAgain(bought.seed, bought.index, account.player)) merchantTakings_ -= bought.price;
     }
     for (size_t l = account.lapsed.size(); l-- > 0;) {
         const auto made = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };

@@ -455,6 +455,24 @@ public:
         return second;
     }
 
+    // Client 1's machine buys the lantern of the merchant's static list, as
+    // its market window does with a good of its own draw, paying that much
+    // less than its price; then everyone replicates.
+    void BuyStaticGood(uint32_t unpaid) {
+        OnPeer(kHostile, [&] {
+            ItemReplicaInfo lantern;
+            lantern.baseName = kLantern;
+            lantern.objectId = Objects().CreateObjectID();
+            lantern.seed = 77;
+            Player* me = gGameEngine->GetMainPlayer();
+            me->SubtractMoney(Listing(kHostile)->GetBuyPrice(kLanternCost) - unpaid);
+            me->GiveItemToCharacter(Item::CreateItem(lantern));
+        });
+        Replicate();
+    }
+    static constexpr const char* kLantern = "Records/Test/Market/Items/Lantern.dbr";
+    static constexpr uint32_t kLanternCost = 40;
+
     static constexpr uint32_t kHeldToken = 0x2000F001;
     static constexpr uint32_t kHostileHeldToken = 0x1000F001;
     uint32_t players[3] = {};
@@ -897,6 +915,15 @@ const Forgery kForgeries[] = {
          });
          t.Replicate();
      },
+     "a merchant that its purse did not pay for"},
+    {"a static good taken without paying",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.Replicate();
+     },
+     [](HostileClient& t) { t.BuyStaticGood(t.Listing(kHostile)->GetBuyPrice(HostileClient::kLanternCost)); },
      "a merchant that its purse did not pay for"},
     // The stock is sold through the server alone.
     {"a stock item made on its own machine",
@@ -1653,6 +1680,24 @@ TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
         for (uint32_t id : goods)
             EXPECT_FALSE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(id); }));
     }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A good of the merchant's static list, which each machine draws for itself,
+// bought on the player's own machine: the server's copy of the market's
+// records names it and its price, and every machine shows it paid.
+TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBookedAtItsPrice) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    BuyStaticGood(0);
+    const uint32_t left = price - Listing(kHostile)->GetBuyPrice(kLanternCost);
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), left) << "host " << host;
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kLantern), 1u) << "host " << host;
+    }
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, left);
     EXPECT_EQ(Refusals(*this), "");
 }
 
