@@ -358,7 +358,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
         const uint32_t id = entry.item.objectId;
         bool twice = false;
         for (size_t k = 0; k < kept && !twice; ++k) twice = items[k].item.objectId == id;
-        enum { Unbooked, Keep, Stale, Unpaid } verdict = Unbooked;
+        enum { Unbooked, Keep, Stale, Priced, Unpaid } verdict = Unbooked;
         if (id == 0 || twice) {
             verdict = Unbooked;
         } else if (Contains(held_, id)) {
@@ -391,10 +391,10 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
                 if (!(lapsed.item == entry.item) || std::any_of(purchases_.begin(), purchases_.end(), taken)) continue;
                 static_cast<DealtId&>(bought) = {id, lapsed.merchant, lapsed.price, lapsed.index, lapsed.seed};
                 bought.lapsedEntry = static_cast<int>(l);
-                verdict = Unpaid;
+                verdict = Priced;
             }
-            if (verdict == Unbooked && own && PricePurchase(account, copy, entry.item, bought)) verdict = Unpaid;
-            if (verdict == Unpaid) {
+            if (verdict == Unbooked && own && PricePurchase(account, copy, entry.item, bought)) verdict = Priced;
+            if (verdict == Priced) {
                 // The purse showed the price paid, and what the player has (its
                 // purse and the gold on its way, less what it owes) covers it.
                 const uint64_t before = uint64_t{claim.money} + spent + bought.price;
@@ -406,6 +406,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
                     verdict = Keep;
                 } else {
                     Refuse(account, kPurchase, "an item bought of a merchant that its purse did not pay for", id);
+                    verdict = Unpaid;
                 }
             }
             if (verdict == Unbooked && own && FindItemReward(account, entry.item)) verdict = Keep;
