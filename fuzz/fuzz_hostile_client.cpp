@@ -8,8 +8,9 @@
 // items and a merchant in the game. After each step is delivered (and handed
 // on), and after each frame everywhere, no object of the other machines
 // changed owner, life, team, party, items, level, points, invincibility or
-// existence, each player list holds at most one player per machine, no two
-// live objects share an id, and no host made more objects than it may; after
+// existence, each player list of the server and client 2 holds at most one
+// player per machine, no two live objects share an id, and no host made more
+// objects than it may; after
 // each frame (two replication rounds) the server's books and client 2 show
 // client 1's player alike (purse, items, level, experience, points), no item
 // is held twice, and the players' gold with the server's books' and what the
@@ -575,9 +576,12 @@ private:
             On(host, [&] {
                 ObjectManager& objects = Objects();
                 FUZZ_CHECK(objects.GetNumObjectsMade() == objects.GetNumObjects() + objects.GetNumPendingObjects());
+                // Client 1's machine lists what it makes itself (a player made
+                // anew joins its own list before the server's answer).
                 std::vector<int> listed(16, 0);
-                for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
-                    FUZZ_CHECK(++listed[entry.info.objectId >> 28] == 1);
+                if (host != kHostile)
+                    for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
+                        FUZZ_CHECK(++listed[entry.info.objectId >> 28] == 1);
                 if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) {
                     std::vector<int> admitted(16, 0);
                     for (uint32_t id : server->GetPlayers()) FUZZ_CHECK(++admitted[id >> 28] == 1);
