@@ -1118,6 +1118,17 @@ TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
     EXPECT_EQ(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), before + 120);
     EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), 0u);
     EXPECT_EQ(OnPeer(kOther, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), kOtherGold);
+    // The pile is the game's gift: the books count it beside what the players brought.
+    OnPeer(kServer, [&] {
+        const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
+        int64_t held = 0;
+        for (uint32_t id : {players[kHostile], players[kOther]}) {
+            const ServerBooks::Summary summary = books.Summarize(id);
+            held += int64_t{summary.purse} + int64_t(summary.credit) - int64_t(summary.owed);
+        }
+        EXPECT_EQ(books.GetGoldGiven(), 120u);
+        EXPECT_EQ(held, int64_t(books.GetGoldBrought() + books.GetGoldGiven()));
+    });
 
     OnPeer(kHostile, [&] { HostileNet().HandleBonusToServer(GoldBonus(120), WorldVec3(), players[kHostile]); });
     Pump();
