@@ -434,6 +434,13 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
         if (rewarded == 0) rewarded_.resize(itemRewards);
         most = std::min<uint64_t>(most + rewarded, kPurseLimit);
     }
+    // Beyond that, what the purse let go before may come back (a refund of
+    // what a skill reclamation cost there): no more than left it.
+    uint64_t refunded = 0;
+    if (claim.money > most) {
+        refunded = std::min<uint64_t>(account.letGo, claim.money - most);
+        most = std::min<uint64_t>(most + refunded, kPurseLimit);
+    }
     bool refused = false;
     if (claim.money > most) {
         // Taken whole or not at all: the items it no longer lists may be what
@@ -450,6 +457,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
         spent = 0;
         for (const Dropped& dropped : dropped_) ListHeld(items, copy, dropped.id);
         rewarded = 0;
+        refunded = 0;
         rewarded_.resize(itemRewards);
     }
 
@@ -467,6 +475,8 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     for (const void* action : rewarded_) account.rewards.push_back(action);
     givenValue_ += rewardedValue_;
     if (rewarded != 0) Give(account.player, static_cast<uint32_t>(std::min<uint64_t>(rewarded, kPurseLimit)));
+    account.letGo -= refunded;
+    account.credit += refunded;
     // The owner's purse: a sale explains what it shows (with what it bought)
     // above the least it holds without one; beyond that, more is the gold on
     // its way arriving, less is gold spent (a debt among it).
@@ -476,7 +486,9 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     if (before >= purse) {
         account.credit -= std::min<uint64_t>(account.credit, before - purse);
     } else {
-        account.owed -= std::min<uint64_t>(account.owed, purse - before);
+        const uint64_t paid = std::min<uint64_t>(account.owed, purse - before);
+        account.owed -= paid;
+        account.letGo = std::min<uint64_t>(account.letGo + (purse - before - paid), kPurseLimit);
     }
     account.purse = claim.money;
     TakeDeals(account, sold, spent);

@@ -170,6 +170,9 @@ private:
         std::vector<Sale> sold;  // oldest first
         std::vector<Due> lapsed;  // stock purchases never shown, oldest first
         std::vector<const void*> rewards;  // the quest reward actions it was given
+        // Gold its purse let go that went nowhere the books know (a skill
+        // reclamation bought on its machine): the refund of that may come back.
+        uint64_t letGo = 0;
         uint8_t logged = 0;  // kinds of refusal already logged for the host
     };
     enum Kind : uint8_t { kPurse = 1, kItem = 2, kLevel = 4, kPurchase = 8 };

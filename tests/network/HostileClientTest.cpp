@@ -98,7 +98,8 @@ public:
 
     void SetUp() override {
         PeerTest::SetUp();
-        AddRecord(kHostileHero, "Class = HostileHero\n");
+        // A reclamation point costs 150 gold.
+        AddRecord(kHostileHero, "Class = HostileHero\nreclamationPointCosts = 150\n");
         AddRecord(kHostileToken, "Class = Item\n");
         AddRecord(kHostileRing, "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
         AddRecord(kHostileGold, "Class = OneShot_Gold\n");
@@ -1692,6 +1693,32 @@ TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
             EXPECT_FALSE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(id); }));
     }
     EXPECT_EQ(Refusals(*this), "");
+}
+
+// A skill reclamation bought on the player's own machine and given back
+// there: the refund is the player's on the books and every machine, and no
+// more than the purchase took comes back.
+TEST_F(HostileClient, AReclamationRefundComesBackNoMoreThanItCost) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    const auto reclaim = [&](int points) {
+        EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(points); }));
+        Replicate();
+    };
+    reclaim(2);
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price - 300) << "host " << host;
+    reclaim(-1);
+    reclaim(-1);
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
+    EXPECT_EQ(Refusals(*this), "");
+    // Given back once more than it bought, as a modified client would: not taken.
+    OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(150); });
+    Replicate();
+    EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
+    for (int host : {kServer, kOther}) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
 }
 
 // A good of the merchant's static list, which each machine draws for itself,
