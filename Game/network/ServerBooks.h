@@ -75,7 +75,8 @@ public:
     // Gold that comes back to the player, which its machine adds itself (a
     // trade's, an offer back, a refund).
     void Credit(uint32_t playerId, uint32_t amount);
-    // Gold the game gives the player (a kill's share), which its machine adds itself.
+    // Gold the game gives the player (a kill's share, a quest's reward), which
+    // its machine adds itself.
     void Give(uint32_t playerId, uint32_t amount);
     // What the server sold it, which its machine pays itself.
     void Owe(uint32_t playerId, uint32_t amount);
@@ -120,7 +121,7 @@ public:
     uint64_t GetValueGiven() const { return givenValue_; }
     // What the merchants took from the booked players on their own machines
     // (fixed goods and buy-backs) less what they paid them (sales): gold the
-    // players hold beyond what they brought came from here.
+    // players hold beyond what they brought and were given came from here.
     int64_t GetMerchantTakings() const { return merchantTakings_; }
 
 private:
