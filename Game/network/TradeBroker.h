@@ -109,6 +109,9 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (from, to): one per inviting player
     std::vector<Trade> trades_;
     std::vector<Decided> decided_;  // one per player, also after it left
+    // (player, partner) whose trade a cancel ended, one per player: a side
+    // that acts in it before it heard is answered, not refused.
+    std::vector<std::pair<uint32_t, uint32_t>> ended_;
 };
 
 }  // namespace GAME
