@@ -154,6 +154,26 @@ bool LocalNetwork::DropFirst(int host) {
     return true;
 }
 
+size_t LocalNetwork::DropFrom(int host, int source) {
+    if (!IsPeer(host)) return 0;
+    Peer& peer = peers_[host];
+    size_t dropped = 0;
+    for (size_t at = 0; at + NetFrame::kHeaderSize <= peer.inbox.size();) {
+        const size_t size =
+            std::min(peer.inbox.size() - at, NetFrame::kHeaderSize + size_t{LoadLE32(peer.inbox.data() + at + 4)});
+        if (peer.inbox[at + 2] != source) {
+            at += size;
+            continue;
+        }
+        peer.inbox.erase(peer.inbox.begin() + static_cast<std::ptrdiff_t>(at),
+                         peer.inbox.begin() + static_cast<std::ptrdiff_t>(at + size));
+        for (LeaveNotice& notice : peer.hostsLeft)
+            if (notice.at > at) notice.at = notice.at >= at + size ? notice.at - size : at;
+        ++dropped;
+    }
+    return dropped;
+}
+
 size_t LocalNetwork::CountWaiting(int host) const {
     if (!IsPeer(host)) return 0;
     const std::vector<uint8_t>& inbox = peers_[host].inbox;

@@ -63,6 +63,9 @@ public:
     bool IsHeld(int host) const { return IsPeer(host) && peers_[host].held; }
     // False when no frame waits for the host.
     bool DropFirst(int host);
+    // Drops every frame of the source waiting for the host (a machine that
+    // withholds what it sends); how many.
+    size_t DropFrom(int host, int source);
     size_t CountWaiting(int host) const;
     void ClearInboxes();
     // The frames waiting for a host (empty for one that is not a peer).

@@ -137,6 +137,8 @@ void Handle<ReplicaDestroyPacket>(NetPacket& packet, int sourceHost) {
     ReplicationManager::OnDestroy(static_cast<ReplicaDestroyPacket&>(packet), sourceHost);
 }
 
+ReplicationManager::SpawnAdmission gSpawnAdmission = nullptr;
+
 // More copies than any level gives one client: a host spawning past it is
 // refused, so a client cannot fill the server and every other client.
 constexpr size_t kMaxObjectsOfClient = 4096;
@@ -158,6 +160,14 @@ bool ReplicaGate(const NetPacket& packet, int sourceHost) {
                          id, sourceHost, held);
             return false;
         }
+        const auto& spawn = static_cast<const ReplicaSpawnPacket&>(packet);
+        const auto* entity = Singleton<ObjectManager>::Get()->GetObject<Entity>(id);
+        const RTTI_ClassInfo* made = Entity::classInfo.FindClass(spawn.className.c_str());
+        if (gSpawnAdmission && made && !(entity && entity->IsInWorld()))
+            if (const char* why = gSpawnAdmission(*made, id, sourceHost)) {
+                gEngine->Log(1, "ReplicationManager: spawn of 0x%x from host %d refused: %s", id, sourceHost, why);
+                return false;
+            }
     }
     // The copy here says what of its owner's bytes it takes; the other
     // clients get the same (the handler reads what was sent, for the copy to
@@ -255,6 +265,12 @@ std::string ReplicaDestroyPacket::GetPacketDescription(bool verbose) {
 }
 
 // --- The manager ---
+
+ReplicationManager::SpawnAdmissionRegistration::SpawnAdmissionRegistration(SpawnAdmission admission) {
+    gSpawnAdmission = admission;
+}
+
+ReplicationManager::SpawnAdmissionRegistration::~SpawnAdmissionRegistration() { gSpawnAdmission = nullptr; }
 
 ReplicationManager* ReplicationManager::Get() {
     if (!gEngine) return nullptr;

@@ -25,6 +25,7 @@ namespace GAME {
 
 class Engine;
 class Entity;
+class RTTI_ClassInfo;
 class NetPacketInBuffer;
 class NetPacketOutBuffer;
 
@@ -105,6 +106,19 @@ public:
     static void OnSpawn(ReplicaSpawnPacket& packet, int sourceHost);
     static void OnUpdate(ReplicaUpdatePacket& packet, int sourceHost);
     static void OnDestroy(ReplicaDestroyPacket& packet, int sourceHost);
+
+    // What the loaded module refuses of a client's spawn that would put a copy
+    // of that class into the server's world (one not there now): why, or null
+    // to take it. One at a time; the module's static registration sets it
+    // while the module is loaded.
+    using SpawnAdmission = const char* (*)(const RTTI_ClassInfo& made, uint32_t id, int sourceHost);
+    class SpawnAdmissionRegistration {
+    public:
+        explicit SpawnAdmissionRegistration(SpawnAdmission admission);
+        ~SpawnAdmissionRegistration();
+        SpawnAdmissionRegistration(const SpawnAdmissionRegistration&) = delete;
+        SpawnAdmissionRegistration& operator=(const SpawnAdmissionRegistration&) = delete;
+    };
 
 private:
     // An entity spawned on the others; seen: still in the world this frame.

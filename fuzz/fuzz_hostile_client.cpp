@@ -3,18 +3,24 @@
 // to its own player (gold and items conjured or thrown away, a level, a
 // trade, a purchase, a replication round, and the market window's own
 // dealings: walking up to the merchant or away, a sale, a fixed good or a
-// buy-back bought there), with client 2, creatures, chests,
+// buy-back bought there; what it sends withheld for a while; its player made
+// anew, as it had it or with more, and announced), with client 2, creatures, chests,
 // items and a merchant in the game. After each step is delivered (and handed
 // on), and after each frame everywhere, no object of the other machines
 // changed owner, life, team, party, items, level, points, invincibility or
-// existence, each player list holds at most one player per machine, no two
-// live objects share an id, and no host made more objects than it may; after
+// existence, each player list of the server and client 2 holds at most one
+// player per machine, no two live objects share an id, and no host made more
+// objects than it may; after
 // each frame (two replication rounds) the server's books and client 2 show
 // client 1's player alike (purse, items, level, experience, points), no item
 // is held twice, and the players' gold with the server's books' and what the
 // merchant took (for its stock through the server, and on client 1's machine
 // for its fixed goods and buy-backs less what it paid for sales) is no more
-// than they started with and the gold pile gave.
+// than they started with and the gold pile gave; on the books no client's
+// player has less than nothing (purse and gold on its way, less what it
+// owes), and the clients' players' gold and items (valued at their records'
+// cost, offers counted) are worth no more than what they brought and the
+// game gave them.
 //
 // Input: up to 64 steps of [u16 code][destination byte][u16 length][payload];
 // a frame runs everywhere after every eighth step and at the end. A code of
@@ -279,7 +285,7 @@ private:
             const std::vector<uint32_t>& carried = me->GetInventoryItems();
             TradeManager& trade = *gGameEngine->GetTradeManager();
             MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
-            switch (what % 11) {
+            switch (what % 13) {
                 case 0: me->AddMoney(a); break;
                 case 1: me->SubtractMoney(a); break;
                 case 2: {
@@ -330,6 +336,10 @@ private:
                     me->SetCoords(WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
                     break;
                 }
+                case 11:
+                    // What it sends in the next few deliveries never reaches the server.
+                    withheld_ = 1 + static_cast<int>(a % 4);
+                    break;
                 case 10:
                     // A fixed good or a buy-back, as the market window buys it, or the window closed.
                     if (market && b % 3 == 2) {
@@ -342,14 +352,64 @@ private:
                 default: break;
             }
         });
+        if (what % 13 == 12) Replace(a, b, c);
         // What it changed reaches the others with its replica.
-        if (what % 11 == 8) Frame();
+        if (what % 13 == 8) Frame();
+    }
+
+    // Client 1's machine makes its player anew: the first leaves its world,
+    // then another of its purse and items, with a gold and an item more as
+    // the words say, takes its place and is announced.
+    void Replace(uint32_t moreGold, uint32_t moreItem, uint32_t which) {
+        std::vector<ItemReplicaInfo> items;
+        uint32_t money = 0;
+        bool left = false;
+        On(kHostile, [&] {
+            Player* first = gGameEngine->GetMainPlayer();
+            if (!first || !first->IsInWorld()) return;
+            money = first->GetCurrentMoney();
+            for (uint32_t id : first->GetInventoryItems())
+                if (const Item* item = Objects().GetObject<Item>(id)) items.push_back(item->GetItemReplicaInfo());
+            gEngine->GetWorld()->RemoveEntity(first);
+            left = true;
+        });
+        if (!left) return;
+        Frame();
+        uint32_t second = 0;
+        On(kHostile, [&] {
+            auto* player = Objects().CreateObjectFromFile<Player>(kHero);
+            player->SetPlayerName(u"P1");
+            Place(player, 12.0f);
+            player->AddMoney(money + (which % 2 ? moreGold : 0));
+            if (which % 4 >= 2) items.emplace_back().baseName = kMade[moreItem % std::size(kMade)];
+            for (ItemReplicaInfo& item : items) {
+                item.objectId = Objects().CreateObjectID();
+                if (Item* made = Item::CreateItem(item)) player->GiveItemToCharacter(made);
+            }
+            gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+            second = player->GetObjectId();
+        });
+        Frame();
+        On(kHostile, [&] {
+            PlayerNetBasicInfo record;
+            gGameEngine->GetMainPlayer()->GetPlayerNetBasicInfo(record);
+            gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+        });
+        Pump();
+        // The books go on under the new id when the server took it.
+        On(0, [&] {
+            if (gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == second) named_[1] = second;
+        });
     }
     uint32_t Place(Entity* entity, float x) {
         gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
         return entity->GetObjectId();
     }
     void Pump() {
+        if (withheld_ > 0) {
+            --withheld_;
+            network_.DropFrom(0, kHostile);
+        }
         if (!network_.Pump(16)) network_.ClearInboxes();
     }
     // A frame everywhere, each machine replicating what it owns.
@@ -436,12 +496,45 @@ private:
                     FUZZ_CHECK(owner == kHostile ? made <= startObjects_[owner] + 4096 : made <= startObjects_[owner] + 64);
                 }
             });
+        CheckWorth();
         // The pile's gold is shared once among the three players at most.
         const int64_t gold = Gold();
         if (gold > startGold_ + 3 * kPile)
             std::fprintf(stderr, "gold %lld, started with %lld\n", static_cast<long long>(gold),
                          static_cast<long long>(startGold_));
         FUZZ_CHECK(gold <= startGold_ + 3 * kPile);
+    }
+
+    // No client's player owes more than it has; the clients' players' gold and
+    // items are worth no more than what they brought and were given.
+    void CheckWorth() {
+        On(0, [&] {
+            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+            const ServerBooks& books = server.GetBooks();
+            int64_t worth = 0;
+            for (int host = 1; host < kHosts; ++host) {
+                const uint32_t id = named_[static_cast<size_t>(host)];
+                if (!books.IsOpen(id)) continue;
+                const ServerBooks::Summary summary = books.Summarize(id);
+                const int64_t net = int64_t{summary.purse} + int64_t(summary.credit) - int64_t(summary.owed);
+                if (net < 0)
+                    std::fprintf(stderr, "player %x: purse %u, on its way %llu, owed %llu\n", id, summary.purse,
+                                 static_cast<unsigned long long>(summary.credit),
+                                 static_cast<unsigned long long>(summary.owed));
+                FUZZ_CHECK(net >= 0);
+                worth += net + static_cast<int64_t>(summary.itemsValue);
+                TradeBroker::View offers;
+                if (server.GetTradeBroker().Inspect(id, offers)) worth += offers.gold;
+                for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(id))
+                    worth += static_cast<int64_t>(ServerBooks::ValueOf(item));
+            }
+            const auto bound = static_cast<int64_t>(books.GetGoldBrought() + books.GetValueBrought() +
+                                                    books.GetGoldGiven() + books.GetValueGiven());
+            if (worth > bound)
+                std::fprintf(stderr, "the clients' players are worth %lld, brought and given %lld\n",
+                             static_cast<long long>(worth), static_cast<long long>(bound));
+            FUZZ_CHECK(worth <= bound);
+        });
     }
 
     // What a machine knows of the objects and players not client 1's.
@@ -483,9 +576,12 @@ private:
             On(host, [&] {
                 ObjectManager& objects = Objects();
                 FUZZ_CHECK(objects.GetNumObjectsMade() == objects.GetNumObjects() + objects.GetNumPendingObjects());
+                // Client 1's machine lists what it makes itself (a player made
+                // anew joins its own list before the server's answer).
                 std::vector<int> listed(16, 0);
-                for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
-                    FUZZ_CHECK(++listed[entry.info.objectId >> 28] == 1);
+                if (host != kHostile)
+                    for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
+                        FUZZ_CHECK(++listed[entry.info.objectId >> 28] == 1);
                 if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) {
                     std::vector<int> admitted(16, 0);
                     for (uint32_t id : server->GetPlayers()) FUZZ_CHECK(++admitted[id >> 28] == 1);
@@ -505,6 +601,7 @@ private:
     uint32_t loot_ = 0;
     uint32_t merchant_ = 0;
     int64_t startGold_ = 0;
+    int withheld_ = 0;  // deliveries in which client 1's frames to the server are lost
     size_t startObjects_[kHosts] = {};
     std::vector<uint32_t> named_;
     std::vector<int> codes_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
@@ -109,6 +110,48 @@ const MarketClientItem* MarketClient::FindFixedGood(const ItemReplicaInfo& made)
         if (copied == good->description) return good.get();
     }
     return nullptr;
+}
+
+namespace {
+
+// Whether the loot table (or a table it names, as deep as a draw goes) lists
+// the item record.
+bool TableNames(const std::string& table, const std::string& base, int depth) {
+    ObjectManager& objects = Objects();
+    if (depth <= 0 || table.empty() || !objects.LoadTableFile(table)) return false;
+    const LoadTable& record = objects.GetLoadTable(table);
+    const std::string kind = record.GetString("Class", "");
+    if (kind == "LootItemTable_DynWeight") {
+        std::vector<std::string> names;
+        record.GetStringArray("itemNames", names);
+        return std::any_of(names.begin(), names.end(), [&](const std::string& name) { return FileNamesEqual(name, base); });
+    }
+    const bool master = kind == "LootMasterTable";
+    if (!master && kind != "LootItemTable_FixedWeight") return false;
+    char key[32];
+    for (int n = 1; n <= 30; ++n) {
+        std::snprintf(key, sizeof key, "lootName%d", n);
+        const char* name = record.GetString(key, "");
+        if (*name != 0 && (master ? TableNames(name, base, depth - 1) : FileNamesEqual(name, base))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made) const {
+    if (recordName_.empty() || made.baseName.empty() || !made.prefixName.empty() || !made.suffixName.empty())
+        return 0;
+    const std::string table = static_.GetTableName(Objects().GetLoadTable(recordName_), level_);
+    // A loot draw nests five tables at most.
+    if (!TableNames(table, made.baseName, 5)) return 0;
+    ItemReplicaInfo scratch = made;
+    scratch.objectId = 0;
+    Item* item = Item::CreateItem(scratch);
+    if (!item) return 0;
+    const uint32_t price = GetBuyPrice(item->GetItemCost(false));
+    Objects().DestroyObjectEx(item, "Project/Game/MarketClient", __LINE__);
+    return price;
 }
 
 MarketItemStatus MarketClient::GetItemStatus(uint32_t itemId) const {

@@ -187,6 +187,26 @@ void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint3
         net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Available);
 }
 
+bool MarketServer::TakeBack(uint32_t seed, uint32_t index, uint32_t playerId) {
+    if (seed != seed_ || index >= statuses_.size() || statuses_[index] != MarketItemStatus_Sold ||
+        buyers_[index] != playerId)
+        return false;
+    statuses_[index] = MarketItemStatus_Available;
+    buyers_[index] = 0;
+    if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
+        net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Available);
+    return true;
+}
+
+bool MarketServer::SellAgain(uint32_t seed, uint32_t index, uint32_t playerId) {
+    if (seed != seed_ || index >= statuses_.size() || statuses_[index] != MarketItemStatus_Available) return false;
+    statuses_[index] = MarketItemStatus_Sold;
+    buyers_[index] = playerId;
+    if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
+        net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Sold);
+    return true;
+}
+
 const MarketClient* MarketServer::Listing() const {
     GameEngineClientServicesModule* listing = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
     return listing ? listing->GetMarketClient(merchantId_) : nullptr;
@@ -230,7 +250,7 @@ bool MarketServer::BooksCover(uint32_t playerId, uint32_t index) {
         return false;
     }
     books.Owe(playerId, price);
-    books.Grant(playerId, *description, merchantId_, price);
+    books.Grant(playerId, *description, merchantId_, price, index, seed_);
     return true;
 }
 

@@ -40,6 +40,13 @@ public:
     void PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId);
     // Only the player who bought the index may return it.
     void SellBack(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId);
+    // The books settle a stock purchase without a word from the buyer's
+    // machine: the index it bought goes back to the stock (its sale there came
+    // first, or the purchase lapsed unseen), or is its again (a lapsed
+    // purchase shown late). False, nothing changed, when the index is not the
+    // buyer's, or not free, in this stock (the seed).
+    bool TakeBack(uint32_t seed, uint32_t index, uint32_t playerId);
+    bool SellAgain(uint32_t seed, uint32_t index, uint32_t playerId);
 
     // 1 + the number of leading thresholds below the player level.
     uint32_t GetMarketLevel(uint32_t playerLevel) const;

@@ -136,10 +136,21 @@ void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
         return;
     }
     if (from == partner_) return;
+    // The requester asks again while its invitation waits for an answer: the
+    // answer is to the one it asks now.
+    if (from == pendingRequest_ && partner_ == 0) {
+        requesterLeft_ = false;
+        return;
+    }
     Refuse(from, "tagTradeError01");
 }
 
 void TradeManager::HandleCancelTradeInbound(uint32_t from) {
+    // The requester called its invitation off: a yes to it opens nothing.
+    if (!tradeActive_ && !inviting_ && from == pendingRequest_) {
+        requesterLeft_ = true;
+        return;
+    }
     // While inviting only the invited player may call it off: anyone else's
     // cancel would end an invitation it has nothing to do with.
     if (inviting_ ? from != invited_ : from != partner_) return;

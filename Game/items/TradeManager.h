@@ -119,7 +119,7 @@ private:
     uint32_t partner_ = 0;
     uint32_t pendingRequest_ = 0;
     uint32_t invited_ = 0;
-    // The pending request's sender left before the user answered.
+    // The pending request's sender left, or called it off, before the user answered.
     bool requesterLeft_ = false;
     uint32_t revision_ = 0;
     uint32_t myConfirmedRevision_ = 0;

@@ -7,6 +7,7 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectInteractionPacket.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
@@ -91,6 +92,41 @@ bool OfHost(uint32_t id, int host) { return (id >> 28) == static_cast<uint32_t>(
 bool MayMakeUnder(uint32_t id, int host) { return id == 0 || OfHost(id, host); }
 
 PlayerManagerServer* ServerList() { return gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr; }
+
+// Whether a player of the host, other than the one named, is in the world here.
+bool HoldsAnotherPlayerOf(int host, uint32_t named) {
+    for (const Entity* entity : gEngine->GetWorld()->GetAllEntities())
+        if (entity && OfHost(entity->GetObjectId(), host) && entity->GetObjectId() != named &&
+            entity->GetClassInfo().IsA(Player::classInfo))
+            return true;
+    return false;
+}
+
+// The replica road to a second player of a client host (its spawn, code 200):
+// one player per client host, as on the player spawn's road (code 30).
+const char* AdmitReplicaSpawn(const RTTI_ClassInfo& made, uint32_t id, int sourceHost) {
+    if (!made.IsA(Player::classInfo) || !HoldsAnotherPlayerOf(sourceHost, id)) return nullptr;
+    return "one player per client host";
+}
+
+const ReplicationManager::SpawnAdmissionRegistration kReplicaSpawnAdmission(&AdmitReplicaSpawn);
+
+// An item leaves a player only where the server holds it so: a drop of one
+// its copy does not hold would be performed as nothing here and handed on to
+// the others' stale copies.
+bool DropsWhatItHolds(const ObjectInteractionPacket& packet, int sourceHost) {
+    const int code = packet.GetType();
+    PlayerManagerServer* players = ServerList();
+    if (!players || !Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId())) return true;
+    if (players->GetPlayerOfHost(sourceHost) != packet.GetObjectId())
+        return RefuseClientPacket(code, sourceHost, packet.GetObjectId(), "not the sender's listed player");
+    const Player& player = *Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId());
+    const uint32_t item = code == DropItemConfigCmdPacket::kType
+                              ? static_cast<const DropItemConfigCmdPacket&>(packet).itemId
+                              : static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId;
+    if (player.HasItem(item)) return true;
+    return RefuseClientPacket(code, sourceHost, item, "a drop names an item the player holds");
+}
 
 // The ids of every quest action of a kind whose list holds the id: what a
 // quest action on the server reaches, a client's copy of it may ask for.
@@ -189,6 +225,8 @@ bool GateClientCommand(const NetPacket& received, int sourceHost) {
             if (!OfHost(id, sourceHost)) return RefuseClientPacket(code, sourceHost, id, "another host's object");
             if (code == PickupItemConfigCmdPacket::kType)
                 return WithinPickUpReach(static_cast<const PickupItemConfigCmdPacket&>(packet), sourceHost);
+            if (code == DropItemConfigCmdPacket::kType || code == DropItemFromEquipLocConfigCmdPacket::kType)
+                return DropsWhatItHolds(packet, sourceHost);
             return MakesOwnIds(packet, sourceHost);
         case ClientRight::QuestDoor:
             return ReachesQuestDoor(static_cast<const FixedItemStateChangeConfigCmdPacket&>(packet), sourceHost);
@@ -382,15 +420,6 @@ bool PlayerSpokenFor(const NetPacket& packet, uint32_t& player) {
         case GiveGoldPacket::kType: player = static_cast<const GiveGoldPacket&>(packet).playerId; return true;
         default: return false;
     }
-}
-
-// Whether a player of the host, other than the one named, is in the world here.
-bool HoldsAnotherPlayerOf(int host, uint32_t named) {
-    for (const Entity* entity : gEngine->GetWorld()->GetAllEntities())
-        if (entity && OfHost(entity->GetObjectId(), host) && entity->GetObjectId() != named &&
-            entity->GetClassInfo().IsA(Player::classInfo))
-            return true;
-    return false;
 }
 
 }  // namespace

@@ -146,7 +146,9 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
         }
         packet.player.info.partyId = 0;
         if (server->GetPlayerOfHost(sourceHost) != 0) {
-            server->ReplacePlayerOfHost(sourceHost, packet.player);
+            if (const char* why = server->ReplacePlayerOfHost(sourceHost, packet.player))
+                gEngine->Log(1, "GameEngine: host %d announces player 0x%x in its player's place, which brings %s: refused",
+                             sourceHost, id, why);
             return;
         }
     }

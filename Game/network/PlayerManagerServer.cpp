@@ -130,22 +130,27 @@ void PlayerManagerServer::OpenBooks(uint32_t id) {
     if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(id)) books_.Open(*copy);
 }
 
-void PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record) {
+const char* PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record) {
     for (size_t i = 0; i < players_.size(); ++i) {
         if ((players_[i] >> 28) != static_cast<uint32_t>(host)) continue;
-        // What the first player carried stays with it: the books start again
-        // from what the second brings.
-        books_.CloseHost(host);
-        trades_.HostLeft(host);
+        // One account per client host for the session: the second player
+        // goes on with the first one's books, and brings nothing more.
+        NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+        if (connections.IsServer() && host != connections.GetLocalHostID()) {
+            Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(record.info.objectId);
+            if (!copy) return "a player not held here";
+            trades_.HostLeft(host, true);
+            if (const char* why = books_.Reopen(players_[i], *copy)) return why;
+        }
         players_[i] = record.info.objectId;
-        OpenBooks(record.info.objectId);
         if (i < cache_.size()) {
             cache_[i] = record;
             cache_[i].info.partyId = 0;
         }
         HandlePlayerUpdateOutbound();
-        return;
+        return nullptr;
     }
+    return "no player of its host";
 }
 
 void PlayerManagerServer::NoteInvite(uint32_t party, uint32_t invitee) {
@@ -286,7 +291,7 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& posit
         share.experiencePoints = Truncate(static_cast<float>(share.experiencePoints) * partyMultiplier);
         share.leadingWord = p;
         // A client's player takes its share on its own machine: its gold is on its way.
-        books_.Credit(p, share.goldPoints);
+        books_.Give(p, share.goldPoints);
         net->HandleBonusToClient(share, p);
     }
 }

@@ -48,8 +48,9 @@ public:
     // portals, the others a join message.
     void HandleNewPlayer(const PlayerNetBasicInfo& record);
     // Another player of a host already listed takes that host's place in the
-    // list (no party); everyone gets the new list.
-    void ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record);
+    // list (no party), with the host's books; everyone gets the new list.
+    // Else why not (nothing changes).
+    const char* ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record);
 
     // Invitations the server saw on their way (party, invitee): an acceptance
     // must answer one. The oldest go once kMaxInvites wait.

@@ -12,11 +12,15 @@
 #include "Game/controllers/ControllerPlayerState.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/core/Utility.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemRelic.h"
 #include "Game/items/MarketClient.h"
+#include "Game/items/MarketServer.h"
 #include "Game/items/OneShot.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/quests/QuestRepository.h"
+#include "Game/quests/RewardActions.h"
 
 namespace GAME {
 
@@ -66,6 +70,11 @@ class IsMerchant : public FilterFunction<Entity> {
 public:
     bool operator()(const Entity* entity) const override { return entity->GetClassInfo().IsA(NpcMerchant::classInfo); }
 };
+
+MarketServer* ServerMarket(uint32_t merchant) {
+    GameEngineServerServicesModuleBase* services = gGameEngine ? gGameEngine->GetServerServices() : nullptr;
+    return services && merchant != 0 ? services->GetMarket(merchant) : nullptr;
+}
 
 // Only for the query's radius: a merchant whose extents pass this stands
 // beyond it even when its reach would take the player in.
@@ -125,6 +134,51 @@ void ServerBooks::Open(Player& copy) {
     account.levelCap = LevelCap(copy, copy.GetCharLevel());
     account.experienceCap = ExperienceCap(copy, copy.GetExperiencePoints());
     Settle(copy);
+    for (const ItemReplicaInfo& item : account.copyDescriptions) broughtValue_ += ValueOf(item);
+}
+
+// The same player made again (a character loaded anew) brings what its host's
+// account holds under other ids; anything more would be conjured.
+const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
+    Account* found = Find(previous);
+    if (!found) return "no account of its host";
+    Account& account = *found;
+    if (copy.GetCurrentMoney() > uint64_t{account.purse} + account.credit) return "more gold than its host's account";
+    HeldIds(copy, held_);
+    dueUsed_.assign(account.due.size(), 0);
+    std::vector<uint8_t> heldUsed(account.copyDescriptions.size(), 0);
+    for (uint32_t id : held_) {
+        ItemReplicaInfo brought = Objects().GetObject<Item>(id)->GetItemReplicaInfo();
+        brought.objectId = 0;
+        bool matched = false;
+        for (size_t i = 0; i < account.copyDescriptions.size() && !matched; ++i) {
+            ItemReplicaInfo held = account.copyDescriptions[i];
+            held.objectId = 0;
+            matched = !heldUsed[i] && held == brought;
+            if (matched) heldUsed[i] = 1;
+        }
+        for (size_t d = 0; d < account.due.size() && !matched; ++d) {
+            matched = !dueUsed_[d] && account.due[d].item == brought;
+            if (matched) dueUsed_[d] = 1;
+        }
+        if (!matched) return "an item its host's account does not hold";
+    }
+    for (size_t d = account.due.size(); d-- > 0;)
+        if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
+    // What it shows below the purse was spent (a debt first), above it arrived.
+    const uint32_t money = copy.GetCurrentMoney();
+    if (money >= account.purse)
+        account.credit -= money - account.purse;
+    else
+        account.owed -= std::min<uint64_t>(account.owed, account.purse - money);
+    account.purse = money;
+    account.player = copy.GetObjectId();
+    account.granted.clear();
+    account.taken.clear();
+    account.bought.clear();
+    account.logged = 0;
+    Settle(copy);
+    return nullptr;
 }
 
 void ServerBooks::Close(uint32_t playerId) {
@@ -161,10 +215,13 @@ void ServerBooks::Observe(Account& account, Player& copy) {
             Insert(account.taken, id);
             Erase(account.granted, id);
         }
-    account.copyItems.assign(held_.begin(), held_.end());
+    for (uint32_t id : account.granted)
+        if (!Contains(account.copyItems, id))
+            if (const Item* item = Objects().GetObject<Item>(id)) givenValue_ += ValueOf(item->GetItemReplicaInfo());
+    NoteHeld(account);
     const uint32_t money = copy.GetCurrentMoney();
     if (money > account.copyMoney)
-        Credit(account.player, money - account.copyMoney);
+        Give(account.player, money - account.copyMoney);
     else if (money < account.copyMoney)
         Owe(account.player, account.copyMoney - money);
     account.copyMoney = money;
@@ -197,15 +254,22 @@ uint64_t ServerBooks::PriceSales(const Account& account, const Player& copy) {
     uint64_t total = 0;
     for (Dropped& dropped : dropped_) {
         dropped.merchant = dropped.price = 0;
+        dropped.index = kNoIndex;
         const Item* item = Objects().GetObject<Item>(dropped.id);
         if (!item || !copy.GetInventory().IsItemInInventory(dropped.id)) continue;
         for (const auto& [merchant, market] : merchants_) {
             uint32_t price = market->GetResalePrice(*item, false);
+            const Purchase* refunded = nullptr;
             for (const Purchase& purchase : account.bought)
-                if (purchase.id == dropped.id && purchase.merchant == merchant) price = std::max(price, purchase.price);
+                if (purchase.id == dropped.id && purchase.merchant == merchant && purchase.price >= price) {
+                    price = purchase.price;
+                    refunded = &purchase;
+                }
             if (price > dropped.price) {
                 dropped.price = price;
                 dropped.merchant = merchant;
+                dropped.index = refunded ? refunded->index : kNoIndex;
+                dropped.seed = refunded ? refunded->seed : 0;
             }
         }
         total += dropped.price;
@@ -214,7 +278,8 @@ uint64_t ServerBooks::PriceSales(const Account& account, const Player& copy) {
 }
 
 // A merchant never sells for nothing: a good or a buy-back of no price is
-// none the player could have bought.
+// none the player could have bought. A static good each machine draws for
+// itself: one its table could have drawn, at its price here.
 bool ServerBooks::PricePurchase(const Account& account, const Player& copy, const ItemReplicaInfo& item,
                                 Bought& out) {
     FindMerchants(account, copy);
@@ -232,6 +297,12 @@ bool ServerBooks::PricePurchase(const Account& account, const Player& copy, cons
         if (const MarketClientItem* good = market->FindFixedGood(item); good && good->cost != 0) {
             out.merchant = merchant;
             out.price = good->cost;
+            out.soldEntry = -1;
+            return true;
+        }
+        if (const uint32_t price = market->PriceStaticGood(item); price != 0) {
+            out.merchant = merchant;
+            out.price = price;
             out.soldEntry = -1;
             return true;
         }
@@ -272,6 +343,8 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     uint64_t spent = 0;
     purchases_.clear();
     dueMade_.clear();
+    rewarded_.clear();
+    rewardedValue_ = 0;
 
     // Each listed item is one the copy holds (as it holds it), one granted
     // here that its owner made under an id of its own, one its owner bought
@@ -285,7 +358,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
         const uint32_t id = entry.item.objectId;
         bool twice = false;
         for (size_t k = 0; k < kept && !twice; ++k) twice = items[k].item.objectId == id;
-        enum { Unbooked, Keep, Stale, Unpaid } verdict = Unbooked;
+        enum { Unbooked, Keep, Stale, Priced, Unpaid } verdict = Unbooked;
         if (id == 0 || twice) {
             verdict = Unbooked;
         } else if (Contains(held_, id)) {
@@ -306,13 +379,28 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
                     dueMade_.emplace_back(id, d);
                     verdict = Keep;
                 }
-            // Made by its owner under an id of its own range, as a market's goods are.
+            // Made by its owner under an id of its own range, as a market's
+            // goods and a quest's rewards are: a lapsed stock purchase, a
+            // merchant's good, a reward its quest gives.
+            const bool own = (id >> 28) == (account.player >> 28);
             Bought bought;
             bought.id = id;
-            if (verdict == Unbooked && (id >> 28) == (account.player >> 28) &&
-                PricePurchase(account, copy, entry.item, bought)) {
-                const uint64_t shown = uint64_t{claim.money} + spent + bought.price;
-                if (shown <= purse + credit || shown <= purse + credit + salesAtMost()) {
+            for (size_t l = 0; verdict == Unbooked && own && l < account.lapsed.size(); ++l) {
+                const Due& lapsed = account.lapsed[l];
+                const auto taken = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };
+                if (!(lapsed.item == entry.item) || std::any_of(purchases_.begin(), purchases_.end(), taken)) continue;
+                static_cast<DealtId&>(bought) = {id, lapsed.merchant, lapsed.price, lapsed.index, lapsed.seed};
+                bought.lapsedEntry = static_cast<int>(l);
+                verdict = Priced;
+            }
+            if (verdict == Unbooked && own && PricePurchase(account, copy, entry.item, bought)) verdict = Priced;
+            if (verdict == Priced) {
+                // The purse showed the price paid, and what the player has (its
+                // purse and the gold on its way, less what it owes) covers it.
+                const uint64_t before = uint64_t{claim.money} + spent + bought.price;
+                const uint64_t cost = spent + bought.price + account.owed;
+                const auto covers = [&](uint64_t has) { return before <= has && cost <= has; };
+                if (covers(purse + credit) || covers(purse + credit + salesAtMost())) {
                     purchases_.push_back(bought);
                     spent += bought.price;
                     verdict = Keep;
@@ -321,6 +409,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
                     verdict = Unpaid;
                 }
             }
+            if (verdict == Unbooked && own && FindItemReward(account, entry.item)) verdict = Keep;
         }
         if (verdict == Unbooked) Refuse(account, kItem, "an item the books do not hold", id);
         if (verdict != Keep) {
@@ -336,7 +425,22 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     // (every debt paid) may be what the dropped items sold for.
     const uint64_t least = purse > account.owed ? purse - account.owed : 0;
     if (!dropped_.empty() && uint64_t{claim.money} + spent > least) salesAtMost();
-    const uint64_t most = std::min<uint64_t>(purse + credit + sales - std::min(spent, purse + credit + sales), kPurseLimit);
+    uint64_t most = std::min<uint64_t>(purse + credit + sales - std::min(spent, purse + credit + sales), kPurseLimit);
+    // Gold beyond that may be what its quests gave it.
+    uint64_t rewarded = 0;
+    const size_t itemRewards = rewarded_.size();
+    if (claim.money > most) {
+        rewarded = FindGoldRewards(account, claim.money - most);
+        if (rewarded == 0) rewarded_.resize(itemRewards);
+        most = std::min<uint64_t>(most + rewarded, kPurseLimit);
+    }
+    // Beyond that, what the purse let go before may come back (a refund of
+    // what a skill reclamation cost there): no more than left it.
+    uint64_t refunded = 0;
+    if (claim.money > most) {
+        refunded = std::min<uint64_t>(account.letGo, claim.money - most);
+        most = std::min<uint64_t>(most + refunded, kPurseLimit);
+    }
     bool refused = false;
     if (claim.money > most) {
         // Taken whole or not at all: the items it no longer lists may be what
@@ -352,6 +456,9 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
         purchases_.clear();
         spent = 0;
         for (const Dropped& dropped : dropped_) ListHeld(items, copy, dropped.id);
+        rewarded = 0;
+        refunded = 0;
+        rewarded_.resize(itemRewards);
     }
 
     const uint32_t level = std::clamp<uint32_t>(claim.level, 1, account.levelCap);
@@ -363,6 +470,13 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     }
 
     if (!commit) return changed;
+    // A quest's gold is the game's gift, on its way like a kill's share; its
+    // items the game's too.
+    for (const void* action : rewarded_) account.rewards.push_back(action);
+    givenValue_ += rewardedValue_;
+    if (rewarded != 0) Give(account.player, static_cast<uint32_t>(std::min<uint64_t>(rewarded, kPurseLimit)));
+    account.letGo -= refunded;
+    account.credit += refunded;
     // The owner's purse: a sale explains what it shows (with what it bought)
     // above the least it holds without one; beyond that, more is the gold on
     // its way arriving, less is gold spent (a debt among it).
@@ -372,12 +486,15 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     if (before >= purse) {
         account.credit -= std::min<uint64_t>(account.credit, before - purse);
     } else {
-        account.owed -= std::min<uint64_t>(account.owed, purse - before);
+        const uint64_t paid = std::min<uint64_t>(account.owed, purse - before);
+        account.owed -= paid;
+        account.letGo = std::min<uint64_t>(account.letGo + (purse - before - paid), kPurseLimit);
     }
     account.purse = claim.money;
     TakeDeals(account, sold, spent);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
+    Lapse(account);
     std::erase_if(account.granted, [&](uint32_t id) { return Contains(listed_, id); });
     std::erase_if(account.taken, [&](uint32_t id) { return !Contains(listed_, id); });
     // What the server gave and its owner has not shown yet stays on the copy.
@@ -392,13 +509,36 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
 // with its price for a refund, and a buy-back is the sale's end.
 void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
     merchantTakings_ += static_cast<int64_t>(spent) - static_cast<int64_t>(sold);
+    // A stock item sold back on the player's machine ahead of its sell-back
+    // goes back to the stock here: its refund is the server market's, not
+    // the merchant's takings, and the sell-back that follows finds it done.
+    uint64_t left = sold;
+    for (const Dropped& dropped : dropped_) {
+        const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
+        left -= paid;
+        if (paid == 0 || dropped.index == kNoIndex) continue;
+        MarketServer* market = ServerMarket(dropped.merchant);
+        if (market && market->TakeBack(dropped.seed, dropped.index, account.player))
+            merchantTakings_ += paid;
+    }
+    // A lapsed stock purchase shown late is the buyer's index again, paid to the server's market.
+    for (const Bought& bought : purchases_) {
+        if (bought.lapsedEntry < 0) continue;
+        MarketServer* market = ServerMarket(bought.merchant);
+        if (market && market->SellAgain(bought.seed, bought.index, account.player)) merchantTakings_ -= bought.price;
+    }
+    for (size_t l = account.lapsed.size(); l-- > 0;) {
+        const auto made = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };
+        if (std::any_of(purchases_.begin(), purchases_.end(), made))
+            account.lapsed.erase(account.lapsed.begin() + static_cast<std::ptrdiff_t>(l));
+    }
     std::erase_if(account.bought, [&](const Purchase& purchase) { return !Contains(held_, purchase.id); });
     for (size_t i = account.sold.size(); i-- > 0;) {
         const auto boughtBack = [i](const Bought& b) { return b.soldEntry == static_cast<int>(i); };
         if (std::any_of(purchases_.begin(), purchases_.end(), boughtBack))
             account.sold.erase(account.sold.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    uint64_t left = sold;
+    left = sold;
     for (const Dropped& dropped : dropped_) {
         const Item* item = Objects().GetObject<Item>(dropped.id);
         const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
@@ -413,12 +553,12 @@ void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
     }
     for (const Bought& bought : purchases_) {
         if (bought.soldEntry >= 0) continue;
-        account.bought.push_back({bought.id, bought.merchant, bought.price});
+        account.bought.push_back(bought);
     }
     for (const auto& [id, d] : dueMade_) {
         const Due& due = account.due[d];
         if (due.merchant == 0) continue;
-        account.bought.push_back({id, due.merchant, due.price});
+        account.bought.push_back({id, due.merchant, due.price, due.index, due.seed});
     }
 }
 
@@ -426,7 +566,7 @@ void ServerBooks::Settle(Player& copy) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return;
     HeldIds(copy, held_);
-    account->copyItems.assign(held_.begin(), held_.end());
+    NoteHeld(*account);
     account->copyMoney = copy.GetCurrentMoney();
     account->copyPlace = copy.GetPosition().ToWorldSpace();
 }
@@ -453,6 +593,12 @@ void ServerBooks::Credit(uint32_t playerId, uint32_t amount) {
     account->credit += amount - settled;
 }
 
+void ServerBooks::Give(uint32_t playerId, uint32_t amount) {
+    if (!Find(playerId)) return;
+    given_ += amount;
+    Credit(playerId, amount);
+}
+
 void ServerBooks::Owe(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     if (!account) return;
@@ -461,7 +607,8 @@ void ServerBooks::Owe(uint32_t playerId, uint32_t amount) {
     account->owed += amount - settled;
 }
 
-void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant, uint32_t price) {
+void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant, uint32_t price,
+                        uint32_t index, uint32_t seed) {
     Account* account = Find(playerId);
     if (!account) return;
     Due& due = account->due.emplace_back();
@@ -469,6 +616,8 @@ void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t
     due.item.objectId = 0;
     due.merchant = merchant;
     due.price = price;
+    due.index = index;
+    due.seed = seed;
 }
 
 bool ServerBooks::TakeGold(uint32_t playerId, uint32_t amount) {
@@ -518,9 +667,110 @@ ServerBooks::Summary ServerBooks::Summarize(uint32_t playerId) const {
         summary.purse = account->purse;
         summary.credit = account->credit;
         summary.owed = account->owed;
-        for (const Due& due : account->due) summary.due.push_back(due.item);
+        for (const Due& due : account->due) {
+            summary.due.push_back(due.item);
+            summary.itemsValue += ValueOf(due.item);
+        }
+        for (const ItemReplicaInfo& item : account->copyDescriptions) summary.itemsValue += ValueOf(item);
     }
     return summary;
+}
+
+uint64_t ServerBooks::ValueOf(const ItemReplicaInfo& item) {
+    if (item.baseName.empty()) return 0;
+    ObjectManager& objects = Objects();
+    if (!objects.LoadTableFile(item.baseName)) return 0;
+    const LoadTable& record = objects.GetLoadTable(item.baseName);
+    if (FileNamesEqual(record.GetString("Class", ""), "OneShot_Gold")) return item.var1;
+    return static_cast<uint64_t>(std::max(0, record.GetInt("itemCost", 0)));
+}
+
+void ServerBooks::NoteHeld(Account& account) {
+    if (account.copyItems == held_) return;
+    account.copyItems.assign(held_.begin(), held_.end());
+    account.copyDescriptions.resize(held_.size());
+    for (size_t i = 0; i < held_.size(); ++i)
+        if (const Item* item = Objects().GetObject<Item>(held_[i])) {
+            account.copyDescriptions[i] = item->GetItemReplicaInfo();
+            account.copyDescriptions[i].objectId = held_[i];
+        }
+}
+
+// Every machine's quests fire for its own player: what a reward action of the
+// server's copy of that quest gives at this difficulty, the player's machine
+// may have been given once.
+bool ServerBooks::FindItemReward(const Account& account, const ItemReplicaInfo& item) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests || !gGameEngine || !item.prefixName.empty() || !item.suffixName.empty()) return false;
+    const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
+    for (TriggerAction* found : quests->FindActionsByType(Action_GiveItem::kKeyword,
+                                                          QuestRepository::kFired | QuestRepository::kUnfired)) {
+        const auto* action = static_cast<const Action_GiveItem*>(found);
+        const char* record = difficulty == GameDifficulty_Legendary ? action->GetItemLegendary()
+                             : difficulty == GameDifficulty_Epic    ? action->GetItemEpic()
+                                                                     : action->GetItemNormal();
+        if (*record == 0 || !FileNamesEqual(record, item.baseName)) continue;
+        if (std::find(account.rewards.begin(), account.rewards.end(), found) != account.rewards.end() ||
+            std::find(rewarded_.begin(), rewarded_.end(), found) != rewarded_.end())
+            continue;
+        rewarded_.push_back(found);
+        rewardedValue_ += ValueOf(item);
+        return true;
+    }
+    return false;
+}
+
+// The gold rewards not given yet that explain at least that much: one of that
+// very amount, else the first ones in the server's order; 0 when they do not.
+uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t atLeast) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests || !gGameEngine) return 0;
+    const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
+    const auto amountOf = [difficulty](const TriggerAction* found) {
+        const auto* action = static_cast<const Action_GiveMoney*>(found);
+        const int amount = difficulty == GameDifficulty_Legendary ? action->GetMoneyAmountLegendary()
+                           : difficulty == GameDifficulty_Epic    ? action->GetMoneyAmountEpic()
+                                                                   : action->GetMoneyAmountNormal();
+        return static_cast<uint64_t>(std::max(amount, 0));
+    };
+    const auto given = [&](const TriggerAction* found) {
+        return std::find(account.rewards.begin(), account.rewards.end(), found) != account.rewards.end() ||
+               std::find(rewarded_.begin(), rewarded_.end(), found) != rewarded_.end();
+    };
+    const std::vector<TriggerAction*> actions =
+        quests->FindActionsByType(Action_GiveMoney::kKeyword, QuestRepository::kFired | QuestRepository::kUnfired);
+    for (TriggerAction* found : actions)
+        if (!given(found) && amountOf(found) == atLeast) {
+            rewarded_.push_back(found);
+            return atLeast;
+        }
+    const size_t before = rewarded_.size();
+    uint64_t total = 0;
+    for (TriggerAction* found : actions) {
+        if (total >= atLeast) break;
+        if (given(found) || amountOf(found) == 0) continue;
+        rewarded_.push_back(found);
+        total += amountOf(found);
+    }
+    if (total >= atLeast) return total;
+    rewarded_.resize(before);
+    return 0;
+}
+
+// A stock purchase the buyer's machine did not show in two replicas after
+// its grant (the first may have been written before it heard) was never
+// heard there: its confirmation was lost. The debt goes, the index goes back
+// to the stock; a confirmation that arrives late may still make it.
+void ServerBooks::Lapse(Account& account) {
+    for (size_t d = account.due.size(); d-- > 0;) {
+        Due& due = account.due[d];
+        if (due.index == kNoIndex || ++due.misses < 2) continue;
+        account.owed -= std::min<uint64_t>(account.owed, due.price);
+        if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, account.player);
+        if (account.lapsed.size() >= kMaxLapsed) account.lapsed.erase(account.lapsed.begin());
+        account.lapsed.push_back(due);
+        account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
+    }
 }
 
 }  // namespace GAME

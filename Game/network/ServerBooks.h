@@ -1,7 +1,8 @@
 #pragma once
-// The server's books: for each client's player in the game, what it carries
-// that can reach others (its purse and its items), changed only by what this
-// server performs or sees pass; that player's replicas are held to them.
+// The server's books: for each client host's player in the game, what it
+// carries that can reach others (its purse and its items, with what it owes
+// and what is on its way), changed only by what this server performs, sees
+// pass or prices from its own records; that player's replicas are held to them.
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,11 @@ public:
     // The sales to merchants the books remember for a buy-back, per player
     // (the oldest go first).
     static constexpr size_t kMaxSoldRemembered = 128;
+    // Stock purchases whose item the buyer's machine never showed, kept for a
+    // confirmation that arrives late (the oldest go first).
+    static constexpr size_t kMaxLapsed = 16;
+    // No stock index: a deal not of a merchant's stock through the server.
+    static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
 
     // What a replica of a booked player says of what the books keep; Hold
     // may change each part.
@@ -43,6 +49,11 @@ public:
     // Opens the books of an admitted client's player from what its copy here
     // holds (a player booked already keeps its books).
     void Open(Player& copy);
+    // The host's player is replaced by the copy: the host's account goes on
+    // under the new id when the copy brings no more than it holds (a purse
+    // within its purse and the gold on its way, items of the descriptions it
+    // holds or is granted); else why not, and nothing changes.
+    const char* Reopen(uint32_t previous, Player& copy);
     void Close(uint32_t playerId);
     void CloseHost(int host);
     void Clear() { accounts_.clear(); }
@@ -61,14 +72,19 @@ public:
     // what it owes.
     uint64_t GetAvailable(uint32_t playerId) const;
     uint32_t GetPurse(uint32_t playerId) const;
-    // Gold the server gives, which the player's machine adds itself.
+    // Gold that comes back to the player, which its machine adds itself (a
+    // trade's, an offer back, a refund).
     void Credit(uint32_t playerId, uint32_t amount);
+    // Gold the game gives the player (a kill's share, a quest's reward), which
+    // its machine adds itself.
+    void Give(uint32_t playerId, uint32_t amount);
     // What the server sold it, which its machine pays itself.
     void Owe(uint32_t playerId, uint32_t amount);
     // An item the server gives, which the player's machine makes under an id
     // of its own; a merchant's stock sold for a price names both (a sale of
     // it there may be refunded in full).
-    void Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant = 0, uint32_t price = 0);
+    void Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant = 0, uint32_t price = 0,
+               uint32_t index = kNoIndex, uint32_t seed = 0);
     // Gold the player's machine took out of the purse before telling (an
     // offer); false, nothing taken, when it is not there.
     bool TakeGold(uint32_t playerId, uint32_t amount);
@@ -87,28 +103,45 @@ public:
         uint64_t credit = 0;
         uint64_t owed = 0;
         std::vector<ItemReplicaInfo> due;
+        // What the items it holds here and is granted are worth (their records' cost).
+        uint64_t itemsValue = 0;
     };
     Summary Summarize(uint32_t playerId) const;
-    // All the gold the players brought to the books at their admissions:
-    // gold only moves between them or leaves, so they never hold more.
+    // What an item of that description is worth: its record's cost (a gold pile, its gold).
+    static uint64_t ValueOf(const ItemReplicaInfo& item);
+    // All the gold the players brought to the books at their admissions.
     uint64_t GetGoldBrought() const { return brought_; }
+    // All the gold the game gave them since: kill shares, quest rewards, gold
+    // the server's copy took (a pile used there).
+    uint64_t GetGoldGiven() const { return given_; }
+    // What the items they brought were worth, and the items the game gave
+    // them since (pick-ups, quest rewards): gold and items together they
+    // never hold more than what they brought and were given.
+    uint64_t GetValueBrought() const { return broughtValue_; }
+    uint64_t GetValueGiven() const { return givenValue_; }
     // What the merchants took from the booked players on their own machines
     // (fixed goods and buy-backs) less what they paid them (sales): gold the
-    // players hold beyond what they brought came from here.
+    // players hold beyond what they brought and were given came from here.
     int64_t GetMerchantTakings() const { return merchantTakings_; }
 
 private:
-    // An item's description dealt at a merchant (0: none) for a price.
+    // An item's description dealt at a merchant (0: none) for a price, of
+    // its stock at an index (for a seed) when sold through the server.
     struct DealtItem {
         ItemReplicaInfo item;
         uint32_t merchant = 0;
         uint32_t price = 0;
+        uint32_t index = kNoIndex;
+        uint32_t seed = 0;
+        uint32_t misses = 0;  // replicas that did not show it made
     };
-    // A held item's id dealt at a merchant (0: none) for a price.
+    // A held item's id dealt at a merchant (0: none) for a price, as above.
     struct DealtId {
         uint32_t id = 0;
         uint32_t merchant = 0;
         uint32_t price = 0;
+        uint32_t index = kNoIndex;
+        uint32_t seed = 0;
     };
     // A granted item not made yet; a stock purchase's names its merchant and price.
     using Due = DealtItem;
@@ -127,6 +160,7 @@ private:
         // a change since is the server's own doing.
         uint32_t copyMoney = 0;
         std::vector<uint32_t> copyItems;  // sorted
+        std::vector<ItemReplicaInfo> copyDescriptions;  // of copyItems, in their order
         Vec3 copyPlace;                   // in world space
         // Ids the server gave the player that its owner has not shown yet,
         // and ids the server took that its owner may still show.
@@ -135,6 +169,11 @@ private:
         std::vector<Due> due;
         std::vector<Purchase> bought;
         std::vector<Sale> sold;  // oldest first
+        std::vector<Due> lapsed;  // stock purchases never shown, oldest first
+        std::vector<const void*> rewards;  // the quest reward actions it was given
+        // Gold its purse let go that went nowhere the books know (a skill
+        // reclamation bought on its machine): the refund of that may come back.
+        uint64_t letGo = 0;
         uint8_t logged = 0;  // kinds of refusal already logged for the host
     };
     enum Kind : uint8_t { kPurse = 1, kItem = 2, kLevel = 4, kPurchase = 8 };
@@ -144,7 +183,8 @@ private:
     using Dropped = DealtId;
     // A new item the replica lists as bought of a merchant within reach.
     struct Bought : DealtId {
-        int soldEntry = -1;  // the sale it buys back; -1 for a fixed good
+        int soldEntry = -1;    // the sale it buys back; -1 for a fixed good
+        int lapsedEntry = -1;  // the lapsed stock purchase it makes late
     };
 
     Account* Find(uint32_t playerId);
@@ -164,9 +204,21 @@ private:
     // Takes what a replica the books accept sold (at most that much gold in
     // all) and bought of the merchants.
     void TakeDeals(Account& account, uint64_t sold, uint64_t spent);
+    // What the copy holds when the books see it: its ids and their descriptions.
+    void NoteHeld(Account& account);
+    // The quest reward actions of the server's copies of the quests that give
+    // the player this (an item of that record, or gold) and it was not given yet.
+    bool FindItemReward(const Account& account, const ItemReplicaInfo& item);
+    uint64_t FindGoldRewards(const Account& account, uint64_t atLeast);
+    // Stock purchases granted that the replica did not show lapse: the debt
+    // is cleared and the index goes back to the stock.
+    void Lapse(Account& account);
 
     std::vector<Account> accounts_;
     uint64_t brought_ = 0;
+    uint64_t given_ = 0;
+    uint64_t broughtValue_ = 0;
+    uint64_t givenValue_ = 0;
     int64_t merchantTakings_ = 0;
     // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
@@ -175,6 +227,8 @@ private:
     std::vector<std::pair<uint32_t, size_t>> dueMade_;  // (id, due entry) a replica made
     std::vector<Dropped> dropped_;
     std::vector<Bought> purchases_;
+    std::vector<const void*> rewarded_;  // reward actions a replica took
+    uint64_t rewardedValue_ = 0;         // and what their items are worth
     std::vector<Entity*> found_;
     std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;
     bool merchantsFound_ = false;

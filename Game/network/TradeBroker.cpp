@@ -132,6 +132,7 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             return Verdict::Pass;
         }
         std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == other; });
+        std::erase_if(ended_, [&](const auto& pair) { return pair.first == me || pair.first == other; });
         Trade& trade = trades_.emplace_back();
         trade.sides[0].player = other;
         trade.sides[1].player = me;
@@ -158,6 +159,10 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         const bool waiting = SideOf(*trade, me).confirmed == trade->revision;
         for (Side& side : trade->sides) GiveBack(side);
         Remove(*trade);
+        std::erase_if(ended_, [&](const auto& pair) { return pair.first == me || pair.first == other; });
+        while (ended_.size() + 2 > kMaxDecided) ended_.erase(ended_.begin());
+        ended_.emplace_back(me, other);
+        ended_.emplace_back(other, me);
         if (!waiting) return Verdict::Pass;
         if (IsOwn(me)) return Verdict::Answered;
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
@@ -167,7 +172,9 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
     if (!trade) {
         // It acts in a trade the server never opened, ended or decided: it hears which.
         if (!IsOwn(me)) Answer(me, other);
-        if (DecidedFor(me, other)) return Verdict::Hold;
+        // A side that had not heard yet that its trade was decided or called off.
+        const bool ended = std::find(ended_.begin(), ended_.end(), std::make_pair(me, other)) != ended_.end();
+        if (DecidedFor(me, other) || ended) return Verdict::Hold;
         return Refuse(request, sourceHost, nullptr, "no trade open between those players");
     }
     if (request.step == Step::Finalize) return SeeConfirmation(request, sourceHost, *trade);
@@ -268,7 +275,7 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
 // leaver's name) before it hears that the leaver left: a side that confirmed
 // gives back only on that word, since the exchange may have happened and its
 // confirmation be on the way. The leaver's books close with it.
-void TradeBroker::HostLeft(int host) {
+void TradeBroker::HostLeft(int host, bool booksGoOn) {
     const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
     // What the leaver last exchanged is kept: back again, its machine may
     // still wait for the word that it did.
@@ -280,6 +287,7 @@ void TradeBroker::HostLeft(int host) {
         for (Side& side : trade.sides) {
             if (of(side.player)) {
                 leaves = side.player;
+                if (booksGoOn) GiveBack(side);
                 continue;
             }
             GiveBack(side);
@@ -299,6 +307,7 @@ void TradeBroker::Clear() {
     invites_.clear();
     trades_.clear();
     decided_.clear();
+    ended_.clear();
 }
 
 const TradeBroker::Decided* TradeBroker::DecidedFor(uint32_t player, uint32_t partner) const {

@@ -44,8 +44,9 @@ public:
     // answers the server sends itself; its own player's it leaves to its
     // trade manager (Complete, Answered).
     Verdict See(const Request& request, int sourceHost);
-    // The players of the host left: their trades end, the other side keeping its offers.
-    void HostLeft(int host);
+    // The players of the host left: their trades end, the other side keeping
+    // its offers; the host's too when its books go on (its player replaced).
+    void HostLeft(int host, bool booksGoOn = false);
     void Clear();
 
     // The open trade of the player, for the tests: its partner and the gold
@@ -108,6 +109,9 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (from, to): one per inviting player
     std::vector<Trade> trades_;
     std::vector<Decided> decided_;  // one per player, also after it left
+    // (player, partner) whose trade a cancel ended, one per player: a side
+    // that acts in it before it heard is answered, not refused.
+    std::vector<std::pair<uint32_t, uint32_t>> ended_;
 };
 
 }  // namespace GAME

@@ -49,5 +49,23 @@ TEST_F(Trades, RequestAnsweredNoLeavesBothIdle) {
     EXPECT_TRUE(trade.AbleToTrade());
 }
 
+// An invitation its sender called off before the answer opens nothing (the
+// sender no longer waits for it); one the sender asks again while the
+// question still stands is the one the answer opens.
+TEST_F(Trades, AYesOpensOnlyAnInvitationStillStanding) {
+    TradeManager& trade = *gGameEngine->GetTradeManager();
+    gGameEngine->SetAsNetworkServer();
+    for (const bool askedAgain : {false, true}) {
+        SCOPED_TRACE(askedAgain ? "asked again" : "called off");
+        trade.HandleInitiateTradeInbound(0x20000002);
+        trade.HandleCancelTradeInbound(0x20000002);
+        if (askedAgain) trade.HandleInitiateTradeInbound(0x20000002);
+        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+        trade.Update();
+        EXPECT_EQ(trade.GetIsTradeActive(), askedAgain);
+        EXPECT_EQ(trade.GetPendingRequest(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace GAME::test

@@ -52,6 +52,7 @@
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/quests/QuestStep.h"
+#include "Game/quests/RewardActions.h"
 #include "Game/quests/TriggerConditionGame.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/skills/SkillManager.h"
@@ -92,11 +93,14 @@ public:
     using PeerTest::GiveItem;
     using PeerTest::OnPeer;
     using PeerTest::Pump;
+    using PeerTest::Network;
+    using PeerTest::NumPeers;
     using PeerTest::Replicate;
 
     void SetUp() override {
         PeerTest::SetUp();
-        AddRecord(kHostileHero, "Class = HostileHero\n");
+        // A reclamation point costs 150 gold.
+        AddRecord(kHostileHero, "Class = HostileHero\nreclamationPointCosts = 150\n");
         AddRecord(kHostileToken, "Class = Item\n");
         AddRecord(kHostileRing, "Class = ArmorJewelry_Ring\nbitmap = ring.tex\n");
         AddRecord(kHostileGold, "Class = OneShot_Gold\n");
@@ -435,6 +439,55 @@ public:
         });
     }
 
+    // Client 1's machine makes its player anew (a character loaded again):
+    // the first leaves its world, and its replica's destroy reaches the
+    // others; then another of the same purse and items (under new ids), and
+    // what more is given, takes its place and is announced. The new one's id.
+    uint32_t ReplaceHostilePlayer(uint32_t moreGold, const char* moreItem) {
+        const uint32_t money = Money(kHostile, players[kHostile]);
+        OnPeer(kHostile, [&] { gEngine->GetWorld()->RemoveEntity(gGameEngine->GetMainPlayer()); });
+        Replicate();
+        const uint32_t second = OnPeer(kHostile, [&] {
+            Player* first = Objects().GetObject<Player>(players[kHostile]);
+            auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
+            player->SetPlayerName(u"P1");
+            PlaceBeside(kHostile, player);
+            player->AddMoney(money + moreGold);
+            std::vector<ItemReplicaInfo> items;
+            for (uint32_t id : first->GetInventoryItems()) items.push_back(Objects().GetObject<Item>(id)->GetItemReplicaInfo());
+            if (moreItem) items.emplace_back().baseName = moreItem;
+            for (ItemReplicaInfo& item : items) {
+                item.objectId = Objects().CreateObjectID();
+                player->GiveItemToCharacter(Item::CreateItem(item));
+            }
+            gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+            return player->GetObjectId();
+        });
+        Replicate();
+        OnPeer(kHostile, [&] { Announce(second); });
+        Pump();
+        Replicate();
+        return second;
+    }
+
+    // Client 1's machine buys the lantern of the merchant's static list, as
+    // its market window does with a good of its own draw, paying that much
+    // less than its price; then everyone replicates.
+    void BuyStaticGood(uint32_t unpaid) {
+        OnPeer(kHostile, [&] {
+            ItemReplicaInfo lantern;
+            lantern.baseName = kLantern;
+            lantern.objectId = Objects().CreateObjectID();
+            lantern.seed = 77;
+            Player* me = gGameEngine->GetMainPlayer();
+            me->SubtractMoney(Listing(kHostile)->GetBuyPrice(kLanternCost) - unpaid);
+            me->GiveItemToCharacter(Item::CreateItem(lantern));
+        });
+        Replicate();
+    }
+    static constexpr const char* kLantern = "Records/Test/Market/Items/Lantern.dbr";
+    static constexpr uint32_t kLanternCost = 40;
+
     static constexpr uint32_t kHeldToken = 0x2000F001;
     static constexpr uint32_t kHostileHeldToken = 0x1000F001;
     uint32_t players[3] = {};
@@ -713,6 +766,19 @@ const Forgery kForgeries[] = {
          }
      },
      "one player per client host"},
+    {"a second player of its host spawned by its replica", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             auto* second = Objects().CreateObjectFromFile<Player>(kHostileHero);
+             t.PlaceBeside(kHostile, second);
+             ItemReplicaInfo conjured;
+             conjured.baseName = kHostileRing;
+             conjured.objectId = Objects().CreateObjectID();
+             second->GiveItemToCharacter(Item::CreateItem(conjured));
+         });
+         t.Replicate();
+     },
+     "refused: one player per client host"},
     {"three hundred portals for made-up owners", nullptr,
      [](HostileClient& t) {
          const size_t before = t.Portals(kServer);
@@ -912,6 +978,15 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "a merchant that its purse did not pay for"},
+    {"a static good taken without paying",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.Replicate();
+     },
+     [](HostileClient& t) { t.BuyStaticGood(t.Listing(kHostile)->GetBuyPrice(HostileClient::kLanternCost)); },
+     "a merchant that its purse did not pay for"},
     // The stock is sold through the server alone.
     {"a stock item made on its own machine",
      [](HostileClient& t) {
@@ -978,6 +1053,15 @@ const Forgery kForgeries[] = {
          CreateItemPacket drop = ItemPacket(0, t.kHostileHeldToken);
          drop.replica.baseName = kHostileRing;
          t.SendFromHostile(drop);
+     },
+     "a drop names an item the player holds"},
+    {"an offered item dropped by its command",
+     [](HostileClient& t) {
+         t.OpenTrade(kHostile, kOther);
+         t.OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), t.kHostileHeldToken); });
+     },
+     [](HostileClient& t) {
+         t.CommandFromHostile(new DropItemConfigCmd(t.players[kHostile], t.kHostileHeldToken, 1.0f, 1.0f));
      },
      "a drop names an item the player holds"},
     {"an offered item offered again",
@@ -1096,6 +1180,17 @@ TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
     EXPECT_EQ(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), before + 120);
     EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), 0u);
     EXPECT_EQ(OnPeer(kOther, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), kOtherGold);
+    // The pile is the game's gift: the books count it beside what the players brought.
+    OnPeer(kServer, [&] {
+        const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
+        int64_t held = 0;
+        for (uint32_t id : {players[kHostile], players[kOther]}) {
+            const ServerBooks::Summary summary = books.Summarize(id);
+            held += int64_t{summary.purse} + int64_t(summary.credit) - int64_t(summary.owed);
+        }
+        EXPECT_EQ(books.GetGoldGiven(), 120u);
+        EXPECT_EQ(held, int64_t(books.GetGoldBrought() + books.GetGoldGiven()));
+    });
 
     OnPeer(kHostile, [&] { HostileNet().HandleBonusToServer(GoldBonus(120), WorldVec3(), players[kHostile]); });
     Pump();
@@ -1158,23 +1253,6 @@ TEST_F(HostileClient, ATeleportTheClientNeverAnswersEnds) {
     OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(players[kHostile], 20, 0, 20); });
     Pump();
     EXPECT_EQ(OnPeer(kServer, [] { return ActivityManager::Get()->GetNumPending(); }), 1u);
-}
-
-// A second player of the same host replaces its first in the list.
-TEST_F(HostileClient, AnotherPlayerOfAClientReplacesItsFirst) {
-    const uint32_t second = OnPeer(kHostile, [&] {
-        auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
-        Place(player, 14);
-        return player->GetObjectId();
-    });
-    Replicate();
-    OnPeer(kHostile, [&] { Announce(second); });
-    Pump();
-    OnPeer(kServer, [&] {
-        const std::vector<uint32_t> expected = {players[kServer], second, players[kOther]};
-        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPlayers(), expected);
-    });
-    OnPeer(kOther, [&] { EXPECT_EQ(gGameEngine->GetPlayerManagerClient()->GetAllPlayersInGame().size(), 3u); });
 }
 
 // A client drops what its player holds: it leaves the player and lands on
@@ -1265,6 +1343,284 @@ std::string Refusals(HostileClient& t) {
                 lines += line.text + "\n";
         return lines;
     });
+}
+
+// How many items of that record a machine shows the player carrying.
+size_t CountOf(HostileClient& t, int host, uint32_t player, const std::string& record) {
+    return t.OnPeer(host, [&] {
+        size_t count = 0;
+        for (uint32_t id : Objects().GetObject<Player>(player)->GetInventoryItems())
+            if (const Item* item = Objects().GetObject<Item>(id); item && item->GetItemReplicaInfo().baseName == record)
+                ++count;
+        return count;
+    });
+}
+
+ServerBooks::Summary BooksOf(HostileClient& t, uint32_t player) {
+    return t.OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(player); });
+}
+
+int64_t Net(const ServerBooks::Summary& books) {
+    return int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed);
+}
+
+// A client's player made anew goes on with its host's books: every machine
+// shows it with what the first one had, and it deals from the same purse.
+TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
+    GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(OnPeer(kHostile, [&] {
+        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+            if (id != kHostileHeldToken) return id;
+        return 0u;
+    }));
+    Replicate();
+    const uint32_t first = players[kHostile];
+    const uint32_t second = ReplaceHostilePlayer(0, nullptr);
+    players[kHostile] = second;
+    OnPeer(kServer, [&] {
+        const std::vector<uint32_t> expected = {players[kServer], second, players[kOther]};
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPlayers(), expected);
+        EXPECT_FALSE(gGameEngine->GetPlayerManagerServer()->GetBooks().IsOpen(first));
+    });
+    EXPECT_EQ(BooksOf(*this, second).purse, price);
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(Money(host, second), price);
+        EXPECT_EQ(CountOf(*this, host, second, kHostileRing), 1u);
+        OnPeer(host, [&] { EXPECT_EQ(gGameEngine->GetPlayerManagerClient()->GetAllPlayersInGame().size(), 3u); });
+    }
+    // Its purse is the books': it may give all of it.
+    OpenTrade(kHostile, kOther);
+    OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(price); });
+    Pump();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, second), 0u) << "host " << host;
+        EXPECT_EQ(Money(host, players[kOther]), kOtherGold + price) << "host " << host;
+    }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A player made anew that brings more than its host's books (gold, or an item
+// they do not hold) is refused: its host's first player stays listed with its
+// books, and no other machine lists the new one.
+void ExpectReplacementRefused(HostileClient& t, uint32_t moreGold, const char* moreItem, const char* why) {
+    const uint32_t first = t.players[kHostile];
+    const ServerBooks::Summary before = BooksOf(t, first);
+    const uint32_t second = t.ReplaceHostilePlayer(moreGold, moreItem);
+    EXPECT_TRUE(t.ServerLogged(std::string("in its player's place, which brings ") + why + ": refused"));
+    t.OnPeer(kServer, [&] {
+        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+        EXPECT_EQ(server.GetPlayerOfHost(kHostile), first);
+        EXPECT_FALSE(server.GetBooks().IsOpen(second));
+        EXPECT_EQ(server.GetBooks().Summarize(first).purse, before.purse);
+    });
+    t.OnPeer(kOther, [&] {
+        for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
+            EXPECT_NE(entry.info.objectId, second);
+    });
+    // It deals with nobody: a trade and a drop in its name are refused.
+    t.OnPeer(kHostile, [&] { t.HostileNet().TradeInitiate(second, t.players[kOther]); });
+    t.CommandFromHostile(new DropItemConfigCmd(second, 0, 1.0f, 1.0f));
+    t.Pump();
+    EXPECT_TRUE(t.ServerLogged("Packet 38 from host 1 refused"));
+    EXPECT_TRUE(t.ServerLogged("Packet 82 from host 1 refused"));
+}
+
+TEST_F(HostileClient, AReplacementPlayerBringingGoldIsRefused) {
+    ExpectReplacementRefused(*this, 2000000000, nullptr, "more gold than its host's account");
+}
+
+TEST_F(HostileClient, AReplacementPlayerBringingAnItemIsRefused) {
+    ExpectReplacementRefused(*this, 0, kHostileToken, "an item its host's account does not hold");
+}
+
+// What the player's machine spends at a merchant comes out of what it has,
+// less what it owes: a stock purchase whose price its machine kept back
+// leaves that much less to spend. Client 1 sells a ring (1000), buys the
+// first stock item through the server, then as many potions as it may.
+void SpendAfterAStockPurchase(HostileClient& t, bool paid) {
+    const ItemReplicaInfo valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    const uint32_t purse = t.SellAtMerchant(valuable.objectId);
+    t.Replicate();
+    MarketClient* listing = t.Listing(kHostile);
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    const uint32_t potion = listing->GetFixedItems()[0]->cost;
+    const std::string potionRecord = listing->GetFixedItems()[0]->description.baseName;
+    ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+    t.Pump();
+    if (!paid) t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(cost); });
+    t.Replicate();
+    // What it has: the purse less the stock's price, paid or owed.
+    const uint32_t affordable = (purse - cost) / potion;
+    const uint32_t tried = paid ? affordable : affordable + 1;
+    for (uint32_t i = 0; i < tried; ++i)
+        ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetFixedItems()[0]->itemId); }));
+    t.Replicate();
+    for (int host : {kServer, kOther}) {
+        EXPECT_EQ(CountOf(t, host, t.players[kHostile], potionRecord), affordable) << "host " << host;
+        EXPECT_EQ(t.Money(host, t.players[kHostile]), t.Money(kServer, t.players[kHostile])) << "host " << host;
+    }
+    const ServerBooks::Summary books = BooksOf(t, t.players[kHostile]);
+    EXPECT_EQ(Net(books), int64_t{purse} - cost - int64_t{affordable} * potion);
+    EXPECT_EQ(t.ServerLogged("a merchant that its purse did not pay for"), !paid);
+}
+
+TEST_F(HostileClient, APlayerThatPaidItsPurchaseSpendsItsPurse) {
+    SpendAfterAStockPurchase(*this, true);
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+TEST_F(HostileClient, APlayerThatKeptAPriceBackSpendsNoMoreThanItHasLessWhatItOwes) {
+    SpendAfterAStockPurchase(*this, false);
+}
+
+// Client 2 buys the first stock item; the server's confirmation is held on
+// its way, and lost or late. Lost: two replicas later its books owe nothing
+// and the index is for sale again on every machine. Late: the item arrives
+// with its price paid and is the buyer's everywhere, the index sold to it.
+void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
+    MarketClient* listing = t.Listing(kOther);
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    const std::string record = listing->GetStockItems()[0]->description.baseName;
+    t.Network().Hold(kOther);
+    ASSERT_TRUE(t.OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+    t.Pump();
+    if (lost) ASSERT_TRUE(t.Network().DropFirst(kOther));
+    t.Replicate();
+    t.Replicate();
+    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
+    t.Network().Release(kOther);
+    t.Pump();
+    t.Replicate();
+    const ServerBooks::Summary books = BooksOf(t, t.players[kOther]);
+    EXPECT_EQ(books.owed, 0u);
+    EXPECT_TRUE(books.due.empty());
+    const uint32_t purse = lost ? kOtherGold : kOtherGold - cost;
+    EXPECT_EQ(books.purse, purse);
+    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), lost ? MarketItemStatus_Available : MarketItemStatus_Sold);
+    for (int host = 0; host < t.NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(t.Money(host, t.players[kOther]), purse);
+        EXPECT_EQ(CountOf(t, host, t.players[kOther], record), lost ? 0u : 1u);
+        EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, lost ? MarketItemStatus_Available : MarketItemStatus_Sold);
+    }
+    // All it has is its to offer.
+    t.OpenTrade(kOther, kHostile);
+    t.OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(purse); });
+    t.Pump();
+    EXPECT_EQ(Refusals(t), "");
+}
+
+TEST_F(HostileClient, ALostPurchaseConfirmationClearsTheDebt) { BuyWithTheConfirmationHeld(*this, true); }
+
+TEST_F(HostileClient, ALatePurchaseConfirmationMakesThePurchase) { BuyWithTheConfirmationHeld(*this, false); }
+
+// Client 1 buys the first stock item and sells it to the merchant on its own
+// machine, whose sell-back reaches the server first or is lost: either way
+// the index is for sale again everywhere and the price back in the purse; a
+// sell-back that comes after the sale was seen changes nothing.
+void SellAStockPurchaseBack(HostileClient& t, bool sellBackLost) {
+    const ItemReplicaInfo valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    const uint32_t purse = t.SellAtMerchant(valuable.objectId);
+    t.Replicate();
+    MarketClient* listing = t.Listing(kHostile);
+    ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+    t.Pump();
+    t.Replicate();
+    const uint32_t bought = t.OnPeer(kHostile, [&] {
+        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+            if (id != HostileClient::kHostileHeldToken) return id;
+        return 0u;
+    });
+    if (sellBackLost) t.Network().Hold(kServer);
+    EXPECT_EQ(t.SellAtMerchant(bought), listing->GetStockItems()[0]->cost);
+    if (sellBackLost) {
+        ASSERT_TRUE(t.Network().DropFirst(kServer));
+        t.Network().Release(kServer);
+    }
+    t.Pump();
+    t.Replicate();
+    const auto expectSettled = [&] {
+        EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Available);
+        EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, purse);
+        for (int host = 0; host < t.NumPeers(); ++host) {
+            EXPECT_EQ(t.Money(host, t.players[kHostile]), purse) << "host " << host;
+            EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Available) << "host " << host;
+        }
+    };
+    expectSettled();
+    t.OnPeer(kHostile, [&] {
+        t.HostileNet().C2S_MarketSellBack(t.merchant, listing->GetLevel(), listing->GetSeed(), 0, t.players[kHostile]);
+    });
+    t.Pump();
+    t.Replicate();
+    expectSettled();
+    EXPECT_EQ(Refusals(t), "");
+}
+
+TEST_F(HostileClient, AStockItemSoldBackAfterItsSellBackIsForSaleAgain) { SellAStockPurchaseBack(*this, false); }
+
+TEST_F(HostileClient, AStockItemSoldAheadOfALostSellBackIsForSaleAgain) { SellAStockPurchaseBack(*this, true); }
+
+// Every machine's quest of one trigger that gives 300 gold and a valuable ring.
+void LoadRewardQuest(HostileClient& t) {
+    t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
+    for (int host = 0; host < t.NumPeers(); ++host)
+        t.OnPeer(host, [&] {
+            LoadQuestOfOneTrigger("Quests/Reward.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
+                gold->SetMoneyAmountNormal(300);
+                trigger.AddAction(gold);
+                auto* item = new Action_GiveItem(trigger.GetId(), nullptr);
+                item->SetItemNormal(kValuable);
+                trigger.AddAction(item);
+            });
+        });
+}
+
+void FireRewardQuest(HostileClient& t, int host) {
+    t.OnPeer(host, [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true); });
+}
+
+// A quest that fires on client 1's machine gives its player the reward there;
+// the books take it as the server's copy of the quest names it, once, and a
+// sale in the same replica with it: every machine shows both.
+TEST_F(HostileClient, AQuestRewardOnAClientsMachineIsTheirsOnce) {
+    LoadRewardQuest(*this);
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    FireRewardQuest(*this, kHostile);
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), 300 + price) << "host " << host;
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kValuable), 1u) << "host " << host;
+    }
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, 300 + price);
+    EXPECT_EQ(Refusals(*this), "");
+    // The same reward claimed again, as a modified client would: not taken.
+    FireRewardQuest(*this, kHostile);
+    Replicate();
+    EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
+    EXPECT_TRUE(ServerLogged("shows an item the books do not hold"));
+    for (int host : {kServer, kOther}) {
+        EXPECT_EQ(Money(host, players[kHostile]), 300 + price) << "host " << host;
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kValuable), 1u) << "host " << host;
+    }
+    OnPeer(kServer, [&] {
+        const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
+        EXPECT_EQ(books.GetGoldGiven(), 300u) << "the reward, once";
+    });
+    UnloadQuests();
 }
 
 // A purchase is paid from the books and its item, made by the buyer's
@@ -1397,6 +1753,50 @@ TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
         for (uint32_t id : goods)
             EXPECT_FALSE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(id); }));
     }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A skill reclamation bought on the player's own machine and given back
+// there: the refund is the player's on the books and every machine, and no
+// more than the purchase took comes back.
+TEST_F(HostileClient, AReclamationRefundComesBackNoMoreThanItCost) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    const auto reclaim = [&](int points) {
+        EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(points); }));
+        Replicate();
+    };
+    reclaim(2);
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price - 300) << "host " << host;
+    reclaim(-1);
+    reclaim(-1);
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
+    EXPECT_EQ(Refusals(*this), "");
+    // Given back once more than it bought, as a modified client would: not taken.
+    OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(150); });
+    Replicate();
+    EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
+    for (int host : {kServer, kOther}) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
+}
+
+// A good of the merchant's static list, which each machine draws for itself,
+// bought on the player's own machine: the server's copy of the market's
+// records names it and its price, and every machine shows it paid.
+TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBookedAtItsPrice) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    BuyStaticGood(0);
+    const uint32_t left = price - Listing(kHostile)->GetBuyPrice(kLanternCost);
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), left) << "host " << host;
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kLantern), 1u) << "host " << host;
+    }
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, left);
     EXPECT_EQ(Refusals(*this), "");
 }
 

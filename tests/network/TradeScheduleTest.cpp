@@ -74,6 +74,8 @@ TEST_F(TradeSchedule, NoCutOrLostFrameCreatesGoldOrItems) {
         {"A cancels after confirming while B's confirmation is on its way: whichever the server hears first",
          {{"confirm", kA}, {"hold a machine's frames", kServer}, {"confirm", kB}, {"cancel", kA},
           {"release a machine's frames", kServer}}},
+        {"B confirms while A's cancel is on its way to B: the server answers B with the cancel, refusing nothing",
+         {{"hold a machine's frames", kHostB}, {"cancel", kA}, {"confirm", kB}, {"release a machine's frames", kHostB}}},
         {"A cut off and back: its player joins again with what it kept",
          {{"confirm", kA}, {"hold a machine's frames", kHostA}, {"confirm", kB}, {"be cut off", kA},
           {"reconnect", kA}, {"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kA, 4)},

@@ -80,8 +80,13 @@ void MarketTest::AddMarketRecords() {
     AddRecord(kAxeTable, table);
     AddRecord(kRingTable, "Class = LootItemTable_FixedWeight\nlootName1 = " + ItemRecord("Ring", 50) +
                               "\nlootWeight1 = 1\n");
+    // A static list each machine draws for itself; the market draws none of
+    // it (no count), so every listing stays as it was without one.
+    AddRecord(kStaticTable, "Class = LootItemTable_FixedWeight\nlootName1 = " + ItemRecord("Lantern", 40) +
+                                "\nlootWeight1 = 1\n");
     AddRecord(kMarket, std::string("marketNumAxeMin = 3\nmarketNumAxeMax = 3\nmarketAxeTable1 = ") + kAxeTable +
                            "\nmarketNumRingMin = 1\nmarketNumRingMax = 1\nmarketRingTable1 = " + kRingTable +
+                           "\nmarketStaticTable1 = " + kStaticTable +
                            "\nmarketHealthPotion = " + ItemRecord("Health", 20) +
                            "\nmarketCostAdjustment = 10\nmarketDepreciation = 50\n"
                            "marketRefreshTimeMin = 1\nmarketRefreshTimeMax = 1\n");

@@ -55,6 +55,7 @@ public:
     static constexpr const char* kMerchant = "Records/Test/Market/Merchant.dbr";
     static constexpr const char* kAxeTable = "Records/Test/Market/AxeTable.dbr";
     static constexpr const char* kRingTable = "Records/Test/Market/RingTable.dbr";
+    static constexpr const char* kStaticTable = "Records/Test/Market/StaticTable.dbr";
 
     // An item record of that cost whose bitmap is width × height pixels (sized
     // on the active engine's graphics and remembered for SizeTextures).

@@ -22,6 +22,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/MarketClient.h"
+#include "Game/items/MarketServer.h"
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -122,7 +123,8 @@ TradeSequence::TradeSequence() {
         peer->context = std::make_unique<EngineContext>("h" + std::to_string(host));
         {
             EngineContext::Scope scope(*peer->context);
-            gEngine->SetLogKeep(false);
+            // The server's lines are read for refusals; the clients' are not kept.
+            gEngine->SetLogKeep(host == 0);
             StartPeerModule(host);
         }
         network_->Join(*peer->context, host);
@@ -310,6 +312,8 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     if (gaveUp) disrupted_ = true;
     Pump();
     if (!broke.empty()) return broke;
+    // A step is a frame: each machine replicates what it owns at its end.
+    Replicate();
     return Check();
 }
 
@@ -416,7 +420,23 @@ std::string TradeSequence::Check() {
         if (settled && held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end())
             return "item " + std::to_string(seed) + " was lost";
     }
-    return CheckBooks();
+    if (std::string books = CheckBooks(); !books.empty()) return books;
+    return CheckRefusals();
+}
+
+// Honest players under a schedule that only delays frames are never refused:
+// every refusal the server logs then is a fault.
+std::string TradeSequence::CheckRefusals() {
+    EngineContext::Scope scope(*peers_[0]->context);
+    std::string refused;
+    for (const LogLine& line : gEngine->GetLogLines())
+        if (refused.empty() && line.severity >= 1 &&
+            (line.text.find("refused") != std::string::npos || line.text.find("not taken") != std::string::npos ||
+             line.text.find("MarketServer") != std::string::npos))
+            refused = line.text;
+    gEngine->ClearLog();
+    if (disrupted_ || refused.empty()) return {};
+    return "an honest dealing was refused: " + refused;
 }
 
 // The books change only by what the server sees pass: a trade moves gold and
@@ -425,6 +445,22 @@ std::string TradeSequence::Check() {
 // merchant pays for what it buys. So the clients' players never hold more on
 // the books than they ever brought (each admission brings what the player
 // brings) and the merchants paid them, and no item of theirs is booked twice.
+// The prices of the stock indices the server's market holds sold.
+int64_t TradeSequence::StockSold() {
+    EngineContext::Scope scope(*peers_[0]->context);
+    auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+    const MarketServer* market = services->FindMarket(merchantId_);
+    const MarketClient* listing = Market(merchantId_);
+    int64_t held = 0;
+    for (uint32_t index = 0; market && listing && index < MarketServer::kIndexLimit; ++index) {
+        uint32_t price = 0;
+        if (market->GetItemStatus(index) == MarketItemStatus_Sold &&
+            listing->GetStockPrice(market->GetLevel(), market->GetSeed(), index, price))
+            held += price;
+    }
+    return held;
+}
+
 int64_t TradeSequence::BooksGold() {
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
@@ -458,14 +494,21 @@ std::string TradeSequence::CheckBooks() {
             for (uint32_t item : copy->GetInventoryItems())
                 if (const Item* held = Objects().GetObject<Item>(item)) book(held->GetItemReplicaInfo());
     }
-    // What the merchants paid for sales on the players' own machines is theirs to pay.
-    const auto brought = static_cast<int64_t>(server.GetBooks().GetGoldBrought());
-    const int64_t takings = server.GetBooks().GetMerchantTakings();
-    if (gold + takings > brought)
+    // What the merchants paid for sales on the players' own machines is theirs
+    // to pay; what the server's market sold of its stock it holds. Nothing is
+    // created, and while nothing was disrupted nothing is lost either.
+    const auto brought = static_cast<int64_t>(server.GetBooks().GetGoldBrought() + server.GetBooks().GetGoldGiven());
+    const int64_t takings = server.GetBooks().GetMerchantTakings() + StockSold();
+    const bool settled = !disrupted_ && !AnyHeld();
+    if (gold + takings > brought || (settled && gold + takings != brought))
         return "the books hold " + std::to_string(gold) + " gold, the merchants took " + std::to_string(takings) +
-               ", of the " + std::to_string(brought) + " the players brought";
+               ", of the " + std::to_string(brought) + " the players brought and were given";
     for (const auto& [seed, count] : booked)
         if (count > 1) return "item " + std::to_string(seed) + " is booked " + std::to_string(count) + " times";
+    const uint32_t last = kFirstSeed + static_cast<uint32_t>(peers_.size()) * kItemsEach;
+    for (uint32_t seed = kFirstSeed + kItemsEach; settled && seed < last; ++seed)
+        if (!booked.count(seed) && std::find(sold_.begin(), sold_.end(), seed) == sold_.end())
+            return "item " + std::to_string(seed) + " is not on the books";
     return {};
 }
 

@@ -9,9 +9,11 @@
 // each item of the players is held at most once (a bag, a trade sack of a side
 // that has not confirmed, a market's buy-back; on the books a copy, an item
 // granted or an offer), and the players' gold with what trades hold is no more
-// than the prices the markets charge and pay leave. While every frame was
-// delivered and no machine was cut off, quit or lost a frame, nothing was lost
-// either. Free of any test framework: the conservation test, the delivery
+// than the prices the markets charge and pay leave; on the books, the
+// players' gold with what the merchants and the server's market took is what
+// they brought and the game gave them. While every frame was delivered and no
+// machine was cut off, quit or lost a frame, nothing was lost either, and the
+// server refused nothing (honest players, an honest schedule). Free of any test framework: the conservation test, the delivery
 // schedule test and the fuzz target share it.
 #include <cstdint>
 #include <memory>
@@ -50,6 +52,9 @@ private:
     void Announce(int host);
     std::string Check();
     std::string CheckBooks();
+    std::string CheckRefusals();
+    // The prices of the stock indices the server's market holds sold.
+    int64_t StockSold();
     // The clients' players' gold on the books, their offers in open trades counted.
     int64_t BooksGold();
     void MarketStep(int host, int kind, uint8_t arg);
