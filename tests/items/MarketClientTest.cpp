@@ -365,6 +365,12 @@ TEST_F(MarketClientTest, PurchasesThatCannotHappenSayWhy) {
         EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message(c.message)});
     }
     EXPECT_EQ(Carried(), 0u);
+    // A status no market knows changes nothing.
+    market->SetItemStatus(0, MarketItemStatus_Available);
+    market->PurchaseDenied(0, player->GetObjectId(), static_cast<MarketItemStatus>(7));
+    market->SetItemStatus(0, static_cast<MarketItemStatus>(-1));
+    EXPECT_EQ(market->GetStockItems()[0]->status, MarketItemStatus_Available);
+    TakeDialogs();
     for (uint32_t notCarried : {0x0ABCDEFu, axe}) {
         EXPECT_FALSE(market->RequestSale(notCarried, true)) << "no such item, or the merchant's own";
         EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError04")});
@@ -404,6 +410,11 @@ TEST_F(MarketClientTest, TheGameEngineAnswersNothingForAMerchantWithoutMarket) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, LocalizationManager::Instance()->Format("MarketCostAffordable", market->GetStockItems()[0]->cost));
     EXPECT_EQ(lines[0].textClass, GameTextClass::ItemBanner);
+    player->SubtractMoney(player->GetCurrentMoney());
+    game.CreateUIPlayerBuyText(id, StockId(0), lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text,
+              LocalizationManager::Instance()->Format("MarketCostTooExpensive", market->GetStockItems()[0]->cost));
     gEngine->GetWorld()->RemoveEntity(merchant);
     EXPECT_EQ(ClientOf(merchant), nullptr) << "destroyed as the merchant left the level";
 }
