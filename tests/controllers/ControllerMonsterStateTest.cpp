@@ -104,6 +104,44 @@ TEST_F(ControllerMonsterStateTest, BuffingSelfOnSightAndOnAttackFollowsTheBehavi
     }
 }
 
+TEST_F(ControllerMonsterStateTest, BuffingAnAllyOnSightFollowsTheBehaviour) {
+    struct Case {
+        const char* behaviour;
+        bool onSight;
+    } cases[] = {{"NeverUseSkill", false}, {"WhenIdle", false}, {"WhenEnemyIsSeen", true}};
+    int n = 0;
+    for (const Case& k : cases) {
+        const float z = 20.0f * static_cast<float>(++n);
+        Monster* m = MakeMonster(0, z, std::string("BuffAllyBehavior = ") + k.behaviour + "\nViewDistance = 10\n");
+        Character* ally = Friend(2, z);
+        ControllerMonster* c = KeepPursuit(Started(m));
+        c->SetBuffOtherSkill(SkillOf(m, "Howl"));
+        ProbeMonsterState state(c);
+        state.DefaultEnemyFoundResponse(Foe(5, z)->GetObjectId());
+        ASSERT_EQ(c->GetNumTemporaryStatesQueued(), k.onSight ? 1u : 0u) << k.behaviour;
+        if (k.onSight) {
+            EXPECT_EQ(c->GetCurrentStateData().GetAllyID(), ally->GetObjectId());
+        }
+    }
+}
+
+// A monster low on life flees when its record says so, else turns to its
+// berserk skill against its enemy; with no enemy there is nobody to pursue.
+TEST_F(ControllerMonsterStateTest, LowLifeTurnsToTheBerserkSkillOnlyAgainstAnEnemy) {
+    Monster* m = MakeMonster(0, 0);
+    ControllerMonster* c = KeepPursuit(Started(m));
+    c->SetBerserkSkill(SkillOf(m, "Roar"));
+    ProbeMonsterState state(c);
+    state.DefaultLowHealthResponse();
+    EXPECT_FALSE(InState(c, "Pursue")) << "no enemy";
+    Character* foe = Foe(5);
+    c->SetState("Idle", ControllerAIStateData(foe->GetObjectId(), 0, 0, WorldVec3()));
+    state.DefaultLowHealthResponse();
+    EXPECT_TRUE(InState(c, "Pursue"));
+    EXPECT_EQ(c->GetCurrentEnemy(), foe->GetObjectId());
+    EXPECT_EQ(c->GetCurrentSkillID(), SkillOf(m, "Roar"));
+}
+
 TEST_F(ControllerMonsterStateTest, NoPeriodicHealSearchUntilTheHealSkillWasUsedOnce) {
     Monster* m = MakeMonster(0, 0, "healAllyHealthPercentage = 90\n");
     Friend(2)->GetCharacterBio().SubtractLife(50.0f);
