@@ -125,8 +125,8 @@ TEST_F(ControllerMonsterStateTest, BuffingAnAllyOnSightFollowsTheBehaviour) {
     }
 }
 
-// A monster low on life flees when its record says so, else turns to its
-// berserk skill against its enemy; with no enemy there is nobody to pursue.
+// A monster low on life that does not flee turns to its berserk skill against
+// its enemy; with no enemy there is nobody to pursue.
 TEST_F(ControllerMonsterStateTest, LowLifeTurnsToTheBerserkSkillOnlyAgainstAnEnemy) {
     Monster* m = MakeMonster(0, 0);
     ControllerMonster* c = KeepPursuit(Started(m));
