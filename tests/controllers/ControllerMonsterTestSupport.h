@@ -24,6 +24,7 @@ public:
     using ControllerMonsterState::DefaultAllyAttackedResponse;
     using ControllerMonsterState::DefaultAttackedResponse;
     using ControllerMonsterState::DefaultEnemyFoundResponse;
+    using ControllerMonsterState::DefaultLowHealthResponse;
     using ControllerMonsterState::DefaultProjectileNotificationResponse;
     using ControllerMonsterState::DefaultRequestAttackResponse;
     using ControllerMonsterState::DefaultRequestMoveResponse;

@@ -55,11 +55,25 @@ TEST_F(DesignerEquationTest, NumberFormulasFollowTheRecordGrammar) {
         {"5*1", 5, "constants need an operator too"},
         {"(0-2)*a", -4, "a negative number is written as a difference"},
         {"level2*3", 6, "a later operand replaces an earlier one"},
+        {"a(b*c)*2", 24, "so does a bracket after an operand"},
+        {"(a*b)c*2", 8, "and an operand after a bracket"},
         {" a * b ", 6, "spaces are removed"},
         {"[a*b)*1", 6, "either closing bracket closes either opening one"},
         {"a*b)", 6, "a surplus closing bracket ends the parse"},
+        {"a*b)c", 6, "what follows it is never read"},
         {"1.5.2*2", 3, "a number stops at its second point"},
         {"a_b*2", 0, "underscores belong to names (unknown here)"},
+        {"12/(a+b)", 2.4f, "a constant divided by a bracket, not the bracket by the constant"},
+        {"10-(a*b)", 4, "a constant less a bracket"},
+        {"2^(a+1)", 8, "a constant raised to a bracket"},
+        {"(a+1)^2", 9, "a bracket raised to a constant"},
+        {"(c-a)-b", -1, "brackets say how differences group: (4-2)-3"},
+        {"c-(a-b)", 5, "4-(2-3)"},
+        {"(c/a)/a", 1, "(4/2)/2"},
+        {"c/(a/a)", 4, "4/(2/2)"},
+        {"(a^b)^a", 64, "(2^3)^2"},
+        {"a^(b^a)", 512, "2^(3^2)"},
+        {"100/(100+level)", 0.5f, "the shape of a record's falling curve"},
     };
     for (const Case& c : cases) {
         DesignerEquation_Algebra eq;
@@ -89,6 +103,9 @@ TEST_F(DesignerEquationTest, MalformedNumberFormulasFailAndEvaluateToZero) {
         {"a*()", "an empty bracket is no operand"},
         {")", "nothing but a closing bracket"},
         {"(a*", "a nested level that fails"},
+        {"2^(a)", "a bracket holding one operand is a level without operator"},
+        {"a<b", "no comparisons in number formulas"},
+        {"min(a,b)", "nor functions"},
     };
     for (const Case& c : cases) {
         DesignerEquation_Algebra eq;
@@ -303,6 +320,138 @@ TEST_F(DesignerEquationTest, BoundVariablesAreReadLiveWithoutNames) {
     EXPECT_EQ(log.Texts(1), (std::vector<std::string>{"Designer variable 'x' not found in parent",
                                                       "Designer variable 'u' not found in parent"}));
     EXPECT_EQ(owner.byName, 1);
+}
+
+// An owner that reads its variables every way a formula may: "a" and "b" by
+// name, "p" and "q" from places it binds, "s" and "t" from slots it answers.
+// It remembers the order in which names and slots were asked.
+template <class T>
+class EveryRoadOwner : public EquationInterface<T> {
+public:
+    std::map<std::string, T> named;
+    T placed[2] = {};  // "p", "q"
+    T slotted[2] = {};  // "s", "t"
+    std::string asked;
+
+    bool GetDesignerVariable(const char* name, T& value) override {
+        auto it = named.find(name);
+        if (it == named.end()) return false;
+        asked += name;
+        value = it->second;
+        return true;
+    }
+    DesignerVariableBinding<T> BindDesignerVariable(const char* name) override {
+        const std::string n = name;
+        if (n == "p" || n == "q") return {&placed[n == "q"], -1};
+        if (n == "s" || n == "t") return {nullptr, n == "t"};
+        return {};
+    }
+    bool GetBoundDesignerVariable(int slot, T& value) override {
+        asked += slot ? "t" : "s";
+        value = slotted[slot];
+        return true;
+    }
+};
+
+// Every operator, with each kind of operand on each side: a constant, a
+// variable asked by name, a bound place, a bound slot, a bracket and a nested
+// bracket. The expected value and the order in which the owner is asked are
+// worked out here from the operands' own values, not by the module; the
+// operands on the left and on the right all differ, so an evaluator that
+// swaps them anywhere gives another value or another order.
+TEST_F(DesignerEquationTest, EveryOperatorTakesItsOperandsInOrderWhateverTheyAre) {
+    EveryRoadOwner<float> owner;
+    owner.named = {{"a", 2}, {"b", 3}};
+    owner.placed[0] = 6;     // p
+    owner.placed[1] = 0.25f;  // q
+    owner.slotted[0] = 4;     // s
+    owner.slotted[1] = 1.5f;  // t
+    struct Operand {
+        const char* text;
+        float value;
+        const char* asks;  // in the order the owner is asked
+    };
+    const Operand lefts[] = {
+        {"12", 12, ""},           {"a", 2, "a"},   {"p", 6, ""}, {"s", 4, "s"},
+        {"(s/q)", 16, "s"},       {"((a*b)-q)", 5.75f, "ba"},
+    };
+    const Operand rights[] = {
+        {"0.5", 0.5f, ""},        {"b", 3, "b"},   {"q", 0.25f, ""}, {"t", 1.5f, "t"},
+        {"(a+b)", 5, "ba"},       {"(2-(t*q))", 1.625f, "t"},
+    };
+    struct Operator {
+        char symbol;
+        bool rightFirst;  // '+', '*' and '^' ask for their right operand first
+        float (*apply)(float, float);
+    };
+    const Operator operators[] = {
+        {'+', true, [](float l, float r) { return l + r; }},
+        {'-', false, [](float l, float r) { return l - r; }},
+        {'*', true, [](float l, float r) { return l * r; }},
+        {'/', false, [](float l, float r) { return l / r; }},
+        {'^', true, [](float l, float r) { return float(std::pow(double(l), double(r))); }},
+    };
+    for (const Operator& op : operators)
+        for (const Operand& l : lefts)
+            for (const Operand& r : rights) {
+                const std::string text = std::string(l.text) + op.symbol + r.text;
+                DesignerEquation_Algebra eq;
+                ASSERT_TRUE(eq.ParseEquation(text.c_str(), &owner)) << text;
+                owner.asked.clear();
+                EXPECT_FLOAT_EQ(eq(), op.apply(l.value, r.value)) << text;
+                EXPECT_EQ(owner.asked, op.rightFirst ? std::string(r.asks) + l.asks : std::string(l.asks) + r.asks)
+                    << text;
+            }
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// The same for true/false formulas: '&' and '|' with constants, names,
+// places, slots, negations and brackets on each side, against every value of
+// the four variables. The right operand is asked only when the left one does
+// not decide.
+TEST_F(DesignerEquationTest, AndAndOrTakeEveryKindOfOperandOnEitherSide) {
+    EveryRoadOwner<bool> owner;
+    struct Values {
+        bool a, b, p, s;
+        std::string asked;
+        bool Ask(bool value, const char* name) { return asked += name, value; }
+    };
+    struct Operand {
+        const char* text;
+        bool (*value)(Values&);
+    };
+    const Operand operands[] = {
+        {"0", [](Values&) { return false; }},
+        {"1", [](Values&) { return true; }},
+        {"a", [](Values& v) { return v.Ask(v.a, "a"); }},
+        {"!b", [](Values& v) { return !v.Ask(v.b, "b"); }},
+        {"p", [](Values& v) { return v.p; }},
+        {"!s", [](Values& v) { return !v.Ask(v.s, "s"); }},
+        {"(a|s)", [](Values& v) { return v.Ask(v.a, "a") || v.Ask(v.s, "s"); }},
+        {"!(b&p)", [](Values& v) { return !(v.Ask(v.b, "b") && v.p); }},
+        {"((s&!a)|b)", [](Values& v) { return (v.Ask(v.s, "s") && !v.Ask(v.a, "a")) || v.Ask(v.b, "b"); }},
+    };
+    for (char op : {'&', '|'})
+        for (const Operand& l : operands)
+            for (const Operand& r : operands) {
+                const std::string text = std::string(l.text) + op + r.text;
+                DesignerEquation_Boolean eq;
+                ASSERT_TRUE(eq.ParseEquation(text.c_str(), &owner)) << text;
+                for (int bits = 0; bits < 16; ++bits) {
+                    Values v{bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8), ""};
+                    owner.named = {{"a", v.a}, {"b", v.b}};
+                    owner.placed[0] = v.p;
+                    owner.slotted[0] = v.s;
+                    owner.asked.clear();
+                    const bool left = l.value(v);
+                    const bool expected = op == '&' ? left && r.value(v) : left || r.value(v);
+                    EXPECT_EQ(eq(), expected) << text << " with a=" << v.a << " b=" << v.b << " p=" << v.p
+                                              << " s=" << v.s;
+                    EXPECT_EQ(owner.asked, v.asked) << text << " with a=" << v.a << " b=" << v.b << " p=" << v.p
+                                                    << " s=" << v.s;
+                }
+            }
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(DesignerVariableIndex, FindsSlotsByInternedNameAndByText) {

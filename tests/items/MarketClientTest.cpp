@@ -72,6 +72,69 @@ TEST_F(MarketClientTest, TheBuyPriceAddsTheTruncatedAdjustment) {
     for (const auto& c : cases) EXPECT_EQ(c.market->GetBuyPrice(c.cost), c.price) << c.why;
     auto* first = Objects().GetObject<Item>(StockId(0));
     EXPECT_EQ(market->GetStockItems()[0]->cost, market->GetBuyPrice(first->GetItemCost(false))) << "listed at it";
+
+    // The price the server charges for an index is that of the stock it announced.
+    uint32_t price = 0;
+    ASSERT_TRUE(market->GetStockPrice(market->GetLevel(), market->GetSeed(), 0, price));
+    EXPECT_EQ(price, market->GetStockItems()[0]->cost);
+    EXPECT_FALSE(market->GetStockPrice(market->GetLevel(), market->GetSeed() + 1, 0, price)) << "another seed's stock";
+    EXPECT_FALSE(market->GetStockPrice(market->GetLevel() + 1, market->GetSeed(), 0, price)) << "another level's";
+}
+
+// What a merchant pays for an item it did not sell: the item's cost less the
+// truncated depreciation, and never more than its "maxPlayerPurchase".
+TEST_F(MarketClientTest, TheSellPriceTakesOffTheDepreciationUpToTheMostTheMerchantPays) {
+    const std::string capped = "Records/Test/Market/Capped.dbr";
+    AddRecord(capped, "marketDepreciation = 50\nmaxPlayerPurchase = 40\n");
+    MarketClient thrifty(nullptr, MakeMerchant(capped, false)->GetObjectId());
+    thrifty.HandleMarketUpdate(capped, 1, 1, {});
+    const std::string broken = "Records/Test/Market/Broken.dbr";
+    AddRecord(broken, "marketDepreciation = 50\nmaxPlayerPurchase = -5\n");
+    MarketClient miser(nullptr, MakeMerchant(broken, false)->GetObjectId());
+    miser.HandleMarketUpdate(broken, 1, 1, {});
+    const struct {
+        const MarketClient* market;
+        unsigned cost, price;
+        const char* why;
+    } cases[] = {
+        {market, 82, 41, "half of 82; a limit of 0 is no limit"},
+        {market, 5, 3, "2.5 off, truncated to 2"},
+        {&thrifty, 78, 39, "just below the most it pays"},
+        {&thrifty, 80, 40, "exactly the most it pays"},
+        {&thrifty, 82, 40, "41 is past the most it pays"},
+        {&thrifty, 1000, 40, "far past it"},
+        {&thrifty, 0, 0, "nothing for nothing"},
+        {&miser, 80, 0, "a limit below 0 pays nothing, not a wrapped fortune"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ItemReplicaInfo info;
+        info.baseName = ItemRecord("Sold" + std::to_string(++n), c.cost);
+        Item* item = Item::CreateItem(info);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(c.market->GetSellPrice(item->GetObjectId(), false), c.price) << c.cost << ": " << c.why;
+    }
+
+    // What the host shows and the player is paid.
+    AddRecord(capped + ".merchant.dbr", std::string("Class = NpcMerchant\nmarketFileName = ") + capped + "\n");
+    NpcMerchant* keeper = Objects().CreateObjectFromFile<NpcMerchant>(capped + ".merchant.dbr");
+    gEngine->GetWorld()->AddEntity(keeper, WorldCoords(WorldVec3(region, Vec3(14, 0, 10))));
+    RunServices(2);
+    MarketClient* shop = ClientOf(keeper);
+    ASSERT_EQ(shop->GetRecordName(), capped);
+    ItemReplicaInfo info;
+    info.baseName = ItemRecord("Dear", 300);
+    Item* dear = Item::CreateItem(info);
+    player->GetInventory().AddItemToInventory(dear->GetObjectId(), false);
+    std::vector<GameTextLine> lines;
+    shop->CreateSellText(dear->GetObjectId(), lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, LocalizationManager::Instance()->Format("MarketValue", 40u));
+    const uint32_t money = player->GetCurrentMoney();
+    ASSERT_TRUE(shop->RequestSale(dear->GetObjectId(), true));
+    EXPECT_EQ(player->GetCurrentMoney(), money + 40);
+    ASSERT_EQ(shop->GetBuyBackItems().size(), 1u);
+    EXPECT_EQ(shop->GetBuyBackItems()[0]->cost, 40u) << "bought back at what was paid";
 }
 
 TEST_F(MarketClientTest, AnItemOfCostZeroIsNeverAffordable) {
@@ -126,10 +189,22 @@ TEST_F(MarketClientTest, SellingBackAJustBoughtStockItemRefundsItsCostUntilTheSt
     EXPECT_EQ(market->GetStockItems()[0]->status, MarketItemStatus_Available);
     EXPECT_TRUE(market->GetBuyBackItems().empty()) << "a stock return is not listed for buy-back";
 
+    ASSERT_TRUE(market->RequestPurchase(StockId(1)));
+    Item* changed = Objects().GetObject<Item>(Newest());
+    ItemReplicaInfo info;
+    changed->GetItemReplicaInfo(info);
+    ++info.var1;
+    changed->SetItemReplicaInfo(info);
+    const uint32_t worth = changed->GetItemCost(false);
+    EXPECT_EQ(market->GetSellPrice(changed->GetObjectId(), false), worth - worth / 2)
+        << "no longer the stock's copy: the item's cost less half";
+
     ASSERT_TRUE(market->RequestPurchase(StockId(0)));
     const uint32_t again = Newest();
-    market->HandleMarketUpdate(kMarket, market->GetLevel(), market->GetSeed() + 1, {});
     const uint32_t value = Objects().GetObject<Item>(again)->GetItemCost(false);
+    market->Close();
+    EXPECT_EQ(market->GetSellPrice(again, false), value - value / 2) << "the window closed: the item's cost less half";
+    market->HandleMarketUpdate(kMarket, market->GetLevel(), market->GetSeed() + 1, {});
     EXPECT_EQ(market->GetSellPrice(again, false), value - value / 2) << "regenerated: the item's cost less half";
 }
 
@@ -140,13 +215,21 @@ TEST_F(MarketClientTest, AFixedPurchaseRefundsItsPriceWhileTheWindowIsOpen) {
     EXPECT_EQ(player->GetCurrentMoney(), money - 21) << "20 and the truncated 1.99 of 10 percent";
     const uint32_t first = Newest();
     EXPECT_EQ(market->GetSellPrice(first, false), 21u) << "the price paid";
+    ASSERT_TRUE(market->RequestSale(first, true));
+    EXPECT_EQ(player->GetCurrentMoney(), money) << "refunded";
+    EXPECT_TRUE(market->GetBuyBackItems().empty()) << "a refunded good is not listed for buy-back";
     ASSERT_TRUE(market->RequestPurchase(potion)) << "fixed goods do not run out";
     const uint32_t second = Newest();
     market->Close();
     EXPECT_EQ(market->GetSellPrice(second, false), 10u) << "closed: half the item's 20";
     ASSERT_TRUE(market->RequestSale(second, true));
-    EXPECT_EQ(market->GetBuyBackItems().size(), 1u) << "and listed for buy-back";
+    ASSERT_EQ(market->GetBuyBackItems().size(), 1u) << "and listed for buy-back";
     EXPECT_EQ(market->GetBuyBackItems()[0]->cost, 10u);
+
+    ASSERT_TRUE(market->RequestPurchase(market->GetFixedItems()[0]->itemId));
+    const uint32_t third = Newest();
+    market->HandleMarketUpdate(kMarket, market->GetLevel(), market->GetSeed() + 1, {});
+    EXPECT_EQ(market->GetSellPrice(third, false), 10u) << "regenerated: half the item's 20";
 }
 
 // The host may ask twice for one item before the player's next update: the
@@ -210,25 +293,50 @@ TEST_F(MarketClientTest, APurchaseThePlayerCannotPayIsDeniedAndAConfirmationItCa
     EXPECT_EQ(player->GetCurrentMoney(), 5u) << "not floored at 0";
     EXPECT_EQ(Carried(), 0u) << "nothing given";
     EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError01")});
+
+    // A purse of exactly the price pays it.
+    player->AddMoney(market->GetStockItems()[1]->cost - 5);
+    EXPECT_TRUE(market->IsItemAffordable(StockId(1)));
+    ASSERT_TRUE(market->RequestPurchase(StockId(1)));
+    EXPECT_EQ(player->GetCurrentMoney(), 0u);
+    EXPECT_EQ(Carried(), 1u);
+    EXPECT_EQ(server->GetItemStatus(1), MarketItemStatus_Sold);
+    EXPECT_TRUE(TakeDialogs().empty());
 }
 
 // What the server granted is owed until the purse shows it paid: a buyer
 // whose purse does not move buys no more than it holds.
 TEST_F(MarketClientTest, GrantedPurchasesAreOwedUntilThePurseShowsThemPaid) {
-    const uint32_t price = market->GetStockItems()[0]->cost;
-    ASSERT_GT(price, 0u);
+    // The dearest good first, then the cheapest, which the purse alone would cover.
+    const auto& stock = market->GetStockItems();
+    uint32_t dear = 0, cheap = 0;
+    for (uint32_t i = 0; i < stock.size(); ++i) {
+        if (stock[i]->cost > stock[dear]->cost) dear = i;
+        if (stock[i]->cost < stock[cheap]->cost) cheap = i;
+    }
+    const uint32_t price = stock[dear]->cost, less = stock[cheap]->cost;
+    ASSERT_LT(less, price);
+    ASSERT_GT(less, 0u);
     RoomyPlayer* other = Objects().CreateObject<RoomyPlayer>("RoomyPlayer");
+    const uint32_t buyer = other->GetObjectId();
+    auto buy = [&](uint32_t index) { server->PurchaseRequest(server->GetLevel(), server->GetSeed(), index, buyer); };
     other->AddMoney(price);
-    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 0, other->GetObjectId());
-    EXPECT_EQ(server->GetItemStatus(0), MarketItemStatus_Sold) << "the purse covers it";
-    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 1, other->GetObjectId());
-    EXPECT_EQ(server->GetItemStatus(1), MarketItemStatus_Available) << "the first is not paid yet";
+    buy(dear);
+    EXPECT_EQ(server->GetItemStatus(dear), MarketItemStatus_Sold) << "the purse covers it, to the last coin";
+    buy(cheap);
+    EXPECT_EQ(server->GetItemStatus(cheap), MarketItemStatus_Available) << "the first is not paid yet";
     EXPECT_TRUE(log.Contains("cannot pay"));
-    other->SubtractMoney(price);
-    server->Update(1);  // the server sees the purse drop: the first is paid
-    other->AddMoney(market->GetStockItems()[1]->cost);
-    server->PurchaseRequest(server->GetLevel(), server->GetSeed(), 1, other->GetObjectId());
-    EXPECT_EQ(server->GetItemStatus(1), MarketItemStatus_Sold) << "paid, and the purse covers the next";
+    server->SellBack(server->GetLevel(), server->GetSeed(), dear, buyer);
+    EXPECT_EQ(server->GetItemStatus(dear), MarketItemStatus_Available);
+    buy(cheap);
+    EXPECT_EQ(server->GetItemStatus(cheap), MarketItemStatus_Sold) << "the return paid off what was owed";
+    buy(dear);
+    EXPECT_EQ(server->GetItemStatus(dear), MarketItemStatus_Available) << "the cheap one is not paid yet";
+    other->SubtractMoney(less);
+    server->Update(1);  // the server sees the purse drop: the cheap one is paid
+    other->AddMoney(less);
+    buy(dear);
+    EXPECT_EQ(server->GetItemStatus(dear), MarketItemStatus_Sold) << "paid, and the purse covers the next";
 }
 
 TEST_F(MarketClientTest, PurchasesThatCannotHappenSayWhy) {
@@ -257,6 +365,12 @@ TEST_F(MarketClientTest, PurchasesThatCannotHappenSayWhy) {
         EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message(c.message)});
     }
     EXPECT_EQ(Carried(), 0u);
+    // A status no market knows changes nothing.
+    market->SetItemStatus(0, MarketItemStatus_Available);
+    market->PurchaseDenied(0, player->GetObjectId(), static_cast<MarketItemStatus>(7));
+    market->SetItemStatus(0, static_cast<MarketItemStatus>(-1));
+    EXPECT_EQ(market->GetStockItems()[0]->status, MarketItemStatus_Available);
+    TakeDialogs();
     for (uint32_t notCarried : {0x0ABCDEFu, axe}) {
         EXPECT_FALSE(market->RequestSale(notCarried, true)) << "no such item, or the merchant's own";
         EXPECT_EQ(TakeDialogs(), std::vector<std::u16string>{Message("tagMarketError04")});
@@ -296,6 +410,11 @@ TEST_F(MarketClientTest, TheGameEngineAnswersNothingForAMerchantWithoutMarket) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, LocalizationManager::Instance()->Format("MarketCostAffordable", market->GetStockItems()[0]->cost));
     EXPECT_EQ(lines[0].textClass, GameTextClass::ItemBanner);
+    player->SubtractMoney(player->GetCurrentMoney());
+    game.CreateUIPlayerBuyText(id, StockId(0), lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text,
+              LocalizationManager::Instance()->Format("MarketCostTooExpensive", market->GetStockItems()[0]->cost));
     gEngine->GetWorld()->RemoveEntity(merchant);
     EXPECT_EQ(ClientOf(merchant), nullptr) << "destroyed as the merchant left the level";
 }

@@ -206,6 +206,76 @@ TEST_F(QuestMessagesPeerTest, TheServerDecidesKillsSharesThemAndCountsOnlyItsPar
     EXPECT_TRUE(TakeSent(kServer).empty());
 }
 
+// The server decides kills for every machine but counts for its own player
+// only: a kill by its client's player (in its party) counts on the client's
+// machine, not on the server's; nor does a kill by a creature of no player.
+TEST_F(QuestMessagesPeerTest, OnTheServerOnlyItsOwnPlayersKillsSatisfyItsKillConditions) {
+    const uint32_t pet = OnPeer(kServer, [] { return Objects().CreateObject<Monster>("Monster")->GetObjectId(); });
+    struct Case {
+        const char* creature;
+        const char* camp;
+        uint32_t killer;
+        bool onServer, onClient;
+        const char* why;
+    } cases[] = {
+        {"Records/Creatures/Skeleton.dbr", "Records/Proxies/Crypt.dbr", PlayerOf(kServer), true, true,
+         "the server's own player"},
+        {"Records/Creatures/Zombie.dbr", "Records/Proxies/Grave.dbr", PlayerOf(kClient), false, true,
+         "its party's client player"},
+        {"Records/Creatures/Ghoul.dbr", "Records/Proxies/Pit.dbr", pet, false, true,
+         "a creature: no player of the server's"},
+        {"Records/Creatures/Bat.dbr", "Records/Proxies/Cave.dbr", stranger_, false, false, "a stranger"},
+    };
+    // Per case a kill, a herd of one and a camp of one, each hearing its death.
+    std::vector<TriggerCondition*> conditions;
+    for (const Case& k : cases) {
+        conditions.push_back(With<Condition_KillCreature>(k.creature));
+        conditions.push_back(With<Condition_KillCreatureHerd>(k.creature, 1));
+        conditions.push_back(With<Condition_KillAllCreaturesFromProxy>(k.camp));
+    }
+    const std::vector<uint32_t> ids = AddQuest("Quests/Kills.qst", conditions);
+    uint32_t victim = 70;
+    for (const Case& k : cases) {
+        Die(k.creature, ++victim, k.killer);
+        // A camp's creatures are heard under the camp's name.
+        const uint32_t camper = OnPeer(kServer, [&] {
+            Monster* dead = Objects().CreateObject<Monster>("Monster");
+            dead->SetObjectName("Records/Creatures/Camper.dbr");
+            dead->SetProxyParent(k.camp);
+            dead->SetProxyNumSiblings(1);
+            return dead->GetObjectId();
+        });
+        Die("Records/Creatures/Camper.dbr", camper, k.killer);
+    }
+    auto expect = [&](const char* when) {
+        for (size_t i = 0; i < std::size(cases); ++i)
+            for (size_t kind = 0; kind < 3; ++kind) {
+                const uint32_t id = ids[3 * i + kind];
+                const char* what[] = {"kill", "herd", "camp"};
+                SCOPED_TRACE(std::string(cases[i].why) + ": " + what[kind] + when);
+                EXPECT_EQ(Condition(kServer, id)->GetSatisfied(), cases[i].onServer) << "on the server";
+                if (*when) {
+                    EXPECT_EQ(Condition(kClient, id)->GetSatisfied(), cases[i].onClient) << "on the client";
+                }
+            }
+    };
+    expect("");
+    Pump();
+    expect(", shared");
+
+    // A client hears no deaths itself: a kill it sees counts only as the server tells it.
+    const uint32_t rat = AddQuest("Quests/Rats.qst", {With<Condition_KillCreature>("Records/Creatures/Rat.dbr")})[0];
+    OnPeer(kClient, [&] {
+        GameEvent_CreatureDeath death;
+        death.objectName = "Records/Creatures/Rat.dbr";
+        death.objectId = 90;
+        death.attackerId = PlayerOf(kClient);
+        Singleton<EventManager>::Get()->Send(&death, GameEvent_CreatureDeath::kName);
+    });
+    Pump();
+    EXPECT_FALSE(Condition(kClient, rat)->GetSatisfied());
+}
+
 TEST_F(QuestMessagesPeerTest, AStrangersKillMakesAnExclusiveQuestUnsolvableOnTheClient) {
     uint32_t plain = AddQuest("Quests/Plain.qst", {With<Condition_KillCreature>("Records/Creatures/Ghoul.dbr")})[0];
     uint32_t exclusive =

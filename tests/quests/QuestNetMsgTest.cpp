@@ -80,7 +80,8 @@ TEST_F(QuestNetMsgTest, TheRepositoryDropsWhatMakesNoMessageAndLogsIt) {
     const uint32_t client = 0x10000007;
     const uint32_t killId = trigger->GetCondition(0)->GetId();
     const uint32_t talkId = trigger->GetCondition(1)->GetId();
-    ListPlayers({{player->GetObjectId(), 1}, {server, 1}, {client, 1}});
+    const uint32_t stranger = 0x20000003;  // in the game, in another party
+    ListPlayers({{player->GetObjectId(), 1}, {server, 1}, {client, 1}, {stranger, 2}});
 
     struct Case {
         uint32_t from;
@@ -125,6 +126,8 @@ TEST_F(QuestNetMsgTest, TheRepositoryDropsWhatMakesNoMessageAndLogsIt) {
     // A message for another player is not this machine's.
     inbound->HandleQuestMessagePacket(client, false, {3, talkId, client, client}, 0x10000099);
     EXPECT_FALSE(trigger->GetCondition(1)->GetSatisfied());
+    inbound->HandleQuestMessagePacket(stranger, false, {3, talkId, stranger, stranger}, player->GetObjectId());
+    EXPECT_FALSE(trigger->GetCondition(1)->GetSatisfied()) << "a stranger's conversation";
     inbound->HandleQuestMessagePacket(client, false, {3, talkId, client, client}, player->GetObjectId());
     EXPECT_TRUE(trigger->GetCondition(1)->GetSatisfied()) << "a party member's conversation";
 }

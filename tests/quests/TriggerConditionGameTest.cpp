@@ -122,16 +122,32 @@ TEST_F(ConditionsTest, AnInvertedOwnsTokenHoldsWhileThePlayerLacksTheToken) {
 }
 
 TEST_F(ConditionsTest, AConditionWhoseTriggerFiredIgnoresLaterEvents) {
-    Trigger* trigger = LoadTrigger({new Condition_GotToken(0, nullptr), new Condition_OnLevelLoad(0, nullptr)});
-    auto* got = static_cast<Condition_GotToken*>(trigger->GetCondition(0));
+    auto* kill = new Condition_KillCreature(0, nullptr);
+    kill->SetCreatureRecord("Records/Creatures/Skeleton.dbr");
+    auto* camp = new Condition_KillAllCreaturesFromProxy(0, nullptr);
+    camp->SetProxyRecord("Records/Proxies/Camp.dbr");
+    Trigger* trigger =
+        LoadTrigger({new Condition_GotToken(0, nullptr), new Condition_OnLevelLoad(0, nullptr), kill, camp});
     trigger->Fire(false);
     GameEvent_GotToken event;
     event.playerId = player->GetObjectId();
     Send(event);
     GameEvent_PreRun preRun;
     Send(preRun);
-    EXPECT_FALSE(got->GetSatisfied());
-    EXPECT_FALSE(trigger->GetCondition(1)->GetSatisfied());
+    GameEvent_CreatureDeath death;
+    death.objectName = "Records/Creatures/Skeleton.dbr";
+    death.objectId = 50;
+    death.attackerId = player->GetObjectId();
+    Send(death);
+    Monster* camper = Objects().CreateObject<Monster>("Monster");
+    camper->SetObjectName("Records/Creatures/Wolf.dbr");
+    camper->SetProxyParent("Records/Proxies/Camp.dbr");
+    camper->SetProxyNumSiblings(1);
+    death.objectName = "Records/Creatures/Wolf.dbr";
+    death.objectId = camper->GetObjectId();
+    Send(death);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(trigger->GetCondition(i)->GetSatisfied()) << trigger->GetCondition(i)->GetKeyword();
 }
 
 TEST_F(ConditionsTest, TokensAndLevelLoadSatisfyAndFireTheTrigger) {
@@ -277,6 +293,19 @@ TEST_F(ConditionsTest, KillsInSinglePlayCountAndTheHerdAndProxyCountersDecide) {
     EXPECT_FALSE(campTrigger->IsFired()) << "two of three";
     die("Records/Creatures/Wolf.dbr", monsters[2]->GetObjectId());
     EXPECT_TRUE(campTrigger->IsFired()) << "the count equals the siblings";
+
+    // A camp that spawned again, fewer: a count passed without meeting it satisfies nothing.
+    auto* den = new Condition_KillAllCreaturesFromProxy(0, nullptr);
+    den->SetProxyRecord("Records/Proxies/Den.dbr");
+    Trigger* denTrigger = LoadTrigger({den});
+    for (uint32_t siblings : {3u, 1u}) {
+        Monster* monster = Objects().CreateObject<Monster>("Monster");
+        monster->SetObjectName("Records/Creatures/Wolf.dbr");
+        monster->SetProxyParent("Records/Proxies/Den.dbr");
+        monster->SetProxyNumSiblings(siblings);
+        die("Records/Creatures/Wolf.dbr", monster->GetObjectId());
+    }
+    EXPECT_FALSE(denTrigger->IsFired()) << "two kills of a camp of one";
     for (const std::string& line : log.Texts(1))
         EXPECT_EQ(line.find("Quests:"), std::string::npos) << "nothing dropped: " << line;
 }
