@@ -358,7 +358,8 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
     };
     const auto saved = files();
     ASSERT_EQ(saved.size(), 3u) << "the quest's file, the repository file and the mark";
-    const HostResult cut = RunHost({"--frames", "3", "--quest-save", quests.string()}, HostRunOptions::FileSizeLimit(16));
+    // The quest's file (over 200 bytes) is cut, the repository file and the mark would fit.
+    const HostResult cut = RunHost({"--frames", "3", "--quest-save", quests.string()}, HostRunOptions::FileSizeLimit(128));
     EXPECT_EQ(cut.code, 1) << cut.errors;
     // Saved without a character file, the quest state is not read back (one line), and it is kept.
     const std::string unread = "game-host: warning: the quest state in " + quests.string() +

@@ -704,6 +704,25 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
         EXPECT_FALSE(fs::is_symlink(at / "hero.chr"));
         EXPECT_EQ(ReadFile(character), *row.after) << "played and saved again as it was";
     }
+
+    // A folder swap by two renames cut between them leaves no folder and the
+    // earlier quest state beside its place: it goes back only with the
+    // character file it was saved with.
+    for (const bool itsOwn : {true, false}) {
+        SCOPED_TRACE(itsOwn ? "the character it was saved with" : "another character");
+        const fs::path at = work / (itsOwn ? "beside-own" : "beside-other");
+        state(at, olderState);
+        fs::rename(at / "q", at / ("q.tmp" + std::to_string(GonePid()) + ".2"));
+        WriteBytes(at / "hero.chr", itsOwn ? older : third);
+        const std::string character = (at / "hero.chr").string(), folder = (at / "q").string();
+        const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
+        EXPECT_EQ(run.code, 0) << run.errors;
+        EXPECT_EQ(run.out.find("game-host: the save cut short is undone: the quest state saved with the character "
+                               "file " + character + " is back in " + folder + "\n") != std::string::npos,
+                  itsOwn)
+            << run.out;
+        EXPECT_EQ(run.out.find("quests read from") != std::string::npos, itsOwn) << run.out;
+    }
 }
 
 // A save whose new character file cannot be renamed in place once its quest
