@@ -165,12 +165,16 @@ const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
     }
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
-    // What it shows below the purse was spent (a debt first), above it arrived.
+    // What it shows below the purse was spent (a debt first, the rest let
+    // go), above it arrived.
     const uint32_t money = copy.GetCurrentMoney();
-    if (money >= account.purse)
+    if (money >= account.purse) {
         account.credit -= money - account.purse;
-    else
-        account.owed -= std::min<uint64_t>(account.owed, account.purse - money);
+    } else {
+        const uint64_t paid = std::min<uint64_t>(account.owed, account.purse - money);
+        account.owed -= paid;
+        account.letGo = std::min<uint64_t>(account.letGo + (account.purse - money - paid), kPurseLimit);
+    }
     account.purse = money;
     account.player = copy.GetObjectId();
     account.granted.clear();
