@@ -237,16 +237,18 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     if (peer.cut && kind != Reconnect) return Check();  // a machine cut off takes no part
     std::string broke;
     bool gaveUp = false;
-    // What each side offers before a cut or a shut-down, which the side that
-    // confirmed gives up.
+    // What each side offers, as the side cut off or shut down saw it (the
+    // terms it confirmed, whatever the partner's machine did since).
     GiveUp risked;
-    const bool cuts = kind == ConfirmAndCut || kind == Cut || kind == Quit || kind == ShutDown;
-    for (int side = 0; cuts && side < 2; ++side) {
-        EngineContext::Scope scope(*peers_[static_cast<size_t>(side == 0 ? actor : 3 - actor)]->context);
-        const TradeState& offered = gGameEngine->GetTradeManager()->GetMyTradeState();
-        risked.gold[side] = offered.GetGoldAmount();
-        for (const auto& [id, rect] : offered.GetInventorySack().GetInventory())
-            if (const uint32_t seed = SeedOf(id); seed >= kFirstSeed) risked.seeds[side].push_back(seed);
+    if (kind == ConfirmAndCut || kind == Cut || kind == Quit || kind == ShutDown) {
+        EngineContext::Scope scope(*peer.context);
+        TradeManager& trade = *gGameEngine->GetTradeManager();
+        for (int side = 0; side < 2; ++side) {
+            const TradeState& offered = side == 0 ? trade.GetMyTradeState() : trade.GetHisTradeState();
+            risked.gold[side] = offered.GetGoldAmount();
+            for (const auto& [id, rect] : offered.GetInventorySack().GetInventory())
+                if (const uint32_t seed = SeedOf(id); seed >= kFirstSeed) risked.seeds[side].push_back(seed);
+        }
     }
     {
         EngineContext::Scope scope(*peer.context);
