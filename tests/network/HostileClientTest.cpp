@@ -66,6 +66,13 @@
 namespace GAME::test {
 namespace {
 
+// A row's words as a test or file name: letters and digits, '_' for the rest.
+std::string Identifier(const std::string& what) {
+    std::string name;
+    for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
 constexpr int kServer = 0, kHostile = 1, kOther = 2;
 constexpr const char* kHostileHero = "Records/Test/Hostile/Hero.dbr";
 constexpr const char* kHostileToken = "Records/Test/Hostile/Token.dbr";
@@ -321,9 +328,7 @@ public:
     }
     // The seed file of that name holds the seed (GAME_WRITE_FIXTURES=1 writes it).
     static void ExpectSeed(const std::string& what, const std::vector<uint8_t>& seed) {
-        std::string name;
-        for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        const std::string path = TestDataDir() + "/fuzz/hostile_client/" + name + ".bin";
+        const std::string path = TestDataDir() + "/fuzz/hostile_client/" + Identifier(what) + ".bin";
         if (std::getenv("GAME_WRITE_FIXTURES")) {
             std::filesystem::create_directories(TestDataDir() + "/fuzz/hostile_client");
             std::ofstream(path, std::ios::binary)
@@ -1199,12 +1204,7 @@ const Forgery kForgeries[] = {
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
 
 INSTANTIATE_TEST_SUITE_P(Each, HostileClientForgeries, ::testing::ValuesIn(kForgeries),
-                         [](const ::testing::TestParamInfo<Forgery>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Forgery>& info) { return Identifier(info.param.what); });
 
 // The list of what a client may order, written apart from the code: its own
 // objects for every character command, the quest doors, and nothing of the
@@ -1517,12 +1517,7 @@ const Carried kCarried[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
-                         [](const ::testing::TestParamInfo<Carried>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Carried>& info) { return Identifier(info.param.what); });
 
 // A client's player made anew goes on with its host's books: every machine
 // shows it with what the first one had, and it deals from the same purse.
