@@ -451,14 +451,8 @@ private:
         int64_t sold = 0;
         On(0, [&] {
             auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
-            const MarketServer* market = services->FindMarket(merchant_);
-            const MarketClient* listing = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
-            for (uint32_t index = 0; market && listing && index < MarketServer::kIndexLimit; ++index) {
-                uint32_t price = 0;
-                if (market->GetItemStatus(index) == MarketItemStatus_Sold &&
-                    listing->GetStockPrice(market->GetLevel(), market->GetSeed(), index, price))
-                    sold += price;
-            }
+            if (const MarketServer* market = services->FindMarket(merchant_))
+                sold = static_cast<int64_t>(market->GetSoldStockValue());
         });
         return sold;
     }

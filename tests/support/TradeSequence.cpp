@@ -534,15 +534,7 @@ int64_t TradeSequence::StockSold() {
     EngineContext::Scope scope(*peers_[0]->context);
     auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
     const MarketServer* market = services->FindMarket(merchantId_);
-    const MarketClient* listing = Market(merchantId_);
-    int64_t held = 0;
-    for (uint32_t index = 0; market && listing && index < MarketServer::kIndexLimit; ++index) {
-        uint32_t price = 0;
-        if (market->GetItemStatus(index) == MarketItemStatus_Sold &&
-            listing->GetStockPrice(market->GetLevel(), market->GetSeed(), index, price))
-            held += price;
-    }
-    return held;
+    return market ? static_cast<int64_t>(market->GetSoldStockValue()) : 0;
 }
 
 int64_t TradeSequence::BooksGold() {
