@@ -18,9 +18,12 @@
 // for its fixed goods and buy-backs less what it paid for sales) is no more
 // than they started with and the gold pile gave; on the books no client's
 // player has less than nothing (purse and gold on its way, less what it
-// owes), and the clients' players' gold and items (valued at their records'
+// owes), the clients' players' gold and items (valued at their records'
 // cost, offers counted) are worth no more than what they brought and the
-// game gave them.
+// game gave them, the books balance exactly (their gold and what purses let
+// go, with what the merchant and closed accounts took, is what was brought
+// and given), and client 2, which only receives, holds on the books exactly
+// what its machine shows and never less than it brought.
 //
 // Input: up to 64 steps of [u16 code][destination byte][u16 length][payload];
 // a frame runs everywhere after every eighth step and at the end. A code of
@@ -439,17 +442,19 @@ private:
                 if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
             }
             gold += server.GetBooks().GetMerchantTakings();
-            auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
-            const MarketServer* market = services->FindMarket(merchant_);
-            const MarketClient* listing = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
-            for (uint32_t index = 0; market && listing && index < MarketServer::kIndexLimit; ++index) {
-                uint32_t price = 0;
-                if (market->GetItemStatus(index) == MarketItemStatus_Sold &&
-                    listing->GetStockPrice(market->GetLevel(), market->GetSeed(), index, price))
-                    gold += price;
-            }
         });
-        return gold;
+        return gold + StockSold();
+    }
+
+    // The prices of the stock indices the server's market holds sold.
+    int64_t StockSold() {
+        int64_t sold = 0;
+        On(0, [&] {
+            auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+            if (const MarketServer* market = services->FindMarket(merchant_))
+                sold = static_cast<int64_t>(market->GetSoldStockValue());
+        });
+        return sold;
     }
 
     // What a machine shows of a player: purse, items, level, experience, points.
@@ -506,12 +511,18 @@ private:
     }
 
     // No client's player owes more than it has; the clients' players' gold and
-    // items are worth no more than what they brought and were given.
+    // items are worth no more than what they brought and were given; the
+    // books balance exactly (their gold, what purses let go, what the
+    // merchant and closed accounts took, against what was brought and
+    // given); and client 2, which only receives, holds on the books what its
+    // machine shows and never less than it brought.
     void CheckWorth() {
+        const uint32_t otherMoney = Money(2, named_[2]);
+        const int64_t stock = StockSold();
         On(0, [&] {
             PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
             const ServerBooks& books = server.GetBooks();
-            int64_t worth = 0;
+            int64_t worth = 0, gold = 0;
             for (int host = 1; host < kHosts; ++host) {
                 const uint32_t id = named_[static_cast<size_t>(host)];
                 if (!books.IsOpen(id)) continue;
@@ -523,8 +534,18 @@ private:
                                  static_cast<unsigned long long>(summary.owed));
                 FUZZ_CHECK(net >= 0);
                 worth += net + static_cast<int64_t>(summary.itemsValue);
+                gold += net + static_cast<int64_t>(summary.letGo);
                 TradeBroker::View offers;
-                if (server.GetTradeBroker().Inspect(id, offers)) worth += offers.gold;
+                if (server.GetTradeBroker().Inspect(id, offers)) {
+                    worth += offers.gold;
+                    gold += offers.gold;
+                }
+                if (host == 2) {
+                    if (net != int64_t{otherMoney} || net < int64_t{kOtherGold})
+                        std::fprintf(stderr, "client 2 shows %u gold, its books %lld (brought %u)\n", otherMoney,
+                                     static_cast<long long>(net), kOtherGold);
+                    FUZZ_CHECK(net == int64_t{otherMoney} && net >= int64_t{kOtherGold});
+                }
                 for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(id))
                     worth += static_cast<int64_t>(ServerBooks::ValueOf(item));
             }
@@ -534,7 +555,21 @@ private:
                 std::fprintf(stderr, "the clients' players are worth %lld, brought and given %lld\n",
                              static_cast<long long>(worth), static_cast<long long>(bound));
             FUZZ_CHECK(worth <= bound);
+            const int64_t held = gold + books.GetMerchantTakings() + stock + books.GetGoldClosed();
+            const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
+            if (held != brought)
+                std::fprintf(stderr, "the books hold %lld with what was taken and closed, of %lld brought and given\n",
+                             static_cast<long long>(held), static_cast<long long>(brought));
+            FUZZ_CHECK(held == brought);
         });
+    }
+
+    uint32_t Money(int host, uint32_t id) {
+        uint32_t money = 0;
+        On(host, [&] {
+            if (const Player* player = Objects().GetObject<Player>(id)) money = player->GetCurrentMoney();
+        });
+        return money;
     }
 
     // What a machine knows of the objects and players not client 1's.

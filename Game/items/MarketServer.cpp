@@ -217,6 +217,15 @@ bool MarketServer::PriceOf(uint32_t index, uint32_t& price) const {
     return market && market->GetStockPrice(level_, seed_, index, price);
 }
 
+uint64_t MarketServer::GetSoldStockValue() const {
+    uint64_t value = 0;
+    for (uint32_t index = 0; index < statuses_.size(); ++index) {
+        uint32_t price = 0;
+        if (statuses_[index] == MarketItemStatus_Sold && PriceOf(index, price)) value += price;
+    }
+    return value;
+}
+
 namespace {
 ServerBooks* BooksOf(uint32_t playerId) {
     PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;

@@ -63,6 +63,8 @@ public:
     const std::vector<uint32_t>& GetLevelThresholds() const { return thresholds_; }
     void SetLevelThresholds(std::vector<uint32_t> thresholds) { thresholds_ = std::move(thresholds); }
     MarketItemStatus GetItemStatus(uint32_t index) const;
+    // What the stock it holds sold is worth, at this machine's listing's prices.
+    uint64_t GetSoldStockValue() const;
 
 private:
     // Without settings, or with both bounds 0, the timer would restock on

@@ -139,7 +139,7 @@ const char* PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBa
         if (connections.IsServer() && host != connections.GetLocalHostID()) {
             Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(record.info.objectId);
             if (!copy) return "a player not held here";
-            trades_.HostLeft(host, true);
+            trades_.HostLeft(host);
             if (const char* why = books_.Reopen(players_[i], *copy)) return why;
         }
         players_[i] = record.info.objectId;

@@ -165,12 +165,16 @@ const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
     }
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
-    // What it shows below the purse was spent (a debt first), above it arrived.
+    // What it shows below the purse was spent (a debt first, the rest let
+    // go), above it arrived.
     const uint32_t money = copy.GetCurrentMoney();
-    if (money >= account.purse)
+    if (money >= account.purse) {
         account.credit -= money - account.purse;
-    else
-        account.owed -= std::min<uint64_t>(account.owed, account.purse - money);
+    } else {
+        const uint64_t paid = std::min<uint64_t>(account.owed, account.purse - money);
+        account.owed -= paid;
+        account.letGo = std::min<uint64_t>(account.letGo + (account.purse - money - paid), kPurseLimit);
+    }
     account.purse = money;
     account.player = copy.GetObjectId();
     account.granted.clear();
@@ -182,12 +186,20 @@ const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
 }
 
 void ServerBooks::Close(uint32_t playerId) {
-    std::erase_if(accounts_, [playerId](const Account& account) { return account.player == playerId; });
+    CloseIf([playerId](const Account& account) { return account.player == playerId; });
 }
 
 void ServerBooks::CloseHost(int host) {
-    std::erase_if(accounts_,
-                  [host](const Account& account) { return (account.player >> 28) == static_cast<uint32_t>(host); });
+    CloseIf([host](const Account& account) { return (account.player >> 28) == static_cast<uint32_t>(host); });
+}
+
+template <class Which>
+void ServerBooks::CloseIf(Which which) {
+    for (const Account& account : accounts_)
+        if (which(account))
+            closed_ += int64_t{account.purse} + static_cast<int64_t>(account.credit) -
+                       static_cast<int64_t>(account.owed) + static_cast<int64_t>(account.letGo);
+    std::erase_if(accounts_, which);
 }
 
 void ServerBooks::Refuse(Account& account, Kind kind, const char* why, uint32_t value) {
@@ -255,6 +267,7 @@ uint64_t ServerBooks::PriceSales(const Account& account, const Player& copy) {
     for (Dropped& dropped : dropped_) {
         dropped.merchant = dropped.price = 0;
         dropped.index = kNoIndex;
+        dropped.refund = false;
         const Item* item = Objects().GetObject<Item>(dropped.id);
         if (!item || !copy.GetInventory().IsItemInInventory(dropped.id)) continue;
         for (const auto& [merchant, market] : merchants_) {
@@ -270,6 +283,7 @@ uint64_t ServerBooks::PriceSales(const Account& account, const Player& copy) {
                 dropped.merchant = merchant;
                 dropped.index = refunded ? refunded->index : kNoIndex;
                 dropped.seed = refunded ? refunded->seed : 0;
+                dropped.refund = refunded != nullptr;
             }
         }
         total += dropped.price;
@@ -328,7 +342,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     for (uint32_t id : held_)
         if (!Contains(listed_, id) &&
             std::find(account.granted.begin(), account.granted.end(), id) == account.granted.end())
-            dropped_.push_back({id, 0, 0});
+            dropped_.emplace_back().id = id;
 
     // Sales at the merchants within reach may explain a purse above the
     // books': priced once, when they must.
@@ -544,6 +558,9 @@ void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
         const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
         if (!item || paid == 0) continue;
         left -= paid;
+        // A purchase refunded is no sale: the merchant lists it for no
+        // buy-back, and a good like it bought later is a purchase again.
+        if (dropped.refund) continue;
         if (account.sold.size() >= kMaxSoldRemembered) account.sold.erase(account.sold.begin());
         Sale& sale = account.sold.emplace_back();
         sale.item = item->GetItemReplicaInfo();
@@ -672,6 +689,7 @@ ServerBooks::Summary ServerBooks::Summarize(uint32_t playerId) const {
             summary.itemsValue += ValueOf(due.item);
         }
         for (const ItemReplicaInfo& item : account->copyDescriptions) summary.itemsValue += ValueOf(item);
+        summary.letGo = account->letGo;
     }
     return summary;
 }

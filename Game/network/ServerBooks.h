@@ -105,6 +105,8 @@ public:
         std::vector<ItemReplicaInfo> due;
         // What the items it holds here and is granted are worth (their records' cost).
         uint64_t itemsValue = 0;
+        // Gold its purse let go that went nowhere the books know, which may come back.
+        uint64_t letGo = 0;
     };
     Summary Summarize(uint32_t playerId) const;
     // What an item of that description is worth: its record's cost (a gold pile, its gold).
@@ -123,6 +125,10 @@ public:
     // (fixed goods and buy-backs) less what they paid them (sales): gold the
     // players hold beyond what they brought and were given came from here.
     int64_t GetMerchantTakings() const { return merchantTakings_; }
+    // The gold the accounts held when they closed (purse and gold on its way,
+    // less what they owed, and what their purses let go): their hosts took
+    // it away, and bring what they kept when they join again.
+    int64_t GetGoldClosed() const { return closed_; }
 
 private:
     // An item's description dealt at a merchant (0: none) for a price, of
@@ -180,7 +186,9 @@ private:
 
     // A held item the replica no longer lists, and what the best merchant
     // within reach pays for it (0: none there buys it).
-    using Dropped = DealtId;
+    struct Dropped : DealtId {
+        bool refund = false;  // what the player paid that merchant for it, given back
+    };
     // A new item the replica lists as bought of a merchant within reach.
     struct Bought : DealtId {
         int soldEntry = -1;    // the sale it buys back; -1 for a fixed good
@@ -189,6 +197,9 @@ private:
 
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;
+    // Closes the accounts the predicate picks, counting what they held.
+    template <class Which>
+    void CloseIf(Which which);
     // What the server did to the copy since the books last saw it.
     void Observe(Account& account, Player& copy);
     void Refuse(Account& account, Kind kind, const char* why, uint32_t value);
@@ -220,6 +231,7 @@ private:
     uint64_t broughtValue_ = 0;
     uint64_t givenValue_ = 0;
     int64_t merchantTakings_ = 0;
+    int64_t closed_ = 0;
     // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
     std::vector<uint32_t> listed_;

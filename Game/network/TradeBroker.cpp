@@ -116,6 +116,13 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             return Refuse(request, sourceHost, nullptr, "not the sender's listed player");
     }
     if (request.step == Step::Initiate) {
+        // An answer to (or an invitation of) a player whose host is not in
+        // the game (it may have left before its sender heard): it hears so,
+        // and nothing opens.
+        if (!Listed(other) && Absent(other)) {
+            if (!IsOwn(me)) Answer(me, other);
+            return Verdict::Hold;
+        }
         if (other == me || !Listed(other) || !MayTrade(me) || !MayTrade(other))
             return Refuse(request, sourceHost, nullptr, "no trade between those players");
         // An answer to the other's invitation (or one crossing it) opens the
@@ -159,10 +166,7 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         const bool waiting = SideOf(*trade, me).confirmed == trade->revision;
         for (Side& side : trade->sides) GiveBack(side);
         Remove(*trade);
-        std::erase_if(ended_, [&](const auto& pair) { return pair.first == me || pair.first == other; });
-        while (ended_.size() + 2 > kMaxDecided) ended_.erase(ended_.begin());
-        ended_.emplace_back(me, other);
-        ended_.emplace_back(other, me);
+        End(me, other);
         if (!waiting) return Verdict::Pass;
         if (IsOwn(me)) return Verdict::Answered;
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
@@ -172,8 +176,16 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
     if (!trade) {
         // It acts in a trade the server never opened, ended or decided: it hears which.
         if (!IsOwn(me)) Answer(me, other);
-        // A side that had not heard yet that its trade was decided or called off.
-        const bool ended = std::find(ended_.begin(), ended_.end(), std::make_pair(me, other)) != ended_.end();
+        // A side that had not heard yet that its trade was decided or called
+        // off, or that its partner left. An item it offered meanwhile its
+        // machine gives back when it hears, under an id of its own: the books
+        // take it and grant it back.
+        const bool ended = Ended(me, other) || Absent(other);
+        if (ended && request.step == Step::AddItem && request.item && books_.IsOpen(me) &&
+            HostOf(request.item->objectId) == HostOf(me))
+            if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);
+                copy && books_.TakeItem(*copy, *request.item))
+                books_.Grant(me, *request.item);
         if (DecidedFor(me, other) || ended) return Verdict::Hold;
         return Refuse(request, sourceHost, nullptr, "no trade open between those players");
     }
@@ -274,8 +286,9 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
 // The side that stays keeps its offers, and hears so from the server (in the
 // leaver's name) before it hears that the leaver left: a side that confirmed
 // gives back only on that word, since the exchange may have happened and its
-// confirmation be on the way. The leaver's books close with it.
-void TradeBroker::HostLeft(int host, bool booksGoOn) {
+// confirmation be on the way. The leaver's offers go back to its books, which
+// close with it (or go on under the player that replaces it).
+void TradeBroker::HostLeft(int host) {
     const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
     // What the leaver last exchanged is kept: back again, its machine may
     // still wait for the word that it did.
@@ -285,16 +298,12 @@ void TradeBroker::HostLeft(int host, bool booksGoOn) {
         if (!of(trade.sides[0].player) && !of(trade.sides[1].player)) continue;
         uint32_t stays = 0, leaves = 0;
         for (Side& side : trade.sides) {
-            if (of(side.player)) {
-                leaves = side.player;
-                if (booksGoOn) GiveBack(side);
-                continue;
-            }
             GiveBack(side);
-            stays = side.player;
+            (of(side.player) ? leaves : stays) = side.player;
         }
         trades_.erase(trades_.begin() + static_cast<std::ptrdiff_t>(i));
         if (stays == 0) continue;
+        End(stays, leaves);
         if (IsOwn(stays)) {
             if (TradeManager* trades = gGameEngine->GetTradeManager()) trades->HandleCancelTradeInbound(leaves);
         } else if (GameEngineNetworkInterface* net = Network()) {
@@ -308,6 +317,22 @@ void TradeBroker::Clear() {
     trades_.clear();
     decided_.clear();
     ended_.clear();
+}
+
+void TradeBroker::End(uint32_t a, uint32_t b) {
+    std::erase_if(ended_, [&](const auto& pair) { return pair.first == a || pair.first == b; });
+    while (ended_.size() + 2 > kMaxDecided) ended_.erase(ended_.begin());
+    ended_.emplace_back(a, b);
+    ended_.emplace_back(b, a);
+}
+
+bool TradeBroker::Ended(uint32_t player, uint32_t partner) const {
+    return std::find(ended_.begin(), ended_.end(), std::make_pair(player, partner)) != ended_.end();
+}
+
+bool TradeBroker::Absent(uint32_t player) {
+    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    return player != 0 && server && server->GetPlayerOfHost(static_cast<int>(HostOf(player))) == 0;
 }
 
 const TradeBroker::Decided* TradeBroker::DecidedFor(uint32_t player, uint32_t partner) const {

@@ -44,9 +44,9 @@ public:
     // answers the server sends itself; its own player's it leaves to its
     // trade manager (Complete, Answered).
     Verdict See(const Request& request, int sourceHost);
-    // The players of the host left: their trades end, the other side keeping
-    // its offers; the host's too when its books go on (its player replaced).
-    void HostLeft(int host, bool booksGoOn = false);
+    // The players of the host left (or its player was replaced): their
+    // trades end, each side keeping its offers.
+    void HostLeft(int host);
     void Clear();
 
     // The open trade of the player, for the tests: its partner and the gold
@@ -90,6 +90,12 @@ private:
     // or there is no trade (a cancel in the partner's name).
     void Answer(uint32_t player, uint32_t partner);
     const Decided* DecidedFor(uint32_t player, uint32_t partner) const;
+    // The trade between the two ended without an exchange (a cancel, or one
+    // of them left): each side may act in it before it hears.
+    void End(uint32_t a, uint32_t b);
+    bool Ended(uint32_t player, uint32_t partner) const;
+    // No player of its host is in the game (it left, or has not joined yet).
+    static bool Absent(uint32_t player);
     const Trade* Of(uint32_t player) const;
     static Side& SideOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 0 : 1]; }
     static Side& OtherOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 1 : 0]; }
@@ -109,8 +115,8 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (from, to): one per inviting player
     std::vector<Trade> trades_;
     std::vector<Decided> decided_;  // one per player, also after it left
-    // (player, partner) whose trade a cancel ended, one per player: a side
-    // that acts in it before it heard is answered, not refused.
+    // (player, partner) whose trade or invitation a cancel or a leave ended,
+    // one per player: a side that acts in it before it heard is answered, not refused.
     std::vector<std::pair<uint32_t, uint32_t>> ended_;
 };
 

@@ -1,8 +1,10 @@
 #include "Game/network/TradePacketHandlers.h"
 
 #include "Engine/Engine.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/PartyAndBonusPackets.h"
@@ -64,9 +66,16 @@ void HandleTradeFinalizePacket(NetPacket& received, int sourceHost) {
 }
 
 // A player's gold moves only at its own host's word: the exchange of a trade
-// pays each side on its own machine.
+// pays each side on its own machine. The server's copy of a client's player
+// holds what the books hold, and whatever changes it is counted there as the
+// server's own doing: a client's word moves no gold on the server.
 void HandleGiveGoldPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<GiveGoldPacket&>(received);
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    if (connections.IsServer() && sourceHost != connections.GetLocalHostID()) {
+        RefuseClientPacket(packet.GetType(), sourceHost, packet.playerId, "a player's gold moves on its own machine");
+        return;
+    }
     if (GameEngineInboundInterface* inbound = InboundFor(packet.playerId, sourceHost))
         inbound->GiveGoldToPlayer(packet.playerId, packet.goldAmount);
 }

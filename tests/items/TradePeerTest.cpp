@@ -141,6 +141,39 @@ protected:
         EXPECT_EQ(Rings(kA), 1u) << why << ": the ring is back, once";
     }
 
+    // A holds a ring (booked on the server) and offers it just as B ends the
+    // trade (his cancel, or his host leaving), before A heard: the server
+    // answers without a refusal, A's machine gives the ring back, and the
+    // books hold it as A's machine does.
+    void OfferAsThePartnerEnds(bool leaves) {
+        UseRings();
+        Open();
+        ItemReplicaInfo ring;
+        ring.baseName = "Records/Items/PeerRing.dbr";
+        const uint32_t given = GiveItem(kA, ring);
+        Replicate();
+        if (leaves)
+            Network().Disconnect(kB);
+        else
+            At(kB, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kA]); });
+        OnPeer(kA, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), given)); });
+        Pump();
+        Replicate();
+        EXPECT_TRUE(Trade(kA).AbleToTrade());
+        EXPECT_EQ(Rings(kA), 1u) << "the ring is back on A's machine";
+        OnPeer(kThird, [&] {
+            size_t rings = 0;
+            for (uint32_t id : Objects().GetObject<Player>(players[kA])->GetInventoryItems())
+                if (const Item* item = Objects().GetObject<Item>(id);
+                    item && FileNamesEqual(item->GetObjectName(), "Records/Items/PeerRing.dbr"))
+                    ++rings;
+            EXPECT_EQ(rings, 1u) << "the server's copy of A's player holds the ring";
+            EXPECT_TRUE(gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kA]).due.empty());
+            EXPECT_FALSE(log.Contains("refused"));
+            EXPECT_FALSE(log.Contains("not taken"));
+        });
+    }
+
     std::vector<uint32_t> players;  // by host
 };
 
@@ -416,6 +449,23 @@ TEST_F(TradePeers, AFinalConfirmationOnItsWayWhenThePartnerIsCutOffStillComplete
     EXPECT_EQ(Rings(kB), 0u) << "B's machine never heard it";
     EXPECT_EQ(Money(kA), moneyA - 100 + 50);
     EXPECT_EQ(Money(kB), moneyB - 50) << "B gave up what it offered";
+}
+
+TEST_F(TradePeers, AnOfferCrossingThePartnersCancelComesBackWhole) { OfferAsThePartnerEnds(false); }
+
+TEST_F(TradePeers, AnOfferCrossingThePartnersLeavingComesBackWhole) { OfferAsThePartnerEnds(true); }
+
+// A says yes to B's invitation as B's host leaves, before A heard: the server
+// answers it, refusing nothing, and no trade opens.
+TEST_F(TradePeers, AYesToAPlayerWhoJustLeftIsAnsweredWithoutARefusal) {
+    At(kB, [&](TradeManager& t) { t.HandleInitiateTradeOutbound(players[kA], true); });
+    Pump();
+    ASSERT_EQ(Trade(kA).GetPendingRequest(), players[kB]);
+    Network().Disconnect(kB);
+    Answer(kA, 1);
+    Pump();
+    EXPECT_TRUE(Trade(kA).AbleToTrade());
+    OnPeer(kThird, [&] { EXPECT_FALSE(log.Contains("refused")); });
 }
 
 TEST_F(TradePeers, AThirdPlayerIsRefusedAndTheTradeGoesOn) {

@@ -43,6 +43,7 @@
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerManagerClient.h"
+#include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
 #include "Game/network/RequestPackets.h"
@@ -64,6 +65,13 @@
 
 namespace GAME::test {
 namespace {
+
+// A row's words as a test or file name: letters and digits, '_' for the rest.
+std::string Identifier(const std::string& what) {
+    std::string name;
+    for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 constexpr int kServer = 0, kHostile = 1, kOther = 2;
 constexpr const char* kHostileHero = "Records/Test/Hostile/Hero.dbr";
@@ -303,8 +311,10 @@ public:
                 std::unique_ptr<NetPacket> packet(PacketRegistry::Find(sent.type)->make());
                 packet->BeginInbound(static_cast<int>(sent.bytes.size()));
                 packet->CopyInbound(sent.bytes.data(), static_cast<int>(sent.bytes.size()));
-                const uint8_t destination = packet->IsForEveryHost() ? NetFrame::kEveryHost
-                                                                     : static_cast<uint8_t>(packet->GetAddressee() >> 28);
+                const uint8_t destination =
+                    sent.route == NetworkConnectionManager::Route::ToHost ? static_cast<uint8_t>(sent.host)
+                    : packet->IsForEveryHost()                            ? NetFrame::kEveryHost
+                                                                          : static_cast<uint8_t>(packet->GetAddressee() >> 28);
                 const auto length = static_cast<uint16_t>(payload.size());
                 const uint8_t header[5] = {static_cast<uint8_t>(sent.type), static_cast<uint8_t>(sent.type >> 8),
                                            destination, static_cast<uint8_t>(length),
@@ -318,9 +328,7 @@ public:
     }
     // The seed file of that name holds the seed (GAME_WRITE_FIXTURES=1 writes it).
     static void ExpectSeed(const std::string& what, const std::vector<uint8_t>& seed) {
-        std::string name;
-        for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        const std::string path = TestDataDir() + "/fuzz/hostile_client/" + name + ".bin";
+        const std::string path = TestDataDir() + "/fuzz/hostile_client/" + Identifier(what) + ".bin";
         if (std::getenv("GAME_WRITE_FIXTURES")) {
             std::filesystem::create_directories(TestDataDir() + "/fuzz/hostile_client");
             std::ofstream(path, std::ios::binary)
@@ -410,12 +418,27 @@ public:
 
     // Client 1's player walks up to the merchant on its own machine, and the
     // server's copy follows with its replica.
-    void WalkToMerchant() {
+    void WalkToMerchant() { StandFromMerchant(2.0f); }
+    // It stands that far from the merchant's centre (the merchant stands at x 50).
+    void StandFromMerchant(float distance) {
         OnPeer(kHostile, [&] {
             gGameEngine->GetMainPlayer()->SetCoords(
-                WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48, 0, 30))));
+                WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(50.0f - distance, 0, 30))));
         });
         Replicate();
+    }
+    // An item of the server's on the ground that far from where client 1's
+    // player stands (x 12, z 10); its id.
+    uint32_t PlaceFromHostile(float distance) {
+        return OnPeer(kServer, [&] {
+            ItemReplicaInfo token;
+            token.baseName = kHostileToken;
+            token.objectId = Objects().CreateObjectID();
+            Item* item = Item::CreateItem(token);
+            gEngine->GetWorld()->AddEntity(
+                item, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(12.0f + distance, 0, 10))));
+            return item->GetObjectId();
+        });
     }
     // What a machine shows of a player's purse, and how many items of that
     // description it carries.
@@ -492,7 +515,7 @@ public:
     static constexpr uint32_t kHostileHeldToken = 0x1000F001;
     uint32_t players[3] = {};
     uint32_t monster = 0, chest = 0, ground = 0, merchant = 0;
-    uint32_t pile = 0;  // a gold pile a forgery prepared
+    uint32_t pile = 0;  // a gold pile (or another item on the ground) a forgery prepared
     ItemReplicaInfo valuable;  // what a forgery's player carries to sell
     uint32_t questDoor = 0, plainDoor = 0, exclusive = 0;
 
@@ -518,6 +541,16 @@ public:
 };
 
 constexpr const char* kValuable = "Records/Test/Hostile/Valuable.dbr";
+
+// How far a player's copy on the server may stand from what it deals with,
+// written apart from the code: the player's and the other's extents (0.5
+// each), the reach of an item (1 beyond both extents) and the 6 more where it
+// cannot walk nearer, or a merchant's talking distance (3); and 2 for the
+// copy's lag of a replication round. Just past it: the next step a float
+// holds exactly.
+constexpr float kPickUpEdge = 0.5f + 0.5f + 1.0f + 6.0f + 2.0f;
+constexpr float kMerchantEdge = 0.5f + 3.0f + 2.0f + 0.5f;
+constexpr float kPastTheEdge = 1.0f / 64;
 
 // A valuable ring client 1's player carries as a pick-up the server granted.
 ItemReplicaInfo GiveValuable(HostileClient& t) {
@@ -571,6 +604,20 @@ public:
 Bonus GoldBonus(uint32_t gold) {
     Bonus bonus;
     bonus.goldPoints = gold;
+    return bonus;
+}
+
+// Client 1's machine asks the server to share a bonus its player earned, as
+// a gold pile's use does.
+void ClaimBonus(HostileClient& t, const Bonus& bonus) {
+    t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(bonus, WorldVec3(), t.players[kHostile]); });
+}
+
+// A bonus of no gold but one other part, the least it can hold.
+template <class Part, class Value>
+Bonus BonusOf(Part Bonus::*part, Value value) {
+    Bonus bonus;
+    bonus.*part = value;
     return bonus;
 }
 
@@ -637,6 +684,24 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(bonus, WorldVec3(), t.players[kHostile]); });
      },
      "a client's bonus is gold only"},
+    // One part at a time, each the least a bonus may hold of it: a gold
+    // pile's use shares gold and nothing else.
+    {"one experience point as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::experiencePoints, 1u)); }, "a client's bonus is gold only"},
+    {"one life point as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::lifePoints, 1.0f)); }, "a client's bonus is gold only"},
+    {"a life point taken as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::lifePoints, -1.0f)); }, "a client's bonus is gold only"},
+    {"a hundredth of life as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::lifePercent, 0.01f)); }, "a client's bonus is gold only"},
+    {"one mana point as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::manaPoints, 1.0f)); }, "a client's bonus is gold only"},
+    {"a hundredth of mana as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::manaPercent, 0.01f)); }, "a client's bonus is gold only"},
+    {"one skill point as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::skillPoints, 1u)); }, "a client's bonus is gold only"},
+    {"one attribute point as a bonus", nullptr,
+     [](HostileClient& t) { ClaimBonus(t, BonusOf(&Bonus::attributePoints, 1u)); }, "a client's bonus is gold only"},
     {"a kill's experience claimed as a bonus", nullptr,
      [](HostileClient& t) {
          Bonus bonus = GoldBonus(0);
@@ -649,6 +714,15 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(GoldBonus(500), WorldVec3(), t.players[kHostile]); });
      },
      "more gold than the player picked up"},
+    // Its machine pays itself; the server's copy holds what the books hold.
+    {"gold given to its own player on the server", nullptr,
+     [](HostileClient& t) {
+         GiveGoldPacket gift;
+         gift.playerId = t.players[kHostile];
+         gift.goldAmount = 100000;
+         t.OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->SendToHost(&gift, 0); });
+     },
+     "Packet 112 from host 1 refused (object 0x10000001): a player's gold moves on its own machine"},
     {"three hundred players announced", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
@@ -706,16 +780,18 @@ const Forgery kForgeries[] = {
          t.SendFromHostile(packet);
      },
      "a drop names an item the player holds"},
-    {"a trade offer under the server's id", nullptr,
+    // In an open trade, the ring its player holds, as its copy names it, but
+    // under an id of the server's: the id alone is wrong.
+    {"a trade offer under the server's id", [](HostileClient& t) { t.OpenTrade(kHostile, kOther); },
      [](HostileClient& t) {
          TradeAddItemPacket packet;
          packet.senderId = t.players[kHostile];
-         packet.receiverId = t.players[kServer];
+         packet.receiverId = t.players[kOther];
          packet.replica.objectId = 0x00000F04;
-         packet.replica.baseName = kHostileToken;
+         packet.replica.baseName = kHostileRing;
          t.SendFromHostile(packet);
      },
-     "Packet 41 from host 1 refused"},
+     "Packet 41 from host 1 refused (object 0x10000001): an offer under an id not its own"},
     {"two thousand teleports",
      [](HostileClient& t) { t.OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(t.players[kHostile], 50, 0, 50); }); },
      [](HostileClient& t) {
@@ -858,6 +934,13 @@ const Forgery kForgeries[] = {
     {"an item picked up 34 units away", nullptr,
      [](HostileClient& t) { t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], t.ground)); },
      "the item is out of the player's reach"},
+    {"an item picked up just past the player's reach",
+     [](HostileClient& t) {
+         t.pile = t.PlaceFromHostile(kPickUpEdge + kPastTheEdge);
+         t.Replicate();
+     },
+     [](HostileClient& t) { t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], t.pile)); },
+     "the item is out of the player's reach"},
     {"a door no quest action opens", [](HostileClient& t) { t.LoadDoorQuest(); },
      [](HostileClient& t) {
          t.CommandFromHostile(new FixedItemStateChangeConfigCmd(t.plainDoor, FixedItemState_DoorOpenStayOpen, 0, true));
@@ -954,6 +1037,16 @@ const Forgery kForgeries[] = {
              Objects().DestroyObjectEx(Objects().GetObject(t.valuable.objectId), "HostileClientTest", __LINE__);
              gGameEngine->GetMainPlayer()->AddMoney(1001);  // the merchant pays 1000
          });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
+    {"a sale just past the merchant's reach",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.StandFromMerchant(kMerchantEdge + kPastTheEdge);
+     },
+     [](HostileClient& t) {
+         t.SellAtMerchant(t.valuable.objectId);
          t.Replicate();
      },
      "shows a purse beyond the books"},
@@ -1111,12 +1204,7 @@ const Forgery kForgeries[] = {
 TEST_P(HostileClientForgeries, AreRefusedAndChangeNothingAnywhere) { Expose(); }
 
 INSTANTIATE_TEST_SUITE_P(Each, HostileClientForgeries, ::testing::ValuesIn(kForgeries),
-                         [](const ::testing::TestParamInfo<Forgery>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Forgery>& info) { return Identifier(info.param.what); });
 
 // The list of what a client may order, written apart from the code: its own
 // objects for every character command, the quest doors, and nothing of the
@@ -1364,6 +1452,73 @@ int64_t Net(const ServerBooks::Summary& books) {
     return int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed);
 }
 
+// A client's player joins with what it carries, within the records' limits:
+// a relic up to its completion, a gold pile worth up to a full purse.
+struct Carried {
+    const char* what;
+    const char* record;
+    uint32_t var1;  // a relic's level, a gold pile's worth
+    const char* refusal;  // null: admitted
+};
+
+void PrintTo(const Carried& carried, std::ostream* out) { *out << carried.what; }
+
+constexpr const char* kRelic = "Records/Test/Hostile/Relic.dbr";
+
+class PlayersJoining : public PeerTest, public ::testing::WithParamInterface<Carried> {
+public:
+    PlayersJoining() : PeerTest(1) {}
+};
+
+TEST_P(PlayersJoining, AreAdmittedWithWhatTheRecordsAllow) {
+    const Carried& row = GetParam();
+    AddRecord(kHostileHero, "Class = HostileHero\n");
+    AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nbitmap = ring.tex\n");
+    AddRecord(kHostileGold, "Class = OneShot_Gold\nbitmap = ring.tex\n");
+    uint32_t player = 0;
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
+            gEngine->GetGraphicsEngine()->SetTextureSize("ring.tex", 32, 32);
+            Region* region = AddField();
+            if (host == kServer) return;
+            auto* made = Objects().CreateObjectFromFile<Player>(kHostileHero);
+            gEngine->GetWorld()->AddEntity(made, WorldCoords(WorldVec3(region, Vec3(10, 0, 10))));
+            gGameEngine->GetPlayerManagerClient()->SetMainPlayer(made->GetObjectId());
+            ItemReplicaInfo carried;
+            carried.baseName = row.record;
+            carried.objectId = Objects().CreateObjectID();
+            carried.var1 = row.var1;
+            made->GiveItemToCharacter(Item::CreateItem(carried));
+            player = made->GetObjectId();
+        });
+    AdmitPlayers();
+    OnPeer(kServer, [&] {
+        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+        const std::vector<uint32_t>& listed = server.GetPlayers();
+        const bool admitted = std::find(listed.begin(), listed.end(), player) != listed.end();
+        EXPECT_EQ(admitted, row.refusal == nullptr);
+        EXPECT_EQ(server.GetBooks().IsOpen(player), row.refusal == nullptr);
+        if (row.refusal)
+            EXPECT_TRUE(log.Contains(std::string("which brings ") + row.refusal + ": refused")) << row.refusal;
+        else
+            EXPECT_FALSE(log.Contains("refused"));
+    });
+}
+
+const Carried kCarried[] = {
+    {"a completed relic", kRelic, 5, nullptr},
+    {"a relic short of its completion", kRelic, 4, nullptr},
+    {"a relic one past its completion", kRelic, 6, "a relic beyond its completion"},
+    {"a gold pile worth a full purse", kHostileGold, 2000000000, nullptr},
+    // A pile's worth passes a float: the next worth past a full purse is 128 more.
+    {"a gold pile worth the next amount past a full purse", kHostileGold, 2000000128,
+     "gold worth more than a purse holds"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
+                         [](const ::testing::TestParamInfo<Carried>& info) { return Identifier(info.param.what); });
+
 // A client's player made anew goes on with its host's books: every machine
 // shows it with what the first one had, and it deals from the same purse.
 TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
@@ -1477,6 +1632,53 @@ TEST_F(HostileClient, APlayerThatPaidItsPurchaseSpendsItsPurse) {
 
 TEST_F(HostileClient, APlayerThatKeptAPriceBackSpendsNoMoreThanItHasLessWhatItOwes) {
     SpendAfterAStockPurchase(*this, false);
+}
+
+// Two potions in one replica, the purse showing one paid: what it has would
+// cover both, but what it shows pays for one, and the books take that one.
+TEST_F(HostileClient, OfTwoGoodsInOneReplicaOnlyThePaidOneIsTaken) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t purse = SellAtMerchant(valuable.objectId);
+    Replicate();
+    const MarketClientItem& good = *Listing(kHostile)->GetFixedItems().at(0);
+    OnPeer(kHostile, [&] {
+        ASSERT_TRUE(gGameEngine->PlayerPurchaseRequest(merchant, good.itemId));
+        ItemReplicaInfo again = good.description;
+        again.objectId = Objects().CreateObjectID();
+        gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(again));
+    });
+    Replicate();
+    EXPECT_TRUE(ServerLogged("a merchant that its purse did not pay for"));
+    for (int host : {kServer, kOther}) {
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], good.description.baseName), 1u) << "host " << host;
+        EXPECT_EQ(Money(host, players[kHostile]), purse - good.cost) << "host " << host;
+    }
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse} - good.cost);
+}
+
+// A potion bought and sold back is refunded in full and is no sale to buy
+// back: one bought again is a purchase again, refunded in full once more.
+TEST_F(HostileClient, AGoodBoughtAgainAfterItsRefundIsRefundedAgain) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t purse = SellAtMerchant(valuable.objectId);
+    Replicate();
+    const MarketClientItem& good = *Listing(kHostile)->GetFixedItems().at(0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good.itemId); }));
+        Replicate();
+        const uint32_t bought = OnPeer(kHostile, [&] {
+            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                if (id != kHostileHeldToken) return id;
+            return 0u;
+        });
+        EXPECT_EQ(SellAtMerchant(bought), good.cost);
+        Replicate();
+        for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse) << "host " << host;
+    }
+    EXPECT_EQ(Refusals(*this), "");
 }
 
 // Client 2 buys the first stock item; the server's confirmation is held on
@@ -1685,6 +1887,20 @@ TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
         OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kHostile]); });
     EXPECT_EQ(books.purse, price - cost);
     EXPECT_EQ(books.owed, 0u);
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A sale from the very edge of the merchant's reach is the merchant's.
+TEST_F(HostileClient, ASaleAtTheEdgeOfTheMerchantsReachIsTaken) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    StandFromMerchant(kMerchantEdge);
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
+        EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
+    }
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
     EXPECT_EQ(Refusals(*this), "");
 }
 
@@ -1959,20 +2175,19 @@ TEST_F(HostileClient, AChatLineCarriesTheSpeakersName) {
 
 // Beside the gates of the other codes, what a client may do still works.
 
-// An item within the player's reach is taken, on every machine.
+// An item within the player's reach is taken, on every machine: one beside
+// it, and one at the very edge of its reach.
 TEST_F(HostileClient, APickUpWithinReachIsGrantedEverywhere) {
-    ItemReplicaInfo token;
-    token.baseName = kHostileToken;
-    const uint32_t near = OnPeer(kServer, [&] {
-        token.objectId = Objects().CreateObjectID();
-        return PlaceBeside(kHostile, Item::CreateItem(token));
-    });
-    Replicate();
-    CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], near));
-    Pump();
-    Frame();
-    for (int host : {kServer, kHostile, kOther})
-        OnPeer(host, [&] { EXPECT_TRUE(Objects().GetObject<Player>(players[kHostile])->HasItem(near)) << "host " << host; });
+    for (float distance : {1.0f, kPickUpEdge}) {
+        SCOPED_TRACE(distance);
+        const uint32_t near = PlaceFromHostile(distance);
+        Replicate();
+        CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], near));
+        Pump();
+        Frame();
+        for (int host : {kServer, kHostile, kOther})
+            OnPeer(host, [&] { EXPECT_TRUE(Objects().GetObject<Player>(players[kHostile])->HasItem(near)) << "host " << host; });
+    }
     EXPECT_FALSE(ServerLogged("refused"));
 }
 

@@ -26,6 +26,7 @@
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
 #include "tests/support/PeerStart.h"
@@ -172,6 +173,7 @@ void TradeSequence::Replicate() {
         ReplicationManager::Get()->Update();
     }
     Pump();
+    replicated_ = !AnyHeld();
 }
 
 void TradeSequence::Announce(int host) {
@@ -222,8 +224,10 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         const int host = arg % (kClients + 1);
         if (kind == Hold) network_->Hold(host);
         if (kind == Release) network_->Release(host);
-        if (kind == DropFirst && network_->DropFirst(host)) disrupted_ = true;
+        if (kind == DropFirst && network_->DropFirst(host)) dropped_ = true;
         Pump();
+        // What arrived now the machines show at their next replication.
+        replicated_ = false;
         return Check();
     }
     if (kind == ReplicateAll) {
@@ -233,12 +237,29 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     if (peer.cut && kind != Reconnect) return Check();  // a machine cut off takes no part
     std::string broke;
     bool gaveUp = false;
+    // What each side offers, as the side cut off or shut down saw it (the
+    // terms it confirmed, whatever the partner's machine did since).
+    GiveUp risked;
+    if (kind == ConfirmAndCut || kind == Cut || kind == Quit || kind == ShutDown) {
+        EngineContext::Scope scope(*peer.context);
+        TradeManager& trade = *gGameEngine->GetTradeManager();
+        for (int side = 0; side < 2; ++side) {
+            const TradeState& offered = side == 0 ? trade.GetMyTradeState() : trade.GetHisTradeState();
+            risked.gold[side] = offered.GetGoldAmount();
+            for (const auto& [id, rect] : offered.GetInventorySack().GetInventory())
+                if (const uint32_t seed = SeedOf(id); seed >= kFirstSeed) risked.seeds[side].push_back(seed);
+        }
+    }
     {
         EngineContext::Scope scope(*peer.context);
         TradeManager& trade = *gGameEngine->GetTradeManager();
         Player* player = peer.Main();
         switch (kind) {
-            case Invite: trade.HandleInitiateTradeOutbound(partner, true); break;
+            case Invite:
+                // As its window offers: a player its machine lists in the game.
+                if (gGameEngine->GetPlayerManagerClient()->IsPlayerInGame(partner))
+                    trade.HandleInitiateTradeOutbound(partner, true);
+                break;
             case Accept:
             case Refuse:
                 gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, kind == Accept ? 1 : 0});
@@ -289,12 +310,15 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                 break;
             default: break;
         }
+        // Cut off, a side that confirmed learns nothing more of its trade.
+        if (kind == ConfirmAndCut || kind == Cut)
+            gaveUp = trade.GetIsTradeActive() && (trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing());
     }
+    if (gaveUp) giveUps_.push_back(std::move(risked));
     if (kind == ConfirmAndCut || kind == Cut || kind == Quit) {
         // What the machine sent before the cut is still on its way.
         network_->Disconnect(actor);
         peer.cut = true;
-        disrupted_ = true;
     } else if (kind == Reconnect && peer.cut) {
         // What reached the machine before it was cut off is handled there
         // (with the news that the others left) before it joins again.
@@ -303,13 +327,21 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         network_->Leave(actor);
         network_->Join(*peer.context, actor);
         peer.cut = false;
+        // A game joined again knows nothing of the markets' dealings before
+        // (the account that remembered its sales and purchases closed): its
+        // market is made anew and asks for the listing.
+        {
+            EngineContext::Scope scope(*peer.context);
+            gGameEngine->DestroyMarketClient(merchantId_);
+            gGameEngine->CreateMarketClient(merchantId_);
+            gGameEngine->GetClientServices()->Update(1);
+        }
         // Its player is admitted again once the server holds what it brings
         // (the books' check takes what it brought when it sees them open).
         Pump();
         Replicate();
         Announce(actor);
     }
-    if (gaveUp) disrupted_ = true;
     Pump();
     if (!broke.empty()) return broke;
     // A step is a frame: each machine replicates what it owns at its end.
@@ -320,7 +352,8 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
 void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
     MarketClient* market = Market(merchantId_);
     Player* player = peers_[static_cast<size_t>(host)]->Main();
-    if (!market || !player) return;
+    // Its window deals once the server's listing arrived.
+    if (!market || market->GetRecordName().empty() || !player) return;
     const uint32_t choice = arg >> 1u;
     auto pick = [&](const std::vector<std::unique_ptr<MarketClientItem>>& list) -> const MarketClientItem* {
         return list.empty() ? nullptr : list[choice % list.size()].get();
@@ -407,58 +440,101 @@ std::string TradeSequence::Check() {
             if (!Objects().GetObject<Item>(id)) return where + "a listed item object " + std::to_string(id) + " is gone";
         }
     }
-    // Nothing is created; while every frame reached its machine and none was
-    // cut off, quit or lost a frame, nothing is lost either.
-    const bool settled = !disrupted_ && !AnyHeld();
-    if (gold > expectedGold_ || (settled && gold != expectedGold_))
+    // Nothing is created; while no frame was lost and none waits, nothing is
+    // lost either but what the sides that gave up their offers lost.
+    const bool settled = !dropped_ && !AnyHeld();
+    if (gold > expectedGold_)
         return "the players hold " + std::to_string(gold) + " gold where the markets leave " +
                std::to_string(expectedGold_);
+    std::vector<uint32_t> lost;
     const uint32_t last = kFirstSeed + static_cast<uint32_t>(peers_.size()) * kItemsEach;
     for (uint32_t seed = kFirstSeed; seed < last; ++seed) {
         const int held = holders.count(seed) ? holders[seed] : 0;
         if (held > 1) return "item " + std::to_string(seed) + " exists " + std::to_string(held) + " times";
-        if (settled && held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end())
-            return "item " + std::to_string(seed) + " was lost";
+        if (held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end()) lost.push_back(seed);
+    }
+    if (settled && !GiveUpsExplain(expectedGold_ - gold, lost)) {
+        std::string items;
+        for (uint32_t seed : lost) items += " " + std::to_string(seed);
+        return "the players hold " + std::to_string(gold) + " gold where the markets leave " +
+               std::to_string(expectedGold_) + ", and lack items" + (items.empty() ? " none" : items) + ", which " +
+               std::to_string(giveUps_.size()) + " sides that gave up their offers do not explain";
     }
     if (std::string books = CheckBooks(); !books.empty()) return books;
+    if (std::getenv("DUMPLOG")) {
+        for (int host = 1; host <= kClients; ++host) {
+            ServerBooks::Summary b;
+            { EngineContext::Scope scope(*peers_[0]->context); b = gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(peers_[host]->player); }
+            EngineContext::Scope scope(*peers_[host]->context);
+            std::printf("   host %d money %u items %zu | books purse %u credit %llu owed %llu due %zu letgo %llu\n", host, peers_[host]->Main()->GetCurrentMoney(), peers_[host]->Main()->GetInventoryItems().size(), b.purse, (unsigned long long)b.credit, (unsigned long long)b.owed, b.due.size(), (unsigned long long)b.letGo);
+            if (MarketClient* m = Market(merchantId_)) for (auto& g : m->GetStockItems()) std::printf("      stock %u cost %u status %d\n", g->itemId, g->cost, int(g->status));
+            for (uint32_t id : peers_[host]->Main()->GetInventoryItems()) { const Item* it = Objects().GetObject<Item>(id); std::printf("      item %x %s seed %u\n", id, it ? it->GetItemReplicaInfo().baseName.c_str() : "?", it ? it->GetItemReplicaInfo().seed : 0); }
+        }
+        std::string r = CheckRefusals(); if (!r.empty()) return r; }
+    if (std::string agreement = CheckAgreement(); !agreement.empty()) return agreement;
     return CheckRefusals();
 }
 
-// Honest players under a schedule that only delays frames are never refused:
-// every refusal the server logs then is a fault.
+// Each side that gave up lost its own offers, or the partner's, or nothing:
+// some such choice for every one of them makes up exactly the gold and the
+// items the players lack. (Past a dozen, only that each lacks no more than
+// the most any could have lost.)
+bool TradeSequence::GiveUpsExplain(int64_t gold, const std::vector<uint32_t>& seeds) const {
+    const size_t count = giveUps_.size();
+    if (count > 12) {
+        int64_t most = 0;
+        std::vector<uint32_t> any;
+        for (const GiveUp& up : giveUps_) {
+            most += std::max(up.gold[0], up.gold[1]);
+            for (const auto& side : up.seeds) any.insert(any.end(), side.begin(), side.end());
+        }
+        return gold <= most && std::all_of(seeds.begin(), seeds.end(), [&](uint32_t seed) {
+                   return std::find(any.begin(), any.end(), seed) != any.end();
+               });
+    }
+    size_t choices = 1;
+    for (size_t i = 0; i < count; ++i) choices *= 3;
+    std::vector<uint32_t> chosen;
+    for (size_t choice = 0; choice < choices; ++choice) {
+        int64_t lostGold = 0;
+        chosen.clear();
+        for (size_t i = 0, rest = choice; i < count; ++i, rest /= 3) {
+            const size_t side = rest % 3;  // 0: nothing lost, 1: its own offers, 2: the partner's
+            if (side == 0) continue;
+            lostGold += giveUps_[i].gold[side - 1];
+            const std::vector<uint32_t>& items = giveUps_[i].seeds[side - 1];
+            chosen.insert(chosen.end(), items.begin(), items.end());
+        }
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+        if (lostGold == gold && chosen == seeds) return true;
+    }
+    return false;
+}
+
+// Honest players under a schedule that loses no frame are never refused
+// (frames that wait, machines cut off and back, games shut down): every
+// refusal the server logs then is a fault.
 std::string TradeSequence::CheckRefusals() {
     EngineContext::Scope scope(*peers_[0]->context);
     std::string refused;
+    if (std::getenv("DUMPLOG")) for (const LogLine& line : gEngine->GetLogLines()) std::printf("   LOG %d %s\n", line.severity, line.text.c_str());
     for (const LogLine& line : gEngine->GetLogLines())
         if (refused.empty() && line.severity >= 1 &&
             (line.text.find("refused") != std::string::npos || line.text.find("not taken") != std::string::npos ||
              line.text.find("MarketServer") != std::string::npos))
             refused = line.text;
     gEngine->ClearLog();
-    if (disrupted_ || refused.empty()) return {};
+    if (dropped_ || refused.empty()) return {};
     return "an honest dealing was refused: " + refused;
 }
 
-// The books change only by what the server sees pass: a trade moves gold and
-// items from one player to the other, a returned offer goes back to its owner,
-// a purchase costs its price, a sell-back refunds no more than it cost, and a
-// merchant pays for what it buys. So the clients' players never hold more on
-// the books than they ever brought (each admission brings what the player
-// brings) and the merchants paid them, and no item of theirs is booked twice.
 // The prices of the stock indices the server's market holds sold.
 int64_t TradeSequence::StockSold() {
     EngineContext::Scope scope(*peers_[0]->context);
     auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
     const MarketServer* market = services->FindMarket(merchantId_);
-    const MarketClient* listing = Market(merchantId_);
-    int64_t held = 0;
-    for (uint32_t index = 0; market && listing && index < MarketServer::kIndexLimit; ++index) {
-        uint32_t price = 0;
-        if (market->GetItemStatus(index) == MarketItemStatus_Sold &&
-            listing->GetStockPrice(market->GetLevel(), market->GetSeed(), index, price))
-            held += price;
-    }
-    return held;
+    return market ? static_cast<int64_t>(market->GetSoldStockValue()) : 0;
 }
 
 int64_t TradeSequence::BooksGold() {
@@ -469,46 +545,112 @@ int64_t TradeSequence::BooksGold() {
         const uint32_t id = peers_[static_cast<size_t>(host)]->player;
         if (!server.GetBooks().IsOpen(id)) continue;
         const ServerBooks::Summary books = server.GetBooks().Summarize(id);
-        gold += int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed);
+        gold += int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed) + int64_t(books.letGo);
         TradeBroker::View offers;
         if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
     }
     return gold;
 }
 
+// The books change only by what the server sees pass or prices: a trade
+// moves gold and items from one player to the other, a returned offer goes
+// back to its owner, a purchase costs its price, a merchant pays for what it
+// buys, gold a purse let go is kept apart for its refund, and an account that
+// closes takes what it held. So the players' gold on the books, with what
+// the merchants and the server's market took and what left with closed
+// accounts, is exactly what they brought (each admission brings what the
+// player brings) and the game gave them; and no item of theirs is booked twice.
 std::string TradeSequence::CheckBooks() {
     const int64_t gold = BooksGold();
+    const int64_t stock = StockSold();
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+    const ServerBooks& books = server.GetBooks();
     std::map<uint32_t, int> booked;  // by seed
     auto book = [&](const ItemReplicaInfo& item) {
         if (item.seed >= kFirstSeed) ++booked[item.seed];
     };
     for (int host = 1; host <= kClients; ++host) {
         const uint32_t id = peers_[static_cast<size_t>(host)]->player;
-        if (!server.GetBooks().IsOpen(id)) continue;
-        const ServerBooks::Summary books = server.GetBooks().Summarize(id);
-        for (const ItemReplicaInfo& item : books.due) book(item);
+        if (!books.IsOpen(id)) continue;
+        for (const ItemReplicaInfo& item : books.Summarize(id).due) book(item);
         for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(id)) book(item);
         if (const Player* copy = Objects().GetObject<Player>(id))
             for (uint32_t item : copy->GetInventoryItems())
                 if (const Item* held = Objects().GetObject<Item>(item)) book(held->GetItemReplicaInfo());
     }
-    // What the merchants paid for sales on the players' own machines is theirs
-    // to pay; what the server's market sold of its stock it holds. Nothing is
-    // created, and while nothing was disrupted nothing is lost either.
-    const auto brought = static_cast<int64_t>(server.GetBooks().GetGoldBrought() + server.GetBooks().GetGoldGiven());
-    const int64_t takings = server.GetBooks().GetMerchantTakings() + StockSold();
-    const bool settled = !disrupted_ && !AnyHeld();
-    if (gold + takings > brought || (settled && gold + takings != brought))
+    const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
+    const int64_t takings = books.GetMerchantTakings() + stock;
+    if (gold + takings + books.GetGoldClosed() != brought)
         return "the books hold " + std::to_string(gold) + " gold, the merchants took " + std::to_string(takings) +
-               ", of the " + std::to_string(brought) + " the players brought and were given";
+               " and the closed accounts " + std::to_string(books.GetGoldClosed()) + ", of the " +
+               std::to_string(brought) + " the players brought and were given";
     for (const auto& [seed, count] : booked)
         if (count > 1) return "item " + std::to_string(seed) + " is booked " + std::to_string(count) + " times";
-    const uint32_t last = kFirstSeed + static_cast<uint32_t>(peers_.size()) * kItemsEach;
-    for (uint32_t seed = kFirstSeed + kItemsEach; settled && seed < last; ++seed)
-        if (!booked.count(seed) && std::find(sold_.begin(), sold_.end(), seed) == sold_.end())
-            return "item " + std::to_string(seed) + " is not on the books";
+    return {};
+}
+
+namespace {
+
+// An item as the books and the machines name it alike (its id aside).
+std::string Described(const ItemReplicaInfo& item) {
+    return item.baseName + "/" + item.prefixName + "/" + item.suffixName + "/" + item.relicName + "/" +
+           item.relicBonus + "/" + std::to_string(item.seed) + "/" + std::to_string(item.var1);
+}
+
+std::string Listed(std::vector<std::string> items) {
+    std::sort(items.begin(), items.end());
+    std::string text;
+    for (const std::string& item : items) text += " " + item;
+    return text.empty() ? " nothing" : text;
+}
+
+}  // namespace
+
+// While no frame was lost and none waits, what each connected client's
+// machine shows of its player, its offers included, is what the books hold
+// of it: its purse, nothing owed or on its way, and the same items.
+std::string TradeSequence::CheckAgreement() {
+    if (dropped_ || !replicated_) return {};
+    for (int host = 1; host <= kClients; ++host) {
+        const Peer& peer = *peers_[static_cast<size_t>(host)];
+        if (peer.cut) continue;
+        ServerBooks::Summary books;
+        TradeBroker::View offers;
+        std::vector<std::string> booked;
+        bool open = false;
+        {
+            EngineContext::Scope scope(*peers_[0]->context);
+            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+            open = server.GetBooks().IsOpen(peer.player);
+            if (!open) continue;
+            books = server.GetBooks().Summarize(peer.player);
+            if (!server.GetTradeBroker().Inspect(peer.player, offers)) offers = {};
+            for (const ItemReplicaInfo& item : books.due) booked.push_back(Described(item));
+            for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(peer.player))
+                booked.push_back(Described(item));
+            if (const Player* copy = Objects().GetObject<Player>(peer.player))
+                for (uint32_t id : copy->GetInventoryItems())
+                    if (const Item* item = Objects().GetObject<Item>(id)) booked.push_back(Described(item->GetItemReplicaInfo()));
+        }
+        EngineContext::Scope scope(*peer.context);
+        const Player* player = peer.Main();
+        TradeManager& trade = *gGameEngine->GetTradeManager();
+        std::vector<std::string> shown;
+        for (uint32_t id : player->GetInventoryItems())
+            if (const Item* item = Objects().GetObject<Item>(id)) shown.push_back(Described(item->GetItemReplicaInfo()));
+        for (const auto& [id, rect] : trade.GetMyTradeState().GetInventorySack().GetInventory())
+            if (const Item* item = Objects().GetObject<Item>(id)) shown.push_back(Described(item->GetItemReplicaInfo()));
+        const uint32_t offered = trade.GetIsTradeActive() ? trade.GetMyTradeState().GetGoldAmount() : 0;
+        const std::string who = "host " + std::to_string(host) + "'s player ";
+        if (books.purse != player->GetCurrentMoney() || books.credit != 0 || books.owed != 0 || offers.gold != offered)
+            return who + "shows " + std::to_string(player->GetCurrentMoney()) + " gold and offers " +
+                   std::to_string(offered) + ", its books a purse of " + std::to_string(books.purse) + " with " +
+                   std::to_string(books.credit) + " on its way, " + std::to_string(books.owed) + " owed and " +
+                   std::to_string(offers.gold) + " offered";
+        if (Listed(shown) != Listed(booked))
+            return who + "shows" + Listed(shown) + ", its books hold" + Listed(booked);
+    }
     return {};
 }
 

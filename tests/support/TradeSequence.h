@@ -9,11 +9,17 @@
 // each item of the players is held at most once (a bag, a trade sack of a side
 // that has not confirmed, a market's buy-back; on the books a copy, an item
 // granted or an offer), and the players' gold with what trades hold is no more
-// than the prices the markets charge and pay leave; on the books, the
-// players' gold with what the merchants and the server's market took is what
-// they brought and the game gave them. While every frame was delivered and no
-// machine was cut off, quit or lost a frame, nothing was lost either, and the
-// server refused nothing (honest players, an honest schedule). Free of any test framework: the conservation test, the delivery
+// than the prices the markets charge and pay leave. The books balance
+// exactly: the players' gold on them, with what their purses let go, what
+// the merchants and the server's market took and what left with the accounts
+// that closed, is what they brought and the game gave them. While no frame
+// was lost and none waits, nothing was lost either: the players hold exactly
+// what the markets leave, less what the sides that confirmed and were then
+// cut off, quit or shut down gave up (their own offers, or the partner's
+// when the server had exchanged them first); every player whose machine is
+// connected holds on the books exactly what its machine shows, offers
+// included; and the server refused nothing (honest players, an honest
+// schedule). Free of any test framework: the conservation test, the delivery
 // schedule test and the fuzz target share it.
 #include <cstdint>
 #include <memory>
@@ -52,7 +58,11 @@ private:
     void Announce(int host);
     std::string Check();
     std::string CheckBooks();
+    // Each connected client's player: its books and its machine alike.
+    std::string CheckAgreement();
     std::string CheckRefusals();
+    // Whether the sides that gave up explain the gold and items the players lack.
+    bool GiveUpsExplain(int64_t gold, const std::vector<uint32_t>& seeds) const;
     // The prices of the stock indices the server's market holds sold.
     int64_t StockSold();
     // The clients' players' gold on the books, their offers in open trades counted.
@@ -65,8 +75,21 @@ private:
     uint32_t merchantId_ = 0;
     int64_t expectedGold_ = 0;
     std::vector<uint32_t> sold_;  // seeds of the players' items ever sold
-    // A machine was cut off or quit, or a frame was dropped: what it held may be lost.
-    bool disrupted_ = false;
+    // A side that confirmed gave its offers up (cut off, quit, shut down):
+    // its machine is the poorer by them, or by the partner's it never heard
+    // it got (the server exchanged them first), or by nothing (the word
+    // reached it first). Gold and item seeds: [0] its own offers, [1] the partner's.
+    struct GiveUp {
+        int64_t gold[2] = {};
+        std::vector<uint32_t> seeds[2];
+    };
+    std::vector<GiveUp> giveUps_;
+    // A frame was lost: an offer, an answer or a confirmation may never have
+    // arrived, and the machines and the books may part until the trade ends.
+    bool dropped_ = false;
+    // Every machine replicated after the last delivery, none held: the
+    // books have seen what every machine shows.
+    bool replicated_ = false;
 };
 
 }  // namespace GAME::test
