@@ -110,6 +110,9 @@ struct TradeSequence::Peer {
     std::unique_ptr<EngineContext> context;
     uint32_t player = 0;
     bool cut = false;
+    // Its game ended after confirming while the machine stayed connected: it
+    // gave its offers up, and the server's word on them goes unheard there.
+    bool ended = false;
 
     Player* Main() const { return Objects().GetObject<Player>(player); }
 };
@@ -307,6 +310,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                 // A side that confirmed gives its offers up: the server's word will not reach it.
                 gaveUp = trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing();
                 trade.ShutDown();
+                peer.ended = peer.ended || gaveUp;
                 break;
             default: break;
         }
@@ -327,6 +331,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         network_->Leave(actor);
         network_->Join(*peer.context, actor);
         peer.cut = false;
+        peer.ended = false;
         // A game joined again knows nothing of the markets' dealings before
         // (the account that remembered its sales and purchases closed): its
         // market is made anew and asks for the listing.
@@ -461,16 +466,6 @@ std::string TradeSequence::Check() {
                std::to_string(giveUps_.size()) + " sides that gave up their offers do not explain";
     }
     if (std::string books = CheckBooks(); !books.empty()) return books;
-    if (std::getenv("DUMPLOG")) {
-        for (int host = 1; host <= kClients; ++host) {
-            ServerBooks::Summary b;
-            { EngineContext::Scope scope(*peers_[0]->context); b = gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(peers_[host]->player); }
-            EngineContext::Scope scope(*peers_[host]->context);
-            std::printf("   host %d money %u items %zu | books purse %u credit %llu owed %llu due %zu letgo %llu\n", host, peers_[host]->Main()->GetCurrentMoney(), peers_[host]->Main()->GetInventoryItems().size(), b.purse, (unsigned long long)b.credit, (unsigned long long)b.owed, b.due.size(), (unsigned long long)b.letGo);
-            if (MarketClient* m = Market(merchantId_)) for (auto& g : m->GetStockItems()) std::printf("      stock %u cost %u status %d\n", g->itemId, g->cost, int(g->status));
-            for (uint32_t id : peers_[host]->Main()->GetInventoryItems()) { const Item* it = Objects().GetObject<Item>(id); std::printf("      item %x %s seed %u\n", id, it ? it->GetItemReplicaInfo().baseName.c_str() : "?", it ? it->GetItemReplicaInfo().seed : 0); }
-        }
-        std::string r = CheckRefusals(); if (!r.empty()) return r; }
     if (std::string agreement = CheckAgreement(); !agreement.empty()) return agreement;
     return CheckRefusals();
 }
@@ -518,7 +513,6 @@ bool TradeSequence::GiveUpsExplain(int64_t gold, const std::vector<uint32_t>& se
 std::string TradeSequence::CheckRefusals() {
     EngineContext::Scope scope(*peers_[0]->context);
     std::string refused;
-    if (std::getenv("DUMPLOG")) for (const LogLine& line : gEngine->GetLogLines()) std::printf("   LOG %d %s\n", line.severity, line.text.c_str());
     for (const LogLine& line : gEngine->GetLogLines())
         if (refused.empty() && line.severity >= 1 &&
             (line.text.find("refused") != std::string::npos || line.text.find("not taken") != std::string::npos ||
@@ -609,12 +603,14 @@ std::string Listed(std::vector<std::string> items) {
 
 // While no frame was lost and none waits, what each connected client's
 // machine shows of its player, its offers included, is what the books hold
-// of it: its purse, nothing owed or on its way, and the same items.
+// of it: its purse, nothing owed or on its way, and the same items. (One
+// whose game ended after confirming is left out, as one cut off is: only its
+// game's end is a road the host takes, and that host leaves.)
 std::string TradeSequence::CheckAgreement() {
     if (dropped_ || !replicated_) return {};
     for (int host = 1; host <= kClients; ++host) {
         const Peer& peer = *peers_[static_cast<size_t>(host)];
-        if (peer.cut) continue;
+        if (peer.cut || peer.ended) continue;
         ServerBooks::Summary books;
         TradeBroker::View offers;
         std::vector<std::string> booked;
