@@ -336,6 +336,14 @@ public:
         }
         EXPECT_EQ(ReadFile(path), seed) << "GAME_WRITE_FIXTURES=1 rewrites " << path;
     }
+    // How many packets of that type the server sent since its list was cleared.
+    size_t ServerSent(int32_t type) {
+        return OnPeer(kServer, [&] {
+            size_t sent = 0;
+            for (const auto& packet : gEngine->GetNetworkConnectionManager()->GetSentPackets()) sent += packet.type == type;
+            return sent;
+        });
+    }
     bool ServerLogged(const std::string& line) {
         return OnPeer(kServer, [&] { return log.Contains(line); });
     }
@@ -875,12 +883,7 @@ const Forgery kForgeries[] = {
                  t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], false, {6, 0xFFFFFFFF, t.players[kHostile]}, 0);
          });
          t.Pump();
-         const size_t answers = t.OnPeer(kServer, [] {
-             size_t sent = 0;
-             for (const auto& packet : gEngine->GetNetworkConnectionManager()->GetSentPackets())
-                 sent += packet.type == QuestMessagePacket::kType;
-             return sent;
-         });
+         const size_t answers = t.ServerSent(QuestMessagePacket::kType);
          EXPECT_EQ(answers, kAnsweredRequestsPerFrame) << "one condition set for each request answered";
      },
      "Packet 17 from host 1 refused (object 0x10000001): more such requests this frame"},
@@ -893,12 +896,7 @@ const Forgery kForgeries[] = {
              t.SendFromHostile(request);
          }
          t.Pump();
-         const size_t answers = t.OnPeer(kServer, [] {
-             size_t sent = 0;
-             for (const auto& packet : gEngine->GetNetworkConnectionManager()->GetSentPackets())
-                 sent += packet.type == MarketS2CUpdatePacket::kType;
-             return sent;
-         });
+         const size_t answers = t.ServerSent(MarketS2CUpdatePacket::kType);
          EXPECT_EQ(answers, kListingRequestsPerMerchant) << "one listing for each request answered";
          char line[96];
          std::snprintf(line, sizeof line, "Packet 49 from host 1 refused (object 0x%x): more such requests", t.merchant);
