@@ -386,6 +386,16 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
             }
         } else if (std::find(account.taken.begin(), account.taken.end(), id) != account.taken.end()) {
             verdict = Stale;
+            // An offer names no original, so the server took one of its
+            // description; when its owner let go of another just like it,
+            // that was the one offered, and this one stays the player's.
+            for (auto d = dropped_.begin(); d != dropped_.end(); ++d)
+                if (const Item* like = Objects().GetObject<Item>(d->id); like && like->GetItemReplicaInfo() == entry.item) {
+                    dropped_.erase(d);
+                    if (commit) Erase(account.taken, id);
+                    verdict = Keep;
+                    break;
+                }
         } else if (!Objects().GetObject(id)) {
             for (size_t d = 0; d < account.due.size() && verdict != Keep; ++d)
                 if (!dueUsed_[d] && account.due[d].item == entry.item) {

@@ -2086,6 +2086,42 @@ TEST_F(HostileClient, ARealTradeExchangesOnTheBooksAndEveryMachine) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// Of two potions alike, the one offered leaves the player and the other
+// stays its own everywhere, the server's copy and books included, though the
+// offer names only its sack's copy (the later potion, so that taking the
+// first alike on the server would not do).
+TEST_F(HostileClient, OfTwoAlikeItemsTheOneOfferedLeavesAndTheOtherStays) {
+    ItemReplicaInfo potion;
+    potion.baseName = kHostilePotion;
+    const uint32_t kept = GiveItem(kHostile, potion);
+    const uint32_t offered = GiveItem(kHostile, potion);
+    ASSERT_LT(kept, offered);
+    Replicate();
+    OpenTrade(kHostile, kOther);
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
+    Pump();
+    Replicate();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Replicate();
+    const auto potions = [&](int host, uint32_t player) {
+        return OnPeer(host, [&] {
+            size_t count = 0;
+            for (uint32_t id : Objects().GetObject<Player>(player)->GetInventoryItems())
+                if (const Item* item = Objects().GetObject<Item>(id); item && item->GetItemReplicaInfo().baseName == potion.baseName)
+                    ++count;
+            return count;
+        });
+    };
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_TRUE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(kept); }));
+        EXPECT_EQ(potions(host, players[kHostile]), 1u);
+        EXPECT_EQ(potions(host, players[kOther]), 1u);
+    }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // A potion is spent by its use on every machine, whatever the command says.
 TEST_F(HostileClient, APotionUsedIsSpentOnEveryMachine) {
     ItemReplicaInfo potion;
