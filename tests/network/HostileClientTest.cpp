@@ -1453,17 +1453,23 @@ int64_t Net(const ServerBooks::Summary& books) {
 }
 
 // A client's player joins with what it carries, within the records' limits:
-// a relic up to its completion, a gold pile worth up to a full purse.
+// a relic up to its completion, a gold pile worth up to a full purse, a level
+// and experience up to where its level table ends (without one, what it
+// brought); once admitted, its replicas say so and are taken.
 struct Carried {
     const char* what;
-    const char* record;
+    const char* record;   // null: no item
     uint32_t var1;  // a relic's level, a gold pile's worth
     const char* refusal;  // null: admitted
+    uint32_t level = 1;
+    uint32_t experience = 0;
+    bool levelTable = true;
 };
 
 void PrintTo(const Carried& carried, std::ostream* out) { *out << carried.what; }
 
 constexpr const char* kRelic = "Records/Test/Hostile/Relic.dbr";
+constexpr const char* kLevels = "Records/Test/Hostile/Levels.dbr";
 
 class PlayersJoining : public PeerTest, public ::testing::WithParamInterface<Carried> {
 public:
@@ -1472,7 +1478,10 @@ public:
 
 TEST_P(PlayersJoining, AreAdmittedWithWhatTheRecordsAllow) {
     const Carried& row = GetParam();
-    AddRecord(kHostileHero, "Class = HostileHero\n");
+    // Level 5 is the highest, reached at 500 experience.
+    AddRecord(kLevels, "experienceLevelEquation = playerLevel * 100\nmaxPlayerLevel = 5\n");
+    AddRecord(kHostileHero, row.levelTable ? std::string("Class = HostileHero\nlevelFileName = ") + kLevels + "\n"
+                                           : std::string("Class = HostileHero\n"));
     AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nbitmap = ring.tex\n");
     AddRecord(kHostileGold, "Class = OneShot_Gold\nbitmap = ring.tex\n");
     uint32_t player = 0;
@@ -1485,24 +1494,33 @@ TEST_P(PlayersJoining, AreAdmittedWithWhatTheRecordsAllow) {
             auto* made = Objects().CreateObjectFromFile<Player>(kHostileHero);
             gEngine->GetWorld()->AddEntity(made, WorldCoords(WorldVec3(region, Vec3(10, 0, 10))));
             gGameEngine->GetPlayerManagerClient()->SetMainPlayer(made->GetObjectId());
-            ItemReplicaInfo carried;
-            carried.baseName = row.record;
-            carried.objectId = Objects().CreateObjectID();
-            carried.var1 = row.var1;
-            made->GiveItemToCharacter(Item::CreateItem(carried));
+            made->GetExperienceLevelControl().SetLevelAndExperience(row.level, row.experience);
+            if (row.record) {
+                ItemReplicaInfo carried;
+                carried.baseName = row.record;
+                carried.objectId = Objects().CreateObjectID();
+                carried.var1 = row.var1;
+                made->GiveItemToCharacter(Item::CreateItem(carried));
+            }
             player = made->GetObjectId();
         });
     AdmitPlayers();
+    Replicate();
     OnPeer(kServer, [&] {
         PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
         const std::vector<uint32_t>& listed = server.GetPlayers();
         const bool admitted = std::find(listed.begin(), listed.end(), player) != listed.end();
         EXPECT_EQ(admitted, row.refusal == nullptr);
         EXPECT_EQ(server.GetBooks().IsOpen(player), row.refusal == nullptr);
-        if (row.refusal)
+        if (row.refusal) {
             EXPECT_TRUE(log.Contains(std::string("which brings ") + row.refusal + ": refused")) << row.refusal;
-        else
-            EXPECT_FALSE(log.Contains("refused"));
+            return;
+        }
+        EXPECT_FALSE(log.Contains("refused"));
+        EXPECT_FALSE(log.Contains("not taken")) << "its replica is taken as it is";
+        const Player& copy = *Objects().GetObject<Player>(player);
+        EXPECT_EQ(copy.GetCharLevel(), row.level);
+        EXPECT_EQ(copy.GetExperiencePoints(), row.experience);
     });
 }
 
@@ -1514,6 +1532,11 @@ const Carried kCarried[] = {
     // A pile's worth passes a float: the next worth past a full purse is 128 more.
     {"a gold pile worth the next amount past a full purse", kHostileGold, 2000000128,
      "gold worth more than a purse holds"},
+    {"the highest level and all its experience", nullptr, 0, nullptr, 5, 500},
+    {"a level past the highest", nullptr, 0, "a level or experience beyond its level table", 6, 500},
+    {"experience past the highest level's", nullptr, 0, "a level or experience beyond its level table", 5, 501},
+    // Without a level table it neither gains nor loses what it brought.
+    {"a level and experience without a level table", nullptr, 0, nullptr, 7, 12345, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
