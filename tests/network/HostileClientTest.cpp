@@ -1582,6 +1582,46 @@ TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// Client 1's player is made anew before a replica told the books of a deal
+// its machine made: 300 gold given in a trade, on its way, or a stock
+// purchase paid there. The new one brings what that machine shows, owes
+// nothing, and may give all of it.
+void ReplaceMidDeal(HostileClient& t, bool owing) {
+    const ItemReplicaInfo valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    uint32_t purse = t.SellAtMerchant(valuable.objectId);
+    t.Replicate();
+    if (owing) {
+        MarketClient* listing = t.Listing(kHostile);
+        purse -= listing->GetStockItems()[0]->cost;
+        ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+    } else {
+        t.OpenTrade(kOther, kHostile);
+        t.OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+        t.Pump();
+        for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        purse += 300;
+    }
+    t.Pump();
+    ASSERT_EQ(t.Money(kHostile, t.players[kHostile]), purse);
+    const uint32_t second = t.ReplaceHostilePlayer(0, nullptr);
+    t.players[kHostile] = second;
+    EXPECT_EQ(Net(BooksOf(t, second)), int64_t{purse});
+    t.OpenTrade(kHostile, kOther);
+    t.OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(purse); });
+    t.Pump();
+    for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    t.Pump();
+    t.Replicate();
+    for (int host = 0; host < t.NumPeers(); ++host) EXPECT_EQ(t.Money(host, second), 0u) << "host " << host;
+    EXPECT_EQ(Net(BooksOf(t, second)), 0);
+    EXPECT_EQ(Refusals(t), "");
+}
+
+TEST_F(HostileClient, AReplacementPlayerBringsTheGoldThatWasOnItsWay) { ReplaceMidDeal(*this, false); }
+
+TEST_F(HostileClient, AReplacementPlayerOwesNothingForAPurchaseItsMachinePaid) { ReplaceMidDeal(*this, true); }
+
 // A player made anew that brings more than its host's books (gold, or an item
 // they do not hold) is refused: its host's first player stays listed with its
 // books, and no other machine lists the new one.
@@ -1614,6 +1654,11 @@ TEST_F(HostileClient, AReplacementPlayerBringingGoldIsRefused) {
 
 TEST_F(HostileClient, AReplacementPlayerBringingAnItemIsRefused) {
     ExpectReplacementRefused(*this, 0, kHostileToken, "an item its host's account does not hold");
+}
+
+// Its host's account holds one ring: a second like it is one too many.
+TEST_F(HostileClient, AReplacementPlayerBringingASecondOfAnItemIsRefused) {
+    ExpectReplacementRefused(*this, 0, kHostileRing, "an item its host's account does not hold");
 }
 
 // What the player's machine spends at a merchant comes out of what it has,
