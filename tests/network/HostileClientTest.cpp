@@ -1060,6 +1060,22 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "shows a purse beyond the books"},
+    // A merchant buys from the bag, never what the player wears.
+    {"a worn item sold",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AttachItemAction(t.valuable.objectId, EquipLocations::Neck); });
+         t.WalkToMerchant();
+     },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(t.valuable.objectId);
+             Objects().DestroyObjectEx(Objects().GetObject(t.valuable.objectId), "HostileClientTest", __LINE__);
+             gGameEngine->GetMainPlayer()->AddMoney(1000);  // what the merchant pays for it in the bag
+         });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
     {"a fixed good taken without paying", [](HostileClient& t) { t.WalkToMerchant(); },
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
