@@ -516,6 +516,7 @@ public:
     uint32_t players[3] = {};
     uint32_t monster = 0, chest = 0, ground = 0, merchant = 0;
     uint32_t pile = 0;  // a gold pile (or another item on the ground) a forgery prepared
+    uint32_t otherMerchant = 0;  // a second merchant a forgery placed
     ItemReplicaInfo valuable;  // what a forgery's player carries to sell
     uint32_t questDoor = 0, plainDoor = 0, exclusive = 0;
 
@@ -560,6 +561,31 @@ ItemReplicaInfo GiveValuable(HostileClient& t) {
     valuable.objectId = t.GiveItem(kHostile, valuable);
     t.Replicate();
     return valuable;
+}
+
+// Client 1's player sells a ring and buys a potion of the merchant, then
+// walks out of its reach to another merchant, 2 from it.
+void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
+    t.valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    t.SellAtMerchant(t.valuable.objectId);
+    t.Replicate();
+    ASSERT_TRUE(t.OnPeer(kHostile, [&] {
+        return gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(kHostile)->GetFixedItems().at(0)->itemId);
+    }));
+    t.Replicate();
+    t.otherMerchant = t.OnPeer(kServer, [&] {
+        const uint32_t placed = t.Place(Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant), 41);
+        gGameEngine->GetClientServices()->Update(1);
+        return placed;
+    });
+    t.Pump();
+    t.OnPeer(kServer, [] { gGameEngine->GetServerServices()->Update(1); });
+    t.Pump();
+    t.Replicate();
+    for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetClientServices()->Update(1); });
+    t.Pump();
+    t.StandFromMerchant(7.0f);
 }
 
 struct Forgery;
@@ -1072,6 +1098,23 @@ const Forgery kForgeries[] = {
              gGameEngine->GetMainPlayer()->TakeItemFromCharacter(t.valuable.objectId);
              Objects().DestroyObjectEx(Objects().GetObject(t.valuable.objectId), "HostileClientTest", __LINE__);
              gGameEngine->GetMainPlayer()->AddMoney(1000);  // what the merchant pays for it in the bag
+         });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
+    // A merchant refunds in full only what it sold.
+    {"a good refunded in full by another merchant",
+     [](HostileClient& t) { BuyAPotionAndWalkToAnotherMerchant(t); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             Player* me = gGameEngine->GetMainPlayer();
+             for (uint32_t id : me->GetInventoryItems()) {
+                 if (id == HostileClient::kHostileHeldToken) continue;
+                 me->TakeItemFromCharacter(id);
+                 Objects().DestroyObjectEx(Objects().GetObject(id), "HostileClientTest", __LINE__);
+                 break;
+             }
+             me->AddMoney(t.Listing(kHostile)->GetFixedItems().at(0)->cost);
          });
          t.Replicate();
      },
@@ -1762,6 +1805,28 @@ TEST_F(HostileClient, AGoodBoughtAgainAfterItsRefundIsRefundedAgain) {
         Replicate();
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse) << "host " << host;
     }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A potion sold to a merchant that did not sell it fetches that merchant's
+// price, on the books and every machine.
+TEST_F(HostileClient, AGoodSoldToAnotherMerchantFetchesItsPrice) {
+    BuyAPotionAndWalkToAnotherMerchant(*this);
+    const uint32_t before = Money(kHostile, players[kHostile]);
+    const uint32_t potion = OnPeer(kHostile, [&] {
+        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+            if (id != kHostileHeldToken) return id;
+        return 0u;
+    });
+    const uint32_t price = OnPeer(kHostile, [&] {
+        EXPECT_TRUE(gGameEngine->PlayerSaleRequest(otherMerchant, potion, true));
+        return gGameEngine->GetMainPlayer()->GetCurrentMoney() - before;
+    });
+    EXPECT_GT(price, 0u);
+    EXPECT_LT(price, Listing(kHostile)->GetFixedItems().at(0)->cost) << "no refund";
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), before + price) << "host " << host;
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, before + price);
     EXPECT_EQ(Refusals(*this), "");
 }
 
