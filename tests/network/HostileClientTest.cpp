@@ -1130,6 +1130,30 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "a merchant that its purse did not pay for"},
+    // Its machine makes what it buys under ids of its own: a good under an id
+    // of the server's is none it bought (its machine then drops that object).
+    {"a fixed good made under the server's id",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.Replicate();
+     },
+     [](HostileClient& t) {
+         constexpr uint32_t kServersId = 0x00000F07;
+         t.OnPeer(kHostile, [&] {
+             ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
+             good.objectId = kServersId;
+             good.seed = 7;
+             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+         });
+         t.Replicate();
+         t.OnPeer(kHostile, [&] {
+             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(kServersId);
+             Objects().DestroyObjectEx(Objects().GetObject(kServersId), "HostileClientTest", __LINE__);
+         });
+     },
+     "shows an item the books do not hold"},
     {"a static good taken without paying",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
