@@ -1050,6 +1050,12 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "a level or experience beyond its level table"},
+    {"level 0", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->GetExperienceLevelControl().SetLevelAndExperience(0, 0); });
+         t.Replicate();
+     },
+     "a level or experience beyond its level table"},
     // Its own player's dealings with the merchant on its own machine: the
     // books take only what they price themselves.
     {"a sale claimed above the merchant's price",
