@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -1789,6 +1790,42 @@ TEST_F(HostileClient, APlayerThatPaidItsPurchaseSpendsItsPurse) {
 
 TEST_F(HostileClient, APlayerThatKeptAPriceBackSpendsNoMoreThanItHasLessWhatItOwes) {
     SpendAfterAStockPurchase(*this, false);
+}
+
+// Stock bought through the server before a replica shows it paid: each
+// purchase owes its price, and the next is granted only while what the
+// player has less what it owes covers it. Client 1 sells a ring (1000), then
+// asks for the whole stock at once; its machine pays what is granted.
+TEST_F(HostileClient, StockBoughtAtOnceIsGrantedWhileThePurseLessItsDebtsCoversIt) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t purse = SellAtMerchant(valuable.objectId);
+    Replicate();
+    MarketClient* listing = Listing(kHostile);
+    MarketServer* market = ServerMarket();
+    const size_t stock = listing->GetStockItems().size();
+    std::vector<MarketItemStatus> expected;
+    uint64_t owed = 0;
+    for (size_t index = 0; index < stock; ++index) {
+        const uint32_t cost = listing->GetStockItems()[index]->cost;
+        const bool covered = owed + cost <= purse;
+        if (covered) owed += cost;
+        expected.push_back(covered ? MarketItemStatus_Sold : MarketItemStatus_Available);
+        OnPeer(kHostile, [&] {
+            HostileNet().C2S_MarketPurchaseRequest(merchant, market->GetLevel(), market->GetSeed(),
+                                                   static_cast<uint32_t>(index), players[kHostile]);
+        });
+    }
+    ASSERT_NE(owed, 0u);
+    ASSERT_LT(owed, std::accumulate(listing->GetStockItems().begin(), listing->GetStockItems().end(), uint64_t{0},
+                                    [](uint64_t sum, const auto& good) { return sum + good->cost; }))
+        << "one is refused";
+    Pump();
+    Replicate();
+    for (size_t index = 0; index < stock; ++index) EXPECT_EQ(market->GetItemStatus(static_cast<uint32_t>(index)), expected[index]) << index;
+    EXPECT_TRUE(ServerLogged("cannot pay"));
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse - owed) << "host " << host;
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse} - int64_t(owed));
 }
 
 // Two potions in one replica, the purse showing one paid: what it has would
