@@ -2304,6 +2304,26 @@ TEST_F(HostileClient, ARealTradeExchangesOnTheBooksAndEveryMachine) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// Gold given in a trade may be given on before a replica showed it arrive:
+// client 2's player gives client 1's 300, which gives them straight back.
+TEST_F(HostileClient, GoldOnItsWayMayBeGivenOnAtOnce) {
+    for (const auto& [from, to] : {std::pair{kOther, kHostile}, std::pair{kHostile, kOther}}) {
+        OpenTrade(from, to);
+        OnPeer(from, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+        Pump();
+        for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        Pump();
+    }
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
+        EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
+    }
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), 0);
+    EXPECT_EQ(Net(BooksOf(*this, players[kOther])), int64_t{kOtherGold});
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // A potion is spent by its use on every machine, whatever the command says.
 TEST_F(HostileClient, APotionUsedIsSpentOnEveryMachine) {
     ItemReplicaInfo potion;
