@@ -1409,6 +1409,11 @@ TEST_F(HostileClient, AnAcceptedInvitationMakesThePartyEverywhere) {
         EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kServer]), 0u);
         EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kOther]), 0u);
     });
+    // Kicked, the member does not join again on the invitation it answered.
+    OnPeer(kOther, [&] { gGameEngine->GetNetworkInterface()->AddPlayerToParty(players[kOther], players[kHostile]); });
+    Pump();
+    EXPECT_TRUE(ServerLogged("no invitation to that party"));
+    OnPeer(kServer, [&] { EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kOther]), 0u); });
 }
 
 // A teleport whose client never answers ends after the bound, its player at
