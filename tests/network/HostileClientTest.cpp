@@ -1266,6 +1266,36 @@ const Forgery kForgeries[] = {
      },
      "an item the books do not hold"},
     // Purchases: paid from the books, for the sender's player, of what the stock holds.
+    {"a sell-back of a stock item it no longer holds",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.Replicate();
+         MarketClient* listing = t.Listing(kHostile);
+         ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+         t.Pump();
+         t.Replicate();
+         // Its machine lets the item go where no merchant takes it.
+         t.StandFromMerchant(20.0f);
+         t.OnPeer(kHostile, [&] {
+             Player* me = gGameEngine->GetMainPlayer();
+             for (uint32_t id : me->GetInventoryItems()) {
+                 if (id == HostileClient::kHostileHeldToken) continue;
+                 me->TakeItemFromCharacter(id);
+                 Objects().DestroyObjectEx(Objects().GetObject(id), "HostileClientTest", __LINE__);
+                 break;
+             }
+         });
+         t.Replicate();
+     },
+     [](HostileClient& t) {
+         MarketServer* market = t.ServerMarket();
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().C2S_MarketSellBack(t.merchant, market->GetLevel(), market->GetSeed(), 0, t.players[kHostile]);
+         });
+     },
+     "which it does not hold"},
     {"the whole stock bought with gold it does not have", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->AddMoney(2000000000); });
@@ -1837,6 +1867,30 @@ TEST_F(HostileClient, StockBoughtAtOnceIsGrantedWhileThePurseLessItsDebtsCoversI
     EXPECT_TRUE(ServerLogged("cannot pay"));
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse - owed) << "host " << host;
     EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse} - int64_t(owed));
+}
+
+// A stock item that costs all the player has is sold to it: client 2's
+// player gives client 1's exactly the first stock item's price.
+TEST_F(HostileClient, AStockItemCostingAllThePlayerHasIsSold) {
+    MarketClient* listing = Listing(kHostile);
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    OpenTrade(kOther, kHostile);
+    OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(cost); });
+    Pump();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Replicate();
+    ASSERT_EQ(BooksOf(*this, players[kHostile]).purse, cost);
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
+    Pump();
+    Replicate();
+    EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
+        EXPECT_EQ(Carried(host, players[kHostile], listing->GetStockItems()[0]->description), 1u) << "host " << host;
+    }
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), 0);
+    EXPECT_EQ(Refusals(*this), "");
 }
 
 // Two potions in one replica, the purse showing one paid: what it has would
