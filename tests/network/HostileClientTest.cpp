@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -524,6 +525,7 @@ public:
     uint32_t players[3] = {};
     uint32_t monster = 0, chest = 0, ground = 0, merchant = 0;
     uint32_t pile = 0;  // a gold pile (or another item on the ground) a forgery prepared
+    uint32_t otherMerchant = 0;  // a second merchant a forgery placed
     ItemReplicaInfo valuable;  // what a forgery's player carries to sell
     uint32_t questDoor = 0, plainDoor = 0, exclusive = 0;
 
@@ -568,6 +570,37 @@ ItemReplicaInfo GiveValuable(HostileClient& t) {
     valuable.objectId = t.GiveItem(kHostile, valuable);
     t.Replicate();
     return valuable;
+}
+
+// Client 1's player sells a ring and buys a potion of the merchant, then
+// walks out of its reach to another merchant, 2 from it.
+void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
+    t.valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    t.SellAtMerchant(t.valuable.objectId);
+    t.Replicate();
+    // As its market window buys it, under a seed of its own draw (the seed file holds this one).
+    t.OnPeer(kHostile, [&] {
+        const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
+        ItemReplicaInfo potion = listed.description;
+        potion.objectId = Objects().CreateObjectID();
+        potion.seed = 7;
+        gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
+        gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(potion));
+    });
+    t.Replicate();
+    t.otherMerchant = t.OnPeer(kServer, [&] {
+        const uint32_t placed = t.Place(Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant), 41);
+        gGameEngine->GetClientServices()->Update(1);
+        return placed;
+    });
+    t.Pump();
+    t.OnPeer(kServer, [] { gGameEngine->GetServerServices()->Update(1); });
+    t.Pump();
+    t.Replicate();
+    for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetClientServices()->Update(1); });
+    t.Pump();
+    t.StandFromMerchant(7.0f);
 }
 
 struct Forgery;
@@ -1022,6 +1055,12 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "a level or experience beyond its level table"},
+    {"level 0", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->GetExperienceLevelControl().SetLevelAndExperience(0, 0); });
+         t.Replicate();
+     },
+     "a level or experience beyond its level table"},
     // Its own player's dealings with the merchant on its own machine: the
     // books take only what they price themselves.
     {"a sale claimed above the merchant's price",
@@ -1058,6 +1097,39 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "shows a purse beyond the books"},
+    // A merchant buys from the bag, never what the player wears.
+    {"a worn item sold",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AttachItemAction(t.valuable.objectId, EquipLocations::Neck); });
+         t.WalkToMerchant();
+     },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(t.valuable.objectId);
+             Objects().DestroyObjectEx(Objects().GetObject(t.valuable.objectId), "HostileClientTest", __LINE__);
+             gGameEngine->GetMainPlayer()->AddMoney(1000);  // what the merchant pays for it in the bag
+         });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
+    // A merchant refunds in full only what it sold.
+    {"a good refunded in full by another merchant",
+     [](HostileClient& t) { BuyAPotionAndWalkToAnotherMerchant(t); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             Player* me = gGameEngine->GetMainPlayer();
+             for (uint32_t id : me->GetInventoryItems()) {
+                 if (id == HostileClient::kHostileHeldToken) continue;
+                 me->TakeItemFromCharacter(id);
+                 Objects().DestroyObjectEx(Objects().GetObject(id), "HostileClientTest", __LINE__);
+                 break;
+             }
+             me->AddMoney(t.Listing(kHostile)->GetFixedItems().at(0)->cost);
+         });
+         t.Replicate();
+     },
+     "shows a purse beyond the books"},
     {"a fixed good taken without paying", [](HostileClient& t) { t.WalkToMerchant(); },
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
@@ -1069,6 +1141,30 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "a merchant that its purse did not pay for"},
+    // Its machine makes what it buys under ids of its own: a good under an id
+    // of the server's is none it bought (its machine then drops that object).
+    {"a fixed good made under the server's id",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.Replicate();
+     },
+     [](HostileClient& t) {
+         constexpr uint32_t kServersId = 0x00000F07;
+         t.OnPeer(kHostile, [&] {
+             ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
+             good.objectId = kServersId;
+             good.seed = 7;
+             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+         });
+         t.Replicate();
+         t.OnPeer(kHostile, [&] {
+             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(kServersId);
+             Objects().DestroyObjectEx(Objects().GetObject(kServersId), "HostileClientTest", __LINE__);
+         });
+     },
+     "shows an item the books do not hold"},
     {"a static good taken without paying",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
@@ -1168,6 +1264,36 @@ const Forgery kForgeries[] = {
      },
      "an item the books do not hold"},
     // Purchases: paid from the books, for the sender's player, of what the stock holds.
+    {"a sell-back of a stock item it no longer holds",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.Replicate();
+         MarketClient* listing = t.Listing(kHostile);
+         ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+         t.Pump();
+         t.Replicate();
+         // Its machine lets the item go where no merchant takes it.
+         t.StandFromMerchant(20.0f);
+         t.OnPeer(kHostile, [&] {
+             Player* me = gGameEngine->GetMainPlayer();
+             for (uint32_t id : me->GetInventoryItems()) {
+                 if (id == HostileClient::kHostileHeldToken) continue;
+                 me->TakeItemFromCharacter(id);
+                 Objects().DestroyObjectEx(Objects().GetObject(id), "HostileClientTest", __LINE__);
+                 break;
+             }
+         });
+         t.Replicate();
+     },
+     [](HostileClient& t) {
+         MarketServer* market = t.ServerMarket();
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().C2S_MarketSellBack(t.merchant, market->GetLevel(), market->GetSeed(), 0, t.players[kHostile]);
+         });
+     },
+     "which it does not hold"},
     {"the whole stock bought with gold it does not have", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->AddMoney(2000000000); });
@@ -1317,6 +1443,11 @@ TEST_F(HostileClient, AnAcceptedInvitationMakesThePartyEverywhere) {
         EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kServer]), 0u);
         EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kOther]), 0u);
     });
+    // Kicked, the member does not join again on the invitation it answered.
+    OnPeer(kOther, [&] { gGameEngine->GetNetworkInterface()->AddPlayerToParty(players[kOther], players[kHostile]); });
+    Pump();
+    EXPECT_TRUE(ServerLogged("no invitation to that party"));
+    OnPeer(kServer, [&] { EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kOther]), 0u); });
 }
 
 // A teleport whose client never answers ends after the bound, its player at
@@ -1451,17 +1582,23 @@ int64_t Net(const ServerBooks::Summary& books) {
 }
 
 // A client's player joins with what it carries, within the records' limits:
-// a relic up to its completion, a gold pile worth up to a full purse.
+// a relic up to its completion, a gold pile worth up to a full purse, a level
+// and experience up to where its level table ends (without one, what it
+// brought); once admitted, its replicas say so and are taken.
 struct Carried {
     const char* what;
-    const char* record;
+    const char* record;   // null: no item
     uint32_t var1;  // a relic's level, a gold pile's worth
     const char* refusal;  // null: admitted
+    uint32_t level = 1;
+    uint32_t experience = 0;
+    bool levelTable = true;
 };
 
 void PrintTo(const Carried& carried, std::ostream* out) { *out << carried.what; }
 
 constexpr const char* kRelic = "Records/Test/Hostile/Relic.dbr";
+constexpr const char* kLevels = "Records/Test/Hostile/Levels.dbr";
 
 class PlayersJoining : public PeerTest, public ::testing::WithParamInterface<Carried> {
 public:
@@ -1470,7 +1607,10 @@ public:
 
 TEST_P(PlayersJoining, AreAdmittedWithWhatTheRecordsAllow) {
     const Carried& row = GetParam();
-    AddRecord(kHostileHero, "Class = HostileHero\n");
+    // Level 5 is the highest, reached at 500 experience.
+    AddRecord(kLevels, "experienceLevelEquation = playerLevel * 100\nmaxPlayerLevel = 5\n");
+    AddRecord(kHostileHero, row.levelTable ? std::string("Class = HostileHero\nlevelFileName = ") + kLevels + "\n"
+                                           : std::string("Class = HostileHero\n"));
     AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nbitmap = ring.tex\n");
     AddRecord(kHostileGold, "Class = OneShot_Gold\nbitmap = ring.tex\n");
     uint32_t player = 0;
@@ -1483,24 +1623,33 @@ TEST_P(PlayersJoining, AreAdmittedWithWhatTheRecordsAllow) {
             auto* made = Objects().CreateObjectFromFile<Player>(kHostileHero);
             gEngine->GetWorld()->AddEntity(made, WorldCoords(WorldVec3(region, Vec3(10, 0, 10))));
             gGameEngine->GetPlayerManagerClient()->SetMainPlayer(made->GetObjectId());
-            ItemReplicaInfo carried;
-            carried.baseName = row.record;
-            carried.objectId = Objects().CreateObjectID();
-            carried.var1 = row.var1;
-            made->GiveItemToCharacter(Item::CreateItem(carried));
+            made->GetExperienceLevelControl().SetLevelAndExperience(row.level, row.experience);
+            if (row.record) {
+                ItemReplicaInfo carried;
+                carried.baseName = row.record;
+                carried.objectId = Objects().CreateObjectID();
+                carried.var1 = row.var1;
+                made->GiveItemToCharacter(Item::CreateItem(carried));
+            }
             player = made->GetObjectId();
         });
     AdmitPlayers();
+    Replicate();
     OnPeer(kServer, [&] {
         PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
         const std::vector<uint32_t>& listed = server.GetPlayers();
         const bool admitted = std::find(listed.begin(), listed.end(), player) != listed.end();
         EXPECT_EQ(admitted, row.refusal == nullptr);
         EXPECT_EQ(server.GetBooks().IsOpen(player), row.refusal == nullptr);
-        if (row.refusal)
+        if (row.refusal) {
             EXPECT_TRUE(log.Contains(std::string("which brings ") + row.refusal + ": refused")) << row.refusal;
-        else
-            EXPECT_FALSE(log.Contains("refused"));
+            return;
+        }
+        EXPECT_FALSE(log.Contains("refused"));
+        EXPECT_FALSE(log.Contains("not taken")) << "its replica is taken as it is";
+        const Player& copy = *Objects().GetObject<Player>(player);
+        EXPECT_EQ(copy.GetCharLevel(), row.level);
+        EXPECT_EQ(copy.GetExperiencePoints(), row.experience);
     });
 }
 
@@ -1512,6 +1661,11 @@ const Carried kCarried[] = {
     // A pile's worth passes a float: the next worth past a full purse is 128 more.
     {"a gold pile worth the next amount past a full purse", kHostileGold, 2000000128,
      "gold worth more than a purse holds"},
+    {"the highest level and all its experience", nullptr, 0, nullptr, 5, 500},
+    {"a level past the highest", nullptr, 0, "a level or experience beyond its level table", 6, 500},
+    {"experience past the highest level's", nullptr, 0, "a level or experience beyond its level table", 5, 501},
+    // Without a level table it neither gains nor loses what it brought.
+    {"a level and experience without a level table", nullptr, 0, nullptr, 7, 12345, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
@@ -1557,6 +1711,46 @@ TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// Client 1's player is made anew before a replica told the books of a deal
+// its machine made: 300 gold given in a trade, on its way, or a stock
+// purchase paid there. The new one brings what that machine shows, owes
+// nothing, and may give all of it.
+void ReplaceMidDeal(HostileClient& t, bool owing) {
+    const ItemReplicaInfo valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    uint32_t purse = t.SellAtMerchant(valuable.objectId);
+    t.Replicate();
+    if (owing) {
+        MarketClient* listing = t.Listing(kHostile);
+        purse -= listing->GetStockItems()[0]->cost;
+        ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+    } else {
+        t.OpenTrade(kOther, kHostile);
+        t.OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+        t.Pump();
+        for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        purse += 300;
+    }
+    t.Pump();
+    ASSERT_EQ(t.Money(kHostile, t.players[kHostile]), purse);
+    const uint32_t second = t.ReplaceHostilePlayer(0, nullptr);
+    t.players[kHostile] = second;
+    EXPECT_EQ(Net(BooksOf(t, second)), int64_t{purse});
+    t.OpenTrade(kHostile, kOther);
+    t.OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(purse); });
+    t.Pump();
+    for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    t.Pump();
+    t.Replicate();
+    for (int host = 0; host < t.NumPeers(); ++host) EXPECT_EQ(t.Money(host, second), 0u) << "host " << host;
+    EXPECT_EQ(Net(BooksOf(t, second)), 0);
+    EXPECT_EQ(Refusals(t), "");
+}
+
+TEST_F(HostileClient, AReplacementPlayerBringsTheGoldThatWasOnItsWay) { ReplaceMidDeal(*this, false); }
+
+TEST_F(HostileClient, AReplacementPlayerOwesNothingForAPurchaseItsMachinePaid) { ReplaceMidDeal(*this, true); }
+
 // A player made anew that brings more than its host's books (gold, or an item
 // they do not hold) is refused: its host's first player stays listed with its
 // books, and no other machine lists the new one.
@@ -1589,6 +1783,11 @@ TEST_F(HostileClient, AReplacementPlayerBringingGoldIsRefused) {
 
 TEST_F(HostileClient, AReplacementPlayerBringingAnItemIsRefused) {
     ExpectReplacementRefused(*this, 0, kHostileToken, "an item its host's account does not hold");
+}
+
+// Its host's account holds one ring: a second like it is one too many.
+TEST_F(HostileClient, AReplacementPlayerBringingASecondOfAnItemIsRefused) {
+    ExpectReplacementRefused(*this, 0, kHostileRing, "an item its host's account does not hold");
 }
 
 // What the player's machine spends at a merchant comes out of what it has,
@@ -1630,6 +1829,66 @@ TEST_F(HostileClient, APlayerThatPaidItsPurchaseSpendsItsPurse) {
 
 TEST_F(HostileClient, APlayerThatKeptAPriceBackSpendsNoMoreThanItHasLessWhatItOwes) {
     SpendAfterAStockPurchase(*this, false);
+}
+
+// Stock bought through the server before a replica shows it paid: each
+// purchase owes its price, and the next is granted only while what the
+// player has less what it owes covers it. Client 1 sells a ring (1000), then
+// asks for the whole stock at once; its machine pays what is granted.
+TEST_F(HostileClient, StockBoughtAtOnceIsGrantedWhileThePurseLessItsDebtsCoversIt) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t purse = SellAtMerchant(valuable.objectId);
+    Replicate();
+    MarketClient* listing = Listing(kHostile);
+    MarketServer* market = ServerMarket();
+    const size_t stock = listing->GetStockItems().size();
+    std::vector<MarketItemStatus> expected;
+    uint64_t owed = 0;
+    for (size_t index = 0; index < stock; ++index) {
+        const uint32_t cost = listing->GetStockItems()[index]->cost;
+        const bool covered = owed + cost <= purse;
+        if (covered) owed += cost;
+        expected.push_back(covered ? MarketItemStatus_Sold : MarketItemStatus_Available);
+        OnPeer(kHostile, [&] {
+            HostileNet().C2S_MarketPurchaseRequest(merchant, market->GetLevel(), market->GetSeed(),
+                                                   static_cast<uint32_t>(index), players[kHostile]);
+        });
+    }
+    ASSERT_NE(owed, 0u);
+    ASSERT_LT(owed, std::accumulate(listing->GetStockItems().begin(), listing->GetStockItems().end(), uint64_t{0},
+                                    [](uint64_t sum, const auto& good) { return sum + good->cost; }))
+        << "one is refused";
+    Pump();
+    Replicate();
+    for (size_t index = 0; index < stock; ++index) EXPECT_EQ(market->GetItemStatus(static_cast<uint32_t>(index)), expected[index]) << index;
+    EXPECT_TRUE(ServerLogged("cannot pay"));
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse - owed) << "host " << host;
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse} - int64_t(owed));
+}
+
+// A stock item that costs all the player has is sold to it: client 2's
+// player gives client 1's exactly the first stock item's price.
+TEST_F(HostileClient, AStockItemCostingAllThePlayerHasIsSold) {
+    MarketClient* listing = Listing(kHostile);
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    OpenTrade(kOther, kHostile);
+    OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(cost); });
+    Pump();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Replicate();
+    ASSERT_EQ(BooksOf(*this, players[kHostile]).purse, cost);
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
+    Pump();
+    Replicate();
+    EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
+        EXPECT_EQ(Carried(host, players[kHostile], listing->GetStockItems()[0]->description), 1u) << "host " << host;
+    }
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), 0);
+    EXPECT_EQ(Refusals(*this), "");
 }
 
 // Two potions in one replica, the purse showing one paid: what it has would
@@ -1676,6 +1935,28 @@ TEST_F(HostileClient, AGoodBoughtAgainAfterItsRefundIsRefundedAgain) {
         Replicate();
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse) << "host " << host;
     }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// A potion sold to a merchant that did not sell it fetches that merchant's
+// price, on the books and every machine.
+TEST_F(HostileClient, AGoodSoldToAnotherMerchantFetchesItsPrice) {
+    BuyAPotionAndWalkToAnotherMerchant(*this);
+    const uint32_t before = Money(kHostile, players[kHostile]);
+    const uint32_t potion = OnPeer(kHostile, [&] {
+        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+            if (id != kHostileHeldToken) return id;
+        return 0u;
+    });
+    const uint32_t price = OnPeer(kHostile, [&] {
+        EXPECT_TRUE(gGameEngine->PlayerSaleRequest(otherMerchant, potion, true));
+        return gGameEngine->GetMainPlayer()->GetCurrentMoney() - before;
+    });
+    EXPECT_GT(price, 0u);
+    EXPECT_LT(price, Listing(kHostile)->GetFixedItems().at(0)->cost) << "no refund";
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), before + price) << "host " << host;
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, before + price);
     EXPECT_EQ(Refusals(*this), "");
 }
 
@@ -2119,6 +2400,26 @@ TEST_F(HostileClient, OfTwoAlikeItemsTheOneOfferedLeavesAndTheOtherStays) {
         EXPECT_EQ(potions(host, players[kHostile]), 1u);
         EXPECT_EQ(potions(host, players[kOther]), 1u);
     }
+    EXPECT_EQ(Refusals(*this), "");
+}
+
+// Gold given in a trade may be given on before a replica showed it arrive:
+// client 2's player gives client 1's 300, which gives them straight back.
+TEST_F(HostileClient, GoldOnItsWayMayBeGivenOnAtOnce) {
+    for (const auto& [from, to] : {std::pair{kOther, kHostile}, std::pair{kHostile, kOther}}) {
+        OpenTrade(from, to);
+        OnPeer(from, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+        Pump();
+        for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        Pump();
+    }
+    Replicate();
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
+        EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
+    }
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), 0);
+    EXPECT_EQ(Net(BooksOf(*this, players[kOther])), int64_t{kOtherGold});
     EXPECT_EQ(Refusals(*this), "");
 }
 
