@@ -258,8 +258,8 @@ bool MarketServer::BooksCover(uint32_t playerId, uint32_t index) {
                      playerId, price, index, merchantId_, static_cast<unsigned long long>(books.GetAvailable(playerId)));
         return false;
     }
-    books.Owe(playerId, price);
     books.Grant(playerId, *description, merchantId_, price, index, seed_);
+    books.Owe(playerId, price);
     return true;
 }
 

@@ -519,6 +519,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     Lapse(account);
+    Net(account);
     std::erase_if(account.granted, [&](uint32_t id) { return Contains(listed_, id); });
     std::erase_if(account.taken, [&](uint32_t id) { return !Contains(listed_, id); });
     // What the server gave and its owner has not shown yet stays on the copy.
@@ -611,13 +612,22 @@ uint32_t ServerBooks::GetPurse(uint32_t playerId) const {
 }
 
 // Gold on its way to a player who owes gold is the debt paid: its machine
-// shows the two together.
+// shows the two together. But while a stock purchase waits to be shown, its
+// machine may show the gold first (the confirmation on its way or lost), so
+// the two stay apart until it is made or lapses.
+void ServerBooks::Net(Account& account) {
+    if (std::any_of(account.due.begin(), account.due.end(), [](const Due& due) { return due.index != kNoIndex; }))
+        return;
+    const uint64_t settled = std::min(account.owed, account.credit);
+    account.owed -= settled;
+    account.credit -= settled;
+}
+
 void ServerBooks::Credit(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     if (!account) return;
-    const uint64_t settled = std::min<uint64_t>(account->owed, amount);
-    account->owed -= settled;
-    account->credit += amount - settled;
+    account->credit += amount;
+    Net(*account);
 }
 
 void ServerBooks::Give(uint32_t playerId, uint32_t amount) {
@@ -629,9 +639,8 @@ void ServerBooks::Give(uint32_t playerId, uint32_t amount) {
 void ServerBooks::Owe(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     if (!account) return;
-    const uint64_t settled = std::min<uint64_t>(account->credit, amount);
-    account->credit -= settled;
-    account->owed += amount - settled;
+    account->owed += amount;
+    Net(*account);
 }
 
 void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant, uint32_t price,
@@ -793,7 +802,10 @@ void ServerBooks::Lapse(Account& account) {
     for (size_t d = account.due.size(); d-- > 0;) {
         Due& due = account.due[d];
         if (due.index == kNoIndex || ++due.misses < 2) continue;
-        account.owed -= std::min<uint64_t>(account.owed, due.price);
+        // Undone as it was owed: what gold on its way paid of it is on its way again.
+        const uint64_t unpaid = std::min<uint64_t>(account.owed, due.price);
+        account.owed -= unpaid;
+        account.credit += due.price - unpaid;
         if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, account.player);
         if (account.lapsed.size() >= kMaxLapsed) account.lapsed.erase(account.lapsed.begin());
         account.lapsed.push_back(due);

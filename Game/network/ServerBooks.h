@@ -224,6 +224,8 @@ private:
     // Stock purchases granted that the replica did not show lapse: the debt
     // is cleared and the index goes back to the stock.
     void Lapse(Account& account);
+    // A debt and gold on its way cancel once no stock purchase waits to be shown.
+    static void Net(Account& account);
 
     std::vector<Account> accounts_;
     uint64_t brought_ = 0;

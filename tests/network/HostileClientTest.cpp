@@ -2001,6 +2001,36 @@ TEST_F(HostileClient, ALostPurchaseConfirmationClearsTheDebt) { BuyWithTheConfir
 
 TEST_F(HostileClient, ALatePurchaseConfirmationMakesThePurchase) { BuyWithTheConfirmationHeld(*this, false); }
 
+// A purchase whose confirmation is lost lapses as it was owed: gold on its
+// way that paid part of it (client 2 gave client 1 300 in a trade, which gave
+// them straight back before a replica showed them) is on its way again.
+TEST_F(HostileClient, ALostPurchaseConfirmationGivesBackTheGoldOnItsWayThatPaidIt) {
+    for (const auto& [from, to] : {std::pair{kOther, kHostile}, std::pair{kHostile, kOther}}) {
+        OpenTrade(from, to);
+        OnPeer(from, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+        Pump();
+        for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        Pump();
+    }
+    ASSERT_EQ(BooksOf(*this, players[kOther]).credit, 300u);
+    MarketClient* listing = Listing(kOther);
+    Network().Hold(kOther);
+    ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
+    Pump();
+    ASSERT_TRUE(Network().DropFirst(kOther));
+    Replicate();
+    Replicate();
+    Network().Release(kOther);
+    Pump();
+    Replicate();
+    const ServerBooks::Summary books = BooksOf(*this, players[kOther]);
+    EXPECT_EQ(books.purse, kOtherGold);
+    EXPECT_EQ(books.credit, 0u);
+    EXPECT_EQ(books.owed, 0u);
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // Client 1 buys the first stock item and sells it to the merchant on its own
 // machine, whose sell-back reaches the server first or is lost: either way
 // the index is for sale again everywhere and the price back in the purse; a
