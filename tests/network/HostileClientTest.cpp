@@ -538,15 +538,19 @@ public:
         });
         Pump();
     }
-    // The server's player invites client 2's into its party, and it joins.
-    void ServerPartyWithOther() {
-        OnPeer(kServer, [&] { gGameEngine->InvitePlayerToParty(players[kOther], static_cast<int>(players[kServer])); });
+    // Client 2's player invites the server's into its party, which joins.
+    void OthersParty() {
+        OnPeer(kOther, [&] { gGameEngine->InvitePlayerToParty(players[kServer], static_cast<int>(players[kOther])); });
         Pump();
-        OnPeer(kOther, [&] {
+        OnPeer(kServer, [&] {
             gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyInvitation, 1});
             gGameEngine->GetPartyManager()->Update();
         });
         Pump();
+        OnPeer(kServer, [&] {
+            EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kServer]), players[kOther]);
+            EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kOther]), players[kOther]);
+        });
     }
     // A place beside client 1's player, on the active machine.
     static WorldCoords BesideHostile() {
@@ -779,15 +783,15 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().AddPlayerToParty(t.players[kHostile], t.players[kServer]); });
      },
      "no invitation to that party"},
-    // The server's player and client 2's share a party the hostile client has no part in.
-    {"another party's member kicked out", [](HostileClient& t) { t.ServerPartyWithOther(); },
+    // Client 2's player founded a party with the server's: client 1's has no part in it.
+    {"another party's founder put out of it", [](HostileClient& t) { t.OthersParty(); },
      [](HostileClient& t) { t.OnPeer(kHostile, [&] { t.HostileNet().AddPlayerToParty(t.players[kOther], 0); }); },
      "Packet 107 from host 1 refused (object 0x20000001): another host's player"},
-    {"its player invited into another's party and joined", [](HostileClient& t) { t.ServerPartyWithOther(); },
+    {"its player invited into another's party and joined", [](HostileClient& t) { t.OthersParty(); },
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
-             t.HostileNet().InvitePlayerToParty(t.players[kHostile], t.players[kServer]);
-             t.HostileNet().AddPlayerToParty(t.players[kHostile], t.players[kServer]);
+             t.HostileNet().InvitePlayerToParty(t.players[kHostile], t.players[kOther]);
+             t.HostileNet().AddPlayerToParty(t.players[kHostile], t.players[kOther]);
          });
      },
      "not the sender's party"},
