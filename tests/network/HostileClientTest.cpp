@@ -1731,6 +1731,28 @@ TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// Client 2's player offers a ring as client 1's is made anew, before it
+// heard that the trade ended (its host stays in the game): the server answers
+// without a refusal, client 2's machine gives the ring back, and the books
+// hold it so.
+TEST_F(HostileClient, AnOfferCrossingThePartnersReplacementComesBackWhole) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t given = GiveItem(kOther, ring);
+    OpenTrade(kOther, kHostile);
+    Network().Hold(kOther);
+    players[kHostile] = ReplaceHostilePlayer(0, nullptr);
+    OnPeer(kOther, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), given)); });
+    Pump();
+    Network().Release(kOther);
+    Pump();
+    Replicate();
+    EXPECT_TRUE(OnPeer(kOther, [] { return gGameEngine->GetTradeManager()->AbleToTrade(); }));
+    for (int host = 0; host < NumPeers(); ++host)
+        EXPECT_EQ(CountOf(*this, host, players[kOther], kHostileRing), 1u) << "host " << host;
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // A player made anew that brings more than its host's books (gold, or an item
 // they do not hold) is refused: its host's first player stays listed with its
 // books, and no other machine lists the new one.
