@@ -142,6 +142,38 @@ TEST_F(MarketPeers, OnlyTheBuyersHostMaySellAnIndexBack) {
     EXPECT_EQ(Market(3)->GetStockItems()[0]->status, MarketItemStatus_Available);
 }
 
+// A listing keeps the states a market knows (none to sold); the server's
+// word of any other is refused with a line, the listing as it was.
+TEST_F(MarketPeers, AStatusNoMarketKeepsIsRefusedWithALine) {
+    struct Case {
+        int32_t status;
+        bool taken;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-1, false, "below none"},
+        {MarketItemStatus_None, true, "none, the lowest"},
+        {MarketItemStatus_Sold, true, "sold, the highest"},
+        {MarketItemStatus_Sold + 1, false, "past sold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        OnPeer(1, [&] {
+            log.Clear();
+            Market(1)->GetStockItems()[1]->status = MarketItemStatus_Available;
+        });
+        MarketS2CStatusUpdatePacket packet;
+        packet.marketId = merchantId;
+        packet.itemIndex = 1;
+        packet.status = c.status;
+        SendFrom(0, packet);
+        Pump();
+        const int32_t kept = c.taken ? c.status : int32_t{MarketItemStatus_Available};
+        EXPECT_EQ(int32_t{Market(1)->GetStockItems()[1]->status}, kept);
+        EXPECT_EQ(OnPeer(1, [&] { return log.Contains("Market answer from host 0 carries no item status"); }), !c.taken);
+    }
+}
+
 TEST_F(MarketPeers, SeededGarbageMarketTrafficBreaksNothing) {
     std::mt19937 random(41);
     auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };

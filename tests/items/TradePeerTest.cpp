@@ -110,6 +110,34 @@ protected:
         });
     }
 
+    // The server's copy of the host's player holds the rings its machine
+    // shows (the books hold them: nothing granted is left due), and the
+    // server refused nothing.
+    void ExpectTheServerHoldsItsRings(int host) {
+        const size_t rings = Rings(host);
+        OnPeer(kThird, [&] {
+            size_t held = 0;
+            for (uint32_t id : Objects().GetObject<Player>(players[host])->GetInventoryItems())
+                if (const Item* item = Objects().GetObject<Item>(id);
+                    item && FileNamesEqual(item->GetObjectName(), "Records/Items/PeerRing.dbr"))
+                    ++held;
+            EXPECT_EQ(held, rings) << "the server's copy of host " << host << "'s player";
+            EXPECT_TRUE(gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[host]).due.empty());
+            EXPECT_FALSE(log.Contains("refused"));
+            EXPECT_FALSE(log.Contains("not taken"));
+        });
+    }
+    // Each client's player holds on the books the gold its machine shows.
+    void ExpectTheBooksShowThePurses() {
+        for (int host : {kA, kB}) {
+            const ServerBooks::Summary books = OnPeer(kThird, [&] {
+                return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[host]);
+            });
+            EXPECT_EQ(int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed), int64_t{Money(host)})
+                << "the books of host " << host;
+        }
+    }
+
     void PartnerLeaves(bool withdrawing, const char* why) {
         UseRings();
         Open();
@@ -161,17 +189,7 @@ protected:
         Replicate();
         EXPECT_TRUE(Trade(kA).AbleToTrade());
         EXPECT_EQ(Rings(kA), 1u) << "the ring is back on A's machine";
-        OnPeer(kThird, [&] {
-            size_t rings = 0;
-            for (uint32_t id : Objects().GetObject<Player>(players[kA])->GetInventoryItems())
-                if (const Item* item = Objects().GetObject<Item>(id);
-                    item && FileNamesEqual(item->GetObjectName(), "Records/Items/PeerRing.dbr"))
-                    ++rings;
-            EXPECT_EQ(rings, 1u) << "the server's copy of A's player holds the ring";
-            EXPECT_TRUE(gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kA]).due.empty());
-            EXPECT_FALSE(log.Contains("refused"));
-            EXPECT_FALSE(log.Contains("not taken"));
-        });
+        ExpectTheServerHoldsItsRings(kA);
     }
 
     std::vector<uint32_t> players;  // by host
@@ -201,6 +219,8 @@ TEST_F(TradePeers, AGoldChangeClearsBothConfirmationsAndOnlyTheNextPairExchanges
     EXPECT_FALSE(Trade(kB).GetIsTradeActive());
     EXPECT_EQ(Money(kA), kMoney - 100 + 60);
     EXPECT_EQ(Money(kB), kMoney - 60 + 100);
+    Replicate();
+    ExpectTheBooksShowThePurses();  // B's raise took only the 10 more
 }
 
 TEST_F(TradePeers, AConfirmationCrossingAnOfferChangeExchangesOnNeitherSide) {
@@ -288,13 +308,15 @@ TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrN
     struct Case {
         bool partnerConfirms;  // else the partner changes his gold
         bool partnerFirst;     // B's message reaches the server before A's cancel
+        bool wordLost;         // and the server's word of it to A is lost before A cancels
         bool exchanged;
         const char* why;
     };
     const Case cases[] = {
-        {true, true, true, "B's confirmation came first: the server exchanged, A completes on it"},
-        {true, false, false, "A's cancel came first: the server ends the trade, B's confirmation finds none"},
-        {false, true, false, "B's change crossed the cancel: nothing was exchanged, A gives back"},
+        {true, true, false, true, "B's confirmation came first: the server exchanged, A completes on it"},
+        {true, false, false, false, "A's cancel came first: the server ends the trade, B's confirmation finds none"},
+        {false, true, false, false, "B's change crossed the cancel: nothing was exchanged, A gives back"},
+        {true, true, true, true, "B's confirmation exchanged but its word to A was lost: A's cancel is answered with it"},
     };
     for (const Case& c : cases) {
         Open();
@@ -312,7 +334,15 @@ TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrN
             else
                 SetGold(kB, 60);
         };
-        if (c.partnerFirst) partner();
+        if (c.wordLost) {
+            Network().Hold(kA);
+            partner();
+            Pump();
+            ASSERT_TRUE(Network().DropFirst(kA)) << c.why;
+            Network().Release(kA);
+        } else if (c.partnerFirst) {
+            partner();
+        }
         At(kA, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kB]); });
         if (!c.partnerFirst) partner();
         Pump();
@@ -364,6 +394,10 @@ TEST_F(TradePeers, AnOfferThePartnerCannotHoldIsTakenOffTheSendersList) {
     EXPECT_EQ(Trade(kB).GetHisTradeState().GetInventorySack().GetInventory().size(), 60u);
     EXPECT_EQ(Trade(kA).GetOfferRevision() - revisionA, 2u) << "the offer and its refusal";
     EXPECT_EQ(Trade(kB).GetOfferRevision() - revisionB, 2u) << "the offer and its refusal";
+    // The server gave the ring back to A's books: it is A's there, not the exchange's.
+    Replicate();
+    EXPECT_EQ(Rings(kA), 1u);
+    ExpectTheServerHoldsItsRings(kA);
 }
 
 // A and B with 5000 each; A offers 4000, then a purchase of 4500 (a market,

@@ -436,12 +436,12 @@ public:
         });
         Replicate();
     }
-    // An item of the server's on the ground that far from where client 1's
-    // player stands (x 12, z 10); its id.
-    uint32_t PlaceFromHostile(float distance) {
+    // An item of the server's (a token, or of the record) on the ground that
+    // far from where client 1's player stands (x 12, z 10); its id.
+    uint32_t PlaceFromHostile(float distance, const char* record = kHostileToken) {
         return OnPeer(kServer, [&] {
             ItemReplicaInfo token;
-            token.baseName = kHostileToken;
+            token.baseName = record;
             token.objectId = Objects().CreateObjectID();
             Item* item = Item::CreateItem(token);
             gEngine->GetWorld()->AddEntity(
@@ -547,6 +547,24 @@ public:
             gGameEngine->GetTradeManager()->Update();
         });
         Pump();
+    }
+    // Client 2's player invites the server's into its party, which joins.
+    void OthersParty() {
+        OnPeer(kOther, [&] { gGameEngine->InvitePlayerToParty(players[kServer], static_cast<int>(players[kOther])); });
+        Pump();
+        OnPeer(kServer, [&] {
+            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyInvitation, 1});
+            gGameEngine->GetPartyManager()->Update();
+        });
+        Pump();
+        OnPeer(kServer, [&] {
+            EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kServer]), players[kOther]);
+            EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kOther]), players[kOther]);
+        });
+    }
+    // A place beside client 1's player, on the active machine.
+    static WorldCoords BesideHostile() {
+        return WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(12, 0, 12)));
     }
 };
 
@@ -717,6 +735,22 @@ const Forgery kForgeries[] = {
                                                             0x00000F00, 1, 0));
      },
      "Packet 97 from host 1 refused (object 0xf00)"},
+    {"a skill's spawn under the server's id", nullptr,
+     [](HostileClient& t) {
+         SpawnObjectConfigCmdPacket packet;
+         packet.objectId = t.players[kHostile];
+         packet.spawnIds = {0x10000F09, 0x00000F09};
+         t.SendFromHostile(packet);
+     },
+     "Packet 98 from host 1 refused (object 0xf09): a spawn under another host's id"},
+    {"its player's death leaving an object under the server's id", nullptr,
+     [](HostileClient& t) {
+         DiePacket packet;
+         packet.objectId = t.players[kHostile];
+         packet.deathHandlerIds = {0x10000F0A, 0x00000F0A};
+         t.SendFromHostile(packet);
+     },
+     "Packet 73 from host 1 refused (object 0xf0a): a death's new object is another host's"},
     {"skill and attribute points as a bonus", nullptr,
      [](HostileClient& t) {
          Bonus bonus;
@@ -755,6 +789,11 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(GoldBonus(500), WorldVec3(), t.players[kHostile]); });
      },
      "more gold than the player picked up"},
+    {"a bonus claimed for another client's player", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(GoldBonus(0), WorldVec3(), t.players[kOther]); });
+     },
+     "Packet 114 from host 1 refused (object 0x20000001): not the sender's player"},
     // Its machine pays itself; the server's copy holds what the books hold.
     {"gold given to its own player on the server", nullptr,
      [](HostileClient& t) {
@@ -783,6 +822,23 @@ const Forgery kForgeries[] = {
     {"its player into a party uninvited", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] { t.HostileNet().AddPlayerToParty(t.players[kHostile], t.players[kServer]); });
+     },
+     "no invitation to that party"},
+    // Client 2's player founded a party with the server's: client 1's has no part in it.
+    {"another party's founder put out of it", [](HostileClient& t) { t.OthersParty(); },
+     [](HostileClient& t) { t.OnPeer(kHostile, [&] { t.HostileNet().AddPlayerToParty(t.players[kOther], 0); }); },
+     "Packet 107 from host 1 refused (object 0x20000001): another host's player"},
+    {"its player invited into another's party and joined", [](HostileClient& t) { t.OthersParty(); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().InvitePlayerToParty(t.players[kHostile], t.players[kOther]);
+             t.HostileNet().AddPlayerToParty(t.players[kHostile], t.players[kOther]);
+         });
+     },
+     "not the sender's party"},
+    {"its player into a party of its own name, uninvited", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().AddPlayerToParty(t.players[kHostile], t.players[kHostile]); });
      },
      "no invitation to that party"},
     {"an invitation in the server player's name", nullptr,
@@ -818,6 +874,14 @@ const Forgery kForgeries[] = {
     {"a drop of an item it never held", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(0, 0x10000F03);
+         t.SendFromHostile(packet);
+     },
+     "a drop names an item the player holds"},
+    {"a drop of a held item's id as a gold pile", nullptr,
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(0, t.kHostileHeldToken);
+         packet.replica.baseName = kHostileGold;
+         packet.replica.var1 = 1000000;
          t.SendFromHostile(packet);
      },
      "a drop names an item the player holds"},
@@ -859,10 +923,24 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().HandleQuestMessagePacket(t.players[kServer], false, {1, 2}, 0); });
      },
      "Packet 17 from host 1 refused"},
+    {"the server's condition set sent by a client", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], true, {}, 0); });
+     },
+     "only the server sends its conditions"},
     {"a quest condition claimed for another player", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
              t.HostileNet().HandleQuestMessagePacket(t.players[kHostile], false, {0, 0x01000000, t.players[kOther]}, 0);
+         });
+     },
+     "a claim for another player"},
+    // A conversation names its player twice: the speaker and the listener.
+    {"a conversation claimed for another player", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             const uint32_t me = t.players[kHostile];
+             t.HostileNet().HandleQuestMessagePacket(me, false, {3, 0x01000000, me, t.players[kOther]}, 0);
          });
      },
      "a claim for another player"},
@@ -907,6 +985,29 @@ const Forgery kForgeries[] = {
          for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(t.Portals(host), before) << "host " << host;
      },
      "not the sender's listed player"},
+    {"a portal under its held item's id", nullptr,
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().CreateFixedItemTeleport(t.BesideHostile(), t.players[kHostile], t.kHostileHeldToken, "", 0);
+         });
+         t.Pump();
+         EXPECT_EQ(t.Portals(kServer), 0u);
+     },
+     "not a free id of the sender's range"},
+    {"another player's portal closed",
+     [](HostileClient& t) {
+         t.OnPeer(kOther, [&] {
+             GameEngineNetworkInterface& net = *gGameEngine->GetNetworkInterface();
+             net.CreateFixedItemTeleport(t.BesideHostile(), t.players[kOther], 0x20000E01, "", 0);
+         });
+         t.Pump();
+     },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().DestroyFixedItemTeleport(0x20000E01); });
+         t.Pump();
+         EXPECT_EQ(t.Portals(kServer), 1u) << "client 2's portal stays open";
+     },
+     "Packet 45 from host 1 refused (object 0x20000e01): not the sender's listed player's portal"},
     {"three hundred requests for the server's quest data",
      [](HostileClient& t) { t.OnPeer(kServer, [] { QuestRepository::Get(); }); },
      [](HostileClient& t) {
@@ -986,6 +1087,14 @@ const Forgery kForgeries[] = {
          t.UnloadQuests();
      },
      "no quest action opens or closes that door"},
+    {"a quest door opened for a user", [](HostileClient& t) { t.LoadDoorQuest(); },
+     [](HostileClient& t) {
+         t.CommandFromHostile(
+             new FixedItemStateChangeConfigCmd(t.questDoor, FixedItemState_DoorOpenStayOpen, t.players[kHostile], true));
+         t.Pump();
+         t.UnloadQuests();
+     },
+     "a client only opens or closes a door"},
     // The first opening is its quest's, which the server cannot tell from the
     // client's own; its copy of the action fires once.
     {"a quest door opened a second time",
@@ -1223,6 +1332,42 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().TradeSetGoldAmount(t.players[kHostile], t.players[kOther], 1000000); });
      },
      "gold the books do not hold"},
+    // At the purse's limit the books decide; past it, the limit (written apart from the code).
+    {"the most a purse holds offered beyond the books", [](HostileClient& t) { t.OpenTrade(kHostile, kOther); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().TradeSetGoldAmount(t.players[kHostile], t.players[kOther], 2000000000); });
+     },
+     "gold the books do not hold"},
+    {"gold past what a purse holds offered", [](HostileClient& t) { t.OpenTrade(kHostile, kOther); },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] { t.HostileNet().TradeSetGoldAmount(t.players[kHostile], t.players[kOther], 2000000001); });
+     },
+     "more gold than a purse holds"},
+    {"a trade opened with its own player", nullptr,
+     [](HostileClient& t) {
+         const uint32_t me = t.players[kHostile];
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().TradeInitiate(me, me);
+             t.HostileNet().TradeInitiate(me, me);
+         });
+     },
+     "Packet 38 from host 1 refused (object 0x10000001): no trade between those players"},
+    // Client 2 offers 300 gold and client 1 confirms; its confirmation in client 2's name would exchange.
+    {"a trade confirmed in its partner's name",
+     [](HostileClient& t) {
+         t.OpenTrade(kHostile, kOther);
+         t.OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+         t.Pump();
+         t.OnPeer(kHostile, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+     },
+     [](HostileClient& t) {
+         TradeBroker::View trade;
+         t.OnPeer(kServer, [&] {
+             gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(t.players[kOther], trade);
+         });
+         t.OnPeer(kHostile, [&] { t.HostileNet().TradeFinalize(t.players[kOther], t.players[kHostile], trade.revision); });
+     },
+     "Packet 43 from host 1 refused (object 0x20000001): not the sender's listed player"},
     {"an item offered that nobody had", [](HostileClient& t) { t.OpenTrade(kHostile, kOther); },
      [](HostileClient& t) {
          ItemReplicaInfo made;
@@ -1263,6 +1408,20 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().TradeAddItem(t.players[kHostile], t.players[kOther], Vec2(), again); });
      },
      "an item the books do not hold"},
+    {"an offered item offered again under its offer's id",
+     [](HostileClient& t) {
+         t.OpenTrade(kHostile, kOther);
+         t.OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), t.kHostileHeldToken); });
+     },
+     [](HostileClient& t) {
+         ItemReplicaInfo again;
+         again.baseName = kHostileRing;
+         t.OnPeer(kHostile, [&] {
+             again.objectId = gGameEngine->GetTradeManager()->GetMyTradeState().GetInventorySack().GetInventory().begin()->first;
+             t.HostileNet().TradeAddItem(t.players[kHostile], t.players[kOther], Vec2(), again);
+         });
+     },
+     "an offer under an id not its own"},
     // Purchases: paid from the books, for the sender's player, of what the stock holds.
     {"a sell-back of a stock item it no longer holds",
      [](HostileClient& t) {
@@ -1313,6 +1472,19 @@ const Forgery kForgeries[] = {
          });
      },
      "Packet 51 from host 1 refused"},
+    {"a purchase from what is no merchant", nullptr,
+     [](HostileClient& t) {
+         MarketServer* market = t.ServerMarket();
+         t.OnPeer(kHostile, [&] {
+             t.HostileNet().C2S_MarketPurchaseRequest(t.monster, market->GetLevel(), market->GetSeed(), 0, t.players[kHostile]);
+         });
+         t.Pump();
+         t.OnPeer(kServer, [&] {
+             auto* markets = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+             EXPECT_EQ(markets->FindMarket(t.monster), nullptr) << "no market made for what is no merchant";
+         });
+     },
+     "Market request from host 1 names no merchant"},
     {"indices that hold nothing bought", nullptr,
      [](HostileClient& t) {
          MarketServer* market = t.ServerMarket();
@@ -1750,6 +1922,28 @@ void ReplaceMidDeal(HostileClient& t, bool owing) {
 TEST_F(HostileClient, AReplacementPlayerBringsTheGoldThatWasOnItsWay) { ReplaceMidDeal(*this, false); }
 
 TEST_F(HostileClient, AReplacementPlayerOwesNothingForAPurchaseItsMachinePaid) { ReplaceMidDeal(*this, true); }
+
+// Client 2's player offers a ring as client 1's is made anew, before it
+// heard that the trade ended (its host stays in the game): the server answers
+// without a refusal, client 2's machine gives the ring back, and the books
+// hold it so.
+TEST_F(HostileClient, AnOfferCrossingThePartnersReplacementComesBackWhole) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t given = GiveItem(kOther, ring);
+    OpenTrade(kOther, kHostile);
+    Network().Hold(kOther);
+    players[kHostile] = ReplaceHostilePlayer(0, nullptr);
+    OnPeer(kOther, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), given)); });
+    Pump();
+    Network().Release(kOther);
+    Pump();
+    Replicate();
+    EXPECT_TRUE(OnPeer(kOther, [] { return gGameEngine->GetTradeManager()->AbleToTrade(); }));
+    for (int host = 0; host < NumPeers(); ++host)
+        EXPECT_EQ(CountOf(*this, host, players[kOther], kHostileRing), 1u) << "host " << host;
+    EXPECT_EQ(Refusals(*this), "");
+}
 
 // A player made anew that brings more than its host's books (gold, or an item
 // they do not hold) is refused: its host's first player stays listed with its
@@ -2540,12 +2734,23 @@ TEST_F(HostileClient, AChatLineCarriesTheSpeakersName) {
 
 // Beside the gates of the other codes, what a client may do still works.
 
-// An item within the player's reach is taken, on every machine: one beside
-// it, and one at the very edge of its reach.
+// An item within the player's reach is taken, on every machine.
 TEST_F(HostileClient, APickUpWithinReachIsGrantedEverywhere) {
-    for (float distance : {1.0f, kPickUpEdge}) {
-        SCOPED_TRACE(distance);
-        const uint32_t near = PlaceFromHostile(distance);
+    constexpr const char* kQuestToken = "Records/Test/Hostile/QuestToken.dbr";
+    AddRecord(kQuestToken, "Class = QuestItem\n");
+    struct Case {
+        const char* record;
+        float distance;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kHostileToken, 1.0f, "beside it"},
+        {kHostileToken, kPickUpEdge, "at the very edge of its reach"},
+        {kQuestToken, 34.0f, "a quest item far off: the player takes it where it cannot walk nearer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const uint32_t near = PlaceFromHostile(c.distance, c.record);
         Replicate();
         CommandFromHostile(new CharPickUpConfigCmd(players[kHostile], near));
         Pump();

@@ -61,6 +61,8 @@ TEST_F(TradeSchedule, NoCutOrLostFrameCreatesGoldOrItems) {
           {"drop the first frame waiting for a machine", kHostB}, {"quit", kB}}},
         {"A confirms and is cut off before B confirms: the server ends the trade, B gets its offer back",
          {{"confirm", kA}, {"be cut off", kA}, {"confirm", kB}}},
+        {"B confirmed when A is cut off: the server ends the trade, and B, told so, gets its offer back",
+         {{"confirm", kB}, {"be cut off", kA}}},
         {"both confirmations reach the server before it hears A left: the exchange stands",
          {{"hold a machine's frames", kServer}, {"confirm", kA}, {"confirm", kB}, {"be cut off", kA},
           {"release a machine's frames", kServer}}},
