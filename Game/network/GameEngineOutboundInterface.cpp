@@ -6,6 +6,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/NetworkInterfacePackets.h"
+#include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
 
@@ -204,6 +205,10 @@ void GameEngineOutboundInterface::AddPlayerToParty(uint32_t playerId, uint32_t p
 }
 
 void GameEngineOutboundInterface::InvitePlayerToParty(uint32_t playerId, uint32_t partyId) {
+    // The server's own invitation passes no client gate: its table learns of it here,
+    // so that the invitee's join is one it knows.
+    if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
+        server->NoteInvite(partyId, playerId);
     InvitePartyConfigCmdPacket& packet = GetPackets().inviteParty;
     packet.playerId = playerId;
     packet.partyId = static_cast<int32_t>(partyId);

@@ -1843,6 +1843,26 @@ const Carried kCarried[] = {
 INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
                          [](const ::testing::TestParamInfo<Carried>& info) { return Identifier(info.param.what); });
 
+// The server's own player invites as a client's does: client 2's player
+// joins its party on every machine, and nothing is refused.
+TEST_F(HostileClient, AnInvitationOfTheServersPlayerMakesThePartyEverywhere) {
+    OnPeer(kServer, [&] { gGameEngine->InvitePlayerToParty(players[kOther], static_cast<int>(players[kServer])); });
+    Pump();
+    OnPeer(kOther, [&] {
+        ASSERT_TRUE(gGameEngine->GetPartyManager()->IsAwaitingAnswer());
+        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyInvitation, 1});
+        gGameEngine->GetPartyManager()->Update();
+    });
+    Pump();
+    OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->HandlePlayerUpdateOutbound(); });
+    Pump();
+    for (int host = 0; host < NumPeers(); ++host)
+        EXPECT_EQ(OnPeer(host, [&] { return gGameEngine->GetPartyManager()->GetParty(players[kOther]); }),
+                  static_cast<int>(players[kServer]))
+            << "host " << host;
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // A client's player made anew goes on with its host's books: every machine
 // shows it with what the first one had, and it deals from the same purse.
 TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
