@@ -20,9 +20,9 @@ namespace {
 bool ShouldFail(const char* to) {
     static std::mutex lock;
     static std::map<std::string, int> done;
-    const char* spec = std::getenv("GAME_FAIL_RENAMES");
-    if (!spec || !to) return false;
-    const std::string list = spec;
+    const char* wanted = std::getenv("GAME_FAIL_RENAMES");
+    if (!wanted || !to) return false;
+    const std::string list = wanted;
     std::lock_guard<std::mutex> hold(lock);
     for (size_t start = 0; start <= list.size();) {
         size_t end = list.find(';', start);
