@@ -1843,6 +1843,25 @@ const Carried kCarried[] = {
 INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
                          [](const ::testing::TestParamInfo<Carried>& info) { return Identifier(info.param.what); });
 
+// A player that leaves the list, or whose host leaves, closes its account:
+// what it held goes with it, and a host that joins again (under the same
+// ids) starts new books, without the gold its player picked up before.
+TEST_F(HostileClient, APlayerThatLeavesClosesItsAccount) {
+    OnPeer(kServer, [&] {
+        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+        ServerBooks& books = server.GetBooks();
+        const int64_t closed = books.GetGoldClosed();
+        server.CreditPickedUpGold(players[kOther], 25);
+        server.RemovePlayerFromGame(kOther);
+        EXPECT_FALSE(books.IsOpen(players[kOther])) << "its host left";
+        EXPECT_EQ(books.GetGoldClosed(), closed + kOtherGold);
+        EXPECT_FALSE(server.ClaimPickedUpGold(players[kOther], 25)) << "a pick-up of the session before";
+        ASSERT_TRUE(books.IsOpen(players[kHostile]));
+        server.HandleRemovePlayer(players[kHostile]);
+        EXPECT_FALSE(books.IsOpen(players[kHostile])) << "the player left the list";
+    });
+}
+
 // The server's own player invites as a client's does: client 2's player
 // joins its party on every machine, and nothing is refused.
 TEST_F(HostileClient, AnInvitationOfTheServersPlayerMakesThePartyEverywhere) {
