@@ -19,6 +19,7 @@ bool LocalNetwork::Join(EngineContext& context, int host) {
     peer.context = &context;
     peer.connected = true;
     peer.inbox.clear();
+    ++joins_[host];
     // Back after a cut: heard again everywhere.
     for (Peer& other : peers_) std::erase(other.refused, host);
     Engine& engine = context.GetEngine();

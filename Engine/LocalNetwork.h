@@ -27,6 +27,9 @@ public:
     bool Join(EngineContext& context, int host);
     void Leave(int host);
     EngineContext* GetPeer(int host) const;
+    // How many times the host joined: a machine that joined again since it
+    // last looked is new to the others, and they to it.
+    uint32_t GetJoinCount(int host) const { return host >= 0 && host < NetFrame::kMaxHosts ? joins_[host] : 0; }
 
     // Appends one frame to the inbox of host `to`; dropped when either end is
     // not a connected peer.
@@ -95,6 +98,7 @@ private:
     bool IsPeer(int host) const { return host >= 0 && host < NetFrame::kMaxHosts && peers_[host].context; }
 
     Peer peers_[NetFrame::kMaxHosts];
+    uint32_t joins_[NetFrame::kMaxHosts] = {};
     std::vector<uint8_t> scratch_;
     uint64_t digest_ = 14695981039346656037ull;
     uint64_t frames_ = 0;

@@ -10,6 +10,7 @@
 #include "Engine/ObjectInteractionPacket.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/PacketRegistry.h"
+#include "Engine/ReplicationManager.h"
 
 namespace GAME {
 
@@ -36,6 +37,8 @@ void NetworkConnectionManager::SetHostLeftHandler(HostLeftHandler handler) { hos
 void NetworkConnectionManager::HostLeft(int host) {
     gEngine->Log(0, "Host %d left the game", host);
     if (hostLeftHandler) hostLeftHandler(host);
+    // Its objects leave this world with it (the game let go of its players first).
+    ReplicationManager::Get()->HostLeft(host);
 }
 
 void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
@@ -97,6 +100,17 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
             if (route == Route::Any) network_->Deliver(localHost_, code, self, NetFrame::kEveryHost, payload, length);
             break;
     }
+}
+
+void NetworkConnectionManager::HandOnTo(NetPacket* packet, int host, int source) {
+    if (!packet || !IsServer() || host <= 0 || host >= NetFrame::kMaxHosts || source < 0 ||
+        source >= NetFrame::kMaxHosts)
+        return;
+    packet->PrepareOutBuffer();
+    if (recordSent_) sent_.push_back({Route::ToHost, host, packet->GetType(), packet->GetOutBytes()});
+    network_->HandOn(host, static_cast<uint16_t>(packet->GetType()), static_cast<uint8_t>(source),
+                     static_cast<uint8_t>(host), reinterpret_cast<const uint8_t*>(packet->GetOutBuffer()),
+                     packet->GetOutBufferSize());
 }
 
 void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size) {

@@ -54,6 +54,9 @@ public:
     void SendClientToServer(NetPacket* packet) { Transmit(Route::ClientToServer, -1, packet); }
     void SendServerToClient(NetPacket* packet) { Transmit(Route::ServerToClient, -1, packet); }
     void SendToHost(NetPacket* packet, int host) { Transmit(Route::ToHost, host, packet); }
+    // On the server: to one client, as the source host's packet handed on
+    // (what another client sent before that one joined).
+    void HandOnTo(NetPacket* packet, int host, int source);
     // On the server: the host is disconnected, its frames dropped both ways.
     void KickHost(int host, const std::string& reason);
 

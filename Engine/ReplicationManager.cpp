@@ -7,6 +7,7 @@
 #include "Engine/Engine.h"
 #include "Engine/Entity.h"
 #include "Engine/LoadTable.h"
+#include "Engine/LocalNetwork.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketDescriber.h"
 #include "Engine/NetworkConnectionManager.h"
@@ -291,48 +292,82 @@ void ReplicationManager::Transmit(NetPacket& packet) {
 
 void ReplicationManager::Update() {
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
-    if (!connections.GetNetwork()) return;
+    LocalNetwork* network = connections.GetNetwork();
+    if (!network) return;
     const int local = connections.GetLocalHostID();
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    for (auto& [id, sent] : sent_) sent.seen = false;
+    // Joined again: the others hold nothing of this machine's any more.
+    if (joins_[local] != network->GetJoinCount(local)) {
+        Clear();
+        joins_[local] = network->GetJoinCount(local);
+    }
+    if (connections.IsServer()) Introduce(*network);
+    SendDestroys();
 
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
         const uint32_t id = entity->GetObjectId();
         // Another machine's copy, or one destroyed and waiting to be deleted.
         if (id == 0 || OwnerOf(id) != local || objects.GetObject(id) != entity) continue;
         dataOut_.Clear();
         entity->WriteReplicationData(dataOut_);
-        auto found = sent_.find(id);
-        if (found == sent_.end()) {
+        if (!sent_.count(id)) {
             SendSpawn(*entity);
             continue;
         }
         // Every frame, changed or not: a copy runs its own frame on its
         // machine too (a character's walks its own path), and the owner's
         // state puts it right again.
-        found->second.seen = true;
         ReplicaUpdatePacket update;
         update.objectId = id;
         update.coords = entity->GetCoords();
         update.data = dataOut_.GetBytes();
         Transmit(update);
     }
+}
 
-    // What left the world or was destroyed, in the order it was first sent.
+// What left the world or was destroyed, in the order it was first sent.
+void ReplicationManager::SendDestroys() {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     size_t kept = 0;
     for (uint32_t id : order_) {
-        auto found = sent_.find(id);
-        if (found == sent_.end()) continue;
-        if (found->second.seen) {
+        const auto* entity = objects.GetObject<Entity>(id);
+        if (entity && entity->IsInWorld()) {
             order_[kept++] = id;
             continue;
         }
         ReplicaDestroyPacket destroy;
         destroy.objectId = id;
         Transmit(destroy);
-        sent_.erase(found);
+        sent_.erase(id);
     }
     order_.resize(kept);
+}
+
+void ReplicationManager::Introduce(LocalNetwork& network) {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (int client = 1; client < NetFrame::kMaxHosts; ++client) {
+        const uint32_t joined = network.GetJoinCount(client);
+        if (!network.IsConnected(client) || joins_[client] == joined) continue;
+        joins_[client] = joined;
+        for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
+            const uint32_t id = entity->GetObjectId();
+            const int owner = id == 0 ? client : OwnerOf(id);
+            if (owner == client || objects.GetObject(id) != entity) continue;
+            // The server's own not sent yet go to every client with this frame's spawns.
+            if (owner == 0 && !sent_.count(id)) continue;
+            if (owner != 0 && !network.IsConnected(owner)) continue;
+            dataOut_.Clear();
+            entity->WriteReplicationData(dataOut_);
+            ReplicaSpawnPacket spawn;
+            spawn.objectId = id;
+            spawn.className = entity->GetClassInfo().GetName();
+            spawn.record = entity->GetObjectName();
+            spawn.data = dataOut_.GetBytes();
+            spawn.coords = entity->GetCoords();
+            connections.HandOnTo(&spawn, client, owner);
+        }
+    }
 }
 
 void ReplicationManager::SendSpawn(Entity& entity) {
@@ -343,7 +378,7 @@ void ReplicationManager::SendSpawn(Entity& entity) {
     spawn.data = dataOut_.GetBytes();
     spawn.coords = entity.GetCoords();
     Transmit(spawn);
-    sent_[spawn.GetObjectId()].seen = true;
+    sent_.insert(spawn.GetObjectId());
     order_.push_back(spawn.GetObjectId());
 }
 
@@ -353,6 +388,7 @@ void ReplicationManager::Spawn(Entity& entity) {
     if (!connections.GetNetwork() || id == 0 || OwnerOf(id) != connections.GetLocalHostID() ||
         Singleton<ObjectManager>::Get()->GetObject(id) != &entity || !entity.IsInWorld() || sent_.count(id))
         return;
+    SendDestroys();
     dataOut_.Clear();
     entity.WriteReplicationData(dataOut_);
     SendSpawn(entity);
@@ -376,6 +412,8 @@ void ReplicationManager::OnUpdate(ReplicaUpdatePacket& packet, int sourceHost) {
         gEngine->Log(1, "ReplicationManager: update of 0x%x from host %d: no entity of that id here", id, sourceHost);
         return;
     }
+    // Taken out of this world here (picked up): its keeper speaks for it now.
+    if (!entity->IsInWorld()) return;
     Refresh(*entity, packet.data, packet.coords, "update", sourceHost);
 }
 
@@ -383,7 +421,25 @@ void ReplicationManager::OnDestroy(ReplicaDestroyPacket& packet, int sourceHost)
     const uint32_t id = packet.GetObjectId();
     if (!MaySpeakFor("destroy", id, sourceHost)) return;
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    if (Object* copy = objects.GetObject(id)) objects.DestroyObjectEx(copy, kFile, __LINE__);
+    Object* copy = objects.GetObject(id);
+    if (!copy) return;
+    // An item that left its owner's world into a bag is in its keeper's
+    // hands on every machine: the keeper's replica says when it goes.
+    if (const auto* entity = dynamic_cast<const Entity*>(copy); entity && !entity->IsInWorld()) return;
+    objects.DestroyObjectEx(copy, kFile, __LINE__);
+}
+
+void ReplicationManager::HostLeft(int host) {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    if (host == connections.GetLocalHostID() || !gEngine->GetWorld()) return;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    std::vector<Entity*> leaving;
+    for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
+        const uint32_t id = entity->GetObjectId();
+        if (id != 0 && OwnerOf(id) == host && objects.GetObject(id) == entity) leaving.push_back(entity);
+    }
+    for (Entity* entity : leaving)
+        if (objects.GetObject(entity->GetObjectId()) == entity) objects.DestroyObjectEx(entity, kFile, __LINE__);
 }
 
 }  // namespace GAME

@@ -4,18 +4,27 @@
 // to the others, kept up to date every frame and destroyed with their owner's.
 //
 // The owner, once a frame (Update):
+//   - one that left the world or was destroyed: a destroy (id), first, so a
+//     copy that replaces another in the same frame (a player made anew)
+//     arrives once the one it replaces is gone;
 //   - an entity new in its world: a spawn (id, class, record, u32 byte count
 //     and the replication bytes, then the coordinates);
-//   - every other one: an update (id, coordinates, u32 byte count, the bytes);
-//   - one that left the world or was destroyed: a destroy (id).
+//   - every other one: an update (id, coordinates, u32 byte count, the bytes).
 // The server sends its own to every client; a client sends its own to the
-// server, which applies them and hands them on to the other clients.
+// server, which applies them and hands them on to the other clients. A
+// client that joins (or joins again) is sent a spawn of every object the
+// server's world holds, its own and the copies of the other clients', and
+// spawns its own anew.
 // A receiver accepts a replica only from the host that owns its id, never one
 // of its own objects, and drops (with one log line) whatever does not read,
-// names a record or class it cannot make, or a region it does not hold.
+// names a record or class it cannot make, or a region it does not hold. A
+// copy that left this world (an item picked up into a bag) is in this
+// machine's keeping: its keeper's replica speaks for it, so its owner's
+// updates and destroy pass it by. When a host leaves, its copies leave every
+// world with it.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Engine/NetPacketBuffer.h"
@@ -25,6 +34,7 @@ namespace GAME {
 
 class Engine;
 class Entity;
+class LocalNetwork;
 class RTTI_ClassInfo;
 class NetPacketInBuffer;
 class NetPacketOutBuffer;
@@ -91,16 +101,22 @@ public:
                code == ReplicaDestroyPacket::kType;
     }
 
-    // Sends this machine's own entities' spawns, updates and destroys (see
+    // Sends this machine's own entities' destroys, spawns and updates (see
     // above); nothing outside network play.
     void Update();
     // Sends the spawn of this machine's own entity in the world now, when it
     // was not sent yet (nothing outside network play): a packet that names a
-    // new object then reaches the others after its copy.
+    // new object then reaches the others after its copy. The destroys of what
+    // left the world go first, as in Update.
     void Spawn(Entity& entity);
     // Forgets what was sent: the next Update spawns every own entity again.
-    void Clear() { sent_.clear(); }
+    void Clear() {
+        sent_.clear();
+        order_.clear();
+    }
     size_t GetNumReplicated() const { return sent_.size(); }
+    // The host left the game: its copies in this world are destroyed.
+    void HostLeft(int host);
 
     // The receive side (the packets' handlers); sourceHost as the frame says.
     static void OnSpawn(ReplicaSpawnPacket& packet, int sourceHost);
@@ -121,17 +137,18 @@ public:
     };
 
 private:
-    // An entity spawned on the others; seen: still in the world this frame.
-    struct Sent {
-        bool seen = false;
-    };
-
     void Transmit(NetPacket& packet);
     // The spawn of an entity not sent yet; its bytes are in dataOut_.
     void SendSpawn(Entity& entity);
+    // The destroys of the entities sent that left the world or were destroyed.
+    void SendDestroys();
+    // On the server: a spawn of every entity in its world to each client
+    // that joined since the last call (but of that client's own).
+    void Introduce(LocalNetwork& network);
 
-    std::unordered_map<uint32_t, Sent> sent_;
+    std::unordered_set<uint32_t> sent_;  // own entities the others hold a copy of
     std::vector<uint32_t> order_;  // the ids of sent_, in the order they were first sent
+    uint32_t joins_[16] = {};  // (NetFrame::kMaxHosts) each host's join count when this machine last saw it
     NetPacketOutBuffer dataOut_;  // each entity's bytes in turn; its room is kept from frame to frame
 };
 

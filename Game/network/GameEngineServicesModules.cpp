@@ -80,4 +80,10 @@ MarketServer* GameEngineServerServicesModule::FindMarket(uint32_t marketId) cons
     return it == markets_.end() ? nullptr : it->second.get();
 }
 
+uint64_t GameEngineServerServicesModule::GetSoldStockValue() const {
+    uint64_t value = 0;
+    for (const auto& [id, market] : markets_) value += market->GetSoldStockValue();
+    return value;
+}
+
 }  // namespace GAME

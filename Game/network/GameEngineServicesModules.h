@@ -81,6 +81,8 @@ public:
     // The market of the id when one exists; creates none.
     MarketServer* FindMarket(uint32_t marketId) const;
     size_t GetNumMarkets() const { return markets_.size(); }
+    // What every market holds sold of its stock, at the prices it was sold for.
+    uint64_t GetSoldStockValue() const;
 
 private:
     std::map<uint32_t, std::unique_ptr<MarketServer>> markets_;

@@ -1,0 +1,202 @@
+#include "Game/network/Census.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Engine/Engine.h"
+#include "Engine/EngineContext.h"
+#include "Engine/NetworkConnectionManager.h"
+#include "Engine/ObjectManager.h"
+#include "Engine/World.h"
+#include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
+#include "Game/core/Utility.h"
+#include "Game/items/Item.h"
+#include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/ServerBooks.h"
+#include "Game/network/TradeBroker.h"
+
+namespace GAME {
+
+namespace {
+
+std::string Hex(uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", id);
+    return text;
+}
+
+std::string Said(const Census::Place& place) {
+    switch (place.holder) {
+        case Census::Holder::Player: return "held by player " + Hex(place.player);
+        case Census::Holder::Offer: return "offered by player " + Hex(place.player);
+        case Census::Holder::Ground: break;
+    }
+    return "on the ground";
+}
+
+// An item as a line names it: its records, seed and number.
+std::string Described(const ItemReplicaInfo& item) {
+    std::string text = item.baseName.empty() ? "no record" : item.baseName;
+    for (const std::string* part : {&item.prefixName, &item.suffixName, &item.relicName, &item.relicBonus})
+        if (!part->empty()) text += " + " + *part;
+    return text + " (seed " + std::to_string(item.seed) + ", " + std::to_string(item.var1) + ")";
+}
+
+bool Same(const Census::Place& a, const Census::Place& b) {
+    return a.holder == b.holder && a.player == b.player && a.item == b.item;
+}
+
+// One machine's view of the listed players and the ground.
+struct View {
+    std::map<uint32_t, Census::Place> items;
+    std::map<uint32_t, uint32_t> purses;
+    std::string error;
+};
+
+View Look(const std::vector<uint32_t>& players, const std::string& machine) {
+    View view;
+    ObjectManager& objects = Objects();
+    const auto place = [&](uint32_t id, Census::Holder holder, uint32_t player) {
+        const Item* item = objects.GetObject<Item>(id);
+        if (!item) return;
+        Census::Place here{holder, player, item->GetItemReplicaInfo()};
+        here.item.objectId = id;
+        // One made from its record alone (placed with a level) is that record's.
+        if (here.item.baseName.empty()) here.item.baseName = item->GetObjectName();
+        const auto [at, added] = view.items.try_emplace(id, here);
+        if (!added && view.error.empty())
+            view.error = machine + ": item " + Hex(id) + " (" + here.item.baseName + ") is both " + Said(at->second) +
+                         " and " + Said(here);
+    };
+    std::vector<uint32_t> held;
+    for (uint32_t id : players) {
+        const Player* player = objects.GetObject<Player>(id);
+        if (!player) {
+            if (view.error.empty()) view.error = machine + " holds no copy of player " + Hex(id);
+            continue;
+        }
+        view.purses[id] = player->GetCurrentMoney();
+        held = player->GetInventoryItems();
+        for (const EquipManagerContainer& worn : player->GetAttachedItems()) held.push_back(worn.itemId);
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        for (uint32_t item : held) place(item, Census::Holder::Player, id);
+    }
+    if (World* world = gEngine->GetWorld())
+        for (Entity* entity : world->GetAllEntities()) {
+            const uint32_t id = entity->GetObjectId();
+            if (objects.GetObject(id) == entity && entity->IsInWorld() && objects.GetObject<Item>(id))
+                place(id, Census::Holder::Ground, 0);
+        }
+    return view;
+}
+
+// The first item or purse in which the two views differ, in words.
+std::string Compare(const View& server, const View& other, const std::string& machine) {
+    for (const auto& [id, place] : server.items) {
+        const auto found = other.items.find(id);
+        if (found == other.items.end())
+            return "item " + Hex(id) + " (" + place.item.baseName + ") is " + Said(place) + " on h0, and not on " +
+                   machine;
+        if (!Same(found->second, place))
+            return "item " + Hex(id) + " (" + place.item.baseName + ") is " + Said(place) + " on h0, " +
+                   Said(found->second) + (found->second.item == place.item ? "" : " as " + Described(found->second.item)) +
+                   " on " + machine;
+    }
+    for (const auto& [id, place] : other.items)
+        if (!server.items.count(id))
+            return "item " + Hex(id) + " (" + place.item.baseName + ") is " + Said(place) + " on " + machine +
+                   ", and not on h0";
+    for (const auto& [id, purse] : server.purses) {
+        const auto found = other.purses.find(id);
+        if (found != other.purses.end() && found->second != purse)
+            return "player " + Hex(id) + " holds " + std::to_string(purse) + " gold on h0 and " +
+                   std::to_string(found->second) + " on " + machine;
+    }
+    return {};
+}
+
+}  // namespace
+
+Census Census::Take(const std::vector<EngineContext*>& machines) {
+    Census census;
+    if (machines.empty()) return census;
+    std::vector<uint32_t> players;
+    View server;
+    {
+        EngineContext::Scope scope(*machines.front());
+        PlayerManagerServer* list = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+        if (!list) {
+            census.error = "h0 keeps no player list";
+            return census;
+        }
+        players = list->GetPlayers();
+        server = Look(players, "h0");
+        census.items = server.items;
+        census.purses = server.purses;
+        census.error = server.error;
+
+        const ServerBooks& books = list->GetBooks();
+        const TradeBroker& broker = list->GetTradeBroker();
+        for (uint32_t id : players) {
+            for (const ItemReplicaInfo& offered : broker.GetOffers(id))
+                census.offers.push_back({Holder::Offer, id, offered});
+            TradeBroker::View trade;
+            if (broker.Inspect(id, trade)) census.booked += trade.gold;
+            if (id >> 28 == 0) continue;
+            if (!books.IsOpen(id)) {
+                if (census.error.empty()) census.error = "the books keep no account of listed player " + Hex(id);
+                continue;
+            }
+            const ServerBooks::Summary account = books.Summarize(id);
+            census.booked += int64_t{account.purse} + static_cast<int64_t>(account.credit) -
+                             static_cast<int64_t>(account.owed) + static_cast<int64_t>(account.letGo);
+            const auto shown = census.purses.find(id);
+            if (census.error.empty() && shown != census.purses.end() &&
+                (account.purse != shown->second || account.credit != 0 || account.owed != 0 || !account.due.empty()))
+                census.error = "player " + Hex(id) + " shows " + std::to_string(shown->second) +
+                               " gold on h0, its books a purse of " + std::to_string(account.purse) + " with " +
+                               std::to_string(account.credit) + " on its way, " + std::to_string(account.owed) +
+                               " owed and " + std::to_string(account.due.size()) + " items granted not shown";
+        }
+        const auto* services = dynamic_cast<const GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+        census.taken = books.GetMerchantTakings() + books.GetGoldClosed() +
+                       (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
+        census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
+        if (census.error.empty() && census.booked + census.taken != census.brought)
+            census.error = "the books hold " + std::to_string(census.booked) + " gold and the merchants and closed "
+                           "accounts took " + std::to_string(census.taken) + ", of the " +
+                           std::to_string(census.brought) + " the players brought and were given";
+    }
+    for (size_t host = 1; host < machines.size(); ++host) {
+        EngineContext::Scope scope(*machines[host]);
+        const std::string machine = "h" + std::to_string(gEngine->GetNetworkConnectionManager()->GetLocalHostID());
+        const View other = Look(players, machine);
+        if (census.error.empty()) census.error = other.error;
+        if (census.error.empty()) census.error = Compare(server, other, machine);
+    }
+    return census;
+}
+
+int64_t Census::GetGold() const {
+    int64_t gold = 0;
+    for (const auto& [id, purse] : purses) gold += purse;
+    return gold;
+}
+
+size_t Census::Count(const std::string& record) const {
+    return static_cast<size_t>(std::count_if(items.begin(), items.end(), [&](const auto& entry) {
+        return FileNamesEqual(entry.second.item.baseName, record);
+    }));
+}
+
+std::string Census::HolderOf(uint32_t itemId) const {
+    const auto found = items.find(itemId);
+    if (found == items.end()) return "nobody";
+    return found->second.holder == Holder::Player ? "player " + Hex(found->second.player) : "the ground";
+}
+
+}  // namespace GAME

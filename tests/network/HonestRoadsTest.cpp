@@ -1,0 +1,235 @@
+// The roads honest players take in network play, each played by every kind
+// of peer it concerns (the server's player, a client, a client that joined
+// again), then settled (replicated until nothing changes) and counted on
+// every machine and the books: nothing made, nothing lost, no refusal.
+#include "tests/network/HostileClient.h"
+
+#include "Engine/ReplicationManager.h"
+#include "Game/network/Census.h"
+
+namespace GAME::test {
+namespace {
+
+// The fixture's game with the census: what every machine holds, settled.
+class HonestRoads : public HostileClient {
+public:
+    void SetUp() override {
+        HostileClient::SetUp();
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->ClearLog(); });
+    }
+    // Replicates until the census stands still, three rounds at least.
+    Census Settle() {
+        Census last = Count();
+        for (int round = 0; round < 12; ++round) {
+            Replicate();
+            Census now = Count();
+            const bool still = round >= 2 && now.error == last.error && Same(now, last);
+            last = std::move(now);
+            if (still) break;
+        }
+        return last;
+    }
+    Census Count() {
+        std::vector<EngineContext*> machines;
+        for (int host = 0; host < NumPeers(); ++host)
+            if (Network().IsConnected(host)) machines.push_back(&Peer(host));
+        return Census::Take(machines);
+    }
+    static bool Same(const Census& a, const Census& b) {
+        if (a.items.size() != b.items.size() || a.purses != b.purses) return false;
+        for (const auto& [id, place] : a.items) {
+            const auto found = b.items.find(id);
+            if (found == b.items.end() || found->second.holder != place.holder || found->second.player != place.player)
+                return false;
+        }
+        return true;
+    }
+    // Every refusal or drop any machine logged.
+    std::string Refusals() {
+        std::string lines;
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                for (const LogLine& line : gEngine->GetLogLines())
+                    if (line.severity >= 1 && (line.text.find("refused") != std::string::npos ||
+                                               line.text.find("dropped") != std::string::npos ||
+                                               line.text.find("not taken") != std::string::npos))
+                        lines += "h" + std::to_string(host) + ": " + line.text + "\n";
+            });
+        return lines;
+    }
+    // The host's machine has its player pick the item up through the server.
+    void PickUp(int host, uint32_t item) {
+        OnPeer(host, [&] {
+            Player* player = Objects().GetObject<Player>(players[host]);
+            player->Enqueue(new CharPickUpConfigCmd(players[host], item));
+        });
+        Pump();
+        Frame();
+    }
+    // The host's machine has its player drop the item beside it.
+    void Drop(int host, uint32_t item) {
+        OnPeer(host, [&] {
+            Player* player = Objects().GetObject<Player>(players[host]);
+            player->Enqueue(new DropItemConfigCmd(players[host], item, 1.0f, 0.0f));
+        });
+        Pump();
+        Frame();
+    }
+    // Client 1's machine loads its character anew: the player it played goes,
+    // and one of the same purse and items (under new ids) takes its place,
+    // all within one frame; the host announces it after that frame's
+    // replication round, or at once with its spawn sent first. Its id.
+    uint32_t MakeHostilePlayerAnew(bool announceAtOnce) {
+        const uint32_t made = OnPeer(kHostile, [&] {
+            Player* first = Objects().GetObject<Player>(players[kHostile]);
+            const uint32_t money = first->GetCurrentMoney();
+            std::vector<ItemReplicaInfo> items;
+            for (uint32_t id : first->GetInventoryItems()) items.push_back(Objects().GetObject<Item>(id)->GetItemReplicaInfo());
+            gEngine->GetWorld()->RemoveEntity(first);
+            Objects().DestroyObjectEx(first, "test", __LINE__);
+            auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
+            player->SetPlayerName(u"P1");
+            PlaceBeside(kHostile, player);
+            player->AddMoney(money);
+            for (ItemReplicaInfo& item : items) {
+                item.objectId = Objects().CreateObjectID();
+                player->GiveItemToCharacter(Item::CreateItem(item));
+            }
+            gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+            if (announceAtOnce) {
+                ReplicationManager::Get()->Spawn(*player);
+                Announce(player->GetObjectId());
+            }
+            return player->GetObjectId();
+        });
+        players[kHostile] = made;
+        Pump();
+        Replicate();
+        if (!announceAtOnce) {
+            OnPeer(kHostile, [&] { Announce(made); });
+            Pump();
+        }
+        return made;
+    }
+    // The host is cut off, hears the others leave, and joins the game again.
+    void LeaveAndJoinAgain(int host) {
+        Network().Disconnect(host);
+        Pump();
+        Network().Leave(host);
+        Network().Join(Peer(host), host);
+    }
+    // An item of the server's on the ground beside the host's player; its id.
+    uint32_t PlaceBesidePlayer(int host, const char* record = kHostileToken) {
+        return OnPeer(kServer, [&] {
+            ItemReplicaInfo made;
+            made.baseName = record;
+            made.objectId = Objects().CreateObjectID();
+            return PlaceBeside(host, Item::CreateItem(made));
+        });
+    }
+};
+
+std::string HolderName(uint32_t player) {
+    char text[32];
+    std::snprintf(text, sizeof text, "player 0x%x", player);
+    return text;
+}
+
+// Whoever picks an item up keeps it on every machine, however it came to lie
+// there: the census after settling finds it held by the picker everywhere.
+TEST_F(HonestRoads, WhatAPlayerPicksUpItKeepsOnEveryMachine) {
+    struct Case {
+        int dropper;  // -1: the server placed it
+        int picker;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-1, kHostile, "a client picks up what the server placed"},
+        {kOther, kHostile, "a client picks up what another client dropped"},
+        {kOther, kServer, "the server's player picks up what a client dropped"},
+        {kHostile, kOther, "the ring a client dropped, picked up by another client"},
+        {-1, kServer, "the server's player picks up what the server placed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        uint32_t item = 0;
+        if (c.dropper < 0) {
+            item = PlaceBesidePlayer(c.picker);
+            Settle();
+        } else {
+            ItemReplicaInfo ring;
+            ring.baseName = kHostileRing;
+            item = GiveItem(c.dropper, ring);
+            Settle();
+            Drop(c.dropper, item);
+            const Census dropped = Settle();
+            ASSERT_EQ(dropped.error, "");
+            ASSERT_EQ(dropped.HolderOf(item), "the ground");
+            // The picker walks up to where it lies.
+            OnPeer(c.picker, [&] {
+                Player* player = Objects().GetObject<Player>(players[c.picker]);
+                player->SetCoords(Objects().GetObject<Item>(item)->GetCoords());
+            });
+            Settle();
+        }
+        const Census before = Count();
+        PickUp(c.picker, item);
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(after.HolderOf(item), HolderName(players[c.picker]));
+        EXPECT_EQ(after.items.size(), before.items.size()) << "nothing made, nothing lost";
+        EXPECT_EQ(after.GetGold(), before.GetGold());
+    }
+    EXPECT_EQ(Refusals(), "");
+}
+
+// A client that makes its player anew within one frame plays on with it:
+// however its announcement follows the round's spawns and destroys, the
+// server takes the new player in the old one's place, and never holds both.
+TEST_F(HonestRoads, APlayerMadeAnewInOneFramePlaysOn) {
+    for (bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "announced at once, its spawn sent first" : "announced after the frame's round");
+        const Census before = Settle();
+        const uint32_t made = MakeHostilePlayerAnew(atOnce);
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_TRUE(after.purses.count(made)) << "the server lists the new player";
+        EXPECT_EQ(after.purses.size(), before.purses.size()) << "in the old one's place";
+        EXPECT_EQ(after.GetGold(), before.GetGold());
+        EXPECT_EQ(after.items.size(), before.items.size());
+        // It plays on: what it picks up is its own everywhere.
+        const uint32_t token = PlaceBesidePlayer(kHostile);
+        Settle();
+        PickUp(kHostile, token);
+        EXPECT_EQ(Settle().HolderOf(token), HolderName(made));
+    }
+    EXPECT_EQ(Refusals(), "");
+}
+
+// A host that leaves and joins again plays on, with its player or a new one:
+// its copies left every world with it, and it is shown the whole game again.
+TEST_F(HonestRoads, AHostThatJoinsAgainPlaysOn) {
+    for (bool anew : {false, true}) {
+        SCOPED_TRACE(anew ? "with a new player" : "with its player");
+        const Census before = Settle();
+        LeaveAndJoinAgain(kHostile);
+        const uint32_t player = anew ? MakeHostilePlayerAnew(false) : players[kHostile];
+        if (!anew) {
+            Replicate();
+            OnPeer(kHostile, [&] { Announce(player); });
+            Pump();
+        }
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_TRUE(after.purses.count(player));
+        EXPECT_EQ(after.purses.size(), before.purses.size());
+        const uint32_t token = PlaceBesidePlayer(kHostile);
+        Settle();
+        PickUp(kHostile, token);
+        EXPECT_EQ(Settle().HolderOf(token), HolderName(player));
+    }
+    EXPECT_EQ(Refusals(), "");
+}
+
+}  // namespace
+}  // namespace GAME::test
