@@ -17,6 +17,7 @@
 #include "Game/items/Bonus.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/quests/WorldObjectActions.h"
 
 namespace GAME {
 
@@ -147,6 +148,8 @@ const char* PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBa
             cache_[i] = record;
             cache_[i].info.partyId = 0;
         }
+        // A player made anew starts its quests afresh.
+        DoorAction::ForgetClientRequests(host);
         HandlePlayerUpdateOutbound();
         return nullptr;
     }
@@ -237,6 +240,8 @@ void PlayerManagerServer::RemovePlayerFromGame(int host) {
     std::erase_if(pickedUpGold_, [&](const auto& credit) { return ofHost(credit.first); });
     trades_.HostLeft(host);
     books_.CloseHost(host);
+    // Its quests start afresh when it joins again.
+    DoorAction::ForgetClientRequests(host);
     // The party the leaver was in goes on without it.
     if (leaving != 0 && gGameEngine) gGameEngine->GetPartyManager()->CleanUpForPlayerLeave(leaving);
 }

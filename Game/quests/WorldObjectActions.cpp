@@ -91,6 +91,14 @@ bool DoorAction::TakeClientRequest(int host) {
     return true;
 }
 
+void DoorAction::ForgetClientRequests(int host) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests || host <= 0 || host >= 32) return;
+    for (const char* keyword : {Action_OpenDoor::kKeyword, Action_CloseDoor::kKeyword})
+        for (TriggerAction* found : quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired))
+            static_cast<DoorAction*>(found)->clientRequests_ &= ~(1u << host);
+}
+
 const char* DoorAction::GetDescription() {
     description_ = Described(state_ == FixedItemState_DoorClosed ? "Close door " : "Open door ", door_);
     return description_.c_str();

@@ -29,8 +29,13 @@ public:
     uint32_t GetDoorId() const { return doorId_; }
     bool IsPendingFire() const { return isPendingFire_; }
     // On the server: the copy of this action on a client host asked for the
-    // door; false when it did already (a copy fires once).
+    // door; false when it did already (a copy fires once in its game: once,
+    // or re-fired once at the start of a saved one).
     bool TakeClientRequest(int host);
+    // The client host's quests start afresh (it joined again, or its player
+    // was made anew): every door action of this machine's quests may be asked
+    // for once more by it.
+    static void ForgetClientRequests(int host);
 
     GAME_EVENT_LISTENER(DoorAction, FixedItemSpawn)
 

@@ -6,6 +6,7 @@
 
 #include "Engine/ReplicationManager.h"
 #include "Game/network/Census.h"
+#include "Game/quests/WorldObjectActions.h"
 
 namespace GAME::test {
 namespace {
@@ -229,6 +230,67 @@ TEST_F(HonestRoads, AHostThatJoinsAgainPlaysOn) {
         EXPECT_EQ(Settle().HolderOf(token), HolderName(player));
     }
     EXPECT_EQ(Refusals(), "");
+}
+
+// A client's quest opens or closes a door as often as its own quests fire
+// the action: once in their game, and once more each time they start afresh
+// (its host joined again, its player was made anew), a re-fire of a closing
+// at the start of a saved game among them; never more.
+TEST_F(HonestRoads, AClientsQuestDoorIsGrantedAsOftenAsItsQuestsFireIt) {
+    LoadDoorQuest(true);
+    for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->ClearLog(); });
+    const auto trigger = [](int quest) {
+        return QuestRepository::Get()->GetQuestAt(quest)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0);
+    };
+    const auto fire = [&](int quest) {
+        OnPeer(kHostile, [&] { trigger(quest)->Fire(true); });
+        Pump();
+        Frame();
+    };
+    const auto reFire = [&](int quest) {
+        OnPeer(kHostile, [&] { trigger(quest)->ReFire(players[kHostile]); });
+        Pump();
+        Frame();
+    };
+    const auto openOnServer = [&] {
+        OnPeer(kServer, [&] {
+            Objects().GetObject<FixedItem>(questDoor)->Enqueue(
+                new FixedItemStateChangeConfigCmd(questDoor, FixedItemState_DoorOpenStayOpen, 0, true));
+        });
+        Pump();
+        Frame();
+    };
+    const auto expectDoor = [&](FixedItem_State state, const char* why) {
+        Settle();
+        for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(DoorState(host, questDoor), state) << why << ", host " << host;
+    };
+    fire(0);
+    expectDoor(FixedItemState_DoorOpen, "its quest opens the door");
+    fire(1);
+    expectDoor(FixedItemState_DoorClosed, "and its other quest closes it");
+    EXPECT_EQ(Refusals(), "");
+
+    openOnServer();
+    MakeHostilePlayerAnew(false);
+    reFire(1);
+    expectDoor(FixedItemState_DoorClosed, "a player made anew re-fires the closing at its start");
+    EXPECT_EQ(Refusals(), "");
+
+    openOnServer();
+    reFire(1);
+    expectDoor(FixedItemState_DoorOpen, "a second re-fire in the same game is not its quests'");
+    EXPECT_NE(Refusals(), "");
+    for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->ClearLog(); });
+
+    LeaveAndJoinAgain(kHostile);
+    Replicate();
+    OnPeer(kHostile, [&] { Announce(players[kHostile]); });
+    Pump();
+    Settle();
+    reFire(1);
+    expectDoor(FixedItemState_DoorClosed, "a host that joined again starts its quests afresh");
+    EXPECT_EQ(Refusals(), "");
+    UnloadQuests();
 }
 
 }  // namespace

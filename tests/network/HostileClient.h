@@ -371,21 +371,33 @@ public:
     // Every machine's quest of one trigger, which opens a door placed in the
     // server's world (each machine's action learns the door's id at its
     // copy's first update), and a door no quest action names.
-    void LoadDoorQuest() {
+    // With a closing, a second quest (quest 1) of one trigger closes it.
+    void LoadDoorQuest(bool closing = false) {
         constexpr const char* kDoor = "Records/Test/Hostile/Door.dbr";
         constexpr const char* kPlainDoor = "Records/Test/Hostile/PlainDoor.dbr";
         AddRecord(kDoor, "Class = FixedItemDoor\n");
         AddRecord(kPlainDoor, "Class = FixedItemDoor\n");
+        const auto quest = [&](const char* file, TriggerAction* (*make)(Trigger&)) {
+            LoadQuestOfOneTrigger(file, [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                trigger.AddAction(make(trigger));
+            });
+        };
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [&] {
-                LoadQuestOfOneTrigger("Quests/Door.qst", [&](Trigger& trigger) {
-                    auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                    never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                    trigger.AddCondition(never);
+                quest("Quests/Door.qst", [](Trigger& trigger) -> TriggerAction* {
                     auto* open = new Action_OpenDoor(trigger.GetId(), nullptr);
                     open->SetDoor(kDoor);
-                    trigger.AddAction(open);
+                    return open;
                 });
+                if (closing)
+                    quest("Quests/Close.qst", [](Trigger& trigger) -> TriggerAction* {
+                        auto* close = new Action_CloseDoor(trigger.GetId(), nullptr);
+                        close->SetDoor(kDoor);
+                        return close;
+                    });
             });
         OnPeer(kServer, [&] {
             questDoor = Place(Objects().CreateObjectFromFile<FixedItem>(kDoor), 35);
