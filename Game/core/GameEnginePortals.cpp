@@ -23,10 +23,12 @@ void GameEngine::CreateFixedItemTeleportNetHook(const WorldCoords& coords, unsig
     if (ValidateArtifactPortal(objectId)) return;
     RemovePortalsFor(ownerId);
     teleportList_.push_back({objectId, ownerId, coords, name});
-    if (!IsServerOrSingle()) return;
+    // The machine of the portal's id range makes it (a client its own
+    // player's); the others get their copy through the engine's replication.
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    if (HostOf(objectId) != objects.GetHostIndex()) return;
     Region* region = coords.GetRegion();
     if (!region || !region->IsLevelLoaded()) return;
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     auto* portal = objects.CreateObjectFromFile<FixedItemTeleport>(kPortalRecord, objectId, true);
     if (!portal) {
         gEngine->Log(1, "GameEngine: no portal 0x%x could be made for 0x%x", objectId, ownerId);

@@ -139,12 +139,17 @@ void GameEngineOutboundInterface::CreateFixedItemTeleport(const WorldCoords& coo
     packet.objectId = objectId;
     packet.sectorTag = sectorTag;
     Send(packet);
+    // The server hands a client's portal on to every other client: the
+    // client's own machine lists it (and makes it) itself.
+    if (gGameEngine && IsClientMachine())
+        gGameEngine->GetInboundNetworkInterface()->CreateFixedItemTeleport(coords, ownerId, objectId, sectorTag, 0);
 }
 
 void GameEngineOutboundInterface::DestroyFixedItemTeleport(uint32_t objectId) {
     DestroyItemTeleportPacket& packet = GetPackets().destroyItemTeleport;
     packet.objectId = objectId;
     Send(packet);
+    if (gGameEngine && IsClientMachine()) gGameEngine->GetInboundNetworkInterface()->DestroyFixedItemTeleport(objectId);
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersHeartbeat(const std::vector<PlayerNetHeartbeatInfo>& players) {

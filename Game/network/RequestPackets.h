@@ -34,9 +34,10 @@ GAME_PACKET_FIELD_KIND(SizedIdVec, Plain<std::vector<uint32_t>>)
       (U32, receiverId, "Receiver: "), (U32, itemId, "Item Id: "))                                             \
     X(TradeFinalizePacket, 43, Both, To(receiverId), (U32, senderId, "Sender: "), (U32, receiverId, "Receiver: "),  \
       (U32, revision, "Revision: "))                                                                          \
-    X(CreateItemTeleportPacket, 44, Both, None, (Coords, coords, "Coords: "), (U32, ownerId, "Owner: "),       \
+    X(CreateItemTeleportPacket, 44, Both, EveryHost, (Coords, coords, "Coords: "), (U32, ownerId, "Owner: "),  \
       (U32, objectId, "ObjectId: "), (Raw, sectorTag, "SectorTag: "))                                          \
-    X(DestroyItemTeleportPacket, 45, Both, None, (U32, objectId, "ObjectId: "), (Unsent<WorldCoords>, coords)) \
+    X(DestroyItemTeleportPacket, 45, Both, EveryHost, (U32, objectId, "ObjectId: "),                           \
+      (Unsent<WorldCoords>, coords))                                                                           \
     X(MarketC2SUpdateRequestPacket, 49, ClientToServer, None, (U32, marketId, "Market Id: "))                  \
     X(MarketC2SSellBackPacket, 50, ClientToServer, None, (U32, marketId, "Market Id: "), (U32, level, "Level: "), \
       (U32, seed, "Seed: "), (U32, itemIndex, "Item Index: "), (U32, buyerId, "Buyer Id: "))                   \

@@ -7,6 +7,7 @@
 #include "Engine/ReplicationManager.h"
 #include "Game/network/Census.h"
 #include "Game/quests/WorldObjectActions.h"
+#include "Game/world/FixedItemTeleport.h"
 
 namespace GAME::test {
 namespace {
@@ -291,6 +292,39 @@ TEST_F(HonestRoads, AClientsQuestDoorIsGrantedAsOftenAsItsQuestsFireIt) {
     expectDoor(FixedItemState_DoorClosed, "a host that joined again starts its quests afresh");
     EXPECT_EQ(Refusals(), "");
     UnloadQuests();
+}
+
+// A client's personal portal is listed on every machine and stands in every
+// world, its user's machine knowing it as its own; closed, it goes everywhere.
+TEST_F(HonestRoads, AClientsPortalIsOnEveryMachine) {
+    AddRecord("Records/Item/Teleporters/ArtifactShrine.dbr", "Class = FixedItemTeleport\n");
+    OnPeer(kHostile, [] { gGameEngine->CreateFixedItemTeleport(); });
+    Pump();
+    for (int frame = 0; frame < 3; ++frame) Frame();
+    Settle();
+    const uint32_t portal = OnPeer(kServer, [] {
+        return gGameEngine->GetTeleportInfoList().empty() ? 0u : gGameEngine->GetTeleportInfoList().front().portalId;
+    });
+    ASSERT_NE(portal, 0u);
+    for (int host : {kServer, kHostile, kOther})
+        OnPeer(host, [&] {
+            EXPECT_EQ(gGameEngine->GetTeleportInfoList().size(), 1u) << "host " << host;
+            auto* object = Objects().GetObject<FixedItemTeleport>(portal);
+            EXPECT_TRUE(object && object->IsInWorld()) << "host " << host;
+        });
+    EXPECT_TRUE(OnPeer(kHostile, [] { return gGameEngine->MainPlayerHasPersonalTeleport(); }));
+    EXPECT_EQ(Refusals(), "");
+
+    OnPeer(kHostile, [&] { gGameEngine->DestroyFixedItemTeleport(portal); });
+    Pump();
+    for (int frame = 0; frame < 150; ++frame) Frame();
+    Settle();
+    for (int host : {kServer, kHostile, kOther})
+        OnPeer(host, [&] {
+            EXPECT_EQ(gGameEngine->GetTeleportInfoList().size(), 0u) << "host " << host;
+            EXPECT_EQ(Objects().GetObject<FixedItemTeleport>(portal), nullptr) << "host " << host;
+        });
+    EXPECT_EQ(Refusals(), "");
 }
 
 }  // namespace

@@ -371,7 +371,8 @@ const Forgery kForgeries[] = {
                  t.HostileNet().CreateFixedItemTeleport(WorldCoords(), 0x10000300 + i, 0x10000600 + i, "", 0);
          });
          t.Pump();
-         for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(t.Portals(host), before) << "host " << host;
+         // (What its own machine lists is its own doing.)
+         for (int host : {kServer, kOther}) EXPECT_EQ(t.Portals(host), before) << "host " << host;
      },
      "not the sender's listed player"},
     {"a portal under its held item's id", nullptr,

@@ -64,8 +64,9 @@ const std::vector<CatalogueRow>& Catalogue() {
         Row<TradeAddItemPacket>(41, Both, "u32 @u32 f32 f32 path replica", "Sender: ;Receiver: ;-;-;-;-"),
         Row<TradeRemoveItemPacket>(42, Both, "u32 @u32 u32", "Sender: ;Receiver: ;Item Id: "),
         Row<TradeFinalizePacket>(43, Both, "u32 @u32 u32", "Sender: ;Receiver: ;Revision: "),
-        Row<CreateItemTeleportPacket>(44, Both, "coords u32 u32 raw", "Coords: ;Owner: ;ObjectId: ;SectorTag: "),
-        Row<DestroyItemTeleportPacket>(45, Both, "u32", "ObjectId: "),
+        // A client's own portal opened or closed: the server performs it and hands it on to every client.
+        Row<CreateItemTeleportPacket>(44, Both, "coords u32 u32 raw", "Coords: ;Owner: ;ObjectId: ;SectorTag: ", true),
+        Row<DestroyItemTeleportPacket>(45, Both, "u32", "ObjectId: ", true),
         Row<StartTeleportPacket>(46, Both, "u32 f32 f32 f32", "Player Id: ;x: ;y: ;z: "),
         Row<NRLoaderStatePacket>(47, Both, "u32 i32=1", "Player Id: ;State: "),
         Row<StartServerRespawnPacket>(48, C2S, "u32 vec3", "Player Id: ;Location: "),
