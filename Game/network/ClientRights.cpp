@@ -120,11 +120,12 @@ bool DropsWhatItHolds(const ObjectInteractionPacket& packet, int sourceHost) {
     if (!players || !Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId())) return true;
     if (players->GetPlayerOfHost(sourceHost) != packet.GetObjectId())
         return RefuseClientPacket(code, sourceHost, packet.GetObjectId(), "not the sender's listed player");
-    const Player& player = *Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId());
+    Player& player = *Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId());
     const uint32_t item = code == DropItemConfigCmdPacket::kType
                               ? static_cast<const DropItemConfigCmdPacket&>(packet).itemId
                               : static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId;
-    if (player.HasItem(item)) return true;
+    // Of two alike, the server may have taken this one for an offer of the other.
+    if (players->GetBooks().HoldsAsNamed(player, item)) return true;
     return RefuseClientPacket(code, sourceHost, item, "a drop names an item the player holds");
 }
 

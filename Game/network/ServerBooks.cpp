@@ -697,6 +697,31 @@ bool ServerBooks::TakeBackGrant(uint32_t playerId, const ItemReplicaInfo& item) 
     return false;
 }
 
+bool ServerBooks::HoldsAsNamed(Player& copy, uint32_t itemId) {
+    if (copy.HasItem(itemId)) return true;
+    const Account* account = Find(copy.GetObjectId());
+    if (!account || itemId == 0 || !Contains(account->copyItems, itemId) || Objects().GetObject(itemId)) return false;
+    // Taken by the server since the books last saw it: an offer's.
+    const auto at = std::lower_bound(account->copyItems.begin(), account->copyItems.end(), itemId);
+    ItemReplicaInfo named = account->copyDescriptions[static_cast<size_t>(at - account->copyItems.begin())];
+    HeldIds(copy, held_);
+    for (uint32_t id : held_) {
+        Item* held = Objects().GetObject<Item>(id);
+        if (!held || !copy.GetInventory().IsItemInInventory(id)) continue;
+        ItemReplicaInfo alike = held->GetItemReplicaInfo();
+        alike.objectId = itemId;
+        if (!(alike == named)) continue;
+        // The one the copy holds goes as the offer; the named one is back.
+        copy.TakeItemFromCharacter(id);
+        Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
+        Item* back = Item::CreateItem(named);
+        if (!back) return false;
+        copy.GiveItemToCharacter(back);
+        return copy.HasItem(itemId);
+    }
+    return false;
+}
+
 ServerBooks::Summary ServerBooks::Summarize(uint32_t playerId) const {
     Summary summary;
     if (const Account* account = Find(playerId)) {

@@ -95,6 +95,11 @@ public:
     bool TakeItem(Player& copy, const ItemReplicaInfo& item);
     // A granted item not made yet is taken back; false when none of that description waits.
     bool TakeBackGrant(uint32_t playerId, const ItemReplicaInfo& item);
+    // Whether the copy holds the item its owner names (to drop it): it does,
+    // or the server took it for an offer in place of another just like it
+    // that the copy still holds, which was the one offered; the two then
+    // change places on the copy, as the owner's next replica would show.
+    bool HoldsAsNamed(Player& copy, uint32_t itemId);
 
     // What the books keep of the player, for the tests and the fuzz targets:
     // purse, gold on its way, owed, and the items granted not yet made.

@@ -327,5 +327,28 @@ TEST_F(HonestRoads, AClientsPortalIsOnEveryMachine) {
     EXPECT_EQ(Refusals(), "");
 }
 
+// Of two potions alike, a player offers one and at once drops the other:
+// whichever the server took for the offer, the drop of the one it keeps is
+// its own, and after the trade each potion is where its players put it.
+TEST_F(HonestRoads, OfTwoAlikeItemsTheOneKeptMayBeDroppedAtOnce) {
+    ItemReplicaInfo potion;
+    potion.baseName = kHostilePotion;
+    const uint32_t kept = GiveItem(kHostile, potion);
+    const uint32_t offered = GiveItem(kHostile, potion);
+    ASSERT_LT(kept, offered) << "the server takes the first alike for the offer";
+    Settle();
+    OpenTrade(kHostile, kOther);
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
+    Pump();
+    Drop(kHostile, kept);
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(after.HolderOf(kept), "the ground");
+    EXPECT_EQ(after.Count(kHostilePotion), 2u) << "one on the ground, one the partner's";
+    EXPECT_EQ(Refusals(), "");
+}
+
 }  // namespace
 }  // namespace GAME::test
