@@ -339,7 +339,22 @@ void MarketClient::PurchaseDenied(uint32_t index, uint32_t playerId, MarketItemS
     MarketClientItem* listed = StockAt(index);
     if (!listed || status < MarketItemStatus_None || status > MarketItemStatus_Sold) return;
     listed->status = status;
-    if (gGameEngine && playerId != 0 && playerId == gGameEngine->GetPlayerId()) ShowMessage("tagMarketError03");
+    if (!gGameEngine || playerId == 0 || playerId != gGameEngine->GetPlayerId()) return;
+    ShowMessage("tagMarketError03");
+    // A purchase of that index made here on a confirmation that came too
+    // late (the index was sold again since) is handed back, its price with it.
+    Player* player = MainPlayer();
+    for (auto it = boughtFromStock_.begin(); player && it != boughtFromStock_.end();) {
+        if (it->second != listed->itemId || !player->GetInventory().IsItemInInventory(it->first)) {
+            ++it;
+            continue;
+        }
+        player->TakeItemFromCharacter(it->first);
+        DestroyItemObject(it->first, __LINE__);
+        player->AddMoney(listed->cost);
+        listed->boughtHere = false;
+        it = boughtFromStock_.erase(it);
+    }
 }
 
 void MarketClient::SetItemStatus(uint32_t index, MarketItemStatus status) {

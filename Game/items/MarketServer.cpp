@@ -207,6 +207,12 @@ bool MarketServer::SellAgain(uint32_t seed, uint32_t index, uint32_t playerId) {
     return true;
 }
 
+void MarketServer::DenyLate(uint32_t index, uint32_t playerId) {
+    if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
+        net->S2C_MarketPurchaseDenied(merchantId_, index, playerId,
+                                      index < statuses_.size() ? statuses_[index] : MarketItemStatus_None);
+}
+
 const MarketClient* MarketServer::Listing() const {
     GameEngineClientServicesModule* listing = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
     return listing ? listing->GetMarketClient(merchantId_) : nullptr;
@@ -221,7 +227,9 @@ uint64_t MarketServer::GetSoldStockValue() const {
     uint64_t value = 0;
     for (uint32_t index = 0; index < statuses_.size(); ++index) {
         uint32_t price = 0;
-        if (statuses_[index] == MarketItemStatus_Sold && PriceOf(index, price)) value += price;
+        // The server's own player pays on no books.
+        if (statuses_[index] == MarketItemStatus_Sold && buyers_[index] >> 28 != 0 && PriceOf(index, price))
+            value += price;
     }
     return value;
 }

@@ -47,6 +47,13 @@ public:
     // buyer's, or not free, in this stock (the seed).
     bool TakeBack(uint32_t seed, uint32_t index, uint32_t playerId);
     bool SellAgain(uint32_t seed, uint32_t index, uint32_t playerId);
+    // Whether the index of this stock (its seed) is for sale.
+    bool IsAvailable(uint32_t seed, uint32_t index) const {
+        return seed == seed_ && index < statuses_.size() && statuses_[index] == MarketItemStatus_Available;
+    }
+    // A purchase the buyer's machine made late, of an index sold again since
+    // it lapsed, is denied: the buyer's machine hands it back.
+    void DenyLate(uint32_t index, uint32_t playerId);
 
     // 1 + the number of leading thresholds below the player level.
     uint32_t GetMarketLevel(uint32_t playerLevel) const;
@@ -63,7 +70,7 @@ public:
     const std::vector<uint32_t>& GetLevelThresholds() const { return thresholds_; }
     void SetLevelThresholds(std::vector<uint32_t> thresholds) { thresholds_ = std::move(thresholds); }
     MarketItemStatus GetItemStatus(uint32_t index) const;
-    // What the stock it holds sold is worth, at this machine's listing's prices.
+    // What the stock it holds sold to clients' players (on the books) is worth, at this machine's listing's prices.
     uint64_t GetSoldStockValue() const;
 
 private:

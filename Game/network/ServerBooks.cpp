@@ -356,6 +356,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     };
     uint64_t spent = 0;
     purchases_.clear();
+    denied_.clear();
     dueMade_.clear();
     rewarded_.clear();
     rewardedValue_ = 0;
@@ -409,13 +410,27 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
             const bool own = (id >> 28) == (account.player >> 28);
             Bought bought;
             bought.id = id;
+            bool handedBack = false;
             for (size_t l = 0; verdict == Unbooked && own && l < account.lapsed.size(); ++l) {
                 const Due& lapsed = account.lapsed[l];
                 const auto taken = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };
                 if (!(lapsed.item == entry.item) || std::any_of(purchases_.begin(), purchases_.end(), taken)) continue;
+                // Made late, when its index was sold again: not the player's;
+                // its machine is told to hand it back (once), the price with it.
+                const MarketServer* market = ServerMarket(lapsed.merchant);
+                if (!market || !market->IsAvailable(lapsed.seed, lapsed.index)) {
+                    if (!lapsed.denied && std::find(denied_.begin(), denied_.end(), l) == denied_.end())
+                        denied_.push_back(l);
+                    handedBack = true;
+                    break;
+                }
                 static_cast<DealtId&>(bought) = {id, lapsed.merchant, lapsed.price, lapsed.index, lapsed.seed};
                 bought.lapsedEntry = static_cast<int>(l);
                 verdict = Priced;
+            }
+            if (handedBack) {
+                changed = true;
+                continue;
             }
             if (verdict == Unbooked && own && PricePurchase(account, copy, entry.item, bought)) verdict = Priced;
             if (verdict == Priced) {
@@ -494,6 +509,11 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     }
 
     if (!commit) return changed;
+    for (size_t l : denied_) {
+        Due& lapsed = account.lapsed[l];
+        lapsed.denied = true;
+        if (MarketServer* market = ServerMarket(lapsed.merchant)) market->DenyLate(lapsed.index, account.player);
+    }
     // A quest's gold is the game's gift, on its way like a kill's share; its
     // items the game's too.
     for (const void* action : rewarded_) account.rewards.push_back(action);

@@ -145,6 +145,7 @@ private:
         uint32_t index = kNoIndex;
         uint32_t seed = 0;
         uint32_t misses = 0;  // replicas that did not show it made
+        bool denied = false;  // a lapsed purchase made late, of an index sold again: handed back
     };
     // A held item's id dealt at a merchant (0: none) for a price, as above.
     struct DealtId {
@@ -246,6 +247,7 @@ private:
     std::vector<std::pair<uint32_t, size_t>> dueMade_;  // (id, due entry) a replica made
     std::vector<Dropped> dropped_;
     std::vector<Bought> purchases_;
+    std::vector<size_t> denied_;  // lapsed entries a replica made late, their index sold again
     std::vector<const void*> rewarded_;  // reward actions a replica took
     uint64_t rewardedValue_ = 0;         // and what their items are worth
     std::vector<Entity*> found_;

@@ -55,13 +55,15 @@ TEST_F(Portals, TheListKeepsOnePortalPerOwner) {
     EXPECT_TRUE(List().empty());
 }
 
-TEST_F(Portals, PortalObjectsArePlacedWhereTheWorldIsRun) {
-    Game().SetAsNetworkClient();
-    Game().CreateFixedItemTeleportNetHook(here, 0x10, 0x100, "Shore");
-    EXPECT_EQ(List().size(), 1u) << "a client keeps the list";
-    EXPECT_EQ(Placed(), 0u) << "but places no object";
-
+// Every machine lists every portal; the machine of a portal's id range makes
+// it (a client its own player's), and the engine's replication copies it to
+// the others.
+TEST_F(Portals, PortalObjectsArePlacedByTheMachineOfTheirIds) {
     Game().SetAsNetworkServer();
+    Game().CreateFixedItemTeleportNetHook(here, 0x10000010, 0x10000100, "Shore");
+    EXPECT_EQ(List().size(), 1u) << "the portal of another host's player is listed";
+    EXPECT_EQ(Placed(), 0u) << "but made by that host";
+
     Game().CreateFixedItemTeleportNetHook(here, 0x20, 0x200, "Hills");
     ASSERT_EQ(Placed(), 1u);
     auto* portal = dynamic_cast<FixedItemTeleport*>(gEngine->GetWorld()->GetAllEntities()[0]);

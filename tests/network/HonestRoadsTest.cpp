@@ -350,5 +350,38 @@ TEST_F(HonestRoads, OfTwoAlikeItemsTheOneKeptMayBeDroppedAtOnce) {
     EXPECT_EQ(Refusals(), "");
 }
 
+// Client 2 buys a stock item whose confirmation is held on its way so long
+// that the purchase lapses; the server's player buys that index meanwhile.
+// The late confirmation then makes nothing: client 2's machine hands the
+// item back with its price, and the good exists once, the server's player's.
+TEST_F(HonestRoads, ALateConfirmationOfAnIndexSoldAgainMakesNothing) {
+    MarketClient* listing = Listing(kOther);
+    const uint32_t good = listing->GetStockItems()[0]->itemId;
+    const std::string record = listing->GetStockItems()[0]->description.baseName;
+    Network().Hold(kOther);
+    ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good); }));
+    Pump();
+    Replicate();
+    Replicate();
+    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
+    OnPeer(kServer, [&] {
+        gGameEngine->GetMainPlayer()->AddMoney(5000);
+        const uint32_t serversGood = Listing(kServer)->GetStockItems()[0]->itemId;
+        EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(merchant, serversGood));
+    });
+    Pump();
+    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
+    const Census before = Settle();
+    Network().Release(kOther);
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(after.Count(record), 1u) << "the good exists once";
+    EXPECT_EQ(after.purses.at(players[kOther]), kOtherGold) << "its price is back in client 2's purse";
+    EXPECT_EQ(Money(kOther, players[kOther]), kOtherGold);
+    EXPECT_EQ(after.GetGold(), before.GetGold());
+    EXPECT_EQ(Refusals(), "");
+}
+
 }  // namespace
 }  // namespace GAME::test
