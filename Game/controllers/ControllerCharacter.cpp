@@ -56,12 +56,16 @@ void ControllerCharacter::PickupItem(uint32_t itemId) {
 }
 
 void ControllerCharacter::Teleport(const WorldCoords& where) {
-    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
-    UpdatePositionPacket packet;
-    packet.originatorId = connections.GetLocalHostID();
-    packet.entityId = GetParentId();
-    packet.coords = where;
-    connections.Send(&packet);
+    // Only the owner's machine tells where its character went: a copy put
+    // there by what it replays moves here alone.
+    if (IsParentOwnedHere()) {
+        NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+        UpdatePositionPacket packet;
+        packet.originatorId = connections.GetLocalHostID();
+        packet.entityId = GetParentId();
+        packet.coords = where;
+        connections.Send(&packet);
+    }
 
     Character* parent = GetParentCharacter();
     if (!parent) return;

@@ -5,6 +5,7 @@
 #include "tests/network/HostileClient.h"
 
 #include "Engine/ReplicationManager.h"
+#include "Game/controllers/ControllerCharacter.h"
 #include "Game/network/Census.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/world/FixedItemTeleport.h"
@@ -380,6 +381,43 @@ TEST_F(HonestRoads, ALateConfirmationOfAnIndexSoldAgainMakesNothing) {
     EXPECT_EQ(after.purses.at(players[kOther]), kOtherGold) << "its price is back in client 2's purse";
     EXPECT_EQ(Money(kOther, players[kOther]), kOtherGold);
     EXPECT_EQ(after.GetGold(), before.GetGold());
+    EXPECT_EQ(Refusals(), "");
+}
+
+// A player put elsewhere (a teleport, a respawn) is placed on every machine
+// by its owner's word: only the owner's machine sends where it went, and a
+// copy moved by what it replays sends nothing the server would refuse.
+TEST_F(HonestRoads, OnlyTheOwnerTellsWhereItsPlayerWasPut) {
+    AddRecord("Records/Controllers/Player/CharacterControllerStub.dbr", "Class = ControllerCharacter\n");
+    AddRecord("Records/Controllers/Player/PlayerController.dbr", "Class = ControllerPlayer\n");
+    const auto sentPositions = [&](int host) {
+        return OnPeer(host, [&] {
+            size_t sent = 0;
+            for (const auto& packet : gEngine->GetNetworkConnectionManager()->GetSentPackets())
+                sent += packet.type == UpdatePositionPacket::kType;
+            gEngine->GetNetworkConnectionManager()->Clear();
+            return sent;
+        });
+    };
+    for (int host = 0; host < NumPeers(); ++host) sentPositions(host);
+    const WorldCoords there(WorldVec3(OnPeer(kServer, [] { return gEngine->GetWorld()->GetRegion(1); }), Vec3(30, 0, 20)));
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            Player* hero = Objects().GetObject<Player>(players[kServer]);
+            hero->SetIsControllingCharacter(host == kServer);
+            ASSERT_NE(Objects().GetObject<ControllerCharacter>(hero->GetControllerId()), nullptr) << "host " << host;
+            hero->TeleportToLocation(WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(30, 0, 20))));
+        });
+    Pump();
+    EXPECT_EQ(sentPositions(kServer), 1u);
+    EXPECT_EQ(sentPositions(kHostile), 0u) << "a copy's move is not its machine's to tell";
+    EXPECT_EQ(sentPositions(kOther), 0u);
+    Settle();
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            const Vec3 at = Objects().GetObject<Player>(players[kServer])->GetPosition().ToWorldSpace();
+            EXPECT_NEAR(at.x, 30.0f, 0.01f) << "host " << host;
+        });
     EXPECT_EQ(Refusals(), "");
 }
 
