@@ -6,6 +6,7 @@
 #include "Engine/Engine.h"
 #include "Engine/EngineContext.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/ReplicationManager.h"
 
 namespace GAME {
 
@@ -27,6 +28,16 @@ bool LocalNetwork::Join(EngineContext& context, int host) {
     engine.GetObjectManager().SetHostIndex(static_cast<uint32_t>(host));
     engine.SetNetworkEnabled(true);
     engine.SetNetworkClient(host != 0);
+    // What it owns goes to the others anew, and the server shows it the
+    // world at once, before anything naming those objects reaches it.
+    {
+        EngineContext::Scope scope(context);
+        ReplicationManager::Get()->CatchUp();
+    }
+    if (host != 0 && IsConnected(0)) {
+        EngineContext::Scope scope(*peers_[0].context);
+        ReplicationManager::Get()->CatchUp();
+    }
     return true;
 }
 

@@ -198,8 +198,11 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
             const uint8_t* onPayload = rewritten ? packet->GetOutBytes().data() : payload;
             const auto onLength = rewritten ? static_cast<uint32_t>(packet->GetOutBytes().size()) : length;
             if (destination == NetFrame::kEveryHost) {
+                // A client not shown the world yet gets its replicas with that showing.
+                const bool replica = ReplicationManager::IsReplicationCode(code);
                 for (int client = 1; client < NetFrame::kMaxHosts; ++client)
-                    if (client != source) network_->HandOn(client, code, source, destination, onPayload, onLength);
+                    if (client != source && (!replica || ReplicationManager::Get()->IsIntroduced(client)))
+                        network_->HandOn(client, code, source, destination, onPayload, onLength);
             } else {
                 network_->HandOn(destination, code, source, destination, onPayload, onLength);
             }

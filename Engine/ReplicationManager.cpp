@@ -295,12 +295,7 @@ void ReplicationManager::Update() {
     LocalNetwork* network = connections.GetNetwork();
     if (!network) return;
     const int local = connections.GetLocalHostID();
-    // Joined again: the others hold nothing of this machine's any more.
-    if (joins_[local] != network->GetJoinCount(local)) {
-        Clear();
-        joins_[local] = network->GetJoinCount(local);
-    }
-    if (connections.IsServer()) Introduce(*network);
+    CatchUp();
     SendDestroys();
 
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
@@ -341,6 +336,24 @@ void ReplicationManager::SendDestroys() {
         sent_.erase(id);
     }
     order_.resize(kept);
+}
+
+void ReplicationManager::CatchUp() {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    LocalNetwork* network = connections.GetNetwork();
+    if (!network) return;
+    const int local = connections.GetLocalHostID();
+    // Joined again: the others hold nothing of this machine's any more.
+    if (joins_[local] != network->GetJoinCount(local)) {
+        Clear();
+        joins_[local] = network->GetJoinCount(local);
+    }
+    if (connections.IsServer()) Introduce(*network);
+}
+
+bool ReplicationManager::IsIntroduced(int host) const {
+    const LocalNetwork* network = gEngine->GetNetworkConnectionManager()->GetNetwork();
+    return !network || host <= 0 || host >= NetFrame::kMaxHosts || joins_[host] == network->GetJoinCount(host);
 }
 
 void ReplicationManager::Introduce(LocalNetwork& network) {
@@ -386,8 +399,10 @@ void ReplicationManager::Spawn(Entity& entity) {
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
     const uint32_t id = entity.GetObjectId();
     if (!connections.GetNetwork() || id == 0 || OwnerOf(id) != connections.GetLocalHostID() ||
-        Singleton<ObjectManager>::Get()->GetObject(id) != &entity || !entity.IsInWorld() || sent_.count(id))
+        Singleton<ObjectManager>::Get()->GetObject(id) != &entity || !entity.IsInWorld())
         return;
+    CatchUp();
+    if (sent_.count(id)) return;
     SendDestroys();
     dataOut_.Clear();
     entity.WriteReplicationData(dataOut_);

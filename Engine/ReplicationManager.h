@@ -117,6 +117,13 @@ public:
     size_t GetNumReplicated() const { return sent_.size(); }
     // The host left the game: its copies in this world are destroyed.
     void HostLeft(int host);
+    // What this machine owes the network since it or another joined: a
+    // machine that joined (again) spawns its own anew; the server sends a
+    // client that joined a spawn of everything its world holds (but that
+    // client's own). The network calls it as a host joins; Update and Spawn too.
+    void CatchUp();
+    // On the server: whether the client has been shown the world since it joined.
+    bool IsIntroduced(int host) const;
 
     // The receive side (the packets' handlers); sourceHost as the frame says.
     static void OnSpawn(ReplicaSpawnPacket& packet, int sourceHost);
@@ -143,7 +150,7 @@ private:
     // The destroys of the entities sent that left the world or were destroyed.
     void SendDestroys();
     // On the server: a spawn of every entity in its world to each client
-    // that joined since the last call (but of that client's own).
+    // that joined since it last looked (but of that client's own).
     void Introduce(LocalNetwork& network);
 
     std::unordered_set<uint32_t> sent_;  // own entities the others hold a copy of

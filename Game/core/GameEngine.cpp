@@ -442,6 +442,8 @@ void GameEngine::RemovePlayerFromGame(int host) {
     if (TradeManager* trades = GetTradeManager()) trades->HandleHostLeftGame(host);
     if (PlayerManagerServer* server = GetPlayerManagerServer()) server->RemovePlayerFromGame(host);
     if (PlayerManagerClient* client = GetPlayerManagerClient()) client->RemovePlayerFromGame(host);
+    // A client the server left is out of the game: its own portal closes too.
+    if (host == 0 && !IsServerOrSingle()) RemovePortalsFor(GetPlayerId());
 }
 
 // ---- Network region loaders ----

@@ -123,6 +123,8 @@ void FixedItemTeleport::UpdateSelf(int milliseconds) {
         }
         return;
     }
+    // A copy of another machine's portal goes with its owner's.
+    if ((GetObjectId() >> 28) != Singleton<ObjectManager>::Get()->GetHostIndex()) return;
     // Destroyed inside its own update: the world skips it from here on.
     gEngine->GetWorld()->RemoveEntity(this);
     Singleton<ObjectManager>::Get()->DestroyObjectEx(this, "Project/Game/FixedItemTeleport", 168);
