@@ -89,6 +89,13 @@ namespace CharConfigCommands {
 // A command names items by id from the network: each acts only on an item its
 // target holds, so no character moves, uses or destroys another's item.
 
+void AttachItem(Character& target, uint32_t itemId, EquipLocations location) {
+    if (!target.HasItem(itemId)) return;
+    for (const EquipManagerContainer& worn : target.GetAttachedItems())
+        if (worn.itemId == itemId && worn.location == location) return;
+    target.AttachItemAction(itemId, location);
+}
+
 void DropItem(Character& target, uint32_t itemId, float x, float z) {
     Item* item = LookUp<Item>(itemId);
     if (item && target.HasItem(itemId)) target.DropItem(item, x, z);

@@ -36,7 +36,7 @@ struct AnyTarget {};
     X(UseRelicConfigCmd, Character, UseRelicConfigCmdPacket, GAME_USE_RELIC_FIELDS,                              \
       if (target.HasItem(relicId) && target.HasItem(itemId)) target.UseRelic(relicId, itemId))                    \
     X(AttachItemConfigCmd, Character, AttachItemConfigCmdPacket, GAME_ATTACH_ITEM_FIELDS,                        \
-      if (target.HasItem(itemId)) target.AttachItemAction(itemId, equipLocation))                                 \
+      CharConfigCommands::AttachItem(target, itemId, equipLocation))                                               \
     X(DetachItemConfigCmd, Character, DetachItemConfigCmdPacket, GAME_ITEM_ID_FIELDS,                            \
       target.DetachItemAction(itemId))                                                                            \
     X(ReleasePetConfigCmd, Character, ReleasePetConfigCmdPacket, GAME_RELEASE_PET_FIELDS,                        \
@@ -207,6 +207,9 @@ GAME_CHAR_CONFIG_COMMANDS(GAME_DECLARE_CHAR_CONFIG_MAKER)
 
 // The steps of the commands that do more than one call.
 namespace CharConfigCommands {
+// An item the target holds goes where it is worn; already worn there (a
+// copy whose owner's replica put it on before the command came), it stays.
+void AttachItem(Character& target, uint32_t itemId, EquipLocations location);
 void DropItem(Character& target, uint32_t itemId, float x, float z);
 // A one-shot item is spent by its use, whatever the sender says of it.
 void UseItem(Character& target, uint32_t itemId);

@@ -148,6 +148,8 @@ Item* Character::CreateItemFromLootTable(const LoadTable& record, const char* ch
 
 void Character::DropItem(Item* item, float, float) {
     if (!item) return;
+    // One worn comes off first: an item on the ground is on nobody's body.
+    DetachItemAction(item->GetObjectId());
     WorldCoords coords = GetAttachedCoords(Name("L Hand"));
     Coords placement = Coords::RotationAxis(Vec3(0.0f, 1.0f, 0.0f), RandomFloatRange(0.0f, kTwoPi));
     placement.origin = coords.GetRegionCoords().origin;

@@ -175,8 +175,14 @@ void PlayerManagerClient::AddPlayerToParty(uint32_t playerId, uint32_t partyId) 
 // The bonus's leading word names the receiving player, its trailing word the giver.
 void PlayerManagerClient::HandleBonus(const Bonus& bonus) {
     if (gGameEngine && bonus.trailingWord == gGameEngine->GetPlayerId()) return;
-    if (Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(bonus.leadingWord))
-        player->TakeBonus(bonus, false, PlayStatsLifeType::Unknown);
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    Player* player = objects.GetObject<Player>(bonus.leadingWord);
+    // Sent to this machine's player before it was made anew (its character
+    // loaded again): the player it plays now takes it, or the gold is lost.
+    if (!player && gGameEngine && bonus.leadingWord != 0 && !objects.GetObject(bonus.leadingWord) &&
+        (bonus.leadingWord >> 28) == objects.GetHostIndex())
+        player = gGameEngine->GetMainPlayer();
+    if (player) player->TakeBonus(bonus, false, PlayStatsLifeType::Unknown);
 }
 
 void PlayerManagerClient::BanPlayer(const std::u16string& name) { BanPlayer(LocalizationManager::ToChar(name)); }

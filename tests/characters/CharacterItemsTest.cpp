@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Engine/World.h"
+#include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
@@ -225,6 +226,25 @@ TEST_F(CharacterItemsTest, TakingEquippingAndUsingItems) {
     EXPECT_FALSE(c->HasItem(potionId));
     EXPECT_EQ(Objects().GetObject(potionId), nullptr) << "consumed";
     EXPECT_EQ(c->GetPlayStats().GetHealthPotionsUsed(), 2u);
+}
+
+// A worn item dropped (or put on again by a command that comes late) is in
+// one place: on the ground and on nobody's body, or worn there once.
+TEST_F(CharacterItemsTest, AWornItemDroppedComesOffAndOneWornThereIsNotPutOnTwice) {
+    LootPickCharacter* c = Make("");
+    gEngine->GetWorld()->AddEntity(c, WorldCoords());
+    Item* helm = Item::CreateItem(PlainWornItem("Records/Items/Helm.dbr"));
+    const uint32_t id = helm->GetObjectId();
+    c->AttachItemAction(id, EquipLocations::Head);
+    log.Clear();
+    AttachItemConfigCmd(c->GetObjectId(), id, EquipLocations::Head).Execute();
+    EXPECT_EQ(c->GetAttachedItems().size(), 1u);
+    EXPECT_EQ(log.Texts(2), std::vector<std::string>{}) << "already worn there: nothing to do";
+
+    DropItemConfigCmd(c->GetObjectId(), id, 1.0f, 0.0f).Execute();
+    EXPECT_TRUE(helm->IsInWorld());
+    EXPECT_TRUE(c->GetAttachedItems().empty()) << "on nobody's body";
+    EXPECT_FALSE(c->HasItem(id));
 }
 
 TEST_F(CharacterItemsTest, ARelicSetIntoEquipmentIsUsedUp) {
