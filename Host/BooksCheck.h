@@ -1,8 +1,6 @@
 #pragma once
-// game-host's check at the end of network play: every machine shows every
-// player's purse and items as the server holds them, and the server's books
-// wait for nothing.
-#include <cstddef>
+// game-host's check at the end of network play: the machines settle, then a
+// census counts every item and purse on every machine and the server's books.
 #include <string>
 #include <vector>
 
@@ -12,12 +10,13 @@ class LocalNetwork;
 }  // namespace GAME
 class ModuleLoader;
 
-// Runs one replication round on every machine and delivers it (what the last
-// frame gave is shown), then compares every machine's copy of every player
-// the server lists with the server's own: the purse and the bag's items. A
-// client's player is the books' (`ServerBooks`): they must owe, credit and
-// grant nothing still. `machines` are the peers' contexts in host order,
-// the server first. False with the first disagreement in `error`; `players`
-// is the number of players compared.
-bool BooksAgree(const std::vector<GAME::EngineContext*>& machines, GAME::LocalNetwork& network,
-                const ModuleLoader& module, size_t& players, std::string& error);
+// Replicates on every machine and delivers, round after round, until the
+// census stands still (three rounds at least, twenty at most), then checks
+// it (`Census`, in the module): every item in one place on each machine,
+// every machine showing every listed player's purse and items and the
+// ground as the server does, the books holding each client's player as
+// shown with nothing on its way, and the books' gold balancing. `machines`
+// are the peers' contexts in host order, the server first. True with what
+// was counted in `summary`; false with the first disagreement in `error`.
+bool CensusHolds(const std::vector<GAME::EngineContext*>& machines, GAME::LocalNetwork& network,
+                 const ModuleLoader& module, std::string& summary, std::string& error);

@@ -18,6 +18,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/LocalizationManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/RecordDatabase.h"
 #include "Engine/World.h"
 #include "Game/characters/Player.h"
@@ -756,11 +757,42 @@ void HostSession::AnnouncePlayer() {
     auto* player = static_cast<GAME::Player*>(GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_));
     GAME::GameEngineNetworkInterface* net = Game().GetNetworkInterface();
     if (!player || !net) return;
+    GAME::ReplicationManager::Get()->Spawn(*player);
     GAME::PlayerNetBasicInfo record;
     basicInfo_(player, record);
     net->CtoS_AddNewPlayer(record);
-    std::printf("%sannounces its player %s (%u) to the server\n", prefix_.c_str(), Utf8(player->GetPlayerName()).c_str(),
+    std::printf("%sannounces its player %s (%u) to the server%s\n", prefix_.c_str(),
+                Utf8(player->GetPlayerName()).c_str(), playerId_, announced_++ ? " again" : "");
+}
+
+bool HostSession::ReloadCharacter() {
+    GAME::ObjectManager& objects = *GAME::Singleton<GAME::ObjectManager>::Get();
+    auto* old = static_cast<GAME::Player*>(objects.GetObject(playerId_));
+    if (!old) return false;
+    GAME::IOStreamWrite written(GAME::IOStream::kState);
+    if (!streamPlayer_(old, &written) || !written.IsUsable()) return false;
+    auto* player = static_cast<GAME::Player*>(objects.CreateObjectFromFile<GAME::Object>(kPlayerRecord));
+    if (!player) return false;
+    player->SetPlayerName(old->GetPlayerName());
+    player->SetIsControllingCharacter(true);
+    GAME::IOStreamRead read(written.GetBytes(), GAME::IOStream::kState);
+    if (!streamPlayer_(player, &read) || !read.AtEnd()) {
+        objects.DestroyObjectEx(player, "Host/HostSession", __LINE__);
+        return false;
+    }
+    const GAME::WorldCoords at = old->GetCoords();
+    GAME::gEngine->GetWorld()->RemoveEntity(old);
+    objects.DestroyObjectEx(old, "Host/HostSession", __LINE__);
+    if (!GAME::gEngine->GetWorld()->AddEntity(player, at)) {
+        objects.DestroyObjectEx(player, "Host/HostSession", __LINE__);
+        playerId_ = 0;
+        return false;
+    }
+    playerId_ = player->GetObjectId();
+    setMainPlayer_(players_(&Game()), playerId_);
+    std::printf("%sloads its character anew: %s (%u)\n", prefix_.c_str(), Utf8(player->GetPlayerName()).c_str(),
                 playerId_);
+    return true;
 }
 
 void HostSession::PrintPlayers() const {

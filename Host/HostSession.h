@@ -125,9 +125,14 @@ public:
     bool AllSaved() const { return failedSaves_ == 0; }
     // Destroys the local player: the module's objects must go before the module does.
     void Stop();
-    // A client's player joins the server's game: its record is sent with
-    // the interface's CtoS_AddNewPlayer.
+    // A client's player joins the server's game: its spawn goes first (the
+    // server admits only a player it holds), then its record with the
+    // interface's CtoS_AddNewPlayer.
     void AnnouncePlayer();
+    // The user loads its character anew (as saved now): the player goes and
+    // one read from its character's stream takes its place where it stood.
+    // False, the player kept, when the character does not write or read whole.
+    bool ReloadCharacter();
     // Prints the players this peer's list holds, with their names.
     void PrintPlayers() const;
     // The local player's object id (0 before Start and after Stop).
@@ -184,6 +189,7 @@ private:
     // Where a save that could be neither finished nor undone left its parts.
     std::vector<std::string> leftovers_;
     int lastFailedFrame_ = -1;
+    int announced_ = 0;  // the player's announcements to the server
     GAME::InterpenetrationManager interpenetration_;
 
     void (*setUI_)(GAME::GameEngine*, GAME::GameUIInterface*) = nullptr;

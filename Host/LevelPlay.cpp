@@ -16,6 +16,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/OneShot.h"
 #include "Game/quests/GameEvents.h"
+#include "Host/Objects.h"
 #include "Host/Words.h"
 
 namespace {
@@ -45,12 +46,8 @@ const char* const kEvents[] = {"GameEvent_CreatureDeath", "GameEvent_Conversatio
 constexpr int kLateDeath = 3, kLateConversation = 4;
 const char* EventOf(int kind) { return kEvents[kind < 3 ? kind : kind - 3]; }
 
-GAME::ObjectManager& Objects() { return *GAME::Singleton<GAME::ObjectManager>::Get(); }
-
-bool IsA(const GAME::Object* object, const char* className) {
-    const GAME::RTTI_ClassInfo* info = GAME::Object::classInfo.FindClass(className);
-    return object && info && object->GetClassInfo().IsA(*info);
-}
+using host::IsA;
+using host::Objects;
 
 // "Records/Level/Items/Ring.dbr" -> "Ring".
 std::string Stem(const std::string& path) {
@@ -185,8 +182,11 @@ GAME::Character* LevelPlay::CharacterNamed(const char* name) const {
 std::string LevelPlay::NameOf(uint32_t id) const {
     for (const auto& [name, placed] : level_.GetPlaced())
         if (placed == id) return name;
-    // A copy of another machine's object: the name its record gives it.
+    // A player by its name, on every machine.
     const GAME::Object* object = Objects().GetObject(id);
+    if (IsA(object, "Player") && !static_cast<const GAME::Player*>(object)->GetPlayerName().empty())
+        return GAME::LocalizationManager::ToChar(static_cast<const GAME::Player*>(object)->GetPlayerName());
+    // A copy of another machine's object: the name its record gives it.
     std::string name = object ? Stem(object->GetObjectName()) : std::string("object");
     if (IsA(object, "Actor") && !static_cast<const GAME::Actor*>(object)->GetDescriptionTag().empty())
         name = Text(static_cast<const GAME::Actor*>(object)->GetDescriptionTag());
@@ -259,6 +259,15 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
     } else if (kind == 0) {
         MarkHoldings();
         const auto& death = *static_cast<const GAME::GameEvent_CreatureDeath*>(event);
+        // A player comes back to life: its deaths are told each time, and are no kills.
+        if (IsA(Objects().GetObject(death.objectId), "Player")) {
+            if (death.objectId == playerId_) {
+                ++deaths_;
+                heroDown_ = true;
+            }
+            Say(NameOf(death.objectId) + " dies");
+            return;
+        }
         if (std::find(dead_.begin(), dead_.end(), death.objectId) != dead_.end()) return;
         dead_.push_back(death.objectId);
         ++kills_;
@@ -319,8 +328,16 @@ void LevelPlay::Frame(int frame) {
             GAME::Singleton<GAME::EventManager>::Get()->Register(EventOf(kind), listeners_.back().get());
         }
     }
-    if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
+    if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld()) {
         lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
+        if (heroDown_ && player->IsAlive()) {
+            heroDown_ = false;
+            const GAME::Vec3 at = player->GetPosition().GetRegionPosition();
+            char where[64];
+            std::snprintf(where, sizeof where, " at (%.0f, %.0f, %.0f)", at.x, at.y, at.z);
+            Say(NameOf(playerId_) + " comes back to life" + where);
+        }
+    }
     SayGoldPickedUp();
     // Items that came into the world since the last frame are the loot dropped.
     for (uint32_t id : ItemsNearby(1000.0f)) {
@@ -483,7 +500,8 @@ bool LevelPlay::Done(const Step& step) {
             std::vector<uint32_t> near = ItemsNearby(kPickupRadius);
             near.erase(std::remove_if(near.begin(), near.end(),
                                       [&](uint32_t id) {
-                                          return std::find(refused_.begin(), refused_.end(), id) != refused_.end();
+                                          return std::find(refused_.begin(), refused_.end(), id) != refused_.end() ||
+                                                 std::find(leftAlone_.begin(), leftAlone_.end(), id) != leftAlone_.end();
                                       }),
                        near.end());
             if (near.empty()) return true;
@@ -528,8 +546,9 @@ bool LevelPlay::Done(const Step& step) {
 void LevelPlay::PrintSummary() {
     SayGoldPickedUp("before the run ends");
     Say("play: " + Counted(talks_, "conversation") + ", " + Counted(kills_, "monster") + " killed, " +
-        Counted(itemsDropped_, "item") + " dropped, " + std::to_string(itemsPickedUp_) + " picked up, " +
-        Counted(purchases_, "purchase"));
+        Counted(itemsDropped_, "item") + " dropped, " + std::to_string(itemsPickedUp_) + " picked up" +
+        (leftAlone_.empty() ? "" : " (" + std::to_string(leftAlone_.size()) + " left to other users)") + ", " +
+        Counted(purchases_, "purchase") + (deaths_ ? ", the hero died " + Counted(deaths_, "time") : ""));
     if (const GAME::Player* player = ThePlayer()) {
         // What the monsters did to the hero in this session: their attacks,
         // those that landed, and the life they cost (a saved character's

@@ -64,6 +64,17 @@ public:
     void Frame(int frame);
     // Whether the script has run to its end (a step given up counts as ended).
     bool IsDone() const { return step_ >= script_.size(); }
+    // "25 gold", or the item's name with its affixes' texts ("Sturdy Ring").
+    static std::string ItemText(const GAME::Item& item);
+    // The loot dropped so far, in the order it fell.
+    const std::vector<uint32_t>& GetLoot() const { return seenItems_; }
+    // The hero leaves the item to another user: its pick-ups pass it by.
+    // False when the hero is picking it up already.
+    bool LeaveAlone(uint32_t itemId) {
+        if (itemId == pickupTarget_) return false;
+        leftAlone_.push_back(itemId);
+        return true;
+    }
     // Whether the level is played to its end: every step of the script done, none given up.
     bool IsPlayedToItsEnd() const { return IsDone() && givenUp_.empty(); }
     // What the play achieved, one line each, with what the monsters did to
@@ -114,8 +125,6 @@ private:
     GAME::Character* CharacterNamed(const char* name) const;
     // The level's name of the object, else its record's file name without folder or extension.
     std::string NameOf(uint32_t id) const;
-    // "25 gold", or the item's name with its affixes' texts ("Sturdy Ring").
-    static std::string ItemText(const GAME::Item& item);
     std::string StateName() const;
     void Say(const std::string& line) const;
 
@@ -149,11 +158,14 @@ private:
     GoldPickup goldClicked_;
     GoldPickup goldAwaited_;
     std::vector<uint32_t> refused_;  // items a pick-up did not take
+    std::vector<uint32_t> leftAlone_;  // items left to other users
     uint32_t moneyBefore_ = 0;
 
     // What happened, for the summary and the steps' ends.
     int talks_ = 0;
     int kills_ = 0;
+    int deaths_ = 0;    // of the hero
+    bool heroDown_ = false;  // the hero died and has not come back yet
     int itemsDropped_ = 0;
     int itemsPickedUp_ = 0;
     int purchases_ = 0;

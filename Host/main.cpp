@@ -25,6 +25,7 @@
 #include "Host/BooksCheck.h"
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
+#include "Host/NetworkScript.h"
 #include "Host/ModuleLoader.h"
 #include "Host/Words.h"
 
@@ -56,10 +57,11 @@ public:
     static constexpr int kMaxFrames = 20000;
 
     explicit RunLength(int frames) : frames_(frames) {}
-    // Whether the run goes on to this frame (1, 2 …), asked once the frame before it has run.
-    bool Runs(int frame, const LevelPlay& play) {
+    // Whether the run goes on to this frame (1, 2 …), asked once the frame
+    // before it has run; done: whether the users' scripts have ended.
+    bool Runs(int frame, bool done) {
         if (frames_ >= 0) return frame <= frames_;
-        if (play.IsDone() && doneAt_ == 0) doneAt_ = frame;
+        if (done && doneAt_ == 0) doneAt_ = frame;
         return frame <= kMaxFrames && (doneAt_ == 0 || frame < doneAt_ + kSettleFrames);
     }
 
@@ -336,8 +338,7 @@ void ExplainInterfaceCalls(bool network) {
         return;
     }
     std::printf("game-host: frames 1 to 3 show calls of the interface on every machine: two personal portals asked "
-                "for (the server's game asks whether to move the first; a client's asks nothing, as its machine "
-                "does not list the portal the server opened for it) and a party kick, refused as no hero leads a "
+                "for (each game asks whether to move the first) and a party kick, refused as no hero leads a "
                 "party\n");
 }
 
@@ -347,14 +348,14 @@ int Fail(const std::string& error) {
     return 1;
 }
 
-// --check-books: 0 when every machine agrees with the server's books, else 1 with the line.
+// --check-books: 0 when the settled census holds, else 1 with the line.
 int CheckBooks(const std::vector<Peer>& peers, GAME::LocalNetwork& network, const ModuleLoader& module) {
     std::vector<GAME::EngineContext*> machines;
-    for (const Peer& peer : peers) machines.push_back(peer.context.get());
-    size_t players = 0;
-    std::string error;
-    if (!BooksAgree(machines, network, module, players, error)) return Fail("the books' check: " + error);
-    std::printf("game-host: every machine shows the %zu players' purses and items as the books hold them\n", players);
+    for (size_t host = 0; host < peers.size(); ++host)
+        if (network.IsConnected(static_cast<int>(host))) machines.push_back(peers[host].context.get());
+    std::string summary, error;
+    if (!CensusHolds(machines, network, module, summary, error)) return Fail("the census: " + error);
+    std::printf("game-host: census: %s\n", summary.c_str());
     return 0;
 }
 
@@ -429,17 +430,24 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
 
     auto teleport = module.FindFunction<void(GAME::GameEngine*, int, int, int)>(
         "_ZN4GAME10GameEngine22InitiatePlayerTeleportEiii");
+    std::vector<NetworkScript::Machine> machines;
+    for (Peer& peer : peers) machines.push_back({peer.context.get(), peer.session.get(), peer.play.get()});
+    NetworkScript script(module, machines, network);
+    if (code == 0 && !script.Bind()) code = Fail(script.GetError());
     uint32_t moneyBefore[2] = {0, 0}, moneyAfter[2] = {0, 0};
     RunLength length(options.frames);
     int frames = 0;  // run
-    while (code == 0 && length.Runs(frames + 1, *peers.front().play)) {
+    while (code == 0 && length.Runs(frames + 1, peers.front().play->IsDone() && script.IsDone())) {
         const int frame = ++frames;
         for (size_t host = 0; host < peers.size(); ++host) {
             Peer& peer = peers[host];
             GAME::EngineContext::Scope scope(*peer.context);
             GAME::gEngine->GetWorld()->Update(options.frameMs);
             peer.session->Frame(frame, options.frameMs);
-            if (host == 0) peer.play->Frame(frame);
+            if (host == 0)
+                peer.play->Frame(frame);
+            else
+                script.ClientFrame(static_cast<int>(host), frame);
             TradeFrame(frame, host, peers, moneyBefore, moneyAfter);
             // Each client's user asks to teleport somewhere in the level.
             if (frame == 4 && host > 0 && teleport) {
@@ -450,6 +458,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             // The engine's replication of what this machine owns, at the end of its frame.
             GAME::ReplicationManager::Get()->Update();
         }
+        script.Frame(frame);
         if (!network.Pump()) {
             std::fprintf(stderr, "game-host: the peers kept answering each other in frame %d\n", frame);
             code = 1;
@@ -558,7 +567,7 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
         ExplainInterfaceCalls(false);
         RunLength length(options.frames);
         int frames = 0;  // run
-        while (length.Runs(frames + 1, *play)) {
+        while (length.Runs(frames + 1, play->IsDone())) {
             const int frame = ++frames;
             world.Update(options.frameMs);
             session.Frame(frame, options.frameMs);

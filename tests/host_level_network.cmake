@@ -5,8 +5,12 @@
 # the three other machines' players; the server's user plays the script
 # to its end (its quest completes, the loot drops and is picked up, the
 # merchant purchase goes through, the monsters' blows land on its hero) and
-# two clients' users trade gold through the server; at exit every machine
-# shows every player's purse and items as the server's books hold them.
+# two clients' users trade gold through the server; the clients' users take
+# their roads (each picks up a ring the hero left it, client 1's ring passes
+# to client 2, client 1 buys of the merchant and sells back, client 3 is cut
+# off and joins again, client 2 loads its character anew); at exit, the
+# machines settled, the census finds every item and purse on every machine
+# as the server's books hold them.
 # The calls of the interface each machine makes are explained before them;
 # a client names another machine's objects as their records do and a player
 # by its name.
@@ -42,7 +46,17 @@ foreach(line
     "\\[h0\\]: the level is played to its end in frame"
     "trade done: h1 gave 50 gold, h2 received 50 gold"
     "digest [0-9a-f]+"
-    "every machine shows the 4 players' purses and items as the books hold them"
+    "\\[h1\\]: Hero h1 picks up (Sturdy|Keen) Ring \\([0-9]+\\)\n"
+    "\\[h3\\]: Hero h3 picks up (Sturdy|Keen) Ring \\([0-9]+\\)\n"
+    "\\[h1\\]: Hero h1 drops (Sturdy|Keen) Ring \\([0-9]+\\)\n"
+    "\\[h2\\]: Hero h2 picks up (Sturdy|Keen) Ring \\([0-9]+\\), which Hero h1 dropped"
+    "\\[h1\\]: Hero h1 buys [A-Za-z]+ \\([0-9]+\\) for [0-9]+ gold"
+    "\\[h1\\]: Hero h1 sells [A-Za-z]+ \\([0-9]+\\) for [0-9]+ gold"
+    "\\[h3\\]: is cut off from the game"
+    "\\[h3\\]: joins the game again"
+    "\\[h3\\]: announces its player Hero h3 \\([0-9]+\\) to the server again"
+    "\\[h2\\]: loads its character anew: Hero h2"
+    "census: after [0-9]+ replication rounds nothing changes: [0-9]+ items held by the 4 players"
     "shut down cleanly")
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "the host did not print \"${line}\":\n${out}")

@@ -1,28 +1,52 @@
-# A sweep of honest network play: one to four clients, each count with a
-# seed of its own, each run just long enough for the clients' teleports and,
-# from two clients on, their trade (a run's start costs most of its time).
-# Every run ends cleanly, no machine refuses or drops what another sent, and
-# at exit every machine shows every player's purse and items as the server's
-# books hold them (--check-books). host_level_network.cmake checks the books
-# after the whole script.
+# One run of the sweep of honest network play (-DCLIENTS, -DSEED): the whole
+# script, the clients' roads among it (each client's pick-up of a ring the
+# hero left it, a ring passed from client 1 to client 2, client 1's purchase
+# and sale, the last client cut off and joining again, another loading its
+# character anew). It ends cleanly, no machine refuses or drops what another
+# sent, and the census of the settled machines holds (--check-books).
+# With -DWEAK=<folder> the records are copied there with a hero of little
+# life and no healing, who plays a new character: it dies and comes back,
+# and its deaths are no kills.
 include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
-foreach(run "1 3" "2 11" "3 5" "4 13")
-  separate_arguments(run)
-  list(GET run 0 clients)
-  list(GET run 1 seed)
-  set(what "--clients ${clients} --seed ${seed}")
-  execute_process(COMMAND "${HOST}" --clients ${clients} --seed ${seed} --frames 60 --check-books --verbose
-                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${what}: the host exited with ${code}:\n${out}\n${err}")
-  endif()
-  fail_on_line("${err}" "refused|dropped" "${what}: honest play met a refusal")
-  if(clients GREATER 1 AND NOT out MATCHES "trade done: h1 gave 50 gold, h2 received 50 gold")
-    message(FATAL_ERROR "${what}: the clients' trade did not complete:\n${out}")
-  endif()
-  math(EXPR players "${clients} + 1")
-  if(NOT out MATCHES "every machine shows the ${players} players' purses and items as the books hold them")
-    message(FATAL_ERROR "${what}: the books' check did not pass:\n${out}\n${err}")
+set(what "--clients ${CLIENTS} --seed ${SEED}")
+set(extra)
+if(WEAK)
+  file(REMOVE_RECURSE "${WEAK}")
+  file(COPY "${RECORDS}/" DESTINATION "${WEAK}/records")
+  set(hero "${WEAK}/records/Records/Level/Creatures/Hero.dbr")
+  file(READ "${hero}" text)
+  string(REPLACE "characterLife = 300" "characterLife = 60" text "${text}")
+  string(REPLACE "characterLifeRegen = 6" "characterLifeRegen = 0" text "${text}")
+  file(WRITE "${hero}" "${text}")
+  set(extra --records "${WEAK}/records" --character "${WEAK}/hero.chr")
+  set(what "${what} with a weak hero")
+endif()
+execute_process(COMMAND "${HOST}" --clients ${CLIENTS} --seed ${SEED} --check-books --verbose ${extra}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "${what}: the host exited with ${code}:\n${out}\n${err}")
+endif()
+fail_on_line("${err}" "refused|dropped" "${what}: honest play met a refusal")
+fail_on_line("${err}" "\\] \\[2\\]" "${what}: a machine logged a fault")
+fail_on_line("${out}" "gives up" "${what}: a user gave up")
+set(lines
+  "census: after [0-9]+ replication rounds nothing changes"
+  "\\[h1\\]: Hero h1 picks up [^\n]*Ring"
+  "\\[h${CLIENTS}\\]: is cut off from the game"
+  "\\[h${CLIENTS}\\]: joins the game again"
+  "loads its character anew"
+  "the level is played to its end")
+if(CLIENTS GREATER 1)
+  list(APPEND lines "trade done: h1 gave 50 gold, h2 received 50 gold"
+                    "\\[h2\\]: Hero h2 picks up [^\n]*, which Hero h1 dropped")
+endif()
+if(WEAK)
+  list(APPEND lines "\\[h0\\]: Hero h0 dies" "\\[h0\\]: Hero h0 comes back to life"
+                    "play: [^\n]*, 4 monsters killed, [^\n]*, the hero died [1-9]")
+endif()
+foreach(line ${lines})
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "${what}: the host did not print \"${line}\":\n${out}")
   endif()
 endforeach()
-message(STATUS "network play with one to four clients: no refusal, every machine agrees with the books")
+message(STATUS "${what}: the roads played, no refusal, the census holds")

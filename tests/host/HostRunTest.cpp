@@ -484,8 +484,10 @@ TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
         std::vector<std::string> naming;
         for (const std::string& l : lines)
             if (l != line && l.find(id) != std::string::npos) naming.push_back(l);
-        ASSERT_EQ(naming.size(), 1u) << "its pick-up alone names it besides its drop: " << line;
-        EXPECT_EQ(naming[0].rfind("the hero picks up " + m[1].str() + " " + id, 0), 0u) << naming[0];
+        ASSERT_EQ(naming.size(), 1u) << "its pick-up (or its leaving to a client) alone names it: " << line;
+        const bool picked = naming[0].rfind("the hero picks up " + m[1].str() + " " + id, 0) == 0;
+        const bool left = naming[0].rfind("user leaves " + m[1].str() + " " + id + " to h1's user", 0) == 0;
+        EXPECT_TRUE(picked || left) << naming[0];
     }
     EXPECT_EQ(drops, 9);
 
@@ -498,9 +500,11 @@ TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
         EXPECT_NE(saves[i].find(": saved again (" + std::to_string(i + 1) + " saves so far"), std::string::npos)
             << saves[i];
     for (const std::string& line : LinesOf(run.out, "game-host [h1]: ")) EXPECT_NE(line.rfind("ui: ", 0), 0u) << line;
+    // (The client joins again: its player's joining is news twice.)
     std::set<std::string> seen;
     for (const std::string& line : LinesOf(run.out, "game-host"))
-        EXPECT_TRUE(seen.insert(line).second) << "printed twice: game-host" << line;
+        EXPECT_TRUE(seen.insert(line).second || line == " [h0]: notice: Hero h1 joins the game.")
+            << "printed twice: game-host" << line;
 }
 
 }  // namespace

@@ -138,6 +138,12 @@ std::string HolderName(uint32_t player) {
     return text;
 }
 
+Bonus GoldShare(uint32_t gold) {
+    Bonus bonus;
+    bonus.goldPoints = gold;
+    return bonus;
+}
+
 // Whoever picks an item up keeps it on every machine, however it came to lie
 // there: the census after settling finds it held by the picker everywhere.
 TEST_F(HonestRoads, WhatAPlayerPicksUpItKeepsOnEveryMachine) {
@@ -418,6 +424,26 @@ TEST_F(HonestRoads, OnlyTheOwnerTellsWhereItsPlayerWasPut) {
             const Vec3 at = Objects().GetObject<Player>(players[kServer])->GetPosition().ToWorldSpace();
             EXPECT_NEAR(at.x, 30.0f, 0.01f) << "host " << host;
         });
+    EXPECT_EQ(Refusals(), "");
+}
+
+// A share of gold on its way to client 1's player when its machine makes
+// the player anew reaches the player it plays then: nothing stays on its way.
+TEST_F(HonestRoads, GoldOnItsWayToAPlayerMadeAnewReachesTheNewOne) {
+    const uint32_t first = players[kHostile];
+    const Census before = Settle();
+    Network().Hold(kHostile);
+    OnPeer(kServer, [&] {
+        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+        server.HandleBonus(GoldShare(100), server.GetPlayerLocation(first), first);
+    });
+    Pump();
+    const uint32_t made = MakeHostilePlayerAnew(false);
+    Network().Release(kHostile);
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "") << "its books wait for no gold on its way";
+    EXPECT_EQ(after.purses.at(made), before.purses.at(first) + 100);
     EXPECT_EQ(Refusals(), "");
 }
 
