@@ -24,6 +24,7 @@
 #include "Game/items/MarketClient.h"
 #include "Game/items/MarketServer.h"
 #include "Game/items/TradeManager.h"
+#include "Game/network/Census.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/PlayerManagerClient.h"
@@ -467,6 +468,7 @@ std::string TradeSequence::Check() {
     }
     if (std::string books = CheckBooks(); !books.empty()) return books;
     if (std::string agreement = CheckAgreement(); !agreement.empty()) return agreement;
+    if (std::string census = CheckCensus(); !census.empty()) return census;
     return CheckRefusals();
 }
 
@@ -600,6 +602,17 @@ std::string Listed(std::vector<std::string> items) {
 }
 
 }  // namespace
+
+// While no frame was lost and none waits, the machines still in the game
+// agree on every item and purse with each other and the books (the census).
+std::string TradeSequence::CheckCensus() {
+    if (dropped_ || !replicated_ || AnyHeld()) return {};
+    std::vector<EngineContext*> machines;
+    for (size_t host = 0; host < peers_.size(); ++host)
+        if (!peers_[host]->cut) machines.push_back(peers_[host]->context.get());
+    const Census census = Census::Take(machines);
+    return census.error.empty() ? std::string() : "the census: " + census.error;
+}
 
 // While no frame was lost and none waits, what each connected client's
 // machine shows of its player, its offers included, is what the books hold

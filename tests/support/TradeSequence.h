@@ -60,6 +60,7 @@ private:
     std::string CheckBooks();
     // Each connected client's player: its books and its machine alike.
     std::string CheckAgreement();
+    std::string CheckCensus();
     std::string CheckRefusals();
     // Whether the sides that gave up explain the gold and items the players lack.
     bool GiveUpsExplain(int64_t gold, const std::vector<uint32_t>& seeds) const;
