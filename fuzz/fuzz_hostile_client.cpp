@@ -555,7 +555,13 @@ private:
                 std::fprintf(stderr, "the clients' players are worth %lld, brought and given %lld\n",
                              static_cast<long long>(worth), static_cast<long long>(bound));
             FUZZ_CHECK(worth <= bound);
-            const int64_t held = gold + books.GetMerchantTakings() + stock + books.GetGoldClosed();
+            int64_t offered = 0;
+            for (int host = 1; host < kHosts; ++host) {
+                TradeBroker::View offers;
+                if (server.GetTradeBroker().Inspect(named_[static_cast<size_t>(host)], offers)) offered += offers.gold;
+            }
+            (void)gold;
+            const int64_t held = books.GetGoldHeld() + offered + books.GetMerchantTakings() + stock + books.GetGoldCutOff();
             const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
             if (held != brought)
                 std::fprintf(stderr, "the books hold %lld with what was taken and closed, of %lld brought and given\n",

@@ -8,11 +8,15 @@
 #include "Engine/Engine.h"
 #include "Engine/EngineRoots.h"
 #include "Engine/NetPacketBuffer.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/PrivateRegion.h"
 #include "Game/characters/CharacterActionHandler.h"
 #include "Game/characters/CharacterActions.h"
 #include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
+#include "Game/network/PlayerManagerServer.h"
+#include "Game/network/ServerBooks.h"
 #include "Game/characters/PlayerReplica.h"
 #include "Game/controllers/ControllerCharacter.h"
 #include "Game/items/EquipmentCtrl.h"
@@ -135,6 +139,10 @@ void Player::DetachItemAction(uint32_t itemId) {
 }
 
 void Player::OnDestroy() {
+    // The server's books see what the server did to a booked copy before it
+    // goes (an offer taken since its last replica): what it leaves holds.
+    if (gGameEngine && gEngine->GetNetworkConnectionManager()->IsServer())
+        if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) server->GetBooks().Observe(*this);
     DropPaperDoll();
     Character::OnDestroy();
 }

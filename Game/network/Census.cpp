@@ -152,8 +152,6 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
                 continue;
             }
             const ServerBooks::Summary account = books.Summarize(id);
-            census.booked += int64_t{account.purse} + static_cast<int64_t>(account.credit) -
-                             static_cast<int64_t>(account.owed) + static_cast<int64_t>(account.letGo);
             const auto shown = census.purses.find(id);
             if (census.error.empty() && shown != census.purses.end() &&
                 (account.purse != shown->second || account.credit != 0 || account.owed != 0 || !account.due.empty()))
@@ -163,7 +161,8 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
                                " owed and " + std::to_string(account.due.size()) + " items granted not shown";
         }
         const auto* services = dynamic_cast<const GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
-        census.taken = books.GetMerchantTakings() + books.GetGoldClosed() +
+        census.booked += books.GetGoldHeld();
+        census.taken = books.GetMerchantTakings() + books.GetGoldCutOff() +
                        (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
         census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
         if (census.error.empty() && census.booked + census.taken != census.brought)

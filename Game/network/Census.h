@@ -32,10 +32,11 @@ public:
     std::vector<Place> offers;
     // The purse of every player the server lists, by id, as the server shows it.
     std::map<uint32_t, uint32_t> purses;
-    // The gold on the books (the listed clients' players: purse, gold on its
-    // way less what they owe, offers, gold let go), what the merchants and the
-    // server's markets took, and what closed accounts took away; and what the
-    // players brought and the game gave them.
+    // The gold on the books (every client host's account, kept while its
+    // host is away too: purse, gold on its way less what is owed, gold let
+    // go; and the listed players' offers), what the merchants and the
+    // server's markets took and what was on its way to hosts cut off; and
+    // what the players brought and the game gave them.
     int64_t booked = 0;
     int64_t taken = 0;
     int64_t brought = 0;

@@ -151,6 +151,13 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
                              sourceHost, id, why);
             return;
         }
+        // One account per client host for the session: back after a cut, or
+        // after its player left the list, it goes on with its account.
+        if (const char* why = server->GetBooks().Return(sourceHost, *copy)) {
+            gEngine->Log(1, "GameEngine: host %d announces player 0x%x again, which brings %s: refused", sourceHost, id,
+                         why);
+            return;
+        }
     }
     inbound->CtoS_AddNewPlayer(packet.player);
     if (!known) SendSpawnsTo(sourceHost);

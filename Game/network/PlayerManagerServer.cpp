@@ -213,7 +213,7 @@ void PlayerManagerServer::HandleRemovePlayer(uint32_t id) {
             if (players_[i] != id) gGameEngine->DisplayWMessageRemote(players_[i], true, text);
     auto it = std::find(players_.begin(), players_.end(), id);
     if (it == players_.end()) return;
-    books_.Close(id);
+    books_.Leave(static_cast<int>(id >> 28));
     const auto at = it - players_.begin();
     players_.erase(it);
     if (static_cast<size_t>(at) < cache_.size()) cache_.erase(cache_.begin() + at);
@@ -239,7 +239,7 @@ void PlayerManagerServer::RemovePlayerFromGame(int host) {
     std::erase_if(invites_, [&](const auto& invite) { return ofHost(invite.first) || ofHost(invite.second); });
     std::erase_if(pickedUpGold_, [&](const auto& credit) { return ofHost(credit.first); });
     trades_.HostLeft(host);
-    books_.CloseHost(host);
+    books_.Leave(host);
     // Its quests start afresh when it joins again.
     DoorAction::ForgetClientRequests(host);
     // The party the leaver was in goes on without it.

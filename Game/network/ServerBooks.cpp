@@ -114,20 +114,27 @@ const char* ServerBooks::Refusal(Player& copy) {
 
 ServerBooks::Account* ServerBooks::Find(uint32_t playerId) {
     for (Account& account : accounts_)
-        if (account.player == playerId) return &account;
+        if (playerId != 0 && account.player == playerId) return &account;
     return nullptr;
 }
 
 const ServerBooks::Account* ServerBooks::Find(uint32_t playerId) const {
     for (const Account& account : accounts_)
-        if (account.player == playerId) return &account;
+        if (playerId != 0 && account.player == playerId) return &account;
+    return nullptr;
+}
+
+ServerBooks::Account* ServerBooks::FindHost(int host) {
+    for (Account& account : accounts_)
+        if (account.host == host) return &account;
     return nullptr;
 }
 
 void ServerBooks::Open(Player& copy) {
     const uint32_t id = copy.GetObjectId();
-    if (id == 0 || Find(id)) return;
+    if (id == 0 || Find(id) || FindHost(static_cast<int>(id >> 28))) return;
     Account& account = accounts_.emplace_back();
+    account.host = static_cast<int>(id >> 28);
     account.player = id;
     account.purse = std::min(copy.GetCurrentMoney(), kPurseLimit);
     brought_ += account.purse;
@@ -137,12 +144,25 @@ void ServerBooks::Open(Player& copy) {
     for (const ItemReplicaInfo& item : account.copyDescriptions) broughtValue_ += ValueOf(item);
 }
 
-// The same player made again (a character loaded anew) brings what its host's
-// account holds under other ids; anything more would be conjured.
 const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
     Account* found = Find(previous);
     if (!found) return "no account of its host";
-    Account& account = *found;
+    // What the server did to the first copy since its last replica (an
+    // offer, a sell-back, a drop) is out of the account already.
+    if (Player* first = Objects().GetObject<Player>(previous)) Observe(*found, *first);
+    return Continue(*found, copy, false);
+}
+
+const char* ServerBooks::Return(int host, Player& copy) {
+    Account* found = FindHost(host);
+    if (!found || found->player != 0) return nullptr;
+    return Continue(*found, copy, true);
+}
+
+// The host's player is made again (a character loaded anew, or the same one
+// back after a cut) and brings what its host's account holds, under ids of
+// its own; anything more would be conjured.
+const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
     if (copy.GetCurrentMoney() > uint64_t{account.purse} + account.credit) return "more gold than its host's account";
     HeldIds(copy, held_);
     dueUsed_.assign(account.due.size(), 0);
@@ -175,6 +195,13 @@ const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
         account.owed -= paid;
         account.letGo = std::min<uint64_t>(account.letGo + (account.purse - money - paid), kPurseLimit);
     }
+    // Back after a cut: what was on its way to its machine then was never
+    // heard there, and never will be.
+    if (cutOff) {
+        cutOff_ += static_cast<int64_t>(account.credit);
+        account.credit = 0;
+        account.due.clear();
+    }
     account.purse = money;
     account.player = copy.GetObjectId();
     account.granted.clear();
@@ -185,21 +212,24 @@ const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
     return nullptr;
 }
 
-void ServerBooks::Close(uint32_t playerId) {
-    CloseIf([playerId](const Account& account) { return account.player == playerId; });
+void ServerBooks::Observe(Player& copy) {
+    if (Account* account = Find(copy.GetObjectId())) Observe(*account, copy);
 }
 
-void ServerBooks::CloseHost(int host) {
-    CloseIf([host](const Account& account) { return (account.player >> 28) == static_cast<uint32_t>(host); });
+void ServerBooks::Leave(int host) {
+    Account* account = FindHost(host);
+    if (!account || account->player == 0) return;
+    if (Player* copy = Objects().GetObject<Player>(account->player)) Observe(*account, *copy);
+    account->player = 0;
+    account->logged = 0;
 }
 
-template <class Which>
-void ServerBooks::CloseIf(Which which) {
+int64_t ServerBooks::GetGoldHeld() const {
+    int64_t held = 0;
     for (const Account& account : accounts_)
-        if (which(account))
-            closed_ += int64_t{account.purse} + static_cast<int64_t>(account.credit) -
-                       static_cast<int64_t>(account.owed) + static_cast<int64_t>(account.letGo);
-    std::erase_if(accounts_, which);
+        held += int64_t{account.purse} + static_cast<int64_t>(account.credit) - static_cast<int64_t>(account.owed) +
+                static_cast<int64_t>(account.letGo);
+    return held;
 }
 
 void ServerBooks::Refuse(Account& account, Kind kind, const char* why, uint32_t value) {

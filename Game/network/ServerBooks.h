@@ -47,15 +47,27 @@ public:
     // purse, its items' values and levels, its level and experience), else why not.
     static const char* Refusal(Player& copy);
     // Opens the books of an admitted client's player from what its copy here
-    // holds (a player booked already keeps its books).
+    // holds: one account per client host for the session (a player booked
+    // already, or one of a host with an account, keeps those books).
     void Open(Player& copy);
     // The host's player is replaced by the copy: the host's account goes on
-    // under the new id when the copy brings no more than it holds (a purse
-    // within its purse and the gold on its way, items of the descriptions it
-    // holds or is granted); else why not, and nothing changes.
+    // under the new id when the copy brings no more than it holds now (a
+    // purse within its purse and the gold on its way, items of the
+    // descriptions it holds or is granted; what the server took from the
+    // first copy since its last replica is out of it); else why not, and
+    // nothing changes.
     const char* Reopen(uint32_t previous, Player& copy);
-    void Close(uint32_t playerId);
-    void CloseHost(int host);
+    // The host's player leaves the game (its host cut off, or its player
+    // off the list): its account is kept, away, as it stands.
+    void Leave(int host);
+    // The host comes back with the copy (its player again, or another): an
+    // account kept away goes on with it as a replacement's does, and what
+    // was on its way to the host when it was cut off goes; why not, or null
+    // (also when the host has no account to go on with: Open makes one).
+    const char* Return(int host, Player& copy);
+    // What the server did to a booked copy since the books last saw it (an
+    // offer taken, a drop), noted now (before the copy goes).
+    void Observe(Player& copy);
     void Clear() { accounts_.clear(); }
     bool IsOpen(uint32_t playerId) const { return Find(playerId) != nullptr; }
 
@@ -130,10 +142,12 @@ public:
     // (fixed goods and buy-backs) less what they paid them (sales): gold the
     // players hold beyond what they brought and were given came from here.
     int64_t GetMerchantTakings() const { return merchantTakings_; }
-    // The gold the accounts held when they closed (purse and gold on its way,
-    // less what they owed, and what their purses let go): their hosts took
-    // it away, and bring what they kept when they join again.
-    int64_t GetGoldClosed() const { return closed_; }
+    // The gold on its way to hosts when they were cut off, which their
+    // machines never heard of.
+    int64_t GetGoldCutOff() const { return cutOff_; }
+    // The gold of every account, those kept away too: purses, gold on its
+    // way less what is owed, and what purses let go.
+    int64_t GetGoldHeld() const;
 
 private:
     // An item's description dealt at a merchant (0: none) for a price, of
@@ -162,7 +176,8 @@ private:
     // An item the player sold to a merchant (its description), and for how much.
     using Sale = DealtItem;
     struct Account {
-        uint32_t player = 0;
+        int host = 0;          // the client host whose account it is, for the session
+        uint32_t player = 0;   // its player; 0 while the host is away
         uint32_t purse = 0;
         uint64_t credit = 0;
         uint64_t owed = 0;
@@ -203,9 +218,10 @@ private:
 
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;
-    // Closes the accounts the predicate picks, counting what they held.
-    template <class Which>
-    void CloseIf(Which which);
+    Account* FindHost(int host);
+    // The account goes on with the copy (Reopen, Return); cutOff: what was
+    // on its way to the host goes.
+    const char* Continue(Account& account, Player& copy, bool cutOff);
     // What the server did to the copy since the books last saw it.
     void Observe(Account& account, Player& copy);
     void Refuse(Account& account, Kind kind, const char* why, uint32_t value);
@@ -239,7 +255,7 @@ private:
     uint64_t broughtValue_ = 0;
     uint64_t givenValue_ = 0;
     int64_t merchantTakings_ = 0;
-    int64_t closed_ = 0;
+    int64_t cutOff_ = 0;
     // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
     std::vector<uint32_t> listed_;

@@ -114,13 +114,6 @@ public:
         }
         return made;
     }
-    // The host is cut off, hears the others leave, and joins the game again.
-    void LeaveAndJoinAgain(int host) {
-        Network().Disconnect(host);
-        Pump();
-        Network().Leave(host);
-        Network().Join(Peer(host), host);
-    }
     // An item of the server's on the ground beside the host's player; its id.
     uint32_t PlaceBesidePlayer(int host, const char* record = kHostileToken) {
         return OnPeer(kServer, [&] {

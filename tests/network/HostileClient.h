@@ -485,6 +485,12 @@ public:
     // others; then another of the same purse and items (under new ids), and
     // what more is given, takes its place and is announced. The new one's id.
     uint32_t ReplaceHostilePlayer(uint32_t moreGold, const char* moreItem) {
+        ItemReplicaInfo more;
+        more.baseName = moreItem ? moreItem : "";
+        return ReplaceHostilePlayerBringing(moreGold, moreItem ? &more : nullptr);
+    }
+    // The same, bringing one more item of that description (none for null).
+    uint32_t ReplaceHostilePlayerBringing(uint32_t moreGold, const ItemReplicaInfo* moreItem) {
         const uint32_t money = Money(kHostile, players[kHostile]);
         OnPeer(kHostile, [&] { gEngine->GetWorld()->RemoveEntity(gGameEngine->GetMainPlayer()); });
         Replicate();
@@ -496,7 +502,7 @@ public:
             player->AddMoney(money + moreGold);
             std::vector<ItemReplicaInfo> items;
             for (uint32_t id : first->GetInventoryItems()) items.push_back(Objects().GetObject<Item>(id)->GetItemReplicaInfo());
-            if (moreItem) items.emplace_back().baseName = moreItem;
+            if (moreItem) items.push_back(*moreItem);
             for (ItemReplicaInfo& item : items) {
                 item.objectId = Objects().CreateObjectID();
                 player->GiveItemToCharacter(Item::CreateItem(item));
@@ -509,6 +515,14 @@ public:
         Pump();
         Replicate();
         return second;
+    }
+
+    // The host is cut off, hears the others leave, and joins the game again.
+    void LeaveAndJoinAgain(int host) {
+        Network().Disconnect(host);
+        Pump();
+        Network().Leave(host);
+        Network().Join(Peer(host), host);
     }
 
     // Client 1's machine buys the lantern of the merchant's static list, as

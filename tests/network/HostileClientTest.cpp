@@ -1233,22 +1233,26 @@ const Carried kCarried[] = {
 INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
                          [](const ::testing::TestParamInfo<Carried>& info) { return Identifier(info.param.what); });
 
-// A player that leaves the list, or whose host leaves, closes its account:
-// what it held goes with it, and a host that joins again (under the same
-// ids) starts new books, without the gold its player picked up before.
-TEST_F(HostileClient, APlayerThatLeavesClosesItsAccount) {
+// A player that leaves the list, or whose host leaves, keeps its host's
+// account for the session, away: what it held stays on the books, the gold
+// it picked up before is claimed no more, and the player that comes back
+// (its own, or another) goes on with the account.
+TEST_F(HostileClient, APlayerThatLeavesKeepsItsHostsAccountAway) {
     OnPeer(kServer, [&] {
         PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
         ServerBooks& books = server.GetBooks();
-        const int64_t closed = books.GetGoldClosed();
+        const int64_t held = books.GetGoldHeld();
         server.CreditPickedUpGold(players[kOther], 25);
         server.RemovePlayerFromGame(kOther);
         EXPECT_FALSE(books.IsOpen(players[kOther])) << "its host left";
-        EXPECT_EQ(books.GetGoldClosed(), closed + kOtherGold);
+        EXPECT_EQ(books.GetGoldHeld(), held) << "its gold stays on the books";
         EXPECT_FALSE(server.ClaimPickedUpGold(players[kOther], 25)) << "a pick-up of the session before";
         ASSERT_TRUE(books.IsOpen(players[kHostile]));
         server.HandleRemovePlayer(players[kHostile]);
         EXPECT_FALSE(books.IsOpen(players[kHostile])) << "the player left the list";
+        EXPECT_EQ(books.Return(kHostile, *Objects().GetObject<Player>(players[kHostile])), nullptr);
+        EXPECT_TRUE(books.IsOpen(players[kHostile])) << "back with its account";
+        EXPECT_EQ(books.GetGoldHeld(), held);
     });
 }
 
@@ -1412,6 +1416,100 @@ TEST_F(HostileClient, AReplacementPlayerBringingAnItemIsRefused) {
 TEST_F(HostileClient, AReplacementPlayerBringingASecondOfAnItemIsRefused) {
     ExpectReplacementRefused(*this, 0, kHostileRing, "an item its host's account does not hold");
 }
+
+// Client 1's player deals an item away through the server (trades it to
+// client 2's, sells a stock item back, drops it) and is made anew before any
+// replica showed the deal: its host's account holds the item no more, so a
+// new player bringing it again is refused; one bringing what its machine
+// shows goes on with the account (each deal forged, then honest).
+enum class Deal { Trade, SellBack, Drop };
+
+void DealThenReplace(HostileClient& t, Deal deal, bool forged) {
+    std::string record = kHostileRing;
+    uint32_t item = HostileClient::kHostileHeldToken;
+    if (deal == Deal::SellBack) {
+        const ItemReplicaInfo valuable = GiveValuable(t);
+        t.WalkToMerchant();
+        t.SellAtMerchant(valuable.objectId);
+        t.Replicate();
+        MarketClient* listing = t.Listing(kHostile);
+        record = listing->GetStockItems()[0]->description.baseName;
+        ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
+        t.Pump();
+        t.Replicate();
+        item = t.OnPeer(kHostile, [&] {
+            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                if (Objects().GetObject<Item>(id)->GetItemReplicaInfo().baseName == record) return id;
+            return 0u;
+        });
+        ASSERT_NE(item, 0u);
+    }
+    const ItemReplicaInfo dealt = t.OnPeer(kHostile, [&] { return Objects().GetObject<Item>(item)->GetItemReplicaInfo(); });
+    switch (deal) {
+        case Deal::Trade:
+            t.OpenTrade(kHostile, kOther);
+            ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), item); }));
+            t.Pump();
+            for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+            t.Pump();
+            break;
+        case Deal::SellBack: t.SellAtMerchant(item); break;
+        case Deal::Drop:
+            t.OnPeer(kHostile, [&] {
+                gGameEngine->GetMainPlayer()->Enqueue(new DropItemConfigCmd(t.players[kHostile], item, 1.0f, 0.0f));
+            });
+            t.Pump();
+            t.Frame();
+            break;
+    }
+    // No replica between: the server saw the deal only as it passed.
+    const uint32_t first = t.players[kHostile];
+    const uint32_t second = t.ReplaceHostilePlayerBringing(0, forged ? &dealt : nullptr);
+    t.OnPeer(kServer, [&] {
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile), forged ? first : second);
+    });
+    if (forged) {
+        EXPECT_TRUE(t.ServerLogged("in its player's place, which brings an item its host's account does not hold: refused"));
+        return;
+    }
+    EXPECT_EQ(Refusals(t), "");
+    for (int host = 0; host < t.NumPeers(); ++host)
+        EXPECT_EQ(CountOf(t, host, second, record), 0u) << "host " << host;
+}
+
+TEST_F(HostileClient, AReplacementRightAfterATradeBringsNotTheItemTraded) { DealThenReplace(*this, Deal::Trade, true); }
+TEST_F(HostileClient, AReplacementRightAfterATradeGoesOn) { DealThenReplace(*this, Deal::Trade, false); }
+TEST_F(HostileClient, AReplacementRightAfterASellBackBringsNotTheItemSold) { DealThenReplace(*this, Deal::SellBack, true); }
+TEST_F(HostileClient, AReplacementRightAfterASellBackGoesOn) { DealThenReplace(*this, Deal::SellBack, false); }
+TEST_F(HostileClient, AReplacementRightAfterADropBringsNotTheItemDropped) { DealThenReplace(*this, Deal::Drop, true); }
+TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this, Deal::Drop, false); }
+
+// Client 1 is cut off and joins the game again with its player: it goes on
+// with its host's account as it stands, so gold it did not have when it
+// left is refused, and its player is not listed; what it kept goes on.
+void JoinAgainBringing(HostileClient& t, uint32_t moreGold) {
+    const uint32_t before = BooksOf(t, t.players[kHostile]).purse;
+    t.LeaveAndJoinAgain(kHostile);
+    t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(moreGold); });
+    t.Replicate();
+    t.OnPeer(kHostile, [&] { HostileClient::Announce(t.players[kHostile]); });
+    t.Pump();
+    t.Replicate();
+    const bool listed = t.OnPeer(kServer, [&] {
+        return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == t.players[kHostile];
+    });
+    if (moreGold != 0) {
+        EXPECT_TRUE(t.ServerLogged("again, which brings more gold than its host's account: refused"));
+        EXPECT_FALSE(listed);
+        return;
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, before);
+    EXPECT_EQ(Refusals(t), "");
+}
+
+TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsRefused) { JoinAgainBringing(*this, 2000000000); }
+TEST_F(HostileClient, AHostJoiningAgainGoesOnWithItsAccount) { JoinAgainBringing(*this, 0); }
 
 // What the player's machine spends at a merchant comes out of what it has,
 // less what it owes: a stock purchase whose price its machine kept back

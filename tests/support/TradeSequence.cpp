@@ -536,14 +536,10 @@ int64_t TradeSequence::StockSold() {
 int64_t TradeSequence::BooksGold() {
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-    int64_t gold = 0;
+    int64_t gold = server.GetBooks().GetGoldHeld();
     for (int host = 1; host <= kClients; ++host) {
-        const uint32_t id = peers_[static_cast<size_t>(host)]->player;
-        if (!server.GetBooks().IsOpen(id)) continue;
-        const ServerBooks::Summary books = server.GetBooks().Summarize(id);
-        gold += int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed) + int64_t(books.letGo);
         TradeBroker::View offers;
-        if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
+        if (server.GetTradeBroker().Inspect(peers_[static_cast<size_t>(host)]->player, offers)) gold += offers.gold;
     }
     return gold;
 }
@@ -577,9 +573,9 @@ std::string TradeSequence::CheckBooks() {
     }
     const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
     const int64_t takings = books.GetMerchantTakings() + stock;
-    if (gold + takings + books.GetGoldClosed() != brought)
+    if (gold + takings + books.GetGoldCutOff() != brought)
         return "the books hold " + std::to_string(gold) + " gold, the merchants took " + std::to_string(takings) +
-               " and the closed accounts " + std::to_string(books.GetGoldClosed()) + ", of the " +
+               ", and " + std::to_string(books.GetGoldCutOff()) + " was on its way to hosts cut off, of the " +
                std::to_string(brought) + " the players brought and were given";
     for (const auto& [seed, count] : booked)
         if (count > 1) return "item " + std::to_string(seed) + " is booked " + std::to_string(count) + " times";
