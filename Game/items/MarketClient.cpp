@@ -140,16 +140,21 @@ bool TableNames(const std::string& table, const std::string& base, int depth) {
 }  // namespace
 
 uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made) const {
-    if (recordName_.empty() || made.baseName.empty() || !made.prefixName.empty() || !made.suffixName.empty())
-        return 0;
+    // The list draws a record and a seed of 1 to 32767, and nothing more.
+    if (recordName_.empty() || made.baseName.empty() || made.seed == 0 || made.seed > 32767) return 0;
     const std::string table = static_.GetTableName(Objects().GetLoadTable(recordName_), level_);
     // A loot draw nests five tables at most.
     if (!TableNames(table, made.baseName, 5)) return 0;
-    ItemReplicaInfo scratch = made;
-    scratch.objectId = 0;
-    Item* item = Item::CreateItem(scratch);
+    ItemReplicaInfo drawn;
+    drawn.baseName = made.baseName;
+    drawn.seed = made.seed;
+    Item* item = Item::CreateItem(drawn);
     if (!item) return 0;
-    const uint32_t price = GetBuyPrice(item->GetItemCost(false));
+    // The good as the list makes it, whole: an affix, a relic or a relic's
+    // level beside it is none of the list's.
+    ItemReplicaInfo shown = item->GetItemReplicaInfo();
+    shown.objectId = made.objectId;
+    const uint32_t price = shown == made ? GetBuyPrice(item->GetItemCost(false)) : 0;
     Objects().DestroyObjectEx(item, "Project/Game/MarketClient", __LINE__);
     return price;
 }

@@ -813,7 +813,7 @@ void ServerBooks::NoteHeld(Account& account) {
 // may have been given once.
 bool ServerBooks::FindItemReward(const Account& account, const ItemReplicaInfo& item) {
     QuestRepository* quests = QuestRepository::Find();
-    if (!quests || !gGameEngine || !item.prefixName.empty() || !item.suffixName.empty()) return false;
+    if (!quests || !gGameEngine || !MadeAsRewarded(item)) return false;
     const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
     for (TriggerAction* found : quests->FindActionsByType(Action_GiveItem::kKeyword,
                                                           QuestRepository::kFired | QuestRepository::kUnfired)) {
@@ -830,6 +830,21 @@ bool ServerBooks::FindItemReward(const Account& account, const ItemReplicaInfo& 
         return true;
     }
     return false;
+}
+
+// A reward action makes its item of a record and a seed of 0 to 10000, and
+// nothing more: the item shown must be that item, whole.
+bool ServerBooks::MadeAsRewarded(const ItemReplicaInfo& item) {
+    if (item.baseName.empty() || item.seed > 10000) return false;
+    ItemReplicaInfo made;
+    made.baseName = item.baseName;
+    made.seed = item.seed;
+    Item* scratch = Item::CreateItem(made);
+    if (!scratch) return false;
+    ItemReplicaInfo shown = scratch->GetItemReplicaInfo();
+    Objects().DestroyObjectEx(scratch, "Project/Game/ServerBooks", __LINE__);
+    shown.objectId = item.objectId;
+    return shown == item;
 }
 
 // The gold rewards not given yet that explain at least that much: one of that

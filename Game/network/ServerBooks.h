@@ -242,6 +242,7 @@ private:
     // The quest reward actions of the server's copies of the quests that give
     // the player this (an item of that record, or gold) and it was not given yet.
     bool FindItemReward(const Account& account, const ItemReplicaInfo& item);
+    static bool MadeAsRewarded(const ItemReplicaInfo& item);
     uint64_t FindGoldRewards(const Account& account, uint64_t atLeast);
     // Stock purchases granted that the replica did not show lapse: the debt
     // is cleared and the index goes back to the stock.

@@ -528,12 +528,14 @@ public:
     // Client 1's machine buys the lantern of the merchant's static list, as
     // its market window does with a good of its own draw, paying that much
     // less than its price; then everyone replicates.
-    void BuyStaticGood(uint32_t unpaid) {
+    // (A modified machine may shape the lantern it shows.)
+    void BuyStaticGood(uint32_t unpaid, const std::function<void(ItemReplicaInfo&)>& shape = {}) {
         OnPeer(kHostile, [&] {
             ItemReplicaInfo lantern;
             lantern.baseName = kLantern;
             lantern.objectId = Objects().CreateObjectID();
             lantern.seed = 77;
+            if (shape) shape(lantern);
             Player* me = gGameEngine->GetMainPlayer();
             me->SubtractMoney(Listing(kHostile)->GetBuyPrice(kLanternCost) - unpaid);
             me->GiveItemToCharacter(Item::CreateItem(lantern));

@@ -2048,6 +2048,76 @@ TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBookedAtItsPrice) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// An item the game gives on the player's own machine is booked whole, as its
+// maker makes it: a good of the merchant's static list as the list draws it,
+// a quest's reward as the reward action makes it. One shown with a relic set
+// in it, a relic's level or a seed its maker never draws is none of theirs.
+TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
+    AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nitemCost = 500000\nbitmap = ring.tex\n");
+    struct Case {
+        const char* what;
+        bool reward;  // else a static good
+        std::function<void(ItemReplicaInfo&)> shape;
+    };
+    const Case cases[] = {
+        {"a static good with a relic set in it", false, [](ItemReplicaInfo& i) { i.relicName = kRelic; i.var1 = 5; }},
+        {"a static good with a relic's level", false, [](ItemReplicaInfo& i) { i.var1 = 5; }},
+        {"a static good of a seed its list never draws", false, [](ItemReplicaInfo& i) { i.seed = 40000; }},
+        {"a ring reward with a complete relic set in it", true, [](ItemReplicaInfo& i) { i.relicName = kRelic; i.var1 = 5; }},
+        {"a ring reward of a seed its action never draws", true, [](ItemReplicaInfo& i) { i.seed = 20000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnPeer(kServer, [&] { log.Clear(); });
+        if (c.reward) {
+            for (int host = 0; host < NumPeers(); ++host)
+                OnPeer(host, [&] {
+                    LoadQuestOfOneTrigger("Quests/Ring.qst", [&](Trigger& trigger) {
+                        auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                        never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                        trigger.AddCondition(never);
+                        auto* item = new Action_GiveItem(trigger.GetId(), nullptr);
+                        item->SetItemNormal(kHostileRing);
+                        trigger.AddAction(item);
+                    });
+                });
+            // Its machine shows the reward as the modified client shapes it.
+            OnPeer(kHostile, [&] {
+                ItemReplicaInfo ring;
+                ring.baseName = kHostileRing;
+                ring.objectId = Objects().CreateObjectID();
+                ring.seed = 7;
+                c.shape(ring);
+                gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(ring));
+            });
+            Replicate();
+            UnloadQuests();
+        } else {
+            GiveValuable(*this);
+            WalkToMerchant();
+            SellAtMerchant(valuable.objectId ? valuable.objectId : OnPeer(kHostile, [&] {
+                for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                    if (Objects().GetObject<Item>(id)->GetItemReplicaInfo().baseName == kValuable) return id;
+                return 0u;
+            }));
+            Replicate();
+            BuyStaticGood(0, c.shape);
+        }
+        for (int host : {kServer, kOther})
+            EXPECT_EQ(CountOf(*this, host, players[kHostile], c.reward ? kHostileRing : kLantern), c.reward ? 1u : 0u)
+                << "host " << host << (c.reward ? ": only the ring it carried" : "");
+        OnPeer(kHostile, [&] {
+            Player* me = gGameEngine->GetMainPlayer();
+            for (uint32_t id : std::vector<uint32_t>(me->GetInventoryItems()))
+                if (id != kHostileHeldToken) {
+                    me->TakeItemFromCharacter(id);
+                    Objects().DestroyObjectEx(Objects().GetObject(id), "test", __LINE__);
+                }
+        });
+        Replicate();
+    }
+}
+
 // An item sold on the player's own machine may be bought back there for what
 // it fetched, and is the player's again on every machine.
 TEST_F(HostileClient, AnItemSoldAndBoughtBackIsTheSellersAgain) {
