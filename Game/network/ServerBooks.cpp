@@ -499,7 +499,10 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     uint64_t rewarded = 0;
     const size_t itemRewards = rewarded_.size();
     if (claim.money > most) {
-        rewarded = FindGoldRewards(account, claim.money - most);
+        // No more than the purse shows beyond what the books know arrived
+        // (the gold on its way may not have), none of it a surplus.
+        const uint64_t need = claim.money - most;
+        rewarded = FindGoldRewards(account, need - std::min<uint64_t>(account.letGo, need), need + credit);
         if (rewarded == 0) rewarded_.resize(itemRewards);
         most = std::min<uint64_t>(most + rewarded, kPurseLimit);
     }
@@ -847,11 +850,15 @@ bool ServerBooks::MadeAsRewarded(const ItemReplicaInfo& item) {
     return shown == item;
 }
 
-// The gold rewards not given yet that explain at least that much: one of that
-// very amount, else the first ones in the server's order; 0 when they do not.
-uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t atLeast) {
+// The gold rewards not given yet that make exactly an amount from least to
+// most (what gold the purse let go may make up the rest below, gold still
+// on its way the rest above), the most such: never more than what the purse
+// shows could be, whose surplus no machine would ever show. 0 when none do.
+// Searched among the first kRewardsSearched rewards not given, in the
+// server's order.
+uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t least, uint64_t most) {
     QuestRepository* quests = QuestRepository::Find();
-    if (!quests || !gGameEngine) return 0;
+    if (!quests || !gGameEngine || most == 0) return 0;
     const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
     const auto amountOf = [difficulty](const TriggerAction* found) {
         const auto* action = static_cast<const Action_GiveMoney*>(found);
@@ -864,24 +871,25 @@ uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t atLeast) 
         return std::find(account.rewards.begin(), account.rewards.end(), found) != account.rewards.end() ||
                std::find(rewarded_.begin(), rewarded_.end(), found) != rewarded_.end();
     };
-    const std::vector<TriggerAction*> actions =
-        quests->FindActionsByType(Action_GiveMoney::kKeyword, QuestRepository::kFired | QuestRepository::kUnfired);
-    for (TriggerAction* found : actions)
-        if (!given(found) && amountOf(found) == atLeast) {
-            rewarded_.push_back(found);
-            return atLeast;
-        }
-    const size_t before = rewarded_.size();
-    uint64_t total = 0;
-    for (TriggerAction* found : actions) {
-        if (total >= atLeast) break;
-        if (given(found) || amountOf(found) == 0) continue;
-        rewarded_.push_back(found);
-        total += amountOf(found);
+    std::vector<std::pair<TriggerAction*, uint64_t>> open;
+    for (TriggerAction* found :
+         quests->FindActionsByType(Action_GiveMoney::kKeyword, QuestRepository::kFired | QuestRepository::kUnfired))
+        if (open.size() < kRewardsSearched && !given(found) && amountOf(found) != 0)
+            open.emplace_back(found, amountOf(found));
+    uint32_t best = 0;
+    uint64_t bestSum = 0;
+    for (uint32_t mask = 1; mask < (1u << open.size()); ++mask) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < open.size(); ++i)
+            if (mask >> i & 1u) sum += open[i].second;
+        if (sum < least || sum > most || sum <= bestSum) continue;
+        best = mask;
+        bestSum = sum;
+        if (sum == most) break;
     }
-    if (total >= atLeast) return total;
-    rewarded_.resize(before);
-    return 0;
+    for (size_t i = 0; i < open.size(); ++i)
+        if (best >> i & 1u) rewarded_.push_back(open[i].first);
+    return bestSum;
 }
 
 // A stock purchase the buyer's machine did not show in two replicas after

@@ -243,7 +243,9 @@ private:
     // the player this (an item of that record, or gold) and it was not given yet.
     bool FindItemReward(const Account& account, const ItemReplicaInfo& item);
     static bool MadeAsRewarded(const ItemReplicaInfo& item);
-    uint64_t FindGoldRewards(const Account& account, uint64_t atLeast);
+    uint64_t FindGoldRewards(const Account& account, uint64_t least, uint64_t most);
+    // How many of the rewards not given yet a gold claim is made of, at most.
+    static constexpr size_t kRewardsSearched = 16;
     // Stock purchases granted that the replica did not show lapse: the debt
     // is cleared and the index goes back to the stock.
     void Lapse(Account& account);

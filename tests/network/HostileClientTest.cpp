@@ -1857,6 +1857,56 @@ TEST_F(HostileClient, AQuestRewardOnAClientsMachineIsTheirsOnce) {
     UnloadQuests();
 }
 
+// Client 1's machine shows its purse grown by quests' gold (of a quest that
+// gives 300 and another 800): the books take it as the rewards that make it
+// exactly, whichever they are, or not at all; never a reward more, whose
+// surplus would wait on the books for gold no machine shows.
+TEST_F(HostileClient, AGoldClaimIsTakenAsTheRewardsThatMakeItExactly) {
+    struct Case {
+        uint32_t shown;
+        bool taken;
+        const char* why;
+    };
+    const Case cases[] = {
+        {300, true, "the first reward"},
+        {800, true, "the second alone"},
+        {1100, true, "both"},
+        {601, false, "more than the first: the second as well would leave 499 on its way"},
+        {1101, false, "more than both"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                LoadQuestOfOneTrigger("Quests/Gold.qst", [&](Trigger& trigger) {
+                    auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                    never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                    trigger.AddCondition(never);
+                    for (int amount : {300, 800}) {
+                        auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
+                        gold->SetMoneyAmountNormal(amount);
+                        trigger.AddAction(gold);
+                    }
+                });
+            });
+        const uint32_t before = BooksOf(*this, players[kHostile]).purse;
+        OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(c.shown); });
+        Replicate();
+        Replicate();
+        const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
+        EXPECT_EQ(books.purse, c.taken ? before + c.shown : before);
+        EXPECT_EQ(books.credit, 0u) << "nothing waits on its way";
+        EXPECT_EQ(Money(kOther, players[kHostile]), books.purse);
+        // Its machine gives the claim up again, and the next quest starts afresh.
+        OnPeer(kHostile, [&] {
+            Player* me = gGameEngine->GetMainPlayer();
+            me->SubtractMoney(me->GetCurrentMoney() - books.purse);
+        });
+        Replicate();
+        UnloadQuests();
+    }
+}
+
 // A purchase is paid from the books and its item, made by the buyer's
 // machine under an id of its own, is the buyer's on every machine.
 TEST_F(HostileClient, ARealPurchaseIsPaidFromTheBooksAndShownEverywhere) {
