@@ -36,6 +36,10 @@ void Insert(std::vector<uint32_t>& list, uint32_t id) {
 
 void Erase(std::vector<uint32_t>& list, uint32_t id) { std::erase(list, id); }
 
+bool ContainsUnsorted(const std::vector<uint32_t>& list, uint32_t id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
 // The ids of the items the copy holds (carried or worn), sorted; ids whose
 // object is gone are passed over.
 void HeldIds(const Player& copy, std::vector<uint32_t>& out) {
@@ -354,194 +358,209 @@ bool ServerBooks::PricePurchase(const Account& account, const Player& copy, cons
     return false;
 }
 
+// One replica held to the books, step by step, each a rule of the books:
+// what the server did since they last saw the copy, what the replica lets
+// go, what it lists (held, granted, bought, given), what its purse may show,
+// its level; then, committed, what they take of it.
 bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     Account* found = Find(copy.GetObjectId());
     if (!found) return false;
-    Account& account = *found;
-    Observe(account, copy);
-    merchantsFound_ = false;
-    bool changed = false;
+    Pass pass{*found, copy, claim, commit, found->purse, found->credit};
+    Observe(pass.account, copy);
+    ListDropped(pass);
+    TakeItems(pass);
+    ExplainPurse(pass);
+    CapLevel(pass);
+    if (commit) Book(pass);
+    return pass.changed;
+}
 
-    std::vector<Character::InventoryReplica>& items = claim.items;
+// What the replica no longer lists of what the copy holds, but for what the
+// server gave and its owner has yet to show: let go (sold, used, dropped).
+void ServerBooks::ListDropped(Pass& pass) {
+    merchantsFound_ = false;
     listed_.clear();
-    for (const Character::InventoryReplica& entry : items) listed_.push_back(entry.item.objectId);
+    for (const Character::InventoryReplica& entry : pass.claim.items) listed_.push_back(entry.item.objectId);
     std::sort(listed_.begin(), listed_.end());
-    // What the replica no longer lists of what the copy holds, but for what
-    // the server gave and its owner has yet to show.
     dropped_.clear();
     for (uint32_t id : held_)
-        if (!Contains(listed_, id) &&
-            std::find(account.granted.begin(), account.granted.end(), id) == account.granted.end())
-            dropped_.emplace_back().id = id;
-
-    // Sales at the merchants within reach may explain a purse above the
-    // books': priced once, when they must.
-    const uint64_t purse = account.purse, credit = account.credit;
-    uint64_t sales = 0;
-    bool priced = false;
-    const auto salesAtMost = [&] {
-        if (!priced) sales = PriceSales(account, copy);
-        priced = true;
-        return sales;
-    };
-    uint64_t spent = 0;
+        if (!Contains(listed_, id) && !ContainsUnsorted(pass.account.granted, id)) dropped_.emplace_back().id = id;
     purchases_.clear();
     denied_.clear();
     dueMade_.clear();
     rewarded_.clear();
     rewardedValue_ = 0;
+    dueUsed_.assign(pass.account.due.size(), 0);
+}
 
-    // Each listed item is one the copy holds (as it holds it), one granted
-    // here that its owner made under an id of its own, one its owner bought
-    // of a merchant within reach and paid for, or one the server took and its
-    // owner has not let go of yet (left out, quietly); anything else the
-    // books do not hold.
-    dueUsed_.assign(account.due.size(), 0);
+// Sales at the merchants within reach may explain a purse above the books':
+// priced once, when they must.
+uint64_t ServerBooks::SalesAtMost(Pass& pass) {
+    if (!pass.priced) pass.sales = PriceSales(pass.account, pass.copy);
+    pass.priced = true;
+    return pass.sales;
+}
+
+// Each listed item is one the copy holds (as it holds it), one granted here
+// that its owner made under an id of its own, one its owner bought of a
+// merchant within reach and paid for, one a quest of its gave it, or one the
+// server took and its owner has not let go of yet (left out, quietly);
+// anything else the books do not hold.
+void ServerBooks::TakeItems(Pass& pass) {
+    std::vector<Character::InventoryReplica>& items = pass.claim.items;
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         Character::InventoryReplica& entry = items[i];
-        const uint32_t id = entry.item.objectId;
         bool twice = false;
-        for (size_t k = 0; k < kept && !twice; ++k) twice = items[k].item.objectId == id;
-        enum { Unbooked, Keep, Stale, Priced, Unpaid } verdict = Unbooked;
-        if (id == 0 || twice) {
-            verdict = Unbooked;
-        } else if (Contains(held_, id)) {
-            verdict = Keep;
-            const Item* item = Objects().GetObject<Item>(id);
-            if (item && !(item->GetItemReplicaInfo() == entry.item)) {
-                Refuse(account, kItem, "an item other than the one it holds", id);
-                entry.item = item->GetItemReplicaInfo();
-                entry.item.objectId = id;
-                changed = true;
-            }
-        } else if (std::find(account.taken.begin(), account.taken.end(), id) != account.taken.end()) {
-            verdict = Stale;
-            // An offer names no original, so the server took one of its
-            // description; when its owner let go of another just like it,
-            // that was the one offered, and this one stays the player's.
-            for (auto d = dropped_.begin(); d != dropped_.end(); ++d)
-                if (const Item* like = Objects().GetObject<Item>(d->id); like && like->GetItemReplicaInfo() == entry.item) {
-                    dropped_.erase(d);
-                    if (commit) Erase(account.taken, id);
-                    verdict = Keep;
-                    break;
-                }
-        } else if (!Objects().GetObject(id)) {
-            for (size_t d = 0; d < account.due.size() && verdict != Keep; ++d)
-                if (!dueUsed_[d] && account.due[d].item == entry.item) {
-                    dueUsed_[d] = 1;
-                    dueMade_.emplace_back(id, d);
-                    verdict = Keep;
-                }
-            // Made by its owner under an id of its own range, as a market's
-            // goods and a quest's rewards are: a lapsed stock purchase, a
-            // merchant's good, a reward its quest gives.
-            const bool own = (id >> 28) == (account.player >> 28);
-            Bought bought;
-            bought.id = id;
-            bool handedBack = false;
-            for (size_t l = 0; verdict == Unbooked && own && l < account.lapsed.size(); ++l) {
-                const Due& lapsed = account.lapsed[l];
-                const auto taken = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };
-                if (!(lapsed.item == entry.item) || std::any_of(purchases_.begin(), purchases_.end(), taken)) continue;
-                // Made late, when its index was sold again: not the player's;
-                // its machine is told to hand it back (once), the price with it.
-                const MarketServer* market = ServerMarket(lapsed.merchant);
-                if (!market || !market->IsAvailable(lapsed.seed, lapsed.index)) {
-                    if (!lapsed.denied && std::find(denied_.begin(), denied_.end(), l) == denied_.end())
-                        denied_.push_back(l);
-                    handedBack = true;
-                    break;
-                }
-                static_cast<DealtId&>(bought) = {id, lapsed.merchant, lapsed.price, lapsed.index, lapsed.seed};
-                bought.lapsedEntry = static_cast<int>(l);
-                verdict = Priced;
-            }
-            if (handedBack) {
-                changed = true;
-                continue;
-            }
-            if (verdict == Unbooked && own && PricePurchase(account, copy, entry.item, bought)) verdict = Priced;
-            if (verdict == Priced) {
-                // The purse showed the price paid, and what the player has (its
-                // purse and the gold on its way, less what it owes) covers it.
-                const uint64_t before = uint64_t{claim.money} + spent + bought.price;
-                const uint64_t cost = spent + bought.price + account.owed;
-                const auto covers = [&](uint64_t has) { return before <= has && cost <= has; };
-                if (covers(purse + credit) || covers(purse + credit + salesAtMost())) {
-                    purchases_.push_back(bought);
-                    spent += bought.price;
-                    verdict = Keep;
-                } else {
-                    Refuse(account, kPurchase, "an item bought of a merchant that its purse did not pay for", id);
-                    verdict = Unpaid;
-                }
-            }
-            if (verdict == Unbooked && own && FindItemReward(account, entry.item)) verdict = Keep;
-        }
-        if (verdict == Unbooked) Refuse(account, kItem, "an item the books do not hold", id);
-        if (verdict != Keep) {
-            changed = true;
+        for (size_t k = 0; k < kept && !twice; ++k) twice = items[k].item.objectId == entry.item.objectId;
+        const Verdict verdict = twice ? Verdict::Unbooked : Judge(pass, entry);
+        if (verdict == Verdict::Unbooked)
+            Refuse(pass.account, kItem, "an item the books do not hold", entry.item.objectId);
+        if (verdict != Verdict::Keep) {
+            pass.changed = true;
             continue;
         }
         if (kept != i) items[kept] = std::move(entry);
         ++kept;
     }
     items.resize(kept);
+}
 
+ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica& entry) {
+    Account& account = pass.account;
+    const uint32_t id = entry.item.objectId;
+    if (id == 0) return Verdict::Unbooked;
+    if (Contains(held_, id)) {
+        const Item* item = Objects().GetObject<Item>(id);
+        if (item && !(item->GetItemReplicaInfo() == entry.item)) {
+            Refuse(account, kItem, "an item other than the one it holds", id);
+            entry.item = item->GetItemReplicaInfo();
+            entry.item.objectId = id;
+            pass.changed = true;
+        }
+        return Verdict::Keep;
+    }
+    if (ContainsUnsorted(account.taken, id)) {
+        // An offer names no original, so the server took one of its
+        // description; when its owner let go of another just like it, that
+        // was the one offered, and this one stays the player's.
+        for (auto d = dropped_.begin(); d != dropped_.end(); ++d)
+            if (const Item* like = Objects().GetObject<Item>(d->id); like && like->GetItemReplicaInfo() == entry.item) {
+                dropped_.erase(d);
+                if (pass.commit) Erase(account.taken, id);
+                return Verdict::Keep;
+            }
+        return Verdict::Stale;
+    }
+    if (Objects().GetObject(id)) return Verdict::Unbooked;
+    for (size_t d = 0; d < account.due.size(); ++d)
+        if (!dueUsed_[d] && account.due[d].item == entry.item) {
+            dueUsed_[d] = 1;
+            dueMade_.emplace_back(id, d);
+            return Verdict::Keep;
+        }
+    // Made by its owner under an id of its own range, as a market's goods
+    // and a quest's rewards are: a lapsed stock purchase, a merchant's good,
+    // a reward its quest gives.
+    if ((id >> 28) != (account.player >> 28)) return Verdict::Unbooked;
+    Bought bought;
+    bought.id = id;
+    bool priced = false;
+    for (size_t l = 0; !priced && l < account.lapsed.size(); ++l) {
+        const Due& lapsed = account.lapsed[l];
+        const auto taken = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };
+        if (!(lapsed.item == entry.item) || std::any_of(purchases_.begin(), purchases_.end(), taken)) continue;
+        // Made late, when its index was sold again: not the player's; its
+        // machine is told to hand it back (once), the price with it.
+        const MarketServer* market = ServerMarket(lapsed.merchant);
+        if (!market || !market->IsAvailable(lapsed.seed, lapsed.index)) {
+            if (!lapsed.denied && std::find(denied_.begin(), denied_.end(), l) == denied_.end()) denied_.push_back(l);
+            return Verdict::HandedBack;
+        }
+        static_cast<DealtId&>(bought) = {id, lapsed.merchant, lapsed.price, lapsed.index, lapsed.seed};
+        bought.lapsedEntry = static_cast<int>(l);
+        priced = true;
+    }
+    if (!priced) priced = PricePurchase(account, pass.copy, entry.item, bought);
+    if (priced) {
+        // The purse showed the price paid, and what the player has (its
+        // purse and the gold on its way, less what it owes) covers it.
+        const uint64_t before = uint64_t{pass.claim.money} + pass.spent + bought.price;
+        const uint64_t cost = pass.spent + bought.price + account.owed;
+        const auto covers = [&](uint64_t has) { return before <= has && cost <= has; };
+        const uint64_t has = pass.purse + pass.credit;
+        if (!covers(has) && !covers(has + SalesAtMost(pass))) {
+            Refuse(account, kPurchase, "an item bought of a merchant that its purse did not pay for", id);
+            return Verdict::Unpaid;
+        }
+        purchases_.push_back(bought);
+        pass.spent += bought.price;
+        return Verdict::Keep;
+    }
+    return FindItemReward(account, entry.item) ? Verdict::Keep : Verdict::Unbooked;
+}
+
+// What the purse shows is the books' purse with the gold on its way, less
+// what it spent, with what its sales fetched, its quests' gold and gold that
+// comes back; a purse beyond that is taken whole or not at all.
+void ServerBooks::ExplainPurse(Pass& pass) {
+    Account& account = pass.account;
+    const uint32_t money = pass.claim.money;
     // What the purse shows beyond the least it would hold without a sale
     // (every debt paid) may be what the dropped items sold for.
-    const uint64_t least = purse > account.owed ? purse - account.owed : 0;
-    if (!dropped_.empty() && uint64_t{claim.money} + spent > least) salesAtMost();
-    uint64_t most = std::min<uint64_t>(purse + credit + sales - std::min(spent, purse + credit + sales), kPurseLimit);
-    // Gold beyond that may be what its quests gave it.
-    uint64_t rewarded = 0;
+    pass.least = pass.purse > account.owed ? pass.purse - account.owed : 0;
+    if (!dropped_.empty() && uint64_t{money} + pass.spent > pass.least) SalesAtMost(pass);
+    const uint64_t gross = pass.purse + pass.credit + pass.sales;
+    uint64_t most = std::min<uint64_t>(gross - std::min(pass.spent, gross), kPurseLimit);
+    // Gold beyond that may be what its quests gave it: no more than the
+    // purse shows beyond what the books know arrived (the gold on its way
+    // may not have), none of it a surplus.
     const size_t itemRewards = rewarded_.size();
-    if (claim.money > most) {
-        // No more than the purse shows beyond what the books know arrived
-        // (the gold on its way may not have), none of it a surplus.
-        const uint64_t need = claim.money - most;
-        rewarded = FindGoldRewards(account, need - std::min<uint64_t>(account.letGo, need), need + credit);
-        if (rewarded == 0) rewarded_.resize(itemRewards);
-        most = std::min<uint64_t>(most + rewarded, kPurseLimit);
+    if (money > most) {
+        const uint64_t need = money - most;
+        pass.rewarded = FindGoldRewards(account, need - std::min<uint64_t>(account.letGo, need), need + pass.credit);
+        if (pass.rewarded == 0) rewarded_.resize(itemRewards);
+        most = std::min<uint64_t>(most + pass.rewarded, kPurseLimit);
     }
     // Beyond that, what the purse let go before may come back (a refund of
     // what a skill reclamation cost there): no more than left it.
-    uint64_t refunded = 0;
-    if (claim.money > most) {
-        refunded = std::min<uint64_t>(account.letGo, claim.money - most);
-        most = std::min<uint64_t>(most + refunded, kPurseLimit);
+    if (money > most) {
+        pass.refunded = std::min<uint64_t>(account.letGo, money - most);
+        most = std::min<uint64_t>(most + pass.refunded, kPurseLimit);
     }
-    bool refused = false;
-    if (claim.money > most) {
-        // Taken whole or not at all: the items it no longer lists may be what
-        // that gold was claimed for, and stay; nothing was bought with it.
-        Refuse(account, kPurse, "a purse beyond the books", claim.money);
-        claim.money = static_cast<uint32_t>(std::min<uint64_t>(purse + credit, kPurseLimit));
-        refused = true;
-        changed = true;
-        std::erase_if(items, [&](const Character::InventoryReplica& entry) {
-            return std::any_of(purchases_.begin(), purchases_.end(),
-                               [&](const Bought& b) { return b.id == entry.item.objectId; });
-        });
-        purchases_.clear();
-        spent = 0;
-        for (const Dropped& dropped : dropped_) ListHeld(items, copy, dropped.id);
-        rewarded = 0;
-        refunded = 0;
-        rewarded_.resize(itemRewards);
-    }
+    if (money <= most) return;
+    // Taken whole or not at all: the items it no longer lists may be what
+    // that gold was claimed for, and stay; nothing was bought with it.
+    Refuse(account, kPurse, "a purse beyond the books", money);
+    pass.claim.money = static_cast<uint32_t>(std::min<uint64_t>(pass.purse + pass.credit, kPurseLimit));
+    pass.refused = true;
+    pass.changed = true;
+    std::erase_if(pass.claim.items, [&](const Character::InventoryReplica& entry) {
+        return std::any_of(purchases_.begin(), purchases_.end(),
+                           [&](const Bought& b) { return b.id == entry.item.objectId; });
+    });
+    purchases_.clear();
+    pass.spent = 0;
+    for (const Dropped& dropped : dropped_) ListHeld(pass.claim.items, pass.copy, dropped.id);
+    pass.rewarded = 0;
+    pass.refunded = 0;
+    rewarded_.resize(itemRewards);
+}
 
-    const uint32_t level = std::clamp<uint32_t>(claim.level, 1, account.levelCap);
-    if (level != claim.level || claim.experience > account.experienceCap) {
-        Refuse(account, kLevel, "a level or experience beyond its level table", claim.level);
-        claim.level = level;
-        claim.experience = std::min(claim.experience, account.experienceCap);
-        changed = true;
-    }
+// No level or experience past the level table.
+void ServerBooks::CapLevel(Pass& pass) {
+    const Account& account = pass.account;
+    const uint32_t level = std::clamp<uint32_t>(pass.claim.level, 1, account.levelCap);
+    if (level == pass.claim.level && pass.claim.experience <= account.experienceCap) return;
+    Refuse(pass.account, kLevel, "a level or experience beyond its level table", pass.claim.level);
+    pass.claim.level = level;
+    pass.claim.experience = std::min(pass.claim.experience, account.experienceCap);
+    pass.changed = true;
+}
 
-    if (!commit) return changed;
+// The books take what is left as the owner's word.
+void ServerBooks::Book(Pass& pass) {
+    Account& account = pass.account;
     for (size_t l : denied_) {
         Due& lapsed = account.lapsed[l];
         lapsed.denied = true;
@@ -551,24 +570,24 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     // items the game's too.
     for (const void* action : rewarded_) account.rewards.push_back(action);
     givenValue_ += rewardedValue_;
-    if (rewarded != 0) Give(account.player, static_cast<uint32_t>(std::min<uint64_t>(rewarded, kPurseLimit)));
-    account.letGo -= refunded;
-    account.credit += refunded;
+    if (pass.rewarded != 0) Give(account.player, static_cast<uint32_t>(std::min<uint64_t>(pass.rewarded, kPurseLimit)));
+    account.letGo -= pass.refunded;
+    account.credit += pass.refunded;
     // The owner's purse: a sale explains what it shows (with what it bought)
     // above the least it holds without one; beyond that, more is the gold on
     // its way arriving, less is gold spent (a debt among it).
-    const uint64_t shown = uint64_t{claim.money} + spent;
-    const uint64_t sold = refused ? 0 : std::min(sales, shown > least ? shown - least : 0);
+    const uint64_t shown = uint64_t{pass.claim.money} + pass.spent;
+    const uint64_t sold = pass.refused ? 0 : std::min(pass.sales, shown > pass.least ? shown - pass.least : 0);
     const uint64_t before = shown - sold;
-    if (before >= purse) {
-        account.credit -= std::min<uint64_t>(account.credit, before - purse);
+    if (before >= pass.purse) {
+        account.credit -= std::min<uint64_t>(account.credit, before - pass.purse);
     } else {
-        const uint64_t paid = std::min<uint64_t>(account.owed, purse - before);
+        const uint64_t paid = std::min<uint64_t>(account.owed, pass.purse - before);
         account.owed -= paid;
-        account.letGo = std::min<uint64_t>(account.letGo + (purse - before - paid), kPurseLimit);
+        account.letGo = std::min<uint64_t>(account.letGo + (pass.purse - before - paid), kPurseLimit);
     }
-    account.purse = claim.money;
-    TakeDeals(account, sold, spent);
+    account.purse = pass.claim.money;
+    TakeDeals(account, sold, pass.spent);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     Lapse(account);
@@ -577,8 +596,7 @@ bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     std::erase_if(account.taken, [&](uint32_t id) { return !Contains(listed_, id); });
     // What the server gave and its owner has not shown yet stays on the copy.
     for (uint32_t id : account.granted)
-        if (Contains(held_, id)) ListHeld(items, copy, id);
-    return changed;
+        if (Contains(held_, id)) ListHeld(pass.claim.items, pass.copy, id);
 }
 
 // Each dropped item the merchant within reach buys is sold at its price, the

@@ -216,6 +216,33 @@ private:
         int lapsedEntry = -1;  // the lapsed stock purchase it makes late
     };
 
+    // One replica held to the books: the claim, and what the steps found.
+    struct Pass {
+        Account& account;
+        Player& copy;
+        const Claim& claim;
+        bool commit;
+        uint64_t purse;   // the account's when the replica came
+        uint64_t credit;  // likewise
+        bool changed = false;
+        uint64_t sales = 0;  // what the dropped items fetch at the merchants within reach
+        bool priced = false;  // sales priced
+        uint64_t spent = 0;   // on purchases the replica shows
+        uint64_t least = 0;   // the purse without a sale, every debt paid
+        uint64_t rewarded = 0;  // quests' gold
+        uint64_t refunded = 0;  // gold let go that came back
+        bool refused = false;   // the purse was refused
+    };
+    // What the books make of a listed item.
+    enum class Verdict { Unbooked, Keep, Stale, Unpaid, HandedBack };
+    void ListDropped(Pass& pass);
+    uint64_t SalesAtMost(Pass& pass);
+    void TakeItems(Pass& pass);
+    Verdict Judge(Pass& pass, Character::InventoryReplica& entry);
+    void ExplainPurse(Pass& pass);
+    void CapLevel(Pass& pass);
+    void Book(Pass& pass);
+
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;
     Account* FindHost(int host);
