@@ -1,11 +1,13 @@
 // A hostile client: the input is a run of packets of any catalogue code that
 // client 1 sends to a running server, and of things client 1's machine does
-// to its own player (gold and items conjured or thrown away, a level, a
-// trade, a purchase, a replication round, and the market window's own
-// dealings: walking up to the merchant or away, a sale, a fixed good or a
-// buy-back bought there; what it sends withheld for a while; its player made
-// anew, as it had it or with more, and announced), with client 2, creatures, chests,
-// items and a merchant in the game. After each step is delivered (and handed
+// to its own player (gold and items conjured or thrown away, a relic set in
+// one, a level, a trade, a purchase, a replication round, and the market
+// window's own dealings: walking up to the merchant or away, a sale, a fixed
+// good or a buy-back bought there; what it sends withheld for a while; its
+// quest's rewards (300 and 800 gold and a ring) given there; its player made
+// anew, as it had it, as it had it at the last frame or with more, and
+// announced; client 1 cut off and joining again, with its player or one made
+// anew), with client 2, creatures, chests, items and a merchant in the game. After each step is delivered (and handed
 // on), and after each frame everywhere, no object of the other machines
 // changed owner, life, team, party, items, level, points, invincibility or
 // existence, each player list of the server and client 2 holds at most one
@@ -23,7 +25,10 @@
 // game gave them, the books balance exactly (their gold and what purses let
 // go, with what the merchant and closed accounts took, is what was brought
 // and given), and client 2, which only receives, holds on the books exactly
-// what its machine shows and never less than it brought.
+// what its machine shows and never less than it brought; and the census of
+// the server and client 2 holds (every item in one place and where the
+// server shows it, every purse alike, the books as shown with nothing on its
+// way, the books' gold balancing).
 //
 // Input: up to 64 steps of [u16 code][destination byte][u16 length][payload];
 // a frame runs everywhere after every eighth step and at the end. A code of
@@ -54,6 +59,7 @@
 #include "Engine/ObjectManager.h"
 #include "Engine/PacketRegistry.h"
 #include "Engine/RecordDatabase.h"
+#include "Engine/Trigger.h"
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Engine/GraphicsEngine.h"
@@ -72,9 +78,16 @@
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
+#include "Game/network/Census.h"
 #include "Game/network/ServerBooks.h"
+#include "Game/quests/Quest.h"
+#include "Game/quests/QuestRepository.h"
+#include "Game/quests/QuestStep.h"
+#include "Game/quests/RewardActions.h"
+#include "Game/quests/TriggerConditionGame.h"
 #include "Game/world/FixedItem.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/QuestFile.h"
 
 namespace {
 
@@ -90,6 +103,8 @@ constexpr const char* kMarket = "Records/Fuzz/Hostile/Market.dbr";
 constexpr const char* kMerchant = "Records/Fuzz/Hostile/Merchant.dbr";
 // The market's fixed good.
 constexpr const char* kTonic = "Records/Fuzz/Hostile/Tonic.dbr";
+// A relic a modified client may set in what it shows.
+constexpr const char* kRelic = "Records/Fuzz/Hostile/Relic.dbr";
 constexpr uint32_t kPile = 50;
 // What the players bring: client 1's is booked, client 2's too.
 constexpr uint32_t kHostileGold = 500, kOtherGold = 1000;
@@ -125,6 +140,25 @@ void AddRecords() {
                                "marketRingTable1 = Records/Fuzz/Hostile/RingTable.dbr\nmarketCostAdjustment = 10\n"
                                "marketDepreciation = 50\nmarketRefreshTimeMin = 1000\nmarketRefreshTimeMax = 1000\n");
     records.AddRecord(kMerchant, std::string("Class = NpcMerchant\nmarketFileName = ") + kMarket + "\n");
+    records.AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nitemCost = 5000\nbitmap = ring.tex\n");
+}
+
+// Every machine's quest of one trigger that gives 300 gold, 800 gold and a
+// ring: client 1's machine may fire it (a claim of its rewards).
+void LoadRewardQuest() {
+    test::LoadQuestOfOneTrigger("Quests/FuzzReward.qst", [](Trigger& trigger) {
+        auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+        never->SetCreatureRecord("Records/Fuzz/Hostile/Nobody.dbr");
+        trigger.AddCondition(never);
+        for (int amount : {300, 800}) {
+            auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
+            gold->SetMoneyAmountNormal(amount);
+            trigger.AddAction(gold);
+        }
+        auto* ring = new Action_GiveItem(trigger.GetId(), nullptr);
+        ring->SetItemNormal(kToken);
+        trigger.AddAction(ring);
+    });
 }
 
 ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
@@ -148,6 +182,7 @@ public:
                 else
                     gGameEngine->SetAsNetworkClient();
                 gEngine->GetNetworkConnectionManager()->SetRecordSent(false);
+                LoadRewardQuest();
             });
             network_.Join(*context_[host], host);
         }
@@ -258,6 +293,32 @@ public:
         Frame();
         Check();
         CheckReplicated();
+        CheckCensus();
+        On(kHostile, [&] {
+            carriedBefore_.clear();
+            moneyBefore_ = 0;
+            if (const Player* me = gGameEngine->GetMainPlayer()) {
+                moneyBefore_ = me->GetCurrentMoney();
+                for (uint32_t id : me->GetInventoryItems())
+                    if (const Item* item = Objects().GetObject<Item>(id)) carriedBefore_.push_back(item->GetItemReplicaInfo());
+            }
+        });
+    }
+
+    // The honest machines (the server and client 2) and the books agree on
+    // every item and purse, and the books' gold balances: nothing made or lost.
+    void CheckCensus() {
+        // Not while client 1 left its listed player out of its world (made
+        // anew, its new one refused): the server lists what it holds no more.
+        bool hanging = false;
+        On(0, [&] {
+            const uint32_t listed = gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile);
+            hanging = listed != 0 && !Objects().GetObject<Player>(listed);
+        });
+        if (hanging) return;
+        const Census census = Census::Take({context_[0].get(), context_[2].get()});
+        if (!census.error.empty()) std::fprintf(stderr, "the census: %s\n", census.error.c_str());
+        FUZZ_CHECK(census.error.empty());
     }
 
 private:
@@ -288,7 +349,7 @@ private:
             const std::vector<uint32_t>& carried = me->GetInventoryItems();
             TradeManager& trade = *gGameEngine->GetTradeManager();
             MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
-            switch (what % 13) {
+            switch (what % 16) {
                 case 0: me->AddMoney(a); break;
                 case 1: me->SubtractMoney(a); break;
                 case 2: {
@@ -297,6 +358,8 @@ private:
                     made.baseName = kMade[b % std::size(kMade)];
                     made.objectId = a != 0 && !Objects().GetObject(a) ? a : Objects().CreateObjectID();
                     made.var1 = c;
+                    made.seed = c >> 8;
+                    if (b & 0x100) made.relicName = kRelic;
                     if (Item* item = Item::CreateItem(made)) me->GiveItemToCharacter(item);
                     break;
                 }
@@ -352,12 +415,38 @@ private:
                         if (!listed.empty()) gGameEngine->PlayerPurchaseRequest(merchant_, listed[a % listed.size()]->itemId);
                     }
                     break;
+                case 14:
+                    // Its quest gives it its rewards there (once in its game).
+                    QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true);
+                    break;
                 default: break;
             }
         });
-        if (what % 13 == 12) Replace(a, b, c);
+        if (what % 16 == 12) Replace(a, b, c);
+        if (what % 16 == 13) CutAndJoinAgain(a, b, c);
         // What it changed reaches the others with its replica.
-        if (what % 13 == 8) Frame();
+        if (what % 16 == 8) Frame();
+    }
+
+    // Client 1 is cut off, hears the others leave, and joins the game again
+    // with its player, or with a player made anew as Replace makes it.
+    void CutAndJoinAgain(uint32_t moreGold, uint32_t moreItem, uint32_t which) {
+        network_.Disconnect(kHostile);
+        Pump();
+        network_.Leave(kHostile);
+        network_.Join(*context_[kHostile], kHostile);
+        if (which & 0x10) return Replace(moreGold, moreItem, which);
+        Frame();
+        On(kHostile, [&] {
+            Player* me = gGameEngine->GetMainPlayer();
+            if (!me) return;
+            if (which % 2) me->AddMoney(moreGold);
+            PlayerNetBasicInfo record;
+            me->GetPlayerNetBasicInfo(record);
+            ReplicationManager::Get()->Spawn(*me);
+            gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+        });
+        Pump();
     }
 
     // Client 1's machine makes its player anew: the first leaves its world,
@@ -373,6 +462,12 @@ private:
             money = first->GetCurrentMoney();
             for (uint32_t id : first->GetInventoryItems())
                 if (const Item* item = Objects().GetObject<Item>(id)) items.push_back(item->GetItemReplicaInfo());
+            // Or what it had at the last frame, before the deals since (a
+            // trade, an offer, a drop, a sell-back the server saw pass).
+            if (which % 8 >= 4) {
+                items = carriedBefore_;
+                money = std::max(money, moneyBefore_);
+            }
             gEngine->GetWorld()->RemoveEntity(first);
             left = true;
         });
@@ -647,6 +742,9 @@ private:
     std::vector<uint32_t> named_;
     std::vector<int> codes_;
     std::string baseline_[kHosts];
+    // What client 1's player carried at the last frame.
+    std::vector<ItemReplicaInfo> carriedBefore_;
+    uint32_t moneyBefore_ = 0;
 };
 
 }  // namespace

@@ -60,7 +60,7 @@ constexpr const char* kMerchant = "Records/Test/Trade/Merchant.dbr";
 
 enum Op {
     Invite, Accept, Refuse, OfferItem, Withdraw, OfferGold, BuyFixed, BuyStock, Sell, BuyBack, Confirm, Cancel,
-    ConfirmAndCut, Cut, Reconnect, Save, ShutDown, Quit, ReplicateAll, Hold, Release, DropFirst, NumOps
+    ConfirmAndCut, Cut, Reconnect, Save, ShutDown, Quit, ReplicateAll, Hold, Release, DropFirst, Remake, NumOps
 };
 static_assert(NumOps == TradeSequence::kSteps);
 
@@ -68,7 +68,8 @@ const char* const kOpNames[] = {"invite",  "accept",   "refuse",  "offer item", 
                                 "buy a fixed good",    "buy from the stock", "sell", "buy back", "confirm",
                                 "cancel",  "confirm and be cut off", "be cut off", "reconnect", "save",
                                 "shut down", "quit", "replicate", "hold a machine's frames",
-                                "release a machine's frames", "drop the first frame waiting for a machine"};
+                                "release a machine's frames", "drop the first frame waiting for a machine",
+                                "load its character anew"};
 
 const char* const kTextures[] = {"gem.tex", "potion.tex", "ring.tex"};
 
@@ -241,6 +242,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     if (peer.cut && kind != Reconnect) return Check();  // a machine cut off takes no part
     std::string broke;
     bool gaveUp = false;
+    bool remade = false;
     // What each side offers, as the side cut off or shut down saw it (the
     // terms it confirmed, whatever the partner's machine did since).
     GiveUp risked;
@@ -306,6 +308,28 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                     Objects().DestroyObjectEx(read, "TradeSequence", __LINE__);
                 }
                 break;
+            case Remake:
+                // As a game loads its character again (no trade open): a
+                // player of its purse and items (under new ids) takes the
+                // first one's place, before any replica showed what it did last.
+                if (player && !trade.GetIsTradeActive()) {
+                    auto* made = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
+                    made->AddMoney(player->GetCurrentMoney());
+                    for (uint32_t id : player->GetInventoryItems()) {
+                        ItemReplicaInfo item = Objects().GetObject<Item>(id)->GetItemReplicaInfo();
+                        item.objectId = Objects().CreateObjectID();
+                        if (Item* copy = Item::CreateItem(item)) made->GiveItemToCharacter(copy);
+                    }
+                    const WorldCoords at = player->GetCoords();
+                    gEngine->GetWorld()->RemoveEntity(player);
+                    Objects().DestroyObjectEx(player, "TradeSequence", __LINE__);
+                    gEngine->GetWorld()->AddEntity(made, at);
+                    gGameEngine->GetPlayerManagerClient()->SetMainPlayer(made->GetObjectId());
+                    peer.player = made->GetObjectId();
+                    ReplicationManager::Get()->Spawn(*made);
+                    remade = true;
+                }
+                break;
             case ShutDown:
             case Quit:
                 // A side that confirmed gives its offers up: the server's word will not reach it.
@@ -320,6 +344,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
             gaveUp = trade.GetIsTradeActive() && (trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing());
     }
     if (gaveUp) giveUps_.push_back(std::move(risked));
+    if (remade) Announce(actor);
     if (kind == ConfirmAndCut || kind == Cut || kind == Quit) {
         // What the machine sent before the cut is still on its way.
         network_->Disconnect(actor);

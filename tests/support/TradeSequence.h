@@ -3,7 +3,7 @@
 // beside a merchant, the clients' players admitted by the server (which keeps
 // their books), driven by a list of steps (invite, answer, offer, spend, buy,
 // sell, buy back, confirm, cancel, cut off, quit, reconnect, save, shut down,
-// replicate) and a delivery schedule of the same steps (hold a machine's
+// replicate, load a character anew) and a delivery schedule of the same steps (hold a machine's
 // frames, release them, drop the first one waiting). After every step it
 // checks that nothing was created, on any machine or on the server's books:
 // each item of the players is held at most once (a bag, a trade sack of a side
@@ -36,7 +36,7 @@ namespace GAME::test {
 
 class TradeSequence {
 public:
-    static constexpr int kSteps = 22;
+    static constexpr int kSteps = 23;
     static const char* StepName(int step);
 
     TradeSequence();
