@@ -140,7 +140,7 @@ const char* PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBa
         if (connections.IsServer() && host != connections.GetLocalHostID()) {
             Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(record.info.objectId);
             if (!copy) return "a player not held here";
-            trades_.HostLeft(host);
+            trades_.HostLeft(host, players_[i]);
             if (const char* why = books_.Reopen(players_[i], *copy)) return why;
         }
         players_[i] = record.info.objectId;
@@ -238,7 +238,7 @@ void PlayerManagerServer::RemovePlayerFromGame(int host) {
     const auto ofHost = [host](uint32_t id) { return (id >> 28) == static_cast<uint32_t>(host); };
     std::erase_if(invites_, [&](const auto& invite) { return ofHost(invite.first) || ofHost(invite.second); });
     std::erase_if(pickedUpGold_, [&](const auto& credit) { return ofHost(credit.first); });
-    trades_.HostLeft(host);
+    trades_.HostLeft(host, leaving);
     books_.Leave(host);
     // Its quests start afresh when it joins again.
     DoorAction::ForgetClientRequests(host);

@@ -288,8 +288,12 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
 // gives back only on that word, since the exchange may have happened and its
 // confirmation be on the way. The leaver's offers go back to its books, which
 // close with it (or go on under the player that replaces it).
-void TradeBroker::HostLeft(int host) {
+void TradeBroker::HostLeft(int host, uint32_t leaving) {
     const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
+    if (leaving != 0) {
+        if (departed_.size() >= kDepartedKept) departed_.erase(departed_.begin());
+        departed_.push_back(leaving);
+    }
     // What the leaver last exchanged is kept: back again, its machine may
     // still wait for the word that it did.
     std::erase_if(invites_, [&](const auto& invite) { return of(invite.first) || of(invite.second); });
@@ -317,6 +321,7 @@ void TradeBroker::Clear() {
     trades_.clear();
     decided_.clear();
     ended_.clear();
+    departed_.clear();
 }
 
 void TradeBroker::End(uint32_t a, uint32_t b) {
@@ -330,9 +335,11 @@ bool TradeBroker::Ended(uint32_t player, uint32_t partner) const {
     return std::find(ended_.begin(), ended_.end(), std::make_pair(player, partner)) != ended_.end();
 }
 
-bool TradeBroker::Absent(uint32_t player) {
+bool TradeBroker::Absent(uint32_t player) const {
     PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
-    return player != 0 && server && server->GetPlayerOfHost(static_cast<int>(HostOf(player))) == 0;
+    return player != 0 && server &&
+           (server->GetPlayerOfHost(static_cast<int>(HostOf(player))) == 0 ||
+            std::find(departed_.begin(), departed_.end(), player) != departed_.end());
 }
 
 const TradeBroker::Decided* TradeBroker::DecidedFor(uint32_t player, uint32_t partner) const {

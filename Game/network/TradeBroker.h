@@ -44,9 +44,10 @@ public:
     // answers the server sends itself; its own player's it leaves to its
     // trade manager (Complete, Answered).
     Verdict See(const Request& request, int sourceHost);
-    // The players of the host left (or its player was replaced): their
-    // trades end, each side keeping its offers.
-    void HostLeft(int host);
+    // The players of the host left (or its player was replaced; leaving
+    // names the player that goes, 0 for none): their trades end, each side
+    // keeping its offers, and a side answering the one gone is answered so.
+    void HostLeft(int host, uint32_t leaving);
     void Clear();
 
     // The open trade of the player, for the tests: its partner and the gold
@@ -94,8 +95,9 @@ private:
     // of them left): each side may act in it before it hears.
     void End(uint32_t a, uint32_t b);
     bool Ended(uint32_t player, uint32_t partner) const;
-    // No player of its host is in the game (it left, or has not joined yet).
-    static bool Absent(uint32_t player);
+    // No player of its host is in the game (it left, or has not joined
+    // yet), or the player left it (its host's player was made anew).
+    bool Absent(uint32_t player) const;
     const Trade* Of(uint32_t player) const;
     static Side& SideOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 0 : 1]; }
     static Side& OtherOf(Trade& trade, uint32_t player) { return trade.sides[trade.sides[0].player == player ? 1 : 0]; }
@@ -118,6 +120,10 @@ private:
     // (player, partner) whose trade or invitation a cancel or a leave ended,
     // one per player: a side that acts in it before it heard is answered, not refused.
     std::vector<std::pair<uint32_t, uint32_t>> ended_;
+    // Players gone from the game while their hosts stayed or came back, the
+    // last kDepartedKept.
+    std::vector<uint32_t> departed_;
+    static constexpr size_t kDepartedKept = 64;
 };
 
 }  // namespace GAME
