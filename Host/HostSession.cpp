@@ -254,21 +254,37 @@ void HostUI::DisplayDebugText(const std::u16string& text, const GAME::Color&, co
     std::printf("%sui: debug text \"%s\"\n", prefix_.c_str(), Utf8(text).c_str());
 }
 
+// The game asks from wherever it stands (inside a level-up, between a
+// quest's rewards): the request is taken now and the save made once, at the
+// end of the frame's update, where the game is whole (MakeAskedSave). The
+// answer means "taken"; false for nothing to save in, or untried just after
+// a failure (that failure was said, and makes the exit code 1).
 bool HostUI::Save(const std::string& request, bool questsAsked) {
-    // The answer means "saved": what was asked for is on disk. A line says
-    // only a save made or failed: a request with nothing to save in says
-    // nothing (the game asks at every pick-up), nor one answered untried
-    // just after a failure (that failure was said, and makes the exit code 1).
-    const bool asked = questsAsked ? !session_.questFolder_.empty() : !session_.characterFile_.empty();
+    if (session_.characterFile_.empty() && session_.questFolder_.empty()) return false;
     if (session_.FailedJustNow()) return false;
+    if (asked_.empty()) asked_ = request;
+    askedQuests_ = askedQuests_ || questsAsked;
+    ++askedCount_;
+    return true;
+}
+
+void HostUI::MakeAskedSave() {
+    if (asked_.empty()) return;
+    const std::string request = asked_ + (askedCount_ > 1 ? " (asked " + std::to_string(askedCount_) + " times)" : "");
+    const bool questsAsked = askedQuests_;
+    asked_.clear();
+    askedQuests_ = false;
+    askedCount_ = 0;
+    // A line says only a save made or failed.
+    const bool asked = questsAsked ? !session_.questFolder_.empty() : !session_.characterFile_.empty();
     switch (session_.Save()) {
         case HostSession::Saved::Nothing:
-            return false;
+            return;
         case HostSession::Saved::Failed:
             // A failure the user must hear of: the exit code becomes 1.
             std::printf("%sui: %s: not saved: %s\n", prefix_.c_str(), request.c_str(), session_.GetError().c_str());
             std::fprintf(stderr, "%s%s\n", prefix_.c_str(), session_.GetError().c_str());
-            return false;
+            return;
         case HostSession::Saved::Written:
             break;
     }
@@ -286,7 +302,6 @@ bool HostUI::Save(const std::string& request, bool questsAsked) {
         std::printf("%sui: %s: saved %s%s%s%s\n", prefix_.c_str(), request.c_str(), what.c_str(), asked ? "" : " (",
                     unasked, asked ? "" : ")");
     savedIn_ = what;
-    return asked;
 }
 
 bool HostUI::SaveGame(GAME::GameDifficulty difficulty) {

@@ -39,6 +39,9 @@ public:
     void OnLevelCompleted() override;
     void OnGameCompleted() override;
 
+    // The save the game asked for in this frame, made once (see Save).
+    void MakeAskedSave();
+
 private:
     void Say(const char* what);
     bool Save(const std::string& request, bool questsAsked);
@@ -47,6 +50,9 @@ private:
     HostSession& session_;
     int saves_ = 0;         // made in the run
     std::string savedIn_;   // the places the last save was made in
+    std::string asked_;     // the first request of the frame not made yet
+    bool askedQuests_ = false;
+    int askedCount_ = 0;    // the frame's requests
 };
 
 namespace GAME {
@@ -147,8 +153,12 @@ public:
     void ConfirmTrade();
     // The game engine's frame, the characters in view pushed apart, then what
     // the user does in it, then what the interface shows: notifications and
-    // questions (each answered yes). Saves the module asks for in it are made.
+    // questions (each answered yes).
     void Frame(int frame, int frameMs);
+    // The end of the machine's frame, the game whole again: the save the game
+    // asked for while the frame ran (a level gained inside the level loop, a
+    // quest's rewards being given, several at once) is made, once.
+    void EndFrame() { ui_.MakeAskedSave(); }
 
 private:
     template <class Signature>

@@ -455,6 +455,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
                 std::printf("game-host [%s]: user teleports to (%d, 0, %d)\n", peer.context->GetName().c_str(), x, z);
                 teleport(module.GetGameEngine(), x, 0, z);
             }
+            peer.session->EndFrame();
             // The engine's replication of what this machine owns, at the end of its frame.
             GAME::ReplicationManager::Get()->Update();
         }
@@ -572,6 +573,7 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
             world.Update(options.frameMs);
             session.Frame(frame, options.frameMs);
             play->Frame(frame);
+            session.EndFrame();
         }
         play->PrintSummary();
         std::printf("game-host: ran %s of %d ms (%.3f s of game time)\n", Counted(frames, "frame").c_str(),

@@ -280,6 +280,58 @@ TEST_F(HostSave, TheModulesSaveRequestsAreWrittenAsTheyCome) {
     EXPECT_EQ(Names(work), std::vector<std::string>{"hero.chr"});
 }
 
+// The quest's rewards a run's lines tell ("a quest gives the hero 100 gold
+// and 500 experience"), in order, up to the end or the text given.
+std::vector<std::string> QuestGifts(const std::string& out, const std::string& until = {}) {
+    const size_t end = until.empty() ? out.size() : out.find(until);
+    std::vector<std::string> gifts;
+    const std::string said = "a quest gives the hero ";
+    for (size_t at = out.find(said); at < end && at != std::string::npos; at = out.find(said, at + 1))
+        gifts.push_back(out.substr(at + said.size(), out.find(':', at) - at - said.size()));
+    return gifts;
+}
+
+// A new character plays the level with its saves; the chief's reward (500
+// experience, then 100 gold) gains it two levels, each asking for a save.
+// Every save is made where the game is whole: killed right after any of
+// them, or with every later save failing (its rename refused, as a full disk
+// would), the next start plays the character as saved and its quests from
+// there, and each reward is paid once across the two runs.
+TEST_F(HostSave, EverySaveIsAWholeGame) {
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(), "--seed", "101"};
+    const HostResult whole = RunHost(args);
+    ASSERT_EQ(whole.code, 0) << whole.errors;
+    const std::vector<std::string> gifts = QuestGifts(whole.out);
+    ASSERT_EQ(gifts, (std::vector<std::string>{"150 gold", "100 gold and 500 experience"})) << whole.out;
+    size_t saves = 0, reward = 0;  // the save made in the chief's reward's frame
+    for (size_t at = whole.out.find("ui: save"); at != std::string::npos; at = whole.out.find("ui: save", at + 1))
+        if (++saves && at > whole.out.find("100 gold and 500 experience") && reward == 0) reward = saves;
+    ASSERT_GT(reward, 1u) << whole.out;
+    for (bool kill : {true, false})
+        for (size_t save = 1; save <= saves; ++save) {
+            // A save failing is tried about the reward's.
+            if (!kill && (save + 1 < reward || save > reward + 1)) continue;
+            SCOPED_TRACE((kill ? "killed right after save " : "every save failing after save ") + std::to_string(save));
+            fs::remove_all(work);
+            fs::create_directories(work);
+            const std::string made = save == 1 ? "ui: save the game: saved the character"
+                                               : "(" + std::to_string(save) + " saves so far";
+            // The character file's rename is the save's last step.
+            const HostResult first =
+                RunHost(args, kill ? HostRunOptions::KillAfter(made)
+                                   : HostRunOptions::FailRenames(file.string() + "@" + std::to_string(save)));
+            ASSERT_NE(first.out.find(made), std::string::npos) << first.out;
+            const HostResult next = RunHost(args);
+            ASSERT_EQ(next.code, 0) << next.errors << next.out;
+            EXPECT_NE(next.out.find("character read from " + file.string()), std::string::npos) << next.out;
+            // What the first run gave before its last save made, the next run gives no more.
+            std::vector<std::string> paid = QuestGifts(first.out, made);
+            const std::vector<std::string> then = QuestGifts(next.out);
+            paid.insert(paid.end(), then.begin(), then.end());
+            EXPECT_EQ(paid, gifts) << "each reward once across the two runs:\n" << first.out << "\n" << next.out;
+        }
+}
+
 // The quest folder's mark names the character file it was saved with, the
 // one that save replaced, and every file of the folder as written. A save
 // that fails keeps both as they were.
