@@ -73,6 +73,7 @@ TradeManager::~TradeManager() {
 // An invitation while anything else is open would leave the other player
 // waiting unseen; an acceptance names the request being answered.
 void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
+    FollowPlayer();
     if (player == 0 || player == Me()) return;
     if (inviting ? !IsIdle() : (player != pendingRequest_ || tradeActive_ || inviting_)) return;
     inviting_ = inviting;
@@ -81,6 +82,7 @@ void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
 }
 
 void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
+    FollowPlayer();
     if (withdrawing_) return;
     // Once confirmed, the server may complete the exchange before this cancel
     // reaches it: the partner's confirmation then comes, otherwise the
@@ -117,6 +119,7 @@ bool TradeManager::PartnerChangeEndsWithdrawal() {
 }
 
 void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
+    FollowPlayer();
     if (inviting_) {
         if (from != invited_) {
             Refuse(from, "tagTradeError01");
@@ -146,6 +149,7 @@ void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
 }
 
 void TradeManager::HandleCancelTradeInbound(uint32_t from) {
+    FollowPlayer();
     // The requester called its invitation off: a yes to it opens nothing.
     if (!tradeActive_ && !inviting_ && from == pendingRequest_) {
         requesterLeft_ = true;
@@ -164,6 +168,7 @@ void TradeManager::HandleCancelTradeInbound(uint32_t from) {
 // the partner lapses the confirmation. Otherwise a change could cross the
 // partner's completing confirmation and only one side would exchange.
 bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
+    FollowPlayer();
     if (!tradeActive_ || mine_.GetFinalized()) return false;
     Player* player = MainPlayer();
     Item* original = Objects().GetObject<Item>(itemId);
@@ -191,6 +196,7 @@ bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
 }
 
 bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned) {
+    FollowPlayer();
     if (returned) *returned = 0;
     if (!tradeActive_ || mine_.GetFinalized()) return false;
     if (mine_.GetInventorySack().GetInventory().count(itemId) == 0) return false;
@@ -216,6 +222,7 @@ void TradeManager::RefuseOffer(uint32_t itemId) {
 }
 
 void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
+    FollowPlayer();
     if (!tradeActive_ || mine_.GetFinalized()) return;
     Player* player = MainPlayer();
     if (!player) return;
@@ -234,6 +241,7 @@ void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
 }
 
 void TradeManager::HandleAddItemInbound(uint32_t from, const Vec2& gridPosition, const ItemReplicaInfo& replica) {
+    FollowPlayer();
     if (!tradeActive_ || from != partner_) return;
     if (PartnerChangeEndsWithdrawal()) return;
     // The sender counted its change whether or not it lands here.
@@ -261,6 +269,7 @@ void TradeManager::HandleAddItemInbound(uint32_t from, const Vec2& gridPosition,
 }
 
 void TradeManager::HandleRemoveItemInbound(uint32_t from, uint32_t itemId) {
+    FollowPlayer();
     if (!tradeActive_ || from != partner_) return;
     if (PartnerChangeEndsWithdrawal()) return;
     OfferChanged();
@@ -273,6 +282,7 @@ void TradeManager::HandleRemoveItemInbound(uint32_t from, uint32_t itemId) {
 }
 
 void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
+    FollowPlayer();
     if (!tradeActive_ || from != partner_) return;
     if (PartnerChangeEndsWithdrawal()) return;
     // No purse holds more, so no honest side offers more; paid as a signed
@@ -307,6 +317,7 @@ void TradeManager::HandleHostLeftGame(int host) {
 }
 
 void TradeManager::HandleFinalizeTradeOutbound() {
+    FollowPlayer();
     if (!tradeActive_ || withdrawing_) return;
     // Gold past the purse's limit would be lost to both sides in the exchange.
     const Player* player = MainPlayer();
@@ -327,6 +338,7 @@ void TradeManager::HandleFinalizeTradeOutbound() {
 }
 
 void TradeManager::HandleFinalizeTradeInbound(uint32_t from, uint32_t revision) {
+    FollowPlayer();
     if (!tradeActive_ || from != partner_) return;
     // A confirmation of offers that have changed since: it lapsed with the
     // change here, as this side's did; the offers stand.
@@ -367,6 +379,19 @@ TradeManager::Held TradeManager::GetHeldFor(uint32_t playerId) const {
     return held;
 }
 
+// What this machine traded or was asked was its player's: one made anew (a
+// character loaded again) starts with none of it, the server having ended
+// it with the player that went.
+void TradeManager::FollowPlayer() {
+    const uint32_t me = Me();
+    if (me == 0 || me == player_) return;
+    if (player_ != 0) {
+        CloseTradeWindow();
+        CleanUp();
+    }
+    player_ = me;
+}
+
 void TradeManager::ShutDown() {
     // A game that ends after confirming cannot wait for the server's word:
     // the offers are given up, as when the link is lost.
@@ -382,6 +407,7 @@ void TradeManager::ShutDown() {
 }
 
 void TradeManager::Update() {
+    FollowPlayer();
     if (pendingRequest_ == 0 || !gGameEngine) return;
     DialogManager& dialogs = gGameEngine->GetDialogManager();
     if (dialogs.GetNumResponsesFor(DialogManager::PartyTrade) == 0) return;

@@ -84,6 +84,7 @@ public:
 
 private:
     void CleanUp();
+    void FollowPlayer();
     // Sends a trade request to the player (on a server through its trade broker first); the broker's verdict.
     TradeBroker::Verdict Send(TradeBroker::Step step, uint32_t to, uint32_t value = 0,
                               const ItemReplicaInfo* item = nullptr, const Vec2& place = Vec2());
@@ -113,6 +114,7 @@ private:
     SoundPak* invitationSound_ = nullptr;
     TradeState mine_;
     TradeState his_;
+    uint32_t player_ = 0;  // the machine's player the state below is of
     bool inviting_ = false;
     bool tradeActive_ = false;
     bool withdrawing_ = false;

@@ -99,13 +99,41 @@ TEST_F(TradeSchedule, NoCutOrLostFrameCreatesGoldOrItems) {
     }
 }
 
+// A player made anew (its character loaded again) leaves behind what its
+// machine traded or was asked: an invitation of the first is answered
+// without a refusal, and the new player trades as any does.
+TEST_F(TradeSchedule, APlayerMadeAnewLeavesItsInvitationsBehind) {
+    const Steps roads[] = {
+        {{"invite", kA}, {"load its character anew", kA}, {"accept", kB}},
+        {{"invite", kB}, {"load its character anew", kA}, {"accept", kA}},
+        {{"invite", kA}, {"load its character anew", kA}, {"invite", kB}, {"accept", kA}},
+        // B's invitation crosses the one A's first player sent: no trade opens on A's machine alone.
+        {{"invite", kA}, {"load its character anew", kA}, {"accept", kB}, {"invite", kB}, {"offer gold", Gold(kA, 1)},
+         {"confirm", kA}, {"cancel", kB}},
+    };
+    for (const Steps& road : roads) {
+        TradeSequence sequence;
+        Steps steps = road;
+        for (const auto& step : Steps{{"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kA, 2)},
+                                      {"confirm", kA}, {"confirm", kB}, {"load its character anew", kB},
+                                      {"replicate", 0}})
+            steps.push_back(step);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+            if (!broke.empty()) break;
+        }
+    }
+}
+
 // Seeded schedules of trade steps only (no market), so that most steps act
 // on an open trade while frames wait, go on or get lost.
 TEST_F(TradeSchedule, SeededSchedulesCreateNothing) {
     const char* names[] = {"invite",   "accept", "offer item", "withdraw", "offer gold", "confirm", "cancel",
                            "confirm and be cut off", "be cut off", "quit", "reconnect", "replicate",
                            "hold a machine's frames", "release a machine's frames",
-                           "drop the first frame waiting for a machine", "save", "shut down"};
+                           "drop the first frame waiting for a machine", "save", "shut down",
+                           "load its character anew"};
     std::vector<uint8_t> ops;
     for (const char* name : names) ops.push_back(Op(name));
     constexpr uint32_t kSeeds = 60;
