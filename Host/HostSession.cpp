@@ -596,11 +596,15 @@ void HostSession::ReadQuestState() {
             for (int f = 0; f < world.GetNumQuestFiles(); ++f)
                 if (key(world.GetQuestFile(f)) == quest->GetFilePath()) name = world.GetQuestFile(f);
         }
-        std::fprintf(stderr,
-                     "%swarning: the quest %s starts afresh: its saved state in %s is missing or was saved with "
-                     "another version of its quest file\n",
-                     prefix_.c_str(), name.c_str(), questFolder_.c_str());
+        // One line for the repository file, not one for each quest it takes along.
+        if (!repository->GetRepositoryFailure().empty()) continue;
+        std::fprintf(stderr, "%swarning: the quest %s starts afresh: %s (in %s)\n", prefix_.c_str(), name.c_str(),
+                     repository->GetBadQuestReason(bad[i]).c_str(), questFolder_.c_str());
     }
+    if (!repository->GetRepositoryFailure().empty())
+        std::fprintf(stderr, "%swarning: every quest starts afresh: the quest state's record file %s/%s is not taken "
+                     "(%s)\n",
+                     prefix_.c_str(), questFolder_.c_str(), kQuestFile, repository->GetRepositoryFailure().c_str());
 }
 
 void HostSession::SayQuestStateRead() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Engine/Crc32.h"
 #include "Engine/EngineContext.h"
@@ -474,12 +475,14 @@ void QuestRepository::DetectUnsolvableQuests(bool strict) {
 
 // ---------------------------------------------------------------- state
 
-void QuestRepository::BadQuestState(Quest* quest) {
+void QuestRepository::BadQuestState(Quest* quest, const char* why) {
     if (!quest) return;
     {
         CriticalSection::Lock hold(lock_);
         quest->SetDirty(true);
         badQuests_.push_back(quest->GetHandle());
+        badReasons_.resize(badQuests_.size() - 1);
+        badReasons_.push_back(why ? why : "its state file could not be written");
     }
     GameEvent_QuestUpdate event;
     event.updated = true;
@@ -521,58 +524,79 @@ void QuestRepository::StreamQuestProperties(const std::string& folder, ReadWrite
                 CountSaveFailure(stream.GetError());
             }
         } else {
-            IOStreamRead stream(path.c_str(), IOStream::kState);
-            StreamQuestState(&stream, quest);
+            ReadQuestState(path, *quest);
         }
     }
 }
 
-void QuestRepository::StreamProperties(IOStream* stream) {
-    if (!stream || !stream->IsUsable()) return;
+namespace {
+
+// The quest's state as it stands, to be put back.
+std::vector<uint8_t> StateOf(Quest& quest) {
+    const bool dirty = quest.IsDirty();
+    IOStreamWrite stream(IOStream::kState);
+    quest.StreamProperties(&stream);
+    quest.SetDirty(dirty);
+    return stream.GetBytes();
+}
+
+void PutBack(Quest& quest, const std::vector<uint8_t>& state) {
+    IOStreamRead stream(state, IOStream::kState);
+    quest.StreamProperties(&stream);
+}
+
+}  // namespace
+
+// A quest's saved state is taken whole or not at all: a file that breaks
+// off (or holds more) leaves the quest as it was, to start afresh.
+bool QuestRepository::ReadQuestState(const std::string& path, Quest& quest) {
+    IOStreamRead stream(path.c_str(), IOStream::kState);
+    if (!stream.IsUsable()) {
+        std::error_code ec;
+        BadQuestState(&quest, std::filesystem::exists(path, ec) ? "its state file does not read"
+                                                                 : "its state file is missing");
+        return false;
+    }
+    uint32_t crc = 0;
+    if (!stream.BeginBlock() || !stream.StreamUInt32("crcFile", crc)) {
+        BadQuestState(&quest, "its state file does not read whole");
+        return false;
+    }
+    if (crc != quest.GetCRC()) {
+        BadQuestState(&quest, "its quest file changed since it was saved");
+        return false;
+    }
+    const std::vector<uint8_t> before = StateOf(quest);
+    if (!quest.StreamProperties(&stream) || !stream.EndBlock() || !stream.AtEnd()) {
+        PutBack(quest, before);
+        BadQuestState(&quest, "its state file does not read whole");
+        return false;
+    }
+    return true;
+}
+
+
+
+bool QuestRepository::StreamProperties(IOStream* stream) {
+    if (!stream || !stream->IsUsable()) return false;
     CriticalSection::Lock hold(lock_);
-    bool reading = stream->IsReading();
     auto isBad = [this](const Name& quest) {
         return std::find(badQuests_.begin(), badQuests_.end(), quest) != badQuests_.end();
     };
-
-    if (!stream->BeginBlock()) return;
-    int count = static_cast<int>(firedTriggers_.size());
-    if (!stream->StreamInt32("numberOfTriggers", count)) return;
-    if (reading) {
-        firedTriggers_.clear();
-        // Each record must read whole: a count larger than the records stops at the first missing one.
-        for (int i = 0; i < count; ++i) {
-            FiredTriggerRecord record;
-            if (!stream->StreamName("questName", record.questName) ||
-                !stream->StreamInt32("stepIdx", record.stepIdx) ||
-                !stream->StreamInt32("triggerIdx", record.triggerIdx) ||
-                !stream->StreamUInt32("target", record.target))
-                break;
-            if (!isBad(record.questName)) firedTriggers_.push_back(record);
-        }
-    } else {
+    if (!stream->IsReading()) {
+        int count = static_cast<int>(firedTriggers_.size());
+        stream->BeginBlock();
+        stream->StreamInt32("numberOfTriggers", count);
         for (FiredTriggerRecord& record : firedTriggers_) {
             stream->StreamName("questName", record.questName);
             stream->StreamInt32("stepIdx", record.stepIdx);
             stream->StreamInt32("triggerIdx", record.triggerIdx);
             stream->StreamUInt32("target", record.target);
         }
-    }
-    if (!stream->EndBlock() || !stream->BeginBlock()) return;
-
-    count = static_cast<int>(rewards_.size());
-    if (!stream->StreamInt32("numRewards", count)) return;
-    if (reading) {
-        rewards_.clear();
-        for (int i = 0; i < count; ++i) {
-            RewardRecord record;
-            if (!stream->StreamName("questName", record.questName) || !stream->StreamInt32("region", record.region) ||
-                !stream->StreamString("locationTag", record.locationTag) ||
-                !stream->StreamString("titleTag", record.titleTag) || !stream->StreamWString("text", record.text))
-                break;
-            if (!isBad(record.questName)) rewards_.push_back(record);
-        }
-    } else {
+        stream->EndBlock();
+        count = static_cast<int>(rewards_.size());
+        stream->BeginBlock();
+        stream->StreamInt32("numRewards", count);
         for (RewardRecord& record : rewards_) {
             stream->StreamName("questName", record.questName);
             stream->StreamInt32("region", record.region);
@@ -580,15 +604,64 @@ void QuestRepository::StreamProperties(IOStream* stream) {
             stream->StreamString("titleTag", record.titleTag);
             stream->StreamWString("text", record.text);
         }
+        return stream->EndBlock() && stream->IsUsable();
     }
-    stream->EndBlock();
+    // Read whole into these first; a count larger than the records fails.
+    std::vector<FiredTriggerRecord> fired;
+    std::vector<RewardRecord> rewards;
+    int count = 0;
+    if (!stream->BeginBlock() || !stream->StreamInt32("numberOfTriggers", count)) return false;
+    for (int i = 0; i < count; ++i) {
+        FiredTriggerRecord record;
+        if (!stream->StreamName("questName", record.questName) || !stream->StreamInt32("stepIdx", record.stepIdx) ||
+            !stream->StreamInt32("triggerIdx", record.triggerIdx) || !stream->StreamUInt32("target", record.target))
+            return false;
+        if (!isBad(record.questName)) fired.push_back(record);
+    }
+    if (!stream->EndBlock() || !stream->BeginBlock() || !stream->StreamInt32("numRewards", count)) return false;
+    for (int i = 0; i < count; ++i) {
+        RewardRecord record;
+        if (!stream->StreamName("questName", record.questName) || !stream->StreamInt32("region", record.region) ||
+            !stream->StreamString("locationTag", record.locationTag) ||
+            !stream->StreamString("titleTag", record.titleTag) || !stream->StreamWString("text", record.text))
+            return false;
+        if (!isBad(record.questName)) rewards.push_back(record);
+    }
+    if (!stream->EndBlock() || !stream->IsUsable()) return false;
+    firedTriggers_ = std::move(fired);
+    rewards_ = std::move(rewards);
+    return true;
 }
 
+// Per-quest files first (a quest whose file is missing, changed or damaged
+// starts afresh), then the repository file, whose records of those quests
+// are dropped. A repository file missing or not read whole leaves no record
+// to replay what the quests' files say fired: every quest starts afresh.
 void QuestRepository::LoadQuestState(const std::string& folder, const std::string& file) {
+    std::vector<std::vector<uint8_t>> fresh;
+    for (Quest* quest : quests_) fresh.push_back(StateOf(*quest));
     StreamQuestProperties(folder, kRead);
-    IOStreamRead stream((folder + "/" + file).c_str(), IOStream::kState);
-    if (stream.IsUsable()) StreamProperties(&stream);
+    const std::string path = folder + "/" + file;
+    IOStreamRead stream(path.c_str(), IOStream::kState);
+    repositoryFailure_.clear();
+    if (!stream.IsUsable())
+        repositoryFailure_ = stream.GetError().empty() ? "it does not read" : stream.GetError();
+    else if (!StreamProperties(&stream) || !stream.AtEnd())
+        repositoryFailure_ = "it does not read whole";
     stream.Shutdown();
+    if (!repositoryFailure_.empty()) {
+        gEngine->Log(1, "Quest state: the repository file %s is not taken (%s): every quest starts afresh",
+                     path.c_str(), repositoryFailure_.c_str());
+        for (size_t i = 0; i < quests_.size(); ++i) {
+            if (GetBadQuestReason(quests_[i]->GetHandle()).empty()) {
+                PutBack(*quests_[i], fresh[i]);
+                BadQuestState(quests_[i], "the repository file is not taken");
+            }
+        }
+        CriticalSection::Lock hold(lock_);
+        firedTriggers_.clear();
+        rewards_.clear();
+    }
     RebuildActiveTriggers();
 }
 
@@ -649,6 +722,7 @@ void QuestRepository::Reset() {
         firedTriggers_.clear();
         activeTriggers_.clear();
         badQuests_.clear();
+        badReasons_.clear();
         rewards_.clear();
         pendingBadQuests_.clear();
     }

@@ -124,7 +124,9 @@ public:
     void FireAction(TriggerAction* action, unsigned argument);
     void EnableDelayedActions(bool enable) { delayActions_ = enable; }
     void AddTrigger(const Name& quest, int step, int trigger, unsigned target);
-    void BadQuestState(Quest* quest);
+    // The quest's saved state is not taken (why: for the host's line; null
+    // for a state file that could not be written).
+    void BadQuestState(Quest* quest, const char* why = nullptr);
     Quest* GetQuest(const Name& handle) const;
     void ClearTriggers();
     int GetNumQuests() const { return static_cast<int>(quests_.size()); }
@@ -183,14 +185,28 @@ public:
     // ---- state files ----
     void StreamQuestProperties(const std::string& folder, ReadWrite mode);
     void StreamQuestState(IOStream* stream, Quest* quest);
-    // The repository file: fired-trigger and reward records.
-    void StreamProperties(IOStream* stream);
+    // Reads the quest's state file, whole or not at all; false (the quest
+    // marked bad with why) when not.
+    bool ReadQuestState(const std::string& path, Quest& quest);
+    // The repository file: fired-trigger and reward records. Read all or
+    // nothing: false, the records as they were, when it does not read whole.
+    bool StreamProperties(IOStream* stream);
     // folder + "/%08x%08x%08x%08x.que" of the quest handle's words.
     static std::string MakeQuestFileName(const std::string& folder, const Name& handle);
 
     const std::vector<FiredTriggerRecord>& GetFiredTriggers() const { return firedTriggers_; }
     const std::vector<RewardRecord>& GetRewards() const { return rewards_; }
     const std::vector<Name>& GetBadQuests() const { return badQuests_; }
+    // Why the quest's saved state was not taken ("its state file is missing",
+    // "its quest file changed since it was saved", …); empty when it was.
+    std::string GetBadQuestReason(const Name& quest) const {
+        for (size_t i = badQuests_.size(); i-- > 0;)
+            if (badQuests_[i] == quest) return i < badReasons_.size() ? badReasons_[i] : std::string();
+        return {};
+    }
+    // Why the repository file of the last LoadQuestState was not taken (every
+    // quest then starts afresh); empty when it read whole.
+    const std::string& GetRepositoryFailure() const { return repositoryFailure_; }
     const std::vector<Trigger*>& GetActiveTriggers() const { return activeTriggers_; }
     bool IsDelayedActionsEnabled() const { return delayActions_; }
     // For the host's quest debugging; the module itself never reads it.
@@ -252,6 +268,8 @@ private:
     std::vector<QuestNetMsg_ProxySpawn> proxySpawns_;
     std::vector<std::pair<std::unique_ptr<QuestNetMsg>, unsigned>> delayedMessages_;
     std::vector<Name> badQuests_;
+    std::vector<std::string> badReasons_;  // beside badQuests_
+    std::string repositoryFailure_;
     std::vector<std::pair<TriggerAction*, unsigned>> delayedActions_;
     bool delayActions_ = false;
     bool debugging_ = false;

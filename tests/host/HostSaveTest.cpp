@@ -443,8 +443,8 @@ TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
 
     const HostResult second = RunHost(args);
     EXPECT_EQ(second.code, 0) << second.errors;
-    EXPECT_EQ(second.errors, "game-host: warning: the quest Quests/JackalChief2.qst starts afresh: its saved state in " +
-                                 quests.string() + " is missing or was saved with another version of its quest file\n");
+    EXPECT_EQ(second.errors, "game-host: warning: the quest Quests/JackalChief2.qst starts afresh: its quest file "
+                             "changed since it was saved (in " + quests.string() + ")\n");
     EXPECT_NE(second.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
               std::string::npos)
         << second.out;

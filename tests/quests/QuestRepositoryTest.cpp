@@ -259,6 +259,63 @@ TEST_F(QuestStateTest, AChangedDefinitionLosesItsStateAndRecords) {
     EXPECT_FALSE(repository->GetQuestAt(1)->IsDirty());
 }
 
+// Each file of a saved quest state cut short at every length, or with a bit
+// flipped in every byte: a quest's state is read whole, or not at all (it
+// starts afresh, with the reason it was not taken); a record file that does
+// not read whole takes every quest back to its start. Never part of a file.
+TEST_F(QuestStateTest, AStateFileIsReadWholeOrNotAtAll) {
+    const auto stateOf = [](Quest& quest) {
+        IOStreamWrite stream(IOStream::kState);
+        const bool dirty = quest.IsDirty();
+        quest.StreamProperties(&stream);
+        quest.SetDirty(dirty);
+        return stream.GetBytes();
+    };
+    std::vector<std::vector<uint8_t>> fresh;
+    for (int q = 0; q < 2; ++q) fresh.push_back(stateOf(*repository->GetQuestAt(q)));
+    const std::string folder = StateFolder("whole");
+    repository->GetQuestAt(0)->SetComments("note");
+    TriggerOf(0, 0)->Fire(true);
+    TriggerOf(1, 0)->Fire(true);
+    repository->SaveQuestState(folder, "quests.sav", false);
+    const std::string files[] = {QuestRepository::MakeQuestFileName(folder, repository->GetQuestAt(0)->GetHandle()),
+                                 QuestRepository::MakeQuestFileName(folder, repository->GetQuestAt(1)->GetHandle()),
+                                 folder + "/quests.sav"};
+    for (const std::string& file : files) {
+        const std::vector<uint8_t> whole = ReadFile(file);
+        std::vector<std::vector<uint8_t>> damaged;
+        for (size_t cut = 0; cut < whole.size(); ++cut) damaged.emplace_back(whole.begin(), whole.begin() + cut);
+        for (size_t at = 0; at < whole.size(); ++at) {
+            damaged.push_back(whole);
+            damaged.back()[at] ^= static_cast<uint8_t>(1u << (at % 8));
+        }
+        for (size_t d = 0; d < damaged.size(); ++d) {
+            SCOPED_TRACE(file + ", damage " + std::to_string(d));
+            std::ofstream(file, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(damaged[d].data()), static_cast<std::streamsize>(damaged[d].size()));
+            Reload();
+            repository->LoadQuestState(folder, "quests.sav");
+            const bool records = repository->GetRepositoryFailure().empty();
+            for (int q = 0; q < 2; ++q) {
+                Quest& quest = *repository->GetQuestAt(q);
+                const std::string why = repository->GetBadQuestReason(quest.GetHandle());
+                if (why.empty()) continue;  // read whole
+                EXPECT_EQ(stateOf(quest), fresh[static_cast<size_t>(q)]) << "quest " << q << ": " << why;
+            }
+            if (!records) {
+                EXPECT_EQ(repository->GetBadQuests().size(), 2u) << "every quest starts afresh";
+                EXPECT_TRUE(repository->GetFiredTriggers().empty());
+            }
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+    }
+    Reload();
+    repository->LoadQuestState(folder, "quests.sav");
+    EXPECT_TRUE(repository->GetBadQuests().empty()) << "the files put back read whole";
+    EXPECT_TRUE(TriggerOf(0, 0)->IsFired());
+}
+
 TEST_F(QuestStateTest, OnlyDirtyQuestsAreWritten) {
     std::string folder = StateFolder("dirty");
     repository->SaveQuestState(folder, "quests.sav", false);
