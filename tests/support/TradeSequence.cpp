@@ -628,6 +628,10 @@ std::string Listed(std::vector<std::string> items) {
 // agree on every item and purse with each other and the books (the census).
 std::string TradeSequence::CheckCensus() {
     if (dropped_ || !replicated_ || AnyHeld()) return {};
+    // A game that ended after confirming gave up the offers the books still
+    // send back to it: until its host leaves, its machine and the books differ.
+    for (const auto& peer : peers_)
+        if (peer->ended && !peer->cut) return {};
     std::vector<EngineContext*> machines;
     for (size_t host = 0; host < peers_.size(); ++host)
         if (!peers_[host]->cut) machines.push_back(peers_[host]->context.get());
