@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -354,6 +355,8 @@ bool HostSession::Bind() {
     Find(loadQuests_,
          "_ZN4GAME15QuestRepository14LoadQuestStateERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_");
     Find(waitQuests_, "_ZN4GAME15QuestRepository8WaitDoneEv");
+    Find(questFileName_,
+         "_ZN4GAME15QuestRepository17MakeQuestFileNameERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKNS_4NameE");
     Find(lastQuestFailure_, "_ZNK4GAME15QuestRepository18GetLastSaveFailureB5cxx11Ev");
     return error_.empty();
 }
@@ -432,23 +435,47 @@ bool HostSession::CheckSavePlaces() {
     return true;
 }
 
-void HostSession::PairQuestState() {
+namespace {
+
+// The character file a quest state was saved with, as a line names it.
+std::string SavedWith(const std::string& print) {
+    unsigned long long size = 0;
+    unsigned crc = 0;
+    if (std::sscanf(print.c_str(), "%llu %8x", &size, &crc) != 2) return "no character file";
+    char text[80];
+    std::snprintf(text, sizeof text, "a character file of %llu bytes (CRC-32 %08x)", size, crc);
+    return text;
+}
+
+}  // namespace
+
+bool HostSession::PairQuestState() {
     readQuests_ = false;
-    if (questFolder_.empty()) return;
+    if (questFolder_.empty()) return true;
     const std::string place = GAME::FindSaveTarget(questFolder_).path;
     Mark mark;
     ReadQuestFolder(place, mark);  // whole, or empty: the start's check passed
+    // A quest state is another character's when it was not saved with the
+    // file played: it is left for that character, never read nor replaced.
+    const std::string howOn = "; it is left as it is: play the character file it was saved with, or remove or move " +
+                              questFolder_ + " to start the quests afresh";
     if (characterFile_.empty()) {
-        if (!mark.character.empty())
+        if (mark.character.empty()) return true;
+        // Saved by a run without a character file, it goes with no character:
+        // every such run plays a new one.
+        if (mark.character == kNone) {
             std::fprintf(stderr,
                          "%swarning: the quest state in %s is not read: it is read only with the character file it "
-                         "was saved with (--character); the quests start afresh\n",
+                         "was saved with (--character); the quests start afresh, and the next save replaces it\n",
                          prefix_.c_str(), questFolder_.c_str());
-        return;
+            return true;
+        }
+        return Refuse("the quest folder " + questFolder_ + " holds the quest state saved with " +
+                      SavedWith(mark.character) + ", and no character file is played (--character)" + howOn);
     }
     const std::string file = GAME::FindSaveTarget(characterFile_).path;
     const std::string played = FingerprintOf(file);
-    if (played.empty()) return;  // not a file that reads: the character's read refuses it
+    if (played.empty()) return true;  // not a file that reads: the character's read refuses it
     // The earlier quest state, beside the folder under a temporary name,
     // whose mark names the character file as it is: where a save cut short
     // (or failed twice) left it.
@@ -476,11 +503,11 @@ void HostSession::PairQuestState() {
                         prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
             readQuests_ = true;
         }
-        return;
+        return true;
     }
     if (mark.character == played && played != kNone) {
         readQuests_ = true;
-        return;
+        return true;
     }
     if (mark.replaces == played) {
         // The quest state of the last save was swapped in, its character
@@ -493,7 +520,7 @@ void HostSession::PairQuestState() {
                         "with the quest state in %s\n",
                         prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
             readQuests_ = true;
-            return;
+            return true;
         }
         // Else the earlier quest state, saved with the character file as it is, goes back.
         bool swapped = false;
@@ -502,22 +529,20 @@ void HostSession::PairQuestState() {
                         "in %s\n",
                         prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
             readQuests_ = true;
-            return;
+            return true;
         }
     }
-    // The character file changed since that save (a backup put back, say):
-    // it is what the user chose, and it plays as it is.
-    std::fprintf(stderr,
-                 "%swarning: the quest state in %s was saved with another character file than %s%s; it is not "
-                 "read, the quests start afresh, and the next save writes both again\n",
-                 prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str(),
-                 played == kNone ? " (which is not there)" : " as it is now");
+    // The character file changed since that save (a backup put back, or
+    // another character's file): the quest state is not this character's.
+    return Refuse("the quest folder " + questFolder_ + " holds the quest state saved with " +
+                  SavedWith(mark.character) + ", not with the character file " + characterFile_ +
+                  (played == kNone ? " (which is not there)" : " as it is now") +
+                  " (another character's, or an earlier or later save of it)" + howOn);
 }
 
 bool HostSession::Start() {
     // Nothing is made for a run whose saves could not be written.
-    if (!CheckSavePlaces()) return false;
-    PairQuestState();
+    if (!CheckSavePlaces() || !PairQuestState()) return false;
     setUI_(&Game(), &ui_);
     // The character files live beside the one played.
     if (!characterFile_.empty()) {
@@ -601,10 +626,27 @@ void HostSession::ReadQuestState() {
         std::fprintf(stderr, "%swarning: the quest %s starts afresh: %s (in %s)\n", prefix_.c_str(), name.c_str(),
                      repository->GetBadQuestReason(bad[i]).c_str(), questFolder_.c_str());
     }
-    if (!repository->GetRepositoryFailure().empty())
+    if (!repository->GetRepositoryFailure().empty()) {
         std::fprintf(stderr, "%swarning: every quest starts afresh: the quest state's record file %s/%s is not taken "
                      "(%s)\n",
                      prefix_.c_str(), questFolder_.c_str(), kQuestFile, repository->GetRepositoryFailure().c_str());
+        return;
+    }
+    // The state of a quest these records lack is another game's to read
+    // (records with that quest again): each save carries it over as it is.
+    Mark mark;
+    ReadQuestFolder(GAME::FindSaveTarget(questFolder_).path, mark);
+    std::set<std::string> loaded = {kQuestFile};
+    for (int q = 0; q < repository->GetNumQuests(); ++q)
+        if (const GAME::Quest* quest = questAt_(repository, q)) loaded.insert(questFileName_("", quest->GetHandle()).substr(1));
+    for (const auto& [name, print] : mark.files)
+        if (!loaded.count(name)) keptQuests_[name] = print;
+    if (!keptQuests_.empty())
+        std::printf("%sthe quest state in %s holds %zu quest%s these records do not have; %s kept as %s for a game "
+                    "that has %s\n",
+                    prefix_.c_str(), questFolder_.c_str(), keptQuests_.size(), keptQuests_.size() == 1 ? "" : "s",
+                    keptQuests_.size() == 1 ? "it is" : "they are", keptQuests_.size() == 1 ? "it is" : "they are",
+                    keptQuests_.size() == 1 ? "it" : "them");
 }
 
 void HostSession::SayQuestStateRead() {
@@ -678,6 +720,17 @@ HostSession::Saved HostSession::Save() {
         saveQuests_(repository, builtQuests, kQuestFile, true);
         waitQuests_(repository);
         if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
+        // The quests these records lack, as they were read at the start.
+        for (const auto& [name, print] : keptQuests_) {
+            if (!why.empty()) break;
+            std::vector<uint8_t> bytes;
+            const std::string read = GAME::LoadFile(questPlace + "/" + name, bytes, GAME::IOStreamRead::kMaxFileSize);
+            if (!read.empty() || Fingerprint(bytes) != print)
+                why = "the state of a quest these records lack, " + name + ", is no longer as it was read" +
+                      (read.empty() ? "" : ": " + read);
+            else
+                GAME::SaveFile(builtQuests + "/" + name, bytes.data(), bytes.size(), &why);
+        }
         Mark mark;
         mark.character = both ? Fingerprint(character) : kNone;
         mark.replaces = both ? FingerprintOf(characterPlace.path) : kNone;

@@ -3,6 +3,7 @@
 // the module asks of it, the game engine calls it makes every frame and on
 // the user's behalf, and the saves of its character and quest state.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,10 +174,11 @@ private:
     // Pairs the quest folder with the character file played. A save cut
     // short after the quest folder was swapped in left the character file
     // it was saved with as a temporary file: renamed in place, or else the
-    // earlier quest state (beside the folder) goes back. A character file
-    // that is neither (a backup put back) wins, with a line. Decides whether
-    // the quest state is read.
-    void PairQuestState();
+    // earlier quest state (beside the folder) goes back. A quest state saved
+    // with another character file (or another save of this one) is refused,
+    // false with the reason, the folder untouched. Decides whether the quest
+    // state is read.
+    bool PairQuestState();
     Saved Failed(std::string error);
     // In-game requests: whether the last failed save is recent enough to answer without trying again.
     bool FailedJustNow() const;
@@ -196,6 +198,9 @@ private:
     int failedSaves_ = 0;
     // Whether the quest folder's state goes with the character played.
     bool readQuests_ = false;
+    // The saved quests the records played lack (file name -> fingerprint),
+    // which each save carries over as read.
+    std::map<std::string, std::string> keptQuests_;
     // Where a save that could be neither finished nor undone left its parts.
     std::vector<std::string> leftovers_;
     int lastFailedFrame_ = -1;
@@ -226,5 +231,6 @@ private:
     void (*saveQuests_)(GAME::QuestRepository*, const std::string&, const std::string&, bool) = nullptr;
     void (*loadQuests_)(GAME::QuestRepository*, const std::string&, const std::string&) = nullptr;
     void (*waitQuests_)(GAME::QuestRepository*) = nullptr;
+    std::string (*questFileName_)(const std::string&, const GAME::Name&) = nullptr;
     std::string (*lastQuestFailure_)(const GAME::QuestRepository*) = nullptr;
 };

@@ -364,7 +364,7 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
     // Saved without a character file, the quest state is not read back (one line), and it is kept.
     const std::string unread = "game-host: warning: the quest state in " + quests.string() +
                                " is not read: it is read only with the character file it was saved with "
-                               "(--character); the quests start afresh\n";
+                               "(--character); the quests start afresh, and the next save replaces it\n";
     EXPECT_EQ(cut.errors.rfind(unread + "game-host: cannot save the quest state in " + quests.string() + ": ", 0), 0u)
         << cut.errors;
     EXPECT_EQ(files(), saved);

@@ -368,9 +368,7 @@ TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
 // The quest state is read back with the character it was saved with: the
 // second run of one character and quest folder enters with the first run's
 // gold, finds the quest finished, is given no quest reward and ends with the
-// first run's gold plus its own loot, less its purchase. A quest state saved
-// with another character file is not read: one line, and the quests start
-// afresh.
+// first run's gold plus its own loot, less its purchase.
 TEST_F(HostSave, AFinishedQuestStaysFinished) {
     MakeCharacterFile();
     const std::vector<uint8_t> made = ReadFile(file.string());
@@ -410,16 +408,84 @@ TEST_F(HostSave, AFinishedQuestStaysFinished) {
     EXPECT_GT(loot, 0u);
     EXPECT_EQ(Read(file).gold, gold + loot - price);
 
-    // Another character in the file: its quests start afresh and pay again.
-    WriteBytes(file, made);
-    const HostResult other = RunHost(args);
-    EXPECT_EQ(other.code, 0) << other.errors;
-    EXPECT_EQ(other.errors, "game-host: warning: the quest state in " + quests.string() +
-                                " was saved with another character file than " + file.string() +
-                                " as it is now; it is not read, the quests start afresh, and the next save writes "
-                                "both again\n");
-    EXPECT_EQ(other.out.find("quests read"), std::string::npos) << other.out;
-    EXPECT_NE(other.out.find("game-host: a quest gives the hero 150 gold"), std::string::npos) << other.out;
+}
+
+// A quest state goes with the character file it was saved with and no
+// other: a run that pairs it with another is refused at the start, one line
+// naming the pair it holds and how to go on, every file as it was; its
+// quests would otherwise pay again and the next save would replace them.
+// Without a character file, a quest state saved without one starts afresh
+// (one line) and is replaced by the next save: each such run is a new hero.
+TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
+    MakeCharacterFile();
+    const std::vector<uint8_t> made = ReadFile(file.string());
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
+    ASSERT_EQ(RunHost(args).code, 0);
+    const std::vector<uint8_t> earlier = ReadFile(file.string());
+    ASSERT_EQ(RunHost(args).code, 0);
+    const std::vector<uint8_t> later = ReadFile(file.string());
+    ASSERT_NE(later, earlier);
+    char pair[80];
+    std::snprintf(pair, sizeof pair, "a character file of %zu bytes (CRC-32 %08x)", later.size(),
+                  Crc32(later.data(), later.size()));
+    // The line that refuses a folder, which holds the quest state saved with savedWith.
+    auto refused = [&](const fs::path& folder, const std::string& savedWith, const std::string& played) {
+        return "game-host: the quest folder " + folder.string() + " holds the quest state saved with " + savedWith +
+               played + "; it is left as it is: play the character file it was saved with, or remove or move " +
+               folder.string() + " to start the quests afresh\n";
+    };
+    const std::string other = ", not with the character file " + file.string();
+    const std::string mismatch = " (another character's, or an earlier or later save of it)";
+    struct Row {
+        const char* why;
+        const std::vector<uint8_t>* character;  // in the character file; null: none there
+        bool played;                            // with --character
+        std::string line;
+    } rows[] = {
+        {"another character in the file", &made, true, refused(quests, pair, other + " as it is now" + mismatch)},
+        {"an earlier save of this character put back", &earlier, true,
+         refused(quests, pair, other + " as it is now" + mismatch)},
+        {"the character file gone", nullptr, true, refused(quests, pair, other + " (which is not there)" + mismatch)},
+        {"no character file played", &later, false,
+         refused(quests, pair, ", and no character file is played (--character)")},
+    };
+    const auto state = Snapshot(quests);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        fs::remove(file);
+        if (row.character) WriteBytes(file, *row.character);
+        const auto before = Snapshot(work);
+        const HostResult run = RunHost(row.played ? args
+                                                  : std::vector<std::string>{"--quest-save", quests.string()});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.errors, row.line);
+        EXPECT_EQ(run.out.find("ran "), std::string::npos) << "no frame played\n" << run.out;
+        EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+    }
+    EXPECT_EQ(Snapshot(quests), state);
+
+    // Played with the character it was saved with, it is read again.
+    WriteBytes(file, later);
+    const HostResult own = RunHost(args);
+    EXPECT_EQ(own.code, 0) << own.errors;
+    EXPECT_NE(own.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
+              std::string::npos)
+        << own.out;
+
+    // A quest state saved without a character file is no character's.
+    const fs::path loose = work / "loose";
+    ASSERT_EQ(RunHost({"--quest-save", loose.string()}).code, 0);
+    const auto looseState = Snapshot(loose);
+    const HostResult withHero = RunHost({"--frames", "0", "--character", file.string(), "--quest-save", loose.string()});
+    EXPECT_EQ(withHero.code, 1);
+    EXPECT_EQ(withHero.errors, refused(loose, "no character file", other + " as it is now" + mismatch));
+    EXPECT_EQ(Snapshot(loose), looseState);
+    const HostResult again = RunHost({"--quest-save", loose.string()});
+    EXPECT_EQ(again.code, 0) << again.errors;
+    EXPECT_EQ(again.errors, "game-host: warning: the quest state in " + loose.string() +
+                                " is not read: it is read only with the character file it was saved with "
+                                "(--character); the quests start afresh, and the next save replaces it\n");
+    EXPECT_NE(again.out.find("game-host: a quest gives the hero 150 gold"), std::string::npos) << again.out;
 }
 
 // A quest whose quest file changed since the save (one byte of its title)
@@ -452,6 +518,46 @@ TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
     const size_t once = second.out.find(elder);
     EXPECT_NE(once, std::string::npos) << second.out;
     EXPECT_EQ(second.out.find(elder, once + 1), std::string::npos) << "one quest of two pays again\n" << second.out;
+}
+
+// A run on records that lack a saved quest keeps that quest's state as it
+// was read, for the run that has the quest again: it stays finished there.
+TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
+    MakeCharacterFile();
+    const fs::path records = work / "records";
+    fs::copy(BundledRecordsDir(), records, fs::copy_options::recursive);
+    fs::copy_file(records / "Quests/JackalChief.qst", records / "Quests/JackalChief2.qst");
+    const std::vector<std::string> args = {"--records", records.string(), "--character", file.string(),
+                                           "--quest-save", quests.string(), "--seed", "7"};
+    ASSERT_EQ(RunHost(args).code, 0);
+    auto questFiles = [&] {
+        std::map<std::string, std::vector<uint8_t>> files = Snapshot(quests);
+        std::erase_if(files, [](const auto& entry) { return !entry.first.ends_with(".que"); });
+        return files;
+    };
+    const auto saved = questFiles();
+    ASSERT_EQ(saved.size(), 2u);
+
+    const std::vector<uint8_t> lacked = ReadFile((records / "Quests/JackalChief2.qst").string());
+    fs::remove(records / "Quests/JackalChief2.qst");
+    const HostResult without = RunHost(args);
+    EXPECT_EQ(without.code, 0) << without.errors;
+    EXPECT_EQ(without.errors, "");
+    EXPECT_NE(without.out.find("game-host: the quest state in " + quests.string() +
+                               " holds 1 quest these records do not have; it is kept as it is for a game that has "
+                               "it\n"),
+              std::string::npos)
+        << without.out;
+    EXPECT_EQ(questFiles(), saved) << "each quest's state as it was";
+
+    WriteBytes(records / "Quests/JackalChief2.qst", lacked);
+    const HostResult back = RunHost(args);
+    EXPECT_EQ(back.code, 0) << back.errors;
+    EXPECT_EQ(back.errors, "");
+    EXPECT_NE(back.out.find("game-host: quests read from " + quests.string() + ": 2 finished, 0 in progress\n"),
+              std::string::npos)
+        << back.out;
+    EXPECT_EQ(back.out.find("a quest gives"), std::string::npos) << "no quest pays again\n" << back.out;
 }
 
 // The quest folder a run is given, as a user may give it. It is taken only
@@ -641,9 +747,9 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
 // A save cut short after its quest folder was swapped in is finished at the
 // next start only from the temporary file it wrote: a plain file holding the
 // character the mark names, over the character file that save replaced.
-// Nothing else is taken for it: a character file changed since the cut (a
-// backup put back) wins, plays as it is with its quests afresh, and one line
-// says so; the character file is as it was.
+// Nothing else is taken for it: with a character file changed since the cut
+// (a backup put back) the folder is another save's, and the start is refused
+// with every file as it was.
 TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
     MakeCharacterFile();
     // Two saves of one character and quest folder, the second with the elder's gold.
@@ -740,21 +846,29 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
         fs::create_directories(at);
         row.make(at);
         const std::string character = (at / "hero.chr").string(), folder = (at / "q").string();
+        const auto before = Snapshot(at);
         const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
-        EXPECT_EQ(run.code, 0) << run.errors;
+        EXPECT_EQ(run.code, row.finished ? 0 : 1) << run.errors;
         EXPECT_EQ(run.out.find("the save cut short is finished: the character file " + character +
                                " now holds the character saved with the quest state in " + folder + "\n") !=
                       std::string::npos,
                   row.finished)
             << run.out;
-        EXPECT_EQ(run.errors, row.finished ? std::string()
-                                           : "game-host: warning: the quest state in " + folder +
-                                                 " was saved with another character file than " + character +
-                                                 " as it is now; it is not read, the quests start afresh, and the "
-                                                 "next save writes both again\n");
-        EXPECT_EQ(run.out.find("quests read from") != std::string::npos, row.finished) << run.out;
-        EXPECT_FALSE(fs::is_symlink(at / "hero.chr"));
-        EXPECT_EQ(ReadFile(character), *row.after) << "played and saved again as it was";
+        if (row.finished) {
+            EXPECT_EQ(run.errors, "");
+            EXPECT_NE(run.out.find("quests read from"), std::string::npos) << run.out;
+            EXPECT_FALSE(fs::is_symlink(at / "hero.chr"));
+            EXPECT_EQ(ReadFile(character), *row.after) << "played and saved again as it was";
+        } else {
+            EXPECT_EQ(run.errors.rfind("game-host: the quest folder " + folder + " holds the quest state saved with a "
+                                       "character file of ", 0),
+                      0u)
+                << run.errors;
+            EXPECT_NE(run.errors.find(", not with the character file " + character + " as it is now"),
+                      std::string::npos)
+                << run.errors;
+            EXPECT_EQ(Snapshot(at), before) << "every file as it was";
+        }
     }
 
     // A folder swap by two renames cut between them leaves no folder and the
