@@ -918,10 +918,13 @@ void ServerBooks::Lapse(Account& account) {
     for (size_t d = account.due.size(); d-- > 0;) {
         Due& due = account.due[d];
         if (due.index == kNoIndex || ++due.misses < 2) continue;
-        // Undone as it was owed: what gold on its way paid of it is on its way again.
+        // Undone as it was owed. What a purse fall paid of it (its machine
+        // never paid the price, so it spent that gold on something else, a
+        // skill reclamation say) was let go: it may come back as a refund,
+        // but is not on its way, to be spent through the server.
         const uint64_t unpaid = std::min<uint64_t>(account.owed, due.price);
         account.owed -= unpaid;
-        account.credit += due.price - unpaid;
+        account.letGo = std::min<uint64_t>(account.letGo + (due.price - unpaid), kPurseLimit);
         if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, account.player);
         if (account.lapsed.size() >= kMaxLapsed) account.lapsed.erase(account.lapsed.begin());
         account.lapsed.push_back(due);

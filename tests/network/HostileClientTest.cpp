@@ -1316,6 +1316,31 @@ TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// Client 1's player, in client 2's party, is made anew: the new one starts
+// in no party, on the server's list and on every machine.
+TEST_F(HostileClient, AReplacementPlayerStartsInNoParty) {
+    OnPeer(kOther, [&] { gGameEngine->InvitePlayerToParty(players[kHostile], static_cast<int>(players[kOther])); });
+    Pump();
+    OnPeer(kHostile, [&] {
+        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyInvitation, 1});
+        gGameEngine->GetPartyManager()->Update();
+    });
+    Pump();
+    Replicate();
+    ASSERT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kHostile]); }),
+              players[kOther]);
+    const uint32_t second = ReplaceHostilePlayer(0, nullptr);
+    Replicate();
+    EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPartyOf(second); }), 0u);
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        OnPeer(host, [&] {
+            ASSERT_TRUE(gGameEngine->GetPlayerManagerClient()->IsPlayerInGame(second));
+            EXPECT_EQ(gGameEngine->GetPartyManager()->GetParty(second), 0);
+        });
+    }
+}
+
 // Client 1's player is made anew before a replica told the books of a deal
 // its machine made: 300 gold given in a trade, on its way, or a stock
 // purchase paid there. The new one brings what that machine shows, owes
@@ -1550,6 +1575,24 @@ TEST_F(HostileClient, APlayerThatPaidItsPurchaseSpendsItsPurse) {
 
 TEST_F(HostileClient, APlayerThatKeptAPriceBackSpendsNoMoreThanItHasLessWhatItOwes) {
     SpendAfterAStockPurchase(*this, false);
+    // Nor gives more in a trade: what it has less what it owes is taken, a piece more refused.
+    const int64_t has = Net(BooksOf(*this, players[kHostile]));
+    const uint32_t shown = Money(kHostile, players[kHostile]);
+    ASSERT_GT(int64_t{shown}, has);
+    OpenTrade(kHostile, kOther);
+    const auto offer = [&](uint32_t gold) {
+        OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(gold); });
+        Pump();
+        return OnPeer(kServer, [&] {
+            TradeBroker::View view;
+            return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(players[kHostile], view) ? view.gold
+                                                                                                             : 0u;
+        });
+    };
+    EXPECT_EQ(offer(static_cast<uint32_t>(has)), static_cast<uint32_t>(has));
+    EXPECT_FALSE(ServerLogged("gold the books do not hold"));
+    EXPECT_EQ(offer(static_cast<uint32_t>(has) + 1), 0u) << "refused, the trade ends";
+    EXPECT_TRUE(ServerLogged("gold the books do not hold"));
 }
 
 // Stock bought through the server before a replica shows it paid: each
@@ -1696,6 +1739,8 @@ void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
         ASSERT_TRUE(t.Network().DropFirst(kOther));
     }
     t.Replicate();
+    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold)
+        << "one replica may have been written before its machine heard";
     t.Replicate();
     EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
     t.Network().Release(kOther);
@@ -1754,6 +1799,40 @@ TEST_F(HostileClient, ALostPurchaseConfirmationGivesBackTheGoldOnItsWayThatPaidI
     EXPECT_EQ(Refusals(*this), "");
 }
 
+// A purchase whose confirmation is lost, the buyer's purse falling in
+// between for another reason (a skill reclamation on its machine): the
+// books took the fall for the price paid, so when the purchase lapses that
+// gold was let go, not on its way. Every machine and the books then show the
+// same purse, and the reclamation given back returns it.
+TEST_F(HostileClient, ALostPurchaseLeavesWhatThePurseLetGoInBetweenToComeBack) {
+    MarketClient* listing = Listing(kOther);
+    Network().Hold(kOther);
+    ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
+    Pump();
+    ASSERT_TRUE(Network().DropFirst(kOther));
+    Replicate();
+    const auto reclaim = [&](int points) {
+        EXPECT_TRUE(OnPeer(kOther, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(points); }));
+        Replicate();
+    };
+    reclaim(2);
+    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
+    Network().Release(kOther);
+    Pump();
+    Replicate();
+    const uint32_t reclaimed = Money(kOther, players[kOther]);
+    ASSERT_LT(reclaimed, kOtherGold);
+    const ServerBooks::Summary books = BooksOf(*this, players[kOther]);
+    EXPECT_EQ(books.purse, reclaimed);
+    EXPECT_EQ(books.credit, 0u) << "nothing on its way";
+    EXPECT_EQ(books.owed, 0u);
+    reclaim(-1);
+    reclaim(-1);
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
+    EXPECT_EQ(Net(BooksOf(*this, players[kOther])), int64_t{kOtherGold});
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // Client 1 buys the first stock item and sells it to the merchant on its own
 // machine, whose sell-back reaches the server first or is lost: either way
 // the index is for sale again everywhere and the price back in the purse; a
@@ -1801,6 +1880,61 @@ void SellAStockPurchaseBack(HostileClient& t, bool sellBackLost) {
 TEST_F(HostileClient, AStockItemSoldBackAfterItsSellBackIsForSaleAgain) { SellAStockPurchaseBack(*this, false); }
 
 TEST_F(HostileClient, AStockItemSoldAheadOfALostSellBackIsForSaleAgain) { SellAStockPurchaseBack(*this, true); }
+
+// Three players at one merchant: client 1 buys the first stock item and
+// sells it back; client 2 buys that index, freed, and trades the good to
+// client 1; then client 1's sell-back of its own arrives late (a duplicate
+// of a frame that was lost). Only the buyer's sell-back frees its index: the
+// index stays client 2's sale, and the good client 1 now holds stays its own.
+TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    SellAtMerchant(valuable.objectId);
+    Replicate();
+    MarketClient* listing = Listing(kHostile);
+    const auto good = [&](int host) {
+        return OnPeer(host, [&] {
+            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                if (id != HostileClient::kHostileHeldToken && id != HostileClient::kHeldToken) return id;
+            return 0u;
+        });
+    };
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
+    Pump();
+    Replicate();
+    SellAtMerchant(good(kHostile));
+    Pump();
+    Replicate();
+    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available);
+    ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kOther)->GetStockItems()[0]->itemId); }));
+    Pump();
+    Replicate();
+    const uint32_t traded = good(kOther);
+    ASSERT_NE(traded, 0u);
+    OpenTrade(kOther, kHostile);
+    ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), traded); }));
+    Pump();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Replicate();
+    const uint32_t held = good(kHostile);
+    ASSERT_NE(held, 0u);
+    const uint32_t purse = Money(kHostile, players[kHostile]);
+    OnPeer(kHostile, [&] {
+        HostileNet().C2S_MarketSellBack(merchant, listing->GetLevel(), listing->GetSeed(), 0, players[kHostile]);
+    });
+    Pump();
+    Replicate();
+    EXPECT_TRUE(ServerLogged("may not sell back index 0"));
+    EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_TRUE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(held); }));
+        EXPECT_EQ(Money(host, players[kHostile]), purse);
+        EXPECT_EQ(Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Sold);
+    }
+    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse});
+}
 
 // Every machine's quest of one trigger that gives 300 gold and a valuable ring.
 void LoadRewardQuest(HostileClient& t) {
@@ -2113,6 +2247,9 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
         {"a static good with a relic set in it", false, [](ItemReplicaInfo& i) { i.relicName = kRelic; i.var1 = 5; }},
         {"a static good with a relic's level", false, [](ItemReplicaInfo& i) { i.var1 = 5; }},
         {"a static good of a seed its list never draws", false, [](ItemReplicaInfo& i) { i.seed = 40000; }},
+        {"a static good with a prefix (the list draws none)", false,
+         [](ItemReplicaInfo& i) { i.prefixName = "Records/Test/Hostile/Sturdy.dbr"; }},
+        {"a static good with a suffix", false, [](ItemReplicaInfo& i) { i.suffixName = "Records/Test/Hostile/OfMight.dbr"; }},
         {"a ring reward with a complete relic set in it", true, [](ItemReplicaInfo& i) { i.relicName = kRelic; i.var1 = 5; }},
         {"a ring reward of a seed its action never draws", true, [](ItemReplicaInfo& i) { i.seed = 20000; }},
     };
@@ -2274,6 +2411,34 @@ TEST_F(HostileClient, OfTwoAlikeItemsTheOneOfferedLeavesAndTheOtherStays) {
         EXPECT_EQ(potions(host, players[kOther]), 1u);
     }
     EXPECT_EQ(Refusals(*this), "");
+}
+
+// A replica that still lists the offered ring (as a modified client keeps
+// it) and leaves out a potion: the potion is no ring, so it was not the one
+// offered. The ring is the offer's alone, and the potion is let go.
+TEST_F(HostileClient, AnOfferStillListedIsNotTakenForAnItemUnlikeIt) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    ItemReplicaInfo potion;
+    potion.baseName = kHostilePotion;
+    ring.objectId = GiveItem(kHostile, ring);
+    const uint32_t used = GiveItem(kHostile, potion);
+    Replicate();
+    const size_t rings = CountOf(*this, kServer, players[kHostile], kHostileRing);
+    OpenTrade(kHostile, kOther);
+    OnPeer(kHostile, [&] {
+        ASSERT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), ring.objectId));
+        Player* me = gGameEngine->GetMainPlayer();
+        me->GiveItemToCharacter(Item::CreateItem(ring));
+        me->TakeItemFromCharacter(used);
+        Objects().DestroyObjectEx(Objects().GetObject(used), "test", __LINE__);
+    });
+    Pump();
+    Replicate();
+    EXPECT_EQ(CountOf(*this, kServer, players[kHostile], kHostileRing), rings - 1) << "the ring is offered";
+    EXPECT_EQ(CountOf(*this, kServer, players[kHostile], kHostilePotion), 0u) << "the potion is let go";
+    EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().GetOffers(players[kHostile]).size(); }),
+              1u);
 }
 
 // Gold given in a trade may be given on before a replica showed it arrive:
