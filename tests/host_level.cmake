@@ -1,4 +1,6 @@
-# Runs the host alone on the bundled level for its default frames: the saved
+# Runs the host alone on the bundled level for its default frames, with a
+# fixed seed so that every run plays the same (the seeds' outcomes differ,
+# and a few land no blow of the monsters'): the saved
 # hero of the records is read, the level file loads whole, and the user's
 # script plays it to its end through the module's calls: the elder is talked
 # to and the quest pays, the monsters die (named as the level names them),
@@ -10,7 +12,7 @@
 # file or a quest folder nothing is saved, and no line speaks of saves.
 # Nothing leaks (the ci build runs it sanitised).
 include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
-execute_process(COMMAND "${HOST}" --verbose RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND "${HOST}" --verbose --seed 7 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
 endif()

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ struct HostRunOptions {
     // Renames onto these paths fail ("<path>[@<n>];...": after n done), through
     // a library preloaded into the host; empty for none.
     std::string failRenames;
+    // The host stops before renames onto these paths (as failRenames names
+    // them), and this runs while it is stopped; it goes on after.
+    std::string stopRenames;
+    std::function<void()> whileStopped;
 
     static HostRunOptions FileSizeLimit(long bytes) {
         HostRunOptions options;
@@ -73,9 +78,10 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
 #ifdef GAME_RENAME_FAULTS
-        if (!options.failRenames.empty()) {
+        if (!options.failRenames.empty() || !options.stopRenames.empty()) {
             ::setenv("LD_PRELOAD", GAME_RENAME_FAULTS, 1);
             ::setenv("GAME_FAIL_RENAMES", options.failRenames.c_str(), 1);
+            ::setenv("GAME_STOP_RENAMES", options.stopRenames.c_str(), 1);
             // A sanitised host takes a library preloaded before its runtime.
             const char* asan = std::getenv("ASAN_OPTIONS");
             ::setenv("ASAN_OPTIONS",
@@ -101,6 +107,13 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
             killed = true;
         }
         if (::poll(fds, 2, 100) < 0) break;
+        // Stopped on its way (a rename it was to stop before): changed, then on.
+        siginfo_t stopped = {};
+        if (!options.stopRenames.empty() && ::waitid(P_PID, static_cast<id_t>(child), &stopped, WSTOPPED | WNOHANG) == 0 &&
+            stopped.si_pid == child) {
+            if (options.whileStopped) options.whileStopped();
+            ::kill(child, SIGCONT);
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buffer[4096];

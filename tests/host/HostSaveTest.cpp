@@ -488,6 +488,28 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     EXPECT_NE(again.out.find("game-host: a quest gives the hero 150 gold"), std::string::npos) << again.out;
 }
 
+// A file of the user's put in the quest folder during play (here between a
+// save's two renames) is not the game's to replace: the next save refuses
+// the folder, and the file stays.
+TEST_F(HostSave, ASaveLeavesAQuestFolderChangedDuringPlayAlone) {
+    MakeCharacterFile();
+    const std::vector<uint8_t> notes = {'m', 'i', 'n', 'e', '\n'};
+    HostRunOptions options;
+    options.stopRenames = file.string();
+    options.whileStopped = [&] { WriteBytes(quests / "notes.txt", notes); };
+    const HostResult run = RunHost({"--character", file.string(), "--quest-save", quests.string()}, options);
+    const size_t saved = run.out.find("game-host: ui: save the game: saved the character in " + file.string() +
+                                      " and the quests in " + quests.string() + "\n");
+    ASSERT_NE(saved, std::string::npos) << "a save before the change\n" << run.out;
+    EXPECT_NE(run.out.find("game-host: ui: save the game: not saved: cannot save the quest state in " +
+                               quests.string() + ": it now holds notes.txt, which its character.mark does not name; "
+                                                 "the earlier character file and quest state are kept\n",
+                           saved),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadFile((quests / "notes.txt").string()), notes);
+}
+
 // A quest whose quest file changed since the save (one byte of its title)
 // loses its saved state alone: it starts afresh, named in one line, and pays
 // again; the other quest read stays finished.

@@ -137,6 +137,16 @@ Bonus GoldShare(uint32_t gold) {
     return bonus;
 }
 
+// Gold the books send a player that no machine shows (a share its machine
+// never heard of) is no agreement, though every total balances.
+TEST_F(HonestRoads, TheCensusFindsGoldOnItsWayNoMachineShows) {
+    ASSERT_EQ(Settle().error, "");
+    OnPeer(kServer, [&] { gGameEngine->GetPlayerManagerServer()->GetBooks().Give(players[kOther], 100); });
+    EXPECT_EQ(Count().error, HolderName(players[kOther]) + " shows " + std::to_string(kOtherGold) +
+                                 " gold on h0, its books a purse of " + std::to_string(kOtherGold) +
+                                 " with 100 on its way, 0 owed and 0 items granted not shown");
+}
+
 // Whoever picks an item up keeps it on every machine, however it came to lie
 // there: the census after settling finds it held by the picker everywhere.
 TEST_F(HonestRoads, WhatAPlayerPicksUpItKeepsOnEveryMachine) {

@@ -74,6 +74,11 @@ TEST_F(RewardActionsTest, TheDifficultyPicksTheColumnAndTheRewardIsAnnounced) {
     money.SetRegion(1);
     money.Fire(0x0FFFFFF0, false);
     EXPECT_EQ(banners.records.size(), 1u);
+
+    // The hardest difficulty pays its own column.
+    gGameEngine->SetGameDifficulty(GameDifficulty_Legendary);
+    money.Fire(player->GetObjectId(), false);
+    EXPECT_EQ(player->GetCurrentMoney(), before + 70) << "moneyAmount[2]";
 }
 
 TEST_F(RewardActionsTest, ZeroSkillPointsGiveAndAnnounceNothing) {

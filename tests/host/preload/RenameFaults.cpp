@@ -2,12 +2,17 @@
 // steps fail. Preloaded into game-host (LD_PRELOAD) with
 //   GAME_FAIL_RENAMES="<path>[@<n>];<path>[@<n>]..."
 // a rename or a swap onto <path> fails with EIO once n of them have been
-// done (n is 0 when not given). Everything else goes to the C library.
+// done (n is 0 when not given). With
+//   GAME_STOP_RENAMES="<path>[@<n>];..."
+// the host stops itself (SIGSTOP) before such a rename instead, for its test
+// to change files mid-save, and goes on with the rename when continued.
+// Everything else goes to the C library.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -16,11 +21,11 @@
 
 namespace {
 
-// Whether this rename onto to is one to fail; counts those let through.
-bool ShouldFail(const char* to) {
+// Whether this rename onto to is one the list names (its n done); counts those let through.
+bool Listed(const char* variable, const char* to) {
     static std::mutex lock;
-    static std::map<std::string, int> done;
-    const char* wanted = std::getenv("GAME_FAIL_RENAMES");
+    static std::map<std::string, std::map<std::string, int>> counts;
+    const char* wanted = std::getenv(variable);
     if (!wanted || !to) return false;
     const std::string list = wanted;
     std::lock_guard<std::mutex> hold(lock);
@@ -35,13 +40,20 @@ bool ShouldFail(const char* to) {
             entry.resize(at);
         }
         if (entry != to) continue;
-        if (done[entry] < allowed) {
-            ++done[entry];
+        int* done = &counts[variable][entry];
+        if (*done < allowed) {
+            ++*done;
             return false;
         }
         return true;
     }
     return false;
+}
+
+// Whether this rename onto to fails; a stop before it first, when listed.
+bool ShouldFail(const char* to) {
+    if (Listed("GAME_STOP_RENAMES", to)) ::raise(SIGSTOP);
+    return Listed("GAME_FAIL_RENAMES", to);
 }
 
 template <class Function>
