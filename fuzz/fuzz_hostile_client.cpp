@@ -23,7 +23,8 @@
 // owes), the clients' players' gold and items (valued at their records'
 // cost, offers counted) are worth no more than what they brought and the
 // game gave them, the books balance exactly (their gold and what purses let
-// go, with what the merchant and closed accounts took, is what was brought
+// go, with what the merchant took and what was cut off on its way to a
+// host, is what was brought
 // and given), and client 2, which only receives, holds on the books exactly
 // what its machine shows and never less than it brought; and the census of
 // the server and client 2 holds (every item in one place and where the
@@ -608,7 +609,7 @@ private:
     // No client's player owes more than it has; the clients' players' gold and
     // items are worth no more than what they brought and were given; the
     // books balance exactly (their gold, what purses let go, what the
-    // merchant and closed accounts took, against what was brought and
+    // merchant took and what was cut off on its way, against what was brought and
     // given); and client 2, which only receives, holds on the books what its
     // machine shows and never less than it brought.
     void CheckWorth() {

@@ -166,9 +166,9 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
                        (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
         census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
         if (census.error.empty() && census.booked + census.taken != census.brought)
-            census.error = "the books hold " + std::to_string(census.booked) + " gold and the merchants and closed "
-                           "accounts took " + std::to_string(census.taken) + ", of the " +
-                           std::to_string(census.brought) + " the players brought and were given";
+            census.error = "the books hold " + std::to_string(census.booked) + " gold, and " +
+                           std::to_string(census.taken) + " went to the merchants or was cut off on its way to hosts, "
+                           "of the " + std::to_string(census.brought) + " the players brought and were given";
     }
     for (size_t host = 1; host < machines.size(); ++host) {
         EngineContext::Scope scope(*machines[host]);

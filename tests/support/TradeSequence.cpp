@@ -358,9 +358,8 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         network_->Join(*peer.context, actor);
         peer.cut = false;
         peer.ended = false;
-        // A game joined again knows nothing of the markets' dealings before
-        // (the account that remembered its sales and purchases closed): its
-        // market is made anew and asks for the listing.
+        // A game joined again knows nothing of the markets' dealings before:
+        // its market is made anew and asks for the listing.
         {
             EngineContext::Scope scope(*peer.context);
             gGameEngine->DestroyMarketClient(merchantId_);
@@ -572,11 +571,11 @@ int64_t TradeSequence::BooksGold() {
 // The books change only by what the server sees pass or prices: a trade
 // moves gold and items from one player to the other, a returned offer goes
 // back to its owner, a purchase costs its price, a merchant pays for what it
-// buys, gold a purse let go is kept apart for its refund, and an account that
-// closes takes what it held. So the players' gold on the books, with what
-// the merchants and the server's market took and what left with closed
-// accounts, is exactly what they brought (each admission brings what the
-// player brings) and the game gave them; and no item of theirs is booked twice.
+// buys, gold a purse let go is kept apart for its refund, and what was on
+// its way to a host cut off never reaches it. So the players' gold on the
+// books, with what the merchants and the server's market took and what was
+// cut off on its way, is exactly what they brought (the first admission of
+// each host brings what its player brings) and the game gave them; and no item of theirs is booked twice.
 std::string TradeSequence::CheckBooks() {
     const int64_t gold = BooksGold();
     const int64_t stock = StockSold();
