@@ -167,7 +167,10 @@ const char* ServerBooks::Return(int host, Player& copy) {
 // back after a cut) and brings what its host's account holds, under ids of
 // its own; anything more would be conjured.
 const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
-    if (copy.GetCurrentMoney() > uint64_t{account.purse} + account.credit) return "more gold than its host's account";
+    // Gold on its way may have arrived, and what the purse let go may have
+    // come back (an offer handed back once the trade ended), as a replica's.
+    if (copy.GetCurrentMoney() > uint64_t{account.purse} + account.credit + account.letGo)
+        return "more gold than its host's account";
     HeldIds(copy, held_);
     dueUsed_.assign(account.due.size(), 0);
     std::vector<uint8_t> heldUsed(account.copyDescriptions.size(), 0);
@@ -190,10 +193,13 @@ const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     // What it shows below the purse was spent (a debt first, the rest let
-    // go), above it arrived.
+    // go); above it arrived, or came back of what was let go.
     const uint32_t money = copy.GetCurrentMoney();
     if (money >= account.purse) {
-        account.credit -= money - account.purse;
+        const uint64_t above = money - account.purse;
+        const uint64_t arrived = std::min(above, account.credit);
+        account.credit -= arrived;
+        account.letGo -= above - arrived;
     } else {
         const uint64_t paid = std::min<uint64_t>(account.owed, account.purse - money);
         account.owed -= paid;

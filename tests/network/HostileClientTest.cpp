@@ -1511,9 +1511,20 @@ TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this
 
 // Client 1 is cut off and joins the game again with its player: it goes on
 // with its host's account as it stands, so gold it did not have when it
-// left is refused, and its player is not listed; what it kept goes on.
-void JoinAgainBringing(HostileClient& t, uint32_t moreGold) {
-    const uint32_t before = BooksOf(t, t.players[kHostile]).purse;
+// left is refused, and its player is not listed; what it kept goes on, and
+// so does gold its purse let go before it left and got back since (an offer
+// handed back when the trade ended).
+void JoinAgainBringing(HostileClient& t, uint32_t moreGold, uint32_t letGo = 0) {
+    if (letGo != 0) {
+        const ItemReplicaInfo valuable = GiveValuable(t);
+        t.WalkToMerchant();
+        t.SellAtMerchant(valuable.objectId);
+        t.Replicate();
+        t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->SubtractMoney(letGo); });
+        t.Replicate();
+        ASSERT_EQ(BooksOf(t, t.players[kHostile]).letGo, letGo);
+    }
+    const uint32_t before = BooksOf(t, t.players[kHostile]).purse + letGo;
     t.LeaveAndJoinAgain(kHostile);
     t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(moreGold); });
     t.Replicate();
@@ -1523,18 +1534,21 @@ void JoinAgainBringing(HostileClient& t, uint32_t moreGold) {
     const bool listed = t.OnPeer(kServer, [&] {
         return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == t.players[kHostile];
     });
-    if (moreGold != 0) {
+    if (moreGold > letGo) {
         EXPECT_TRUE(t.ServerLogged("again, which brings more gold than its host's account: refused"));
         EXPECT_FALSE(listed);
         return;
     }
     EXPECT_TRUE(listed);
     EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, before);
+    EXPECT_EQ(BooksOf(t, t.players[kHostile]).letGo, 0u);
     EXPECT_EQ(Refusals(t), "");
 }
 
 TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsRefused) { JoinAgainBringing(*this, 2000000000); }
 TEST_F(HostileClient, AHostJoiningAgainGoesOnWithItsAccount) { JoinAgainBringing(*this, 0); }
+TEST_F(HostileClient, AHostJoiningAgainBringsBackWhatItsPurseLetGo) { JoinAgainBringing(*this, 240, 240); }
+TEST_F(HostileClient, AHostJoiningAgainBringsBackNoMoreThanItsPurseLetGo) { JoinAgainBringing(*this, 241, 240); }
 
 // What the player's machine spends at a merchant comes out of what it has,
 // less what it owes: a stock purchase whose price its machine kept back
