@@ -561,9 +561,11 @@ int64_t TradeSequence::BooksGold() {
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
     int64_t gold = server.GetBooks().GetGoldHeld();
+    // The server's trades name the players it lists, which a machine may
+    // have made anew unheard.
     for (int host = 1; host <= kClients; ++host) {
         TradeBroker::View offers;
-        if (server.GetTradeBroker().Inspect(peers_[static_cast<size_t>(host)]->player, offers)) gold += offers.gold;
+        if (server.GetTradeBroker().Inspect(server.GetPlayerOfHost(host), offers)) gold += offers.gold;
     }
     return gold;
 }
@@ -587,7 +589,7 @@ std::string TradeSequence::CheckBooks() {
         if (item.seed >= kFirstSeed) ++booked[item.seed];
     };
     for (int host = 1; host <= kClients; ++host) {
-        const uint32_t id = peers_[static_cast<size_t>(host)]->player;
+        const uint32_t id = server.GetPlayerOfHost(host);
         if (!books.IsOpen(id)) continue;
         for (const ItemReplicaInfo& item : books.Summarize(id).due) book(item);
         for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(id)) book(item);
