@@ -168,7 +168,7 @@ const char* ServerBooks::Return(int host, Player& copy) {
 // its own; anything more would be conjured.
 const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
     // Gold on its way may have arrived, and what the purse let go may have
-    // come back (an offer handed back once the trade ended), as a replica's.
+    // come back (an offer handed back once the trade ended), as in any replica.
     if (copy.GetCurrentMoney() > uint64_t{account.purse} + account.credit + account.letGo)
         return "more gold than its host's account";
     HeldIds(copy, held_);

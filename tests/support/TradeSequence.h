@@ -11,8 +11,8 @@
 // granted or an offer), and the players' gold with what trades hold is no more
 // than the prices the markets charge and pay leave. The books balance
 // exactly: the players' gold on them, with what their purses let go, what
-// the merchants and the server's market took and what left with the accounts
-// that closed, is what they brought and the game gave them. While no frame
+// the merchants and the server's market took and what was cut off on its
+// way to hosts, is what they brought and the game gave them. While no frame
 // was lost and none waits, nothing was lost either: the players hold exactly
 // what the markets leave, less what the sides that confirmed and were then
 // cut off, quit or shut down gave up (their own offers, or the partner's
