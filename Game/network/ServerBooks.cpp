@@ -201,12 +201,10 @@ const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
         account.credit -= arrived;
         account.letGo -= above - arrived;
     } else {
-        const uint64_t paid = std::min<uint64_t>(account.owed, account.purse - money);
-        account.owed -= paid;
-        account.letGo = std::min<uint64_t>(account.letGo + (account.purse - money - paid), kPurseLimit);
+        PurseFell(account, account.purse - money);
     }
-    // Back after a cut: what was on its way to its machine then was never
-    // heard there, and never will be.
+    // Back after a cut: what was on its way to its machine then and it does
+    // not show never reached it, and never will.
     if (cutOff) {
         cutOff_ += static_cast<int64_t>(account.credit);
         account.credit = 0;
@@ -220,6 +218,12 @@ const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
     account.logged = 0;
     Settle(copy);
     return nullptr;
+}
+
+void ServerBooks::PurseFell(Account& account, uint64_t fall) {
+    const uint64_t paid = std::min<uint64_t>(account.owed, fall);
+    account.owed -= paid;
+    account.letGo = std::min<uint64_t>(account.letGo + (fall - paid), kPurseLimit);
 }
 
 void ServerBooks::Observe(Player& copy) {
@@ -588,9 +592,7 @@ void ServerBooks::Book(Pass& pass) {
     if (before >= pass.purse) {
         account.credit -= std::min<uint64_t>(account.credit, before - pass.purse);
     } else {
-        const uint64_t paid = std::min<uint64_t>(account.owed, pass.purse - before);
-        account.owed -= paid;
-        account.letGo = std::min<uint64_t>(account.letGo + (pass.purse - before - paid), kPurseLimit);
+        PurseFell(account, pass.purse - before);
     }
     account.purse = pass.claim.money;
     TakeDeals(account, sold, pass.spent);
@@ -928,9 +930,7 @@ void ServerBooks::Lapse(Account& account) {
         // never paid the price, so it spent that gold on something else, a
         // skill reclamation say) was let go: it may come back as a refund,
         // but is not on its way, to be spent through the server.
-        const uint64_t unpaid = std::min<uint64_t>(account.owed, due.price);
-        account.owed -= unpaid;
-        account.letGo = std::min<uint64_t>(account.letGo + (due.price - unpaid), kPurseLimit);
+        PurseFell(account, due.price);
         if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, account.player);
         if (account.lapsed.size() >= kMaxLapsed) account.lapsed.erase(account.lapsed.begin());
         account.lapsed.push_back(due);

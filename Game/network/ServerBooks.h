@@ -276,6 +276,8 @@ private:
     // Stock purchases granted that the replica did not show lapse: the debt
     // is cleared and the index goes back to the stock.
     void Lapse(Account& account);
+    // Gold the purse no longer shows pays a debt first; the rest was let go.
+    static void PurseFell(Account& account, uint64_t fall);
     // A debt and gold on its way cancel once no stock purchase waits to be shown.
     static void Net(Account& account);
 

@@ -575,7 +575,21 @@ bool QuestRepository::ReadQuestState(const std::string& path, Quest& quest) {
     return true;
 }
 
+namespace {
 
+// A record's fields, written or read alike; false once the stream fails.
+bool StreamRecord(IOStream* stream, QuestRepository::FiredTriggerRecord& record) {
+    return stream->StreamName("questName", record.questName) && stream->StreamInt32("stepIdx", record.stepIdx) &&
+           stream->StreamInt32("triggerIdx", record.triggerIdx) && stream->StreamUInt32("target", record.target);
+}
+
+bool StreamRecord(IOStream* stream, QuestRepository::RewardRecord& record) {
+    return stream->StreamName("questName", record.questName) && stream->StreamInt32("region", record.region) &&
+           stream->StreamString("locationTag", record.locationTag) &&
+           stream->StreamString("titleTag", record.titleTag) && stream->StreamWString("text", record.text);
+}
+
+}  // namespace
 
 bool QuestRepository::StreamProperties(IOStream* stream) {
     if (!stream || !stream->IsUsable()) return false;
@@ -587,23 +601,12 @@ bool QuestRepository::StreamProperties(IOStream* stream) {
         int count = static_cast<int>(firedTriggers_.size());
         stream->BeginBlock();
         stream->StreamInt32("numberOfTriggers", count);
-        for (FiredTriggerRecord& record : firedTriggers_) {
-            stream->StreamName("questName", record.questName);
-            stream->StreamInt32("stepIdx", record.stepIdx);
-            stream->StreamInt32("triggerIdx", record.triggerIdx);
-            stream->StreamUInt32("target", record.target);
-        }
+        for (FiredTriggerRecord& record : firedTriggers_) StreamRecord(stream, record);
         stream->EndBlock();
         count = static_cast<int>(rewards_.size());
         stream->BeginBlock();
         stream->StreamInt32("numRewards", count);
-        for (RewardRecord& record : rewards_) {
-            stream->StreamName("questName", record.questName);
-            stream->StreamInt32("region", record.region);
-            stream->StreamString("locationTag", record.locationTag);
-            stream->StreamString("titleTag", record.titleTag);
-            stream->StreamWString("text", record.text);
-        }
+        for (RewardRecord& record : rewards_) StreamRecord(stream, record);
         return stream->EndBlock() && stream->IsUsable();
     }
     // Read whole into these first; a count larger than the records fails.
@@ -613,18 +616,13 @@ bool QuestRepository::StreamProperties(IOStream* stream) {
     if (!stream->BeginBlock() || !stream->StreamInt32("numberOfTriggers", count)) return false;
     for (int i = 0; i < count; ++i) {
         FiredTriggerRecord record;
-        if (!stream->StreamName("questName", record.questName) || !stream->StreamInt32("stepIdx", record.stepIdx) ||
-            !stream->StreamInt32("triggerIdx", record.triggerIdx) || !stream->StreamUInt32("target", record.target))
-            return false;
+        if (!StreamRecord(stream, record)) return false;
         if (!isBad(record.questName)) fired.push_back(record);
     }
     if (!stream->EndBlock() || !stream->BeginBlock() || !stream->StreamInt32("numRewards", count)) return false;
     for (int i = 0; i < count; ++i) {
         RewardRecord record;
-        if (!stream->StreamName("questName", record.questName) || !stream->StreamInt32("region", record.region) ||
-            !stream->StreamString("locationTag", record.locationTag) ||
-            !stream->StreamString("titleTag", record.titleTag) || !stream->StreamWString("text", record.text))
-            return false;
+        if (!StreamRecord(stream, record)) return false;
         if (!isBad(record.questName)) rewards.push_back(record);
     }
     if (!stream->EndBlock() || !stream->IsUsable()) return false;
