@@ -333,9 +333,7 @@ void LevelPlay::Frame(int frame) {
         if (heroDown_ && player->IsAlive()) {
             heroDown_ = false;
             const GAME::Vec3 at = player->GetPosition().GetRegionPosition();
-            char where[64];
-            std::snprintf(where, sizeof where, " at (%.0f, %.0f, %.0f)", at.x, at.y, at.z);
-            Say(NameOf(playerId_) + " comes back to life" + where);
+            Say(NameOf(playerId_) + " comes back to life at " + PlaceText(at.x, at.y, at.z));
         }
     }
     SayGoldPickedUp();

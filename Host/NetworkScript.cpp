@@ -17,6 +17,7 @@
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
 #include "Host/Objects.h"
+#include "Host/Words.h"
 
 namespace {
 
@@ -117,9 +118,7 @@ void NetworkScript::ClientFrame(int host, int) {
         if (user.down) {
             user.down = false;
             const GAME::Vec3 at = player->GetPosition().GetRegionPosition();
-            char where[64];
-            std::snprintf(where, sizeof where, " at (%.0f, %.0f, %.0f)", at.x, at.y, at.z);
-            Say(host, Name(*player) + " comes back to life" + where);
+            Say(host, Name(*player) + " comes back to life at " + PlaceText(at.x, at.y, at.z));
             for (Task& task : user.tasks) task.phase = std::min(task.phase, task.kind == Kind::Shop ? 0 : 1);
         }
     }
