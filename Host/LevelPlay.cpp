@@ -39,6 +39,8 @@ constexpr int kMarketFrames = 8;
 constexpr float kBeside = 1.5f;
 // Items within this distance of the player are picked up.
 constexpr float kPickupRadius = 12.0f;
+// Farther than anything in the level.
+constexpr float kEverywhere = 1000.0f;
 
 // The events the play hears, in the order of Heard's kinds; the late
 // listeners (kinds 3 and 4) hear the first two again after the quests.
@@ -75,7 +77,9 @@ void LevelPlay::InstallGraphics() {
 LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : module_(module), prefix_(prefix) {
     // The user's play: the quest from the elder, the path cleared, its loot
     // taken, the chest opened, the gate opened, the chief killed and his loot
-    // taken, then the first good the player can afford bought from the merchant.
+    // taken, what was left lying on the way gone back for (a fight that moved
+    // elsewhere leaves its loot out of reach), then the first good the player
+    // can afford bought from the merchant.
     script_ = {
         {Act::MoveTo, "elder"},   {Act::Talk, "elder"},
         {Act::MoveTo, "jackal1"}, {Act::Attack, "jackal1"}, {Act::MoveTo, "jackal2"}, {Act::Attack, "jackal2"},
@@ -83,7 +87,7 @@ LevelPlay::LevelPlay(const ModuleLoader& module, const std::string& prefix) : mo
         {Act::MoveTo, "chest"},   {Act::Open, "chest"},     {Act::PickUpAll, ""},
         {Act::MoveTo, "gate"},    {Act::Open, "gate"},
         {Act::MoveTo, "chief"},   {Act::Attack, "chief"},   {Act::PickUpAll, ""},
-        {Act::MoveTo, "merchant"}, {Act::Buy, "merchant"},
+        {Act::Gather, ""},        {Act::MoveTo, "merchant"}, {Act::Buy, "merchant"},
     };
     for (int kind = 0; kind < 3; ++kind) {
         listeners_.push_back(std::make_unique<Listener>(*this, kind));
@@ -261,10 +265,8 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
         const auto& death = *static_cast<const GAME::GameEvent_CreatureDeath*>(event);
         // A player comes back to life: its deaths are told each time, and are no kills.
         if (IsA(Objects().GetObject(death.objectId), "Player")) {
-            if (death.objectId == playerId_) {
-                ++deaths_;
-                heroDown_ = true;
-            }
+            if (death.objectId == playerId_) ++deaths_;
+            if (std::find(down_.begin(), down_.end(), death.objectId) == down_.end()) down_.push_back(death.objectId);
             Say(NameOf(death.objectId) + " dies");
             return;
         }
@@ -328,17 +330,12 @@ void LevelPlay::Frame(int frame) {
             GAME::Singleton<GAME::EventManager>::Get()->Register(EventOf(kind), listeners_.back().get());
         }
     }
-    if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld()) {
+    if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
         lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
-        if (heroDown_ && player->IsAlive()) {
-            heroDown_ = false;
-            const GAME::Vec3 at = player->GetPosition().GetRegionPosition();
-            Say(NameOf(playerId_) + " comes back to life at " + PlaceText(at.x, at.y, at.z));
-        }
-    }
+    WatchPlayers();
     SayGoldPickedUp();
     // Items that came into the world since the last frame are the loot dropped.
-    for (uint32_t id : ItemsNearby(1000.0f)) {
+    for (uint32_t id : ItemsNearby(kEverywhere)) {
         if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
         seenItems_.push_back(id);
         ++itemsDropped_;
@@ -368,6 +365,24 @@ void LevelPlay::Frame(int frame) {
     }
 }
 
+void LevelPlay::WatchPlayers() {
+    for (auto id = down_.begin(); id != down_.end();) {
+        const GAME::Object* object = Objects().GetObject(*id);
+        if (!IsA(object, "Player")) {  // gone from the game (left, or made anew)
+            id = down_.erase(id);
+            continue;
+        }
+        const auto& player = *static_cast<const GAME::Player*>(object);
+        if (!player.IsInWorld() || !player.IsAlive()) {
+            ++id;
+            continue;
+        }
+        const GAME::Vec3 at = player.GetPosition().GetRegionPosition();
+        Say(NameOf(*id) + " comes back to life at " + PlaceText(at.x, at.y, at.z));
+        id = down_.erase(id);
+    }
+}
+
 void LevelPlay::NextStep(int frame) {
     ++step_;
     begun_ = false;
@@ -386,6 +401,7 @@ float LevelPlay::Remaining(const Step& step) const {
             return player && target ? (target->GetPosition() - player->GetPosition()).Length() : 0.0f;
         }
         case Act::PickUpAll:
+        case Act::Gather:
             return -static_cast<float>(itemsPickedUp_ + refused_.size());
         default:
             return 0.0f;
@@ -398,6 +414,7 @@ std::string LevelPlay::StepText(const Step& step) {
         case Act::Talk: return std::string("the talk with ") + step.target;
         case Act::Attack: return std::string("the fight with ") + step.target;
         case Act::PickUpAll: return "the pick-up of the loot";
+        case Act::Gather: return "the pick-up of the loot left lying";
         case Act::Open: return std::string("opening ") + step.target;
         case Act::Buy: return std::string("buying from the ") + step.target;
     }
@@ -436,6 +453,7 @@ void LevelPlay::Begin(const Step& step) {
             Click(target->GetObjectId(), at(target));
             break;
         case Act::PickUpAll:
+        case Act::Gather:
             pickupTarget_ = 0;
             break;
         case Act::Buy: {
@@ -470,50 +488,10 @@ bool LevelPlay::Done(const Step& step) {
             const GAME::GraphicsMeshInstance::Channel& opening = *opened->GetMeshInstance().GetChannel(0);
             return opening.animation && !opening.running;
         }
-        case Act::PickUpAll: {
-            if (pickupTarget_ && (!Objects().GetObject(pickupTarget_) ||
-                                  static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->GetAttachParent() ||
-                                  !static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->IsInWorld())) {
-                ++itemsPickedUp_;
-                if (pickupGold_) {
-                    SayGoldPickedUp("before the next pile is picked up");
-                    goldAwaited_ = goldClicked_;
-                    goldAwaited_.id = pickupTarget_;
-                    goldAwaited_.text = pickupText_;
-                    SayGoldPickedUp();
-                } else {
-                    Say("the hero picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
-                }
-                pickupTarget_ = 0;
-            }
-            const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
-            if (pickupTarget_ && idle && ++idleFrames_ > kPickupPatience) {
-                Say("the hero cannot pick up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
-                refused_.push_back(pickupTarget_);
-                pickupTarget_ = 0;
-            }
-            if (pickupTarget_) return false;
-            // The next item once the last pick-up has run to its end.
-            if (StateName() != "Idle" && StateName() != "LongIdle") return false;
-            std::vector<uint32_t> near = ItemsNearby(kPickupRadius);
-            near.erase(std::remove_if(near.begin(), near.end(),
-                                      [&](uint32_t id) {
-                                          return std::find(refused_.begin(), refused_.end(), id) != refused_.end() ||
-                                                 std::find(leftAlone_.begin(), leftAlone_.end(), id) != leftAlone_.end();
-                                      }),
-                       near.end());
-            if (near.empty()) return true;
-            pickupTarget_ = near.front();
-            idleFrames_ = 0;
-            const auto* item = static_cast<GAME::Item*>(Objects().GetObject(pickupTarget_));
-            pickupText_ = ItemText(*item);
-            pickupGold_ = IsA(item, "OneShot_Gold");
-            if (pickupGold_)
-                goldClicked_ = {0, {}, static_cast<const GAME::OneShot_Gold*>(item)->GetGoldValue(),
-                                player->GetCurrentMoney(), questGold_, 0};
-            Click(pickupTarget_, item->GetPosition());
-            return false;
-        }
+        case Act::PickUpAll:
+            return PickUpNext(ItemsNearby(kPickupRadius));
+        case Act::Gather:
+            return PickUpNext(LootLying());
         case Act::Buy: {
             if (purchases_ > 0) return true;
             if (stepFrames_ != kMarketFrames) return false;  // the market window opens; one look at its goods
@@ -539,6 +517,62 @@ bool LevelPlay::Done(const Step& step) {
         }
     }
     return true;
+}
+
+bool LevelPlay::PickUpNext(std::vector<uint32_t> candidates) {
+    GAME::Player* player = ThePlayer();
+    if (!player) return true;
+    if (pickupTarget_ && (!Objects().GetObject(pickupTarget_) ||
+                          static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->GetAttachParent() ||
+                          !static_cast<GAME::Entity*>(Objects().GetObject(pickupTarget_))->IsInWorld())) {
+        ++itemsPickedUp_;
+        if (pickupGold_) {
+            SayGoldPickedUp("before the next pile is picked up");
+            goldAwaited_ = goldClicked_;
+            goldAwaited_.id = pickupTarget_;
+            goldAwaited_.text = pickupText_;
+            SayGoldPickedUp();
+        } else {
+            Say("the hero picks up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+        }
+        pickupTarget_ = 0;
+    }
+    const bool idle = StateName() == "Idle" || StateName() == "LongIdle";
+    if (pickupTarget_ && idle && ++idleFrames_ > kPickupPatience) {
+        Say("the hero cannot pick up " + pickupText_ + " (" + std::to_string(pickupTarget_) + ")");
+        refused_.push_back(pickupTarget_);
+        pickupTarget_ = 0;
+    }
+    if (pickupTarget_) return false;
+    // The next item once the last pick-up has run to its end.
+    if (StateName() != "Idle" && StateName() != "LongIdle") return false;
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](uint32_t id) {
+                                        return std::find(refused_.begin(), refused_.end(), id) != refused_.end() ||
+                                               std::find(leftAlone_.begin(), leftAlone_.end(), id) != leftAlone_.end();
+                                    }),
+                     candidates.end());
+    if (candidates.empty()) return true;
+    pickupTarget_ = candidates.front();
+    idleFrames_ = 0;
+    const auto* item = static_cast<GAME::Item*>(Objects().GetObject(pickupTarget_));
+    pickupText_ = ItemText(*item);
+    pickupGold_ = IsA(item, "OneShot_Gold");
+    if (pickupGold_)
+        goldClicked_ = {0, {}, static_cast<const GAME::OneShot_Gold*>(item)->GetGoldValue(), player->GetCurrentMoney(),
+                        questGold_, 0};
+    Click(pickupTarget_, item->GetPosition());
+    return false;
+}
+
+std::vector<uint32_t> LevelPlay::LootLying() const {
+    std::vector<uint32_t> lying = ItemsNearby(kEverywhere);
+    lying.erase(std::remove_if(lying.begin(), lying.end(),
+                               [&](uint32_t id) {
+                                   return std::find(seenItems_.begin(), seenItems_.end(), id) == seenItems_.end();
+                               }),
+                lying.end());
+    return lying;
 }
 
 void LevelPlay::PrintSummary() {
@@ -568,6 +602,21 @@ void LevelPlay::PrintSummary() {
         }
         Say(text);
     }
+    // What the play leaves behind that it should not: loot still lying, and
+    // an object of the level (not a creature) gone from the world.
+    std::string lying, gone;
+    for (uint32_t id : LootLying()) {
+        const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
+        lying += (lying.empty() ? "" : ", ") + ItemText(*item) + " (" + std::to_string(id) + ")";
+    }
+    for (const auto& [name, id] : level_.GetPlaced()) {
+        const GAME::Object* object = Objects().GetObject(id);
+        if (IsA(object, "Character")) continue;
+        if (!IsA(object, "Entity") || !static_cast<const GAME::Entity*>(object)->IsInWorld())
+            gone += (gone.empty() ? "" : ", ") + name;
+    }
+    if (!lying.empty()) Say("loot left on the ground: " + lying);
+    if (!gone.empty()) Say("gone from the level: " + gone);
     Say(questCompleted_ ? "quest completed: it gave the hero " + std::to_string(questGold_) + " gold and " +
                               std::to_string(questExperience_) + " experience"
         : questFinishedBefore_ ? std::string("quest finished in an earlier session: it gave nothing again")

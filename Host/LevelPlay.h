@@ -66,6 +66,8 @@ public:
     bool IsDone() const { return step_ >= script_.size(); }
     // "25 gold", or the item's name with its affixes' texts ("Sturdy Ring").
     static std::string ItemText(const GAME::Item& item);
+    // The purse the player entered the level with (its line says it).
+    uint32_t GetMoneyAtEntry() const { return moneyBefore_; }
     // The loot dropped so far, in the order it fell.
     const std::vector<uint32_t>& GetLoot() const { return seenItems_; }
     // The hero leaves the item to another user: its pick-ups pass it by.
@@ -75,6 +77,9 @@ public:
         leftAlone_.push_back(itemId);
         return true;
     }
+    // Says each player seen to die that has come back to life (each machine
+    // tells its user of every death and return it sees); Frame does it too.
+    void WatchPlayers();
     // Whether the level is played to its end: every step of the script done, none given up.
     bool IsPlayedToItsEnd() const { return IsDone() && givenUp_.empty(); }
     // What the play achieved, one line each, with what the monsters did to
@@ -98,7 +103,7 @@ private:
     void MarkHoldings();
     void SayQuestGifts();
 
-    enum class Act { MoveTo, Talk, Attack, PickUpAll, Open, Buy };
+    enum class Act { MoveTo, Talk, Attack, PickUpAll, Gather, Open, Buy };
     struct Step {
         Act act;
         const char* target;  // the level's name of what the act is done to
@@ -118,6 +123,12 @@ private:
     // long; now whatever came when it can wait no longer (until: why not).
     void SayGoldPickedUp(const char* until = nullptr);
     void Click(uint32_t targetId, const GAME::WorldVec3& point);
+    // The next of the candidates (nearest first) the player goes for once the
+    // last pick-up is over: each said as it reaches the player, or given up on
+    // when the player stands idle beside it. True once none is left.
+    bool PickUpNext(std::vector<uint32_t> candidates);
+    // The loot dropped that still lies in the world, nearest first.
+    std::vector<uint32_t> LootLying() const;
     // Every item lying in the world within reach of the player, nearest first.
     std::vector<uint32_t> ItemsNearby(float radius) const;
     GAME::Player* ThePlayer() const;
@@ -165,7 +176,7 @@ private:
     int talks_ = 0;
     int kills_ = 0;
     int deaths_ = 0;    // of the hero
-    bool heroDown_ = false;  // the hero died and has not come back yet
+    std::vector<uint32_t> down_;  // players seen to die that have not come back yet
     int itemsDropped_ = 0;
     int itemsPickedUp_ = 0;
     int purchases_ = 0;

@@ -108,6 +108,9 @@ std::string NetworkScript::ItemName(uint32_t id) {
 
 void NetworkScript::ClientFrame(int host, int) {
     User& user = users_[static_cast<size_t>(host - 1)];
+    // Every death and return this machine sees, its own player's among them.
+    machines_[static_cast<size_t>(host)].play->WatchPlayers();
+    if (const GAME::Player* player = PlayerOf(host)) SayPurse(user, *player);
     if (user.cut) return;
     // A user whose player lies dead waits for it to come back.
     if (const GAME::Player* player = PlayerOf(host); player && player->IsInWorld()) {
@@ -117,13 +120,23 @@ void NetworkScript::ClientFrame(int host, int) {
         }
         if (user.down) {
             user.down = false;
-            const GAME::Vec3 at = player->GetPosition().GetRegionPosition();
-            Say(host, Name(*player) + " comes back to life at " + PlaceText(at.x, at.y, at.z));
             for (Task& task : user.tasks) task.phase = std::min(task.phase, task.kind == Kind::Shop ? 0 : 1);
         }
     }
     if (user.tasks.empty()) return;
     if (Step(user, user.tasks.front())) user.tasks.erase(user.tasks.begin());
+}
+
+void NetworkScript::SayPurse(User& user, const GAME::Player& player) const {
+    const int64_t money = player.GetCurrentMoney();
+    if (user.told < 0) user.told = machines_[static_cast<size_t>(user.host)].play->GetMoneyAtEntry();
+    if (money == user.told) return;
+    // Gold its own lines do not tell: a share of a pile picked up near it, a
+    // trade, what the server's books settle.
+    const std::string change = money > user.told ? " receives " + std::to_string(money - user.told)
+                                                 : " parts with " + std::to_string(user.told - money);
+    Say(user.host, Name(player) + change + " gold: " + std::to_string(money) + " gold now");
+    user.told = money;
 }
 
 bool NetworkScript::Step(User& user, Task& task) {
@@ -245,6 +258,7 @@ bool NetworkScript::Shop(User& user, Task& task) {
                     Say(user.host, Name(*player) + " buys " + ItemName(task.bought) + " for " +
                                        std::to_string(money - player->GetCurrentMoney()) + " gold, " +
                                        std::to_string(player->GetCurrentMoney()) + " left");
+                    user.told = player->GetCurrentMoney();
                     break;
                 }
             }
@@ -269,6 +283,7 @@ bool NetworkScript::Shop(User& user, Task& task) {
             Say(user.host, Name(*player) + " sells " + what + " for " +
                                std::to_string(player->GetCurrentMoney() - money) + " gold, " +
                                std::to_string(player->GetCurrentMoney()) + " gold now");
+            user.told = player->GetCurrentMoney();
             return true;
         }
     }

@@ -83,9 +83,12 @@ private:
         int cutAt = 0;
         bool rejoined = false;
         bool remade = false;
+        int64_t told = -1;  // its player's purse as its lines last told it (-1: as it entered)
     };
 
     void Say(int host, const std::string& line) const;
+    // A line for a change of the player's purse its other lines did not tell.
+    void SayPurse(User& user, const GAME::Player& player) const;
     // A step of the task; true once it is done (or given up).
     bool Step(User& user, Task& task);
     bool PickUp(User& user, Task& task);

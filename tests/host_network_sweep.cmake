@@ -6,7 +6,7 @@
 # sent, and the census of the settled machines holds (--check-books).
 # With -DWEAK=<folder> the records are copied there with a hero of little
 # life and no healing, who plays a new character: it dies and comes back,
-# and its deaths are no kills.
+# every machine tells its user so, and its deaths are no kills.
 include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
 set(what "--clients ${CLIENTS} --seed ${SEED}")
 set(extra)
@@ -29,6 +29,7 @@ endif()
 fail_on_line("${err}" "refused|dropped" "${what}: honest play met a refusal")
 fail_on_line("${err}" "\\] \\[2\\]" "${what}: a machine logged a fault")
 fail_on_line("${out}" "gives up" "${what}: a user gave up")
+fail_on_line("${out}" "loot left on the ground|gone from the level" "${what}: the level was left unfinished")
 set(lines
   "census: after [0-9]+ replication rounds nothing changes"
   "\\[h1\\]: Hero h1 picks up [^\n]*Ring"
@@ -42,6 +43,7 @@ if(CLIENTS GREATER 1)
 endif()
 if(WEAK)
   list(APPEND lines "\\[h0\\]: Hero h0 dies" "\\[h0\\]: Hero h0 comes back to life"
+                    "\\[h1\\]: Hero h0 dies" "\\[h1\\]: Hero h0 comes back to life"
                     "play: [^\n]*, 4 monsters killed, [^\n]*, the hero died [1-9]")
 endif()
 foreach(line ${lines})

@@ -390,12 +390,12 @@ void Monster::JoinMe(uint32_t leaderId, int joinTime, bool showBanner) {
         gGameEngine->UnlockTutorialPage(34, true);
     }
     if (joinTime_ > 0) {
-        gEngine->Log(0, "Monster::JoinMe() called on (%d): has already joined.", GetObjectId());
+        gEngine->Log(0, "Monster::JoinMe() called on (%u): has already joined.", GetObjectId());
         return;
     }
     auto* leader = Singleton<ObjectManager>::Get()->GetObject<Character>(leaderId);
     if (!leader) {
-        gEngine->Log(2, "Monster::JoinMe() called by invalid target %d", leaderId);
+        gEngine->Log(2, "Monster::JoinMe() called by invalid target %u", leaderId);
         return;
     }
     homeTeam_ = GetTeam();

@@ -76,7 +76,7 @@ void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
     Item* item = Find<Item>(id);
     if (!item || !parent_) return;
     if (HasItem(id)) {
-        gEngine->Log(2, "EquipManager: Attempt to attach item twice (ID:%d)", static_cast<int>(id));
+        gEngine->Log(2, "EquipManager: Attempt to attach item twice (ID:%u)", id);
         return;
     }
     EquipManagerContainer container{id, location, false, false, false};

@@ -159,8 +159,8 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
             character->GiveItemToCharacter(item);
             return;
         }
-        gEngine->Log(1, "GameEngine: Unable to resolve character (%d) to give item (%d)", static_cast<int>(characterId),
-                     static_cast<int>(replica.objectId));
+        gEngine->Log(1, "GameEngine: Unable to resolve character (%u) to give item (%u)", characterId,
+                     static_cast<uint32_t>(replica.objectId));
         objects.DestroyObjectEx(item, kGameEngineNetworkInterfaceSource, __LINE__);
         return;
     }

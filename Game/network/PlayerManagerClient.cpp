@@ -206,7 +206,7 @@ void PlayerManagerClient::DumpPlayersToConsole() const {
         if (name.size() > 500) name.resize(500);
         gEngine->Log(0, "Name:    %s", name.c_str());
         gEngine->Log(0, entry.isMale ? "Gender:  Male" : "Gender:  Female");
-        gEngine->Log(0, "Id:      %d", static_cast<int>(entry.info.objectId));
+        gEngine->Log(0, "Id:      %u", entry.info.objectId);
         gEngine->Log(0, "Level:   %d", static_cast<int>(entry.info.level));
         gEngine->Log(0, "%s", "");
     }

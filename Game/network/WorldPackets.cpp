@@ -150,7 +150,7 @@ std::string PlayerPositionUpdatePacket::GetPacketDescription(bool verbose) {
 
 unsigned int SpawnPlayerPacket::PrepareOutBuffer() {
     const uint32_t id = objectId.GetId();
-    gEngine->Log(0, "Replicating entity %d (0x%x) in SpawnPlayerPacket", static_cast<int>(id), id);
+    gEngine->Log(0, "Replicating entity %u (0x%x) in SpawnPlayerPacket", id, id);
     objectId.MarkForReplication(true);
     NetPacketOutBuffer out(this);
     out.Add(objectId);

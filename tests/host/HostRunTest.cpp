@@ -411,7 +411,7 @@ TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
     } cases[] = {
         {[&](const fs::path& r) { set(r / chief, "characterLife = 120", "characterLife = 700"); }, {}, played,
          "a chief fought for over 600 frames, in a play of over 2400"},
-        {[](const fs::path&) {}, {"--frames", "700"}, unplayed + "the run ended during the walk to chest (step 10 of 19)",
+        {[](const fs::path&) {}, {"--frames", "700"}, unplayed + "the run ended during the walk to chest (step 10 of 20)",
          "the frames asked for end first"},
         {[&](const fs::path& r) { set(r / gate, "openAnimation = Level/Anims/DoorOpen.anm", ""); }, {},
          unplayed + "the user gave up on opening gate", "a gate never seen to open"},
@@ -430,81 +430,138 @@ TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
     }
 }
 
-// The network host's lines: a server and a client play the level to its end
-// as a person follows them. The server's hero's purse is told after each
+// The network host's lines: a server and its clients play the level to its
+// end as a person follows them. Every machine's purse is told after each
 // change, and each "gold now" is what the lines before it add up to: a gold
 // pile's share reaches the server's own hero with the frame's packets, after
-// the pile has left the ground, and its line waits for it. The purse saved
-// at exit is the last one told. Each pick-up is one line naming the item as
-// its drop did; each save made is said, its places once; the client, which
-// saves nothing, says nothing of saves; no line is printed twice.
+// the pile has left the ground, and its line waits for it; a client's user
+// is told of its share, and of the gold a trade moves. The purse saved at
+// exit is the last one told. Each pick-up is one line naming the item as its
+// drop did, and every drop is picked up, the hero going back for loot a fight
+// elsewhere left behind; nothing of the level is gone at its end. Each save
+// made is said, its places once; a client, which saves nothing, says nothing
+// of saves; no line is printed twice.
 TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
     const fs::path file = work / "hero.chr";
     WriteBytes(file, hero);
-    const HostResult run = RunHost({"--clients", "1", "--seed", "7", "--character", file.string()});
-    ASSERT_EQ(run.code, 0) << run.errors;
-    const std::vector<std::string> lines = LinesOf(run.out, "game-host [h0]: ");
-    int64_t purse = -1;
-    int pickups = 0;
-    for (const std::string& line : lines) {
-        std::smatch m;
-        int64_t told = -1;
-        if (std::regex_match(line, m, std::regex("player enters the level with ([0-9]+) gold"))) {
-            purse = std::stoll(m[1]);
-        } else if (std::regex_match(line, m, std::regex("a quest gives the hero (([0-9]+) gold)?.*: ([0-9]+) gold now"))) {
-            purse += m[2].matched ? std::stoll(m[2]) : 0;
-            told = std::stoll(m[3]);
-        } else if (std::regex_match(line, m, std::regex("the hero picks up ([0-9]+) gold \\([0-9]+\\): ([0-9]+) gold now"))) {
-            purse += std::stoll(m[1]);
-            told = std::stoll(m[2]);
-            ++pickups;
-        } else if (std::regex_match(line, m, std::regex("the hero buys .* for ([0-9]+) gold, ([0-9]+) left"))) {
-            purse -= std::stoll(m[1]);
-            told = std::stoll(m[2]);
-        } else {
-            EXPECT_EQ(line.find(" gold now"), std::string::npos) << "a purse line not followed: " << line;
-            continue;
+    struct Run {
+        std::vector<std::string> args;
+        const char* why;
+    } runs[] = {
+        {{"--clients", "1", "--seed", "7", "--character", file.string()}, "the hero saved as it plays"},
+        {{"--clients", "2", "--seed", "14"},
+         "a trade between the clients; the jackals go after the clients' players, and the hero fights them away "
+         "from their gold piles"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.why);
+        const HostResult run = RunHost(r.args);
+        ASSERT_EQ(run.code, 0) << run.errors;
+        EXPECT_EQ(run.out.find("loot left on the ground"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("gone from the level"), std::string::npos) << "the portal stone stays\n" << run.out;
+        const std::vector<std::string> lines = LinesOf(run.out, "game-host [h0]: ");
+        int64_t purse = -1;
+        for (const std::string& line : lines) {
+            std::smatch m;
+            int64_t told = -1;
+            if (std::regex_match(line, m, std::regex("player enters the level with ([0-9]+) gold"))) {
+                purse = std::stoll(m[1]);
+            } else if (std::regex_match(line, m,
+                                        std::regex("a quest gives the hero (([0-9]+) gold)?.*: ([0-9]+) gold now"))) {
+                purse += m[2].matched ? std::stoll(m[2]) : 0;
+                told = std::stoll(m[3]);
+            } else if (std::regex_match(line, m,
+                                        std::regex("the hero picks up ([0-9]+) gold \\([0-9]+\\): ([0-9]+) gold now"))) {
+                purse += std::stoll(m[1]);
+                told = std::stoll(m[2]);
+            } else if (std::regex_match(line, m, std::regex("the hero buys .* for ([0-9]+) gold, ([0-9]+) left"))) {
+                purse -= std::stoll(m[1]);
+                told = std::stoll(m[2]);
+            } else {
+                EXPECT_EQ(line.find(" gold now"), std::string::npos) << "a purse line not followed: " << line;
+                continue;
+            }
+            if (told >= 0) {
+                EXPECT_EQ(told, purse) << line;
+            }
         }
-        if (told >= 0) {
-            EXPECT_EQ(told, purse) << line;
+        if (r.args.back() == file.string()) {
+            const std::vector<uint8_t> saved = ReadFile(file.string());
+            uint32_t money = 0;
+            std::memcpy(&money, saved.data() + ValueOf(saved, "money"), sizeof money);
+            EXPECT_EQ(money, purse) << "the purse saved at exit";
         }
-    }
-    EXPECT_EQ(pickups, 5) << "the gold piles of the jackals, the boar, the chest and the chief";
-    const std::vector<uint8_t> saved = ReadFile(file.string());
-    uint32_t money = 0;
-    std::memcpy(&money, saved.data() + ValueOf(saved, "money"), sizeof money);
-    EXPECT_EQ(money, purse) << "the purse saved at exit";
 
-    int drops = 0;
-    for (const std::string& line : lines) {
-        std::smatch m;
-        if (!std::regex_match(line, m, std::regex("loot drops: (.*) \\(([0-9]+)\\)"))) continue;
-        ++drops;
-        const std::string id = "(" + m[2].str() + ")";
-        std::vector<std::string> naming;
-        for (const std::string& l : lines)
-            if (l != line && l.find(id) != std::string::npos) naming.push_back(l);
-        ASSERT_EQ(naming.size(), 1u) << "its pick-up (or its leaving to a client) alone names it: " << line;
-        const bool picked = naming[0].rfind("the hero picks up " + m[1].str() + " " + id, 0) == 0;
-        const bool left = naming[0].rfind("user leaves " + m[1].str() + " " + id + " to h1's user", 0) == 0;
-        EXPECT_TRUE(picked || left) << naming[0];
-    }
-    EXPECT_EQ(drops, 9);
+        // Each client's purse, from the level's entry to its last line.
+        const int clients = std::stoi(r.args[1]);
+        for (int host = 1; host <= clients; ++host) {
+            const std::string name = "Hero h" + std::to_string(host);
+            int64_t money = -1;
+            int changes = 0;
+            for (const std::string& line : LinesOf(run.out, "game-host [h" + std::to_string(host) + "]: ")) {
+                std::smatch m;
+                int64_t told = -1;
+                if (std::regex_match(line, m, std::regex("player enters the level with ([0-9]+) gold"))) {
+                    money = std::stoll(m[1]);
+                    continue;
+                } else if (std::regex_match(line, m, std::regex(name + " receives ([0-9]+) gold: ([0-9]+) gold now"))) {
+                    money += std::stoll(m[1]);
+                    told = std::stoll(m[2]);
+                } else if (std::regex_match(line, m,
+                                            std::regex(name + " parts with ([0-9]+) gold: ([0-9]+) gold now"))) {
+                    money -= std::stoll(m[1]);
+                    told = std::stoll(m[2]);
+                } else if (std::regex_match(line, m, std::regex(name + " buys .* for ([0-9]+) gold, ([0-9]+) left"))) {
+                    money -= std::stoll(m[1]);
+                    told = std::stoll(m[2]);
+                } else if (std::regex_match(line, m,
+                                            std::regex(name + " sells .* for ([0-9]+) gold, ([0-9]+) gold now"))) {
+                    money += std::stoll(m[1]);
+                    told = std::stoll(m[2]);
+                } else {
+                    EXPECT_EQ(line.find(" gold now"), std::string::npos) << "a purse line not followed: " << line;
+                    continue;
+                }
+                ++changes;
+                EXPECT_EQ(told, money) << "h" << host << ": " << line;
+            }
+            EXPECT_GT(changes, 0) << "h" << host << "'s user is told of the shares its player is given";
+        }
 
-    std::vector<std::string> saves;
-    for (const std::string& line : lines)
-        if (line.rfind("ui: save", 0) == 0) saves.push_back(line);
-    ASSERT_GT(saves.size(), 5u);
-    EXPECT_EQ(saves[0], "ui: save the game: saved the character in " + file.string());
-    for (size_t i = 1; i < saves.size(); ++i)
-        EXPECT_NE(saves[i].find(": saved again (" + std::to_string(i + 1) + " saves so far"), std::string::npos)
-            << saves[i];
-    for (const std::string& line : LinesOf(run.out, "game-host [h1]: ")) EXPECT_NE(line.rfind("ui: ", 0), 0u) << line;
-    // (The client joins again: its player's joining is news twice.)
-    std::set<std::string> seen;
-    for (const std::string& line : LinesOf(run.out, "game-host"))
-        EXPECT_TRUE(seen.insert(line).second || line == " [h0]: notice: Hero h1 joins the game.")
-            << "printed twice: game-host" << line;
+        int drops = 0;
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (!std::regex_match(line, m, std::regex("loot drops: (.*) \\(([0-9]+)\\)"))) continue;
+            ++drops;
+            const std::string id = "(" + m[2].str() + ")";
+            std::vector<std::string> naming;
+            for (const std::string& l : lines)
+                if (l != line && l.find(id) != std::string::npos) naming.push_back(l);
+            ASSERT_EQ(naming.size(), 1u) << "its pick-up (or its leaving to a client) alone names it: " << line;
+            const bool picked = naming[0].rfind("the hero picks up " + m[1].str() + " " + id, 0) == 0;
+            const bool left = naming[0].rfind("user leaves " + m[1].str() + " " + id + " to h", 0) == 0;
+            EXPECT_TRUE(picked || left) << naming[0];
+        }
+        EXPECT_EQ(drops, 9) << "a ring and a gold pile of each jackal, the chest and the chief, a pile of the boar";
+
+        std::vector<std::string> saves;
+        for (const std::string& line : lines)
+            if (line.rfind("ui: save", 0) == 0) saves.push_back(line);
+        if (r.args.back() == file.string()) {
+            ASSERT_GT(saves.size(), 5u);
+            EXPECT_EQ(saves[0], "ui: save the game: saved the character in " + file.string());
+            for (size_t i = 1; i < saves.size(); ++i)
+                EXPECT_NE(saves[i].find(": saved again (" + std::to_string(i + 1) + " saves so far"), std::string::npos)
+                    << saves[i];
+        }
+        for (int host = 1; host <= clients; ++host)
+            for (const std::string& line : LinesOf(run.out, "game-host [h" + std::to_string(host) + "]: "))
+                EXPECT_NE(line.rfind("ui: ", 0), 0u) << line;
+        // (A client that joins again, or whose player is made anew, is news twice.)
+        std::set<std::string> seen;
+        for (const std::string& line : LinesOf(run.out, "game-host"))
+            EXPECT_TRUE(seen.insert(line).second || line.find("joins the game.") != std::string::npos) << "printed twice: game-host" << line;
+    }
 }
 
 }  // namespace
