@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/FreshGame.h"
 #include "Engine/Engine.h"
 #include "Engine/GraphicsAnim.h"
@@ -187,10 +188,19 @@ void BM_CharacterFrame(benchmark::State& state, Mix mix) {
     state.counters["allocs"] = double(allocations) / double(state.iterations());
     state.counters["characters"] = double(crowd.crowd.size());
 }
-BENCHMARK_CAPTURE(BM_CharacterFrame, Mixed1000, Mix::Mixed)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK_CAPTURE(BM_CharacterFrame, Idle500, Mix::Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK_CAPTURE(BM_CharacterFrame, Empty, Mix::Empty)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK_CAPTURE(BM_CharacterFrame, Mixed1000, Mix::Mixed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(bench::Iterations(1000));
+BENCHMARK_CAPTURE(BM_CharacterFrame, Idle500, Mix::Idle)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(bench::Iterations(1000));
+BENCHMARK_CAPTURE(BM_CharacterFrame, Empty, Mix::Empty)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(bench::Iterations(1000));
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

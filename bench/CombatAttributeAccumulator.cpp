@@ -1,6 +1,7 @@
 // One attack's attribute road: collect, modify, process, defend, total.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
 #include "Game/attributes/CombatAttributeDamage.h"
 #include "Game/attributes/CombatAttributeDefense.h"
@@ -42,4 +43,4 @@ BENCHMARK(BM_AttackThroughTheAccumulator);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
@@ -217,23 +218,23 @@ void TimeAttacks(benchmark::State& state, Character& defender, Kind kind, Part p
     state.counters["fastest_ns"] = fastest / kBatch * 1e9;
 }
 void BM_TakeAttack(benchmark::State& state, Kind kind) { TimeAttacks(state, *TheFight().creature, kind); }
-BENCHMARK_CAPTURE(BM_TakeAttack, Miss, Kind::Miss)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_TakeAttack, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_TakeAttack, CriticalHit, Kind::CriticalHit)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_TakeAttack, DamageOverTime, Kind::DamageOverTime)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_TakeAttack, Miss, Kind::Miss)->UseManualTime()->Iterations(bench::Iterations(2000));
+BENCHMARK_CAPTURE(BM_TakeAttack, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(bench::Iterations(2000));
+BENCHMARK_CAPTURE(BM_TakeAttack, CriticalHit, Kind::CriticalHit)->UseManualTime()->Iterations(bench::Iterations(2000));
+BENCHMARK_CAPTURE(BM_TakeAttack, DamageOverTime, Kind::DamageOverTime)->UseManualTime()->Iterations(bench::Iterations(2000));
 
 // The whole attack, beside the defender's part above: what the attacking
 // skill builds adds to what TakeAttack costs.
 void BM_WholeAttack(benchmark::State& state, Kind kind) {
     TimeAttacks(state, *TheFight().creature, kind, Part::Whole);
 }
-BENCHMARK_CAPTURE(BM_WholeAttack, Miss, Kind::Miss)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_WholeAttack, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_WholeAttack, CriticalHit, Kind::CriticalHit)->UseManualTime()->Iterations(2000);
-BENCHMARK_CAPTURE(BM_WholeAttack, DamageOverTime, Kind::DamageOverTime)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_WholeAttack, Miss, Kind::Miss)->UseManualTime()->Iterations(bench::Iterations(2000));
+BENCHMARK_CAPTURE(BM_WholeAttack, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(bench::Iterations(2000));
+BENCHMARK_CAPTURE(BM_WholeAttack, CriticalHit, Kind::CriticalHit)->UseManualTime()->Iterations(bench::Iterations(2000));
+BENCHMARK_CAPTURE(BM_WholeAttack, DamageOverTime, Kind::DamageOverTime)->UseManualTime()->Iterations(bench::Iterations(2000));
 
 void BM_TakeAttackWithoutRecord(benchmark::State& state, Kind kind) { TimeAttacks(state, *TheFight().plain, kind); }
-BENCHMARK_CAPTURE(BM_TakeAttackWithoutRecord, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(2000);
+BENCHMARK_CAPTURE(BM_TakeAttackWithoutRecord, NormalHit, Kind::NormalHit)->UseManualTime()->Iterations(bench::Iterations(2000));
 
 // A 100 ms frame of a crowd of 1000 under fire damage and a run-speed slow
 // lasting the argument's seconds: the cost of a tick must not grow with it.
@@ -267,4 +268,4 @@ BENCHMARK(BM_DamageOverTimeTick)->Arg(3)->Arg(300);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/FreshGame.h"
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
@@ -102,4 +103,4 @@ BENCHMARK(BM_LookRound);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/FreshGame.h"
 #include "CountingAllocator.h"
 #include "Engine/Engine.h"
@@ -183,4 +184,4 @@ BENCHMARK(BM_ThousandMonstersFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

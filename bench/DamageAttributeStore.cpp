@@ -1,6 +1,7 @@
 // One attack's offensive attributes: a weapon's store added to an accumulator.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/LoadTable.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
 #include "Game/attributes/DamageAttributeStore.h"
@@ -32,4 +33,4 @@ BENCHMARK(BM_WeaponStoreIntoAccumulator);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

@@ -2,6 +2,7 @@
 // resistances added to an accumulator, as every hit a creature takes does.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/LoadTable.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
 #include "Game/attributes/DefenseAttributeStore.h"
@@ -36,4 +37,4 @@ BENCHMARK(BM_ArmorAndCreatureDefenseIntoAccumulator);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

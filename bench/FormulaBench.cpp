@@ -3,6 +3,8 @@
 // each at the end; the target is at most 1.0 on every one.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -137,14 +139,14 @@ void BM_MuParser(benchmark::State& state) {
 BENCHMARK(BM_MuParser)->DenseRange(-1, int(std::size(kFormulas)) - 1);
 
 // Shows each run as usual and keeps the median times for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::FailureCounter {
 public:
     std::map<std::string, double> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
+        FailureCounter::ReportRuns(runs);
     }
 };
 
@@ -163,8 +165,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (ran == 0 || reporter.failures > 0) {
+        std::fprintf(stderr, "%d benchmark runs failed\n", reporter.failures);
+        return 1;
+    }
     // The ratio per formula (-1: all six), medians of the interleaved runs.
     for (int f = -1; f < int(std::size(kFormulas)); ++f) {
         auto ours = reporter.medians.find("BM_DesignerEquation/" + std::to_string(f));

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/FreshGame.h"
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
@@ -99,4 +100,4 @@ void BM_PlaceInFullSack(benchmark::State& state) {
 BENCHMARK(BM_FillSack)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlaceInFullSack)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

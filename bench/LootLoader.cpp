@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
@@ -83,7 +84,7 @@ void BM_CreatureDrop(benchmark::State& state) {
     if (item.empty() || prefix.empty() || suffix.empty()) state.SkipWithError("the drop came without affixes");
     Objects().Reset();
 }
-BENCHMARK(BM_CreatureDrop)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CreatureDrop)->Repetitions(bench::Repetitions(5))->ReportAggregatesOnly(true);
 
 void BM_GoldDrop(benchmark::State& state) {
     gEngine->SetLogKeep(false);
@@ -111,8 +112,8 @@ void BM_GoldDrop(benchmark::State& state) {
     state.counters["piles"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
     ShutdownObjects();
 }
-BENCHMARK(BM_GoldDrop)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GoldDrop)->Repetitions(bench::Repetitions(5))->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

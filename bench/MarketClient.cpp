@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
@@ -74,8 +75,8 @@ void BM_MarketUpdate(benchmark::State& state) {
     if (goods < 50) state.SkipWithError("the market drew too few goods");
     ShutdownObjects();
 }
-BENCHMARK(BM_MarketUpdate)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MarketUpdate)->Repetitions(bench::Repetitions(5))->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

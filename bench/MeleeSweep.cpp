@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Region.h"
@@ -121,7 +122,7 @@ void BM_MeleeSweep(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MeleeDecision)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
-BENCHMARK(BM_MeleeSweep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_MeleeDecision)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(bench::Iterations(20000));
+BENCHMARK(BM_MeleeSweep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(bench::Iterations(20000));
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

@@ -9,11 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineContext.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
@@ -58,6 +60,8 @@ struct Session {
             if (host == 0) {
                 serverPlayer = player->GetObjectId();
             } else {
+                // The server admits only a player it holds: its spawn goes first.
+                ReplicationManager::Get()->Spawn(*player);
                 PlayerNetBasicInfo record;
                 player->GetPlayerNetBasicInfo(record);
                 gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
@@ -96,17 +100,25 @@ struct Session {
 
 void BM_NetworkSessionFrame(benchmark::State& state) {
     Session session;
+    // The session it names, or nothing timed.
+    for (int frame = 0; frame < 3; ++frame) session.Frame();
+    if (session.PlayersOnLastClient() != kClients + 1) {
+        state.SkipWithError("a client does not list every player");
+        return;
+    }
+    const uint64_t before = session.network.GetNumFramesDelivered();
     for (auto _ : state) session.Frame();
     state.counters["players"] = static_cast<double>(session.PlayersOnLastClient());
-    state.counters["frames"] = static_cast<double>(session.network.GetNumFramesDelivered());
+    state.counters["frames/frame"] = static_cast<double>(session.network.GetNumFramesDelivered() - before) /
+                                     static_cast<double>(state.iterations());
     if (session.PlayersOnLastClient() != kClients + 1) state.SkipWithError("a client does not list every player");
 }
 BENCHMARK(BM_NetworkSessionFrame)
-    ->Iterations(1000)
-    ->Repetitions(5)
+    ->Iterations(bench::Iterations(1000))
+    ->Repetitions(bench::Repetitions(5))
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

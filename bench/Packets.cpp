@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "Engine/Engine.h"
 #include "Engine/EngineContext.h"
 #include "Engine/LocalNetwork.h"
@@ -196,10 +198,7 @@ int main(int argc, char** argv) {
     for (int code : PacketRegistry::GetCodes())
         benchmark::RegisterBenchmark(("BM_RoundTrip/" + std::to_string(code)).c_str(),
                                      [code](benchmark::State& state) { RoundTrip(state, code); });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = bench::Run(argc, argv);
     ShutdownObjects();
-    return 0;
+    return code;
 }

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInfo.h"
 #include "Engine/IOStream.h"
@@ -99,4 +100,4 @@ BENCHMARK(BM_PlayerSaveRoundTrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

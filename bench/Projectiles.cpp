@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
@@ -85,10 +87,7 @@ BENCHMARK(BM_ArrowsThroughACrowd)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     gEngine->SetLogKeep(false);
     InitializeObjects();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = bench::Run(argc, argv);
     ShutdownObjects();
-    return 0;
+    return code;
 }

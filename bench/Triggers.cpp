@@ -2,6 +2,7 @@
 // three conditions each, none of which holds (the polling every frame pays).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStream.h"
@@ -57,4 +58,4 @@ BENCHMARK(BM_QuestRepositoryUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "Engine/Engine.h"
 #include "Engine/EventManager.h"
 #include "Engine/ObjectManager.h"
@@ -254,4 +255,4 @@ BENCHMARK(BM_EventRegisterTenth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicros
 
 }  // namespace
 
-BENCHMARK_MAIN();
+GAME_BENCH_MAIN()

@@ -1,8 +1,8 @@
 # Runs the host twice on one character file: the first run makes the file at
 # exit, the second reads it at start and saves it again.
-set(file "${WORK}/hero.chr")
-file(REMOVE "${file}")
-file(MAKE_DIRECTORY "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
+own_folder(work "${WORK}")
+set(file "${work}/hero.chr")
 foreach(run 1 2)
   execute_process(COMMAND "${HOST}" --frames 3 --character "${file}"
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -19,4 +19,5 @@ foreach(run 1 2)
     message(FATAL_ERROR "the first run read a character that did not exist:\n${out}")
   endif()
 endforeach()
+file(REMOVE_RECURSE "${work}")
 message(STATUS "a character written and read back")

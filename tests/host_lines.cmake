@@ -6,3 +6,16 @@ function(fail_on_line text pattern what)
     message(FATAL_ERROR "${what}: ${first}")
   endif()
 endfunction()
+
+# A new folder of this run's own beside BASE (BASE.XXXXXX), so that two runs
+# of the suite at once never share one: its path in VAR.
+function(own_folder var base)
+  get_filename_component(parent "${base}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  execute_process(COMMAND mktemp -d "${base}.XXXXXX" RESULT_VARIABLE code OUTPUT_VARIABLE folder
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "cannot make a folder beside ${base}")
+  endif()
+  set(${var} "${folder}" PARENT_SCOPE)
+endfunction()

@@ -2,9 +2,9 @@
 # character's statistics hold its earlier sessions too. A first run fights
 # and saves the character; a second run of no frames reads it and counts no
 # blow.
-set(file "${WORK}/fighter.chr")
-file(REMOVE "${file}")
-file(MAKE_DIRECTORY "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/host_lines.cmake")
+own_folder(work "${WORK}")
+set(file "${work}/fighter.chr")
 foreach(run 1 2)
   if(run EQUAL 1)
     set(frames 2400)
@@ -22,4 +22,5 @@ foreach(run 1 2)
     message(FATAL_ERROR "run ${run} did not print \"${expected}\":\n${out}")
   endif()
 endforeach()
+file(REMOVE_RECURSE "${work}")
 message(STATUS "the fight summary counts this session's blows")

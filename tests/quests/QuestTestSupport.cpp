@@ -1,5 +1,7 @@
 #include "tests/quests/QuestTestSupport.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "Engine/Engine.h"
@@ -76,7 +78,16 @@ QuestRepository* QuestTest::LoadQuests(const std::vector<std::string>& paths) {
 std::string QuestTest::StateFolder(const std::string& name) {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path folder = fs::temp_directory_path() / "game_quest_tests" / (std::string(info->name()) + "_" + name);
+    // One root per process, so that two runs at once never share a folder;
+    // it goes with the process.
+    static const struct Root {
+        fs::path path = fs::temp_directory_path() / ("game_quest_tests_" + std::to_string(::getpid()));
+        ~Root() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } root;
+    fs::path folder = root.path / (std::string(info->name()) + "_" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder.string();
