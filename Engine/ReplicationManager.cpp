@@ -309,9 +309,11 @@ void ReplicationManager::Update() {
             SendSpawn(*entity);
             continue;
         }
-        // Every frame, changed or not: a copy runs its own frame on its
-        // machine too (a character's walks its own path), and the owner's
-        // state puts it right again.
+        // A character every frame, changed or not: its copy runs its own
+        // frame on its machine too (walks its own path), and the owner's
+        // state puts it right again. A standing object's copy only changes
+        // with what it is sent.
+        if (!entity->IsCharacter() && Unchanged(*entity)) continue;
         ReplicaUpdatePacket update;
         update.objectId = id;
         update.coords = entity->GetCoords();
@@ -334,6 +336,7 @@ void ReplicationManager::SendDestroys() {
         destroy.objectId = id;
         Transmit(destroy);
         sent_.erase(id);
+        standing_.erase(id);
     }
     order_.resize(kept);
 }
@@ -393,6 +396,16 @@ void ReplicationManager::SendSpawn(Entity& entity) {
     Transmit(spawn);
     sent_.insert(spawn.GetObjectId());
     order_.push_back(spawn.GetObjectId());
+    if (!entity.IsCharacter()) standing_[spawn.GetObjectId()] = {spawn.coords, spawn.data};
+}
+
+bool ReplicationManager::Unchanged(const Entity& entity) {
+    Shown& shown = standing_[entity.GetObjectId()];
+    const std::vector<uint8_t>& bytes = dataOut_.GetBytes();
+    if (shown.coords == entity.GetCoords() && shown.bytes == bytes) return true;
+    shown.coords = entity.GetCoords();
+    shown.bytes.assign(bytes.begin(), bytes.end());  // its room is kept
+    return false;
 }
 
 void ReplicationManager::Spawn(Entity& entity) {

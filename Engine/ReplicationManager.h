@@ -9,7 +9,10 @@
 //     arrives once the one it replaces is gone;
 //   - an entity new in its world: a spawn (id, class, record, u32 byte count
 //     and the replication bytes, then the coordinates);
-//   - every other one: an update (id, coordinates, u32 byte count, the bytes).
+//   - every other one: an update (id, coordinates, u32 byte count, the bytes):
+//     a character every frame, a standing object (an item, a fixed item, a
+//     portal: no character) only when its coordinates or bytes changed since
+//     the others last got them.
 // The server sends its own to every client; a client sends its own to the
 // server, which applies them and hands them on to the other clients. A
 // client that joins (or joins again) is sent a spawn of every object the
@@ -24,11 +27,13 @@
 // world with it.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/ObjectInteractionPacket.h"
+#include "Engine/Region.h"
 
 namespace GAME {
 
@@ -113,6 +118,7 @@ public:
     void Clear() {
         sent_.clear();
         order_.clear();
+        standing_.clear();
     }
     size_t GetNumReplicated() const { return sent_.size(); }
     // The host left the game: its copies in this world are destroyed.
@@ -147,6 +153,9 @@ private:
     void Transmit(NetPacket& packet);
     // The spawn of an entity not sent yet; its bytes are in dataOut_.
     void SendSpawn(Entity& entity);
+    // Whether a standing object's state (its bytes in dataOut_) is the one
+    // the others last got; if not, it is noted as sent now.
+    bool Unchanged(const Entity& entity);
     // The destroys of the entities sent that left the world or were destroyed.
     void SendDestroys();
     // On the server: a spawn of every entity in its world to each client
@@ -155,6 +164,11 @@ private:
 
     std::unordered_set<uint32_t> sent_;  // own entities the others hold a copy of
     std::vector<uint32_t> order_;  // the ids of sent_, in the order they were first sent
+    struct Shown {
+        WorldCoords coords;
+        std::vector<uint8_t> bytes;
+    };
+    std::unordered_map<uint32_t, Shown> standing_;  // of sent_, the standing objects as last sent
     uint32_t joins_[16] = {};  // (NetFrame::kMaxHosts) each host's join count when this machine last saw it
     NetPacketOutBuffer dataOut_;  // each entity's bytes in turn; its room is kept from frame to frame
 };

@@ -1,10 +1,12 @@
 # Shared compile settings for every target of the project.
 add_library(game_warnings INTERFACE)
 target_compile_options(game_warnings INTERFACE -Wall -Wextra)
-# GCC 12 reports impossible overlaps inside std::string concatenation at -O2
-# (a known false positive of its library headers).
+# GCC 12 reports impossible overlaps, bounds and sizes inside std::string and
+# std::vector copies at -O2 (known false positives of its library headers:
+# every report points into char_traits.h or stl_algobase.h).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(game_warnings INTERFACE -Wno-restrict)
+  target_compile_options(game_warnings INTERFACE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+                                                   -Wno-stringop-overread)
 endif()
 
 add_library(game_sanitize INTERFACE)

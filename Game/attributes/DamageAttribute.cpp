@@ -654,4 +654,16 @@ const std::vector<DamageAttributeLeafInfo>& GetDamageAttributeLeaves() {
     return leaves;
 }
 
+// The intermediate classes' key functions: each class's virtual table is made
+// here alone (inline-only classes got one per file, which link-time
+// optimisation found differing).
+DamageAttributeAbsBase::~DamageAttributeAbsBase() = default;
+DamageAttributeAbsBonus::~DamageAttributeAbsBonus() = default;
+DamageAttributeDurBase::~DamageAttributeDurBase() = default;
+DamageAttributeDurBonus::~DamageAttributeDurBonus() = default;
+DamageAttributeAbsModBase::~DamageAttributeAbsModBase() = default;
+DamageAttributeAbsModBonus::~DamageAttributeAbsModBonus() = default;
+DamageAttributeDurModBase::~DamageAttributeDurModBase() = default;
+DamageAttributeDurModBonus::~DamageAttributeDurModBonus() = default;
+
 }  // namespace GAME

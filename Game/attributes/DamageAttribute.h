@@ -179,6 +179,7 @@ private:
 // An item's own damage of a kind: first text list, never jittered.
 class DamageAttributeAbsBase : public DamageAttributeAbs {
 public:
+    ~DamageAttributeAbsBase() override;  // the key function: its one virtual table
     void AddJitter(float, RandomUniform*) override {}
 
 protected:
@@ -195,6 +196,9 @@ protected:
 };
 
 class DamageAttributeAbsBonus : public DamageAttributeAbs {
+public:
+    ~DamageAttributeAbsBonus() override;  // the key function: its one virtual table
+
 protected:
     DamageAttributeAbsBonus(CombatAttributeType type, const DamageAttributeTags& tags, const char* minKey,
                             const char* maxKey)
@@ -296,6 +300,9 @@ private:
 };
 
 class DamageAttributeDurBase : public DamageAttributeDur {
+public:
+    ~DamageAttributeDurBase() override;  // the key function: its one virtual table
+
 protected:
     DamageAttributeDurBase(CombatAttributeType type, const DamageAttributeTags& tags, const char* minKey,
                            const char* maxKey, const char* durationMinKey, const char* durationMaxKey)
@@ -309,6 +316,9 @@ protected:
 };
 
 class DamageAttributeDurBonus : public DamageAttributeDur {
+public:
+    ~DamageAttributeDurBonus() override;  // the key function: its one virtual table
+
 protected:
     DamageAttributeDurBonus(CombatAttributeType type, const DamageAttributeTags& tags, const char* minKey,
                             const char* maxKey, const char* durationMinKey, const char* durationMaxKey)
@@ -363,11 +373,17 @@ private:
 };
 
 class DamageAttributeAbsModBase : public DamageAttributeAbsMod {
+public:
+    ~DamageAttributeAbsModBase() override;  // the key function: its one virtual table
+
 protected:
     using DamageAttributeAbsMod::DamageAttributeAbsMod;
 };
 
 class DamageAttributeAbsModBonus : public DamageAttributeAbsMod {
+public:
+    ~DamageAttributeAbsModBonus() override;  // the key function: its one virtual table
+
 protected:
     using DamageAttributeAbsMod::DamageAttributeAbsMod;
 };
@@ -412,6 +428,9 @@ private:
 };
 
 class DamageAttributeDurModBase : public DamageAttributeDurMod {
+public:
+    ~DamageAttributeDurModBase() override;  // the key function: its one virtual table
+
 protected:
     DamageAttributeDurModBase(CombatAttributeType type, const DamageAttributeTags& tags, const char* modifierKey,
                               const char* durationModifierKey)
@@ -419,6 +438,9 @@ protected:
 };
 
 class DamageAttributeDurModBonus : public DamageAttributeDurMod {
+public:
+    ~DamageAttributeDurModBonus() override;  // the key function: its one virtual table
+
 protected:
     DamageAttributeDurModBonus(CombatAttributeType type, const DamageAttributeTags& tags, const char* modifierKey,
                                const char* durationModifierKey)
