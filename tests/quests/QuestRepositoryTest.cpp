@@ -281,9 +281,16 @@ TEST_F(QuestStateTest, AStateFileIsReadWholeOrNotAtAll) {
     const std::string files[] = {QuestRepository::MakeQuestFileName(folder, repository->GetQuestAt(0)->GetHandle()),
                                  QuestRepository::MakeQuestFileName(folder, repository->GetQuestAt(1)->GetHandle()),
                                  folder + "/quests.sav"};
-    for (const std::string& file : files) {
+    for (size_t f = 0; f < std::size(files); ++f) {
+        const std::string& file = files[f];
         const std::vector<uint8_t> whole = ReadFile(file);
+        // Bytes after its data: a file that is not as written, refused.
         std::vector<std::vector<uint8_t>> damaged;
+        for (const std::vector<uint8_t>& tail : {std::vector<uint8_t>{0}, std::vector<uint8_t>{1, 2, 3, 4}}) {
+            damaged.push_back(whole);
+            damaged.back().insert(damaged.back().end(), tail.begin(), tail.end());
+        }
+        const size_t longer = damaged.size();
         for (size_t cut = 0; cut < whole.size(); ++cut) damaged.emplace_back(whole.begin(), whole.begin() + cut);
         for (size_t at = 0; at < whole.size(); ++at) {
             damaged.push_back(whole);
@@ -305,6 +312,12 @@ TEST_F(QuestStateTest, AStateFileIsReadWholeOrNotAtAll) {
             if (!records) {
                 EXPECT_EQ(repository->GetBadQuests().size(), 2u) << "every quest starts afresh";
                 EXPECT_TRUE(repository->GetFiredTriggers().empty());
+            }
+            if (d < longer) {
+                const bool refused =
+                    f < 2 ? !repository->GetBadQuestReason(repository->GetQuestAt(int(f))->GetHandle()).empty()
+                          : !records;
+                EXPECT_TRUE(refused) << "bytes after its data";
             }
         }
         std::ofstream(file, std::ios::binary | std::ios::trunc)
