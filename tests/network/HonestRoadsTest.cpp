@@ -4,6 +4,8 @@
 // every machine and the books: nothing made, nothing lost, no refusal.
 #include "tests/network/HostileClient.h"
 
+#include <functional>
+
 #include "Engine/ReplicationManager.h"
 #include "Game/controllers/ControllerCharacter.h"
 #include "Game/network/Census.h"
@@ -137,14 +139,50 @@ Bonus GoldShare(uint32_t gold) {
     return bonus;
 }
 
-// Gold the books send a player that no machine shows (a share its machine
-// never heard of) is no agreement, though every total balances.
-TEST_F(HonestRoads, TheCensusFindsGoldOnItsWayNoMachineShows) {
+// The census names what the machines or the books disagree on, though every
+// total balances: each row plants one disagreement on a settled game, and
+// takes it back after (the last leaves it).
+TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     ASSERT_EQ(Settle().error, "");
-    OnPeer(kServer, [&] { gGameEngine->GetPlayerManagerServer()->GetBooks().Give(players[kOther], 100); });
-    EXPECT_EQ(Count().error, HolderName(players[kOther]) + " shows " + std::to_string(kOtherGold) +
-                                 " gold on h0, its books a purse of " + std::to_string(kOtherGold) +
-                                 " with 100 on its way, 0 owed and 0 items granted not shown");
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t held = GiveItem(kOther, ring);
+    ASSERT_EQ(Settle().error, "");
+    const std::string other = HolderName(players[kOther]);
+    struct Row {
+        std::function<void()> plant, undo;
+        std::string error;
+        const char* why;
+    } rows[] = {
+        {[&] { OnPeer(kHostile, [&] { Objects().GetObject<Player>(players[kOther])->AddMoney(5); }); },
+         [&] { OnPeer(kHostile, [&] { Objects().GetObject<Player>(players[kOther])->SubtractMoney(5); }); },
+         other + " holds " + std::to_string(kOtherGold) + " gold on h0 and " + std::to_string(kOtherGold + 5) +
+             " on h1",
+         "a purse that differs on one machine"},
+        {[&] {
+             OnPeer(kOther, [&] {
+                 auto* item = Objects().GetObject<Item>(held);
+                 gEngine->GetWorld()->AddEntity(item, Objects().GetObject<Player>(players[kOther])->GetCoords());
+             });
+         },
+         [&] { OnPeer(kOther, [&] { gEngine->GetWorld()->RemoveEntity(Objects().GetObject<Item>(held)); }); },
+         "h2: item " + HolderName(held).substr(7) + " (" + kHostileRing + ") is both held by " + other +
+             " and on the ground",
+         "an item in two places on one machine"},
+        {[&] { OnPeer(kServer, [&] { gGameEngine->GetPlayerManagerServer()->GetBooks().Give(players[kOther], 100); }); },
+         nullptr,
+         other + " shows " + std::to_string(kOtherGold) + " gold on h0, its books a purse of " +
+             std::to_string(kOtherGold) + " with 100 on its way, 0 owed and 0 items granted not shown",
+         "gold on its way that no machine shows (a share its machine never heard of)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        row.plant();
+        EXPECT_EQ(Count().error, row.error);
+        if (!row.undo) continue;
+        row.undo();
+        EXPECT_EQ(Count().error, "") << "taken back";
+    }
 }
 
 // Whoever picks an item up keeps it on every machine, however it came to lie
