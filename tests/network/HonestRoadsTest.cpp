@@ -233,6 +233,42 @@ TEST_F(HonestRoads, WhatAPlayerPicksUpItKeepsOnEveryMachine) {
     EXPECT_EQ(Refusals(), "");
 }
 
+// An item picked up into a bag is its keeper's on every machine: the
+// machine that made it (its id's range) speaks for it no more, and its update
+// of the item, as if it lay on the ground, changes nothing anywhere.
+TEST_F(HonestRoads, AnItemInABagIsNotUpdatedByTheMachineThatMadeIt) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t item = GiveItem(kHostile, ring);
+    Settle();
+    Drop(kHostile, item);
+    ASSERT_EQ(Settle().HolderOf(item), "the ground");
+    OnPeer(kOther, [&] {
+        Objects().GetObject<Player>(players[kOther])->SetCoords(Objects().GetObject<Item>(item)->GetCoords());
+    });
+    Settle();
+    PickUp(kOther, item);
+    const Census held = Settle();
+    ASSERT_EQ(held.error, "");
+    ASSERT_EQ(held.HolderOf(item), HolderName(players[kOther]));
+
+    ReplicaUpdatePacket update;
+    update.objectId = item;
+    OnPeer(kHostile, [&] {
+        const auto* made = Objects().GetObject<Item>(item);
+        NetPacketOutBuffer bytes;
+        const_cast<Item*>(made)->WriteReplicationData(bytes);
+        update.data = bytes.GetBytes();
+        update.coords = Objects().GetObject<Player>(players[kHostile])->GetCoords();
+    });
+    SendFromHostile(update);
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(after.HolderOf(item), HolderName(players[kOther]));
+    EXPECT_EQ(after.items.size(), held.items.size());
+}
+
 // A client that makes its player anew within one frame plays on with it:
 // however its announcement follows the round's spawns and destroys, the
 // server takes the new player in the old one's place, and never holds both.
