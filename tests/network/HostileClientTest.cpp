@@ -1316,28 +1316,70 @@ TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
-// Client 1's player, in client 2's party, is made anew: the new one starts
-// in no party, on the server's list and on every machine.
+// Client 1's player, in client 2's party, is made anew, or its host is cut off
+// and joins again: its player starts in no party, on the server's list and on
+// every machine, whatever party its announcement claims (a modified client
+// names the one it was in).
 TEST_F(HostileClient, AReplacementPlayerStartsInNoParty) {
-    OnPeer(kOther, [&] { gGameEngine->InvitePlayerToParty(players[kHostile], static_cast<int>(players[kOther])); });
-    Pump();
-    OnPeer(kHostile, [&] {
-        gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyInvitation, 1});
-        gGameEngine->GetPartyManager()->Update();
-    });
-    Pump();
-    Replicate();
-    ASSERT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kHostile]); }),
-              players[kOther]);
-    const uint32_t second = ReplaceHostilePlayer(0, nullptr);
-    Replicate();
-    EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPartyOf(second); }), 0u);
-    for (int host = 0; host < NumPeers(); ++host) {
-        SCOPED_TRACE("host " + std::to_string(host));
-        OnPeer(host, [&] {
-            ASSERT_TRUE(gGameEngine->GetPlayerManagerClient()->IsPlayerInGame(second));
-            EXPECT_EQ(gGameEngine->GetPartyManager()->GetParty(second), 0);
+    struct Row {
+        bool claims;  // the announcement names client 2's party
+        bool rejoins;  // else its player is made anew
+        const char* why;
+    } rows[] = {
+        {false, false, "a player made anew, announced as its machine lists it"},
+        {true, false, "a player made anew, announced in client 2's party"},
+        {true, true, "the same player back after a cut, announced in client 2's party"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        OnPeer(kOther, [&] { gGameEngine->InvitePlayerToParty(players[kHostile], static_cast<int>(players[kOther])); });
+        Pump();
+        OnPeer(kHostile, [&] {
+            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyInvitation, 1});
+            gGameEngine->GetPartyManager()->Update();
         });
+        Pump();
+        Replicate();
+        ASSERT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPartyOf(players[kHostile]); }),
+                  players[kOther]);
+        const auto announce = [&](uint32_t id) {
+            OnPeer(kHostile, [&] {
+                PlayerNetBasicInfo record;
+                Objects().GetObject<Player>(id)->GetPlayerNetBasicInfo(record);
+                if (row.claims) record.info.partyId = players[kOther];
+                gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+            });
+            Pump();
+            Replicate();
+        };
+        uint32_t second = players[kHostile];
+        if (row.rejoins) {
+            LeaveAndJoinAgain(kHostile);
+            Replicate();
+        } else {
+            OnPeer(kHostile, [&] { gEngine->GetWorld()->RemoveEntity(gGameEngine->GetMainPlayer()); });
+            Replicate();
+            second = OnPeer(kHostile, [&] {
+                auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
+                player->SetPlayerName(u"P1");
+                PlaceBeside(kHostile, player);
+                gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+                return player->GetObjectId();
+            });
+            players[kHostile] = second;
+            Replicate();
+        }
+        announce(second);
+        ASSERT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
+                  second);
+        EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPartyOf(second); }), 0u);
+        for (int host = 0; host < NumPeers(); ++host) {
+            SCOPED_TRACE("host " + std::to_string(host));
+            OnPeer(host, [&] {
+                ASSERT_TRUE(gGameEngine->GetPlayerManagerClient()->IsPlayerInGame(second));
+                EXPECT_EQ(gGameEngine->GetPartyManager()->GetParty(second), 0);
+            });
+        }
     }
 }
 
