@@ -434,6 +434,31 @@ TEST_F(HonestRoads, OfTwoAlikeItemsTheOneKeptMayBeDroppedAtOnce) {
     EXPECT_EQ(Refusals(), "");
 }
 
+// Its hostile twin: a modified client drops the potion it offered while it
+// holds a ring, unlike it. The server does not take the ring for the potion:
+// the drop is refused, and each item is in one place.
+TEST_F(HonestRoads, AnOfferedItemIsNotDroppedInTheNameOfAnotherUnlikeIt) {
+    ItemReplicaInfo potion, ring;
+    potion.baseName = kHostilePotion;
+    ring.baseName = kHostileRing;
+    const uint32_t offered = GiveItem(kHostile, potion);
+    const uint32_t kept = GiveItem(kHostile, ring);
+    const Census before = Settle();
+    OpenTrade(kHostile, kOther);
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
+    Pump();
+    CommandFromHostile(new DropItemConfigCmd(players[kHostile], offered, 1.0f, 0.0f));
+    Pump();
+    Frame();
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(after.HolderOf(kept), HolderName(players[kHostile]));
+    EXPECT_EQ(after.Count(kHostilePotion), before.Count(kHostilePotion)) << "the partner's now";
+    EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
+}
+
 // Client 2 buys a stock item whose confirmation is held on its way so long
 // that the purchase lapses; the server's player buys that index meanwhile.
 // The late confirmation then makes nothing: client 2's machine hands the
