@@ -2270,6 +2270,112 @@ TEST_F(HostileClient, AReclamationRefundComesBackNoMoreThanItCost) {
     for (int host : {kServer, kOther}) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
 }
 
+// A reclamation given back on the player's own machine while other gold is
+// on its way to it, or in the same replica as a quest's gold: the books take
+// each as the honest purse it is, now and after, and every machine agrees.
+TEST_F(HostileClient, WhatThePurseLetGoComesBackBesideOtherGold) {
+    struct Row {
+        bool share;  // a share on its way while the refund is shown (else quest gold in its replica)
+        const char* why;
+    } rows[] = {
+        {true, "a share of 100 gold held on its way while the refund is shown"},
+        {false, "the quest's 300 gold shown in one replica with the refund"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        if (!row.share) LoadRewardQuest(*this);
+        const ItemReplicaInfo valuable = GiveValuable(*this);
+        WalkToMerchant();
+        const uint32_t price = SellAtMerchant(valuable.objectId);
+        Replicate();
+        const auto reclaim = [&](int points) {
+            EXPECT_TRUE(OnPeer(kHostile, [&] {
+                return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(points);
+            }));
+        };
+        reclaim(2);
+        Replicate();
+        uint32_t expected = price - 300 + 150;
+        if (row.share) {
+            Network().Hold(kHostile);
+            OnPeer(kServer, [&] {
+                PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+                Bonus share;
+                share.goldPoints = 100;
+                server.HandleBonus(share, server.GetPlayerLocation(players[kHostile]), players[kHostile]);
+            });
+            Pump();
+            reclaim(-1);
+            Replicate();
+            Network().Release(kHostile);
+            Pump();
+            expected += 100;
+        } else {
+            FireRewardQuest(*this, kHostile);
+            reclaim(-1);
+            expected += 300;
+        }
+        Replicate();
+        Replicate();
+        for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), expected) << "host " << host;
+        // And the rest of what it let go, later.
+        reclaim(-1);
+        Replicate();
+        for (int host = 0; host < NumPeers(); ++host)
+            EXPECT_EQ(Money(host, players[kHostile]), expected + 150) << "host " << host;
+        const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
+        EXPECT_EQ(books.purse, expected + 150);
+        EXPECT_EQ(books.credit, 0u);
+        EXPECT_EQ(Refusals(*this), "");
+        if (!row.share) UnloadQuests();
+    }
+}
+
+// A stock good sold back while a share is on its way to the seller: the
+// refund and the share both reach its purse, on the books and every machine,
+// and nothing stays on its way.
+TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
+    const ItemReplicaInfo valuable = GiveValuable(*this);
+    WalkToMerchant();
+    const uint32_t purse = SellAtMerchant(valuable.objectId);
+    Replicate();
+    MarketClient* listing = Listing(kHostile);
+    const uint32_t good = listing->GetStockItems()[0]->itemId;
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good); }));
+    Replicate();
+    Replicate();
+    const uint32_t bought = OnPeer(kHostile, [&] {
+        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+            if (id != kHostileHeldToken) return id;
+        return 0u;
+    });
+    ASSERT_NE(bought, 0u);
+    Network().Hold(kHostile);
+    OnPeer(kServer, [&] {
+        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+        Bonus share;
+        share.goldPoints = 100;
+        server.HandleBonus(share, server.GetPlayerLocation(players[kHostile]), players[kHostile]);
+    });
+    Pump();
+    EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerSaleRequest(merchant, bought, true); }));
+    Pump();
+    Replicate();
+    Network().Release(kHostile);
+    Pump();
+    for (int round = 0; round < 3; ++round) Replicate();
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse + 100) << "host " << host;
+    const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
+    EXPECT_EQ(books.purse, purse + 100);
+    EXPECT_EQ(books.credit, 0u);
+    EXPECT_EQ(books.owed, 0u);
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // A good of the merchant's static list, which each machine draws for itself,
 // bought on the player's own machine: the server's copy of the market's
 // records names it and its price, and every machine shows it paid.
