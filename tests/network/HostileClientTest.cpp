@@ -1551,6 +1551,72 @@ TEST_F(HostileClient, AReplacementRightAfterASellBackGoesOn) { DealThenReplace(*
 TEST_F(HostileClient, AReplacementRightAfterADropBringsNotTheItemDropped) { DealThenReplace(*this, Deal::Drop, true); }
 TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this, Deal::Drop, false); }
 
+// Client 1 offers a ring in a trade with client 2 and, before any replica,
+// its host leaves and joins again, or its player is made anew: the trade
+// ends, and the ring is its again. Its player brings the ring once and goes
+// on; a modified client's player that brings it twice is refused, and the
+// ring stays one on the server.
+TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
+    struct Row {
+        bool rejoin;  // else made anew
+        bool twice;   // brings the ring twice
+        const char* why;
+    } rows[] = {
+        {true, false, "back after a cut, with the ring"},
+        {true, true, "back after a cut, with the ring twice"},
+        {false, false, "made anew, with the ring"},
+        {false, true, "made anew, with the ring twice"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        ItemReplicaInfo ring;
+        ring.baseName = kHostileRing;
+        const uint32_t offered = GiveItem(kHostile, ring);
+        Replicate();
+        ring = OnPeer(kHostile, [&] { return Objects().GetObject<Item>(offered)->GetItemReplicaInfo(); });
+        const auto ringsOn = [&](int host) { return CountOf(*this, host, players[kHostile], kHostileRing); };
+        const size_t before = ringsOn(kHostile);
+        const auto oneMore = [&] {
+            OnPeer(kHostile, [&] {
+                ItemReplicaInfo copy = ring;
+                copy.objectId = Objects().CreateObjectID();
+                gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(copy));
+            });
+        };
+        OpenTrade(kHostile, kOther);
+        ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
+        Pump();
+        // No replica between: the server saw the offer only as it passed.
+        uint32_t player = players[kHostile];
+        if (row.rejoin) {
+            LeaveAndJoinAgain(kHostile);  // the trade ends: its machine has the ring back
+            if (row.twice) oneMore();
+            Replicate();
+            OnPeer(kHostile, [&] { HostileClient::Announce(players[kHostile]); });
+            Pump();
+        } else {
+            // The new player brings what its machine shows, and the ring the trade took.
+            if (row.twice) oneMore();
+            player = ReplaceHostilePlayerBringing(0, &ring);
+        }
+        Replicate();
+        const bool listed =
+            OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }) == player;
+        EXPECT_EQ(listed, !row.twice);
+        if (row.twice) {
+            EXPECT_TRUE(ServerLogged("which brings an item its host's account does not hold: refused"));
+            continue;
+        }
+        EXPECT_EQ(Refusals(*this), "");
+        players[kHostile] = player;
+        for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
+    }
+}
+
 // Client 1 is cut off and joins the game again with its player: it goes on
 // with its host's account as it stands, so gold it did not have when it
 // left is refused, and its player is not listed; what it kept goes on, and
