@@ -204,10 +204,14 @@ const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
         PurseFell(account, account.purse - money);
     }
     // Back after a cut: what was on its way to its machine then and it does
-    // not show never reached it, and never will.
+    // not show never reached it, and never will. A stock purchase granted and
+    // not shown lapses whole, as two replicas without it would have it: its
+    // index is for sale again and its price no longer owed.
     if (cutOff) {
         cutOff_ += static_cast<int64_t>(account.credit);
         account.credit = 0;
+        for (Due& due : account.due) due.misses = std::max<uint32_t>(due.misses, 1);
+        Lapse(account, account.left);
         account.due.clear();
     }
     account.purse = money;
@@ -234,6 +238,7 @@ void ServerBooks::Leave(int host) {
     Account* account = FindHost(host);
     if (!account || account->player == 0) return;
     if (Player* copy = Objects().GetObject<Player>(account->player)) Observe(*account, *copy);
+    account->left = account->player;
     account->player = 0;
     account->logged = 0;
 }
@@ -598,7 +603,7 @@ void ServerBooks::Book(Pass& pass) {
     TakeDeals(account, sold, pass.spent);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
-    Lapse(account);
+    Lapse(account, account.player);
     Net(account);
     std::erase_if(account.granted, [&](uint32_t id) { return Contains(listed_, id); });
     std::erase_if(account.taken, [&](uint32_t id) { return !Contains(listed_, id); });
@@ -922,7 +927,7 @@ uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t least, ui
 // its grant (the first may have been written before it heard) was never
 // heard there: its confirmation was lost. The debt goes, the index goes back
 // to the stock; a confirmation that arrives late may still make it.
-void ServerBooks::Lapse(Account& account) {
+void ServerBooks::Lapse(Account& account, uint32_t buyer) {
     for (size_t d = account.due.size(); d-- > 0;) {
         Due& due = account.due[d];
         if (due.index == kNoIndex || ++due.misses < 2) continue;
@@ -931,7 +936,7 @@ void ServerBooks::Lapse(Account& account) {
         // skill reclamation say) was let go: it may come back as a refund,
         // but is not on its way, to be spent through the server.
         PurseFell(account, due.price);
-        if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, account.player);
+        if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, buyer);
         if (account.lapsed.size() >= kMaxLapsed) account.lapsed.erase(account.lapsed.begin());
         account.lapsed.push_back(due);
         account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));

@@ -178,6 +178,7 @@ private:
     struct Account {
         int host = 0;          // the client host whose account it is, for the session
         uint32_t player = 0;   // its player; 0 while the host is away
+        uint32_t left = 0;     // the player it had when its host left
         uint32_t purse = 0;
         uint64_t credit = 0;
         uint64_t owed = 0;
@@ -274,8 +275,8 @@ private:
     // How many of the rewards not given yet a gold claim is made of, at most.
     static constexpr size_t kRewardsSearched = 16;
     // Stock purchases granted that the replica did not show lapse: the debt
-    // is cleared and the index goes back to the stock.
-    void Lapse(Account& account);
+    // is cleared and the index goes back to the stock (sold to the buyer).
+    void Lapse(Account& account, uint32_t buyer);
     // Gold the purse no longer shows pays a debt first; the rest was let go.
     static void PurseFell(Account& account, uint64_t fall);
     // A debt and gold on its way cancel once no stock purchase waits to be shown.

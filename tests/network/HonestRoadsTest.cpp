@@ -529,6 +529,54 @@ TEST_F(HonestRoads, OnlyTheOwnerTellsWhereItsPlayerWasPut) {
     EXPECT_EQ(Refusals(), "");
 }
 
+// Client 1 let gold go (a reclamation) and is then cut off while a stock
+// purchase it made is granted and a share of gold is on its way to it, both
+// held with the cut. It joins the game again, with its player or with one
+// made anew: what never reached it is off the books (the share counted as
+// cut off, the purchase lapsed whole), nothing stays on its way or due, and
+// the census holds with the gold its purse let go.
+TEST_F(HonestRoads, WhatWasOnItsWayAtACutStaysNotOnTheBooks) {
+    for (bool anew : {false, true}) {
+        SCOPED_TRACE(anew ? "with a new player" : "with its player");
+        if (anew) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        const ItemReplicaInfo valuable = GiveValuable(*this);
+        WalkToMerchant();
+        const uint32_t price = SellAtMerchant(valuable.objectId);
+        EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(1); }));
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        const uint32_t first = players[kHostile];
+        Network().Hold(kHostile);
+        ASSERT_TRUE(OnPeer(kHostile, [&] {
+            return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetStockItems()[0]->itemId);
+        }));
+        Pump();
+        OnPeer(kServer, [&] {
+            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+            server.HandleBonus(GoldShare(100), server.GetPlayerLocation(first), first);
+        });
+        Pump();
+        ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "granted";
+        LeaveAndJoinAgain(kHostile);
+        Network().Release(kHostile);
+        const uint32_t player = anew ? MakeHostilePlayerAnew(false) : first;
+        if (!anew) {
+            Replicate();
+            OnPeer(kHostile, [&] { Announce(player); });
+            Pump();
+        }
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(after.purses.at(player), price - 150);
+        EXPECT_EQ(after.taken - before.taken, 100) << "the share, cut off";
+        EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed whole";
+        EXPECT_EQ(Refusals(), "");
+    }
+}
+
 // A share of gold on its way to client 1's player when its machine makes
 // the player anew reaches the player it plays then: nothing stays on its way.
 TEST_F(HonestRoads, GoldOnItsWayToAPlayerMadeAnewReachesTheNewOne) {
