@@ -164,6 +164,8 @@ void Character::DropItem(Item* item, float, float) {
 void Character::DropItemFromEquipLocation(uint32_t& itemId, EquipLocations location, bool throwIt) {
     if (Item* item = Objects().GetObject<Item>(itemId)) {
         WorldCoords coords = combatManager_.GetAttachCoords(location);
+        // It comes off the body: an item on the ground is on nobody's body.
+        DetachItemAction(item->GetObjectId());
         item->SetPose(GetMeshInstance().GetSkeletalPose());
         if (throwIt) {
             item->SetPhysicsType(2);

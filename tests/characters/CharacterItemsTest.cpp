@@ -241,10 +241,21 @@ TEST_F(CharacterItemsTest, AWornItemDroppedComesOffAndOneWornThereIsNotPutOnTwic
     EXPECT_EQ(c->GetAttachedItems().size(), 1u);
     EXPECT_EQ(log.Texts(2), std::vector<std::string>{}) << "already worn there: nothing to do";
 
-    DropItemConfigCmd(c->GetObjectId(), id, 1.0f, 0.0f).Execute();
-    EXPECT_TRUE(helm->IsInWorld());
-    EXPECT_TRUE(c->GetAttachedItems().empty()) << "on nobody's body";
-    EXPECT_FALSE(c->HasItem(id));
+    // Dropped, or dropped from its place on the body (a monster's equipment at its death too).
+    for (bool fromItsPlace : {false, true}) {
+        SCOPED_TRACE(fromItsPlace ? "dropped from its place" : "dropped");
+        if (fromItsPlace) {
+            gEngine->GetWorld()->RemoveEntity(helm);
+            c->AttachItemAction(id, EquipLocations::Head);
+            ASSERT_EQ(c->GetAttachedItems().size(), 1u);
+            DropItemFromEquipLocationConfigCmd(c->GetObjectId(), id, EquipLocations::Head, true).Execute();
+        } else {
+            DropItemConfigCmd(c->GetObjectId(), id, 1.0f, 0.0f).Execute();
+        }
+        EXPECT_TRUE(helm->IsInWorld());
+        EXPECT_TRUE(c->GetAttachedItems().empty()) << "on nobody's body";
+        EXPECT_FALSE(c->HasItem(id));
+    }
 }
 
 TEST_F(CharacterItemsTest, ARelicSetIntoEquipmentIsUsedUp) {

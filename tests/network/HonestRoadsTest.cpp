@@ -269,6 +269,47 @@ TEST_F(HonestRoads, AnItemInABagIsNotUpdatedByTheMachineThatMadeIt) {
     EXPECT_EQ(after.items.size(), held.items.size());
 }
 
+// A ring worn on the finger and dropped from there (a client's player, and
+// the server's) lies on the ground only, on every machine; the client that
+// picks it up is its one keeper.
+TEST_F(HonestRoads, ARingDroppedFromTheFingerIsOnTheGroundOnly) {
+    for (int dropper : {kHostile, kServer}) {
+        SCOPED_TRACE(dropper == kServer ? "the server's player" : "a client's player");
+        ItemReplicaInfo ring;
+        ring.baseName = kHostileRing;
+        const uint32_t item = dropper == kServer ? OnPeer(kServer, [&] {
+            ring.objectId = Objects().CreateObjectID();
+            Item* made = Item::CreateItem(ring);
+            gGameEngine->GetMainPlayer()->GiveItemToCharacter(made);
+            return made->GetObjectId();
+        })
+                                                 : GiveItem(dropper, ring);
+        OnPeer(dropper, [&] { Objects().GetObject<Player>(players[dropper])->AttachItemAction(item, EquipLocations::Finger); });
+        const Census worn = Settle();
+        ASSERT_EQ(worn.error, "");
+        ASSERT_EQ(worn.HolderOf(item), HolderName(players[dropper]));
+        OnPeer(dropper, [&] {
+            Player* player = Objects().GetObject<Player>(players[dropper]);
+            player->Enqueue(new DropItemFromEquipLocationConfigCmd(players[dropper], item, EquipLocations::Finger, true));
+        });
+        Pump();
+        Frame();
+        const Census dropped = Settle();
+        EXPECT_EQ(dropped.error, "");
+        EXPECT_EQ(dropped.HolderOf(item), "the ground");
+        OnPeer(kOther, [&] {
+            Objects().GetObject<Player>(players[kOther])->SetCoords(Objects().GetObject<Item>(item)->GetCoords());
+        });
+        Settle();
+        PickUp(kOther, item);
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(after.HolderOf(item), HolderName(players[kOther]));
+        EXPECT_EQ(after.items.size(), worn.items.size()) << "one ring";
+    }
+    EXPECT_EQ(Refusals(), "");
+}
+
 // A client that makes its player anew within one frame plays on with it:
 // however its announcement follows the round's spawns and destroys, the
 // server takes the new player in the old one's place, and never holds both.
