@@ -534,10 +534,12 @@ bool HostSession::PairQuestState() {
     }
     // The character file changed since that save (a backup put back, or
     // another character's file): the quest state is not this character's.
-    return Refuse("the quest folder " + questFolder_ + " holds the quest state saved with " +
-                  SavedWith(mark.character) + ", not with the character file " + characterFile_ +
-                  (played == kNone ? " (which is not there)" : " as it is now") +
-                  " (another character's, or an earlier or later save of it)" + howOn);
+    // Said once the character is read: a damaged file is refused as such.
+    unpaired_ = "the quest folder " + questFolder_ + " holds the quest state saved with " +
+                SavedWith(mark.character) + ", not with the character file " + characterFile_ +
+                (played == kNone ? " (which is not there)" : " as it is now") +
+                " (another character's, or an earlier or later save of it)" + howOn;
+    return played != kNone || Refuse(unpaired_);
 }
 
 bool HostSession::Start() {
@@ -592,6 +594,10 @@ bool HostSession::Start() {
             return Refuse("cannot read the character file " + read + ": " + why + "; the file is left as it is");
         }
         std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
+    }
+    if (!unpaired_.empty()) {
+        DestroyPlayer();
+        return Refuse(unpaired_);
     }
     setMainPlayer_(players_(&Game()), playerId_);
     const std::string name = Utf8(player->GetPlayerName());

@@ -198,6 +198,9 @@ private:
     int failedSaves_ = 0;
     // Whether the quest folder's state goes with the character played.
     bool readQuests_ = false;
+    // The quest folder's refusal when it was saved with another character
+    // file than the one played, said once that file reads whole.
+    std::string unpaired_;
     // The saved quests the records played lack (file name -> fingerprint),
     // which each save carries over as read.
     std::map<std::string, std::string> keptQuests_;

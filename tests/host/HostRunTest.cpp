@@ -146,6 +146,23 @@ TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.why << ": one line\n" << run.errors;
         EXPECT_EQ(ReadFile(file.string()), c.bytes) << c.why << ": the file is left as it is";
     }
+    // Saved with a quest state, then damaged or emptied: refused as what it
+    // is, not as another character's, and the quest state is left as it is.
+    const fs::path quests = work / "quests";
+    WriteBytes(file, hero);
+    ASSERT_EQ(RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()}).code, 0);
+    const std::vector<uint8_t> mark = ReadFile((quests / "character.mark").string());
+    ASSERT_FALSE(mark.empty());
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, cut(2500)}) {
+        WriteBytes(file, bytes);
+        const HostResult run = RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.errors.rfind("game-host: cannot read the character file " + file.string() + ": ", 0), 0u)
+            << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_EQ(ReadFile((quests / "character.mark").string()), mark) << "the quest state as it was";
+    }
+    fs::remove_all(quests);
     fs::remove(file);
     fs::create_directories(file / "inside");
     const HostResult folder = RunHost({"--frames", "3", "--character", file.string()});
