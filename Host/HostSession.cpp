@@ -646,13 +646,22 @@ void HostSession::ReadQuestState() {
     for (int q = 0; q < repository->GetNumQuests(); ++q)
         if (const GAME::Quest* quest = questAt_(repository, q)) loaded.insert(questFileName_("", quest->GetHandle()).substr(1));
     for (const auto& [name, print] : mark.files)
-        if (!loaded.count(name)) keptQuests_[name] = print;
+        if (!loaded.count(name) && !LetGoIfGone(name)) keptQuests_[name] = print;
     if (!keptQuests_.empty())
         std::printf("%sthe quest state in %s holds %zu quest%s these records do not have; %s kept as %s for a game "
                     "that has %s\n",
                     prefix_.c_str(), questFolder_.c_str(), keptQuests_.size(), keptQuests_.size() == 1 ? "" : "s",
                     keptQuests_.size() == 1 ? "it is" : "they are", keptQuests_.size() == 1 ? "it is" : "they are",
                     keptQuests_.size() == 1 ? "it" : "them");
+}
+
+bool HostSession::LetGoIfGone(const std::string& name) const {
+    std::error_code ec;
+    const fs::path path = fs::path(GAME::FindSaveTarget(questFolder_).path) / name;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) return false;
+    std::fprintf(stderr, "%swarning: the state of %s, a quest these records lack, is gone from %s; it is let go\n",
+                 prefix_.c_str(), name.c_str(), questFolder_.c_str());
+    return true;
 }
 
 void HostSession::SayQuestStateRead() {
@@ -726,7 +735,9 @@ HostSession::Saved HostSession::Save() {
         saveQuests_(repository, builtQuests, kQuestFile, true);
         waitQuests_(repository);
         if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
-        // The quests these records lack, as they were read at the start.
+        // The quests these records lack, as they were read at the start (one
+        // the user has removed since is let go).
+        std::erase_if(keptQuests_, [&](const auto& kept) { return LetGoIfGone(kept.first); });
         for (const auto& [name, print] : keptQuests_) {
             if (!why.empty()) break;
             std::vector<uint8_t> bytes;

@@ -201,6 +201,9 @@ private:
     // The quest folder's refusal when it was saved with another character
     // file than the one played, said once that file reads whole.
     std::string unpaired_;
+    // A kept quest's state file (of a quest the records lack) the user
+    // removed: said once, and let go. Whether it was.
+    bool LetGoIfGone(const std::string& name) const;
     // The saved quests the records played lack (file name -> fingerprint),
     // which each save carries over as read.
     std::map<std::string, std::string> keptQuests_;

@@ -572,6 +572,47 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
         << without.out;
     EXPECT_EQ(questFiles(), saved) << "each quest's state as it was";
 
+    // The kept state file removed by its user, during play (the first save
+    // stopped before its last rename) or between plays: let go with one line,
+    // and every save goes on without it.
+    const fs::path fresh = work / "fresh";
+    ASSERT_EQ(RunHost({"--records", records.string(), "--quest-save", fresh.string(), "--frames", "3"}).code, 0);
+    std::string kept;
+    for (const auto& [name, bytes] : saved)
+        if (!fs::exists(fresh / name)) kept = name;
+    ASSERT_FALSE(kept.empty()) << "the state file of the quest these records lack";
+    fs::remove_all(fresh);
+    const std::string letGo = "game-host: warning: the state of " + kept +
+                              ", a quest these records lack, is gone from " + quests.string() + "; it is let go\n";
+    const auto state = Snapshot(quests);
+    const std::vector<uint8_t> character = ReadFile(file.string());
+    const auto putBack = [&] {  // the pair as it was
+        WriteBytes(file, character);
+        fs::remove_all(quests);
+        fs::create_directories(quests);
+        for (const auto& [name, bytes] : state) WriteBytes(quests / name, bytes);
+    };
+    for (bool duringPlay : {true, false}) {
+        SCOPED_TRACE(duringPlay ? "removed during play" : "removed between plays");
+        putBack();
+        HostRunOptions options;
+        if (duringPlay) {
+            options.stopRenames = file.string();
+            options.whileStopped = [&] { fs::remove(quests / kept); };
+        } else {
+            fs::remove(quests / kept);
+        }
+        const HostResult gone = RunHost(args, options);
+        EXPECT_EQ(gone.code, 0) << gone.errors;
+        EXPECT_EQ(gone.errors, letGo) << "said once";
+        EXPECT_FALSE(fs::exists(quests / kept));
+        EXPECT_EQ(gone.out.find("it is kept as it is") == std::string::npos, !duringPlay) << gone.out;
+        const HostResult next = RunHost(args);
+        EXPECT_EQ(next.code, 0) << next.errors;
+        EXPECT_EQ(next.errors, "") << "let go for good";
+    }
+    putBack();
+
     WriteBytes(records / "Quests/JackalChief2.qst", lacked);
     const HostResult back = RunHost(args);
     EXPECT_EQ(back.code, 0) << back.errors;
