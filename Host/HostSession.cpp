@@ -496,12 +496,19 @@ bool HostSession::PairQuestState() {
         std::error_code ec;
         // A folder swap done by two renames, cut between them: no folder at
         // its name, the earlier one beside it.
-        if (fs::symlink_status(place, ec).type() == fs::file_type::not_found && earlierState(earlier) &&
-            ::rename(earlier.c_str(), place.c_str()) == 0) {
+        const bool missing = fs::symlink_status(place, ec).type() == fs::file_type::not_found;
+        if (missing && earlierState(earlier) && ::rename(earlier.c_str(), place.c_str()) == 0) {
             std::printf("%sthe save cut short is undone: the quest state saved with the character file %s is back "
                         "in %s\n",
                         prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
             readQuests_ = true;
+        } else if (missing && played != kNone) {
+            // A saved character and a quest folder that is not there: a name
+            // mistyped, or another folder than it was saved with.
+            std::fprintf(stderr,
+                         "%swarning: the quest folder %s does not exist: the quests of the character in %s start "
+                         "afresh (a quest state saved with it in another folder is not read)\n",
+                         prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str());
         }
         return true;
     }

@@ -785,6 +785,7 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
         auto [folder, character] = row.make(at);
         if (character.empty()) character = (at / "hero.chr").string();
         const auto before = Snapshot(at);
+        const bool missing = !fs::exists(at / "q");
         const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
         if (!row.error.empty()) {
             std::string error = row.error;
@@ -795,7 +796,12 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
             EXPECT_EQ(Snapshot(at), before) << "every file as it was";
         } else {
             EXPECT_EQ(run.code, 0) << run.errors;
-            EXPECT_EQ(run.errors, "");
+            // A saved character's quest folder that is not there yet is said to be so.
+            EXPECT_EQ(run.errors, !missing ? ""
+                                           : "game-host: warning: the quest folder " + (at / "q").string() +
+                                                 " does not exist: the quests of the character in " + character +
+                                                 " start afresh (a quest state saved with it in another folder is "
+                                                 "not read)\n");
             EXPECT_NE(run.out.find("game-host: quest state saved in " + (at / "q").string() + "\n"),
                       std::string::npos)
                 << "named in its plain form\n" << run.out;
@@ -910,6 +916,7 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
         row.make(at);
         const std::string character = (at / "hero.chr").string(), folder = (at / "q").string();
         const auto before = Snapshot(at);
+        const bool missing = !fs::exists(at / "q");
         const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
         EXPECT_EQ(run.code, row.finished ? 0 : 1) << run.errors;
         EXPECT_EQ(run.out.find("the save cut short is finished: the character file " + character +
