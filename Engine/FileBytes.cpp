@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,16 @@ void Disown(const std::string& temp) {
 bool IsOurs(const std::string& temp) {
     std::lock_guard<std::mutex> hold(TempLock());
     return OurTemps().count(TempKey(temp)) != 0;
+}
+// The saves this process holds the lock of (their keys), each lock's file
+// kept open: the lock lasts as long as the process.
+std::map<std::string, int>& OurLocks() {
+    static std::map<std::string, int> locks;
+    return locks;
+}
+bool HoldsLock(const std::string& path) {
+    std::lock_guard<std::mutex> hold(TempLock());
+    return OurLocks().count(TempKey(path)) != 0;
 }
 mode_t NewFolderMode(const std::string& temp) {
     std::lock_guard<std::mutex> hold(TempLock());
@@ -326,12 +337,43 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     if (::rename(folder.c_str(), aside.c_str()) != 0) return Failed(error, "cannot replace", folder, errno);
     if (::rename(built.c_str(), folder.c_str()) != 0) {
         const int failed = errno;
-        ::rename(aside.c_str(), folder.c_str());
+        // Back where it was; else the earlier folder stays aside, this
+        // process's own, so that no cleanup of its takes it for a stale one
+        // (the next start, which finds it, puts it back).
+        if (::rename(aside.c_str(), folder.c_str()) != 0) Own(aside);
         return Failed(error, "cannot replace", folder, failed);
     }
     ::rename(aside.c_str(), built.c_str());
     hadEarlier = true;
     SyncFolderOf(folder);
+    return true;
+}
+
+bool LockSaves(const std::string& path, std::string* error) {
+    const SaveTarget target = FindSaveTarget(path);
+    if (!target.error.empty()) return Failed(error, "its saves cannot be locked: " + target.error);
+    const std::string key = TempKey(target.path);
+    if (HoldsLock(key)) return true;
+    // One lock file per path (and user), named by the path's hash.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
+    char name[64];
+    std::snprintf(name, sizeof name, "game-saves-%u", static_cast<unsigned>(::getuid()));
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec) / name;
+    fs::create_directories(folder, ec);
+    std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(hash));
+    const std::string file = (folder / name).string();
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return Failed(error, "the lock of its saves cannot be opened:", file, errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        ::close(fd);
+        if (code == EWOULDBLOCK) return Failed(error, "another game plays it now (it holds the lock of its saves)");
+        return Failed(error, "the lock of its saves cannot be taken:", file, code);
+    }
+    std::lock_guard<std::mutex> hold(TempLock());
+    OurLocks()[key] = fd;
     return true;
 }
 
@@ -341,13 +383,16 @@ std::vector<std::string> FindStaleTemps(const std::string& path) {
     const std::string base = file.filename().string();
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (base.empty()) return stale;
+    const bool locked = HoldsLock(path);
     std::error_code ec;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const pid_t pid = TempPid(name, base);
         if (pid == 0) continue;
         const std::string temp = (file.has_parent_path() ? folder / name : fs::path(name)).string();
-        const bool gone = pid == ::getpid() ? !IsOurs(temp) : ::kill(pid, 0) != 0 && errno == ESRCH;
+        // Under the lock no other process writes these saves: what is not
+        // this process's is a save cut short, whatever process ids run now.
+        const bool gone = locked || pid == ::getpid() ? !IsOurs(temp) : ::kill(pid, 0) != 0 && errno == ESRCH;
         if (gone) stale.push_back(temp);
     }
     return stale;

@@ -71,9 +71,18 @@ std::string MakeTempFolder(const std::string& folder, std::string* error = nullp
 bool CommitFolder(const std::string& built, const std::string& folder, bool& hadEarlier,
                   std::string* error = nullptr);
 
-// The temporary files and folders beside path left by saves of it whose
-// process has gone (killed or crashed midway): "<name>.tmp<pid>.<n>" of a pid
-// that runs no more, or of this process but not made by it.
+// Takes the operating system's exclusive lock of the saves of path (a file
+// or folder, through its links) for the rest of this process: one writer at
+// a time, and the lock goes with the process however it ends. The lock is an
+// flock of a file of its own in the system's temporary folder, named after
+// the path; nothing beside path is made. False, with why in error ("another
+// game plays it now …"), when another process holds it or it cannot be had.
+bool LockSaves(const std::string& path, std::string* error = nullptr);
+
+// The temporary files and folders beside path left by saves of it that did
+// not finish (killed or crashed midway): "<name>.tmp<pid>.<n>". Where this
+// process holds the lock of path's saves, every one it did not make; else
+// those of a pid that runs no more, or of this process but not made by it.
 std::vector<std::string> FindStaleTemps(const std::string& path);
 // Removes them; how many went.
 int RemoveStaleTemps(const std::string& path);

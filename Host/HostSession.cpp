@@ -550,6 +550,14 @@ bool HostSession::PairQuestState() {
 }
 
 bool HostSession::Start() {
+    // One host at a time plays a character file and its quest folder: the
+    // second is refused before it reads, finishes or touches anything.
+    for (const std::string* place : {&characterFile_, &questFolder_}) {
+        std::string why;
+        if (!place->empty() && !GAME::LockSaves(*place, &why))
+            return Refuse((place == &characterFile_ ? "the character file " : "the quest folder ") + *place +
+                          " is not played: " + why + "; every file is left as it is");
+    }
     // Nothing is made for a run whose saves could not be written.
     if (!CheckSavePlaces() || !PairQuestState()) return false;
     setUI_(&Game(), &ui_);

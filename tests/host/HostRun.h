@@ -40,6 +40,9 @@ struct HostRunOptions {
     // them), and this runs while it is stopped; it goes on after.
     std::string stopRenames;
     std::function<void()> whileStopped;
+    // Folder swaps fail as on a file system that cannot swap two names (with
+    // failRenames or stopRenames, which load the library that does it).
+    bool noFolderSwaps = false;
 
     static HostRunOptions FileSizeLimit(long bytes) {
         HostRunOptions options;
@@ -82,6 +85,7 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
             ::setenv("LD_PRELOAD", GAME_RENAME_FAULTS, 1);
             ::setenv("GAME_FAIL_RENAMES", options.failRenames.c_str(), 1);
             ::setenv("GAME_STOP_RENAMES", options.stopRenames.c_str(), 1);
+            if (options.noFolderSwaps) ::setenv("GAME_NO_FOLDER_SWAPS", "1", 1);
             // A sanitised host takes a library preloaded before its runtime.
             const char* asan = std::getenv("ASAN_OPTIONS");
             ::setenv("ASAN_OPTIONS",

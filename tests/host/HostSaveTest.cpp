@@ -332,6 +332,72 @@ TEST_F(HostSave, EverySaveIsAWholeGame) {
         }
 }
 
+// One game at a time plays a character file and its quest folder: a second
+// host started while the first is in the middle of its save (stopped before
+// its last rename) is refused with one line before it touches anything, and
+// the first ends with a pair the next start reads.
+TEST_F(HostSave, OneHostAtATimePlaysACharacter) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
+    for (const bool sameFolder : {true, false}) {
+        SCOPED_TRACE(sameFolder ? "the same character and quest folder" : "the same quest folder only");
+        const fs::path other = work / "other.chr";
+        std::vector<std::string> second = {"--frames", "3", "--character", sameFolder ? file.string() : other.string(),
+                                           "--quest-save", quests.string()};
+        HostResult refused;
+        std::map<std::string, std::vector<uint8_t>> before;
+        bool untouched = false;
+        HostRunOptions options;
+        options.stopRenames = file.string();  // the save at its exit
+        options.whileStopped = [&] {
+            if (refused.code != -1) return;
+            before = Snapshot(work);
+            refused = RunHost(second);
+            untouched = Snapshot(work) == before;
+        };
+        const HostResult first = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]}, options);
+        EXPECT_EQ(first.code, 0) << first.errors;
+        EXPECT_EQ(refused.code, 1);
+        const std::string place = sameFolder ? "the character file " + file.string() : "the quest folder " + quests.string();
+        EXPECT_EQ(refused.errors, "game-host: " + place +
+                                      " is not played: another game plays it now (it holds the lock of its saves); "
+                                      "every file is left as it is\n");
+        EXPECT_TRUE(untouched) << "every file as it was";
+        EXPECT_FALSE(fs::exists(other));
+        const HostResult next = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
+        EXPECT_EQ(next.code, 0) << next.errors;
+        EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+    }
+}
+
+// On a file system that cannot swap two folders, a save whose quest folder
+// can be neither put in place nor put back leaves the earlier quest state
+// aside: the run's later saves, failing too, never take it for a stale one,
+// every line that says it is kept is true, and the next start puts it back.
+TEST_F(HostSave, AQuestStateSetAsideIsKeptUntilItIsBack) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
+    ASSERT_EQ(RunHost({"--frames", "0", args[0], args[1], args[2], args[3]}).code, 0);
+    const auto earlier = Snapshot(quests);
+    const std::vector<uint8_t> character = ReadFile(file.string());
+    HostRunOptions options = HostRunOptions::FailRenames(quests.string());
+    options.noFolderSwaps = true;
+    const HostResult failing = RunHost({"--seed", "7", args[0], args[1], args[2], args[3]}, options);
+    EXPECT_EQ(failing.code, 1);
+    ASSERT_NE(failing.out.find(": not saved: "), std::string::npos) << failing.out;
+    EXPECT_NE(failing.errors.find("the earlier character file and quest state are kept"), std::string::npos)
+        << failing.errors;
+    EXPECT_EQ(ReadFile(file.string()), character);
+    std::string aside;
+    for (const std::string& name : Names(work))
+        if (name.rfind("quests.tmp", 0) == 0 && Snapshot(work / name) == earlier) aside = name;
+    EXPECT_FALSE(aside.empty()) << "the earlier quest state, aside";
+    const HostResult next = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"}));
+}
+
 // The quest folder's mark names the character file it was saved with, the
 // one that save replaced, and every file of the folder as written. A save
 // that fails keeps both as they were.
@@ -872,6 +938,13 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
              WriteBytes(at / temp, newer);
          },
          &newer, true},
+        {"the save cut short, its host's process id running again (another process's now)",
+         [&](const fs::path& at) {
+             state(at, newerState);
+             WriteBytes(at / "hero.chr", older);
+             WriteBytes(at / ("hero.chr.tmp" + std::to_string(::getpid()) + ".3"), newer);
+         },
+         &newer, true},
         {"the first save cut short, which replaced no character file",
          [&](const fs::path& at) {
              state(at, firstState);
@@ -1125,6 +1198,8 @@ TEST_F(HostSave, TheFilesASaveMeets) {
     EXPECT_FALSE(fs::exists(linkTo));
 
     {
+        // Under the lock of the saves, what no save of this host made is a
+        // save's cut short, whatever process runs under its id now.
         SCOPED_TRACE("what saves cut short left");
         const std::string gone = std::to_string(GonePid()), running = std::to_string(::getpid());
         WriteBytes(work / ("hero.chr.tmp" + gone + ".0"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
@@ -1135,9 +1210,7 @@ TEST_F(HostSave, TheFilesASaveMeets) {
         const HostResult run =
             RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
         EXPECT_EQ(run.code, 0) << run.errors;
-        EXPECT_EQ(Names(work),
-                  (std::vector<std::string>{"dangling.chr", "hero.chr", "hero.chr.tmp" + running + ".0", "locked.chr",
-                                            "pipe.chr", "quests"}));
+        EXPECT_EQ(Names(work), (std::vector<std::string>{"dangling.chr", "hero.chr", "locked.chr", "pipe.chr", "quests"}));
     }
 }
 

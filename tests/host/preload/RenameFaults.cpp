@@ -6,7 +6,8 @@
 //   GAME_STOP_RENAMES="<path>[@<n>];..."
 // the host stops itself (SIGSTOP) before such a rename instead, for its test
 // to change files mid-save, and goes on with the rename when continued.
-// Everything else goes to the C library.
+// With GAME_NO_FOLDER_SWAPS set, a swap of two names fails with EINVAL, as on
+// a file system that cannot swap. Everything else goes to the C library.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -73,6 +74,10 @@ extern "C" int rename(const char* from, const char* to) {
 }
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    if ((flags & RENAME_EXCHANGE) && std::getenv("GAME_NO_FOLDER_SWAPS")) {
+        errno = EINVAL;
+        return -1;
+    }
     if (ShouldFail(to)) {
         errno = EIO;
         return -1;
