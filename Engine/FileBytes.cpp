@@ -349,6 +349,18 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     return true;
 }
 
+bool SyncFolder(const std::string& path, std::string* error) {
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed(error, "cannot open the folder", folder, errno);
+    const int synced = ::fsync(fd);
+    const int code = errno;
+    ::close(fd);
+    if (synced == 0 || code == EINVAL || code == EROFS || code == ENOTSUP) return true;
+    return Failed(error, "cannot sync the folder", folder, code);
+}
+
 bool LockSaves(const std::string& path, std::string* error) {
     const SaveTarget target = FindSaveTarget(path);
     if (!target.error.empty()) return Failed(error, "its saves cannot be locked: " + target.error);

@@ -71,6 +71,11 @@ std::string MakeTempFolder(const std::string& folder, std::string* error = nullp
 bool CommitFolder(const std::string& built, const std::string& folder, bool& hadEarlier,
                   std::string* error = nullptr);
 
+// Makes the renames in path's folder durable: false, with why in error, when
+// the folder's sync fails with a real error (a file system that cannot sync
+// a folder at all is no failure).
+bool SyncFolder(const std::string& path, std::string* error = nullptr);
+
 // Takes the operating system's exclusive lock of the saves of path (a file
 // or folder, through its links) for the rest of this process: one writer at
 // a time, and the lock goes with the process however it ends. The lock is an

@@ -832,6 +832,11 @@ HostSession::Saved HostSession::Save() {
         return Failed(characterFailed + why + kept);
     }
     if (hadEarlier) GAME::DiscardTemp(builtQuests);
+    // In place, but made only once the disk has the renames: a folder whose
+    // sync fails may lose them in a crash.
+    for (const std::string* place : {static_cast<const std::string*>(&characterPlace.path), &questPlace})
+        if (!place->empty() && !GAME::SyncFolder(*place, &why))
+            return Failed("the save is in place, but " + why + ": a crash may yet undo it");
     // What an earlier save of this run could not finish is out of date now.
     for (const std::string& left : leftovers_) GAME::DiscardTemp(left);
     leftovers_.clear();

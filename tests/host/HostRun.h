@@ -43,6 +43,9 @@ struct HostRunOptions {
     // Folder swaps fail as on a file system that cannot swap two names (with
     // failRenames or stopRenames, which load the library that does it).
     bool noFolderSwaps = false;
+    // Syncs of these folders fail with EIO ("<folder>[@<n>];..."): a disk
+    // that does not confirm a save's renames.
+    std::string failFolderSyncs;
 
     static HostRunOptions FileSizeLimit(long bytes) {
         HostRunOptions options;
@@ -81,11 +84,12 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
 #ifdef GAME_RENAME_FAULTS
-        if (!options.failRenames.empty() || !options.stopRenames.empty()) {
+        if (!options.failRenames.empty() || !options.stopRenames.empty() || !options.failFolderSyncs.empty()) {
             ::setenv("LD_PRELOAD", GAME_RENAME_FAULTS, 1);
             ::setenv("GAME_FAIL_RENAMES", options.failRenames.c_str(), 1);
             ::setenv("GAME_STOP_RENAMES", options.stopRenames.c_str(), 1);
             if (options.noFolderSwaps) ::setenv("GAME_NO_FOLDER_SWAPS", "1", 1);
+            ::setenv("GAME_FAIL_FOLDER_SYNCS", options.failFolderSyncs.c_str(), 1);
             // A sanitised host takes a library preloaded before its runtime.
             const char* asan = std::getenv("ASAN_OPTIONS");
             ::setenv("ASAN_OPTIONS",

@@ -398,6 +398,19 @@ TEST_F(HostSave, AQuestStateSetAsideIsKeptUntilItIsBack) {
     EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"}));
 }
 
+// A save whose folder the disk does not sync (EIO) is not called made: the
+// run says so and ends with exit 1, though the files are in place.
+TEST_F(HostSave, ASaveTheDiskDoesNotSyncIsNotCalledMade) {
+    MakeCharacterFile();
+    HostRunOptions options;
+    options.failFolderSyncs = work.string();
+    const HostResult run = RunHost({"--frames", "3", "--character", file.string()}, options);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.errors, "game-host: the save is in place, but cannot sync the folder \"" + work.string() +
+                              "\": Input/output error: a crash may yet undo it\n");
+    EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+}
+
 // The quest folder's mark names the character file it was saved with, the
 // one that save replaced, and every file of the folder as written. A save
 // that fails keeps both as they were.

@@ -7,10 +7,13 @@
 // the host stops itself (SIGSTOP) before such a rename instead, for its test
 // to change files mid-save, and goes on with the rename when continued.
 // With GAME_NO_FOLDER_SWAPS set, a swap of two names fails with EINVAL, as on
-// a file system that cannot swap. Everything else goes to the C library.
+// a file system that cannot swap. With GAME_FAIL_FOLDER_SYNCS="<folder>;..."
+// a sync of one of those folders fails with EIO. Everything else goes to the
+// C library.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -63,6 +66,21 @@ Function Next(const char* name) {
 }
 
 }  // namespace
+
+extern "C" int fsync(int fd) {
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, path, sizeof path - 1);
+    if (length > 0) {
+        path[length] = '\0';
+        if (Listed("GAME_FAIL_FOLDER_SYNCS", path)) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    static auto next = Next<int (*)(int)>("fsync");
+    return next(fd);
+}
 
 extern "C" int rename(const char* from, const char* to) {
     if (ShouldFail(to)) {
