@@ -143,7 +143,13 @@ std::string ReadQuestFolder(const std::string& folder, Mark& mark) {
     if (!marked) return others.empty() ? std::string() : "holds " + others.front() + " and no " + kMarkFile;
     const std::string markPath = folder + "/" + kMarkFile;
     std::vector<uint8_t> bytes;
-    if (!GAME::IsLoneFile(markPath) || !GAME::LoadFile(markPath, bytes, kMaxMarkSize).empty() ||
+    // A plain file, under one name or more (a hard-link copy of the folder
+    // shares the files, which a save, writing a new folder, leaves alone).
+    const auto plain = [](const std::string& path) {
+        std::error_code ec;
+        return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+    };
+    if (!plain(markPath) || !GAME::LoadFile(markPath, bytes, kMaxMarkSize).empty() ||
         !mark.Parse(std::string(bytes.begin(), bytes.end()))) {
         mark = Mark();
         return std::string("holds a ") + kMarkFile + " that is not one a quest save writes";
@@ -154,7 +160,7 @@ std::string ReadQuestFolder(const std::string& folder, Mark& mark) {
         std::string why;
         if (named == mark.files.end())
             why = "holds " + name + ", which its " + kMarkFile + " does not name";
-        else if (!GAME::IsLoneFile(path))
+        else if (!plain(path))
             why = "holds " + name + ", which is not a plain file";
         else if (FingerprintOf(path) != named->second)
             why = "holds " + name + ", which is not as the quest save wrote it";

@@ -830,6 +830,14 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
              return std::make_pair((at / "q").string(), std::string());
          },
          ""},
+        {"a quest state whose files are hard links of a copy kept elsewhere (cp -al), which its save leaves alone",
+         [&](const fs::path& at) {
+             fs::create_directories(at / "q");
+             for (const std::string& name : Names(written / "q"))
+                 fs::create_hard_link(written / "q" / name, at / "q" / name);
+             return std::make_pair((at / "q").string(), std::string());
+         },
+         ""},
         {"with a trailing slash, as shell completion writes it",
          [](const fs::path& at) { return std::make_pair((at / "q").string() + "/", std::string()); }, ""},
         {"with a doubled slash", [](const fs::path& at) { return std::make_pair((at / "q").string() + "//", std::string()); },
