@@ -548,10 +548,17 @@ bool HostSession::PairQuestState() {
     // The character file changed since that save (a backup put back, or
     // another character's file): the quest state is not this character's.
     // Said once the character is read: a damaged file is refused as such.
-    unpaired_ = "the quest folder " + questFolder_ + " holds the quest state saved with " +
-                SavedWith(mark.character) + ", not with the character file " + characterFile_ +
-                (played == kNone ? " (which is not there)" : " as it is now") +
-                " (another character's, or an earlier or later save of it)" + howOn;
+    if (mark.character == kNone)
+        // Saved by a run without a character file: it goes with no character.
+        unpaired_ = "the quest folder " + questFolder_ + " holds a quest state saved with no character file "
+                    "(--character), which goes with no character and is not read with the character file " +
+                    characterFile_ + "; it is left as it is: play it without --character, or remove or move " +
+                    questFolder_ + " to start the quests of this character afresh";
+    else
+        unpaired_ = "the quest folder " + questFolder_ + " holds the quest state saved with " +
+                    SavedWith(mark.character) + ", not with the character file " + characterFile_ +
+                    (played == kNone ? " (which is not there)" : " as it is now") +
+                    " (another character's, or an earlier or later save of it)" + howOn;
     return played != kNone || Refuse(unpaired_);
 }
 

@@ -557,7 +557,11 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     const auto looseState = Snapshot(loose);
     const HostResult withHero = RunHost({"--frames", "0", "--character", file.string(), "--quest-save", loose.string()});
     EXPECT_EQ(withHero.code, 1);
-    EXPECT_EQ(withHero.errors, refused(loose, "no character file", other + " as it is now" + mismatch));
+    EXPECT_EQ(withHero.errors, "game-host: the quest folder " + loose.string() +
+                                   " holds a quest state saved with no character file (--character), which goes "
+                                   "with no character and is not read with the character file " +
+                                   file.string() + "; it is left as it is: play it without --character, or remove "
+                                   "or move " + loose.string() + " to start the quests of this character afresh\n");
     EXPECT_EQ(Snapshot(loose), looseState);
     const HostResult again = RunHost({"--quest-save", loose.string()});
     EXPECT_EQ(again.code, 0) << again.errors;
