@@ -1041,12 +1041,23 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
 
     // A folder swap by two renames cut between them leaves no folder and the
     // earlier quest state beside its place: it goes back only with the
-    // character file it was saved with.
-    for (const bool itsOwn : {true, false}) {
-        SCOPED_TRACE(itsOwn ? "the character it was saved with" : "another character");
-        const fs::path at = work / (itsOwn ? "beside-own" : "beside-other");
+    // character file it was saved with, whether or not the process id of the
+    // host that was cut runs again.
+    struct Beside {
+        bool itsOwn;
+        pid_t pid;
+        const char* why;
+    } besides[] = {
+        {true, GonePid(), "the character it was saved with"},
+        {true, ::getpid(), "the character it was saved with, its host's process id running again"},
+        {false, GonePid(), "another character"},
+    };
+    for (const Beside& b : besides) {
+        const bool itsOwn = b.itsOwn;
+        SCOPED_TRACE(b.why);
+        const fs::path at = work / ("beside" + std::to_string(&b - besides));
         state(at, olderState);
-        fs::rename(at / "q", at / ("q.tmp" + std::to_string(GonePid()) + ".2"));
+        fs::rename(at / "q", at / ("q.tmp" + std::to_string(b.pid) + ".2"));
         WriteBytes(at / "hero.chr", itsOwn ? older : third);
         const std::string character = (at / "hero.chr").string(), folder = (at / "q").string();
         const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
