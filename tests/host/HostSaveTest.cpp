@@ -1014,7 +1014,6 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
         row.make(at);
         const std::string character = (at / "hero.chr").string(), folder = (at / "q").string();
         const auto before = Snapshot(at);
-        const bool missing = !fs::exists(at / "q");
         const HostResult run = RunHost({"--frames", "0", "--character", character, "--quest-save", folder});
         EXPECT_EQ(run.code, row.finished ? 0 : 1) << run.errors;
         EXPECT_EQ(run.out.find("the save cut short is finished: the character file " + character +
