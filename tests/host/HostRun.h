@@ -90,10 +90,14 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
             ::setenv("GAME_STOP_RENAMES", options.stopRenames.c_str(), 1);
             if (options.noFolderSwaps) ::setenv("GAME_NO_FOLDER_SWAPS", "1", 1);
             ::setenv("GAME_FAIL_FOLDER_SYNCS", options.failFolderSyncs.c_str(), 1);
-            // A sanitised host takes a library preloaded before its runtime.
+            // A sanitised host takes a library preloaded before its runtime;
+            // the symbolizer it would start inherits the preload, which that
+            // program cannot load, and writes its failure to standard error.
             const char* asan = std::getenv("ASAN_OPTIONS");
             ::setenv("ASAN_OPTIONS",
-                     (std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0").c_str(),
+                     (std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                      "verify_asan_link_order=0:symbolize=0")
+                         .c_str(),
                      1);
         }
 #endif
