@@ -54,13 +54,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 // Makes a rename in path's folder durable; a file system that cannot sync a
 // folder still has the whole file in place, so this is not a failure of the save.
-void SyncFolderOf(const std::string& path) {
-    std::string folder = fs::path(path).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+void SyncFolderOf(const std::string& path) { (void)SyncFolder(path); }
 
 // The temporary files and folders this process made and has not committed
 // or discarded: those of its own pid that are not here are an earlier

@@ -133,12 +133,6 @@ std::string HolderName(uint32_t player) {
     return text;
 }
 
-Bonus GoldShare(uint32_t gold) {
-    Bonus bonus;
-    bonus.goldPoints = gold;
-    return bonus;
-}
-
 // The census names what the machines or the books disagree on, though every
 // total balances: each row plants one disagreement on a settled game, and
 // takes it back after (the last leaves it).
@@ -595,10 +589,7 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutStaysNotOnTheBooks) {
             return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetStockItems()[0]->itemId);
         }));
         Pump();
-        OnPeer(kServer, [&] {
-            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-            server.HandleBonus(GoldShare(100), server.GetPlayerLocation(first), first);
-        });
+        ShareGold(first, 100);
         Pump();
         ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "granted";
         LeaveAndJoinAgain(kHostile);
@@ -624,10 +615,7 @@ TEST_F(HonestRoads, GoldOnItsWayToAPlayerMadeAnewReachesTheNewOne) {
     const uint32_t first = players[kHostile];
     const Census before = Settle();
     Network().Hold(kHostile);
-    OnPeer(kServer, [&] {
-        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-        server.HandleBonus(GoldShare(100), server.GetPlayerLocation(first), first);
-    });
+    ShareGold(first, 100);
     Pump();
     const uint32_t made = MakeHostilePlayerAnew(false);
     Network().Release(kHostile);

@@ -517,6 +517,15 @@ public:
         return second;
     }
 
+    // The server shares a gold pile's gold with the player, as a pick-up beside it would.
+    void ShareGold(uint32_t player, uint32_t gold) {
+        OnPeer(kServer, [&] {
+            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+            Bonus share;
+            share.goldPoints = gold;
+            server.HandleBonus(share, server.GetPlayerLocation(player), player);
+        });
+    }
     // The host is cut off, hears the others leave, and joins the game again.
     void LeaveAndJoinAgain(int host) {
         Network().Disconnect(host);

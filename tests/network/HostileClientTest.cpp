@@ -2368,12 +2368,7 @@ TEST_F(HostileClient, WhatThePurseLetGoComesBackBesideOtherGold) {
         uint32_t expected = price - 300 + 150;
         if (row.share) {
             Network().Hold(kHostile);
-            OnPeer(kServer, [&] {
-                PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-                Bonus share;
-                share.goldPoints = 100;
-                server.HandleBonus(share, server.GetPlayerLocation(players[kHostile]), players[kHostile]);
-            });
+            ShareGold(players[kHostile], 100);
             Pump();
             reclaim(-1);
             Replicate();
@@ -2421,12 +2416,7 @@ TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
     });
     ASSERT_NE(bought, 0u);
     Network().Hold(kHostile);
-    OnPeer(kServer, [&] {
-        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-        Bonus share;
-        share.goldPoints = 100;
-        server.HandleBonus(share, server.GetPlayerLocation(players[kHostile]), players[kHostile]);
-    });
+    ShareGold(players[kHostile], 100);
     Pump();
     EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerSaleRequest(merchant, bought, true); }));
     Pump();
