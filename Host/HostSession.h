@@ -11,50 +11,8 @@
 #include "Game/characters/InterpenetrationManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameUIInterface.h"
+#include "Host/HostUI.h"
 #include "Host/ModuleLoader.h"
-
-class HostSession;
-
-// Prints every request of the module. Its save requests save through the
-// session (the character file and the quest state the options name) and
-// are answered true only once written.
-class HostUI : public GAME::GameUIInterface {
-public:
-    // Printed before every line ("game-host: ", or "game-host [h1]: " for a peer).
-    HostUI(const std::string& prefix, HostSession& session) : prefix_(prefix), session_(session) {}
-
-    void OnSecondarySkillActivated(uint32_t skillId) override;
-    void StartConversation(uint32_t npcId, uint32_t playerId, GAME::NpcDialogPak* pak) override;
-    void ShowDialog(const GAME::Dialog* dialog) override;
-    bool IsDialogOpen() override { return false; }
-    bool IsShowingDialogPak(GAME::NpcDialogPak*) override { return false; }
-    void FinishEndGame() override;
-    void CloseDialog() override;
-    bool DisplaySkillReallocationWindow(unsigned int value) override;
-    void DisplayDebugText(const std::u16string& text, const GAME::Color& color, const GAME::Vec2& position) override;
-    bool SaveGame(GAME::GameDifficulty difficulty) override;
-    bool SaveGame() override;
-    bool SaveQuest(bool flag) override;
-    // This host keeps no backups: answered false.
-    bool BackupGame() override;
-    void OnLevelCompleted() override;
-    void OnGameCompleted() override;
-
-    // The save the game asked for in this frame, made once (see Save).
-    void MakeAskedSave();
-
-private:
-    void Say(const char* what);
-    bool Save(const std::string& request, bool questsAsked);
-
-    std::string prefix_;
-    HostSession& session_;
-    int saves_ = 0;         // made in the run
-    std::string savedIn_;   // the places the last save was made in
-    std::string asked_;     // the first request of the frame not made yet
-    bool askedQuests_ = false;
-    int askedCount_ = 0;    // the frame's requests
-};
 
 namespace GAME {
 class AmbientConversationDriver;
@@ -66,7 +24,7 @@ class Quest;
 class QuestRepository;
 }  // namespace GAME
 
-class HostSession {
+class HostSession : public HostSaves {
 public:
     // The main player's record: the bundled level's hero (a player record
     // that also names the animations and combat rules the level plays with).
@@ -79,7 +37,7 @@ public:
 
     // Finds the game engine calls; false with the missing one in GetError().
     bool Bind();
-    const std::string& GetError() const { return error_; }
+    const std::string& GetError() const override { return error_; }
 
     // The character file the player is read from at Start (when it exists)
     // and saved to; empty for none. A link is followed: the file it leads to
@@ -122,8 +80,7 @@ public:
     // On failure neither changes (or, when neither the rename nor the swap
     // back could be done, the error says where each part lies), the reason
     // is in GetError() and the result is Failed.
-    enum class Saved { Nothing, Written, Failed };
-    Saved Save();
+    Saved Save() override;
     // The save at the end of the run; false when it failed (the earlier
     // saves are kept), with the reason in GetError().
     bool SaveAtExit();
@@ -181,8 +138,9 @@ private:
     bool PairQuestState();
     Saved Failed(std::string error);
     // In-game requests: whether the last failed save is recent enough to answer without trying again.
-    bool FailedJustNow() const;
-    friend class HostUI;
+    bool FailedJustNow() const override;
+    const std::string& CharacterFile() const override { return characterFile_; }
+    const std::string& QuestFolder() const override { return questFolder_; }
 
     const ModuleLoader& module_;
     std::string peer_;
