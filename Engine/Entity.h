@@ -161,6 +161,10 @@ public:
     virtual void CreatePhysicsObject() {}
     virtual bool GetShouldRenderAcrossPortals() const { return false; }
     virtual bool IsCharacter() const { return false; }
+    // Whether players pick the entity up and carry it (an item): in network
+    // play, while it lies in the world the server speaks for it, whichever
+    // machine made it; while carried, its carrier's machine does.
+    virtual bool IsPortable() const { return false; }
     // Whether the entity shows on the minimap (its markers come from AppendDetailMapData).
     virtual bool IncludeInMinimap() const { return false; }
 

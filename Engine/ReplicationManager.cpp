@@ -44,16 +44,38 @@ bool RemoveData(NetPacketInBuffer& in, std::vector<uint8_t>& data) {
     return in.RemoveBytes(data.data(), count);
 }
 
-// Whether the host that sent a replica may speak for its object here: only
-// its owner does, and never about this machine's own objects.
-bool MaySpeakFor(const char* what, uint32_t id, int sourceHost) {
+// Who speaks for an entity in the world: the server for what players carry
+// (an item lying there, whoever made it), else the machine whose id range
+// the entity carries.
+int KeeperOf(const Entity& entity) { return entity.IsPortable() ? 0 : OwnerOf(entity.GetObjectId()); }
+
+// Whether the host that sent a replica may speak for its object here: its
+// keeper does, never about this machine's own objects. A carried item is
+// spoken for by its carrier's replica, never by its own.
+void RefuseSpeaker(const char* what, uint32_t id, int sourceHost, const char* why) {
+    gEngine->Log(1, "ReplicationManager: %s of object 0x%x from host %d refused: %s", what, id, sourceHost, why);
+}
+
+// unheld: set when the object is not held here and only the server's keeping
+// lets it speak (an item lying in the world under another machine's id):
+// then only an item may be made of it.
+bool MaySpeakFor(const char* what, uint32_t id, int sourceHost, bool* unheld = nullptr) {
     const int local = gEngine->GetNetworkConnectionManager()->GetLocalHostID();
-    if (id == 0 || OwnerOf(id) != sourceHost || OwnerOf(id) == local) {
-        gEngine->Log(1, "ReplicationManager: %s of object 0x%x from host %d refused: not that host's object", what, id,
-                     sourceHost);
+    const auto* held = Singleton<ObjectManager>::Get()->GetObject<Entity>(id);
+    const bool fromServer = sourceHost == 0 && local != 0;
+    if (unheld) *unheld = false;
+    if (id != 0 && held && held->IsPortable()) {
+        if (fromServer) return true;
+        RefuseSpeaker(what, id, sourceHost, "an item the server keeps");
         return false;
     }
-    return true;
+    if (id != 0 && OwnerOf(id) == sourceHost && OwnerOf(id) != local) return true;
+    if (id != 0 && fromServer && !held) {
+        if (unheld) *unheld = true;
+        return true;
+    }
+    RefuseSpeaker(what, id, sourceHost, "not that host's object");
+    return false;
 }
 
 // The copy of a spawn: the object of that id when it is of the class the
@@ -302,7 +324,7 @@ void ReplicationManager::Update() {
     for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
         const uint32_t id = entity->GetObjectId();
         // Another machine's copy, or one destroyed and waiting to be deleted.
-        if (id == 0 || OwnerOf(id) != local || objects.GetObject(id) != entity) continue;
+        if (id == 0 || KeeperOf(*entity) != local || objects.GetObject(id) != entity) continue;
         dataOut_.Clear();
         entity->WriteReplicationData(dataOut_);
         if (!sent_.count(id)) {
@@ -368,7 +390,7 @@ void ReplicationManager::Introduce(LocalNetwork& network) {
         joins_[client] = joined;
         for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
             const uint32_t id = entity->GetObjectId();
-            const int owner = id == 0 ? client : OwnerOf(id);
+            const int owner = id == 0 ? client : KeeperOf(*entity);
             if (owner == client || objects.GetObject(id) != entity) continue;
             // The server's own not sent yet go to every client with this frame's spawns.
             if (owner == 0 && !sent_.count(id)) continue;
@@ -411,7 +433,7 @@ bool ReplicationManager::Unchanged(const Entity& entity) {
 void ReplicationManager::Spawn(Entity& entity) {
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
     const uint32_t id = entity.GetObjectId();
-    if (!connections.GetNetwork() || id == 0 || OwnerOf(id) != connections.GetLocalHostID() ||
+    if (!connections.GetNetwork() || id == 0 || KeeperOf(entity) != connections.GetLocalHostID() ||
         Singleton<ObjectManager>::Get()->GetObject(id) != &entity || !entity.IsInWorld())
         return;
     CatchUp();
@@ -424,10 +446,16 @@ void ReplicationManager::Spawn(Entity& entity) {
 
 void ReplicationManager::OnSpawn(ReplicaSpawnPacket& packet, int sourceHost) {
     const uint32_t id = packet.GetObjectId();
-    if (!MaySpeakFor("spawn", id, sourceHost) || !HoldsRegion(packet.coords, "spawn", id, sourceHost)) return;
+    bool unheld = false;
+    if (!MaySpeakFor("spawn", id, sourceHost, &unheld) || !HoldsRegion(packet.coords, "spawn", id, sourceHost)) return;
     bool made = false;
     Entity* entity = FindOrMake(packet, sourceHost, made);
     if (!entity) return;
+    if (unheld && !entity->IsPortable()) {
+        RefuseSpeaker("spawn", id, sourceHost, "not that host's object");
+        Singleton<ObjectManager>::Get()->DestroyObjectEx(entity, kFile, __LINE__);
+        return;
+    }
     if (!Refresh(*entity, packet.data, packet.coords, "spawn", sourceHost) && made)
         Singleton<ObjectManager>::Get()->DestroyObjectEx(entity, kFile, __LINE__);
 }
@@ -464,7 +492,7 @@ void ReplicationManager::HostLeft(int host) {
     std::vector<Entity*> leaving;
     for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
         const uint32_t id = entity->GetObjectId();
-        if (id != 0 && OwnerOf(id) == host && objects.GetObject(id) == entity) leaving.push_back(entity);
+        if (id != 0 && KeeperOf(*entity) == host && objects.GetObject(id) == entity) leaving.push_back(entity);
     }
     for (Entity* entity : leaving)
         if (objects.GetObject(entity->GetObjectId()) == entity) objects.DestroyObjectEx(entity, kFile, __LINE__);

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's replication of world objects between the machines of a network
-// game: each machine's own entities (ids carrying its host index) are copied
-// to the others, kept up to date every frame and destroyed with their owner's.
+// game: each machine's own entities (those in its keeping: an item lying in
+// the world is the server's, whoever made it; anything else is the machine's
+// whose host index its id carries) are copied to the others, kept up to date
+// and destroyed with their owner's.
 //
 // The owner, once a frame (Update):
 //   - one that left the world or was destroyed: a destroy (id), first, so a
@@ -18,13 +20,13 @@
 // client that joins (or joins again) is sent a spawn of every object the
 // server's world holds, its own and the copies of the other clients', and
 // spawns its own anew.
-// A receiver accepts a replica only from the host that owns its id, never one
-// of its own objects, and drops (with one log line) whatever does not read,
+// A receiver accepts a replica only from the host that keeps its object, never
+// one of its own objects, and drops (with one log line) whatever does not read,
 // names a record or class it cannot make, or a region it does not hold. A
 // copy that left this world (an item picked up into a bag) is in this
 // machine's keeping: its keeper's replica speaks for it, so its owner's
-// updates and destroy pass it by. When a host leaves, its copies leave every
-// world with it.
+// updates and destroy pass it by. When a host leaves, what it keeps leaves
+// every world with it; an item lying in the world stays.
 #include <cstdint>
 #include <string>
 #include <unordered_map>

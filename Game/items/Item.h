@@ -73,6 +73,7 @@ public:
     void AnimationCallback(int layer, const Name& event) override { Actor::AnimationCallback(layer, event); }
     // Quest items only (the stored classification, not a relic's).
     bool IncludeInMinimap() const override;
+    bool IsPortable() const override { return true; }
     bool GetShouldRenderAcrossPortals() const override { return true; }
     // Counts down to the next sparkle while the item lies in the world.
     void UpdateSelf(int milliseconds) override;

@@ -102,9 +102,13 @@ bool HoldsAnotherPlayerOf(int host, uint32_t named) {
     return false;
 }
 
-// The replica road to a second player of a client host (its spawn, code 200):
-// one player per client host, as on the player spawn's road (code 30).
+// A client's spawn (code 200) of a copy the server does not hold: no item,
+// since what lies in the world is the server's to make (a client's drop
+// travels as its command, performed on its player's copy here, and the
+// server spawns what fell); and one player per client host, as on the
+// player spawn's road (code 30).
 const char* AdmitReplicaSpawn(const RTTI_ClassInfo& made, uint32_t id, int sourceHost) {
+    if (made.IsA(Item::classInfo)) return "an item the game did not make";
     if (!made.IsA(Player::classInfo) || !HoldsAnotherPlayerOf(sourceHost, id)) return nullptr;
     return "one player per client host";
 }

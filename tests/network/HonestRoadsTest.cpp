@@ -263,6 +263,129 @@ TEST_F(HonestRoads, AnItemInABagIsNotUpdatedByTheMachineThatMadeIt) {
     EXPECT_EQ(after.items.size(), held.items.size());
 }
 
+// What lies in the world answers to the server and what a player holds to
+// its host, whoever made it: client 1's replicas (a spawn, an update, a
+// destroy) of an item it never made, of its ring held by its own player, of
+// its ring client 2 picked up and of its ring lying on the ground change
+// nothing on any machine, each with one line on the server.
+TEST_F(HonestRoads, AClientSpeaksForNoItemByTheIdItMadeItUnder) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t held = GiveItem(kHostile, ring);
+    const uint32_t taken = GiveItem(kHostile, ring);
+    const uint32_t lying = GiveItem(kHostile, ring);
+    Settle();
+    Drop(kHostile, taken);
+    Drop(kHostile, lying);
+    ASSERT_EQ(Settle().HolderOf(taken), "the ground");
+    OnPeer(kOther, [&] {
+        Objects().GetObject<Player>(players[kOther])->SetCoords(Objects().GetObject<Item>(taken)->GetCoords());
+    });
+    Settle();
+    PickUp(kOther, taken);
+    const Census before = Settle();
+    ASSERT_EQ(before.error, "");
+    ASSERT_EQ(before.HolderOf(taken), HolderName(players[kOther]));
+    ASSERT_EQ(before.HolderOf(lying), "the ground");
+
+    // A gold pile of client 1's own making, beside its player, as its bytes
+    // would stand: what the forgeries carry.
+    ReplicaSpawnPacket pile;
+    OnPeer(kHostile, [&] {
+        ItemReplicaInfo gold;
+        gold.baseName = kHostileGold;
+        gold.objectId = Objects().CreateObjectID();
+        Item* made = Item::CreateItem(gold);
+        NetPacketOutBuffer bytes;
+        made->WriteReplicationData(bytes);
+        pile.objectId = made->GetObjectId();
+        pile.className = made->GetClassInfo().GetName();
+        pile.record = kHostileGold;
+        pile.data = bytes.GetBytes();
+        pile.coords = Objects().GetObject<Player>(players[kHostile])->GetCoords();
+        Objects().DestroyObjectEx(made, "test", __LINE__);
+    });
+    struct Row {
+        uint32_t item;
+        const char* why;
+    };
+    const Row rows[] = {
+        {pile.GetObjectId(), "an item the game never made"},
+        {held, "its ring its own player holds"},
+        {taken, "its ring another client's player holds"},
+        {lying, "its ring lying on the ground"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ReplicaSpawnPacket spawn = pile;
+        spawn.objectId = row.item;
+        ReplicaUpdatePacket update;
+        update.objectId = row.item;
+        update.coords = pile.coords;
+        update.data = pile.data;
+        ReplicaDestroyPacket destroy;
+        destroy.objectId = row.item;
+        for (NetPacket* forged : std::initializer_list<NetPacket*>{&spawn, &update, &destroy}) {
+            OnPeer(kServer, [&] { log.Clear(); });
+            SendFromHostile(*forged);
+            Pump();
+            const Census after = Settle();
+            EXPECT_EQ(after.error, "");
+            EXPECT_EQ(after.items.size(), before.items.size()) << "nothing made, nothing lost";
+            for (const auto& [id, place] : before.items) EXPECT_EQ(after.HolderOf(id), before.HolderOf(id));
+            EXPECT_EQ(after.GetGold(), before.GetGold());
+            if (row.item == pile.GetObjectId() && forged != &spawn) continue;  // nothing here to speak of
+            EXPECT_EQ(OnPeer(kServer, [&] { return log.Texts(1).size(); }), 1u) << "packet " << forged->GetType();
+        }
+    }
+    // Client 1 asks to pick up the pile it spawned: there is none to pick up.
+    PickUp(kHostile, pile.GetObjectId());
+    const Census last = Settle();
+    EXPECT_EQ(last.error, "");
+    EXPECT_EQ(last.GetGold(), before.GetGold());
+}
+
+// A ground item stays in the world when the machine that made it leaves:
+// the others keep it lying (and may pick it up), and the maker is shown it
+// again when it joins again.
+TEST_F(HonestRoads, AnItemOnTheGroundStaysWhenItsMakerLeaves) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t lying = GiveItem(kHostile, ring);
+    const uint32_t picked = GiveItem(kHostile, ring);
+    Settle();
+    Drop(kHostile, lying);
+    Drop(kHostile, picked);
+    const Census dropped = Settle();
+    ASSERT_EQ(dropped.HolderOf(lying), "the ground");
+    Network().Disconnect(kHostile);
+    Pump();
+    ASSERT_EQ(Count().HolderOf(picked), "the ground") << "it stays when its maker leaves";
+    OnPeer(kOther, [&] {
+        Objects().GetObject<Player>(players[kOther])->SetCoords(Objects().GetObject<Item>(picked)->GetCoords());
+    });
+    Settle();
+    PickUp(kOther, picked);
+    const Census away = Settle();
+    EXPECT_EQ(away.error, "");
+    EXPECT_EQ(away.HolderOf(lying), "the ground");
+    EXPECT_EQ(away.HolderOf(picked), HolderName(players[kOther]));
+    Network().Leave(kHostile);
+    Network().Join(Peer(kHostile), kHostile);
+    Replicate();
+    OnPeer(kHostile, [&] { Announce(players[kHostile]); });
+    Pump();
+    const Census back = Settle();
+    EXPECT_EQ(back.error, "");
+    EXPECT_EQ(back.HolderOf(lying), "the ground");
+    EXPECT_EQ(back.HolderOf(picked), HolderName(players[kOther]));
+    EXPECT_EQ(back.items.size(), dropped.items.size());
+    EXPECT_TRUE(OnPeer(kHostile, [&] {
+        const Item* item = Objects().GetObject<Item>(lying);
+        return item && item->IsInWorld();
+    })) << "the maker is shown it lying";
+}
+
 // A ring worn on the finger and dropped from there (a client's player, and
 // the server's) lies on the ground only, on every machine; the client that
 // picks it up is its one keeper.
