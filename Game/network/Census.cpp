@@ -88,8 +88,13 @@ View Look(const std::vector<uint32_t>& players, const std::string& machine) {
     if (World* world = gEngine->GetWorld())
         for (Entity* entity : world->GetAllEntities()) {
             const uint32_t id = entity->GetObjectId();
-            if (objects.GetObject(id) == entity && entity->IsInWorld() && objects.GetObject<Item>(id))
-                place(id, Census::Holder::Ground, 0);
+            if (objects.GetObject(id) != entity || !entity->IsInWorld()) continue;
+            if (objects.GetObject<Item>(id)) place(id, Census::Holder::Ground, 0);
+            // A player the server does not list plays on no books, and what
+            // it holds is counted nowhere.
+            if (view.error.empty() && objects.GetObject<Player>(id) &&
+                !std::binary_search(players.begin(), players.end(), id))
+                view.error = machine + ": player " + Hex(id) + " is in the world, and not on h0's list";
         }
     return view;
 }
@@ -134,6 +139,7 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
             return census;
         }
         players = list->GetPlayers();
+        std::sort(players.begin(), players.end());
         server = Look(players, "h0");
         census.items = server.items;
         census.purses = server.purses;

@@ -42,7 +42,8 @@ public:
     int64_t brought = 0;
     // The first thing that does not agree, naming the item or player and the
     // machines; empty when every machine and the books agree:
-    //   - on each machine an item is in one place only;
+    //   - on each machine an item is in one place only, and every player in
+    //     the world is one the server lists;
     //   - every machine shows every listed player's purse and items, and the
     //     items on the ground, as the server does;
     //   - the books hold each client's player as the server shows it, with

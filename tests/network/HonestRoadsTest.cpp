@@ -143,6 +143,8 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     const uint32_t held = GiveItem(kOther, ring);
     ASSERT_EQ(Settle().error, "");
     const std::string other = HolderName(players[kOther]);
+    const uint32_t stray =
+        OnPeer(kOther, [&] { return Objects().CreateObjectFromFile<Player>(kHostileHero)->GetObjectId(); });
     struct Row {
         std::function<void()> plant, undo;
         std::string error;
@@ -163,6 +165,15 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
          "h2: item " + HolderName(held).substr(7) + " (" + kHostileRing + ") is both held by " + other +
              " and on the ground",
          "an item in two places on one machine"},
+        {[&] {
+             OnPeer(kOther, [&] {
+                 gEngine->GetWorld()->AddEntity(Objects().GetObject<Player>(stray),
+                                                Objects().GetObject<Player>(players[kOther])->GetCoords());
+             });
+         },
+         [&] { OnPeer(kOther, [&] { gEngine->GetWorld()->RemoveEntity(Objects().GetObject<Player>(stray)); }); },
+         "h2: player " + HolderName(stray).substr(7) + " is in the world, and not on h0's list",
+         "a player no books count (a copy the server let go of, left in a world)"},
         {[&] { OnPeer(kServer, [&] { gGameEngine->GetPlayerManagerServer()->GetBooks().Give(players[kOther], 100); }); },
          nullptr,
          other + " shows " + std::to_string(kOtherGold) + " gold on h0, its books a purse of " +
