@@ -12,6 +12,7 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/Bonus.h"
 #include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PacketHandlers.h"
@@ -152,12 +153,19 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
             return;
         }
         // One account per client host for the session: back after a cut, or
-        // after its player left the list, it goes on with its account.
-        if (const char* why = server->GetBooks().Return(sourceHost, *copy)) {
-            gEngine->Log(1, "GameEngine: host %d announces player 0x%x again, which brings %s: refused", sourceHost, id,
-                         why);
-            return;
-        }
+        // after its player left the list, it goes on with its account, and
+        // the gold that was on its way to it when it left (a share, a trade's
+        // gold, a sell-back's price) reaches it now, as a share does: its
+        // machine never heard of it, and the books hold it on its way until a
+        // replica shows it.
+        ServerBooks& books = server->GetBooks();
+        if (books.Return(sourceHost, *copy))
+            if (const uint64_t owed = books.Summarize(id).credit; owed != 0 && gGameEngine->GetNetworkInterface()) {
+                Bonus delivery;
+                delivery.leadingWord = id;
+                delivery.goldPoints = static_cast<uint32_t>(std::min<uint64_t>(owed, ServerBooks::kPurseLimit));
+                gGameEngine->GetNetworkInterface()->HandleBonusToClient(delivery, id);
+            }
     }
     inbound->CtoS_AddNewPlayer(packet.player);
     if (!known) SendSpawnsTo(sourceHost);

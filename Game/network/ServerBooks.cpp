@@ -154,19 +154,74 @@ const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
     // What the server did to the first copy since its last replica (an
     // offer, a sell-back, a drop) is out of the account already.
     if (Player* first = Objects().GetObject<Player>(previous)) Observe(*found, *first);
-    return Continue(*found, copy, false);
+    return Continue(*found, copy);
 }
 
-const char* ServerBooks::Return(int host, Player& copy) {
+bool ServerBooks::Return(int host, Player& copy) {
     Account* found = FindHost(host);
-    if (!found || found->player != 0) return nullptr;
-    return Continue(*found, copy, true);
+    if (!found || found->player != 0) return false;
+    Account& account = *found;
+    // What the copy brings is its machine's word, as a replica's is.
+    const uint32_t money = copy.GetCurrentMoney();
+    uint32_t level = copy.GetCharLevel();
+    uint32_t experience = copy.GetExperiencePoints();
+    std::vector<Character::InventoryReplica> brought;
+    copy.GetInventoryReplica(brought);
+    // The copy is put back as the books last saw their player: its items
+    // under the ids the copy brings them under (the same id, else an alike
+    // one under an id of its own, as a player made anew brings them), the
+    // rest under their own ids; its purse as it stood.
+    std::vector<Character::InventoryReplica> seen(account.copyItems.size());
+    std::vector<uint8_t> used(brought.size(), 0);
+    const auto unseen = [&](size_t b) { return !used[b] && !Contains(account.copyItems, brought[b].item.objectId); };
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const uint32_t was = account.copyItems[i];
+        seen[i].item = account.copyDescriptions[i];
+        size_t match = brought.size();
+        for (size_t b = 0; b < brought.size() && match == brought.size(); ++b)
+            if (!used[b] && brought[b].item.objectId == was) match = b;
+        for (size_t b = 0; b < brought.size() && match == brought.size(); ++b)
+            if (unseen(b) && brought[b].item == seen[i].item) match = b;
+        seen[i].item.objectId = was;
+        if (match == brought.size()) continue;
+        used[match] = 1;
+        seen[i].item.objectId = brought[match].item.objectId;
+        seen[i].location = brought[match].location;
+    }
+    copy.SetInventoryReplica({});
+    copy.SetInventoryReplica(seen);
+    copy.SubtractMoney(copy.GetCurrentMoney());
+    copy.AddMoney(account.copyMoney);
+    account.player = copy.GetObjectId();
+    account.logged = 0;
+    // What the server gave and its machine never showed did not reach it.
+    account.granted.clear();
+    HeldIds(copy, held_);
+    NoteHeld(account);
+    // Then what it brings is held to the books as the replica the cut kept
+    // from them, step by step, and the copy takes what they took.
+    uint32_t shown = money;
+    Hold(copy, {shown, brought, level, experience}, true);
+    copy.SetInventoryReplica(brought);
+    copy.SubtractMoney(copy.GetCurrentMoney());
+    copy.AddMoney(shown);
+    copy.GetExperienceLevelControl().SetLevelAndExperience(level, experience);
+    // A stock purchase granted and not shown lapses whole, as two replicas
+    // without it would have it: its index is for sale again and its price
+    // no longer owed.
+    for (Due& due : account.due) due.misses = std::max<uint32_t>(due.misses, 1);
+    Lapse(account, account.left);
+    // What it bought before it left is sold at the merchant's own price
+    // from now on, as its machine's market sells it.
+    account.bought.clear();
+    Settle(copy);
+    return true;
 }
 
 // The host's player is made again (a character loaded anew, or the same one
 // back after a cut) and brings what its host's account holds, under ids of
 // its own; anything more would be conjured.
-const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
+const char* ServerBooks::Continue(Account& account, Player& copy) {
     // Gold on its way may have arrived, and what the purse let go may have
     // come back (an offer handed back once the trade ended), as in any replica.
     if (copy.GetCurrentMoney() > uint64_t{account.purse} + account.credit + account.letGo)
@@ -202,17 +257,6 @@ const char* ServerBooks::Continue(Account& account, Player& copy, bool cutOff) {
         account.letGo -= above - arrived;
     } else {
         PurseFell(account, account.purse - money);
-    }
-    // Back after a cut: what was on its way to its machine then and it does
-    // not show never reached it, and never will. A stock purchase granted and
-    // not shown lapses whole, as two replicas without it would have it: its
-    // index is for sale again and its price no longer owed.
-    if (cutOff) {
-        cutOff_ += static_cast<int64_t>(account.credit);
-        account.credit = 0;
-        for (Due& due : account.due) due.misses = std::max<uint32_t>(due.misses, 1);
-        Lapse(account, account.left);
-        account.due.clear();
     }
     account.purse = money;
     account.player = copy.GetObjectId();

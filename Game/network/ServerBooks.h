@@ -61,10 +61,11 @@ public:
     // off the list): its account is kept, away, as it stands.
     void Leave(int host);
     // The host comes back with the copy (its player again, or another): an
-    // account kept away goes on with it as a replacement's does, and what
-    // was on its way to the host when it was cut off goes; why not, or null
-    // (also when the host has no account to go on with: Open makes one).
-    const char* Return(int host, Player& copy);
+    // account kept away goes on with it, and what the copy brings is held to
+    // the books as the replica the cut kept from them (what it shows beyond
+    // them is not taken, and the copy shows what they took). False, nothing
+    // done, when the host has no account kept away (Open makes one).
+    bool Return(int host, Player& copy);
     // What the server did to a booked copy since the books last saw it (an
     // offer taken, a drop), noted now (before the copy goes).
     void Observe(Player& copy);
@@ -247,9 +248,8 @@ private:
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;
     Account* FindHost(int host);
-    // The account goes on with the copy (Reopen, Return); cutOff: what was
-    // on its way to the host goes.
-    const char* Continue(Account& account, Player& copy, bool cutOff);
+    // The account goes on with a replacement copy (Reopen).
+    const char* Continue(Account& account, Player& copy);
     // What the server did to the copy since the books last saw it.
     void Observe(Account& account, Player& copy);
     void Refuse(Account& account, Kind kind, const char* why, uint32_t value);

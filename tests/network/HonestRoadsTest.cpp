@@ -698,13 +698,102 @@ TEST_F(HonestRoads, OnlyTheOwnerTellsWhereItsPlayerWasPut) {
     EXPECT_EQ(Refusals(), "");
 }
 
+// A host cut off right after an honest dealing on its machine, before any
+// replica of its showed it, joins again with its player and plays on: its
+// return is held to the books as the replica the cut kept from them, so the
+// dealing is taken as that replica would have taken it; nothing is refused,
+// and every machine and the books agree.
+TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
+    struct Row {
+        const char* why;
+        std::function<void()> ready;        // settled before the dealing
+        std::function<int64_t()> deal;      // on its machine; what its purse gains
+        std::function<std::string()> item;  // the record it holds one more of, or one less
+        int count = 1;
+    };
+    uint32_t valuable = 0;
+    std::string potion;
+    const auto sellAValuable = [&] {
+        valuable = GiveValuable(*this).objectId;
+        WalkToMerchant();
+    };
+    const Row rows[] = {
+        {"a potion of the merchant's fixed list bought",
+         [&] {
+             sellAValuable();
+             SellAtMerchant(valuable);
+         },
+         [&] {
+             const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
+             potion = listed.description.baseName;
+             EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
+             return -int64_t{listed.cost};
+         },
+         [&] { return potion; }},
+        {"a valuable sold", sellAValuable, [&] { return int64_t{SellAtMerchant(valuable)}; }, [] { return std::string(); }},
+        {"a stock good sold back, the server's answer lost with the cut",
+         [&] {
+             sellAValuable();
+             SellAtMerchant(valuable);
+             Settle();
+             potion = Listing(kHostile)->GetStockItems()[0]->description.baseName;
+             EXPECT_TRUE(OnPeer(kHostile, [&] {
+                 return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetStockItems()[0]->itemId);
+             }));
+             Pump();
+         },
+         [&] {
+             const uint32_t bought = OnPeer(kHostile, [&] {
+                 for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                     if (Objects().GetObject<Item>(id)->GetObjectName() == potion) return id;
+                 return 0u;
+             });
+             Network().Hold(kHostile);
+             const int64_t price = SellAtMerchant(bought);
+             Pump();
+             return price;
+         },
+         [&] { return potion; }, -1},
+        {"its own quest's reward", [&] { LoadRewardQuest(*this); },
+         [&] {
+             FireRewardQuest(*this, kHostile);
+             return int64_t{300};
+         },
+         [] { return std::string(kValuable); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        row.ready();
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        const int64_t gained = row.deal();
+        const std::string item = row.item();
+        LeaveAndJoinAgain(kHostile);
+        Network().Release(kHostile);
+        Replicate();
+        OnPeer(kHostile, [&] { Announce(players[kHostile]); });
+        Pump();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        ASSERT_TRUE(after.purses.count(players[kHostile])) << "listed again";
+        EXPECT_EQ(int64_t{after.purses.at(players[kHostile])}, int64_t{before.purses.at(players[kHostile])} + gained);
+        if (!item.empty()) EXPECT_EQ(after.Count(item), before.Count(item) + row.count) << item;
+    }
+    UnloadQuests();  // the last row's
+}
+
 // Client 1 let gold go (a reclamation) and is then cut off while a stock
 // purchase it made is granted and a share of gold is on its way to it, both
 // held with the cut. It joins the game again, with its player or with one
-// made anew: what never reached it is off the books (the share counted as
-// cut off, the purchase lapsed whole), nothing stays on its way or due, and
-// the census holds with the gold its purse let go.
-TEST_F(HonestRoads, WhatWasOnItsWayAtACutStaysNotOnTheBooks) {
+// made anew: the share reaches it at its return, the purchase lapses whole,
+// nothing stays on its way or due, and the census holds with the gold its
+// purse let go.
+TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesItOrLapsesWhole) {
     for (bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "with a new player" : "with its player");
         if (anew) {  // a game of its own
@@ -736,8 +825,8 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutStaysNotOnTheBooks) {
         }
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
-        EXPECT_EQ(after.purses.at(player), price - 150);
-        EXPECT_EQ(after.taken - before.taken, 100) << "the share, cut off";
+        EXPECT_EQ(after.purses.at(player), price - 150 + 100) << "the share, delivered";
+        EXPECT_EQ(after.taken, before.taken) << "nothing written off";
         EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed whole";
         EXPECT_EQ(Refusals(), "");
     }

@@ -655,4 +655,27 @@ inline void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
     t.StandFromMerchant(7.0f);
 }
 
+// Every machine's quest of one trigger that gives 300 gold and a valuable ring.
+inline void LoadRewardQuest(HostileClient& t) {
+    t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
+    for (int host = 0; host < t.NumPeers(); ++host)
+        t.OnPeer(host, [&] {
+            LoadQuestOfOneTrigger("Quests/Reward.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
+                gold->SetMoneyAmountNormal(300);
+                trigger.AddAction(gold);
+                auto* item = new Action_GiveItem(trigger.GetId(), nullptr);
+                item->SetItemNormal(kValuable);
+                trigger.AddAction(item);
+            });
+        });
+}
+
+inline void FireRewardQuest(HostileClient& t, int host) {
+    t.OnPeer(host, [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true); });
+}
+
 }  // namespace GAME::test

@@ -1250,7 +1250,7 @@ TEST_F(HostileClient, APlayerThatLeavesKeepsItsHostsAccountAway) {
         ASSERT_TRUE(books.IsOpen(players[kHostile]));
         server.HandleRemovePlayer(players[kHostile]);
         EXPECT_FALSE(books.IsOpen(players[kHostile])) << "the player left the list";
-        EXPECT_EQ(books.Return(kHostile, *Objects().GetObject<Player>(players[kHostile])), nullptr);
+        books.Return(kHostile, *Objects().GetObject<Player>(players[kHostile]));
         EXPECT_TRUE(books.IsOpen(players[kHostile])) << "back with its account";
         EXPECT_EQ(books.GetGoldHeld(), held);
     });
@@ -1554,8 +1554,9 @@ TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this
 // Client 1 offers a ring in a trade with client 2 and, before any replica,
 // its host leaves and joins again, or its player is made anew: the trade
 // ends, and the ring is its again. Its player brings the ring once and goes
-// on; a modified client's player that brings it twice is refused, and the
-// ring stays one on the server.
+// on; a modified client's player that brings it twice is refused when made
+// anew, and has the second not taken when back after a cut (as a replica
+// would): the ring stays one on the server.
 TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
     struct Row {
         bool rejoin;  // else made anew
@@ -1606,9 +1607,14 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         Replicate();
         const bool listed =
             OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }) == player;
-        EXPECT_EQ(listed, !row.twice);
-        if (row.twice) {
+        EXPECT_EQ(listed, row.rejoin || !row.twice);
+        if (row.twice && !row.rejoin) {
             EXPECT_TRUE(ServerLogged("which brings an item its host's account does not hold: refused"));
+            continue;
+        }
+        if (row.twice) {
+            EXPECT_TRUE(ServerLogged("shows an item the books do not hold"));
+            for (int host : {kServer, kOther}) EXPECT_EQ(ringsOn(host), before) << "host " << host;
             continue;
         }
         EXPECT_EQ(Refusals(*this), "");
@@ -1618,10 +1624,11 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
 }
 
 // Client 1 is cut off and joins the game again with its player: it goes on
-// with its host's account as it stands, so gold it did not have when it
-// left is refused, and its player is not listed; what it kept goes on, and
-// so does gold its purse let go before it left and got back since (an offer
-// handed back when the trade ended).
+// with its host's account as it stands, as a replica would, so gold it did
+// not have when it left is not taken (the server and the other machine show
+// its purse as the books hold it); what it kept goes on, and so does gold its
+// purse let go before it left and got back since (an offer handed back when
+// the trade ended).
 void JoinAgainBringing(HostileClient& t, uint32_t moreGold, uint32_t letGo = 0) {
     if (letGo != 0) {
         const ItemReplicaInfo valuable = GiveValuable(t);
@@ -1642,18 +1649,20 @@ void JoinAgainBringing(HostileClient& t, uint32_t moreGold, uint32_t letGo = 0) 
     const bool listed = t.OnPeer(kServer, [&] {
         return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == t.players[kHostile];
     });
+    EXPECT_TRUE(listed) << "a host joining again is never refused";
     if (moreGold > letGo) {
-        EXPECT_TRUE(t.ServerLogged("again, which brings more gold than its host's account: refused"));
-        EXPECT_FALSE(listed);
+        EXPECT_TRUE(t.ServerLogged("shows a purse beyond the books"));
+        EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, before - letGo);
+        EXPECT_EQ(BooksOf(t, t.players[kHostile]).letGo, letGo);
+        for (int host : {kServer, kOther}) EXPECT_EQ(t.Money(host, t.players[kHostile]), before - letGo) << host;
         return;
     }
-    EXPECT_TRUE(listed);
     EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, before);
     EXPECT_EQ(BooksOf(t, t.players[kHostile]).letGo, 0u);
     EXPECT_EQ(Refusals(t), "");
 }
 
-TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsRefused) { JoinAgainBringing(*this, 2000000000); }
+TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsNotTaken) { JoinAgainBringing(*this, 2000000000); }
 TEST_F(HostileClient, AHostJoiningAgainGoesOnWithItsAccount) { JoinAgainBringing(*this, 0); }
 TEST_F(HostileClient, AHostJoiningAgainBringsBackWhatItsPurseLetGo) { JoinAgainBringing(*this, 240, 240); }
 TEST_F(HostileClient, AHostJoiningAgainBringsBackNoMoreThanItsPurseLetGo) { JoinAgainBringing(*this, 241, 240); }
@@ -2056,29 +2065,6 @@ TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
         EXPECT_EQ(Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Sold);
     }
     EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse});
-}
-
-// Every machine's quest of one trigger that gives 300 gold and a valuable ring.
-void LoadRewardQuest(HostileClient& t) {
-    t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
-    for (int host = 0; host < t.NumPeers(); ++host)
-        t.OnPeer(host, [&] {
-            LoadQuestOfOneTrigger("Quests/Reward.qst", [&](Trigger& trigger) {
-                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                trigger.AddCondition(never);
-                auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
-                gold->SetMoneyAmountNormal(300);
-                trigger.AddAction(gold);
-                auto* item = new Action_GiveItem(trigger.GetId(), nullptr);
-                item->SetItemNormal(kValuable);
-                trigger.AddAction(item);
-            });
-        });
-}
-
-void FireRewardQuest(HostileClient& t, int host) {
-    t.OnPeer(host, [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true); });
 }
 
 // A quest that fires on client 1's machine gives its player the reward there;
