@@ -68,7 +68,7 @@ bool CensusHolds(const std::vector<GAME::EngineContext*>& machines, GAME::LocalN
               Counted(last.offers.size(), "item") + " offered, " + std::to_string(gold) +
               " gold in the purses; every machine shows them as the server does, and the books hold the " +
               "clients' players as shown, " + std::to_string(last.booked) + " gold with " +
-              std::to_string(last.taken) + " taken by merchants or cut off on its way to hosts, of the " +
+              std::to_string(last.taken) + " taken by merchants, of the " +
               std::to_string(last.brought) + " brought and given";
     return true;
 }

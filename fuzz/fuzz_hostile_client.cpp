@@ -23,9 +23,7 @@
 // owes), the clients' players' gold and items (valued at their records'
 // cost, offers counted) are worth no more than what they brought and the
 // game gave them, the books balance exactly (their gold and what purses let
-// go, with what the merchant took and what was cut off on its way to a
-// host, is what was brought
-// and given), and client 2, which only receives, holds on the books exactly
+// go, with what the merchant took, is what was brought and given), and client 2, which only receives, holds on the books exactly
 // what its machine shows and never less than it brought; and the census of
 // the server and client 2 holds (every item in one place and where the
 // server shows it, every purse alike, the books as shown with nothing on its
@@ -609,8 +607,7 @@ private:
     // No client's player owes more than it has; the clients' players' gold and
     // items are worth no more than what they brought and were given; the
     // books balance exactly (their gold, what purses let go, what the
-    // merchant took and what was cut off on its way, against what was brought and
-    // given); and client 2, which only receives, holds on the books what its
+    // merchant took, against what was brought and given); and client 2, which only receives, holds on the books what its
     // machine shows and never less than it brought.
     void CheckWorth() {
         const uint32_t otherMoney = Money(2, named_[2]);
@@ -657,7 +654,7 @@ private:
                 if (server.GetTradeBroker().Inspect(named_[static_cast<size_t>(host)], offers)) offered += offers.gold;
             }
             (void)gold;
-            const int64_t held = books.GetGoldHeld() + offered + books.GetMerchantTakings() + stock + books.GetGoldCutOff();
+            const int64_t held = books.GetGoldHeld() + offered + books.GetMerchantTakings() + stock;
             const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
             if (held != brought)
                 std::fprintf(stderr, "the books hold %lld with what was taken and closed, of %lld brought and given\n",

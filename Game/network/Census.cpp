@@ -168,12 +168,12 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
         }
         const auto* services = dynamic_cast<const GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
         census.booked += books.GetGoldHeld();
-        census.taken = books.GetMerchantTakings() + books.GetGoldCutOff() +
+        census.taken = books.GetMerchantTakings() +
                        (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
         census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
         if (census.error.empty() && census.booked + census.taken != census.brought)
             census.error = "the books hold " + std::to_string(census.booked) + " gold, and " +
-                           std::to_string(census.taken) + " went to the merchants or was cut off on its way to hosts, "
+                           std::to_string(census.taken) + " went to the merchants, "
                            "of the " + std::to_string(census.brought) + " the players brought and were given";
     }
     for (size_t host = 1; host < machines.size(); ++host) {

@@ -143,9 +143,6 @@ public:
     // (fixed goods and buy-backs) less what they paid them (sales): gold the
     // players hold beyond what they brought and were given came from here.
     int64_t GetMerchantTakings() const { return merchantTakings_; }
-    // The gold on its way to hosts when they were cut off, which their
-    // machines never heard of.
-    int64_t GetGoldCutOff() const { return cutOff_; }
     // The gold of every account, those kept away too: purses, gold on its
     // way less what is owed, and what purses let go.
     int64_t GetGoldHeld() const;
@@ -288,7 +285,6 @@ private:
     uint64_t broughtValue_ = 0;
     uint64_t givenValue_ = 0;
     int64_t merchantTakings_ = 0;
-    int64_t cutOff_ = 0;
     // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
     std::vector<uint32_t> listed_;

@@ -574,9 +574,9 @@ int64_t TradeSequence::BooksGold() {
 // moves gold and items from one player to the other, a returned offer goes
 // back to its owner, a purchase costs its price, a merchant pays for what it
 // buys, gold a purse let go is kept apart for its refund, and what was on
-// its way to a host cut off never reaches it. So the players' gold on the
-// books, with what the merchants and the server's market took and what was
-// cut off on its way, is exactly what they brought (the first admission of
+// its way to a host cut off stays on its way until it reaches it. So the
+// players' gold on the books, with what the merchants and the server's
+// market took, is exactly what they brought (the first admission of
 // each host brings what its player brings) and the game gave them; and no item of theirs is booked twice.
 std::string TradeSequence::CheckBooks() {
     const int64_t gold = BooksGold();
@@ -599,10 +599,9 @@ std::string TradeSequence::CheckBooks() {
     }
     const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
     const int64_t takings = books.GetMerchantTakings() + stock;
-    if (gold + takings + books.GetGoldCutOff() != brought)
-        return "the books hold " + std::to_string(gold) + " gold, the merchants took " + std::to_string(takings) +
-               ", and " + std::to_string(books.GetGoldCutOff()) + " was on its way to hosts cut off, of the " +
-               std::to_string(brought) + " the players brought and were given";
+    if (gold + takings != brought)
+        return "the books hold " + std::to_string(gold) + " gold, and the merchants took " + std::to_string(takings) +
+               ", of the " + std::to_string(brought) + " the players brought and were given";
     for (const auto& [seed, count] : booked)
         if (count > 1) return "item " + std::to_string(seed) + " is booked " + std::to_string(count) + " times";
     return {};
