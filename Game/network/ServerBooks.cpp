@@ -556,7 +556,7 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
         pass.spent += bought.price;
         return Verdict::Keep;
     }
-    return FindItemReward(account, entry.item) ? Verdict::Keep : Verdict::Unbooked;
+    return FindItemReward(account, pass.copy, entry.item) ? Verdict::Keep : Verdict::Unbooked;
 }
 
 // What the purse shows is the books' purse with the gold on its way, less
@@ -577,7 +577,8 @@ void ServerBooks::ExplainPurse(Pass& pass) {
     const size_t itemRewards = rewarded_.size();
     if (money > most) {
         const uint64_t need = money - most;
-        pass.rewarded = FindGoldRewards(account, need - std::min<uint64_t>(account.letGo, need), need + pass.credit);
+        pass.rewarded =
+            FindGoldRewards(account, pass.copy, need - std::min<uint64_t>(account.letGo, need), need + pass.credit);
         if (pass.rewarded == 0) rewarded_.resize(itemRewards);
         most = std::min<uint64_t>(most + pass.rewarded, kPurseLimit);
     }
@@ -627,7 +628,7 @@ void ServerBooks::Book(Pass& pass) {
     }
     // A quest's gold is the game's gift, on its way like a kill's share; its
     // items the game's too.
-    for (const void* action : rewarded_) account.rewards.push_back(action);
+    for (const void* action : rewarded_) account.rewards.emplace_back(action, pass.copy.GetPlayerName());
     givenValue_ += rewardedValue_;
     if (pass.rewarded != 0) Give(account.player, static_cast<uint32_t>(std::min<uint64_t>(pass.rewarded, kPurseLimit)));
     account.letGo -= pass.refunded;
@@ -889,7 +890,13 @@ void ServerBooks::NoteHeld(Account& account) {
 // Every machine's quests fire for its own player: what a reward action of the
 // server's copy of that quest gives at this difficulty, the player's machine
 // may have been given once.
-bool ServerBooks::FindItemReward(const Account& account, const ItemReplicaInfo& item) {
+bool ServerBooks::Rewarded(const Account& account, const Player& copy, const void* action) const {
+    const auto given = [&](const auto& reward) { return reward.first == action && reward.second == copy.GetPlayerName(); };
+    return std::any_of(account.rewards.begin(), account.rewards.end(), given) ||
+           std::find(rewarded_.begin(), rewarded_.end(), action) != rewarded_.end();
+}
+
+bool ServerBooks::FindItemReward(const Account& account, const Player& copy, const ItemReplicaInfo& item) {
     QuestRepository* quests = QuestRepository::Find();
     if (!quests || !gGameEngine || !MadeAsRewarded(item)) return false;
     const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
@@ -900,9 +907,7 @@ bool ServerBooks::FindItemReward(const Account& account, const ItemReplicaInfo& 
                              : difficulty == GameDifficulty_Epic    ? action->GetItemEpic()
                                                                      : action->GetItemNormal();
         if (*record == 0 || !FileNamesEqual(record, item.baseName)) continue;
-        if (std::find(account.rewards.begin(), account.rewards.end(), found) != account.rewards.end() ||
-            std::find(rewarded_.begin(), rewarded_.end(), found) != rewarded_.end())
-            continue;
+        if (Rewarded(account, copy, found)) continue;
         rewarded_.push_back(found);
         rewardedValue_ += ValueOf(item);
         return true;
@@ -931,7 +936,7 @@ bool ServerBooks::MadeAsRewarded(const ItemReplicaInfo& item) {
 // shows could be, whose surplus no machine would ever show. 0 when none do.
 // Searched among the first kRewardsSearched rewards not given, in the
 // server's order.
-uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t least, uint64_t most) {
+uint64_t ServerBooks::FindGoldRewards(const Account& account, const Player& copy, uint64_t least, uint64_t most) {
     QuestRepository* quests = QuestRepository::Find();
     if (!quests || !gGameEngine || most == 0) return 0;
     const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
@@ -942,10 +947,7 @@ uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t least, ui
                                                                    : action->GetMoneyAmountNormal();
         return static_cast<uint64_t>(std::max(amount, 0));
     };
-    const auto given = [&](const TriggerAction* found) {
-        return std::find(account.rewards.begin(), account.rewards.end(), found) != account.rewards.end() ||
-               std::find(rewarded_.begin(), rewarded_.end(), found) != rewarded_.end();
-    };
+    const auto given = [&](const TriggerAction* found) { return Rewarded(account, copy, found); };
     std::vector<std::pair<TriggerAction*, uint64_t>> open;
     for (TriggerAction* found :
          quests->FindActionsByType(Action_GiveMoney::kKeyword, QuestRepository::kFired | QuestRepository::kUnfired))

@@ -196,7 +196,10 @@ private:
         std::vector<Purchase> bought;
         std::vector<Sale> sold;  // oldest first
         std::vector<Due> lapsed;  // stock purchases never shown, oldest first
-        std::vector<const void*> rewards;  // the quest reward actions it was given
+        // The quest reward actions it was given, each with the character
+        // (its player's name) it was given to: each character of the host
+        // earns each reward once.
+        std::vector<std::pair<const void*, std::u16string>> rewards;
         // Gold its purse let go that went nowhere the books know (a skill
         // reclamation bought on its machine): the refund of that may come back.
         uint64_t letGo = 0;
@@ -266,9 +269,11 @@ private:
     void NoteHeld(Account& account);
     // The quest reward actions of the server's copies of the quests that give
     // the player this (an item of that record, or gold) and it was not given yet.
-    bool FindItemReward(const Account& account, const ItemReplicaInfo& item);
+    bool FindItemReward(const Account& account, const Player& copy, const ItemReplicaInfo& item);
     static bool MadeAsRewarded(const ItemReplicaInfo& item);
-    uint64_t FindGoldRewards(const Account& account, uint64_t least, uint64_t most);
+    uint64_t FindGoldRewards(const Account& account, const Player& copy, uint64_t least, uint64_t most);
+    // Whether the reward action was given to the copy's character already (or in this replica).
+    bool Rewarded(const Account& account, const Player& copy, const void* action) const;
     // How many of the rewards not given yet a gold claim is made of, at most.
     static constexpr size_t kRewardsSearched = 16;
     // Stock purchases granted that the replica did not show lapse: the debt

@@ -84,7 +84,7 @@ public:
     // and one of the same purse and items (under new ids) takes its place,
     // all within one frame; the host announces it after that frame's
     // replication round, or at once with its spawn sent first. Its id.
-    uint32_t MakeHostilePlayerAnew(bool announceAtOnce) {
+    uint32_t MakeHostilePlayerAnew(bool announceAtOnce, const std::u16string& name = u"P1") {
         const uint32_t made = OnPeer(kHostile, [&] {
             Player* first = Objects().GetObject<Player>(players[kHostile]);
             const uint32_t money = first->GetCurrentMoney();
@@ -93,7 +93,7 @@ public:
             gEngine->GetWorld()->RemoveEntity(first);
             Objects().DestroyObjectEx(first, "test", __LINE__);
             auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
-            player->SetPlayerName(u"P1");
+            player->SetPlayerName(name);
             PlaceBeside(kHostile, player);
             player->AddMoney(money);
             for (ItemReplicaInfo& item : items) {
@@ -785,6 +785,42 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
         if (!item.empty()) EXPECT_EQ(after.Count(item), before.Count(item) + row.count) << item;
     }
     UnloadQuests();  // the last row's
+}
+
+// Each character of a host is a player of its own: a second character,
+// loaded in the first one's place or brought on joining again, earns the
+// reward of a quest the first completed when its own quest gives it, once;
+// the first character, played again, earns it no second time.
+TEST_F(HonestRoads, EachCharacterOfAHostEarnsAQuestsRewardOnce) {
+    for (bool rejoin : {false, true}) {
+        SCOPED_TRACE(rejoin ? "brought on joining again" : "loaded in the first one's place");
+        if (rejoin) {  // a game of its own
+            UnloadQuests();
+            TearDown();
+            SetUp();
+        }
+        LoadRewardQuest(*this);
+        FireRewardQuest(*this, kHostile);
+        const Census first = Settle();
+        ASSERT_EQ(first.error, "");
+        ASSERT_EQ(first.purses.at(players[kHostile]), 300u);
+        if (rejoin) LeaveAndJoinAgain(kHostile);
+        MakeHostilePlayerAnew(false, u"Second");
+        FireRewardQuest(*this, kHostile);
+        const Census second = Settle();
+        EXPECT_EQ(second.error, "");
+        EXPECT_EQ(second.purses.at(players[kHostile]), 600u) << "its own reward";
+        EXPECT_EQ(second.Count(kValuable), first.Count(kValuable) + 1);
+        EXPECT_EQ(Refusals(), "");
+        // The first character again: the reward is its already.
+        MakeHostilePlayerAnew(false, u"P1");
+        FireRewardQuest(*this, kHostile);
+        const Census again = Settle();
+        EXPECT_EQ(again.purses.at(players[kHostile]), 600u) << "not twice";
+        EXPECT_EQ(again.Count(kValuable), second.Count(kValuable));
+        EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
+    }
+    UnloadQuests();
 }
 
 // Client 1 let gold go (a reclamation) and is then cut off while a stock
