@@ -194,8 +194,10 @@ bool ServerBooks::Return(int host, Player& copy) {
     copy.AddMoney(account.copyMoney);
     account.player = copy.GetObjectId();
     account.logged = 0;
-    // What the server gave and its machine never showed did not reach it.
+    // What the server gave and its machine never showed did not reach it;
+    // the gold on its way did not either, however long it waited.
     account.granted.clear();
+    account.creditSeen = 0;
     HeldIds(copy, held_);
     NoteHeld(account);
     // Then what it brings is held to the books as the replica the cut kept
@@ -621,6 +623,9 @@ void ServerBooks::CapLevel(Pass& pass) {
 // The books take what is left as the owner's word.
 void ServerBooks::Book(Pass& pass) {
     Account& account = pass.account;
+    // Gold on its way since before the last replica (which may have been
+    // written before its machine heard of it).
+    const uint64_t waiting = std::min(account.creditSeen, account.credit);
     for (size_t l : denied_) {
         Due& lapsed = account.lapsed[l];
         lapsed.denied = true;
@@ -639,10 +644,20 @@ void ServerBooks::Book(Pass& pass) {
     const uint64_t shown = uint64_t{pass.claim.money} + pass.spent;
     const uint64_t sold = pass.refused ? 0 : std::min(pass.sales, shown > pass.least ? shown - pass.least : 0);
     const uint64_t before = shown - sold;
+    uint64_t arrived = 0;
     if (before >= pass.purse) {
-        account.credit -= std::min<uint64_t>(account.credit, before - pass.purse);
+        arrived = std::min<uint64_t>(account.credit, before - pass.purse);
+        account.credit -= arrived;
     } else {
         PurseFell(account, pass.purse - before);
+    }
+    // What of it this replica does not show either reached the purse and
+    // left it in the same window (a share spent on a skill reclamation):
+    // spent, as a purse fall is.
+    if (const uint64_t unshown = waiting > arrived ? waiting - arrived : 0; unshown != 0) {
+        const uint64_t spent = std::min(unshown, account.credit);
+        account.credit -= spent;
+        PurseFell(account, spent);
     }
     account.purse = pass.claim.money;
     TakeDeals(account, sold, pass.spent);
@@ -650,6 +665,7 @@ void ServerBooks::Book(Pass& pass) {
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     Lapse(account, account.player);
     Net(account);
+    account.creditSeen = account.credit;
     std::erase_if(account.granted, [&](uint32_t id) { return Contains(listed_, id); });
     std::erase_if(account.taken, [&](uint32_t id) { return !Contains(listed_, id); });
     // What the server gave and its owner has not shown yet stays on the copy.

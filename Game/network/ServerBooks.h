@@ -179,6 +179,7 @@ private:
         uint32_t left = 0;     // the player it had when its host left
         uint32_t purse = 0;
         uint64_t credit = 0;
+        uint64_t creditSeen = 0;  // of credit, what was on its way before the last replica
         uint64_t owed = 0;
         uint32_t levelCap = 0;
         uint32_t experienceCap = 0;

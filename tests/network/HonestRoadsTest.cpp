@@ -823,6 +823,42 @@ TEST_F(HonestRoads, EachCharacterOfAHostEarnsAQuestsRewardOnce) {
     UnloadQuests();
 }
 
+// Gold on its way to client 2 that its machine spends as it arrives (a
+// skill reclamation bought at once, before a replica showed the share) is
+// on its way no more once two replicas did not show it: it reached the purse
+// and left it. Its honest twin, a share that reaches the machine three
+// replicas late, still arrives whole.
+TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "a share that reaches the machine late" : "a share spent as it arrives");
+        const Census before = Settle();
+        const uint32_t purse = before.purses.at(players[kOther]);
+        if (late) Network().Hold(kOther);
+        ShareGold(players[kOther], 150);
+        Pump();
+        uint32_t cost = 0;
+        if (late) {
+            for (int round = 0; round < 3; ++round) Replicate();
+            Network().Release(kOther);
+            Pump();
+        } else {
+            cost = OnPeer(kOther, [&] {
+                Player* player = gGameEngine->GetMainPlayer();
+                const uint32_t had = player->GetCurrentMoney();
+                EXPECT_TRUE(player->GetSkillManager().UseReclamationPoints(1));
+                return had - player->GetCurrentMoney();
+            });
+        }
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(after.purses.at(players[kOther]), purse + 150 - cost);
+        OnPeer(kServer, [&] {
+            EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kOther]).credit, 0u);
+        });
+        EXPECT_EQ(Refusals(), "");
+    }
+}
+
 // Client 1 let gold go (a reclamation) and is then cut off while a stock
 // purchase it made is granted and a share of gold is on its way to it, both
 // held with the cut. It joins the game again, with its player or with one
