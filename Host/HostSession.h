@@ -24,7 +24,7 @@ class Quest;
 class QuestRepository;
 }  // namespace GAME
 
-class HostSession : public HostSaves {
+class HostSession final : public HostSaves {
 public:
     // The main player's record: the bundled level's hero (a player record
     // that also names the animations and combat rules the level plays with).

@@ -288,8 +288,10 @@ void Character::GetInventoryReplica(std::vector<InventoryReplica>& out) const {
 
 void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
     ObjectManager& objects = Objects();
-    auto listed = [&](uint32_t id) {
-        return std::any_of(list.begin(), list.end(), [id](const InventoryReplica& e) { return e.item.objectId == id; });
+    auto listed = [&](uint32_t id) -> const InventoryReplica* {
+        for (const InventoryReplica& e : list)
+            if (e.item.objectId == id) return &e;
+        return nullptr;
     };
     auto wornAt = [&](uint32_t id) {
         for (const EquipManagerContainer& worn : combatManager_.GetAttachedItems())
@@ -297,12 +299,16 @@ void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
         return EquipLocations::None;
     };
     // What the list no longer names goes, and so does the place of an item
-    // destroyed here meanwhile (a copy the owner's world no longer lists):
-    // it is made again below (ids copied: taking changes both lists).
+    // destroyed here meanwhile (a copy the owner's world no longer lists),
+    // and an item the list describes otherwise (a copy made from what its
+    // owner's machine said before the server judged it): it is made again
+    // below as listed (ids copied: taking changes both lists).
     std::vector<uint32_t> held = inventory_.GetInventoryItems();
     for (const EquipManagerContainer& worn : combatManager_.GetAttachedItems()) held.push_back(worn.itemId);
     for (uint32_t id : held) {
-        if (listed(id) && objects.GetObject<Item>(id)) continue;
+        const InventoryReplica* entry = listed(id);
+        const Item* kept = objects.GetObject<Item>(id);
+        if (entry && kept && kept->GetItemReplicaInfo() == entry->item) continue;
         TakeItemFromCharacter(id);
         if (Item* item = objects.GetObject<Item>(id)) objects.DestroyObjectEx(item, "Project/Game/Character", __LINE__);
     }

@@ -1662,6 +1662,47 @@ void JoinAgainBringing(HostileClient& t, uint32_t moreGold, uint32_t letGo = 0) 
     EXPECT_EQ(Refusals(t), "");
 }
 
+// A modified client back after a cut is held to the books as any replica of
+// its player: a ring it holds rewritten under its own id, one more made
+// under a new id, a level beyond its table: none is taken, its player is
+// listed, and the server and the other machine show what the books hold.
+TEST_F(HostileClient, AHostJoiningAgainBringsNoMoreThanItsBooksHold) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const uint32_t held = GiveItem(kHostile, ring);
+    Replicate();
+    const ItemReplicaInfo was = OnPeer(kServer, [&] { return Objects().GetObject<Item>(held)->GetItemReplicaInfo(); });
+    const size_t rings = CountOf(*this, kServer, players[kHostile], kHostileRing);
+    LeaveAndJoinAgain(kHostile);
+    OnPeer(kHostile, [&] {
+        Player* player = gGameEngine->GetMainPlayer();
+        ItemReplicaInfo rewritten = Objects().GetObject<Item>(held)->GetItemReplicaInfo();
+        rewritten.seed += 1;
+        Objects().GetObject<Item>(held)->SetItemReplicaInfo(rewritten);
+        ItemReplicaInfo more = rewritten;
+        more.objectId = Objects().CreateObjectID();
+        player->GiveItemToCharacter(Item::CreateItem(more));
+        player->GetExperienceLevelControl().SetLevelAndExperience(1000, 0);
+    });
+    Replicate();
+    OnPeer(kHostile, [&] { HostileClient::Announce(players[kHostile]); });
+    Pump();
+    Replicate();
+    EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
+              players[kHostile]);
+    EXPECT_TRUE(ServerLogged("shows an item other than the one it holds"));
+    EXPECT_TRUE(ServerLogged("shows a level or experience beyond its level table"));
+    for (int host : {kServer, kOther}) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kHostileRing), rings) << "no ring more";
+        EXPECT_TRUE(OnPeer(host, [&] {
+            const Item* item = Objects().GetObject<Item>(held);
+            return item && item->GetItemReplicaInfo() == was;
+        })) << "the ring as the books hold it";
+        EXPECT_LT(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->GetCharLevel(); }), 1000u);
+    }
+}
+
 TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsNotTaken) { JoinAgainBringing(*this, 2000000000); }
 TEST_F(HostileClient, AHostJoiningAgainGoesOnWithItsAccount) { JoinAgainBringing(*this, 0); }
 TEST_F(HostileClient, AHostJoiningAgainBringsBackWhatItsPurseLetGo) { JoinAgainBringing(*this, 240, 240); }
