@@ -166,6 +166,22 @@ bool LocalNetwork::DropFirst(int host) {
     return true;
 }
 
+bool LocalNetwork::DeliverFirst(int host) {
+    if (!IsPeer(host)) return false;
+    Peer& peer = peers_[host];
+    if (!peer.context || peer.inbox.size() < NetFrame::kHeaderSize) return false;
+    for (const LeaveNotice& notice : peer.hostsLeft)
+        if (notice.at == 0) return false;
+    const uint32_t length = LoadLE32(peer.inbox.data() + 4);
+    const size_t size = std::min(peer.inbox.size(), NetFrame::kHeaderSize + size_t{length});
+    std::vector<uint8_t> frame(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
+    peer.inbox.erase(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
+    for (LeaveNotice& notice : peer.hostsLeft) notice.at = notice.at >= size ? notice.at - size : 0;
+    EngineContext::Scope scope(*peer.context);
+    peer.context->GetEngine().GetNetworkConnectionManager()->Receive(frame.data(), frame.size());
+    return true;
+}
+
 size_t LocalNetwork::DropFrom(int host, int source) {
     if (!IsPeer(host)) return 0;
     Peer& peer = peers_[host];

@@ -66,6 +66,10 @@ public:
     bool IsHeld(int host) const { return IsPeer(host) && peers_[host].held; }
     // False when no frame waits for the host.
     bool DropFirst(int host);
+    // Hands the first frame waiting for the host to its receive path alone,
+    // held or not (what it sends meanwhile waits in the inboxes); false when
+    // no frame waits, or a notice that a host left comes first (Pump tells it).
+    bool DeliverFirst(int host);
     // Drops every frame of the source waiting for the host (a machine that
     // withholds what it sends); how many.
     size_t DropFrom(int host, int source);

@@ -859,6 +859,87 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
     }
 }
 
+// A dealing of client 1 with the merchant through the server (a stock good
+// bought, a stock good sold back), with client 1 cut off after each step in
+// turn (its request sent, then each frame delivered) and once after all of
+// them, whatever was still on its way to it lost with the cut, and joining
+// again at once: the dealing is made whole or not at all, on every machine,
+// the books and the merchant's stock alike, and no gold is made or lost.
+TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
+    for (bool sellBack : {false, true}) {
+        for (size_t cut = 0;; ++cut) {
+            SCOPED_TRACE(std::string(sellBack ? "a sell-back" : "a purchase") + ", cut after step " +
+                         std::to_string(cut));
+            TearDown();  // a game of its own
+            SetUp();
+            const uint32_t valuable = GiveValuable(*this).objectId;
+            WalkToMerchant();
+            SellAtMerchant(valuable);
+            Settle();
+            const std::string good = Listing(kHostile)->GetStockItems()[0]->description.baseName;
+            const auto buy = [&] {
+                EXPECT_TRUE(OnPeer(kHostile, [&] {
+                    return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetStockItems()[0]->itemId);
+                }));
+            };
+            if (sellBack) {
+                buy();
+                Pump();
+            }
+            const Census before = Settle();
+            ASSERT_EQ(before.error, "");
+            size_t step = 0;
+            if (step < cut && ++step) {
+                if (!sellBack) {
+                    buy();
+                } else {
+                    const uint32_t bought = OnPeer(kHostile, [&] {
+                        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                            if (Objects().GetObject<Item>(id)->GetObjectName() == good) return id;
+                        return 0u;
+                    });
+                    SellAtMerchant(bought);
+                }
+            }
+            for (bool any = true; any && step < cut;) {
+                any = false;
+                for (int host = 0; host < NumPeers() && !any; ++host) any = Network().DeliverFirst(host);
+                step += any;
+            }
+            const bool whole = step < cut;
+            while (Network().DropFirst(kHostile)) {
+            }
+            LeaveAndJoinAgain(kHostile);
+            Pump();
+            Replicate();
+            OnPeer(kHostile, [&] { Announce(players[kHostile]); });
+            Pump();
+            // Its machine's market of the merchant asks for the listing anew
+            // and lists it, a good an update.
+            OnPeer(kHostile, [] { gGameEngine->GetClientServices()->Update(1); });
+            Pump();
+            OnPeer(kHostile, [] {
+                for (int update = 0; update < 32; ++update) gGameEngine->GetClientServices()->Update(1);
+            });
+            const Census after = Settle();
+            EXPECT_EQ(after.error, "");
+            EXPECT_EQ(Refusals(), "");
+            EXPECT_EQ(after.GetGold() + after.taken, before.GetGold() + before.taken) << "no gold made or lost";
+            const bool sold = ServerMarket()->GetItemStatus(0) == MarketItemStatus_Sold;
+            const size_t held = after.Count(good);
+            EXPECT_EQ(held, sold ? 1u : 0u) << "the good is the buyer's exactly while its index is sold";
+            for (int host = 0; host < NumPeers(); ++host) {
+                ASSERT_FALSE(Listing(host)->GetStockItems().empty()) << "h" << host;
+                EXPECT_EQ(Listing(host)->GetStockItems()[0]->status == MarketItemStatus_Sold, sold) << "h" << host;
+            }
+            if (whole) {
+                EXPECT_EQ(sold, !sellBack) << "made whole when nothing was cut";
+                break;
+            }
+        }
+    }
+}
+
 // Client 1 let gold go (a reclamation) and is then cut off while a stock
 // purchase it made is granted and a share of gold is on its way to it, both
 // held with the cut. It joins the game again, with its player or with one
