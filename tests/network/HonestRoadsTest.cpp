@@ -116,6 +116,21 @@ public:
         }
         return made;
     }
+    // Client 1's machine, back in the game, announces its player once it has
+    // spawned it anew.
+    void AnnounceHostileAgain() {
+        Replicate();
+        OnPeer(kHostile, [&] { Announce(players[kHostile]); });
+        Pump();
+    }
+    // The first item of the record the host's player carries on its machine; 0 for none.
+    uint32_t CarriedOf(int host, const std::string& record) {
+        return OnPeer(host, [&] {
+            for (uint32_t id : Objects().GetObject<Player>(players[host])->GetInventoryItems())
+                if (Objects().GetObject<Item>(id)->GetObjectName() == record) return id;
+            return 0u;
+        });
+    }
     // An item of the server's on the ground beside the host's player; its id.
     uint32_t PlaceBesidePlayer(int host, const char* record = kHostileToken) {
         return OnPeer(kServer, [&] {
@@ -383,9 +398,7 @@ TEST_F(HonestRoads, AnItemOnTheGroundStaysWhenItsMakerLeaves) {
     EXPECT_EQ(away.HolderOf(picked), HolderName(players[kOther]));
     Network().Leave(kHostile);
     Network().Join(Peer(kHostile), kHostile);
-    Replicate();
-    OnPeer(kHostile, [&] { Announce(players[kHostile]); });
-    Pump();
+    AnnounceHostileAgain();
     const Census back = Settle();
     EXPECT_EQ(back.error, "");
     EXPECT_EQ(back.HolderOf(lying), "the ground");
@@ -537,9 +550,7 @@ TEST_F(HonestRoads, AClientsQuestDoorIsGrantedAsOftenAsItsQuestsFireIt) {
     for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->ClearLog(); });
 
     LeaveAndJoinAgain(kHostile);
-    Replicate();
-    OnPeer(kHostile, [&] { Announce(players[kHostile]); });
-    Pump();
+    AnnounceHostileAgain();
     Settle();
     reFire(1);
     expectDoor(FixedItemState_DoorClosed, "a host that joined again starts its quests afresh");
@@ -743,11 +754,7 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
              Pump();
          },
          [&] {
-             const uint32_t bought = OnPeer(kHostile, [&] {
-                 for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
-                     if (Objects().GetObject<Item>(id)->GetObjectName() == potion) return id;
-                 return 0u;
-             });
+             const uint32_t bought = CarriedOf(kHostile, potion);
              Network().Hold(kHostile);
              const int64_t price = SellAtMerchant(bought);
              Pump();
@@ -774,9 +781,7 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
         const std::string item = row.item();
         LeaveAndJoinAgain(kHostile);
         Network().Release(kHostile);
-        Replicate();
-        OnPeer(kHostile, [&] { Announce(players[kHostile]); });
-        Pump();
+        AnnounceHostileAgain();
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
@@ -893,12 +898,7 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
                 if (!sellBack) {
                     buy();
                 } else {
-                    const uint32_t bought = OnPeer(kHostile, [&] {
-                        for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
-                            if (Objects().GetObject<Item>(id)->GetObjectName() == good) return id;
-                        return 0u;
-                    });
-                    SellAtMerchant(bought);
+                    SellAtMerchant(CarriedOf(kHostile, good));
                 }
             }
             for (bool any = true; any && step < cut;) {
@@ -911,9 +911,7 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
             }
             LeaveAndJoinAgain(kHostile);
             Pump();
-            Replicate();
-            OnPeer(kHostile, [&] { Announce(players[kHostile]); });
-            Pump();
+            AnnounceHostileAgain();
             // Its machine's market of the merchant asks for the listing anew
             // and lists it, a good an update.
             OnPeer(kHostile, [] { gGameEngine->GetClientServices()->Update(1); });
