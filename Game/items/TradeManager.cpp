@@ -150,6 +150,10 @@ void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
 
 void TradeManager::HandleCancelTradeInbound(uint32_t from) {
     FollowPlayer();
+    if (awaitingReturn_ && tradeActive_ && from == partner_) {
+        SettleAfterCut(false);
+        return;
+    }
     // The requester called its invitation off: a yes to it opens nothing.
     if (!tradeActive_ && !inviting_ && from == pendingRequest_) {
         requesterLeft_ = true;
@@ -304,7 +308,12 @@ void TradeManager::HandleHostLeftGame(int host) {
     NetworkConnectionManager* connections = gEngine->GetNetworkConnectionManager();
     const bool cutOff = host == 0 && connections && connections->IsClient();
     const bool confirmed = tradeActive_ && (mine_.GetFinalized() || withdrawing_);
-    if (cutOff && confirmed) GiveUpOffers();
+    // It keeps them bound and waits: the server answers when it is back.
+    if (cutOff && confirmed) {
+        awaitingReturn_ = true;
+        if (pendingRequest_ != 0) requesterLeft_ = true;
+        return;
+    }
     // A partner who left ends the trade as his cancel would: my offers come
     // back and nobody is told. But once confirmed, the server may have made
     // the exchange before he left: its word (his confirmation, or its
@@ -340,6 +349,11 @@ void TradeManager::HandleFinalizeTradeOutbound() {
 void TradeManager::HandleFinalizeTradeInbound(uint32_t from, uint32_t revision) {
     FollowPlayer();
     if (!tradeActive_ || from != partner_) return;
+    // An exchange of other offers (an earlier one) is no word on this one.
+    if (awaitingReturn_) {
+        SettleAfterCut(revision == revision_);
+        return;
+    }
     // A confirmation of offers that have changed since: it lapsed with the
     // change here, as this side's did; the offers stand.
     if (revision != revision_) return;
@@ -347,13 +361,14 @@ void TradeManager::HandleFinalizeTradeInbound(uint32_t from, uint32_t revision) 
     if (mine_.GetFinalized()) FinalizeTradeLocally();
 }
 
-void TradeManager::FinalizeTradeLocally() {
+void TradeManager::FinalizeTradeLocally(bool hisGold) {
     if (!tradeActive_) return;
     ControllerPlayer* controller = MainController();
     mine_.RemoveItems(controller);
     // My gold left the purse when offered; his is at most the purse's limit.
     if (GameEngineNetworkInterface* net = Network())
-        if (his_.GetGoldAmount() != 0) net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
+        if (hisGold && his_.GetGoldAmount() != 0)
+            net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
     mine_.SetGoldAmount(0);
     his_.DeleteAndCreateItemsForPlayer(controller);
     // The partner completes on the server's word too: nobody needs telling.
@@ -361,6 +376,16 @@ void TradeManager::FinalizeTradeLocally() {
 }
 
 void TradeManager::ReturnItems() { mine_.ReturnItems(MainController()); }
+
+void TradeManager::SettleAfterCut(bool exchanged) {
+    awaitingReturn_ = false;
+    if (exchanged) {
+        FinalizeTradeLocally(false);
+        return;
+    }
+    mine_.SetGoldAmount(0);
+    Close(false);
+}
 
 void TradeManager::GiveBackOffers() {
     ReturnItems();
@@ -444,6 +469,7 @@ void TradeManager::CleanUp() {
     pendingRequest_ = 0;
     tradeActive_ = false;
     withdrawing_ = false;
+    awaitingReturn_ = false;
     inviting_ = false;
     invited_ = 0;
     requesterLeft_ = false;

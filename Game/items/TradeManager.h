@@ -101,7 +101,13 @@ private:
     void TakeBackOffer(uint32_t itemId, uint32_t* returned);
     // An offer of his that cannot be held here goes back to him.
     void RefuseOffer(uint32_t itemId);
-    void FinalizeTradeLocally();
+    // The exchange made here; the partner's gold with it unless it reaches
+    // the purse otherwise (as gold on its way, after a cut).
+    void FinalizeTradeLocally(bool hisGold = true);
+    // The server's word on a trade this side confirmed before it was cut off
+    // (the exchange, or none): my offers go or come back; the gold either way
+    // reaches the purse as gold on its way, not here.
+    void SettleAfterCut(bool exchanged);
     void OpenTradeWindow() { tradeActive_ = true; }
     void CloseTradeWindow() { tradeActive_ = false; }
     // An offer changed on either side: both confirmations lapse.
@@ -118,6 +124,9 @@ private:
     bool inviting_ = false;
     bool tradeActive_ = false;
     bool withdrawing_ = false;
+    // Cut off after confirming: the trade waits for the server's word once
+    // this machine is back in the game.
+    bool awaitingReturn_ = false;
     uint32_t partner_ = 0;
     uint32_t pendingRequest_ = 0;
     uint32_t invited_ = 0;

@@ -158,14 +158,18 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
         // gold, a sell-back's price) reaches it now, as a share does: its
         // machine never heard of it, and the books hold it on its way until a
         // replica shows it.
+        // A trade it confirmed before the cut is settled by the broker's
+        // word on it; its gold, either way, is among the gold on its way.
         ServerBooks& books = server->GetBooks();
-        if (books.Return(sourceHost, *copy))
+        if (books.Return(sourceHost, *copy)) {
             if (const uint64_t owed = books.Summarize(id).credit; owed != 0 && gGameEngine->GetNetworkInterface()) {
                 Bonus delivery;
                 delivery.leadingWord = id;
                 delivery.goldPoints = static_cast<uint32_t>(std::min<uint64_t>(owed, ServerBooks::kPurseLimit));
                 gGameEngine->GetNetworkInterface()->HandleBonusToClient(delivery, id);
             }
+            server->GetTradeBroker().AnswerReturning(id);
+        }
     }
     inbound->CtoS_AddNewPlayer(packet.player);
     if (!known) SendSpawnsTo(sourceHost);

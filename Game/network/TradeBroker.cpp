@@ -316,6 +316,16 @@ void TradeBroker::HostLeft(int host, uint32_t leaving) {
     }
 }
 
+void TradeBroker::AnswerReturning(uint32_t player) {
+    std::vector<uint32_t> partners;
+    for (const Decided& d : decided_)
+        if (d.player == player) partners.push_back(d.partner);
+    for (const auto& [from, partner] : ended_)
+        if (from == player && std::find(partners.begin(), partners.end(), partner) == partners.end())
+            partners.push_back(partner);
+    for (uint32_t partner : partners) Answer(player, partner);
+}
+
 void TradeBroker::Clear() {
     invites_.clear();
     trades_.clear();

@@ -48,6 +48,10 @@ public:
     // names the player that goes, 0 for none): their trades end, each side
     // keeping its offers, and a side answering the one gone is answered so.
     void HostLeft(int host, uint32_t leaving);
+    // The player is back after its host was cut off: its machine may wait
+    // for the word on a trade it confirmed before, so it hears what became
+    // of each trade it was last in (the exchange, or none).
+    void AnswerReturning(uint32_t player);
     void Clear();
 
     // The open trade of the player, for the tests: its partner and the gold

@@ -459,9 +459,10 @@ TEST_F(TradePeers, InvitationsAreSentOnlyByAnIdlePlayer) {
 
 // B confirms last and is cut off while his confirmation waits at the
 // server: what reached the server is performed before it hears that B left,
-// so the exchange happens there and A completes on it. B never hears the
-// server's word: having confirmed, it gives its offer up and takes nothing,
-// so nothing exists twice (B's machine is the poorer).
+// so the exchange happens there and A completes on it. B cannot hear the
+// server's word while cut off: having confirmed, it keeps its offer bound
+// and waits; joining again, it hears the word and completes (A's gold
+// reaching it as gold on its way), so nothing exists twice or is lost.
 TEST_F(TradePeers, AFinalConfirmationOnItsWayWhenThePartnerIsCutOffStillCompletes) {
     UseRings();
     Open();
@@ -478,11 +479,17 @@ TEST_F(TradePeers, AFinalConfirmationOnItsWayWhenThePartnerIsCutOffStillComplete
     Network().Disconnect(kB);
     Pump();
     EXPECT_TRUE(Trade(kA).AbleToTrade());
-    EXPECT_TRUE(Trade(kB).AbleToTrade());
+    EXPECT_FALSE(Trade(kB).AbleToTrade()) << "B waits for the word";
     EXPECT_EQ(Rings(kA), 0u) << "the ring went to B on the server";
-    EXPECT_EQ(Rings(kB), 0u) << "B's machine never heard it";
+    EXPECT_EQ(Rings(kB), 0u) << "B's machine has not heard it yet";
     EXPECT_EQ(Money(kA), moneyA - 100 + 50);
-    EXPECT_EQ(Money(kB), moneyB - 50) << "B gave up what it offered";
+    EXPECT_EQ(Money(kB), moneyB - 50) << "its offer stays bound";
+    Network().Leave(kB);
+    Network().Join(Peer(kB), kB);
+    AdmitPlayers();
+    EXPECT_TRUE(Trade(kB).AbleToTrade()) << "B heard the word";
+    EXPECT_EQ(Rings(kB), 1u);
+    EXPECT_EQ(Money(kB), moneyB - 50 + 100);
 }
 
 TEST_F(TradePeers, AnOfferCrossingThePartnersCancelComesBackWhole) { OfferAsThePartnerEnds(false); }

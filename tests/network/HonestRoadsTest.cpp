@@ -864,6 +864,57 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
     }
 }
 
+// A trade of client 1's ring for 300 of client 2's gold, with client 1 cut
+// off after each step of the dealing in turn (its confirmation, client 2's,
+// then each frame delivered) and once after all of them, whatever was still
+// on its way to it lost with the cut, and joining again at once: the trade
+// is made whole or not at all, the ring is one, held by one player on every
+// machine and the books, and no gold is made or lost.
+TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
+    for (size_t cut = 0;; ++cut) {
+        SCOPED_TRACE("cut after step " + std::to_string(cut));
+        TearDown();  // a game of its own
+        SetUp();
+        ItemReplicaInfo ring;
+        ring.baseName = kHostileRing;
+        const uint32_t offered = GiveItem(kHostile, ring);
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        OpenTrade(kHostile, kOther);
+        OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); });
+        OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+        Pump();
+        size_t step = 0;
+        for (int host : {kHostile, kOther})
+            if (step < cut && ++step)
+                OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        for (bool any = true; any && step < cut;) {
+            any = false;
+            for (int host = 0; host < NumPeers() && !any; ++host) any = Network().DeliverFirst(host);
+            step += any;
+        }
+        const bool whole = step < cut;
+        while (Network().DropFirst(kHostile)) {
+        }
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        AnnounceHostileAgain();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the ring is one";
+        EXPECT_EQ(after.GetGold() + after.taken, before.GetGold() + before.taken) << "no gold made or lost";
+        bool exchanged = false;  // client 2 holds a ring
+        for (const auto& [id, place] : after.items)
+            exchanged = exchanged || (place.player == players[kOther] && place.item.baseName == kHostileRing);
+        EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(players[kHostile]) + (exchanged ? 300 : 0));
+        if (whole) {
+            EXPECT_TRUE(exchanged) << "made whole when nothing was cut";
+            break;
+        }
+    }
+}
+
 // A dealing of client 1 with the merchant through the server (a stock good
 // bought, a stock good sold back), with client 1 cut off after each step in
 // turn (its request sent, then each frame delivered) and once after all of
