@@ -165,6 +165,9 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
                                " gold on h0, its books a purse of " + std::to_string(account.purse) + " with " +
                                std::to_string(account.credit) + " on its way, " + std::to_string(account.owed) +
                                " owed and " + std::to_string(account.due.size()) + " items granted not shown";
+            if (census.error.empty() && !account.lost.empty())
+                census.error = "player " + Hex(id) + " let go of item " + Described(account.lost.front()) +
+                               " on its machine: no merchant bought it, nothing used it up and no quest took it";
         }
         const auto* services = dynamic_cast<const GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
         census.booked += books.GetGoldHeld();

@@ -47,7 +47,8 @@ public:
     //   - every machine shows every listed player's purse and items, and the
     //     items on the ground, as the server does;
     //   - the books hold each client's player as the server shows it, with
-    //     nothing on its way, owed or granted unshown;
+    //     nothing on its way, owed or granted unshown, and no item it let go
+    //     of on its machine that no sale, use or quest explains;
     //   - the gold on the books with what was taken is what was brought and given.
     std::string error;
 

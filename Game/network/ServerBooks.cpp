@@ -18,6 +18,7 @@
 #include "Game/items/MarketClient.h"
 #include "Game/items/MarketServer.h"
 #include "Game/items/OneShot.h"
+#include "Game/items/QuestItem.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/quests/RewardActions.h"
@@ -661,6 +662,7 @@ void ServerBooks::Book(Pass& pass) {
     }
     account.purse = pass.claim.money;
     TakeDeals(account, sold, pass.spent);
+    if (!pass.refused) NoteLost(account, sold);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     Lapse(account, account.player);
@@ -671,6 +673,32 @@ void ServerBooks::Book(Pass& pass) {
     // What the server gave and its owner has not shown yet stays on the copy.
     for (uint32_t id : account.granted)
         if (Contains(held_, id)) ListHeld(pass.claim.items, pass.copy, id);
+}
+
+void ServerBooks::NoteLost(Account& account, uint64_t sold) {
+    uint64_t left = sold;
+    for (const Dropped& dropped : dropped_) {
+        const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
+        left -= paid;
+        const Item* item = Objects().GetObject<Item>(dropped.id);
+        if (paid != 0 || !item || item->GetClassInfo().IsA(OneShot::classInfo) ||
+            item->GetClassInfo().IsA(QuestItem::classInfo) || QuestTakes(item->GetObjectName()))
+            continue;
+        if (account.lost.size() < kMaxLost) account.lost.push_back(item->GetItemReplicaInfo());
+    }
+}
+
+// Every machine's quests fire for its own player: an item of the record a
+// remove action of the server's copy of the quests names, the player's
+// machine may have had taken.
+bool ServerBooks::QuestTakes(const std::string& record) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests) return false;
+    for (TriggerAction* found : quests->FindActionsByType(Action_RemoveItemFromInventory::kKeyword,
+                                                          QuestRepository::kFired | QuestRepository::kUnfired))
+        if (FileNamesEqual(static_cast<const Action_RemoveItemFromInventory*>(found)->GetItemName(), record))
+            return true;
+    return false;
 }
 
 // Each dropped item the merchant within reach buys is sold at its price, the
@@ -879,6 +907,7 @@ ServerBooks::Summary ServerBooks::Summarize(uint32_t playerId) const {
         }
         for (const ItemReplicaInfo& item : account->copyDescriptions) summary.itemsValue += ValueOf(item);
         summary.letGo = account->letGo;
+        summary.lost = account->lost;
     }
     return summary;
 }

@@ -33,6 +33,8 @@ public:
     static constexpr size_t kMaxLapsed = 16;
     // No stock index: a deal not of a merchant's stock through the server.
     static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+    // The items let go that no road explains, kept per player for the census.
+    static constexpr size_t kMaxLost = 16;
 
     // What a replica of a booked player says of what the books keep; Hold
     // may change each part.
@@ -125,6 +127,8 @@ public:
         uint64_t itemsValue = 0;
         // Gold its purse let go that went nowhere the books know, which may come back.
         uint64_t letGo = 0;
+        // Items its machine let go that no road explains (the first kMaxLost).
+        std::vector<ItemReplicaInfo> lost;
     };
     Summary Summarize(uint32_t playerId) const;
     // What an item of that description is worth: its record's cost (a gold pile, its gold).
@@ -205,6 +209,7 @@ private:
         // reclamation bought on its machine): the refund of that may come back.
         uint64_t letGo = 0;
         uint8_t logged = 0;  // kinds of refusal already logged for the host
+        std::vector<ItemReplicaInfo> lost;  // let go on its machine, no road explaining it
     };
     enum Kind : uint8_t { kPurse = 1, kItem = 2, kLevel = 4, kPurchase = 8 };
 
@@ -245,6 +250,11 @@ private:
     void ExplainPurse(Pass& pass);
     void CapLevel(Pass& pass);
     void Book(Pass& pass);
+    // What the replica let go that no merchant within reach paid for, that
+    // nothing uses up (a one-shot, a quest item) and that no quest action of
+    // the server's copy of the quests takes left the game on its machine.
+    void NoteLost(Account& account, uint64_t sold);
+    static bool QuestTakes(const std::string& record);
 
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;

@@ -205,6 +205,64 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     }
 }
 
+// The census counts what client 1's machine lets go of against the roads
+// that explain it: a ring gone from its machine that no merchant bought,
+// nothing used up and no quest took is named, though every machine and the
+// books agree; a potion drunk and a ring its own quest took are not.
+TEST_F(HonestRoads, TheCensusNamesAnItemGoneFromAClientsMachineByNoRoad) {
+    struct Row {
+        const char* why;
+        const char* record;
+        bool quest;  // every machine's quest takes rings, and client 1's fires
+        bool named;
+    };
+    const Row rows[] = {
+        {"a ring destroyed on its machine", kHostileRing, false, true},
+        {"a potion drunk", kHostilePotion, false, false},
+        {"a ring its own quest took", kHostileRing, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        if (row.quest)
+            for (int host = 0; host < NumPeers(); ++host)
+                OnPeer(host, [&] {
+                    LoadQuestOfOneTrigger("Quests/Takes.qst", [&](Trigger& trigger) {
+                        auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                        never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                        trigger.AddCondition(never);
+                        auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
+                        take->SetItemName(kHostileRing);
+                        trigger.AddAction(take);
+                    });
+                });
+        ItemReplicaInfo item;
+        item.baseName = row.record;
+        const uint32_t given = GiveItem(kHostile, item);
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        OnPeer(kHostile, [&] {
+            if (row.quest) {
+                QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true);
+                return;
+            }
+            gGameEngine->GetMainPlayer()->TakeItemFromCharacter(given);
+            Objects().DestroyObjectEx(Objects().GetObject(given), "test", __LINE__);
+        });
+        const Census after = Settle();
+        // The quest takes every ring the player carries (it has one from the start).
+        EXPECT_EQ(after.Count(row.record), row.quest ? 0u : before.Count(row.record) - 1) << "gone from every machine";
+        if (row.named)
+            EXPECT_NE(after.error.find("let go of item " + std::string(row.record)), std::string::npos) << after.error;
+        else
+            EXPECT_EQ(after.error, "");
+        if (row.quest) UnloadQuests();
+    }
+}
+
 // Whoever picks an item up keeps it on every machine, however it came to lie
 // there: the census after settling finds it held by the picker everywhere.
 TEST_F(HonestRoads, WhatAPlayerPicksUpItKeepsOnEveryMachine) {
