@@ -163,7 +163,7 @@ bool ServerBooks::Return(int host, Player& copy) {
     if (!found || found->player != 0) return false;
     Account& account = *found;
     // What the copy brings is its machine's word, as a replica's is.
-    const uint32_t money = copy.GetCurrentMoney();
+    uint32_t shown = copy.GetCurrentMoney();
     uint32_t level = copy.GetCharLevel();
     uint32_t experience = copy.GetExperiencePoints();
     std::vector<Character::InventoryReplica> brought;
@@ -203,7 +203,6 @@ bool ServerBooks::Return(int host, Player& copy) {
     NoteHeld(account);
     // Then what it brings is held to the books as the replica the cut kept
     // from them, step by step, and the copy takes what they took.
-    uint32_t shown = money;
     Hold(copy, {shown, brought, level, experience}, true);
     copy.SetInventoryReplica(brought);
     copy.SubtractMoney(copy.GetCurrentMoney());
@@ -215,15 +214,16 @@ bool ServerBooks::Return(int host, Player& copy) {
     for (Due& due : account.due) due.misses = std::max<uint32_t>(due.misses, 1);
     Lapse(account, account.left);
     // What it bought before it left is sold at the merchant's own price
-    // from now on, as its machine's market sells it.
+    // from now on: its machine's market, made anew with the merchant's copy,
+    // remembers no purchase either.
     account.bought.clear();
     Settle(copy);
     return true;
 }
 
-// The host's player is made again (a character loaded anew, or the same one
-// back after a cut) and brings what its host's account holds, under ids of
-// its own; anything more would be conjured.
+// The host's player is made again in its first one's place (a character
+// loaded anew) and brings what its host's account holds, under ids of its
+// own; anything more would be conjured.
 const char* ServerBooks::Continue(Account& account, Player& copy) {
     // Gold on its way may have arrived, and what the purse let go may have
     // come back (an offer handed back once the trade ended), as in any replica.
