@@ -1,7 +1,10 @@
 // The roads honest players take in network play, each played by every kind
 // of peer it concerns (the server's player, a client, a client that joined
-// again), then settled (replicated until nothing changes) and counted on
-// every machine and the books: nothing made, nothing lost, no refusal.
+// again) and cut at every step where a cut can fall, then settled
+// (replicated until nothing changes) and counted on every machine and the
+// books: nothing made, nothing lost, no refusal; and the census itself, with
+// the replicas a modified client might send along those roads, counted the
+// same way.
 #include "tests/network/HostileClient.h"
 
 #include <functional>
