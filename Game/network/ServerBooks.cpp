@@ -195,15 +195,17 @@ bool ServerBooks::Return(int host, Player& copy) {
     copy.AddMoney(account.copyMoney);
     account.player = copy.GetObjectId();
     account.logged = 0;
-    // What the server gave and its machine never showed did not reach it;
-    // the gold on its way did not either, however long it waited.
+    // What the server gave and its machine never showed did not reach it.
     account.granted.clear();
-    account.creditSeen = 0;
     HeldIds(copy, held_);
     NoteHeld(account);
     // Then what it brings is held to the books as the replica the cut kept
     // from them, step by step, and the copy takes what they took.
+    account.creditSeen = 0;
     Hold(copy, {shown, brought, level, experience}, true);
+    // The gold on its way did not reach it either, however long it waited:
+    // it is sent now (the announcement's handler), so it is new on its way.
+    account.creditSeen = 0;
     copy.SetInventoryReplica(brought);
     copy.SubtractMoney(copy.GetCurrentMoney());
     copy.AddMoney(shown);

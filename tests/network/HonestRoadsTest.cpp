@@ -258,10 +258,11 @@ TEST_F(HonestRoads, TheCensusNamesAnItemGoneFromAClientsMachineByNoRoad) {
         const Census after = Settle();
         // The quest takes every ring the player carries (it has one from the start).
         EXPECT_EQ(after.Count(row.record), row.quest ? 0u : before.Count(row.record) - 1) << "gone from every machine";
-        if (row.named)
+        if (row.named) {
             EXPECT_NE(after.error.find("let go of item " + std::string(row.record)), std::string::npos) << after.error;
-        else
+        } else {
             EXPECT_EQ(after.error, "");
+        }
         if (row.quest) UnloadQuests();
     }
 }
@@ -848,7 +849,9 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
         EXPECT_EQ(Refusals(), "");
         ASSERT_TRUE(after.purses.count(players[kHostile])) << "listed again";
         EXPECT_EQ(int64_t{after.purses.at(players[kHostile])}, int64_t{before.purses.at(players[kHostile])} + gained);
-        if (!item.empty()) EXPECT_EQ(after.Count(item), before.Count(item) + row.count) << item;
+        if (!item.empty()) {
+            EXPECT_EQ(after.Count(item), before.Count(item) + row.count) << item;
+        }
     }
     UnloadQuests();  // the last row's
 }
