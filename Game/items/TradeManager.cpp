@@ -303,24 +303,21 @@ void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
 void TradeManager::HandleHostLeftGame(int host) {
     const auto of = [host](uint32_t player) { return player != 0 && (player >> 28) == static_cast<uint32_t>(host); };
     // Cut off from the server, a side that confirmed cannot learn whether
-    // the server made the exchange: it gives its offers up, which creates
-    // nothing either way. Otherwise the server cannot have exchanged them.
+    // the server made the exchange until it is back: it keeps its offers
+    // bound and waits for the server's word then. Otherwise the server cannot
+    // have exchanged them.
     NetworkConnectionManager* connections = gEngine->GetNetworkConnectionManager();
     const bool cutOff = host == 0 && connections && connections->IsClient();
     const bool confirmed = tradeActive_ && (mine_.GetFinalized() || withdrawing_);
-    // It keeps them bound and waits: the server answers when it is back.
-    if (cutOff && confirmed) {
-        awaitingReturn_ = true;
-        if (pendingRequest_ != 0) requesterLeft_ = true;
-        return;
-    }
+    if (cutOff && confirmed) awaitingReturn_ = true;
     // A partner who left ends the trade as his cancel would: my offers come
     // back and nobody is told. But once confirmed, the server may have made
     // the exchange before he left: its word (his confirmation, or its
     // cancel, sent before the news that he left) says which, and this side
     // waits for it.
     const bool partnerLeft = of(partner_) && !(confirmed && connections && connections->IsClient());
-    if (partnerLeft || (inviting_ && of(invited_)) || (cutOff && (tradeActive_ || inviting_))) Close(false);
+    if (!awaitingReturn_ && (partnerLeft || (inviting_ && of(invited_)) || (cutOff && (tradeActive_ || inviting_))))
+        Close(false);
     // The question stays on screen; its answer then opens nothing.
     if (of(pendingRequest_) || (cutOff && pendingRequest_ != 0)) requesterLeft_ = true;
 }

@@ -153,16 +153,15 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
             return;
         }
         // One account per client host for the session: back after a cut, or
-        // after its player left the list, it goes on with its account, and
-        // the gold that was on its way to it when it left (a share, a trade's
+        // after its player left the list, it goes on with its account. The
+        // gold that was on its way to it when it left (a share, a trade's
         // gold, a sell-back's price) reaches it now, as a share does: its
         // machine never heard of it, and the books hold it on its way until a
-        // replica shows it.
-        // A trade it confirmed before the cut is settled by the broker's
-        // word on it; its gold, either way, is among the gold on its way.
+        // replica shows it. A trade it confirmed before the cut is settled by
+        // the broker's word on it (its gold is among the gold on its way).
         ServerBooks& books = server->GetBooks();
         if (books.Return(sourceHost, *copy)) {
-            if (const uint64_t owed = books.Summarize(id).credit; owed != 0 && gGameEngine->GetNetworkInterface()) {
+            if (const uint64_t owed = books.GetOnItsWay(id); owed != 0 && gGameEngine->GetNetworkInterface()) {
                 Bonus delivery;
                 delivery.leadingWord = id;
                 delivery.goldPoints = static_cast<uint32_t>(std::min<uint64_t>(owed, ServerBooks::kPurseLimit));

@@ -189,7 +189,6 @@ bool ServerBooks::Return(int host, Player& copy) {
         seen[i].item.objectId = brought[match].item.objectId;
         seen[i].location = brought[match].location;
     }
-    copy.SetInventoryReplica({});
     copy.SetInventoryReplica(seen);
     copy.SubtractMoney(copy.GetCurrentMoney());
     copy.AddMoney(account.copyMoney);
@@ -200,11 +199,12 @@ bool ServerBooks::Return(int host, Player& copy) {
     HeldIds(copy, held_);
     NoteHeld(account);
     // Then what it brings is held to the books as the replica the cut kept
-    // from them, step by step, and the copy takes what they took.
+    // from them, step by step, and the copy takes what they took. The gold
+    // on its way did not reach it either, however long it waited: it is not
+    // taken as spent, and is sent now (the announcement's handler), new on
+    // its way.
     account.creditSeen = 0;
     Hold(copy, {shown, brought, level, experience}, true);
-    // The gold on its way did not reach it either, however long it waited:
-    // it is sent now (the announcement's handler), so it is new on its way.
     account.creditSeen = 0;
     copy.SetInventoryReplica(brought);
     copy.SubtractMoney(copy.GetCurrentMoney());
@@ -786,6 +786,11 @@ uint32_t ServerBooks::GetPurse(uint32_t playerId) const {
     return account ? account->purse : 0;
 }
 
+uint64_t ServerBooks::GetOnItsWay(uint32_t playerId) const {
+    const Account* account = Find(playerId);
+    return account ? account->credit : 0;
+}
+
 // Gold on its way to a player who owes gold is the debt paid: its machine
 // shows the two together. But while a stock purchase waits to be shown, its
 // machine may show the gold first (the confirmation on its way or lost), so
@@ -937,12 +942,6 @@ void ServerBooks::NoteHeld(Account& account) {
 // Every machine's quests fire for its own player: what a reward action of the
 // server's copy of that quest gives at this difficulty, the player's machine
 // may have been given once.
-bool ServerBooks::Rewarded(const Account& account, const Player& copy, const void* action) const {
-    const auto given = [&](const auto& reward) { return reward.first == action && reward.second == copy.GetPlayerName(); };
-    return std::any_of(account.rewards.begin(), account.rewards.end(), given) ||
-           std::find(rewarded_.begin(), rewarded_.end(), action) != rewarded_.end();
-}
-
 bool ServerBooks::FindItemReward(const Account& account, const Player& copy, const ItemReplicaInfo& item) {
     QuestRepository* quests = QuestRepository::Find();
     if (!quests || !gGameEngine || !MadeAsRewarded(item)) return false;
@@ -960,6 +959,12 @@ bool ServerBooks::FindItemReward(const Account& account, const Player& copy, con
         return true;
     }
     return false;
+}
+
+bool ServerBooks::Rewarded(const Account& account, const Player& copy, const void* action) const {
+    const auto given = [&](const auto& reward) { return reward.first == action && reward.second == copy.GetPlayerName(); };
+    return std::any_of(account.rewards.begin(), account.rewards.end(), given) ||
+           std::find(rewarded_.begin(), rewarded_.end(), action) != rewarded_.end();
 }
 
 // A reward action makes its item of a record and a seed of 0 to 10000, and

@@ -87,6 +87,8 @@ public:
     // what it owes.
     uint64_t GetAvailable(uint32_t playerId) const;
     uint32_t GetPurse(uint32_t playerId) const;
+    // The gold on its way to the player, which its machine has not shown yet.
+    uint64_t GetOnItsWay(uint32_t playerId) const;
     // Gold that comes back to the player, which its machine adds itself (a
     // trade's, an offer back, a refund).
     void Credit(uint32_t playerId, uint32_t amount);

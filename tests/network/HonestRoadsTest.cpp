@@ -126,6 +126,24 @@ public:
         OnPeer(kHostile, [&] { Announce(players[kHostile]); });
         Pump();
     }
+    // Hands on the frames waiting one at a time, in host order, until `cut`
+    // steps (of which `step` are done) or none waits; then client 1 is cut
+    // off, whatever still waits for it lost, and joins again with its player.
+    // True when nothing waited at the cut: the dealing ran whole.
+    bool DeliverThenCutHostile(size_t step, size_t cut) {
+        for (bool any = true; any && step < cut;) {
+            any = false;
+            for (int host = 0; host < NumPeers() && !any; ++host) any = Network().DeliverFirst(host);
+            step += any;
+        }
+        const bool whole = step < cut;
+        while (Network().DropFirst(kHostile)) {
+        }
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        AnnounceHostileAgain();
+        return whole;
+    }
     // The first item of the record the host's player carries on its machine; 0 for none.
     uint32_t CarriedOf(int host, const std::string& record) {
         return OnPeer(host, [&] {
@@ -952,17 +970,7 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
         for (int host : {kHostile, kOther})
             if (step < cut && ++step)
                 OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
-        for (bool any = true; any && step < cut;) {
-            any = false;
-            for (int host = 0; host < NumPeers() && !any; ++host) any = Network().DeliverFirst(host);
-            step += any;
-        }
-        const bool whole = step < cut;
-        while (Network().DropFirst(kHostile)) {
-        }
-        LeaveAndJoinAgain(kHostile);
-        Pump();
-        AnnounceHostileAgain();
+        const bool whole = DeliverThenCutHostile(step, cut);
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
@@ -1016,17 +1024,7 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
                     SellAtMerchant(CarriedOf(kHostile, good));
                 }
             }
-            for (bool any = true; any && step < cut;) {
-                any = false;
-                for (int host = 0; host < NumPeers() && !any; ++host) any = Network().DeliverFirst(host);
-                step += any;
-            }
-            const bool whole = step < cut;
-            while (Network().DropFirst(kHostile)) {
-            }
-            LeaveAndJoinAgain(kHostile);
-            Pump();
-            AnnounceHostileAgain();
+            const bool whole = DeliverThenCutHostile(step, cut);
             // Its machine's market of the merchant asks for the listing anew
             // and lists it, a good an update.
             OnPeer(kHostile, [] { gGameEngine->GetClientServices()->Update(1); });
