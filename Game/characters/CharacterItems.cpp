@@ -20,11 +20,27 @@
 #include "Game/items/LootLoader.h"
 #include "Game/items/OneShot.h"
 #include "Game/items/Weapon.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/world/Prop.h"
 
 namespace GAME {
 
 namespace {
+
+// What a creature lets fall enters the count the server keeps (its gear is
+// the game's own until then); a player's drop only moves what is counted.
+// An item not made up yet is counted as it is made (its first frame).
+void CountFall(const Character& character, const Item& item, bool madeUp) {
+    if (!madeUp || ItemLedger::Counts(character)) return;
+    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(item);
+}
+
+// A player's item used up, taken or changed leaves the count the server keeps.
+void CountGone(const Character& character, const Item& item) {
+    if (!ItemLedger::Counts(character)) return;
+    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Removed(item);
+}
+
 constexpr float kMaxFallVelocity = -25.0f;
 
 // The equip rolls in the order rolled: loot location, chance key, where the
@@ -155,7 +171,9 @@ void Character::DropItem(Item* item, float, float) {
     placement.origin = coords.GetRegionCoords().origin;
     item->SetPose(SkeletalPose());
     item->SetPhysicsType(2);
+    const bool madeUp = item->IsInitialized();
     if (!gEngine->GetWorld()->AddEntity(item, WorldCoords(coords.GetRegion(), placement), false)) return;
+    CountFall(*this, *item, madeUp);
     Toss(*item, 8.0f);
     item->SetDropSoundToPlay();
     inventory_.RemoveItemFromInventory(item->GetObjectId());
@@ -167,13 +185,17 @@ void Character::DropItemFromEquipLocation(uint32_t& itemId, EquipLocations locat
         // It comes off the body: an item on the ground is on nobody's body.
         DetachItemAction(item->GetObjectId());
         item->SetPose(GetMeshInstance().GetSkeletalPose());
+        const bool madeUp = item->IsInitialized();
+        bool fell = false;
         if (throwIt) {
             item->SetPhysicsType(2);
-            if (gEngine->GetWorld()->AddEntity(item, coords, false)) Toss(*item, 4.0f);
+            fell = gEngine->GetWorld()->AddEntity(item, coords, false);
+            if (fell) Toss(*item, 4.0f);
         } else {
             item->SetPhysicsType(0);
-            gEngine->GetWorld()->AddEntity(item, coords, false);
+            fell = gEngine->GetWorld()->AddEntity(item, coords, false);
         }
+        if (fell) CountFall(*this, *item, madeUp);
         item->SetDropSoundToPlay();
         inventory_.RemoveItemFromInventory(item->GetObjectId());
     }
@@ -193,7 +215,9 @@ void Character::TakeItemFromCharacter(const std::string& recordName) {
     ids.insert(ids.end(), inventory_.GetInventoryItems().begin(), inventory_.GetInventoryItems().end());
     for (uint32_t id : ids) {
         const Item* item = Objects().GetObject<Item>(id);
-        if (item && FileNamesEqual(item->GetObjectName(), recordName)) TakeItemFromCharacter(id);
+        if (!item || !FileNamesEqual(item->GetObjectName(), recordName)) continue;
+        CountGone(*this, *item);
+        TakeItemFromCharacter(id);
     }
 }
 
@@ -220,6 +244,7 @@ void Character::UseInventoryItem(uint32_t itemId, bool consume) {
     oneShot->Use(this);
     playStats_.IncrementPotion(oneShot);
     if (!consume) return;
+    CountGone(*this, *oneShot);
     inventory_.RemoveItemFromInventory(itemId);
     Objects().DestroyObjectEx(oneShot, "Project/Game/Character", __LINE__);
 }
@@ -229,8 +254,15 @@ void Character::UseRelic(uint32_t relicId, uint32_t itemId) {
     Item* item = Objects().GetObject<Item>(itemId);
     if (!relic || !item) return;
     bool localPlayer = gGameEngine && gGameEngine->GetPlayerId() == GetObjectId();
+    // Both change: the item as it was and the relic's level go, the item as it is comes.
+    CountGone(*this, *item);
+    CountGone(*this, *relic);
     relic->UseRelicOn(item, localPlayer);
-    if (relic->GetRelicLevel() != 0) return;
+    if (ItemLedger* ledger = ItemLedger::Counts(*this) ? ItemLedger::OfServer() : nullptr) ledger->Made(*item);
+    if (relic->GetRelicLevel() != 0) {
+        if (ItemLedger* ledger = ItemLedger::Counts(*this) ? ItemLedger::OfServer() : nullptr) ledger->Made(*relic);
+        return;
+    }
     TakeItemFromCharacter(relicId);
     Objects().DestroyObjectEx(relic, "Project/Game/Character", __LINE__);
 }

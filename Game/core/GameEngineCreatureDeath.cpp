@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
@@ -11,6 +12,7 @@
 #include "Game/items/Bonus.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/quests/GameEvents.h"
 
@@ -117,13 +119,23 @@ void GameEngine::BanPlayer(unsigned int playerId, bool ask) {
 
 // ---- Forwarding calls ----
 
+// Loot, gold and a fixed item's contents the world lets fall, and a reward
+// made for one of this machine's characters: the game makes them, and the
+// server counts them. A client's character makes its own, which the server's
+// books take as its replica shows them.
 void GameEngine::CreateItem(const WorldCoords& coords, const ItemReplicaInfo& replica) {
-    if (currentInterface_) currentInterface_->CreateItem(0, coords, replica, nullptr);
+    if (!currentInterface_) return;
+    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(replica);
+    currentInterface_->CreateItem(0, coords, replica, nullptr);
 }
 
 void GameEngine::CreateItemForCharacter(unsigned int characterId, const WorldCoords& coords,
                                         const ItemReplicaInfo& replica, std::u16string* description) {
-    if (currentInterface_) currentInterface_->CreateItem(characterId, coords, replica, description);
+    if (!currentInterface_) return;
+    if (ItemLedger* ledger = ItemLedger::OfServer();
+        ledger && characterId >> 28 == static_cast<uint32_t>(gEngine->GetNetworkConnectionManager()->GetLocalHostID()))
+        ledger->Made(replica);
+    currentInterface_->CreateItem(characterId, coords, replica, description);
 }
 
 void GameEngine::CreateEntity(const WorldCoords& coords, const std::string& recordName, unsigned int objectId) {

@@ -20,6 +20,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/CursorHandlerItemMove.h"
+#include "Game/network/ItemLedger.h"
 
 namespace GAME {
 
@@ -340,6 +341,8 @@ void Item::RandomizeItem() {
     info.seed = gGameEngine ? gGameEngine->GetRandomSeed() & 0xFFFFu : 1u;
     SetItemReplicaInfo(info);
     InitializeItem();
+    // Placed with the level: the game made it as it is now.
+    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(*this);
 }
 
 void Item::AttachItem(Character& character, const char* attachPoint) {

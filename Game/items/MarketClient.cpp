@@ -20,6 +20,7 @@
 #include "Game/items/MarketServer.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/ItemLedger.h"
 
 namespace GAME {
 
@@ -354,6 +355,7 @@ void MarketClient::PurchaseDenied(uint32_t index, uint32_t playerId, MarketItemS
             ++it;
             continue;
         }
+        CountSold(it->first);
         player->TakeItemFromCharacter(it->first);
         DestroyItemObject(it->first, __LINE__);
         player->AddMoney(listed->cost);
@@ -446,7 +448,11 @@ void MarketClient::GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t
     newId = copy.objectId;
     Player* player = MainPlayer();
     GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr;
-    if (player && net) net->CreateItem(player->GetObjectId(), player->GetCoords(), copy, nullptr);
+    if (!player || !net) return;
+    // The server's own player's purchase is the game's making; a client's,
+    // the server's books take from its replica.
+    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(copy);
+    net->CreateItem(player->GetObjectId(), player->GetCoords(), copy, nullptr);
 }
 
 bool MarketClient::RequestPurchase(uint32_t itemId) {
@@ -507,9 +513,15 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     if (!boughtFromStock_.erase(itemId)) boughtFixed_.erase(itemId);
     // Sold: it leaves the player now, not at his next update, so a second
     // request for it in the same frame finds nothing to pay for.
+    CountSold(itemId);
     player->TakeItemFromCharacter(itemId);
     DestroyItemObject(itemId, __LINE__);
     return true;
+}
+
+void MarketClient::CountSold(uint32_t itemId) {
+    const Item* item = Objects().GetObject<Item>(itemId);
+    if (ItemLedger* ledger = ItemLedger::OfServer(); ledger && item) ledger->Removed(*item);
 }
 
 void MarketClient::CreateBuyText(uint32_t itemId, std::vector<GameTextLine>& lines) {

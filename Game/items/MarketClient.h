@@ -122,6 +122,8 @@ private:
     // The stock item the sold item still copies while it is marked bought here, else null.
     MarketClientItem* MatchingStockPurchase(uint32_t itemId) const;
     void GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId);
+    // A good of the player's that the merchant takes leaves the server's count.
+    static void CountSold(uint32_t itemId);
     void ShowMessage(const char* tag) const;
 
     GameEngineClientServicesModule* owner_;

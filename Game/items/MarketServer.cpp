@@ -14,6 +14,7 @@
 #include "Game/items/MarketClient.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/ServerBooks.h"
 
@@ -286,6 +287,8 @@ bool MarketServer::BooksTakeBack(uint32_t playerId, uint32_t index) {
                      index, merchantId_);
         return false;
     }
+    // Back to the stock: out of the game until sold again.
+    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Removed(*description);
     books->Credit(playerId, price);
     return true;
 }

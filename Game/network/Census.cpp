@@ -14,6 +14,7 @@
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/ServerBooks.h"
 #include "Game/network/TradeBroker.h"
@@ -62,10 +63,8 @@ View Look(const std::vector<uint32_t>& players, const std::string& machine) {
     const auto place = [&](uint32_t id, Census::Holder holder, uint32_t player) {
         const Item* item = objects.GetObject<Item>(id);
         if (!item) return;
-        Census::Place here{holder, player, item->GetItemReplicaInfo()};
+        Census::Place here{holder, player, ItemLedger::DescriptionOf(*item), item->IsInitialized()};
         here.item.objectId = id;
-        // One made from its record alone (placed with a level) is that record's.
-        if (here.item.baseName.empty()) here.item.baseName = item->GetObjectName();
         const auto [at, added] = view.items.try_emplace(id, here);
         if (!added && view.error.empty())
             view.error = machine + ": item " + Hex(id) + " (" + here.item.baseName + ") is both " + Said(at->second) +
@@ -120,6 +119,33 @@ std::string Compare(const View& server, const View& other, const std::string& ma
         if (found != other.purses.end() && found->second != purse)
             return "player " + Hex(id) + " holds " + std::to_string(purse) + " gold on h0 and " +
                    std::to_string(found->second) + " on " + machine;
+    }
+    return {};
+}
+
+// What the game made and did not remove, less what the server shows (held,
+// on the ground, offered) and its books keep (for a host away, or granted
+// and not made yet): nothing, or the first item made and shown nowhere, or
+// shown and never made.
+std::string CountAgainstLedger(const Census& census) {
+    const PlayerManagerServer* list = gGameEngine->GetPlayerManagerServer();
+    ItemLedger rest = list->GetLedger();
+    for (const auto& [id, place] : census.items)
+        if (place.madeUp) rest.Removed(place.item);
+    for (const Census::Place& offer : census.offers) rest.Removed(offer.item);
+    std::vector<ItemReplicaInfo> kept;
+    list->GetBooks().GetKept(kept);
+    for (const ItemReplicaInfo& item : kept) rest.Removed(item);
+    for (const ItemLedger::Entry& entry : rest.GetEntries()) {
+        if (entry.count > 0)
+            return "the game made " + std::to_string(entry.count) + " more of item " + Described(entry.item) +
+                   " than every machine shows and the books keep";
+        for (const auto& [id, place] : census.items)
+            if (place.item == entry.item)
+                return "item " + Hex(id) + " (" + Described(place.item) + ") is " + Said(place) +
+                       " on every machine, and the game never made it";
+        return "item " + Described(entry.item) + " is offered or kept on the books " + std::to_string(-entry.count) +
+               " times more than the game made it";
     }
     return {};
 }
@@ -185,6 +211,10 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
         const View other = Look(players, machine);
         if (census.error.empty()) census.error = other.error;
         if (census.error.empty()) census.error = Compare(server, other, machine);
+    }
+    if (census.error.empty()) {
+        EngineContext::Scope scope(*machines.front());
+        census.error = CountAgainstLedger(census);
     }
     return census;
 }

@@ -23,6 +23,9 @@ public:
         Holder holder = Holder::Ground;
         uint32_t player = 0;  // the player holding it or offering it; 0 for the ground
         ItemReplicaInfo item;
+        // False for an item placed with the level that no frame has made up
+        // yet: the ledger counts it once it is.
+        bool madeUp = true;
     };
 
     // Every item held by a player the server lists or lying on the ground, by
@@ -49,7 +52,9 @@ public:
     //   - the books hold each client's player as the server shows it, with
     //     nothing on its way, owed or granted unshown, and no item it let go
     //     of on its machine that no sale, use or quest explains;
-    //   - the gold on the books with what was taken is what was brought and given.
+    //   - the gold on the books with what was taken is what was brought and given;
+    //   - every item the server shows or its books keep is one the game made
+    //     and did not remove, as many of each description as its ledger counts.
     std::string error;
 
     // machines: the server first, then the clients still in the game.

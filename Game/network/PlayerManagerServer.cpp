@@ -9,12 +9,14 @@
 #include "Engine/LocalizationManager.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/World.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/Bonus.h"
+#include "Game/items/Item.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/quests/WorldObjectActions.h"
@@ -127,8 +129,22 @@ void PlayerManagerServer::HandlePlayerHeartbeatInbound(const PlayerNetHeartbeatI
 
 void PlayerManagerServer::OpenBooks(uint32_t id) {
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
-    if (!connections.IsServer() || (id >> 28) == static_cast<uint32_t>(connections.GetLocalHostID())) return;
-    if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(id)) books_.Open(*copy);
+    if (!connections.IsServer()) return;
+    Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(id);
+    if (!player) return;
+    if ((id >> 28) != static_cast<uint32_t>(connections.GetLocalHostID())) {
+        books_.Open(*player);
+        return;
+    }
+    // The server's own player is on no books; what it brings, and what lies
+    // in the world it serves, the game made before the first count (an item
+    // placed with the level and not yet made up is counted as it is made).
+    ledger_.MadeAllOf(*player);
+    if (World* world = gEngine->GetWorld())
+        for (Entity* entity : world->GetAllEntities())
+            if (const Item* item = Singleton<ObjectManager>::Get()->GetObject<Item>(entity->GetObjectId());
+                item == entity && entity->IsInWorld() && item->IsInitialized())
+                ledger_.Made(*item);
 }
 
 const char* PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record) {
@@ -308,6 +324,7 @@ void PlayerManagerServer::Clear() {
     pickedUpGold_.clear();
     trades_.Clear();
     books_.Clear();
+    ledger_.Clear();
 }
 
 void PlayerManagerServer::Update(int ms) {

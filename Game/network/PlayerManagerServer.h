@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/core/DesignerEquation.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/ServerBooks.h"
 #include "Game/network/TradeBroker.h"
@@ -62,6 +63,9 @@ public:
     // between players that pass this server.
     ServerBooks& GetBooks() { return books_; }
     const ServerBooks& GetBooks() const { return books_; }
+    // What the game made and removed of items while this server served.
+    ItemLedger& GetLedger() { return ledger_; }
+    const ItemLedger& GetLedger() const { return ledger_; }
     TradeBroker& GetTradeBroker() { return trades_; }
     // Gold another machine's player picked up here: its machine may claim it
     // as a bonus to share, once.
@@ -106,7 +110,8 @@ private:
     std::vector<PlayerNetHeartbeatInfo> heartbeats_;  // the outgoing list, reused
     std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (party, invitee), oldest first
     std::vector<std::pair<uint32_t, uint64_t>> pickedUpGold_;  // (player, gold not yet claimed)
-    ServerBooks books_;
+    ItemLedger ledger_;
+    ServerBooks books_{ledger_};
     TradeBroker trades_{books_};
 };
 

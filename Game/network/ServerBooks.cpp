@@ -20,6 +20,7 @@
 #include "Game/items/OneShot.h"
 #include "Game/items/QuestItem.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/quests/RewardActions.h"
 
@@ -146,7 +147,10 @@ void ServerBooks::Open(Player& copy) {
     account.levelCap = LevelCap(copy, copy.GetCharLevel());
     account.experienceCap = ExperienceCap(copy, copy.GetExperiencePoints());
     Settle(copy);
-    for (const ItemReplicaInfo& item : account.copyDescriptions) broughtValue_ += ValueOf(item);
+    for (const ItemReplicaInfo& item : account.copyDescriptions) {
+        broughtValue_ += ValueOf(item);
+        ledger_.Made(item);
+    }
 }
 
 const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
@@ -250,6 +254,9 @@ const char* ServerBooks::Continue(Account& account, Player& copy) {
         }
         if (!matched) return "an item its host's account does not hold";
     }
+    // What the copy does not bring of what the first held was put away with it.
+    for (size_t i = 0; i < heldUsed.size(); ++i)
+        if (!heldUsed[i]) ledger_.Removed(account.copyDescriptions[i]);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     // What it shows below the purse was spent (a debt first, the rest let
@@ -290,6 +297,13 @@ void ServerBooks::Leave(int host) {
     account->left = account->player;
     account->player = 0;
     account->logged = 0;
+}
+
+void ServerBooks::GetKept(std::vector<ItemReplicaInfo>& items) const {
+    for (const Account& account : accounts_) {
+        if (account.player == 0) items.insert(items.end(), account.copyDescriptions.begin(), account.copyDescriptions.end());
+        for (const Due& due : account.due) items.push_back(due.item);
+    }
 }
 
 int64_t ServerBooks::GetGoldHeld() const {
@@ -453,6 +467,7 @@ void ServerBooks::ListDropped(Pass& pass) {
     denied_.clear();
     dueMade_.clear();
     rewarded_.clear();
+    rewardItems_.clear();
     rewardedValue_ = 0;
     dueUsed_.assign(pass.account.due.size(), 0);
 }
@@ -561,7 +576,9 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
         pass.spent += bought.price;
         return Verdict::Keep;
     }
-    return FindItemReward(account, pass.copy, entry.item) ? Verdict::Keep : Verdict::Unbooked;
+    if (!FindItemReward(account, pass.copy, entry.item)) return Verdict::Unbooked;
+    rewardItems_.push_back(entry.item);
+    return Verdict::Keep;
 }
 
 // What the purse shows is the books' purse with the gold on its way, less
@@ -664,7 +681,11 @@ void ServerBooks::Book(Pass& pass) {
     }
     account.purse = pass.claim.money;
     TakeDeals(account, sold, pass.spent);
-    if (!pass.refused) NoteLost(account, sold);
+    if (!pass.refused) NoteLetGo(account, sold);
+    for (const ItemReplicaInfo& item : rewardItems_) ledger_.Made(item);
+    for (const Character::InventoryReplica& entry : pass.claim.items)
+        if (std::any_of(purchases_.begin(), purchases_.end(), [&](const Bought& b) { return b.id == entry.item.objectId; }))
+            ledger_.Made(entry.item);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     Lapse(account, account.player);
@@ -677,16 +698,18 @@ void ServerBooks::Book(Pass& pass) {
         if (Contains(held_, id)) ListHeld(pass.claim.items, pass.copy, id);
 }
 
-void ServerBooks::NoteLost(Account& account, uint64_t sold) {
+void ServerBooks::NoteLetGo(Account& account, uint64_t sold) {
     uint64_t left = sold;
     for (const Dropped& dropped : dropped_) {
         const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
         left -= paid;
         const Item* item = Objects().GetObject<Item>(dropped.id);
-        if (paid != 0 || !item || item->GetClassInfo().IsA(OneShot::classInfo) ||
+        if (!item) continue;
+        if (paid != 0 || item->GetClassInfo().IsA(OneShot::classInfo) ||
             item->GetClassInfo().IsA(QuestItem::classInfo) || QuestTakes(item->GetObjectName()))
-            continue;
-        if (account.lost.size() < kMaxLost) account.lost.push_back(item->GetItemReplicaInfo());
+            ledger_.Removed(*item);
+        else if (account.lost.size() < kMaxLost)
+            account.lost.push_back(item->GetItemReplicaInfo());
     }
 }
 
@@ -834,6 +857,8 @@ void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t
     due.price = price;
     due.index = index;
     due.seed = seed;
+    // A merchant's stock enters the game as it is sold.
+    if (merchant != 0) ledger_.Made(due.item);
 }
 
 bool ServerBooks::TakeGold(uint32_t playerId, uint32_t amount) {
@@ -1035,6 +1060,7 @@ void ServerBooks::Lapse(Account& account, uint32_t buyer) {
         // but is not on its way, to be spent through the server.
         PurseFell(account, due.price);
         if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, buyer);
+        ledger_.Removed(due.item);
         if (account.lapsed.size() >= kMaxLapsed) account.lapsed.erase(account.lapsed.begin());
         account.lapsed.push_back(due);
         account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));

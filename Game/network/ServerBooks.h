@@ -14,6 +14,7 @@ namespace GAME {
 
 class Entity;
 class Item;
+class ItemLedger;
 class MarketClient;
 class Player;
 
@@ -35,6 +36,12 @@ public:
     static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
     // The items let go that no road explains, kept per player for the census.
     static constexpr size_t kMaxLost = 16;
+
+    // What the books take as made or removed by the game (a purchase, a
+    // reward, a sale, a use) they tell the ledger.
+    explicit ServerBooks(ItemLedger& ledger) : ledger_(ledger) {}
+    ServerBooks(const ServerBooks&) = delete;
+    ServerBooks& operator=(const ServerBooks&) = delete;
 
     // What a replica of a booked player says of what the books keep; Hold
     // may change each part.
@@ -149,6 +156,9 @@ public:
     // (fixed goods and buy-backs) less what they paid them (sales): gold the
     // players hold beyond what they brought and were given came from here.
     int64_t GetMerchantTakings() const { return merchantTakings_; }
+    // The items the books keep that no machine shows: a host's away, as its
+    // player last held them, and each one granted and not made yet.
+    void GetKept(std::vector<ItemReplicaInfo>& items) const;
     // The gold of every account, those kept away too: purses, gold on its
     // way less what is owed, and what purses let go.
     int64_t GetGoldHeld() const;
@@ -252,10 +262,11 @@ private:
     void ExplainPurse(Pass& pass);
     void CapLevel(Pass& pass);
     void Book(Pass& pass);
-    // What the replica let go that no merchant within reach paid for, that
-    // nothing uses up (a one-shot, a quest item) and that no quest action of
-    // the server's copy of the quests takes left the game on its machine.
-    void NoteLost(Account& account, uint64_t sold);
+    // What the replica let go that a merchant within reach paid for, that
+    // is used up (a one-shot, a quest item) or that a quest action of the
+    // server's copy of the quests takes left the game as the game has it;
+    // anything else it let go, it lost on its machine.
+    void NoteLetGo(Account& account, uint64_t sold);
     static bool QuestTakes(const std::string& record);
 
     Account* Find(uint32_t playerId);
@@ -297,6 +308,7 @@ private:
     // A debt and gold on its way cancel once no stock purchase waits to be shown.
     static void Net(Account& account);
 
+    ItemLedger& ledger_;
     std::vector<Account> accounts_;
     uint64_t brought_ = 0;
     uint64_t given_ = 0;
@@ -312,6 +324,7 @@ private:
     std::vector<Bought> purchases_;
     std::vector<size_t> denied_;  // lapsed entries a replica made late, their index sold again
     std::vector<const void*> rewarded_;  // reward actions a replica took
+    std::vector<ItemReplicaInfo> rewardItems_;  // and the items it kept for them
     uint64_t rewardedValue_ = 0;         // and what their items are worth
     std::vector<Entity*> found_;
     std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;

@@ -158,7 +158,9 @@ public:
             ItemReplicaInfo made;
             made.baseName = record;
             made.objectId = Objects().CreateObjectID();
-            return PlaceBeside(host, Item::CreateItem(made));
+            Item* item = Item::CreateItem(made);
+            MadeByTheGame(*item);
+            return PlaceBeside(host, item);
         });
     }
 };
@@ -282,6 +284,88 @@ TEST_F(HonestRoads, TheCensusNamesAnItemGoneFromAClientsMachineByNoRoad) {
             EXPECT_EQ(after.error, "");
         }
         if (row.quest) UnloadQuests();
+    }
+}
+
+// The census counts every machine against what the game made: an item the
+// server destroys or adds by no road is gone or come alike on every machine,
+// and still named; the roads that make or use one up (loot that falls, a
+// creature's gear that falls, a potion the server's player drinks) are not.
+TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
+    struct Row {
+        const char* why;
+        std::function<void(HonestRoads&)> act;  // on the server
+        const char* named;                      // in the census's line; nullptr: it holds
+    };
+    const auto potion = [](HonestRoads& t) {
+        ItemReplicaInfo drink;
+        drink.baseName = kHostilePotion;
+        drink.objectId = Objects().CreateObjectID();
+        Item* made = Item::CreateItem(drink);
+        gGameEngine->GetMainPlayer()->GiveItemToCharacter(made);
+        t.MadeByTheGame(*made);
+        return made->GetObjectId();
+    };
+    const Row rows[] = {
+        {"the ground's token destroyed by no road",
+         [](HonestRoads& t) {
+             Item* token = Objects().GetObject<Item>(t.ground);
+             gEngine->GetWorld()->RemoveEntity(token);
+             Objects().DestroyObjectEx(token, "test", __LINE__);
+         },
+         "the game made 1 more of item Records/Test/Hostile/Token.dbr"},
+        {"a token put on the ground by no road",
+         [](HonestRoads& t) {
+             ItemReplicaInfo token;
+             token.baseName = kHostileToken;
+             token.objectId = Objects().CreateObjectID();
+             t.PlaceBeside(kServer, Item::CreateItem(token));
+         },
+         "on the ground on every machine, and the game never made it"},
+        {"a potion of the server's player destroyed by no road",
+         [&](HonestRoads& t) {
+             const uint32_t id = potion(t);
+             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(id);
+             Objects().DestroyObjectEx(Objects().GetObject(id), "test", __LINE__);
+         },
+         "the game made 1 more of item Records/Test/Hostile/Potion.dbr"},
+        {"a potion the server's player drinks",
+         [&](HonestRoads& t) { gGameEngine->GetMainPlayer()->UseInventoryItem(potion(t), true); }, nullptr},
+        {"loot the world lets fall",
+         [](HonestRoads& t) {
+             ItemReplicaInfo ring;
+             ring.baseName = kHostileRing;
+             ring.objectId = Objects().CreateObjectID();
+             gGameEngine->CreateItem(Objects().GetObject<Player>(t.players[kServer])->GetCoords(), ring);
+         },
+         nullptr},
+        {"a creature's gear that falls",
+         [](HonestRoads& t) {
+             ItemReplicaInfo ring;
+             ring.baseName = kHostileRing;
+             ring.objectId = Objects().CreateObjectID();
+             auto* creature = Objects().GetObject<Monster>(t.monster);
+             Item* gear = Item::CreateItem(ring);
+             creature->GiveItemToCharacter(gear);
+             creature->DropItem(gear, 0.5f, 0.5f);
+         },
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        Frame();
+        ASSERT_EQ(Settle().error, "");
+        OnPeer(kServer, [&] { row.act(*this); });
+        Frame();
+        const Census after = Settle();
+        if (row.named)
+            EXPECT_NE(after.error.find(row.named), std::string::npos) << after.error;
+        else
+            EXPECT_EQ(after.error, "");
     }
 }
 
@@ -502,6 +586,7 @@ TEST_F(HonestRoads, ARingDroppedFromTheFingerIsOnTheGroundOnly) {
             ring.objectId = Objects().CreateObjectID();
             Item* made = Item::CreateItem(ring);
             gGameEngine->GetMainPlayer()->GiveItemToCharacter(made);
+            MadeByTheGame(*made);
             return made->GetObjectId();
         })
                                                  : GiveItem(dropper, ring);

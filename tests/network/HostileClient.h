@@ -97,6 +97,7 @@ public:
     HostileClient() : PeerTest(2) {}
     using PeerTest::AddRecord;
     using PeerTest::GiveItem;
+    using PeerTest::MadeByTheGame;
     using PeerTest::OnPeer;
     using PeerTest::Pump;
     using PeerTest::Network;
@@ -151,6 +152,7 @@ public:
                 OnPeer(host, [&] {
                     Item* token = Item::CreateItem(held);
                     Objects().GetObject<Player>(players[owner])->GiveItemToCharacter(token);
+                    if (host == kServer) MadeByTheGame(*token);
                 });
         }
         // Every machine lists the merchant's stock.
@@ -455,6 +457,7 @@ public:
             Item* item = Item::CreateItem(token);
             gEngine->GetWorld()->AddEntity(
                 item, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(12.0f + distance, 0, 10))));
+            MadeByTheGame(*item);
             return item->GetObjectId();
         });
     }

@@ -10,6 +10,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerNetInfo.h"
@@ -67,9 +68,16 @@ uint32_t PeerTest::GiveItem(int host, const ItemReplicaInfo& item) {
             Player* holder = Objects().GetObject<Player>(player);
             Item* given = Item::CreateItem(made);
             if (holder && given) holder->GiveItemToCharacter(given);
+            if (at == 0 && given) MadeByTheGame(*given);
         });
     }
     return made.objectId;
+}
+
+void PeerTest::MadeByTheGame(const Item& item) {
+    OnPeer(0, [&] {
+        if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(item);
+    });
 }
 
 Region* PeerTest::AddField() {

@@ -11,6 +11,7 @@
 
 namespace GAME {
 class GameEngine;
+class Item;
 class Region;
 struct ItemReplicaInfo;
 }
@@ -40,8 +41,11 @@ protected:
     void AdmitPlayers();
     // The host's main player gets an item as a pick-up the server granted
     // gives it: the same object on its machine and on the server's copy
-    // (which books it); its id.
+    // (which books it), made by the game as loot is; its id.
     uint32_t GiveItem(int host, const ItemReplicaInfo& item);
+    // The server's ledger counts an item of the server's that the test put in
+    // the game as one the game made (a loot drop, a reward).
+    void MadeByTheGame(const Item& item);
     // On the active peer: region 1 (64 x 8 x 64) in a level the fixture keeps
     // until after the peers are shut down.
     Region* AddField();

@@ -148,7 +148,6 @@ TradeSequence::TradeSequence() {
         region->SetLevel(peer->level.get());
         auto* player = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
         gEngine->GetWorld()->AddEntity(player, WorldCoords(WorldVec3(region, Vec3(10, 0, 10))));
-        gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
         player->AddMoney(kGold);
         expectedGold_ += kGold;
         peer->player = player->GetObjectId();
@@ -158,6 +157,9 @@ TradeSequence::TradeSequence() {
             gem.seed = seed++;
             if (Item* item = Item::CreateItem(gem)) player->GetInventory().AddItemToInventory(item->GetObjectId(), false);
         }
+        // Made the main player with what it brings: on the server, as the
+        // game was before its first count.
+        gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
         // The merchant is one entity of the world: the same id on every machine.
         auto* merchant = Objects().CreateObjectFromFile<NpcMerchant>(kMerchant, merchantId_);
         if (!merchant) continue;

@@ -1,0 +1,51 @@
+#pragma once
+// The server's count of the items the game made and removed, by description,
+// apart from the books: what a census counts every machine's items against.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Game/items/ItemReplicaInfo.h"
+
+namespace GAME {
+
+class Character;
+class Item;
+
+class ItemLedger {
+public:
+    // The ledger of the server this machine is, if it is one; else nullptr
+    // (a client or single play books nothing).
+    static ItemLedger* OfServer();
+    // An item the game made (a loot drop, a purchase, a quest's reward, one a
+    // player brought when first admitted) or removed (used up, sold to a
+    // merchant, taken by a quest, put away with a character).
+    void Made(const ItemReplicaInfo& item);
+    void Removed(const ItemReplicaInfo& item);
+    void Made(const Item& item);
+    void Removed(const Item& item);
+    // An item's description as the census names it: one made from its
+    // record alone (placed with a level) is that record's.
+    static ItemReplicaInfo DescriptionOf(const Item& item);
+    // Each item a player holds.
+    void MadeAllOf(const Character& character);
+    // Two roads book an item only when a player is its holder: a monster's
+    // own gear is on no ledger until it falls.
+    static bool Counts(const Character& character);
+
+    struct Entry {
+        ItemReplicaInfo item;  // objectId 0
+        int64_t count = 0;
+    };
+    // Every description with how many of it the game holds (never 0).
+    std::vector<Entry> GetEntries() const;
+    void Clear() { entries_.clear(); }
+
+private:
+    void Add(const ItemReplicaInfo& item, int64_t count);
+    // By the description's names as file names, its seed and var1.
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace GAME
