@@ -175,6 +175,10 @@ bool ReplicaGate(const NetPacket& packet, int sourceHost) {
                        : Packet::kType == ReplicaUpdatePacket::kType ? "update"
                                                                      : "destroy";
     if (!MaySpeakFor(what, id, sourceHost)) return false;
+    // The other clients hold no copy the server does not (a player it turned
+    // away): an update of one is handed on to no one.
+    if constexpr (Packet::kType == ReplicaUpdatePacket::kType)
+        if (!Singleton<ObjectManager>::Get()->GetObject(id)) return false;
     if constexpr (Packet::kType == ReplicaSpawnPacket::kType) {
         const ObjectManager& objects = *Singleton<ObjectManager>::Get();
         const size_t held = objects.GetNumObjectsOfHost(static_cast<uint32_t>(sourceHost));

@@ -121,10 +121,12 @@ const ReplicationManager::SpawnAdmissionRegistration kReplicaSpawnAdmission(&Adm
 bool DropsWhatItHolds(const ObjectInteractionPacket& packet, int sourceHost) {
     const int code = packet.GetType();
     PlayerManagerServer* players = ServerList();
-    if (!players || !Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId())) return true;
+    if (!players) return true;
     if (players->GetPlayerOfHost(sourceHost) != packet.GetObjectId())
         return RefuseClientPacket(code, sourceHost, packet.GetObjectId(), "not the sender's listed player");
-    Player& player = *Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId());
+    Player* held = Singleton<ObjectManager>::Get()->GetObject<Player>(packet.GetObjectId());
+    if (!held) return true;
+    Player& player = *held;
     const uint32_t item = code == DropItemConfigCmdPacket::kType
                               ? static_cast<const DropItemConfigCmdPacket&>(packet).itemId
                               : static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId;

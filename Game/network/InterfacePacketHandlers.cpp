@@ -6,9 +6,11 @@
 #include "Engine/ChatPacket.h"
 #include "Engine/Engine.h"
 #include "Engine/Entity.h"
+#include "Engine/LocalNetwork.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/PacketRegistry.h"
+#include "Engine/ReplicationManager.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
@@ -59,6 +61,19 @@ void TakeDropFromSender(const CreateItemPacket& packet, int sourceHost) {
     if (!player || item == 0 || !player->HasItem(item)) return;
     player->TakeItemFromCharacter(item);
     if (Object* held = objects.GetObject(item)) objects.DestroyObjectEx(held, "Project/Game/InterfacePacketHandlers", __LINE__);
+}
+
+// A player refused admission leaves every world at once: its copies here and
+// on the other clients go (its own machine keeps it), and what its machine
+// sends of it later is handed on to no one, the server holding no copy.
+void TurnAway(Player& copy, int host) {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    const LocalNetwork* network = connections.GetNetwork();
+    ReplicaDestroyPacket destroy;
+    destroy.objectId = copy.GetObjectId();
+    for (int client = 1; network && client < NetFrame::kMaxHosts; ++client)
+        if (client != host && network->IsConnected(client)) connections.HandOnTo(&destroy, client, host);
+    Singleton<ObjectManager>::Get()->DestroyObjectEx(&copy, "Project/Game/InterfacePacketHandlers", __LINE__);
 }
 
 // The name of a host's player in the server's list; null when it has none.
@@ -143,13 +158,16 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
         // Its books open from what it brings, which must lie within the records' limits.
         if (const char* why = ServerBooks::Refusal(*copy)) {
             gEngine->Log(1, "GameEngine: host %d announces player 0x%x, which brings %s: refused", sourceHost, id, why);
+            TurnAway(*copy, sourceHost);
             return;
         }
         packet.player.info.partyId = 0;
         if (server->GetPlayerOfHost(sourceHost) != 0) {
-            if (const char* why = server->ReplacePlayerOfHost(sourceHost, packet.player))
+            if (const char* why = server->ReplacePlayerOfHost(sourceHost, packet.player)) {
                 gEngine->Log(1, "GameEngine: host %d announces player 0x%x in its player's place, which brings %s: refused",
                              sourceHost, id, why);
+                TurnAway(*copy, sourceHost);
+            }
             return;
         }
         // One account per client host for the session: back after a cut, or

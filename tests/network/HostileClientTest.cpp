@@ -1205,6 +1205,7 @@ TEST_P(PlayersJoining, AreAdmittedWithWhatTheRecordsAllow) {
         EXPECT_EQ(server.GetBooks().IsOpen(player), row.refusal == nullptr);
         if (row.refusal) {
             EXPECT_TRUE(log.Contains(std::string("which brings ") + row.refusal + ": refused")) << row.refusal;
+            EXPECT_EQ(Objects().GetObject(player), nullptr) << "turned away, it is in no world here";
             return;
         }
         EXPECT_FALSE(log.Contains("refused"));
@@ -1463,6 +1464,11 @@ void ExpectReplacementRefused(HostileClient& t, uint32_t moreGold, const char* m
         for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
             EXPECT_NE(entry.info.objectId, second);
     });
+    // It left every world but its own machine's at once, and stays gone.
+    t.Replicate();
+    for (int host : {kServer, kOther})
+        EXPECT_EQ(t.OnPeer(host, [&] { return Objects().GetObject(second); }), nullptr) << "host " << host;
+    EXPECT_NE(t.OnPeer(kHostile, [&] { return Objects().GetObject(second); }), nullptr);
     // It deals with nobody: a trade and a drop in its name are refused.
     t.OnPeer(kHostile, [&] { t.HostileNet().TradeInitiate(second, t.players[kOther]); });
     t.CommandFromHostile(new DropItemConfigCmd(second, 0, 1.0f, 1.0f));
