@@ -74,6 +74,7 @@
 #include "Game/items/TradeManager.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
@@ -144,12 +145,14 @@ void AddRecords() {
 
 // Every machine's quest of one trigger that gives 300 gold, 800 gold and a
 // ring: client 1's machine may fire it (a claim of its rewards).
+constexpr int kQuestGolds[] = {300, 800};
+constexpr int64_t kQuestGold = 300 + 800;
 void LoadRewardQuest() {
     test::LoadQuestOfOneTrigger("Quests/FuzzReward.qst", [](Trigger& trigger) {
         auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
         never->SetCreatureRecord("Records/Fuzz/Hostile/Nobody.dbr");
         trigger.AddCondition(never);
-        for (int amount : {300, 800}) {
+        for (int amount : kQuestGolds) {
             auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
             gold->SetMoneyAmountNormal(amount);
             trigger.AddAction(gold);
@@ -206,7 +209,9 @@ public:
             pile.baseName = kGold;
             pile.var1 = kPile;
             pile.objectId = Objects().CreateObjectID();
-            loot_ = Place(Item::CreateItem(pile), 12.0f);
+            Item* loot = Item::CreateItem(pile);
+            loot_ = Place(loot, 12.0f);
+            ItemLedger::OfServer()->Made(*loot);  // as the world lets loot fall
             named_.push_back(loot_);
             more[0] = Place(Objects().CreateObject<Monster>("Monster"), 23.0f);
             more[1] = Place(Objects().CreateObject<Monster>("Monster"), 26.0f);
@@ -234,6 +239,7 @@ public:
                 On(host, [&] {
                     Item* item = Item::CreateItem(token);
                     Objects().GetObject<Player>(named_[static_cast<size_t>(owner)])->GiveItemToCharacter(item);
+                    if (host == 0 && item) ItemLedger::OfServer()->Made(*item);
                 });
             rings.push_back(token.objectId);
         }
@@ -596,12 +602,13 @@ private:
                 }
             });
         CheckWorth();
-        // The pile's gold is shared once among the three players at most.
+        // The pile's gold is shared once among the three players at most, and
+        // the quest's gold is client 1's once (each of its players is "P1").
         const int64_t gold = Gold();
-        if (gold > startGold_ + 3 * kPile)
+        if (gold > startGold_ + 3 * kPile + kQuestGold)
             std::fprintf(stderr, "gold %lld, started with %lld\n", static_cast<long long>(gold),
                          static_cast<long long>(startGold_));
-        FUZZ_CHECK(gold <= startGold_ + 3 * kPile);
+        FUZZ_CHECK(gold <= startGold_ + 3 * kPile + kQuestGold);
     }
 
     // No client's player owes more than it has; the clients' players' gold and
