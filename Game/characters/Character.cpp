@@ -30,6 +30,7 @@
 #include "Game/items/Bonus.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemEquipment.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/skills/Skill.h"
@@ -717,7 +718,11 @@ void Character::TakeBonus(const Bonus& bonus, bool slow, PlayStatsLifeType type)
     bio_.BioIsTainted();
     bio_.TakeBonus(bonus, slow);
     if (bonus.experiencePoints != 0) ReceiveExperience(bonus.experiencePoints, false);
-    if (bonus.goldPoints != 0) AddMoney(bonus.goldPoints);
+    if (bonus.goldPoints != 0) {
+        const uint32_t before = GetCurrentMoney();
+        AddMoney(bonus.goldPoints);
+        ItemLedger::CountPurse(*this, before, ItemLedger::Purse::Given);
+    }
     if (bonus.attributePoints != 0) experience_.AddModifierPoints(bonus.attributePoints);
     if (bonus.skillPoints != 0) {
         experience_.AddToSkillPoints(bonus.skillPoints);

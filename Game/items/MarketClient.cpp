@@ -335,7 +335,7 @@ void MarketClient::PurchaseConfirmed(uint32_t index, uint32_t playerId) {
         return;
     }
     listed->boughtHere = true;
-    player->SubtractMoney(listed->cost);
+    PayMerchant(*player, -static_cast<int64_t>(listed->cost));
     uint32_t newId = 0;
     GiveCopyToPlayer(listed->description, newId);
     boughtFromStock_[newId] = listed->itemId;
@@ -358,7 +358,7 @@ void MarketClient::PurchaseDenied(uint32_t index, uint32_t playerId, MarketItemS
         CountSold(it->first);
         player->TakeItemFromCharacter(it->first);
         DestroyItemObject(it->first, __LINE__);
-        player->AddMoney(listed->cost);
+        PayMerchant(*player, listed->cost);
         listed->boughtHere = false;
         it = boughtFromStock_.erase(it);
     }
@@ -477,12 +477,12 @@ bool MarketClient::RequestPurchase(uint32_t itemId) {
             net->C2S_MarketPurchaseRequest(merchantId_, level_, seed_, listed->index, gGameEngine->GetPlayerId());
     } else if (MarketClientItem* fixed = FindIn(fixed_, itemId)) {
         const uint32_t cost = fixed->cost;
-        player->SubtractMoney(cost);
+        PayMerchant(*player, -static_cast<int64_t>(cost));
         uint32_t newId = 0;
         GiveCopyToPlayer(fixed->description, newId);
         boughtFixed_[newId] = cost;
     } else if (MarketClientItem* back = FindIn(buyBack_, itemId)) {
-        player->SubtractMoney(back->cost);
+        PayMerchant(*player, -static_cast<int64_t>(back->cost));
         uint32_t newId = 0;
         GiveCopyToPlayer(back->description, newId);
         UnlistBuyBack(itemId);
@@ -502,7 +502,7 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
         ShowMessage("tagMarketError04");
         return false;
     }
-    player->AddMoney(price);
+    PayMerchant(*player, price);
     if (MarketClientItem* stock = MatchingStockPurchase(itemId)) {
         if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
             net->C2S_MarketSellBack(merchantId_, level_, seed_, stock->index, gGameEngine->GetPlayerId());
@@ -517,6 +517,15 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     player->TakeItemFromCharacter(itemId);
     DestroyItemObject(itemId, __LINE__);
     return true;
+}
+
+void MarketClient::PayMerchant(Player& player, int64_t amount) {
+    const uint32_t before = player.GetCurrentMoney();
+    if (amount >= 0)
+        player.AddMoney(static_cast<uint32_t>(amount));
+    else
+        player.SubtractMoney(static_cast<uint32_t>(-amount));
+    ItemLedger::CountPurse(player, before, ItemLedger::Purse::Dealt);
 }
 
 void MarketClient::CountSold(uint32_t itemId) {

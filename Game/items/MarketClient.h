@@ -19,6 +19,7 @@ namespace GAME {
 
 class GameEngineClientServicesModule;
 class Item;
+class Player;
 class RandomUniform;
 struct GameTextLine;
 
@@ -124,6 +125,9 @@ private:
     void GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId);
     // A good of the player's that the merchant takes leaves the server's count.
     static void CountSold(uint32_t itemId);
+    // The purse gains that much of the merchant (less: pays it), counted on
+    // the server for its own player.
+    static void PayMerchant(Player& player, int64_t amount);
     void ShowMessage(const char* tag) const;
 
     GameEngineClientServicesModule* owner_;

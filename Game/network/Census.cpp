@@ -196,12 +196,18 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
                                " on its machine: no merchant bought it, nothing used it up and no quest took it";
         }
         const auto* services = dynamic_cast<const GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+        // The server's own player is on no books: its purse counts against
+        // the ledger's gold for it.
+        const ItemLedger& ledger = list->GetLedger();
+        for (uint32_t id : players)
+            if (id >> 28 == 0 && census.purses.count(id)) census.booked += census.purses.at(id);
         census.booked += books.GetGoldHeld();
-        census.taken = books.GetMerchantTakings() +
+        census.taken = books.GetMerchantTakings() + ledger.GetGoldSpent() +
                        (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
-        census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
+        census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven() +
+                                              ledger.GetGoldBrought() + ledger.GetGoldGiven());
         if (census.error.empty() && census.booked + census.taken != census.brought)
-            census.error = "the books hold " + std::to_string(census.booked) + " gold, and " +
+            census.error = "the players and the books hold " + std::to_string(census.booked) + " gold, and " +
                            std::to_string(census.taken) + " went to the merchants, "
                            "of the " + std::to_string(census.brought) + " the players brought and were given";
     }

@@ -37,9 +37,9 @@ public:
     std::map<uint32_t, uint32_t> purses;
     // The gold on the books (every client host's account, kept while its
     // host is away too: purse, gold on its way less what is owed, gold let
-    // go; and the listed players' offers), what the merchants and the
-    // server's markets took and what was on its way to hosts cut off; and
-    // what the players brought and the game gave them.
+    // go), the server's own player's purse and the listed players' offers;
+    // what the merchants and the server's markets took; and what the players
+    // brought and the game gave them (the server's own player's on its ledger).
     int64_t booked = 0;
     int64_t taken = 0;
     int64_t brought = 0;

@@ -40,6 +40,18 @@ void ItemLedger::MadeAllOf(const Character& character) {
         if (const Item* item = Objects().GetObject<Item>(id)) Made(*item);
 }
 
+void ItemLedger::CountPurse(const Character& character, uint32_t before, Purse road) {
+    ItemLedger* ledger = OfServer();
+    if (!ledger || !Counts(character) ||
+        character.GetObjectId() >> 28 != static_cast<uint32_t>(gEngine->GetNetworkConnectionManager()->GetLocalHostID()))
+        return;
+    const int64_t change = int64_t{character.GetCurrentMoney()} - int64_t{before};
+    if (road == Purse::Given)
+        ledger->goldGiven_ += static_cast<uint64_t>(std::max<int64_t>(change, 0));
+    else
+        ledger->goldSpent_ -= change;
+}
+
 bool ItemLedger::Counts(const Character& character) { return character.GetClassInfo().IsA(Player::classInfo); }
 
 void ItemLedger::Add(const ItemReplicaInfo& item, int64_t count) {

@@ -1,6 +1,7 @@
 #pragma once
 // The server's count of the items the game made and removed, by description,
-// apart from the books: what a census counts every machine's items against.
+// apart from the books, and of the gold of its own player (on no books):
+// what a census counts every machine against.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,18 +35,38 @@ public:
     // own gear is on no ledger until it falls.
     static bool Counts(const Character& character);
 
+    // The gold of the server's own player, which no books keep: what its
+    // purse held when it was listed, what the game gave it since (a bonus's
+    // gold, a quest's) and what it spent out of the game (a merchant's good,
+    // a skill reclamation) less what came back in (a sale, a refund).
+    enum class Purse { Given, Dealt };
+    // The character's purse moved from `before` to what it holds now by a
+    // road of that kind: counted when it is the server's own player here.
+    static void CountPurse(const Character& character, uint32_t before, Purse road);
+    void GoldBrought(uint64_t amount) { goldBrought_ += amount; }
+    uint64_t GetGoldBrought() const { return goldBrought_; }
+    uint64_t GetGoldGiven() const { return goldGiven_; }
+    int64_t GetGoldSpent() const { return goldSpent_; }
+
     struct Entry {
         ItemReplicaInfo item;  // objectId 0
         int64_t count = 0;
     };
     // Every description with how many of it the game holds (never 0).
     std::vector<Entry> GetEntries() const;
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        goldBrought_ = goldGiven_ = 0;
+        goldSpent_ = 0;
+    }
 
 private:
     void Add(const ItemReplicaInfo& item, int64_t count);
     // By the description's names as file names, its seed and var1.
     std::map<std::string, Entry> entries_;
+    uint64_t goldBrought_ = 0;
+    uint64_t goldGiven_ = 0;
+    int64_t goldSpent_ = 0;
 };
 
 }  // namespace GAME

@@ -140,6 +140,7 @@ void PlayerManagerServer::OpenBooks(uint32_t id) {
     // in the world it serves, the game made before the first count (an item
     // placed with the level and not yet made up is counted as it is made).
     ledger_.MadeAllOf(*player);
+    ledger_.GoldBrought(player->GetCurrentMoney());
     if (World* world = gEngine->GetWorld())
         for (Entity* entity : world->GetAllEntities())
             if (const Item* item = Singleton<ObjectManager>::Get()->GetObject<Item>(entity->GetObjectId());

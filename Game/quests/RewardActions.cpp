@@ -18,6 +18,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/LootBase.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestStep.h"
 #include "Game/skills/SkillManager.h"
@@ -131,7 +132,11 @@ std::u16string AmountRewardAction::GetRewardDescription() {
     return AmountText(amounts_[CurrentDifficultyColumn()], RewardTag());
 }
 
-void Action_GiveMoney::Give(Character& character, int amount) { character.AddMoney(uint32_t(amount)); }
+void Action_GiveMoney::Give(Character& character, int amount) {
+    const uint32_t before = character.GetCurrentMoney();
+    character.AddMoney(uint32_t(amount));
+    ItemLedger::CountPurse(character, before, ItemLedger::Purse::Given);
+}
 void Action_GiveAttributePoints::Give(Character& character, int amount) {
     character.AddModifierPoints(uint32_t(amount));
 }

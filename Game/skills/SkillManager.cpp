@@ -12,6 +12,7 @@
 #include "Game/items/EquipManager.h"
 #include "Game/items/ItemEnums.h"
 #include "Game/items/Weapon.h"
+#include "Game/network/ItemLedger.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillBuff.h"
 #include "Game/skills/SkillManagerObjects.h"
@@ -458,7 +459,9 @@ bool SkillManager::UseReclamationPoints(int k) {
             reclamationPointsUsed_ -= static_cast<uint32_t>(bought);
             return false;
         }
+        const uint32_t before = parent_->GetCurrentMoney();
         parent_->SubtractMoney(static_cast<uint32_t>(total));
+        ItemLedger::CountPurse(*parent_, before, ItemLedger::Purse::Dealt);
         return true;
     }
     // Only the points used are refunded: the count never wraps below 0.
@@ -466,7 +469,10 @@ bool SkillManager::UseReclamationPoints(int k) {
         --reclamationPointsUsed_;
         total += GetCurrentSkillReclamationCost();
     }
-    if (parent_) parent_->AddMoney(static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX)));
+    if (!parent_) return true;
+    const uint32_t before = parent_->GetCurrentMoney();
+    parent_->AddMoney(static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX)));
+    ItemLedger::CountPurse(*parent_, before, ItemLedger::Purse::Dealt);
     return true;
 }
 

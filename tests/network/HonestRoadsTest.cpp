@@ -288,9 +288,10 @@ TEST_F(HonestRoads, TheCensusNamesAnItemGoneFromAClientsMachineByNoRoad) {
 }
 
 // The census counts every machine against what the game made: an item the
-// server destroys or adds by no road is gone or come alike on every machine,
-// and still named; the roads that make or use one up (loot that falls, a
-// creature's gear that falls, a potion the server's player drinks) are not.
+// server destroys or adds by no road, or gold in its own player's purse, is
+// gone or come alike on every machine, and still named; the roads that make
+// or use one up (loot that falls, a creature's gear that falls, a potion the
+// server's player drinks, a share it takes) are not.
 TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
     struct Row {
         const char* why;
@@ -337,6 +338,15 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
              ring.baseName = kHostileRing;
              ring.objectId = Objects().CreateObjectID();
              gGameEngine->CreateItem(Objects().GetObject<Player>(t.players[kServer])->GetCoords(), ring);
+         },
+         nullptr},
+        {"gold put in the server's player's purse by no road",
+         [](HonestRoads&) { gGameEngine->GetMainPlayer()->AddMoney(100); }, "the players and the books hold"},
+        {"a kill's share the server's player takes",
+         [](HonestRoads&) {
+             Bonus share;
+             share.goldPoints = 100;
+             gGameEngine->GetMainPlayer()->TakeBonus(share, false, PlayStatsLifeType::Potion);
          },
          nullptr},
         {"a creature's gear that falls",
@@ -819,7 +829,9 @@ TEST_F(HonestRoads, ALateConfirmationOfAnIndexSoldAgainMakesNothing) {
     Replicate();
     ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
     OnPeer(kServer, [&] {
-        gGameEngine->GetMainPlayer()->AddMoney(5000);
+        Bonus gift;  // as a kill's share reaches it
+        gift.goldPoints = 5000;
+        gGameEngine->GetMainPlayer()->TakeBonus(gift, false, PlayStatsLifeType::Potion);
         const uint32_t serversGood = Listing(kServer)->GetStockItems()[0]->itemId;
         EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(merchant, serversGood));
     });
