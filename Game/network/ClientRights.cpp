@@ -32,6 +32,13 @@
 
 namespace GAME {
 
+bool IsWithinPickUpReach(const Character& player, const Item& item) {
+    if (item.GetClassInfo().IsA(QuestItem::classInfo)) return true;
+    const float limit = ControllerPlayerState::GetItemReach(player, item) + ControllerPlayerState::kItemApproachLimit +
+                        kPickUpTolerance;
+    return (item.GetPosition() - player.GetPosition()).Length() <= limit;
+}
+
 namespace {
 
 struct CommandRight {
@@ -181,12 +188,10 @@ bool WithinPickUpReach(const PickupItemConfigCmdPacket& packet, int sourceHost) 
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     const Character* player = objects.GetObject<Character>(packet.GetObjectId());
     const Item* item = objects.GetObject<Item>(packet.itemId.GetId());
-    if (!player || !item || !item->IsInWorld() || item->GetClassInfo().IsA(QuestItem::classInfo)) return true;
-    const float limit = ControllerPlayerState::GetItemReach(*player, *item) + ControllerPlayerState::kItemApproachLimit +
-                        kPickUpTolerance;
-    if ((item->GetPosition() - player->GetPosition()).Length() <= limit) return true;
+    if (!player || !item || !item->IsInWorld() || IsWithinPickUpReach(*player, *item)) return true;
     return RefuseClientPacket(packet.GetType(), sourceHost, item->GetObjectId(), "the item is out of the player's reach");
 }
+
 
 bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
     if (packet.GetType() == CreateProjectileConfigCmdPacket::kType) {

@@ -8,6 +8,8 @@
 
 namespace GAME {
 
+class Character;
+class Item;
 class NetPacket;
 
 // Which objects a client may order a command on.
@@ -67,6 +69,9 @@ constexpr unsigned kPortalRequestsPerFrame = 1;
 // How far beyond the player's reach the server's copy of it may stand from
 // an item it picks up: the copy follows its owner a replication round late.
 constexpr float kPickUpTolerance = 2.0f;
+// Whether the server's copy of a player stands near enough to the item lying
+// here to pick it up (a quest item from any distance).
+bool IsWithinPickUpReach(const Character& player, const Item& item);
 // Trade requests (codes 38 to 43) pass the server's trade broker: offers
 // checked against the sender's books, confirmations held until both are in.
 bool GateTradeRequest(const NetPacket& packet, int sourceHost);

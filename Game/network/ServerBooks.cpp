@@ -6,6 +6,7 @@
 #include "Engine/FilterFunction.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
+#include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/ExperienceLevelControl.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
@@ -20,6 +21,7 @@
 #include "Game/items/OneShot.h"
 #include "Game/items/QuestItem.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/ItemLedger.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/quests/RewardActions.h"
@@ -202,6 +204,7 @@ bool ServerBooks::Return(int host, Player& copy) {
     account.granted.clear();
     HeldIds(copy, held_);
     NoteHeld(account);
+
     // Then what it brings is held to the books as the replica the cut kept
     // from them, step by step, and the copy takes what they took. The gold
     // on its way did not reach it either, however long it waited: it is not
@@ -531,6 +534,21 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
             }
         return Verdict::Stale;
     }
+    if (Item* lying = Objects().GetObject<Item>(id)) {
+        // A pick-up its machine made whose command never reached the server
+        // (lost with a cut): the item lies here still, as it shows it, within
+        // the copy's reach, and the copy picks it up now, as the command would.
+        if (!lying->IsInWorld() || !(lying->GetItemReplicaInfo() == entry.item) ||
+            !IsWithinPickUpReach(pass.copy, *lying))
+            return Verdict::Unbooked;
+        if (pass.commit) {
+            CharConfigCommands::PickUp(pass.copy.GetObjectId(), id);
+            if (!pass.copy.HasItem(id)) return Verdict::Unbooked;
+            Insert(account.granted, id);
+            Insert(held_, id);
+        }
+        return Verdict::Keep;
+    }
     if (Objects().GetObject(id)) return Verdict::Unbooked;
     for (size_t d = 0; d < account.due.size(); ++d)
         if (!dueUsed_[d] && account.due[d].item == entry.item) {
@@ -681,7 +699,7 @@ void ServerBooks::Book(Pass& pass) {
     }
     account.purse = pass.claim.money;
     TakeDeals(account, sold, pass.spent);
-    if (!pass.refused) NoteLetGo(account, sold);
+    if (!pass.refused) NoteLetGo(account, pass.copy, sold);
     for (const ItemReplicaInfo& item : rewardItems_) ledger_.Made(item);
     for (const Character::InventoryReplica& entry : pass.claim.items)
         if (std::any_of(purchases_.begin(), purchases_.end(), [&](const Bought& b) { return b.id == entry.item.objectId; }))
@@ -698,18 +716,26 @@ void ServerBooks::Book(Pass& pass) {
         if (Contains(held_, id)) ListHeld(pass.claim.items, pass.copy, id);
 }
 
-void ServerBooks::NoteLetGo(Account& account, uint64_t sold) {
+void ServerBooks::NoteLetGo(Account& account, Player& copy, uint64_t sold) {
     uint64_t left = sold;
     for (const Dropped& dropped : dropped_) {
         const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
         left -= paid;
-        const Item* item = Objects().GetObject<Item>(dropped.id);
+        Item* item = Objects().GetObject<Item>(dropped.id);
         if (!item) continue;
         if (paid != 0 || item->GetClassInfo().IsA(OneShot::classInfo) ||
-            item->GetClassInfo().IsA(QuestItem::classInfo) || QuestTakes(item->GetObjectName()))
+            item->GetClassInfo().IsA(QuestItem::classInfo) || QuestTakes(item->GetObjectName())) {
             ledger_.Removed(*item);
-        else if (account.lost.size() < kMaxLost)
-            account.lost.push_back(item->GetItemReplicaInfo());
+            continue;
+        }
+        // Else its machine dropped it and the command never reached the
+        // server (lost with a cut): it falls where the copy stands, as the
+        // command would have had it. Nothing an honest machine does loses it.
+        if (copy.IsInWorld() && copy.HasItem(dropped.id)) {
+            copy.DropItem(item, 0.5f, 0.5f);
+            if (item->IsInWorld()) continue;
+        }
+        if (account.lost.size() < kMaxLost) account.lost.push_back(item->GetItemReplicaInfo());
     }
 }
 

@@ -265,8 +265,9 @@ private:
     // What the replica let go that a merchant within reach paid for, that
     // is used up (a one-shot, a quest item) or that a quest action of the
     // server's copy of the quests takes left the game as the game has it;
-    // anything else it let go, it lost on its machine.
-    void NoteLetGo(Account& account, uint64_t sold);
+    // anything else its machine dropped, the command lost: it falls from the
+    // copy (noted lost only where it cannot).
+    void NoteLetGo(Account& account, Player& copy, uint64_t sold);
     static bool QuestTakes(const std::string& record);
 
     Account* Find(uint32_t playerId);

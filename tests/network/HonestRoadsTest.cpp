@@ -228,19 +228,20 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     }
 }
 
-// The census counts what client 1's machine lets go of against the roads
-// that explain it: a ring gone from its machine that no merchant bought,
-// nothing used up and no quest took is named, though every machine and the
-// books agree; a potion drunk and a ring its own quest took are not.
-TEST_F(HonestRoads, TheCensusNamesAnItemGoneFromAClientsMachineByNoRoad) {
+// What client 1's machine lets go of is judged by the roads that explain it:
+// a potion drunk and a ring its own quest took leave the game; a ring gone
+// from its machine that no merchant bought, nothing used up and no quest
+// took was a drop whose command never reached the server, and falls where
+// its player stands, on every machine.
+TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
     struct Row {
         const char* why;
         const char* record;
         bool quest;  // every machine's quest takes rings, and client 1's fires
-        bool named;
+        bool falls;
     };
     const Row rows[] = {
-        {"a ring destroyed on its machine", kHostileRing, false, true},
+        {"a ring gone from its machine", kHostileRing, false, true},
         {"a potion drunk", kHostilePotion, false, false},
         {"a ring its own quest took", kHostileRing, true, false},
     };
@@ -276,13 +277,12 @@ TEST_F(HonestRoads, TheCensusNamesAnItemGoneFromAClientsMachineByNoRoad) {
             Objects().DestroyObjectEx(Objects().GetObject(given), "test", __LINE__);
         });
         const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
         // The quest takes every ring the player carries (it has one from the start).
-        EXPECT_EQ(after.Count(row.record), row.quest ? 0u : before.Count(row.record) - 1) << "gone from every machine";
-        if (row.named) {
-            EXPECT_NE(after.error.find("let go of item " + std::string(row.record)), std::string::npos) << after.error;
-        } else {
-            EXPECT_EQ(after.error, "");
-        }
+        const size_t left = row.falls ? before.Count(row.record) : row.quest ? 0u : before.Count(row.record) - 1;
+        EXPECT_EQ(after.Count(row.record), left);
+        if (row.falls) EXPECT_EQ(after.HolderOf(given), "the ground");
         if (row.quest) UnloadQuests();
     }
 }
@@ -1144,6 +1144,65 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
                 EXPECT_EQ(sold, !sellBack) << "made whole when nothing was cut";
                 break;
             }
+        }
+    }
+}
+
+// Client 1's dealings that pass the server without a merchant (its drop of
+// a ring, its pick-up of a token beside it, a share of gold the server sends
+// it), with client 1 cut off after each step in turn and once after all of
+// them, and joining again at once: the item is in one place, its keeper's,
+// and the gold is client 1's, whole or not at all, on every machine.
+TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
+    enum class Deal { Drop, PickUp, Share };
+    for (Deal deal : {Deal::Drop, Deal::PickUp, Deal::Share}) {
+        const char* what = deal == Deal::Drop ? "a drop" : deal == Deal::PickUp ? "a pick-up" : "a share";
+        for (size_t cut = 0;; ++cut) {
+            SCOPED_TRACE(std::string(what) + ", cut after step " + std::to_string(cut));
+            TearDown();  // a game of its own
+            SetUp();
+            ItemReplicaInfo ring;
+            ring.baseName = kHostileRing;
+            const uint32_t item = deal == Deal::Drop     ? GiveItem(kHostile, ring)
+                                  : deal == Deal::PickUp ? PlaceBesidePlayer(kHostile)
+                                                         : 0;
+            const char* record = deal == Deal::Drop ? kHostileRing : kHostileToken;
+            const Census before = Settle();
+            ASSERT_EQ(before.error, "");
+            size_t step = 0;
+            if (step < cut && ++step) {
+                if (deal == Deal::Share) {
+                    ShareGold(players[kHostile], 100);
+                } else {
+                    // Its machine performs the command in its frame and sends it.
+                    OnPeer(kHostile, [&] {
+                        Player* me = Objects().GetObject<Player>(players[kHostile]);
+                        if (deal == Deal::Drop)
+                            me->Enqueue(new DropItemConfigCmd(players[kHostile], item, 1.0f, 0.0f));
+                        else
+                            me->Enqueue(new CharPickUpConfigCmd(players[kHostile], item));
+                        gEngine->GetWorld()->Update(33);
+                    });
+                }
+            }
+            const bool whole = DeliverThenCutHostile(step, cut);
+            Frame();
+            const Census after = Settle();
+            EXPECT_EQ(after.error, "");
+            EXPECT_EQ(Refusals(), "");
+            EXPECT_EQ(after.GetGold() + after.taken, before.GetGold() + before.taken - before.brought + after.brought)
+                << "no gold made or lost but what was given";
+            EXPECT_EQ(after.Count(record), before.Count(record)) << "the item is one";
+            const std::string holder = after.HolderOf(item);
+            if (deal != Deal::Share)
+                EXPECT_TRUE(holder == "the ground" || holder == HolderName(players[kHostile])) << holder;
+            if (!whole) continue;
+            if (deal == Deal::Drop) EXPECT_EQ(holder, "the ground") << "made whole when nothing was cut";
+            if (deal == Deal::PickUp) EXPECT_EQ(holder, HolderName(players[kHostile])) << "made whole when nothing was cut";
+            if (deal == Deal::Share)
+                EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(players[kHostile]) + 100u)
+                    << "the share reaches it";
+            break;
         }
     }
 }
