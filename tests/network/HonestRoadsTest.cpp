@@ -128,9 +128,10 @@ public:
     }
     // Hands on the frames waiting one at a time, in host order, until `cut`
     // steps (of which `step` are done) or none waits; then client 1 is cut
-    // off, whatever still waits for it lost, and joins again with its player.
+    // off, whatever still waits for it lost, and joins again with its player
+    // (or with one its machine loads anew, of the same purse and items).
     // True when nothing waited at the cut: the dealing ran whole.
-    bool DeliverThenCutHostile(size_t step, size_t cut) {
+    bool DeliverThenCutHostile(size_t step, size_t cut, bool anew = false) {
         for (bool any = true; any && step < cut;) {
             any = false;
             for (int host = 0; host < NumPeers() && !any; ++host) any = Network().DeliverFirst(host);
@@ -141,7 +142,12 @@ public:
         }
         LeaveAndJoinAgain(kHostile);
         Pump();
-        AnnounceHostileAgain();
+        if (anew) {
+            players[kHostile] = MakeHostilePlayerAnew(false);
+            Pump();
+        } else {
+            AnnounceHostileAgain();
+        }
         return whole;
     }
     // The first item of the record the host's player carries on its machine; 0 for none.
@@ -1151,14 +1157,17 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
 // Client 1's dealings that pass the server without a merchant (its drop of
 // a ring, its pick-up of a token beside it, a share of gold the server sends
 // it), with client 1 cut off after each step in turn and once after all of
-// them, and joining again at once: the item is in one place, its keeper's,
-// and the gold is client 1's, whole or not at all, on every machine.
+// them, and joining again at once with its player or one loaded anew: the
+// item is in one place, on the ground or client 1's, and the gold is client
+// 1's, whole or not at all, on every machine.
 TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
     enum class Deal { Drop, PickUp, Share };
+    for (bool anew : {false, true})
     for (Deal deal : {Deal::Drop, Deal::PickUp, Deal::Share}) {
         const char* what = deal == Deal::Drop ? "a drop" : deal == Deal::PickUp ? "a pick-up" : "a share";
         for (size_t cut = 0;; ++cut) {
-            SCOPED_TRACE(std::string(what) + ", cut after step " + std::to_string(cut));
+            SCOPED_TRACE(std::string(what) + ", cut after step " + std::to_string(cut) +
+                         (anew ? ", back with a player loaded anew" : ""));
             TearDown();  // a game of its own
             SetUp();
             ItemReplicaInfo ring;
@@ -1167,6 +1176,7 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
                                   : deal == Deal::PickUp ? PlaceBesidePlayer(kHostile)
                                                          : 0;
             const char* record = deal == Deal::Drop ? kHostileRing : kHostileToken;
+            const uint32_t first = players[kHostile];
             const Census before = Settle();
             ASSERT_EQ(before.error, "");
             size_t step = 0;
@@ -1185,20 +1195,29 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
                     });
                 }
             }
-            const bool whole = DeliverThenCutHostile(step, cut);
+            const bool whole = DeliverThenCutHostile(step, cut, anew);
             Frame();
             const Census after = Settle();
             EXPECT_EQ(after.error, "");
             EXPECT_EQ(Refusals(), "");
             EXPECT_EQ(after.GetGold() + after.taken, before.GetGold() + before.taken - before.brought + after.brought)
                 << "no gold made or lost but what was given";
+            // Of the record, how many lie on the ground and how many client 1's
+            // player holds (one made anew holds them under ids of its own).
+            const auto count = [&](const Census& census, uint32_t holder) {
+                size_t n = 0;
+                for (const auto& [id, place] : census.items)
+                    n += place.item.baseName == record && place.player == holder;
+                return n;
+            };
+            const size_t lying = count(before, 0), held = count(before, first);
             EXPECT_EQ(after.Count(record), before.Count(record)) << "the item is one";
-            const std::string holder = after.HolderOf(item);
-            if (deal != Deal::Share)
-                EXPECT_TRUE(holder == "the ground" || holder == HolderName(players[kHostile])) << holder;
+            EXPECT_EQ(count(after, 0) + count(after, players[kHostile]), lying + held) << "on the ground or client 1's";
             if (!whole) continue;
-            if (deal == Deal::Drop) EXPECT_EQ(holder, "the ground") << "made whole when nothing was cut";
-            if (deal == Deal::PickUp) EXPECT_EQ(holder, HolderName(players[kHostile])) << "made whole when nothing was cut";
+            // Back with a player loaded anew, whole or undone alike: which, its machine's load decides.
+            if (anew) break;
+            if (deal == Deal::Drop) EXPECT_EQ(count(after, 0), lying + 1) << "made whole when nothing was cut";
+            if (deal == Deal::PickUp) EXPECT_EQ(count(after, players[kHostile]), held + 1) << "made whole when nothing was cut";
             if (deal == Deal::Share)
                 EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(players[kHostile]) + 100u)
                     << "the share reaches it";
