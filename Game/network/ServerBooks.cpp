@@ -539,7 +539,8 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
         // (lost with a cut): the item lies here still, as it shows it, within
         // the copy's reach, and the copy picks it up now, as the command would.
         if (!lying->IsInWorld() || !(lying->GetItemReplicaInfo() == entry.item) ||
-            !IsWithinPickUpReach(pass.copy, *lying))
+            !IsWithinPickUpReach(pass.copy, *lying) ||
+            (lying->CannotPickUpMultiple() && pass.copy.HasItem(lying->GetObjectName())))
             return Verdict::Unbooked;
         if (pass.commit) {
             CharConfigCommands::PickUp(pass.copy.GetObjectId(), id);

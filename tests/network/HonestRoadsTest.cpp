@@ -1154,6 +1154,54 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+// A modified client 1 lists in its replica an item it did not pick up on the
+// server's side: one lying beyond its reach, one client 2 holds, one within
+// reach it describes otherwise, a second of an item one carries only once.
+// None is taken: the item stays where it was on the server and client 2,
+// with one line. Its honest twin, one within reach as it lies, is taken as
+// a pick-up whose command was lost (the cut tests).
+TEST_F(HonestRoads, AReplicaPicksUpNothingBeyondWhatItsCommandWould) {
+    struct Row {
+        const char* why;
+        std::function<uint32_t(HonestRoads&)> item;  // on the server's side
+        std::function<void(ItemReplicaInfo&)> shape;  // how client 1's machine describes it
+    };
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    const Row rows[] = {
+        {"beyond its reach", [](HonestRoads& t) { return t.PlaceFromHostile(30.0f); }, {}},
+        {"held by client 2", [&](HonestRoads& t) { return t.GiveItem(kOther, ring); }, {}},
+        {"described otherwise", [](HonestRoads& t) { return t.PlaceFromHostile(1.0f); },
+         [](ItemReplicaInfo& item) { item.seed += 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        const uint32_t item = row.item(*this);
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        // Its machine puts its copy of the item into its player's bag, and no command goes.
+        OnPeer(kHostile, [&] {
+            Item* copy = Objects().GetObject<Item>(item);
+            ASSERT_NE(copy, nullptr);
+            if (copy->IsInWorld()) gEngine->GetWorld()->RemoveEntity(copy);
+            if (row.shape) {
+                ItemReplicaInfo shaped = copy->GetItemReplicaInfo();
+                row.shape(shaped);
+                copy->SetItemReplicaInfo(shaped);
+            }
+            Objects().GetObject<Player>(players[kHostile])->GiveItemToCharacter(copy);
+        });
+        const Census after = Settle();
+        EXPECT_EQ(after.HolderOf(item), before.HolderOf(item));
+        EXPECT_EQ(after.error.find("h2"), std::string::npos) << "client 2 shows it as the server does: " << after.error;
+        EXPECT_TRUE(ServerLogged("an item the books do not hold (0x")) << Refusals();
+    }
+}
+
 // Client 1's dealings that pass the server without a merchant (its drop of
 // a ring, its pick-up of a token beside it, a share of gold the server sends
 // it), with client 1 cut off after each step in turn and once after all of
