@@ -35,10 +35,15 @@ void CountFall(const Character& character, const Item& item, bool madeUp) {
     if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(item);
 }
 
-// A player's item used up, taken or changed leaves the count the server keeps.
+// A player's item used up, taken or changed leaves the count the server
+// keeps; as it is after a change, it comes into it.
 void CountGone(const Character& character, const Item& item) {
     if (!ItemLedger::Counts(character)) return;
     if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Removed(item);
+}
+void CountChanged(const Character& character, const Item& item) {
+    if (!ItemLedger::Counts(character)) return;
+    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(item);
 }
 
 constexpr float kMaxFallVelocity = -25.0f;
@@ -258,9 +263,9 @@ void Character::UseRelic(uint32_t relicId, uint32_t itemId) {
     CountGone(*this, *item);
     CountGone(*this, *relic);
     relic->UseRelicOn(item, localPlayer);
-    if (ItemLedger* ledger = ItemLedger::Counts(*this) ? ItemLedger::OfServer() : nullptr) ledger->Made(*item);
+    CountChanged(*this, *item);
     if (relic->GetRelicLevel() != 0) {
-        if (ItemLedger* ledger = ItemLedger::Counts(*this) ? ItemLedger::OfServer() : nullptr) ledger->Made(*relic);
+        CountChanged(*this, *relic);
         return;
     }
     TakeItemFromCharacter(relicId);

@@ -355,6 +355,23 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
              gGameEngine->GetMainPlayer()->TakeBonus(share, false, PlayStatsLifeType::Potion);
          },
          nullptr},
+        {"a relic the server's player sets in its ring",
+         [](HonestRoads& t) {
+             Player& me = *gGameEngine->GetMainPlayer();
+             uint32_t ids[2] = {};
+             for (const char* record : {kHostileRing, "Records/Test/Hostile/RingRelic.dbr"}) {
+                 ItemReplicaInfo made;
+                 made.baseName = record;
+                 made.objectId = Objects().CreateObjectID();
+                 Item* item = Item::CreateItem(made);
+                 me.GiveItemToCharacter(item);
+                 t.MadeByTheGame(*item);
+                 ids[record == kHostileRing ? 0 : 1] = item->GetObjectId();
+             }
+             me.UseRelic(ids[1], ids[0]);
+             EXPECT_EQ(Objects().GetObject(ids[1]), nullptr) << "the relic went into the ring";
+         },
+         nullptr},
         {"a creature's gear that falls",
          [](HonestRoads& t) {
              ItemReplicaInfo ring;
@@ -373,6 +390,11 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
             TearDown();
             SetUp();
         }
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [] {
+                AddRecord("Records/Test/Hostile/RingRelic.dbr",
+                          "Class = ItemRelic\ncompletedRelicLevel = 1\nring = 1\nbitmap = ring.tex\n");
+            });
         Frame();
         ASSERT_EQ(Settle().error, "");
         OnPeer(kServer, [&] { row.act(*this); });
