@@ -403,11 +403,13 @@ TradeManager::Held TradeManager::GetHeldFor(uint32_t playerId) const {
 
 // What this machine traded or was asked was its player's: one made anew (a
 // character loaded again) starts with none of it, the server having ended
-// it with the player that went.
+// it with the player that went. But a trade confirmed before a cut waits for
+// the server's word whoever plays: the offers are bound, and the word (to
+// its host) settles them into the player it plays then.
 void TradeManager::FollowPlayer() {
     const uint32_t me = Me();
     if (me == 0 || me == player_) return;
-    if (player_ != 0) {
+    if (player_ != 0 && !awaitingReturn_) {
         CloseTradeWindow();
         CleanUp();
     }

@@ -186,6 +186,10 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
                 gGameEngine->GetNetworkInterface()->HandleBonusToClient(delivery, id);
             }
             server->GetTradeBroker().AnswerReturning(id);
+            // One made anew in the place of the player cut off hears the word
+            // on that one's trades: its machine settles them into it.
+            if (const uint32_t left = books.GetLeft(id); left != 0 && left != id)
+                server->GetTradeBroker().AnswerReturning(left);
         }
     }
     inbound->CtoS_AddNewPlayer(packet.player);

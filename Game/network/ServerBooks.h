@@ -75,6 +75,12 @@ public:
     // them is not taken, and the copy shows what they took). False, nothing
     // done, when the host has no account kept away (Open makes one).
     bool Return(int host, Player& copy);
+    // The player the player's host had when it last left (0: none), which a
+    // player made anew in its place follows.
+    uint32_t GetLeft(uint32_t playerId) const {
+        const Account* account = Find(playerId);
+        return account ? account->left : 0;
+    }
     // What the server did to a booked copy since the books last saw it (an
     // offer taken, a drop), noted now (before the copy goes).
     void Observe(Player& copy);

@@ -1078,13 +1078,15 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
 // is made whole or not at all, the ring is one, held by one player on every
 // machine and the books, and no gold is made or lost.
 TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
+    for (bool anew : {false, true})
     for (size_t cut = 0;; ++cut) {
-        SCOPED_TRACE("cut after step " + std::to_string(cut));
+        SCOPED_TRACE("cut after step " + std::to_string(cut) + (anew ? ", back with a player loaded anew" : ""));
         TearDown();  // a game of its own
         SetUp();
         ItemReplicaInfo ring;
         ring.baseName = kHostileRing;
         const uint32_t offered = GiveItem(kHostile, ring);
+        const uint32_t first = players[kHostile];
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
         OpenTrade(kHostile, kOther);
@@ -1095,7 +1097,7 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
         for (int host : {kHostile, kOther})
             if (step < cut && ++step)
                 OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
-        const bool whole = DeliverThenCutHostile(step, cut);
+        const bool whole = DeliverThenCutHostile(step, cut, anew);
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
@@ -1104,7 +1106,7 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
         bool exchanged = false;  // client 2 holds a ring
         for (const auto& [id, place] : after.items)
             exchanged = exchanged || (place.player == players[kOther] && place.item.baseName == kHostileRing);
-        EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(players[kHostile]) + (exchanged ? 300 : 0));
+        EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(first) + (exchanged ? 300 : 0));
         if (whole) {
             EXPECT_TRUE(exchanged) << "made whole when nothing was cut";
             break;
