@@ -66,9 +66,9 @@ bool CensusHolds(const std::vector<GAME::EngineContext*>& machines, GAME::LocalN
               Counted(held, "item") + " held by the " + Counted(last.purses.size(), "player") + ", " +
               std::to_string(last.items.size() - held) + " on the ground, " +
               Counted(last.offers.size(), "item") + " offered, " + std::to_string(gold) +
-              " gold in the purses; every machine shows them as the server does, and the books hold the " +
-              "clients' players as shown, " + std::to_string(last.booked) + " gold with " +
-              std::to_string(last.taken) + " taken by merchants, of the " +
+              " gold in the purses; every machine shows them as the server does, every item is one the game " +
+              "made, and the books hold the clients' players as shown; they and the server's own player hold " +
+              std::to_string(last.booked) + " gold with " + std::to_string(last.taken) + " taken by merchants, of the " +
               std::to_string(last.brought) + " brought and given";
     return true;
 }
