@@ -546,7 +546,7 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
             CharConfigCommands::PickUp(pass.copy.GetObjectId(), id);
             if (!pass.copy.HasItem(id)) return Verdict::Unbooked;
             Insert(account.granted, id);
-            Insert(held_, id);
+            held_.insert(std::upper_bound(held_.begin(), held_.end(), id), id);  // kept sorted
         }
         return Verdict::Keep;
     }
