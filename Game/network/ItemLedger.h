@@ -31,8 +31,8 @@ public:
     static ItemReplicaInfo DescriptionOf(const Item& item);
     // Each item a player holds.
     void MadeAllOf(const Character& character);
-    // Two roads book an item only when a player is its holder: a monster's
-    // own gear is on no ledger until it falls.
+    // Whether what the character holds is counted: a player's is; a
+    // creature's own gear is counted only once it falls.
     static bool Counts(const Character& character);
 
     // The gold of the server's own player, which no books keep: what its
