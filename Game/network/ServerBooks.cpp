@@ -633,7 +633,14 @@ void ServerBooks::ExplainPurse(Pass& pass) {
     // Taken whole or not at all: the items it no longer lists may be what
     // that gold was claimed for, and stay; nothing was bought with it.
     Refuse(account, kPurse, "a purse beyond the books", money);
-    pass.claim.money = static_cast<uint32_t>(std::min<uint64_t>(pass.purse + pass.credit, kPurseLimit));
+    // The purse is the books' then, less the price of each stock good granted
+    // that this replica makes: its machine paid that as it made it, and the
+    // debt goes with it.
+    uint64_t paidDue = 0;
+    for (const auto& [id, d] : dueMade_)
+        if (account.due[d].merchant != 0) paidDue += account.due[d].price;
+    const uint64_t held = std::min<uint64_t>(pass.purse + pass.credit, kPurseLimit);
+    pass.claim.money = static_cast<uint32_t>(held - std::min(held, paidDue));
     pass.refused = true;
     pass.changed = true;
     std::erase_if(pass.claim.items, [&](const Character::InventoryReplica& entry) {

@@ -1178,6 +1178,32 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+// A modified client 1 shows a purse beyond the books as its machine makes a
+// stock good the server granted it: the purse is refused and the books'
+// stands, less the good's price, which its machine paid as it made it, and
+// nothing stays owed. Its honest twin, the same purchase with its own purse,
+// is the stock tests' road.
+TEST_F(HonestRoads, AStockGoodMadeWithAPurseBeyondTheBooksPaysItsDebt) {
+    const uint32_t valuable = GiveValuable(*this).objectId;
+    WalkToMerchant();
+    SellAtMerchant(valuable);
+    const Census before = Settle();
+    ASSERT_EQ(before.error, "");
+    const uint32_t purse = before.purses.at(players[kHostile]);
+    const uint32_t price = Listing(kHostile)->GetStockItems()[0]->cost;
+    OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(2000000000); });
+    EXPECT_TRUE(OnPeer(kHostile, [&] {
+        return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetStockItems()[0]->itemId);
+    }));
+    Pump();
+    Replicate();
+    const ServerBooks::Summary books =
+        OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kHostile]); });
+    EXPECT_EQ(books.owed, 0u);
+    EXPECT_EQ(books.purse, purse - price) << "the price is paid of the books' purse";
+    EXPECT_TRUE(ServerLogged("a purse beyond the books"));
+}
+
 // A modified client 1 lists in its replica an item it did not pick up on the
 // server's side: one lying beyond its reach, one client 2 holds, one within
 // reach it describes otherwise, a second of an item one carries only once.
