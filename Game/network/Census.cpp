@@ -199,8 +199,8 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
         // The server's own player is on no books: its purse counts against
         // the ledger's gold for it.
         const ItemLedger& ledger = list->GetLedger();
-        for (uint32_t id : players)
-            if (id >> 28 == 0 && census.purses.count(id)) census.booked += census.purses.at(id);
+        for (const auto& [id, purse] : census.purses)
+            if (id >> 28 == 0) census.booked += purse;
         census.booked += books.GetGoldHeld();
         census.taken = books.GetMerchantTakings() + ledger.GetGoldSpent() +
                        (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
