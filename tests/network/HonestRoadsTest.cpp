@@ -288,7 +288,9 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
         // The quest takes every ring the player carries (it has one from the start).
         const size_t left = row.falls ? before.Count(row.record) : row.quest ? 0u : before.Count(row.record) - 1;
         EXPECT_EQ(after.Count(row.record), left);
-        if (row.falls) EXPECT_EQ(after.HolderOf(given), "the ground");
+        if (row.falls) {
+            EXPECT_EQ(after.HolderOf(given), "the ground");
+        }
         if (row.quest) UnloadQuests();
     }
 }
@@ -1314,11 +1316,14 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
             if (!whole) continue;
             // Back with a player loaded anew, whole or undone alike: which, its machine's load decides.
             if (anew) break;
-            if (deal == Deal::Drop) EXPECT_EQ(count(after, 0), lying + 1) << "made whole when nothing was cut";
-            if (deal == Deal::PickUp) EXPECT_EQ(count(after, players[kHostile]), held + 1) << "made whole when nothing was cut";
-            if (deal == Deal::Share)
+            if (deal == Deal::Drop) {
+                EXPECT_EQ(count(after, 0), lying + 1) << "made whole when nothing was cut";
+            } else if (deal == Deal::PickUp) {
+                EXPECT_EQ(count(after, players[kHostile]), held + 1) << "made whole when nothing was cut";
+            } else {
                 EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(players[kHostile]) + 100u)
                     << "the share reaches it";
+            }
             break;
         }
     }
