@@ -20,7 +20,11 @@ bool LocalNetwork::Join(EngineContext& context, int host) {
     peer.context = &context;
     peer.connected = true;
     peer.inbox.clear();
+    peer.marks.clear();
+    peer.sent = 0;
     ++joins_[host];
+    // A new connection: the server has heard nothing of it yet.
+    if (host != 0 && IsPeer(0)) peers_[0].context->GetEngine().GetNetworkConnectionManager()->ForgetHeard(host);
     // Back after a cut: heard again everywhere.
     for (Peer& other : peers_) std::erase(other.refused, host);
     Engine& engine = context.GetEngine();
@@ -67,9 +71,16 @@ void LocalNetwork::HandOn(int to, uint16_t code, uint8_t source, uint8_t destina
 
 void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload,
                           uint32_t length) {
-    std::vector<uint8_t>& inbox = peers_[to].inbox;
+    Peer& peer = peers_[to];
+    std::vector<uint8_t>& inbox = peer.inbox;
     size_t start = inbox.size();
     NetFrame::Append(inbox, code, source, destination, payload, length);
+    // A client's frame tells the server how far it had heard; what the
+    // server hands on tells the other clients nothing of the kind.
+    uint32_t heard = 0;
+    if (to == 0 && source != 0 && IsPeer(source))
+        heard = peers_[source].context->GetEngine().GetNetworkConnectionManager()->GetHeardAtUpdate();
+    peer.marks.push_back({++peer.sent, heard});
     uint64_t hash = digest_;
     hash = (hash ^ static_cast<uint8_t>(to)) * 1099511628211ull;
     for (size_t i = start; i < inbox.size(); ++i) hash = (hash ^ inbox[i]) * 1099511628211ull;
@@ -120,11 +131,12 @@ bool LocalNetwork::Pump(int maxRounds) {
             left.swap(peer.hostsLeft);
             std::stable_sort(left.begin(), left.end(), [](const LeaveNotice& a, const LeaveNotice& b) { return a.at < b.at; });
             scratch_.swap(peer.inbox);
+            scratchMarks_.swap(peer.marks);
             EngineContext::Scope scope(*peer.context);
             NetworkConnectionManager* connection = peer.context->GetEngine().GetNetworkConnectionManager();
-            size_t handled = 0;
+            size_t handled = 0, mark = 0;
             for (const LeaveNotice& gone : left) {
-                if (gone.at > handled) connection->Receive(scratch_.data() + handled, gone.at - handled);
+                if (gone.at > handled) mark = Hand(*connection, scratch_, scratchMarks_, handled, gone.at, mark);
                 handled = std::max(handled, gone.at);
                 peer.refused.push_back(gone.host);
                 connection->HostLeft(gone.host);
@@ -132,8 +144,9 @@ bool LocalNetwork::Pump(int maxRounds) {
                     for (int client = 1; client < NetFrame::kMaxHosts; ++client)
                         if (client != gone.host && IsConnected(client)) TellLeft(client, gone.host);
             }
-            if (scratch_.size() > handled) connection->Receive(scratch_.data() + handled, scratch_.size() - handled);
+            if (scratch_.size() > handled) Hand(*connection, scratch_, scratchMarks_, handled, scratch_.size(), mark);
             scratch_.clear();
+            scratchMarks_.clear();
         }
         if (!any) return true;
     }
@@ -154,15 +167,35 @@ void LocalNetwork::Release(int host) {
     if (IsPeer(host)) peers_[host].held = false;
 }
 
+size_t LocalNetwork::TakeFirst(Peer& peer, std::vector<uint8_t>* frame, NetFrame::Marks* marks) {
+    const uint32_t length = LoadLE32(peer.inbox.data() + 4);
+    const size_t size = std::min(peer.inbox.size(), NetFrame::kHeaderSize + size_t{length});
+    if (frame) frame->assign(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
+    peer.inbox.erase(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
+    if (!peer.marks.empty()) {
+        if (marks) *marks = peer.marks.front();
+        peer.marks.erase(peer.marks.begin());
+    }
+    // A notice told after the frame is still told after what followed it.
+    for (LeaveNotice& notice : peer.hostsLeft) notice.at = notice.at >= size ? notice.at - size : 0;
+    return size;
+}
+
+size_t LocalNetwork::Hand(NetworkConnectionManager& connection, const std::vector<uint8_t>& bytes,
+                          const std::vector<NetFrame::Marks>& marks, size_t from, size_t to, size_t mark) {
+    size_t frames = 0;
+    for (size_t at = from; at + NetFrame::kHeaderSize <= to; ++frames)
+        at += NetFrame::kHeaderSize + LoadLE32(bytes.data() + at + 4);
+    const size_t given = mark < marks.size() ? std::min(frames, marks.size() - mark) : 0;
+    connection.Receive(bytes.data() + from, to - from, given ? marks.data() + mark : nullptr, given);
+    return mark + frames;
+}
+
 bool LocalNetwork::DropFirst(int host) {
     if (!IsPeer(host)) return false;
     Peer& peer = peers_[host];
     if (peer.inbox.size() < NetFrame::kHeaderSize) return false;
-    const uint32_t length = LoadLE32(peer.inbox.data() + 4);
-    const size_t size = std::min(peer.inbox.size(), NetFrame::kHeaderSize + size_t{length});
-    peer.inbox.erase(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
-    // A notice told after the frame is still told after what followed it.
-    for (LeaveNotice& notice : peer.hostsLeft) notice.at = notice.at >= size ? notice.at - size : 0;
+    TakeFirst(peer, nullptr, nullptr);
     return true;
 }
 
@@ -172,13 +205,11 @@ bool LocalNetwork::DeliverFirst(int host) {
     if (!peer.context || peer.inbox.size() < NetFrame::kHeaderSize) return false;
     for (const LeaveNotice& notice : peer.hostsLeft)
         if (notice.at == 0) return false;
-    const uint32_t length = LoadLE32(peer.inbox.data() + 4);
-    const size_t size = std::min(peer.inbox.size(), NetFrame::kHeaderSize + size_t{length});
-    std::vector<uint8_t> frame(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
-    peer.inbox.erase(peer.inbox.begin(), peer.inbox.begin() + static_cast<std::ptrdiff_t>(size));
-    for (LeaveNotice& notice : peer.hostsLeft) notice.at = notice.at >= size ? notice.at - size : 0;
+    std::vector<uint8_t> frame;
+    NetFrame::Marks marks;
+    TakeFirst(peer, &frame, &marks);
     EngineContext::Scope scope(*peer.context);
-    peer.context->GetEngine().GetNetworkConnectionManager()->Receive(frame.data(), frame.size());
+    peer.context->GetEngine().GetNetworkConnectionManager()->Receive(frame.data(), frame.size(), &marks, 1);
     return true;
 }
 
@@ -186,15 +217,17 @@ size_t LocalNetwork::DropFrom(int host, int source) {
     if (!IsPeer(host)) return 0;
     Peer& peer = peers_[host];
     size_t dropped = 0;
-    for (size_t at = 0; at + NetFrame::kHeaderSize <= peer.inbox.size();) {
+    for (size_t at = 0, frame = 0; at + NetFrame::kHeaderSize <= peer.inbox.size();) {
         const size_t size =
             std::min(peer.inbox.size() - at, NetFrame::kHeaderSize + size_t{LoadLE32(peer.inbox.data() + at + 4)});
         if (peer.inbox[at + 2] != source) {
             at += size;
+            ++frame;
             continue;
         }
         peer.inbox.erase(peer.inbox.begin() + static_cast<std::ptrdiff_t>(at),
                          peer.inbox.begin() + static_cast<std::ptrdiff_t>(at + size));
+        if (frame < peer.marks.size()) peer.marks.erase(peer.marks.begin() + static_cast<std::ptrdiff_t>(frame));
         for (LeaveNotice& notice : peer.hostsLeft)
             if (notice.at > at) notice.at = notice.at >= at + size ? notice.at - size : at;
         ++dropped;
@@ -219,6 +252,7 @@ const std::vector<uint8_t>& LocalNetwork::GetInbox(int host) const {
 void LocalNetwork::ClearInboxes() {
     for (Peer& peer : peers_) {
         peer.inbox.clear();
+        peer.marks.clear();
         peer.hostsLeft.clear();
     }
 }

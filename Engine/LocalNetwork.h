@@ -78,6 +78,10 @@ public:
     // The frames waiting for a host (empty for one that is not a peer).
     const std::vector<uint8_t>& GetInbox(int host) const;
 
+    // The frames appended to the host's inbox since it joined: the number the
+    // last one bore (its transport marks, NetFrame::Marks).
+    uint32_t GetSentCount(int host) const { return IsPeer(host) ? peers_[host].sent : 0; }
+
     // FNV-1a over the receiving host and the bytes of every frame delivered, in order.
     uint64_t GetDigest() const { return digest_; }
     uint64_t GetNumFramesDelivered() const { return frames_; }
@@ -91,12 +95,21 @@ private:
         EngineContext* context = nullptr;
         bool connected = false;
         std::vector<uint8_t> inbox;
+        std::vector<NetFrame::Marks> marks;  // of the frames in inbox, in order
+        uint32_t sent = 0;                   // frames appended since it joined
         std::vector<LeaveNotice> hostsLeft;
         std::vector<int> refused;  // cut off hosts whose frames are no longer handled here
         bool held = false;
     };
 
     void TellLeft(int to, int host);
+    // Hands the inbox's bytes [from, to) to the host's receive path, the
+    // frames' marks from `mark` on; the mark of the frame after them.
+    size_t Hand(NetworkConnectionManager& connection, const std::vector<uint8_t>& bytes,
+                const std::vector<NetFrame::Marks>& marks, size_t from, size_t to, size_t mark);
+    // Takes the first frame out of the host's inbox (its bytes into `frame`,
+    // when given); its size.
+    size_t TakeFirst(Peer& peer, std::vector<uint8_t>* frame, NetFrame::Marks* marks);
     void Append(int to, uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
 
     bool IsPeer(int host) const { return host >= 0 && host < NetFrame::kMaxHosts && peers_[host].context; }
@@ -104,6 +117,7 @@ private:
     Peer peers_[NetFrame::kMaxHosts];
     uint32_t joins_[NetFrame::kMaxHosts] = {};
     std::vector<uint8_t> scratch_;
+    std::vector<NetFrame::Marks> scratchMarks_;
     uint64_t digest_ = 14695981039346656037ull;
     uint64_t frames_ = 0;
 };

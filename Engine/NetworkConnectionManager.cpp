@@ -1,5 +1,7 @@
 #include "Engine/NetworkConnectionManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "Engine/Actor.h"
@@ -26,6 +28,13 @@ void NetFrame::Append(std::vector<uint8_t>& out, uint16_t code, uint8_t source, 
 void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     network_ = network;
     localHost_ = network ? host : 0;
+    // A new connection: nothing of it is heard yet, either way.
+    handled_ = heardAtUpdate_ = 0;
+    std::fill(std::begin(heardFrom_), std::end(heardFrom_), 0u);
+}
+
+uint32_t NetworkConnectionManager::GetNextMark(int host) const {
+    return network_ ? network_->GetSentCount(host) + 1 : 0;
 }
 
 namespace {
@@ -113,11 +122,12 @@ void NetworkConnectionManager::HandOnTo(NetPacket* packet, int host, int source)
                      packet->GetOutBufferSize());
 }
 
-void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size) {
+void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const NetFrame::Marks* marks,
+                                       size_t numMarks) {
     // What a host sent in one frame arrives in one delivery.
     requestCounts_.clear();
     size_t at = 0;
-    while (at < size) {
+    for (size_t frame = 0; at < size; ++frame) {
         if (size - at < NetFrame::kHeaderSize) {
             Drop(0xFFFF, -1, "a frame header cut short ends the stream");
             return;
@@ -131,6 +141,10 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size) {
         if (length > size - at) {
             Drop(code, source, "its length runs past the stream, which ends");
             return;
+        }
+        if (frame < numMarks) {
+            handled_ = std::max(handled_, marks[frame].seq);
+            if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts) heardFrom_[source] = marks[frame].heard;
         }
         Dispatch(code, source, destination, stream + at, length);
         at += length;

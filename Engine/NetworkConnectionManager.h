@@ -18,6 +18,14 @@ class NetPacket;
 // client), u32 payload length, the payload; little-endian.
 struct NetFrame {
     static constexpr size_t kHeaderSize = 8;
+    // What the transport knows of a frame beside its bytes: its number among
+    // the frames its receiver was sent since it joined (from 1), and, for a
+    // client's frame, how many of the server's frames that client had
+    // handled when its last world update began (its replicas show their effects).
+    struct Marks {
+        uint32_t seq = 0;
+        uint32_t heard = 0;
+    };
     static constexpr uint8_t kEveryHost = 0xFF;
     static constexpr int kMaxHosts = 16;  // host 0 is the server, 1 to 15 clients
 
@@ -78,7 +86,27 @@ public:
     // The receive path: every frame of the stream in order. A frame that
     // fails a check is dropped with one log line (severity 1) naming its code
     // and source host; a frame whose length runs past the stream ends it.
-    void Receive(const uint8_t* stream, size_t size);
+    // The transport's marks of the stream's frames, in order, when it has them.
+    void Receive(const uint8_t* stream, size_t size, const NetFrame::Marks* marks = nullptr, size_t numMarks = 0);
+
+    // What a machine has heard. A frame the server sends a host is heard
+    // there once that host's world update begins after it was handled, so
+    // the replicas it writes from then on show what the frame did (a queued
+    // command has run). On a client: the server's frames handled, and those
+    // handled when its last world update began (which its frames carry).
+    uint32_t GetHandled() const { return handled_; }
+    uint32_t GetHeardAtUpdate() const { return heardAtUpdate_; }
+    // The world's update begins.
+    void NoteWorldUpdate() { heardAtUpdate_ = handled_; }
+    // On the server: the number the next frame to the host will bear, and
+    // how far the host had heard when it sent the frame handled last; a
+    // mark is heard there once GetHeard reaches it. Both start again when
+    // the host joins again.
+    uint32_t GetNextMark(int host) const;
+    uint32_t GetHeard(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? heardFrom_[host] : 0; }
+    void ForgetHeard(int host) {
+        if (host > 0 && host < NetFrame::kMaxHosts) heardFrom_[host] = 0;
+    }
 
     // On the server, for a client's request that costs the others (answered,
     // handed to every client, or making objects): counts one request of the
@@ -114,6 +142,9 @@ private:
     bool recordSent_ = true;
     LocalNetwork* network_ = nullptr;
     int localHost_ = 0;
+    uint32_t handled_ = 0;
+    uint32_t heardAtUpdate_ = 0;
+    uint32_t heardFrom_[NetFrame::kMaxHosts] = {};
 };
 
 }  // namespace GAME

@@ -8,6 +8,7 @@
 
 #include "Engine/Actor.h"
 #include "Engine/FilterFunction.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Path.h"
 #include "Engine/PhysicsEngine.h"
@@ -705,6 +706,8 @@ void World::RunEntities(int frameTimeMs) {
     // read by index.
     std::vector<uint32_t> nested;
     const bool outermost = !runningEntities_;
+    // What this machine handled before its entities run is in what they show after.
+    if (outermost) gEngine->GetNetworkConnectionManager()->NoteWorldUpdate();
     std::vector<uint32_t>& ids = outermost ? frameIds_ : nested;
     runningEntities_ = true;
     ids.clear();

@@ -4,6 +4,7 @@
 
 #include "Game/core/ActivityManager.h"
 #include "Game/core/GameEngine.h"
+#include "Engine/World.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/WorldPackets.h"
 #include "tests/network/ProbePackets.h"
@@ -112,6 +113,44 @@ TEST_F(PacketRouting, AKickedHostIsCutOffBothWays) {
     OnPeer(0, [&] { gEngine->GetNetworkConnectionManager()->SendServerToClient(&packet); });
     Pump();
     EXPECT_EQ(Arrivals(), (std::vector<Arrival>{{1, 0, 0}, {3, 0, 0}}));
+}
+
+// The server knows how far a client had heard: each frame to a host bears its
+// number, and a client's frame carries how many of the server's frames it had
+// handled when its world last began an update (a frame handled after that
+// counts from the next update on). A dropped frame leaves a gap that later
+// frames pass; a host that joins again starts from nothing.
+TEST_F(PacketRouting, AClientsFramesSayHowFarItHadHeardAtItsLastUpdate) {
+    const auto server = [&](auto fn) { return OnPeer(0, [&] { return fn(*gEngine->GetNetworkConnectionManager()); }); };
+    const auto fromServer = [&](int frames) {
+        ProbePacket packet;
+        for (int i = 0; i < frames; ++i) OnPeer(0, [&] { gEngine->GetNetworkConnectionManager()->SendToHost(&packet, 1); });
+    };
+    const auto update = [&] { OnPeer(1, [] { gEngine->GetWorld()->Update(1); }); };
+    const auto speak = [&] {
+        ProbePacket packet;
+        OnPeer(1, [&] { gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet); });
+        Pump();
+        return server([](NetworkConnectionManager& c) { return c.GetHeard(1); });
+    };
+    EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 1u);
+    fromServer(3);
+    Pump();
+    EXPECT_EQ(speak(), 0u) << "handled, but no update has begun since";
+    update();
+    EXPECT_EQ(speak(), 3u);
+    EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 4u);
+    fromServer(2);
+    ASSERT_TRUE(Network().DropFirst(1));
+    Pump();
+    update();
+    EXPECT_EQ(speak(), 5u) << "the frame after the dropped one is heard, and with it the place of the dropped one";
+    Network().Disconnect(1);
+    Pump();
+    Network().Leave(1);
+    Network().Join(Peer(1), 1);
+    EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetHeard(1); }), 0u) << "a new connection";
+    EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 1u);
 }
 
 }  // namespace
