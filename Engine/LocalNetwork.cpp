@@ -79,7 +79,7 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
     // server hands on tells the other clients nothing of the kind.
     uint32_t heard = 0;
     if (to == 0 && source != 0 && IsPeer(source))
-        heard = peers_[source].context->GetEngine().GetNetworkConnectionManager()->GetHeardAtUpdate();
+        heard = peers_[source].context->GetEngine().GetNetworkConnectionManager()->GetHeardHere();
     peer.marks.push_back({++peer.sent, heard});
     uint64_t hash = digest_;
     hash = (hash ^ static_cast<uint8_t>(to)) * 1099511628211ull;

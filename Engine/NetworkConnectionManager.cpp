@@ -29,7 +29,7 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     network_ = network;
     localHost_ = network ? host : 0;
     // A new connection: nothing of it is heard yet, either way.
-    handled_ = heardAtUpdate_ = 0;
+    handled_ = handling_ = queuedFrom_ = 0;
     std::fill(std::begin(heardFrom_), std::end(heardFrom_), 0u);
 }
 
@@ -142,11 +142,13 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
             Drop(code, source, "its length runs past the stream, which ends");
             return;
         }
+        handling_ = frame < numMarks ? marks[frame].seq : 0;
         if (frame < numMarks) {
             handled_ = std::max(handled_, marks[frame].seq);
             if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts) heardFrom_[source] = marks[frame].heard;
         }
         Dispatch(code, source, destination, stream + at, length);
+        handling_ = 0;
         at += length;
     }
 }
@@ -237,10 +239,13 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     if (!actor) return Drop(code, source, "its object is no actor");
     ActorConfigCommand* command = entry->command(*packet);
     if (!command) return Drop(code, source, "no command made");
-    if (server)
+    if (server) {
         actor->Enqueue(command);
-    else
-        actor->QueueCommand(command);
+        return;
+    }
+    actor->QueueCommand(command);
+    // Its effect shows once the world has run it.
+    if (handling_ != 0 && (queuedFrom_ == 0 || handling_ < queuedFrom_)) queuedFrom_ = handling_;
 }
 
 }  // namespace GAME

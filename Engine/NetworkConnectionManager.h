@@ -20,8 +20,8 @@ struct NetFrame {
     static constexpr size_t kHeaderSize = 8;
     // What the transport knows of a frame beside its bytes: its number among
     // the frames its receiver was sent since it joined (from 1), and, for a
-    // client's frame, how many of the server's frames that client had
-    // handled when its last world update began (its replicas show their effects).
+    // client's frame, how far that client had heard of the server's frames
+    // (NetworkConnectionManager::GetHeardHere).
     struct Marks {
         uint32_t seq = 0;
         uint32_t heard = 0;
@@ -89,15 +89,14 @@ public:
     // The transport's marks of the stream's frames, in order, when it has them.
     void Receive(const uint8_t* stream, size_t size, const NetFrame::Marks* marks = nullptr, size_t numMarks = 0);
 
-    // What a machine has heard. A frame the server sends a host is heard
-    // there once that host's world update begins after it was handled, so
-    // the replicas it writes from then on show what the frame did (a queued
-    // command has run). On a client: the server's frames handled, and those
-    // handled when its last world update began (which its frames carry).
+    // What a machine has heard: the server's frames whose effects what it
+    // shows now holds. A frame handled is heard at once, but one that queued
+    // a command is heard once the world's update that runs the command has
+    // ended (and every frame after it with it). Its frames carry this.
     uint32_t GetHandled() const { return handled_; }
-    uint32_t GetHeardAtUpdate() const { return heardAtUpdate_; }
-    // The world's update begins.
-    void NoteWorldUpdate() { heardAtUpdate_ = handled_; }
+    uint32_t GetHeardHere() const { return queuedFrom_ != 0 ? queuedFrom_ - 1 : handled_; }
+    // The world's update has run what was queued.
+    void NoteWorldUpdated() { queuedFrom_ = 0; }
     // On the server: the number the next frame to the host will bear, and
     // how far the host had heard when it sent the frame handled last; a
     // mark is heard there once GetHeard reaches it. Both start again when
@@ -143,7 +142,8 @@ private:
     LocalNetwork* network_ = nullptr;
     int localHost_ = 0;
     uint32_t handled_ = 0;
-    uint32_t heardAtUpdate_ = 0;
+    uint32_t handling_ = 0;    // the number of the frame being handled (0: none known)
+    uint32_t queuedFrom_ = 0;  // the first frame whose command waits for the world's update (0: none)
     uint32_t heardFrom_[NetFrame::kMaxHosts] = {};
 };
 

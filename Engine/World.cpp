@@ -706,8 +706,6 @@ void World::RunEntities(int frameTimeMs) {
     // read by index.
     std::vector<uint32_t> nested;
     const bool outermost = !runningEntities_;
-    // What this machine handled before its entities run is in what they show after.
-    if (outermost) gEngine->GetNetworkConnectionManager()->NoteWorldUpdate();
     std::vector<uint32_t>& ids = outermost ? frameIds_ : nested;
     runningEntities_ = true;
     ids.clear();
@@ -764,7 +762,10 @@ void World::RunEntities(int frameTimeMs) {
         entity->lastUpdateFrame_ = frames_;
         RunAttached(*entity, frameTimeMs);
     }
-    if (outermost) runningEntities_ = false;
+    if (!outermost) return;
+    runningEntities_ = false;
+    // The commands handled before this update have run: what they did is shown from now on.
+    gEngine->GetNetworkConnectionManager()->NoteWorldUpdated();
 }
 
 void World::RunAttached(Entity& parent, int frameTimeMs) {

@@ -118,9 +118,12 @@ void DropFromEquipLocation(Character& target, uint32_t itemId, EquipLocations lo
     target.DropItemFromEquipLocation(itemId, location, toss);
 }
 
+// An item that also lies in this world (the server's, which a machine that
+// missed its drop still carried) stays lying: only the bag lets go of it.
 void RemoveInventoryItem(Character& target, uint32_t itemId) {
     if (!target.HasItem(itemId)) return;
     target.TakeItemFromCharacter(itemId);
+    if (auto* item = LookUp<Entity>(itemId); item && item->IsInWorld()) return;
     if (Object* item = LookUp<Object>(itemId))
         Singleton<ObjectManager>::Get()->DestroyObjectEx(item, "Project/Game/CharConfigCommand", 923);
 }

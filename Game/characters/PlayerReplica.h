@@ -29,7 +29,7 @@ struct Player::Replica {
     // Where in the bytes read the level (then experience and money) and the
     // inventory list lie, so that a replica the server takes only in part is
     // handed on as the owner wrote the rest.
-    size_t levelAt = 0, inventoryAt = 0, inventoryEnd = 0;
+    size_t nameEnd = 0, levelAt = 0, inventoryAt = 0, inventoryEnd = 0;
 };
 
 }  // namespace GAME

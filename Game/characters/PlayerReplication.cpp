@@ -135,7 +135,9 @@ void Player::WriteReplicationData(NetPacketOutBuffer& out) {
 bool Player::ReadReplica(NetPacketInBuffer& in, Replica& r) {
     const size_t start = in.Remaining();
     CharacterBioReplicaInfo& bio = r.bio;
-    bool ok = in.Remove(r.name) && in.Remove(r.coords) && ReadWhole(in, bio.life) && ReadWhole(in, bio.mana) &&
+    bool ok = in.Remove(r.name);
+    r.nameEnd = start - in.Remaining();
+    ok = ok && in.Remove(r.coords) && ReadWhole(in, bio.life) && ReadWhole(in, bio.mana) &&
               in.Remove(bio.tainted) && ReadWhole(in, bio.baseLife) && ReadWhole(in, bio.baseMana) &&
               ReadWhole(in, bio.baseStrength) && ReadWhole(in, bio.baseDexterity) &&
               ReadWhole(in, bio.baseIntelligence);
@@ -202,9 +204,17 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     NetPacketInBuffer in(data);
     // A damaged replica is refused by the copy when it reads it, here and on every other machine.
     if (!ReadReplica(in, r) || in.Remaining() != 0) return true;
-    if (!books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, false)) return true;
+    // The character is the one its host announced: a replica names no other.
+    const std::u16string& name = books->GetName(GetObjectId());
+    const bool renamed = !name.empty() && r.name != name;
+    if (!books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, false) && !renamed) return true;
     NetPacketOutBuffer out;
-    out.AddBytes(data.data(), r.levelAt);
+    if (renamed) {
+        out.AddWString(name);
+        out.AddBytes(data.data() + r.nameEnd, r.levelAt - r.nameEnd);
+    } else {
+        out.AddBytes(data.data(), r.levelAt);
+    }
     out.Add32Bit(r.level);
     out.Add32Bit(r.experience);
     out.Add32Bit(r.money);
@@ -224,7 +234,8 @@ void Player::ApplyReplicationData() {
     Replica& r = *pendingReplica_;
     ServerBooks* books = BooksOf(*this);
     if (books) books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, true);
-    SetPlayerName(r.name);
+    const std::u16string& announced = books ? books->GetName(GetObjectId()) : r.name;
+    SetPlayerName(announced.empty() ? r.name : announced);
     SetSpawnPoint(r.coords);
     GetCharacterBio().RestoreCurrentBioStats(r.bio, true);
     SetTeam(r.team);

@@ -199,21 +199,6 @@ bool MarketServer::TakeBack(uint32_t seed, uint32_t index, uint32_t playerId) {
     return true;
 }
 
-bool MarketServer::SellAgain(uint32_t seed, uint32_t index, uint32_t playerId) {
-    if (seed != seed_ || index >= statuses_.size() || statuses_[index] != MarketItemStatus_Available) return false;
-    statuses_[index] = MarketItemStatus_Sold;
-    buyers_[index] = playerId;
-    if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
-        net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Sold);
-    return true;
-}
-
-void MarketServer::DenyLate(uint32_t index, uint32_t playerId) {
-    if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
-        net->S2C_MarketPurchaseDenied(merchantId_, index, playerId,
-                                      index < statuses_.size() ? statuses_[index] : MarketItemStatus_None);
-}
-
 const MarketClient* MarketServer::Listing() const {
     GameEngineClientServicesModule* listing = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
     return listing ? listing->GetMarketClient(merchantId_) : nullptr;

@@ -42,18 +42,10 @@ public:
     void SellBack(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId);
     // The books settle a stock purchase without a word from the buyer's
     // machine: the index it bought goes back to the stock (its sale there came
-    // first, or the purchase lapsed unseen), or is its again (a lapsed
-    // purchase shown late). False, nothing changed, when the index is not the
-    // buyer's, or not free, in this stock (the seed).
+    // first, or the purchase lapsed: its machine heard and did not make it).
+    // False, nothing changed, when the index is not the buyer's in this stock
+    // (the seed).
     bool TakeBack(uint32_t seed, uint32_t index, uint32_t playerId);
-    bool SellAgain(uint32_t seed, uint32_t index, uint32_t playerId);
-    // Whether the index of this stock (its seed) is for sale.
-    bool IsAvailable(uint32_t seed, uint32_t index) const {
-        return seed == seed_ && index < statuses_.size() && statuses_[index] == MarketItemStatus_Available;
-    }
-    // A purchase the buyer's machine made late, of an index sold again since
-    // it lapsed, is denied: the buyer's machine hands it back.
-    void DenyLate(uint32_t index, uint32_t playerId);
 
     // 1 + the number of leading thresholds below the player level.
     uint32_t GetMarketLevel(uint32_t playerLevel) const;

@@ -188,8 +188,13 @@ bool WithinPickUpReach(const PickupItemConfigCmdPacket& packet, int sourceHost) 
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     const Character* player = objects.GetObject<Character>(packet.GetObjectId());
     const Item* item = objects.GetObject<Item>(packet.itemId.GetId());
-    if (!player || !item || !item->IsInWorld() || IsWithinPickUpReach(*player, *item)) return true;
-    return RefuseClientPacket(packet.GetType(), sourceHost, item->GetObjectId(), "the item is out of the player's reach");
+    if (item && item->IsInWorld() && player && !IsWithinPickUpReach(*player, *item))
+        return RefuseClientPacket(packet.GetType(), sourceHost, item->GetObjectId(), "the item is out of the player's reach");
+    // Another player's pick-up of it may come first here, and the sender's
+    // machine pick it up all the same: the books answer that quietly.
+    if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
+        server->GetBooks().NotePickUp(sourceHost, packet.itemId.GetId());
+    return true;
 }
 
 

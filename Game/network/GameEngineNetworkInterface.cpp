@@ -150,10 +150,24 @@ void GameEngineInboundInterface::AddPlayerToParty(uint32_t playerId, uint32_t pa
 
 void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoords& coords,
                                             const ItemReplicaInfo& replica, std::u16string* description) {
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    // An item given to a character under an id this machine holds already is
+    // the server's word on that item: the character holds it so, and the
+    // one here (held otherwise, by another, or lying) makes way for it.
+    if (characterId != 0 && replica.objectId != 0)
+        if (Item* held = objects.GetObject<Item>(replica.objectId)) {
+            Character* character = objects.GetObject<Character>(characterId);
+            if (character && character->HasItem(replica.objectId) && held->GetItemReplicaInfo() == replica) return;
+            if (World* world = gEngine->GetWorld())
+                for (Entity* entity : world->GetAllEntities())
+                    if (auto* holder = objects.GetObject<Character>(entity->GetObjectId());
+                        holder == entity && holder->HasItem(replica.objectId))
+                        holder->TakeItemFromCharacter(replica.objectId);
+            objects.DestroyObjectEx(held, kGameEngineNetworkInterfaceSource, __LINE__);
+        }
     Item* item = Item::CreateItem(replica);
     if (!item) return;
     if (description) *description = item->GetGameDescription(false);
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     if (characterId != 0) {
         if (Character* character = objects.GetObject<Character>(characterId)) {
             character->GiveItemToCharacter(item);

@@ -76,6 +76,18 @@ void TurnAway(Player& copy, int host) {
     Singleton<ObjectManager>::Get()->DestroyObjectEx(&copy, "Project/Game/InterfacePacketHandlers", __LINE__);
 }
 
+// A player back, or made anew, is sent the gold that was on its way to it
+// (a share, a trade's gold, a sell-back's price) that its machine never
+// heard of, as a share is.
+void SendGoldOnItsWay(const ServerBooks& books, uint32_t id) {
+    if (const uint64_t owed = books.GetToDeliver(id); owed != 0 && gGameEngine->GetNetworkInterface()) {
+        Bonus delivery;
+        delivery.leadingWord = id;
+        delivery.goldPoints = static_cast<uint32_t>(std::min<uint64_t>(owed, ServerBooks::kPurseLimit));
+        gGameEngine->GetNetworkInterface()->HandleBonusToClient(delivery, id);
+    }
+}
+
 // The name of a host's player in the server's list; null when it has none.
 const std::u16string* SpeakerName(int host) {
     PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
@@ -162,34 +174,37 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
             return;
         }
         packet.player.info.partyId = 0;
+        ServerBooks& books = server->GetBooks();
+        if (const char* why = books.RefuseCharacter(sourceHost, packet.player.name)) {
+            gEngine->Log(1, "GameEngine: host %d announces player 0x%x, %s: refused", sourceHost, id, why);
+            TurnAway(*copy, sourceHost);
+            return;
+        }
         if (server->GetPlayerOfHost(sourceHost) != 0) {
             if (const char* why = server->ReplacePlayerOfHost(sourceHost, packet.player)) {
                 gEngine->Log(1, "GameEngine: host %d announces player 0x%x in its player's place, which brings %s: refused",
                              sourceHost, id, why);
                 TurnAway(*copy, sourceHost);
+                return;
             }
+            SendGoldOnItsWay(books, id);
+            books.MarkDelivered(id);
             return;
         }
         // One account per client host for the session: back after a cut, or
-        // after its player left the list, it goes on with its account. The
-        // gold that was on its way to it when it left (a share, a trade's
-        // gold, a sell-back's price) reaches it now, as a share does: its
-        // machine never heard of it, and the books hold it on its way until a
-        // replica shows it. A trade it confirmed before the cut is settled by
-        // the broker's word on it (its gold is among the gold on its way).
-        ServerBooks& books = server->GetBooks();
-        if (books.Return(sourceHost, *copy)) {
-            if (const uint64_t owed = books.GetOnItsWay(id); owed != 0 && gGameEngine->GetNetworkInterface()) {
-                Bonus delivery;
-                delivery.leadingWord = id;
-                delivery.goldPoints = static_cast<uint32_t>(std::min<uint64_t>(owed, ServerBooks::kPurseLimit));
-                gGameEngine->GetNetworkInterface()->HandleBonusToClient(delivery, id);
-            }
+        // after its player left the list, it goes on with its account. A
+        // trade it confirmed before the cut is settled by the broker's word
+        // on it (its gold is among the gold on its way).
+        if (books.Return(sourceHost, *copy, packet.player.name)) {
+            SendGoldOnItsWay(books, id);
             server->GetTradeBroker().AnswerReturning(id);
             // One made anew in the place of the player cut off hears the word
             // on that one's trades: its machine settles them into it.
             if (const uint32_t left = books.GetLeft(id); left != 0 && left != id)
                 server->GetTradeBroker().AnswerReturning(left);
+            // What its machine makes or adds itself from now on is heard
+            // with the frames that follow.
+            books.MarkDelivered(id);
         }
     }
     inbound->CtoS_AddNewPlayer(packet.player);

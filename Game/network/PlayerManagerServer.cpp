@@ -133,7 +133,9 @@ void PlayerManagerServer::OpenBooks(uint32_t id) {
     Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(id);
     if (!player) return;
     if ((id >> 28) != static_cast<uint32_t>(connections.GetLocalHostID())) {
-        books_.Open(*player);
+        const auto listed = std::find(players_.begin(), players_.end(), id);
+        const size_t at = static_cast<size_t>(listed - players_.begin());
+        books_.Open(*player, at < cache_.size() ? cache_[at].name : std::u16string());
         return;
     }
     // The server's own player is on no books; what it brings, and what lies
@@ -152,13 +154,13 @@ const char* PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBa
     for (size_t i = 0; i < players_.size(); ++i) {
         if ((players_[i] >> 28) != static_cast<uint32_t>(host)) continue;
         // One account per client host for the session: the second player
-        // goes on with the first one's books, and brings nothing more.
+        // goes on with the first one's books, judged as a return is.
         NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
         if (connections.IsServer() && host != connections.GetLocalHostID()) {
             Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(record.info.objectId);
             if (!copy) return "a player not held here";
             trades_.HostLeft(host, players_[i]);
-            if (const char* why = books_.Reopen(players_[i], *copy)) return why;
+            books_.Reopen(players_[i], *copy, record.name);
         }
         players_[i] = record.info.objectId;
         if (i < cache_.size()) {

@@ -1,9 +1,11 @@
 #include "Game/network/ServerBooks.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Engine/Engine.h"
 #include "Engine/FilterFunction.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
@@ -21,6 +23,7 @@
 #include "Game/items/OneShot.h"
 #include "Game/items/QuestItem.h"
 #include "Game/network/ClientRights.h"
+#include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/ItemLedger.h"
 #include "Game/quests/QuestRepository.h"
@@ -34,14 +37,13 @@ bool Contains(const std::vector<uint32_t>& sorted, uint32_t id) {
     return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
-void Insert(std::vector<uint32_t>& list, uint32_t id) {
-    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+template <class T>
+bool ContainsUnsorted(const std::vector<T>& list, uint32_t id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-void Erase(std::vector<uint32_t>& list, uint32_t id) { std::erase(list, id); }
-
-bool ContainsUnsorted(const std::vector<uint32_t>& list, uint32_t id) {
-    return std::find(list.begin(), list.end(), id) != list.end();
+bool ContainsName(const std::vector<std::u16string>& names, const std::u16string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // The ids of the items the copy holds (carried or worn), sorted; ids whose
@@ -138,12 +140,44 @@ ServerBooks::Account* ServerBooks::FindHost(int host) {
     return nullptr;
 }
 
-void ServerBooks::Open(Player& copy) {
+const ServerBooks::Account* ServerBooks::FindHost(int host) const {
+    for (const Account& account : accounts_)
+        if (account.host == host) return &account;
+    return nullptr;
+}
+
+const char* ServerBooks::RefuseCharacter(int host, const std::u16string& name) const {
+    const Account* account = FindHost(host);
+    if (!account || ContainsName(account->characters, name) || account->characters.size() < kMaxCharacters)
+        return nullptr;
+    return "a character more than a host brings in one session";
+}
+
+const std::u16string& ServerBooks::GetName(uint32_t playerId) const {
+    static const std::u16string none;
+    const Account* account = Find(playerId);
+    return account ? account->name : none;
+}
+
+uint32_t ServerBooks::NextMark(const Account& account) const {
+    return gEngine->GetNetworkConnectionManager()->GetNextMark(account.host);
+}
+
+void ServerBooks::NotePickUp(int host, uint32_t itemId) {
+    Account* account = FindHost(host);
+    if (!account || itemId == 0 || ContainsUnsorted(account->pickUps, itemId)) return;
+    if (account->pickUps.size() >= kPickUpsKept) account->pickUps.erase(account->pickUps.begin());
+    account->pickUps.push_back(itemId);
+}
+
+void ServerBooks::Open(Player& copy, const std::u16string& name) {
     const uint32_t id = copy.GetObjectId();
     if (id == 0 || Find(id) || FindHost(static_cast<int>(id >> 28))) return;
     Account& account = accounts_.emplace_back();
     account.host = static_cast<int>(id >> 28);
     account.player = id;
+    account.name = name;
+    account.characters.push_back(name);
     account.purse = std::min(copy.GetCurrentMoney(), kPurseLimit);
     brought_ += account.purse;
     account.levelCap = LevelCap(copy, copy.GetCharLevel());
@@ -155,19 +189,34 @@ void ServerBooks::Open(Player& copy) {
     }
 }
 
-const char* ServerBooks::Reopen(uint32_t previous, Player& copy) {
+bool ServerBooks::Reopen(uint32_t previous, Player& copy, const std::u16string& name) {
     Account* found = Find(previous);
-    if (!found) return "no account of its host";
+    if (!found) return false;
     // What the server did to the first copy since its last replica (an
     // offer, a sell-back, a drop) is out of the account already.
     if (Player* first = Objects().GetObject<Player>(previous)) Observe(*found, *first);
-    return Continue(*found, copy);
+    found->left = previous;
+    Rejoin(*found, copy, name, false);
+    return true;
 }
 
-bool ServerBooks::Return(int host, Player& copy) {
+bool ServerBooks::Return(int host, Player& copy, const std::u16string& name) {
     Account* found = FindHost(host);
     if (!found || found->player != 0) return false;
-    Account& account = *found;
+    Rejoin(*found, copy, name, true);
+    return true;
+}
+
+// A player back after a cut, or made anew in its first one's place, is
+// judged as the replica the cut (or the load) kept from the books: what its
+// machine did just before is taken as that replica would have it, more is
+// not. What the server did to its old player (a pick-up, a drop, a use)
+// this one shows now or never will, and is answered. What the server gives
+// that its machine adds itself (gold on its way, a trade's items) it is sent
+// again, and heard from then on (MarkDelivered), but for what is still on
+// its way on a connection that was not cut (its machine hands it to the
+// player it plays now).
+void ServerBooks::Rejoin(Account& account, Player& copy, const std::u16string& name, bool cut) {
     // What the copy brings is its machine's word, as a replica's is.
     uint32_t shown = copy.GetCurrentMoney();
     uint32_t level = copy.GetCharLevel();
@@ -200,87 +249,58 @@ bool ServerBooks::Return(int host, Player& copy) {
     copy.AddMoney(account.copyMoney);
     account.player = copy.GetObjectId();
     account.logged = 0;
-    // What the server gave and its machine never showed did not reach it.
-    account.granted.clear();
+    if (!name.empty()) {
+        account.name = name;
+        if (!ContainsName(account.characters, name)) account.characters.push_back(name);
+    }
+    account.answers.clear();
+    for (Marked& given : account.granted) given.mark = 0;
+    for (Marked& taken : account.taken) taken.mark = 0;
+    // Any gold on its way may be in what it brings.
+    const uint32_t heard = cut ? kAllHeard : gEngine->GetNetworkConnectionManager()->GetHeard(account.host);
+    std::vector<Unheard> coming;
+    if (!cut)
+        for (const Unheard& u : account.unheard)
+            if (u.mark > heard) coming.push_back(u);
+    account.unheard.clear();
+    if (account.credit != 0) account.unheard.push_back({kNever, account.credit});
+    // After a cut a stock purchase granted and not shown lapses whole, as one
+    // its machine heard of and did not make: its index is for sale again and
+    // its price no longer owed. What else was granted its machine is sent
+    // again.
+    for (Due& due : account.due) {
+        if (cut) due.mark = due.index != kNoIndex ? 0 : kNever;
+        due.answered = 0;
+    }
     HeldIds(copy, held_);
     NoteHeld(account);
-
-    // Then what it brings is held to the books as the replica the cut kept
-    // from them, step by step, and the copy takes what they took. The gold
-    // on its way did not reach it either, however long it waited: it is not
-    // taken as spent, and is sent now (the announcement's handler), new on
-    // its way.
-    account.creditSeen = 0;
     Hold(copy, {shown, brought, level, experience}, true);
-    account.creditSeen = 0;
+    // What it did not bring of the gold on its way is sent, but for what its
+    // machine has still to hear on a connection that goes on.
+    uint64_t stillComing = 0;
+    for (const Unheard& u : coming) stillComing += u.amount;
+    stillComing = std::min(stillComing, account.credit);
+    account.toDeliver = account.credit - stillComing;
+    account.unheard = std::move(coming);
     copy.SetInventoryReplica(brought);
     copy.SubtractMoney(copy.GetCurrentMoney());
     copy.AddMoney(shown);
     copy.GetExperienceLevelControl().SetLevelAndExperience(level, experience);
-    // A stock purchase granted and not shown lapses whole, as two replicas
-    // without it would have it: its index is for sale again and its price
-    // no longer owed.
-    for (Due& due : account.due) due.misses = std::max<uint32_t>(due.misses, 1);
-    Lapse(account, account.left);
-    // What it bought before it left is sold at the merchant's own price
-    // from now on: its machine's market, made anew with the merchant's copy,
-    // remembers no purchase either.
+    // What it bought before is sold at the merchant's own price from now
+    // on: its machine's market, made anew with the merchant's copy (or with
+    // the player), remembers no purchase either.
     account.bought.clear();
     Settle(copy);
-    return true;
 }
 
-// The host's player is made again in its first one's place (a character
-// loaded anew) and brings what its host's account holds, under ids of its
-// own; anything more would be conjured.
-const char* ServerBooks::Continue(Account& account, Player& copy) {
-    // Gold on its way may have arrived, and what the purse let go may have
-    // come back (an offer handed back once the trade ended), as in any replica.
-    if (copy.GetCurrentMoney() > uint64_t{account.purse} + account.credit + account.letGo)
-        return "more gold than its host's account";
-    HeldIds(copy, held_);
-    dueUsed_.assign(account.due.size(), 0);
-    std::vector<uint8_t> heldUsed(account.copyDescriptions.size(), 0);
-    for (uint32_t id : held_) {
-        ItemReplicaInfo brought = Objects().GetObject<Item>(id)->GetItemReplicaInfo();
-        brought.objectId = 0;
-        bool matched = false;
-        for (size_t i = 0; i < account.copyDescriptions.size() && !matched; ++i) {
-            ItemReplicaInfo held = account.copyDescriptions[i];
-            held.objectId = 0;
-            matched = !heldUsed[i] && held == brought;
-            if (matched) heldUsed[i] = 1;
-        }
-        for (size_t d = 0; d < account.due.size() && !matched; ++d) {
-            matched = !dueUsed_[d] && account.due[d].item == brought;
-            if (matched) dueUsed_[d] = 1;
-        }
-        if (!matched) return "an item its host's account does not hold";
-    }
-    // What the copy does not bring of what the first held was put away with it.
-    for (size_t i = 0; i < heldUsed.size(); ++i)
-        if (!heldUsed[i]) ledger_.Removed(account.copyDescriptions[i]);
-    for (size_t d = account.due.size(); d-- > 0;)
-        if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
-    // What it shows below the purse was spent (a debt first, the rest let
-    // go); above it arrived, or came back of what was let go.
-    const uint32_t money = copy.GetCurrentMoney();
-    if (money >= account.purse) {
-        const uint64_t above = money - account.purse;
-        const uint64_t arrived = std::min(above, account.credit);
-        account.credit -= arrived;
-        account.letGo -= above - arrived;
-    } else {
-        PurseFell(account, account.purse - money);
-    }
-    account.purse = money;
-    account.player = copy.GetObjectId();
-    account.granted.clear();
-    account.taken.clear();
-    account.bought.clear();
-    account.logged = 0;
-    Settle(copy);
-    return nullptr;
+void ServerBooks::MarkDelivered(uint32_t playerId) {
+    Account* account = Find(playerId);
+    if (!account) return;
+    const uint32_t mark = NextMark(*account);
+    if (account->toDeliver != 0) account->unheard.push_back({mark, account->toDeliver});
+    account->toDeliver = 0;
+    for (Due& due : account->due)
+        if (due.mark == kNever) due.mark = mark;
 }
 
 void ServerBooks::PurseFell(Account& account, uint64_t fall) {
@@ -332,19 +352,22 @@ void ServerBooks::Refuse(Account& account, Kind kind, const char* why, uint32_t 
 // still be shown for a while.
 void ServerBooks::Observe(Account& account, Player& copy) {
     HeldIds(copy, held_);
+    // Its machine hears of it with the next frame at the latest.
+    const uint32_t mark = NextMark(account);
     for (uint32_t id : held_)
         if (!Contains(account.copyItems, id)) {
-            Insert(account.granted, id);
-            Erase(account.taken, id);
+            if (!ContainsUnsorted(account.granted, id)) account.granted.push_back({id, mark, {}});
+            std::erase(account.taken, id);
         }
-    for (uint32_t id : account.copyItems)
-        if (!Contains(held_, id)) {
-            Insert(account.taken, id);
-            Erase(account.granted, id);
-        }
-    for (uint32_t id : account.granted)
-        if (!Contains(account.copyItems, id))
-            if (const Item* item = Objects().GetObject<Item>(id)) givenValue_ += ValueOf(item->GetItemReplicaInfo());
+    for (size_t i = 0; i < account.copyItems.size(); ++i) {
+        const uint32_t id = account.copyItems[i];
+        if (Contains(held_, id)) continue;
+        if (!ContainsUnsorted(account.taken, id)) account.taken.push_back({id, mark, account.copyDescriptions[i]});
+        std::erase(account.granted, id);
+    }
+    for (const Marked& given : account.granted)
+        if (!Contains(account.copyItems, given.id))
+            if (const Item* item = Objects().GetObject<Item>(given.id)) givenValue_ += ValueOf(item->GetItemReplicaInfo());
     NoteHeld(account);
     const uint32_t money = copy.GetCurrentMoney();
     if (money > account.copyMoney)
@@ -446,7 +469,10 @@ bool ServerBooks::PricePurchase(const Account& account, const Player& copy, cons
 bool ServerBooks::Hold(Player& copy, const Claim& claim, bool commit) {
     Account* found = Find(copy.GetObjectId());
     if (!found) return false;
-    Pass pass{*found, copy, claim, commit, found->purse, found->credit};
+    const uint32_t heard = gEngine->GetNetworkConnectionManager()->GetHeard(found->host);
+    Pass pass{*found, copy, claim, commit, found->purse, found->credit, heard};
+    ApplyAnswers(pass);
+    pass.shownMoney = claim.money;
     Observe(pass.account, copy);
     ListDropped(pass);
     TakeItems(pass);
@@ -466,8 +492,9 @@ void ServerBooks::ListDropped(Pass& pass) {
     dropped_.clear();
     for (uint32_t id : held_)
         if (!Contains(listed_, id) && !ContainsUnsorted(pass.account.granted, id)) dropped_.emplace_back().id = id;
+    toTake_.clear();
+    toGive_.clear();
     purchases_.clear();
-    denied_.clear();
     dueMade_.clear();
     rewarded_.clear();
     rewardItems_.clear();
@@ -495,9 +522,18 @@ void ServerBooks::TakeItems(Pass& pass) {
         Character::InventoryReplica& entry = items[i];
         bool twice = false;
         for (size_t k = 0; k < kept && !twice; ++k) twice = items[k].item.objectId == entry.item.objectId;
-        const Verdict verdict = twice ? Verdict::Unbooked : Judge(pass, entry);
+        Verdict verdict = twice ? Verdict::Unbooked : Judge(pass, entry);
+        // A pick-up its machine asked for that another player's came before:
+        // its machine may have made it too, and is answered quietly.
+        if (verdict == Verdict::Unbooked && !twice && ContainsUnsorted(pass.account.pickUps, entry.item.objectId))
+            verdict = Verdict::Answered;
         if (verdict == Verdict::Unbooked)
             Refuse(pass.account, kItem, "an item the books do not hold", entry.item.objectId);
+        // What its machine shows and the books do not hold goes there too
+        // (one listed twice is one item, kept once).
+        if ((verdict == Verdict::Unbooked || verdict == Verdict::Answered || verdict == Verdict::Unpaid) && !twice &&
+            entry.item.objectId != 0)
+            toTake_.push_back(entry.item.objectId);
         if (verdict != Verdict::Keep) {
             pass.changed = true;
             continue;
@@ -515,24 +551,37 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
     if (Contains(held_, id)) {
         const Item* item = Objects().GetObject<Item>(id);
         if (item && !(item->GetItemReplicaInfo() == entry.item)) {
-            Refuse(account, kItem, "an item other than the one it holds", id);
+            // The server changed it (a relic set in it), or its machine shows
+            // it otherwise: it is given there as held here.
+            const auto given = std::find(account.granted.begin(), account.granted.end(), id);
+            const bool changedHere = given != account.granted.end() || Answering(account, Answer::Give, id);
+            if (!changedHere) Refuse(account, kItem, "an item other than the one it holds", id);
             entry.item = item->GetItemReplicaInfo();
             entry.item.objectId = id;
             pass.changed = true;
+            if (pass.commit && !Answering(account, Answer::Give, id)) toGive_.push_back(id);
         }
         return Verdict::Keep;
     }
-    if (ContainsUnsorted(account.taken, id)) {
+    if (const auto taken = std::find(account.taken.begin(), account.taken.end(), id); taken != account.taken.end()) {
         // An offer names no original, so the server took one of its
         // description; when its owner let go of another just like it, that
         // was the one offered, and this one stays the player's.
         for (auto d = dropped_.begin(); d != dropped_.end(); ++d)
             if (const Item* like = Objects().GetObject<Item>(d->id); like && like->GetItemReplicaInfo() == entry.item) {
                 dropped_.erase(d);
-                if (pass.commit) Erase(account.taken, id);
+                if (pass.commit) account.taken.erase(taken);
                 return Verdict::Keep;
             }
-        return Verdict::Stale;
+        // Taken here and given back by description (an offer of a trade that
+        // ended): its machine puts it back itself, under this id or another.
+        const bool givenBack = std::any_of(account.due.begin(), account.due.end(), [&](const Due& due) {
+            return !dueUsed_[static_cast<size_t>(&due - account.due.data())] && due.item == entry.item;
+        });
+        // Else taken here (a drop, a use, a relic set): shown until its
+        // machine performs it, and answered once it had heard and did not.
+        if (!givenBack) return taken->mark <= pass.heard ? Verdict::Answered : Verdict::Stale;
+        if (pass.commit) account.taken.erase(taken);
     }
     if (Item* lying = Objects().GetObject<Item>(id)) {
         // A pick-up its machine made whose command never reached the server
@@ -545,12 +594,21 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
         if (pass.commit) {
             CharConfigCommands::PickUp(pass.copy.GetObjectId(), id);
             if (!pass.copy.HasItem(id)) return Verdict::Unbooked;
-            Insert(account.granted, id);
+            account.granted.push_back({id, 0, {}});
             held_.insert(std::upper_bound(held_.begin(), held_.end(), id), id);  // kept sorted
         }
         return Verdict::Keep;
     }
     if (Objects().GetObject(id)) return Verdict::Unbooked;
+    // Nothing explains it; one like an item the server took from the player
+    // is its machine's own word of it, under an id of its own (a player made
+    // anew that its machine loaded before it heard), and answered quietly.
+    const auto unbooked = [&] {
+        for (const Marked& taken : account.taken)
+            if (!taken.item.baseName.empty() && taken.item == entry.item && taken.mark <= pass.heard)
+                return Verdict::Answered;
+        return Verdict::Unbooked;
+    };
     for (size_t d = 0; d < account.due.size(); ++d)
         if (!dueUsed_[d] && account.due[d].item == entry.item) {
             dueUsed_[d] = 1;
@@ -558,29 +616,11 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
             return Verdict::Keep;
         }
     // Made by its owner under an id of its own range, as a market's goods
-    // and a quest's rewards are: a lapsed stock purchase, a merchant's good,
-    // a reward its quest gives.
-    if ((id >> 28) != (account.player >> 28)) return Verdict::Unbooked;
+    // and a quest's rewards are: a merchant's good, a reward its quest gives.
+    if ((id >> 28) != (account.player >> 28)) return unbooked();
     Bought bought;
     bought.id = id;
-    bool priced = false;
-    for (size_t l = 0; !priced && l < account.lapsed.size(); ++l) {
-        const Due& lapsed = account.lapsed[l];
-        const auto taken = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };
-        if (!(lapsed.item == entry.item) || std::any_of(purchases_.begin(), purchases_.end(), taken)) continue;
-        // Made late, when its index was sold again: not the player's; its
-        // machine is told to hand it back (once), the price with it.
-        const MarketServer* market = ServerMarket(lapsed.merchant);
-        if (!market || !market->IsAvailable(lapsed.seed, lapsed.index)) {
-            if (!lapsed.denied && std::find(denied_.begin(), denied_.end(), l) == denied_.end()) denied_.push_back(l);
-            return Verdict::HandedBack;
-        }
-        static_cast<DealtId&>(bought) = {id, lapsed.merchant, lapsed.price, lapsed.index, lapsed.seed};
-        bought.lapsedEntry = static_cast<int>(l);
-        priced = true;
-    }
-    if (!priced) priced = PricePurchase(account, pass.copy, entry.item, bought);
-    if (priced) {
+    if (PricePurchase(account, pass.copy, entry.item, bought)) {
         // The purse showed the price paid, and what the player has (its
         // purse and the gold on its way, less what it owes) covers it.
         const uint64_t before = uint64_t{pass.claim.money} + pass.spent + bought.price;
@@ -595,7 +635,7 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
         pass.spent += bought.price;
         return Verdict::Keep;
     }
-    if (!FindItemReward(account, pass.copy, entry.item)) return Verdict::Unbooked;
+    if (!FindItemReward(account, entry.item)) return unbooked();
     rewardItems_.push_back(entry.item);
     return Verdict::Keep;
 }
@@ -619,7 +659,7 @@ void ServerBooks::ExplainPurse(Pass& pass) {
     if (money > most) {
         const uint64_t need = money - most;
         pass.rewarded =
-            FindGoldRewards(account, pass.copy, need - std::min<uint64_t>(account.letGo, need), need + pass.credit);
+            FindGoldRewards(account, need - std::min<uint64_t>(account.letGo, need), need + pass.credit);
         if (pass.rewarded == 0) rewarded_.resize(itemRewards);
         most = std::min<uint64_t>(most + pass.rewarded, kPurseLimit);
     }
@@ -669,17 +709,12 @@ void ServerBooks::CapLevel(Pass& pass) {
 // The books take what is left as the owner's word.
 void ServerBooks::Book(Pass& pass) {
     Account& account = pass.account;
-    // Gold on its way since before the last replica (which may have been
-    // written before its machine heard of it).
-    const uint64_t waiting = std::min(account.creditSeen, account.credit);
-    for (size_t l : denied_) {
-        Due& lapsed = account.lapsed[l];
-        lapsed.denied = true;
-        if (MarketServer* market = ServerMarket(lapsed.merchant)) market->DenyLate(lapsed.index, account.player);
-    }
+    // Gold on its way that its machine had heard of when it wrote the
+    // replica: it shows it, or spent it.
+    const uint64_t waiting = HeardCredit(account, pass.heard);
     // A quest's gold is the game's gift, on its way like a kill's share; its
     // items the game's too.
-    for (const void* action : rewarded_) account.rewards.emplace_back(action, pass.copy.GetPlayerName());
+    for (const void* action : rewarded_) account.rewards.emplace_back(action, account.name);
     givenValue_ += rewardedValue_;
     if (pass.rewarded != 0) Give(account.player, static_cast<uint32_t>(std::min<uint64_t>(pass.rewarded, kPurseLimit)));
     account.letGo -= pass.refunded;
@@ -714,14 +749,100 @@ void ServerBooks::Book(Pass& pass) {
             ledger_.Made(entry.item);
     for (size_t d = account.due.size(); d-- > 0;)
         if (dueUsed_[d]) account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
-    Lapse(account, account.player);
+    Lapse(account, pass.heard);
     Net(account);
-    account.creditSeen = account.credit;
-    std::erase_if(account.granted, [&](uint32_t id) { return Contains(listed_, id); });
-    std::erase_if(account.taken, [&](uint32_t id) { return !Contains(listed_, id); });
+    std::erase_if(account.unheard, [&](const Unheard& u) { return u.mark <= pass.heard; });
+    if (account.credit == 0) account.unheard.clear();
+    std::erase_if(account.granted, [&](const Marked& given) { return Contains(listed_, given.id); });
+    std::erase_if(account.taken, [&](const Marked& taken) { return !Contains(listed_, taken.id); });
     // What the server gave and its owner has not shown yet stays on the copy.
-    for (uint32_t id : account.granted)
-        if (Contains(held_, id)) ListHeld(pass.claim.items, pass.copy, id);
+    for (const Marked& given : account.granted)
+        if (Contains(held_, given.id)) ListHeld(pass.claim.items, pass.copy, given.id);
+    AnswerMachine(pass);
+}
+
+uint64_t ServerBooks::HeardCredit(const Account& account, uint32_t heard) {
+    uint64_t unheard = 0;
+    for (const Unheard& u : account.unheard)
+        if (u.mark > heard) unheard += u.amount;
+    return account.credit - std::min(account.credit, unheard);
+}
+
+bool ServerBooks::Answering(const Account& account, Answer::Kind kind, uint32_t id) const {
+    return std::any_of(account.answers.begin(), account.answers.end(),
+                       [&](const Answer& answer) { return answer.kind == kind && answer.id == id; });
+}
+
+// Answers on their way that its machine has not heard yet are in what it
+// will show: the items answered away are out of the replica, the purse set
+// as answered. Those it heard are done: what it shows since is its own.
+void ServerBooks::ApplyAnswers(Pass& pass) {
+    Account& account = pass.account;
+    if (pass.commit)
+        std::erase_if(account.answers, [&](const Answer& answer) { return answer.mark <= pass.heard; });
+    for (const Answer& answer : account.answers) {
+        if (answer.mark <= pass.heard) continue;
+        if (answer.kind == Answer::Take)
+            std::erase_if(pass.claim.items, [&](const Character::InventoryReplica& entry) {
+                return entry.item.objectId == answer.id;
+            });
+        if (answer.kind == Answer::Purse) {
+            const int64_t money = std::clamp<int64_t>(int64_t{pass.claim.money} + answer.amount, 0, kPurseLimit);
+            pass.claim.money = static_cast<uint32_t>(money);
+        }
+    }
+}
+
+// Where what the machine showed differs from what the books took, the
+// server tells that machine what it holds, through the game's own packets:
+// an item it shows and the books do not hold is removed there, one the
+// server gave it and it never showed (or changed) is given there as held
+// here, a granted item it heard of and never made is made there, and a
+// purse the books did not take is set to theirs. Once it heard, what it
+// shows is judged again.
+void ServerBooks::AnswerMachine(Pass& pass) {
+    Account& account = pass.account;
+    Player& copy = pass.copy;
+    for (uint32_t id : toTake_)
+        if (!Answering(account, Answer::Take, id)) SendTake(account, id);
+    for (uint32_t id : toGive_)
+        if (const Item* item = Objects().GetObject<Item>(id)) SendGive(account, copy, item->GetItemReplicaInfo());
+    for (const Marked& given : account.granted) {
+        if (given.mark > pass.heard || !Contains(held_, given.id) || Answering(account, Answer::Give, given.id)) continue;
+        if (const Item* item = Objects().GetObject<Item>(given.id)) SendGive(account, copy, item->GetItemReplicaInfo());
+    }
+    for (Due& due : account.due) {
+        // A stock purchase its machine heard of and did not make lapsed.
+        if (due.index != kNoIndex || due.mark > pass.heard || (due.answered != 0 && due.answered > pass.heard)) continue;
+        due.answered = NextMark(account);
+        ItemReplicaInfo made = due.item;
+        made.objectId = 0;  // its machine makes it under an id of its own
+        SendGive(account, copy, made);
+    }
+    if (pass.refused && pass.claim.money != pass.shownMoney)
+        SendPurse(account, int64_t{pass.claim.money} - int64_t{pass.shownMoney});
+}
+
+void ServerBooks::SendTake(Account& account, uint32_t itemId) {
+    RemoveInventoryItemConfigCmd remove(account.player, itemId);
+    std::unique_ptr<NetPacket> packet(remove.GetNetPacket());
+    account.answers.push_back({Answer::Take, itemId, 0, NextMark(account)});
+    gEngine->GetNetworkConnectionManager()->SendToHost(packet.get(), account.host);
+}
+
+void ServerBooks::SendGive(Account& account, const Player& copy, const ItemReplicaInfo& item) {
+    GameEngineNetworkInterface* net = gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr;
+    if (!net) return;
+    if (item.objectId != 0) account.answers.push_back({Answer::Give, item.objectId, 0, NextMark(account)});
+    net->CreateItem(account.player, copy.GetCoords(), item, nullptr);
+}
+
+void ServerBooks::SendPurse(Account& account, int64_t change) {
+    GameEngineNetworkInterface* net = gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr;
+    if (!net || change == 0) return;
+    const auto amount = static_cast<int32_t>(std::clamp<int64_t>(change, -int64_t{kPurseLimit}, kPurseLimit));
+    account.answers.push_back({Answer::Purse, 0, amount, NextMark(account)});
+    net->GiveGoldToPlayer(account.player, amount);
 }
 
 void ServerBooks::NoteLetGo(Account& account, Player& copy, uint64_t sold) {
@@ -777,17 +898,6 @@ void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
         MarketServer* market = ServerMarket(dropped.merchant);
         if (market && market->TakeBack(dropped.seed, dropped.index, account.player))
             merchantTakings_ += paid;
-    }
-    // A lapsed stock purchase shown late is the buyer's index again, paid to the server's market.
-    for (const Bought& bought : purchases_) {
-        if (bought.lapsedEntry < 0) continue;
-        MarketServer* market = ServerMarket(bought.merchant);
-        if (market && market->SellAgain(bought.seed, bought.index, account.player)) merchantTakings_ -= bought.price;
-    }
-    for (size_t l = account.lapsed.size(); l-- > 0;) {
-        const auto made = [l](const Bought& b) { return b.lapsedEntry == static_cast<int>(l); };
-        if (std::any_of(purchases_.begin(), purchases_.end(), made))
-            account.lapsed.erase(account.lapsed.begin() + static_cast<std::ptrdiff_t>(l));
     }
     std::erase_if(account.bought, [&](const Purchase& purchase) { return !Contains(held_, purchase.id); });
     for (size_t i = account.sold.size(); i-- > 0;) {
@@ -862,8 +972,10 @@ void ServerBooks::Net(Account& account) {
 
 void ServerBooks::Credit(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
-    if (!account) return;
+    if (!account || amount == 0) return;
     account->credit += amount;
+    // Its machine adds it itself once it hears: not before the frame that tells it.
+    account->unheard.push_back({NextMark(*account), amount});
     Net(*account);
 }
 
@@ -887,6 +999,8 @@ void ServerBooks::Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t
     Due& due = account->due.emplace_back();
     due.item = item;
     due.item.objectId = 0;
+    due.buyer = playerId;
+    due.mark = NextMark(*account);
     due.merchant = merchant;
     due.price = price;
     due.index = index;
@@ -974,6 +1088,7 @@ ServerBooks::Summary ServerBooks::Summarize(uint32_t playerId) const {
         for (const ItemReplicaInfo& item : account->copyDescriptions) summary.itemsValue += ValueOf(item);
         summary.letGo = account->letGo;
         summary.lost = account->lost;
+        summary.answers = account->answers.size();
     }
     return summary;
 }
@@ -1001,7 +1116,7 @@ void ServerBooks::NoteHeld(Account& account) {
 // Every machine's quests fire for its own player: what a reward action of the
 // server's copy of that quest gives at this difficulty, the player's machine
 // may have been given once.
-bool ServerBooks::FindItemReward(const Account& account, const Player& copy, const ItemReplicaInfo& item) {
+bool ServerBooks::FindItemReward(const Account& account, const ItemReplicaInfo& item) {
     QuestRepository* quests = QuestRepository::Find();
     if (!quests || !gGameEngine || !MadeAsRewarded(item)) return false;
     const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
@@ -1012,7 +1127,7 @@ bool ServerBooks::FindItemReward(const Account& account, const Player& copy, con
                              : difficulty == GameDifficulty_Epic    ? action->GetItemEpic()
                                                                      : action->GetItemNormal();
         if (*record == 0 || !FileNamesEqual(record, item.baseName)) continue;
-        if (Rewarded(account, copy, found)) continue;
+        if (Rewarded(account, found)) continue;
         rewarded_.push_back(found);
         rewardedValue_ += ValueOf(item);
         return true;
@@ -1020,8 +1135,8 @@ bool ServerBooks::FindItemReward(const Account& account, const Player& copy, con
     return false;
 }
 
-bool ServerBooks::Rewarded(const Account& account, const Player& copy, const void* action) const {
-    const auto given = [&](const auto& reward) { return reward.first == action && reward.second == copy.GetPlayerName(); };
+bool ServerBooks::Rewarded(const Account& account, const void* action) const {
+    const auto given = [&](const auto& reward) { return reward.first == action && reward.second == account.name; };
     return std::any_of(account.rewards.begin(), account.rewards.end(), given) ||
            std::find(rewarded_.begin(), rewarded_.end(), action) != rewarded_.end();
 }
@@ -1047,7 +1162,7 @@ bool ServerBooks::MadeAsRewarded(const ItemReplicaInfo& item) {
 // shows could be, whose surplus no machine would ever show. 0 when none do.
 // Searched among the first kRewardsSearched rewards not given, in the
 // server's order.
-uint64_t ServerBooks::FindGoldRewards(const Account& account, const Player& copy, uint64_t least, uint64_t most) {
+uint64_t ServerBooks::FindGoldRewards(const Account& account, uint64_t least, uint64_t most) {
     QuestRepository* quests = QuestRepository::Find();
     if (!quests || !gGameEngine || most == 0) return 0;
     const GameDifficulty difficulty = gGameEngine->GetGameDifficulty();
@@ -1058,7 +1173,7 @@ uint64_t ServerBooks::FindGoldRewards(const Account& account, const Player& copy
                                                                    : action->GetMoneyAmountNormal();
         return static_cast<uint64_t>(std::max(amount, 0));
     };
-    const auto given = [&](const TriggerAction* found) { return Rewarded(account, copy, found); };
+    const auto given = [&](const TriggerAction* found) { return Rewarded(account, found); };
     std::vector<std::pair<TriggerAction*, uint64_t>> open;
     for (TriggerAction* found :
          quests->FindActionsByType(Action_GiveMoney::kKeyword, QuestRepository::kFired | QuestRepository::kUnfired))
@@ -1080,14 +1195,15 @@ uint64_t ServerBooks::FindGoldRewards(const Account& account, const Player& copy
     return bestSum;
 }
 
-// A stock purchase the buyer's machine did not show in two replicas after
-// its grant (the first may have been written before it heard) was never
-// heard there: its confirmation was lost. The debt goes, the index goes back
-// to the stock; a confirmation that arrives late may still make it.
-void ServerBooks::Lapse(Account& account, uint32_t buyer) {
+// A stock purchase the buyer's machine heard of and did not make was never
+// made there (its confirmation lost, or its purse short of the price then).
+// The debt goes, the index goes back to the stock; a confirmation that
+// arrives late may still make it.
+void ServerBooks::Lapse(Account& account, uint32_t heard) {
     for (size_t d = account.due.size(); d-- > 0;) {
         Due& due = account.due[d];
-        if (due.index == kNoIndex || ++due.misses < 2) continue;
+        if (due.index == kNoIndex || due.mark > heard) continue;
+        const uint32_t buyer = due.buyer;
         // Undone as it was owed. What a purse fall paid of it (its machine
         // never paid the price, so it spent that gold on something else, a
         // skill reclamation say) was let go: it may come back as a refund,
@@ -1095,8 +1211,6 @@ void ServerBooks::Lapse(Account& account, uint32_t buyer) {
         PurseFell(account, due.price);
         if (MarketServer* market = ServerMarket(due.merchant)) market->TakeBack(due.seed, due.index, buyer);
         ledger_.Removed(due.item);
-        if (account.lapsed.size() >= kMaxLapsed) account.lapsed.erase(account.lapsed.begin());
-        account.lapsed.push_back(due);
         account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
     }
 }

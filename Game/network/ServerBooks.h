@@ -2,8 +2,10 @@
 // The server's books: for each client host's player in the game, what it
 // carries that can reach others (its purse and its items, with what it owes
 // and what is on its way), changed only by what this server performs, sees
-// pass or prices from its own records; that player's replicas are held to them.
+// pass or prices from its own records; that player's replicas are held to
+// them, and its machine is answered with what they hold where it shows otherwise.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Engine/Math.h"
@@ -29,13 +31,17 @@ public:
     // The sales to merchants the books remember for a buy-back, per player
     // (the oldest go first).
     static constexpr size_t kMaxSoldRemembered = 128;
-    // Stock purchases whose item the buyer's machine never showed, kept for a
-    // confirmation that arrives late (the oldest go first).
-    static constexpr size_t kMaxLapsed = 16;
     // No stock index: a deal not of a merchant's stock through the server.
     static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
     // The items let go that no road explains, kept per player for the census.
     static constexpr size_t kMaxLost = 16;
+    // The characters a client host may bring in one session (its first
+    // included): each earns the quests' rewards once, so a host cycling
+    // names would claim them without end.
+    static constexpr size_t kMaxCharacters = 4;
+    // The pick-ups a host asked for that the books remember: one that lost a
+    // race to another player is answered quietly.
+    static constexpr size_t kPickUpsKept = 16;
 
     // What the books take as made or removed by the game (a purchase, a
     // reward, a sale, a use) they tell the ledger.
@@ -57,24 +63,35 @@ public:
     static const char* Refusal(Player& copy);
     // Opens the books of an admitted client's player from what its copy here
     // holds: one account per client host for the session (a player booked
-    // already, or one of a host with an account, keeps those books).
-    void Open(Player& copy);
-    // The host's player is replaced by the copy: the host's account goes on
-    // under the new id when the copy brings no more than it holds now (a
-    // purse within its purse and the gold on its way, items of the
-    // descriptions it holds or is granted; what the server took from the
-    // first copy since its last replica is out of it); else why not, and
-    // nothing changes.
-    const char* Reopen(uint32_t previous, Player& copy);
+    // already, or one of a host with an account, keeps those books). The
+    // name is the character's as its host announced it: rewards follow it.
+    void Open(Player& copy, const std::u16string& name);
+    // Why a character of that name may not join the host's account (one
+    // more than kMaxCharacters in the session), or null.
+    const char* RefuseCharacter(int host, const std::u16string& name) const;
+    // The host's player is replaced by the copy (a character loaded anew):
+    // the host's account goes on with it as with a return. False when the
+    // host has no account with that player.
+    bool Reopen(uint32_t previous, Player& copy, const std::u16string& name);
     // The host's player leaves the game (its host cut off, or its player
     // off the list): its account is kept, away, as it stands.
     void Leave(int host);
     // The host comes back with the copy (its player again, or another): an
     // account kept away goes on with it, and what the copy brings is held to
     // the books as the replica the cut kept from them (what it shows beyond
-    // them is not taken, and the copy shows what they took). False, nothing
-    // done, when the host has no account kept away (Open makes one).
-    bool Return(int host, Player& copy);
+    // them is not taken, and the copy shows what they took); what the server
+    // did that its machine never showed it is answered. False, nothing done,
+    // when the host has no account kept away (Open makes one).
+    bool Return(int host, Player& copy, const std::u16string& name);
+    // After a return or a replacement, once the server has sent the host what
+    // it owes it (the gold on its way, the word on its trades): what its
+    // machine makes or adds itself is heard from the next frame on.
+    void MarkDelivered(uint32_t playerId);
+    // The host asked to pick the item up: should another player's pick-up of
+    // it come first, its machine may show it for a while, and is answered.
+    void NotePickUp(int host, uint32_t itemId);
+    // The character's name as its host announced it (empty for none).
+    const std::u16string& GetName(uint32_t playerId) const;
     // The player the player's host had when it last left (0: none), which a
     // player made anew in its place follows.
     uint32_t GetLeft(uint32_t playerId) const {
@@ -102,6 +119,11 @@ public:
     uint32_t GetPurse(uint32_t playerId) const;
     // The gold on its way to the player, which its machine has not shown yet.
     uint64_t GetOnItsWay(uint32_t playerId) const;
+    // Of that, what a return or a replacement sends it again (MarkDelivered).
+    uint64_t GetToDeliver(uint32_t playerId) const {
+        const Account* account = Find(playerId);
+        return account ? account->toDeliver : 0;
+    }
     // Gold that comes back to the player, which its machine adds itself (a
     // trade's, an offer back, a refund).
     void Credit(uint32_t playerId, uint32_t amount);
@@ -132,8 +154,10 @@ public:
     bool HoldsAsNamed(Player& copy, uint32_t itemId);
 
     // What the books keep of the player, for the tests and the fuzz targets:
-    // purse, gold on its way, owed, and the items granted not yet made.
+    // purse, gold on its way, owed, and the items granted not yet made; and
+    // the answers on their way to its machine, not heard there yet.
     struct Summary {
+        size_t answers = 0;
         uint32_t purse = 0;
         uint64_t credit = 0;
         uint64_t owed = 0;
@@ -178,8 +202,11 @@ private:
         uint32_t price = 0;
         uint32_t index = kNoIndex;
         uint32_t seed = 0;
-        uint32_t misses = 0;  // replicas that did not show it made
-        bool denied = false;  // a lapsed purchase made late, of an index sold again: handed back
+        // Its machine's replicas show it from this frame mark on (kNever:
+        // once its machine has been sent what it owes at a return).
+        uint32_t mark = 0;
+        uint32_t answered = 0;  // the mark of the last answer that made it there (0: none)
+        uint32_t buyer = 0;     // the player it was granted to (a stock index is sold to it)
     };
     // A held item's id dealt at a merchant (0: none) for a price, as above.
     struct DealtId {
@@ -195,13 +222,36 @@ private:
     using Purchase = DealtId;
     // An item the player sold to a merchant (its description), and for how much.
     using Sale = DealtItem;
+    // An id the server gave or took, and the frame mark from which its
+    // machine's replicas show that.
+    struct Marked {
+        uint32_t id = 0;
+        uint32_t mark = 0;
+        ItemReplicaInfo item;  // as the copy held it (an item taken)
+        bool operator==(uint32_t other) const { return id == other; }
+    };
+    // Gold on its way not heard yet, from that mark on.
+    struct Unheard {
+        uint32_t mark = 0;
+        uint64_t amount = 0;
+    };
+    // What the server told a machine it holds, on its way there.
+    struct Answer {
+        enum Kind : uint8_t { Take, Give, Purse } kind = Take;
+        uint32_t id = 0;      // the item (Take, Give)
+        int64_t amount = 0;   // the purse's change (Purse)
+        uint32_t mark = 0;    // the frame that tells it
+    };
     struct Account {
         int host = 0;          // the client host whose account it is, for the session
         uint32_t player = 0;   // its player; 0 while the host is away
         uint32_t left = 0;     // the player it had when its host left
+        std::u16string name;   // its player's character, as announced
+        std::vector<std::u16string> characters;  // every character it announced this session
         uint32_t purse = 0;
         uint64_t credit = 0;
-        uint64_t creditSeen = 0;  // of credit, what was on its way before the last replica
+        std::vector<Unheard> unheard;  // of credit, what its machine has not heard of yet
+        uint64_t toDeliver = 0;        // of credit, what a return or a replacement sends again
         uint64_t owed = 0;
         uint32_t levelCap = 0;
         uint32_t experienceCap = 0;
@@ -213,15 +263,16 @@ private:
         Vec3 copyPlace;                   // in world space
         // Ids the server gave the player that its owner has not shown yet,
         // and ids the server took that its owner may still show.
-        std::vector<uint32_t> granted;
-        std::vector<uint32_t> taken;
+        std::vector<Marked> granted;
+        std::vector<Marked> taken;
+        std::vector<Answer> answers;  // on their way to its machine
+        std::vector<uint32_t> pickUps;  // items it asked to pick up, the last kPickUpsKept
         std::vector<Due> due;
         std::vector<Purchase> bought;
         std::vector<Sale> sold;  // oldest first
-        std::vector<Due> lapsed;  // stock purchases never shown, oldest first
         // The quest reward actions it was given, each with the character
-        // (its player's name) it was given to: each character of the host
-        // earns each reward once.
+        // (as its host announced it) it was given to: each character of the
+        // host earns each reward once.
         std::vector<std::pair<const void*, std::u16string>> rewards;
         // Gold its purse let go that went nowhere the books know (a skill
         // reclamation bought on its machine): the refund of that may come back.
@@ -239,7 +290,6 @@ private:
     // A new item the replica lists as bought of a merchant within reach.
     struct Bought : DealtId {
         int soldEntry = -1;    // the sale it buys back; -1 for a fixed good
-        int lapsedEntry = -1;  // the lapsed stock purchase it makes late
     };
 
     // One replica held to the books: the claim, and what the steps found.
@@ -250,6 +300,8 @@ private:
         bool commit;
         uint64_t purse;   // the account's when the replica came
         uint64_t credit;  // likewise
+        uint32_t heard;   // how far its machine had heard of the server's frames
+        uint32_t shownMoney = 0;  // its purse as shown, the answers on their way in it
         bool changed = false;
         uint64_t sales = 0;  // what the dropped items fetch at the merchants within reach
         bool priced = false;  // sales priced
@@ -259,8 +311,15 @@ private:
         uint64_t refunded = 0;  // gold let go that came back
         bool refused = false;   // the purse was refused
     };
-    // What the books make of a listed item.
-    enum class Verdict { Unbooked, Keep, Stale, Unpaid, HandedBack };
+    // What the books make of a listed item: kept; not held, and answered
+    // with a line, or quietly (the server did otherwise what its machine had
+    // heard of); not held yet shown until its machine hears (stale); bought
+    // unpaid.
+    enum class Verdict { Unbooked, Keep, Stale, Answered, Unpaid };
+    // Frame marks: heard everywhere (a return: nothing of the old connection
+    // is on its way any more), and not before the machine is sent what it owes.
+    static constexpr uint32_t kAllHeard = 0xFFFFFFFFu;
+    static constexpr uint32_t kNever = 0xFFFFFFFFu;
     void ListDropped(Pass& pass);
     uint64_t SalesAtMost(Pass& pass);
     void TakeItems(Pass& pass);
@@ -279,8 +338,26 @@ private:
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;
     Account* FindHost(int host);
-    // The account goes on with a replacement copy (Reopen).
-    const char* Continue(Account& account, Player& copy);
+    const Account* FindHost(int host) const;
+    // The account goes on with the copy of a player back or made anew:
+    // put back as the books last saw their player, then held to them as a
+    // replica, everything the old player's machine was told final.
+    void Rejoin(Account& account, Player& copy, const std::u16string& name, bool cut);
+    // The next frame to the account's host, from which what is sent now is heard.
+    uint32_t NextMark(const Account& account) const;
+    // Answers the machine where what it showed differs from what the books
+    // took (a pass committed): the items it shows and they do not hold
+    // taken, the ones they hold it never showed given, the purse set.
+    void AnswerMachine(Pass& pass);
+    // Applies the answers on their way (not heard yet) to a replica, as its
+    // machine will show it once it hears them; answers heard are done.
+    void ApplyAnswers(Pass& pass);
+    bool Answering(const Account& account, Answer::Kind kind, uint32_t id) const;
+    void SendTake(Account& account, uint32_t itemId);
+    void SendGive(Account& account, const Player& copy, const ItemReplicaInfo& item);
+    void SendPurse(Account& account, int64_t change);
+    // Credit the machine had heard of by the mark (it shows it, or spent it).
+    static uint64_t HeardCredit(const Account& account, uint32_t heard);
     // What the server did to the copy since the books last saw it.
     void Observe(Account& account, Player& copy);
     void Refuse(Account& account, Kind kind, const char* why, uint32_t value);
@@ -300,16 +377,17 @@ private:
     void NoteHeld(Account& account);
     // The quest reward actions of the server's copies of the quests that give
     // the player this (an item of that record, or gold) and it was not given yet.
-    bool FindItemReward(const Account& account, const Player& copy, const ItemReplicaInfo& item);
+    bool FindItemReward(const Account& account, const ItemReplicaInfo& item);
     static bool MadeAsRewarded(const ItemReplicaInfo& item);
-    uint64_t FindGoldRewards(const Account& account, const Player& copy, uint64_t least, uint64_t most);
-    // Whether the reward action was given to the copy's character already (or in this replica).
-    bool Rewarded(const Account& account, const Player& copy, const void* action) const;
+    uint64_t FindGoldRewards(const Account& account, uint64_t least, uint64_t most);
+    // Whether the reward action was given to the account's character already (or in this replica).
+    bool Rewarded(const Account& account, const void* action) const;
     // How many of the rewards not given yet a gold claim is made of, at most.
     static constexpr size_t kRewardsSearched = 16;
-    // Stock purchases granted that the replica did not show lapse: the debt
-    // is cleared and the index goes back to the stock (sold to the buyer).
-    void Lapse(Account& account, uint32_t buyer);
+    // Stock purchases granted that the machine had heard of and the replica
+    // did not show lapse: the debt is cleared and the index goes back to the
+    // stock (sold to the buyer).
+    void Lapse(Account& account, uint32_t heard);
     // Gold the purse no longer shows pays a debt first; the rest was let go.
     static void PurseFell(Account& account, uint64_t fall);
     // A debt and gold on its way cancel once no stock purchase waits to be shown.
@@ -329,11 +407,13 @@ private:
     std::vector<std::pair<uint32_t, size_t>> dueMade_;  // (id, due entry) a replica made
     std::vector<Dropped> dropped_;
     std::vector<Bought> purchases_;
-    std::vector<size_t> denied_;  // lapsed entries a replica made late, their index sold again
     std::vector<const void*> rewarded_;  // reward actions a replica took
     std::vector<ItemReplicaInfo> rewardItems_;  // and the items it kept for them
     uint64_t rewardedValue_ = 0;         // and what their items are worth
     std::vector<Entity*> found_;
+    std::vector<Character::InventoryReplica> shown_;  // what the replica listed, answers applied
+    std::vector<uint32_t> toTake_;  // listed items the books answer away
+    std::vector<uint32_t> toGive_;  // held items its machine shows otherwise, given there as held
     std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;
     bool merchantsFound_ = false;
 };

@@ -76,8 +76,9 @@ void HandleGiveGoldPacket(NetPacket& received, int sourceHost) {
         RefuseClientPacket(packet.GetType(), sourceHost, packet.playerId, "a player's gold moves on its own machine");
         return;
     }
-    if (GameEngineInboundInterface* inbound = InboundFor(packet.playerId, sourceHost))
-        inbound->GiveGoldToPlayer(packet.playerId, packet.goldAmount);
+    // The server's word sets any player's purse (its books answering a machine).
+    GameEngineInboundInterface* inbound = sourceHost == 0 ? Inbound() : InboundFor(packet.playerId, sourceHost);
+    if (inbound) inbound->GiveGoldToPlayer(packet.playerId, packet.goldAmount);
 }
 
 }  // namespace GAME

@@ -25,10 +25,13 @@ public:
         HostileClient::SetUp();
         for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->ClearLog(); });
     }
-    // Replicates until the census stands still, three rounds at least.
+    // Plays frames (each machine's world, then its replicas) until the
+    // census stands still, three rounds at least: a machine shows what it
+    // heard once its world has run.
     Census Settle() {
         Census last = Count();
         for (int round = 0; round < 12; ++round) {
+            Frame();
             Replicate();
             Census now = Count();
             const bool still = round >= 2 && now.error == last.error && Same(now, last);
@@ -844,38 +847,42 @@ TEST_F(HonestRoads, AnOfferedItemIsNotDroppedInTheNameOfAnotherUnlikeIt) {
     EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
 }
 
-// Client 2 buys a stock item whose confirmation is held on its way so long
-// that the purchase lapses; the server's player buys that index meanwhile.
-// The late confirmation then makes nothing: client 2's machine hands the
-// item back with its price, and the good exists once, the server's player's.
-TEST_F(HonestRoads, ALateConfirmationOfAnIndexSoldAgainMakesNothing) {
+// Client 2 buys a stock item whose confirmation is held on its way however
+// long: the purchase waits while its machine hears nothing, so the index
+// stays its (the server's player, buying it meanwhile, is denied), and the
+// confirmation makes the purchase when it arrives: the good exists once,
+// client 2's, its price paid.
+TEST_F(HonestRoads, AConfirmationHeldOnItsWayIsWaitedFor) {
     MarketClient* listing = Listing(kOther);
     const uint32_t good = listing->GetStockItems()[0]->itemId;
     const std::string record = listing->GetStockItems()[0]->description.baseName;
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    const Census before = Settle();
     Network().Hold(kOther);
     ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good); }));
     Pump();
-    Replicate();
-    Replicate();
-    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
+    for (int round = 0; round < 4; ++round) {
+        Frame();
+        Replicate();
+    }
+    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "its machine heard nothing yet";
     OnPeer(kServer, [&] {
         Bonus gift;  // as a kill's share reaches it
         gift.goldPoints = 5000;
         gGameEngine->GetMainPlayer()->TakeBonus(gift, false, PlayStatsLifeType::Potion);
         const uint32_t serversGood = Listing(kServer)->GetStockItems()[0]->itemId;
-        EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(merchant, serversGood));
+        gGameEngine->PlayerPurchaseRequest(merchant, serversGood);
     });
     Pump();
-    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
-    const Census before = Settle();
     Network().Release(kOther);
     Pump();
     const Census after = Settle();
     EXPECT_EQ(after.error, "");
     EXPECT_EQ(after.Count(record), 1u) << "the good exists once";
-    EXPECT_EQ(after.purses.at(players[kOther]), kOtherGold) << "its price is back in client 2's purse";
-    EXPECT_EQ(Money(kOther, players[kOther]), kOtherGold);
-    EXPECT_EQ(after.GetGold(), before.GetGold());
+    EXPECT_EQ(after.HolderOf(CarriedOf(kOther, record)), HolderName(players[kOther]));
+    EXPECT_EQ(after.purses.at(players[kOther]), kOtherGold - cost);
+    EXPECT_EQ(after.purses.at(players[kServer]), before.purses.at(players[kServer]) + 5000)
+        << "the server's player bought nothing";
     EXPECT_EQ(Refusals(), "");
 }
 

@@ -283,6 +283,14 @@ public:
         for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->GetWorld()->Update(33); });
         Pump();
     }
+    // Frames, each followed by a replication round: what each machine heard
+    // it shows, and the server's answers to what it showed reach it.
+    void Play(int rounds = 4) {
+        for (int round = 0; round < rounds; ++round) {
+            Frame();
+            Replicate();
+        }
+    }
     std::vector<std::string> Views() {
         std::vector<std::string> views;
         for (int host = 0; host < NumPeers(); ++host) views.push_back(View(host));

@@ -1251,7 +1251,7 @@ TEST_F(HostileClient, APlayerThatLeavesKeepsItsHostsAccountAway) {
         ASSERT_TRUE(books.IsOpen(players[kHostile]));
         server.HandleRemovePlayer(players[kHostile]);
         EXPECT_FALSE(books.IsOpen(players[kHostile])) << "the player left the list";
-        books.Return(kHostile, *Objects().GetObject<Player>(players[kHostile]));
+        books.Return(kHostile, *Objects().GetObject<Player>(players[kHostile]), u"P1");
         EXPECT_TRUE(books.IsOpen(players[kHostile])) << "back with its account";
         EXPECT_EQ(books.GetGoldHeld(), held);
     });
@@ -1447,54 +1447,51 @@ TEST_F(HostileClient, AnOfferCrossingThePartnersReplacementComesBackWhole) {
 }
 
 // A player made anew that brings more than its host's books (gold, or an item
-// they do not hold) is refused: its host's first player stays listed with its
-// books, and no other machine lists the new one.
-void ExpectReplacementRefused(HostileClient& t, uint32_t moreGold, const char* moreItem, const char* why) {
+// they do not hold) goes on with them as a player back after a cut does: what
+// it brings beyond them is not taken (one line), and its machine is answered,
+// so every machine, its own too, shows what the books hold.
+void ExpectReplacementNotTaken(HostileClient& t, uint32_t moreGold, const char* moreItem, const char* why) {
     const uint32_t first = t.players[kHostile];
     const ServerBooks::Summary before = BooksOf(t, first);
     const uint32_t second = t.ReplaceHostilePlayer(moreGold, moreItem);
-    EXPECT_TRUE(t.ServerLogged(std::string("in its player's place, which brings ") + why + ": refused"));
+    t.players[kHostile] = second;
+    EXPECT_TRUE(t.ServerLogged(std::string("shows ") + why));
+    t.Play();
     t.OnPeer(kServer, [&] {
         PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-        EXPECT_EQ(server.GetPlayerOfHost(kHostile), first);
-        EXPECT_FALSE(server.GetBooks().IsOpen(second));
-        EXPECT_EQ(server.GetBooks().Summarize(first).purse, before.purse);
+        EXPECT_EQ(server.GetPlayerOfHost(kHostile), second);
+        EXPECT_FALSE(server.GetBooks().IsOpen(first));
     });
-    t.OnPeer(kOther, [&] {
-        for (const PlayerNetBasicInfo& entry : gGameEngine->GetPlayerManagerClient()->GetPlayerInfoCache())
-            EXPECT_NE(entry.info.objectId, second);
-    });
-    // It left every world but its own machine's at once, and stays gone.
-    t.Replicate();
-    for (int host : {kServer, kOther})
-        EXPECT_EQ(t.OnPeer(host, [&] { return Objects().GetObject(second); }), nullptr) << "host " << host;
-    EXPECT_NE(t.OnPeer(kHostile, [&] { return Objects().GetObject(second); }), nullptr);
-    // It deals with nobody: a trade and a drop in its name are refused.
-    t.OnPeer(kHostile, [&] { t.HostileNet().TradeInitiate(second, t.players[kOther]); });
-    t.CommandFromHostile(new DropItemConfigCmd(second, 0, 1.0f, 1.0f));
-    t.Pump();
-    EXPECT_TRUE(t.ServerLogged("Packet 38 from host 1 refused"));
-    EXPECT_TRUE(t.ServerLogged("Packet 82 from host 1 refused"));
+    const ServerBooks::Summary after = BooksOf(t, second);
+    EXPECT_EQ(after.purse, before.purse);
+    EXPECT_EQ(after.answers, 0u) << "its machine heard the answers";
+    for (int host = 0; host < t.NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(t.Money(host, second), before.purse);
+        EXPECT_EQ(CountOf(t, host, second, kHostileRing), 1u) << "the one ring its books hold";
+        EXPECT_EQ(CountOf(t, host, second, kHostileToken), 0u);
+    }
 }
 
-TEST_F(HostileClient, AReplacementPlayerBringingGoldIsRefused) {
-    ExpectReplacementRefused(*this, 2000000000, nullptr, "more gold than its host's account");
+TEST_F(HostileClient, AReplacementPlayerBringingGoldHasItNotTaken) {
+    ExpectReplacementNotTaken(*this, 2000000000, nullptr, "a purse beyond the books");
 }
 
-TEST_F(HostileClient, AReplacementPlayerBringingAnItemIsRefused) {
-    ExpectReplacementRefused(*this, 0, kHostileToken, "an item its host's account does not hold");
+TEST_F(HostileClient, AReplacementPlayerBringingAnItemHasItNotTaken) {
+    ExpectReplacementNotTaken(*this, 0, kHostileToken, "an item the books do not hold");
 }
 
 // Its host's account holds one ring: a second like it is one too many.
-TEST_F(HostileClient, AReplacementPlayerBringingASecondOfAnItemIsRefused) {
-    ExpectReplacementRefused(*this, 0, kHostileRing, "an item its host's account does not hold");
+TEST_F(HostileClient, AReplacementPlayerBringingASecondOfAnItemHasItNotTaken) {
+    ExpectReplacementNotTaken(*this, 0, kHostileRing, "an item the books do not hold");
 }
 
 // Client 1's player deals an item away through the server (trades it to
 // client 2's, sells a stock item back, drops it) and is made anew before any
 // replica showed the deal: its host's account holds the item no more, so a
-// new player bringing it again is refused; one bringing what its machine
-// shows goes on with the account (each deal forged, then honest).
+// new player bringing it again has it not taken, and its machine lets go of
+// it; one bringing what its machine shows goes on with the account (each
+// deal with the item brought again, then not). Either way the player goes on.
 enum class Deal { Trade, SellBack, Drop };
 
 void DealThenReplace(HostileClient& t, Deal deal, bool forged) {
@@ -1538,31 +1535,33 @@ void DealThenReplace(HostileClient& t, Deal deal, bool forged) {
     // No replica between: the server saw the deal only as it passed.
     const uint32_t first = t.players[kHostile];
     const uint32_t second = t.ReplaceHostilePlayerBringing(0, forged ? &dealt : nullptr);
+    t.players[kHostile] = second;
     t.OnPeer(kServer, [&] {
-        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile), forged ? first : second);
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile), second);
+        EXPECT_FALSE(gGameEngine->GetPlayerManagerServer()->GetBooks().IsOpen(first));
     });
-    if (forged) {
-        EXPECT_TRUE(t.ServerLogged("in its player's place, which brings an item its host's account does not hold: refused"));
-        return;
-    }
+    t.Play();
+    // Brought again, it is one like the item the server took from the first
+    // player, as a machine that loaded its character before it heard of the
+    // deal would bring it: answered away quietly.
     EXPECT_EQ(Refusals(t), "");
     for (int host = 0; host < t.NumPeers(); ++host)
         EXPECT_EQ(CountOf(t, host, second, record), 0u) << "host " << host;
 }
 
-TEST_F(HostileClient, AReplacementRightAfterATradeBringsNotTheItemTraded) { DealThenReplace(*this, Deal::Trade, true); }
+TEST_F(HostileClient, AReplacementRightAfterATradeHasTheItemTradedNotTaken) { DealThenReplace(*this, Deal::Trade, true); }
 TEST_F(HostileClient, AReplacementRightAfterATradeGoesOn) { DealThenReplace(*this, Deal::Trade, false); }
-TEST_F(HostileClient, AReplacementRightAfterASellBackBringsNotTheItemSold) { DealThenReplace(*this, Deal::SellBack, true); }
+TEST_F(HostileClient, AReplacementRightAfterASellBackHasTheItemSoldNotTaken) { DealThenReplace(*this, Deal::SellBack, true); }
 TEST_F(HostileClient, AReplacementRightAfterASellBackGoesOn) { DealThenReplace(*this, Deal::SellBack, false); }
-TEST_F(HostileClient, AReplacementRightAfterADropBringsNotTheItemDropped) { DealThenReplace(*this, Deal::Drop, true); }
+TEST_F(HostileClient, AReplacementRightAfterADropHasTheItemDroppedNotTaken) { DealThenReplace(*this, Deal::Drop, true); }
 TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this, Deal::Drop, false); }
 
 // Client 1 offers a ring in a trade with client 2 and, before any replica,
 // its host leaves and joins again, or its player is made anew: the trade
 // ends, and the ring is its again. Its player brings the ring once and goes
-// on; a modified client's player that brings it twice is refused when made
-// anew, and has the second not taken when back after a cut (as a replica
-// would): the ring stays one on the server.
+// on; a modified client's player that brings it twice goes on too, with the
+// second not taken (as a replica would have it) and answered away: the ring
+// is one on every machine.
 TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
     struct Row {
         bool rejoin;  // else made anew
@@ -1610,21 +1609,15 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
             if (row.twice) oneMore();
             player = ReplaceHostilePlayerBringing(0, &ring);
         }
-        Replicate();
-        const bool listed =
-            OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }) == player;
-        EXPECT_EQ(listed, row.rejoin || !row.twice);
-        if (row.twice && !row.rejoin) {
-            EXPECT_TRUE(ServerLogged("which brings an item its host's account does not hold: refused"));
-            continue;
-        }
-        if (row.twice) {
-            EXPECT_TRUE(ServerLogged("shows an item the books do not hold"));
-            for (int host : {kServer, kOther}) EXPECT_EQ(ringsOn(host), before) << "host " << host;
-            continue;
-        }
-        EXPECT_EQ(Refusals(*this), "");
+        Play();
+        EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
+                  player)
+            << "a player back or made anew goes on";
         players[kHostile] = player;
+        if (!row.twice) {
+            EXPECT_EQ(Refusals(*this), "");
+        }
+        // The ring given back is one: a second is answered away on its own machine too.
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
     }
 }
@@ -1693,19 +1686,24 @@ TEST_F(HostileClient, AHostJoiningAgainBringsNoMoreThanItsBooksHold) {
     Replicate();
     OnPeer(kHostile, [&] { HostileClient::Announce(players[kHostile]); });
     Pump();
-    Replicate();
+    Play();
     EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
               players[kHostile]);
     EXPECT_TRUE(ServerLogged("shows an item other than the one it holds"));
     EXPECT_TRUE(ServerLogged("shows a level or experience beyond its level table"));
-    for (int host : {kServer, kOther}) {
+    // Its own machine is answered with the rings as the books hold them; the
+    // level has no packet that lowers it, and stays its machine's alone.
+    for (int host : {kServer, kHostile, kOther}) {
         SCOPED_TRACE("host " + std::to_string(host));
         EXPECT_EQ(CountOf(*this, host, players[kHostile], kHostileRing), rings) << "no ring more";
         EXPECT_TRUE(OnPeer(host, [&] {
             const Item* item = Objects().GetObject<Item>(held);
             return item && item->GetItemReplicaInfo() == was;
         })) << "the ring as the books hold it";
-        EXPECT_LT(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->GetCharLevel(); }), 1000u);
+        if (host != kHostile) {
+            EXPECT_LT(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->GetCharLevel(); }),
+                      1000u);
+        }
     }
 }
 
@@ -1903,9 +1901,11 @@ TEST_F(HostileClient, AGoodSoldToAnotherMerchantFetchesItsPrice) {
 }
 
 // Client 2 buys the first stock item; the server's confirmation is held on
-// its way, and lost or late. Lost: two replicas later its books owe nothing
-// and the index is for sale again on every machine. Late: the item arrives
-// with its price paid and is the buyer's everywhere, the index sold to it.
+// its way, and lost or late. While its machine hears nothing the purchase
+// waits, however many replicas it sends. Lost: once it heard past it, its
+// books owe nothing and the index is for sale again on every machine. Late:
+// the item arrives with its price paid and is the buyer's everywhere, the
+// index sold to it.
 void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
     MarketClient* listing = t.Listing(kOther);
     const uint32_t cost = listing->GetStockItems()[0]->cost;
@@ -1916,14 +1916,11 @@ void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
     if (lost) {
         ASSERT_TRUE(t.Network().DropFirst(kOther));
     }
-    t.Replicate();
-    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold)
-        << "one replica may have been written before its machine heard";
-    t.Replicate();
-    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
+    for (int round = 0; round < 3; ++round) t.Replicate();
+    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "its machine heard nothing yet";
     t.Network().Release(kOther);
     t.Pump();
-    t.Replicate();
+    t.Play();
     const ServerBooks::Summary books = BooksOf(t, t.players[kOther]);
     EXPECT_EQ(books.owed, 0u);
     EXPECT_TRUE(books.due.empty());
@@ -1994,10 +1991,10 @@ TEST_F(HostileClient, ALostPurchaseLeavesWhatThePurseLetGoInBetweenToComeBack) {
         Replicate();
     };
     reclaim(2);
-    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed";
     Network().Release(kOther);
     Pump();
     Replicate();
+    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "heard past it, the purchase lapsed";
     const uint32_t reclaimed = Money(kOther, players[kOther]);
     ASSERT_LT(reclaimed, kOtherGold);
     const ServerBooks::Summary books = BooksOf(*this, players[kOther]);

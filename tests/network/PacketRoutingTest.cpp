@@ -4,6 +4,7 @@
 
 #include "Game/core/ActivityManager.h"
 #include "Game/core/GameEngine.h"
+#include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/WorldPackets.h"
@@ -116,15 +117,25 @@ TEST_F(PacketRouting, AKickedHostIsCutOffBothWays) {
 }
 
 // The server knows how far a client had heard: each frame to a host bears its
-// number, and a client's frame carries how many of the server's frames it had
-// handled when its world last began an update (a frame handled after that
-// counts from the next update on). A dropped frame leaves a gap that later
-// frames pass; a host that joins again starts from nothing.
-TEST_F(PacketRouting, AClientsFramesSayHowFarItHadHeardAtItsLastUpdate) {
+// number, and a client's frame carries the number of the server's frames whose
+// effects it shows: one handled at once, one that queued a command once the
+// world's update has run it (with every frame after it). A dropped frame
+// leaves a gap that later frames pass; a host that joins again starts from
+// nothing.
+TEST_F(PacketRouting, AClientsFramesSayHowFarItHadHeard) {
     const auto server = [&](auto fn) { return OnPeer(0, [&] { return fn(*gEngine->GetNetworkConnectionManager()); }); };
     const auto fromServer = [&](int frames) {
         ProbePacket packet;
         for (int i = 0; i < frames; ++i) OnPeer(0, [&] { gEngine->GetNetworkConnectionManager()->SendToHost(&packet, 1); });
+    };
+    const uint32_t actor = OnPeer(1, [] {
+        auto* made = Objects().CreateObject<Actor>("Actor");
+        return made->GetObjectId();
+    });
+    const auto commandFromServer = [&] {
+        ProbeCommand command(actor, 7);
+        std::unique_ptr<NetPacket> packet(command.GetNetPacket());
+        OnPeer(0, [&] { gEngine->GetNetworkConnectionManager()->SendToHost(packet.get(), 1); });
     };
     const auto update = [&] { OnPeer(1, [] { gEngine->GetWorld()->Update(1); }); };
     const auto speak = [&] {
@@ -136,15 +147,18 @@ TEST_F(PacketRouting, AClientsFramesSayHowFarItHadHeardAtItsLastUpdate) {
     EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 1u);
     fromServer(3);
     Pump();
-    EXPECT_EQ(speak(), 0u) << "handled, but no update has begun since";
+    EXPECT_EQ(speak(), 3u) << "what a frame does is done as it is handled";
+    commandFromServer();
+    fromServer(1);
+    Pump();
+    EXPECT_EQ(speak(), 3u) << "a command waits for the world, and the frames after it with it";
     update();
-    EXPECT_EQ(speak(), 3u);
-    EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 4u);
+    EXPECT_EQ(speak(), 5u);
+    EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 6u);
     fromServer(2);
     ASSERT_TRUE(Network().DropFirst(1));
     Pump();
-    update();
-    EXPECT_EQ(speak(), 5u) << "the frame after the dropped one is heard, and with it the place of the dropped one";
+    EXPECT_EQ(speak(), 7u) << "the frame after the dropped one is heard, and with it the place of the dropped one";
     Network().Disconnect(1);
     Pump();
     Network().Leave(1);
@@ -152,6 +166,5 @@ TEST_F(PacketRouting, AClientsFramesSayHowFarItHadHeardAtItsLastUpdate) {
     EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetHeard(1); }), 0u) << "a new connection";
     EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 1u);
 }
-
 }  // namespace
 }  // namespace GAME::test
