@@ -347,7 +347,10 @@ void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
         const Item* kept = objects.GetObject<Item>(id);
         if (entry && kept && kept->GetItemReplicaInfo() == entry->item) continue;
         TakeItemFromCharacter(id);
-        if (Item* item = objects.GetObject<Item>(id)) objects.DestroyObjectEx(item, "Project/Game/Character", __LINE__);
+        // One that lies in this world too is the server's (a drop the copy
+        // had not let go of yet): only the bag lets go of it.
+        if (Item* item = objects.GetObject<Item>(id); item && !item->IsInWorld())
+            objects.DestroyObjectEx(item, "Project/Game/Character", __LINE__);
     }
     for (const InventoryReplica& entry : list) {
         const uint32_t id = entry.item.objectId;

@@ -75,6 +75,9 @@ public:
     void ApplyReplicationData() override;
     // On the server: a booked player's replica is handed on as the books take it.
     bool FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int sourceHost) override;
+    // What its owner's last replica listed, whatever this copy could take of
+    // it (an item another object here holds waits): its machine's word.
+    const std::vector<InventoryReplica>& GetListedInventory() const { return listed_; }
     void GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const;
     void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
     // The party of the player (0 outside one).
@@ -367,6 +370,7 @@ private:
     float maxMoveToRatio_ = 0;
     std::unique_ptr<Replica> pendingReplica_;
     std::unique_ptr<Replica> filtered_;  // FilterReplica's, kept for its room
+    std::vector<InventoryReplica> listed_;
     std::string bossMusic_;
     std::string lastBossMusic_;
     std::unique_ptr<PrivateRegion> paperDollRegion_;

@@ -233,6 +233,7 @@ void Player::ApplyReplicationData() {
     }
     Replica& r = *pendingReplica_;
     ServerBooks* books = BooksOf(*this);
+    if (!books) listed_ = r.inventory;
     if (books) books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, true);
     const std::u16string& announced = books ? books->GetName(GetObjectId()) : r.name;
     SetPlayerName(announced.empty() ? r.name : announced);

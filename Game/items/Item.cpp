@@ -406,6 +406,15 @@ bool Item::ReadReplicationData(NetPacketInBuffer& buffer) {
 
 void Item::ApplyReplicationData() {
     Actor::ApplyReplicationData();
+    // What lies in the world is the server's: a character here that still
+    // holds it (a copy, or this machine's own player, that has not heard of
+    // its drop yet) lets go of it.
+    if (IsInWorld())
+        if (World* world = gEngine->GetWorld())
+            for (Entity* entity : world->GetAllEntities())
+                if (auto* holder = Objects().GetObject<Character>(entity->GetObjectId());
+                    holder == entity && holder->HasItem(GetObjectId()))
+                    holder->TakeItemFromCharacter(GetObjectId());
     // Only a description read whole is built from: a damaged packet leaves the item as it was.
     if (!incomingPending_) return;
     incomingPending_ = false;

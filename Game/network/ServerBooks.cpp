@@ -1,6 +1,7 @@
 #include "Game/network/ServerBooks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "Engine/Engine.h"
@@ -221,8 +222,9 @@ void ServerBooks::Rejoin(Account& account, Player& copy, const std::u16string& n
     uint32_t shown = copy.GetCurrentMoney();
     uint32_t level = copy.GetCharLevel();
     uint32_t experience = copy.GetExperiencePoints();
-    std::vector<Character::InventoryReplica> brought;
-    copy.GetInventoryReplica(brought);
+    // (Its items as its machine listed them: an id another object here
+    // holds, one the server dropped, say, the copy could not take.)
+    std::vector<Character::InventoryReplica> brought = copy.GetListedInventory();
     // The copy is put back as the books last saw their player: its items
     // under the ids the copy brings them under (the same id, else an alike
     // one under an id of its own, as a player made anew brings them), the
@@ -309,14 +311,23 @@ void ServerBooks::PurseFell(Account& account, uint64_t fall) {
     account.letGo = std::min<uint64_t>(account.letGo + (fall - paid), kPurseLimit);
 }
 
+// What the server received for a player it lets go of (its host left, or
+// made it anew) it performs first, as it would have in its next frame: its
+// machine performed it too, or is answered when it is back.
 void ServerBooks::Observe(Player& copy) {
-    if (Account* account = Find(copy.GetObjectId())) Observe(*account, copy);
+    Account* account = Find(copy.GetObjectId());
+    if (!account) return;
+    copy.ExecuteCommands();
+    Observe(*account, copy);
 }
 
 void ServerBooks::Leave(int host) {
     Account* account = FindHost(host);
     if (!account || account->player == 0) return;
-    if (Player* copy = Objects().GetObject<Player>(account->player)) Observe(*account, *copy);
+    if (Player* copy = Objects().GetObject<Player>(account->player)) {
+        copy->ExecuteCommands();
+        Observe(*account, *copy);
+    }
     account->left = account->player;
     account->player = 0;
     account->logged = 0;
@@ -361,7 +372,15 @@ void ServerBooks::Observe(Account& account, Player& copy) {
         }
     for (size_t i = 0; i < account.copyItems.size(); ++i) {
         const uint32_t id = account.copyItems[i];
-        if (Contains(held_, id)) continue;
+        if (Contains(held_, id)) {
+            // Changed here (a relic set in it): given anew as it is now (and
+            // as it was, its machine's word of it until it hears).
+            const Item* item = Objects().GetObject<Item>(id);
+            if (item && !(item->GetItemReplicaInfo() == account.copyDescriptions[i]) &&
+                !ContainsUnsorted(account.granted, id))
+                account.granted.push_back({id, mark, account.copyDescriptions[i]});
+            continue;
+        }
         if (!ContainsUnsorted(account.taken, id)) account.taken.push_back({id, mark, account.copyDescriptions[i]});
         std::erase(account.granted, id);
     }
@@ -494,6 +513,7 @@ void ServerBooks::ListDropped(Pass& pass) {
         if (!Contains(listed_, id) && !ContainsUnsorted(pass.account.granted, id)) dropped_.emplace_back().id = id;
     toTake_.clear();
     toGive_.clear();
+    shownAsHeld_.clear();
     purchases_.clear();
     dueMade_.clear();
     rewarded_.clear();
@@ -551,16 +571,21 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
     if (Contains(held_, id)) {
         const Item* item = Objects().GetObject<Item>(id);
         if (item && !(item->GetItemReplicaInfo() == entry.item)) {
-            // The server changed it (a relic set in it), or its machine shows
-            // it otherwise: it is given there as held here.
+            // The server changed it (a relic set in it) and its machine has
+            // not shown that yet, or its machine shows it otherwise: it is
+            // given there as held here (once its machine had heard of a change).
             const auto given = std::find(account.granted.begin(), account.granted.end(), id);
-            const bool changedHere = given != account.granted.end() || Answering(account, Answer::Give, id);
-            if (!changedHere) Refuse(account, kItem, "an item other than the one it holds", id);
+            const bool changedHere = given != account.granted.end();
+            if (!changedHere && !Answering(account, Answer::Give, id))
+                Refuse(account, kItem, "an item other than the one it holds", id);
             entry.item = item->GetItemReplicaInfo();
             entry.item.objectId = id;
             pass.changed = true;
-            if (pass.commit && !Answering(account, Answer::Give, id)) toGive_.push_back(id);
+            if (pass.commit && !Answering(account, Answer::Give, id) && (!changedHere || given->mark <= pass.heard))
+                toGive_.push_back(id);
+            return Verdict::Keep;
         }
+        shownAsHeld_.push_back(id);
         return Verdict::Keep;
     }
     if (const auto taken = std::find(account.taken.begin(), account.taken.end(), id); taken != account.taken.end()) {
@@ -595,18 +620,21 @@ ServerBooks::Verdict ServerBooks::Judge(Pass& pass, Character::InventoryReplica&
             CharConfigCommands::PickUp(pass.copy.GetObjectId(), id);
             if (!pass.copy.HasItem(id)) return Verdict::Unbooked;
             account.granted.push_back({id, 0, {}});
+            shownAsHeld_.push_back(id);
             held_.insert(std::upper_bound(held_.begin(), held_.end(), id), id);  // kept sorted
         }
         return Verdict::Keep;
     }
     if (Objects().GetObject(id)) return Verdict::Unbooked;
-    // Nothing explains it; one like an item the server took from the player
-    // is its machine's own word of it, under an id of its own (a player made
-    // anew that its machine loaded before it heard), and answered quietly.
+    // Nothing explains it; one like an item the server took from the player,
+    // or changed, as it was, is its machine's own word of it, under an id of
+    // its own (a player made anew that its machine loaded before it heard),
+    // and answered quietly.
     const auto unbooked = [&] {
-        for (const Marked& taken : account.taken)
-            if (!taken.item.baseName.empty() && taken.item == entry.item && taken.mark <= pass.heard)
-                return Verdict::Answered;
+        for (const std::vector<Marked>* marked : {&account.taken, &account.granted})
+            for (const Marked& was : *marked)
+                if (!was.item.baseName.empty() && was.item == entry.item && was.mark <= pass.heard)
+                    return Verdict::Answered;
         return Verdict::Unbooked;
     };
     for (size_t d = 0; d < account.due.size(); ++d)
@@ -753,8 +781,14 @@ void ServerBooks::Book(Pass& pass) {
     Net(account);
     std::erase_if(account.unheard, [&](const Unheard& u) { return u.mark <= pass.heard; });
     if (account.credit == 0) account.unheard.clear();
-    std::erase_if(account.granted, [&](const Marked& given) { return Contains(listed_, given.id); });
-    std::erase_if(account.taken, [&](const Marked& taken) { return !Contains(listed_, taken.id); });
+    // What the server gave (or changed) is shown once listed as held here.
+    std::erase_if(account.granted,
+                  [&](const Marked& given) { return ContainsUnsorted(shownAsHeld_, given.id); });
+    // An item taken here stays taken while its machine is answered: shown
+    // again once it heard, it is answered again.
+    std::erase_if(account.taken, [&](const Marked& taken) {
+        return !Contains(listed_, taken.id) && !Answering(account, Answer::Take, taken.id);
+    });
     // What the server gave and its owner has not shown yet stays on the copy.
     for (const Marked& given : account.granted)
         if (Contains(held_, given.id)) ListHeld(pass.claim.items, pass.copy, given.id);

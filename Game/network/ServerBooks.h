@@ -99,7 +99,8 @@ public:
         return account ? account->left : 0;
     }
     // What the server did to a booked copy since the books last saw it (an
-    // offer taken, a drop), noted now (before the copy goes).
+    // offer taken, a drop), noted now as the copy goes: what the server
+    // received for it (its commands queued) is performed first.
     void Observe(Player& copy);
     void Clear() { accounts_.clear(); }
     bool IsOpen(uint32_t playerId) const { return Find(playerId) != nullptr; }
@@ -227,7 +228,7 @@ private:
     struct Marked {
         uint32_t id = 0;
         uint32_t mark = 0;
-        ItemReplicaInfo item;  // as the copy held it (an item taken)
+        ItemReplicaInfo item;  // as the copy held it (an item taken or changed)
         bool operator==(uint32_t other) const { return id == other; }
     };
     // Gold on its way not heard yet, from that mark on.
@@ -414,6 +415,7 @@ private:
     std::vector<Character::InventoryReplica> shown_;  // what the replica listed, answers applied
     std::vector<uint32_t> toTake_;  // listed items the books answer away
     std::vector<uint32_t> toGive_;  // held items its machine shows otherwise, given there as held
+    std::vector<uint32_t> shownAsHeld_;  // held items the replica lists as held
     std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;
     bool merchantsFound_ = false;
 };

@@ -1,0 +1,397 @@
+// Every dealing that moves an item or gold, played by client 1 on a settled
+// game and then cut, delayed or raced at every step: the frames delivered
+// one at a time in each order, the server running 0 to 3 frames of its own
+// before client 1 is cut off (what it sent client 1 then lost), and client 1
+// back with its player or with a character loaded anew; client 1's replicas
+// or the server's answers held 0 to 3 rounds; client 2 (or the server's
+// player) racing for the same thing. Settled, every row ends with the census
+// holding on every machine, no refusal, and the dealing whole or not at all.
+#include "tests/network/HonestRoads.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/quests/RewardActions.h"
+
+namespace GAME::test {
+namespace {
+
+constexpr const char* kRelic = "Records/Test/Hostile/RingRelic.dbr";
+
+// What a settled game holds, by host and description: the purse and items of
+// each host's player (its id may change with a character loaded anew), what
+// lies on the ground and what is offered.
+struct Holdings {
+    std::map<uint32_t, uint32_t> purses;                      // by host
+    std::map<uint32_t, std::multiset<std::string>> carried;  // by host
+    std::multiset<std::string> ground;
+    std::multiset<std::string> offered;
+    bool operator==(const Holdings&) const = default;
+
+    static std::string Described(const ItemReplicaInfo& item) {
+        return item.baseName + "|" + item.prefixName + "|" + item.suffixName + "|" + item.relicName + "|" +
+               item.relicBonus + "|" + std::to_string(item.seed) + "|" + std::to_string(item.var1);
+    }
+    static Holdings Of(const Census& census) {
+        Holdings held;
+        for (const auto& [id, purse] : census.purses) held.purses[id >> 28] = purse;
+        for (const auto& [id, place] : census.items) {
+            if (place.holder == Census::Holder::Ground)
+                held.ground.insert(Described(place.item));
+            else
+                held.carried[place.player >> 28].insert(Described(place.item));
+        }
+        for (const Census::Place& offer : census.offers) held.offered.insert(Described(offer.item));
+        return held;
+    }
+    // Every item, whoever holds it, and every gold piece.
+    std::multiset<std::string> All() const {
+        std::multiset<std::string> all = ground;
+        all.insert(offered.begin(), offered.end());
+        for (const auto& [host, items] : carried) all.insert(items.begin(), items.end());
+        return all;
+    }
+    int64_t Gold() const {
+        int64_t gold = 0;
+        for (const auto& [host, purse] : purses) gold += purse;
+        return gold;
+    }
+    std::string Text() const {
+        std::string text;
+        for (const auto& [host, purse] : purses) {
+            text += "h" + std::to_string(host) + ": " + std::to_string(purse) + " gold;";
+            if (carried.count(host))
+                for (const std::string& item : carried.at(host)) text += " " + item;
+            text += "\n";
+        }
+        text += "ground:";
+        for (const std::string& item : ground) text += " " + item;
+        text += "\noffered:";
+        for (const std::string& item : offered) text += " " + item;
+        return text + "\n";
+    }
+};
+
+class RaceAndCut;
+
+// One dealing: what the game holds before it, client 1's machine acting (or
+// another's, for a race), and what the server's player acts when it races.
+struct Dealing {
+    const char* name;
+    std::function<void(RaceAndCut&)> prepare;
+    std::function<void(RaceAndCut&, int host)> act;
+    // The same thing sought by another machine in the same round (null: no race).
+    std::function<void(RaceAndCut&)> race;
+};
+
+// How a row disturbs the dealing.
+enum class Kind { Cut, CutAnew, DelayReplicas, DelayAnswers, Race };
+
+class RaceAndCut : public HonestRoads, public ::testing::WithParamInterface<Dealing> {
+public:
+    void SetUp() override {
+        HonestRoads::SetUp();
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [] { AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 1\nring = 1\nbitmap = ring.tex\n"); });
+    }
+    // A game of its own, prepared for the dealing and settled.
+    Census Fresh(const Dealing& dealing) {
+        TearDown();
+        SetUp();
+        dealing.prepare(*this);
+        return Settle();
+    }
+    // Every machine draws from here on as in every other row (a quest's
+    // reward draws its item's seed on the client's machine).
+    void SameDraws() {
+        for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gGameEngine->GetRandomGen().Seed(7); });
+    }
+    // The client's machine sends what it owes the network now (its replica).
+    void SendReplica(int host) {
+        OnPeer(host, [] { ReplicationManager::Get()->Update(); });
+    }
+    // The frames waiting are handed on one at a time, the hosts' inboxes in
+    // the order given, until `steps` were or none waits; true when none waits.
+    bool Deliver(size_t steps, const std::vector<int>& order) {
+        for (size_t step = 0; step < steps; ++step) {
+            bool any = false;
+            for (int host : order)
+                if (!any) any = Network().DeliverFirst(host);
+            if (!any) return true;
+        }
+        for (int host : order)
+            if (Network().CountWaiting(host) != 0) return false;
+        return true;
+    }
+    // The server runs frames of its own; client 2 hears them, client 1 not yet.
+    void ServerFrames(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            OnPeer(kServer, [] {
+                gEngine->GetWorld()->Update(33);
+                ReplicationManager::Get()->Update();
+            });
+            while (Network().DeliverFirst(kOther)) {
+            }
+        }
+    }
+    // Client 1 is cut off, whatever still waits for it lost, and comes back
+    // with its player or with a character it loads anew.
+    void CutAndReturn(bool anew) {
+        while (Network().DropFirst(kHostile)) {
+        }
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        if (anew) {
+            players[kHostile] = MakeHostilePlayerAnew(false);
+            Pump();
+        } else {
+            AnnounceHostileAgain();
+        }
+    }
+    // Holds the host's inbox for rounds of frames, then lets it go.
+    void Delay(int host, int rounds) {
+        Network().Hold(host);
+        for (int round = 0; round < rounds; ++round) {
+            Frame();
+            Replicate();
+        }
+        Network().Release(host);
+        Pump();
+    }
+};
+
+// The dealing played uncut: what it makes of the game.
+Holdings Done(RaceAndCut& t, const Dealing& dealing) {
+    t.Fresh(dealing);
+    t.SameDraws();
+    dealing.act(t, kHostile);
+    t.Pump();
+    const Census done = t.Settle();
+    EXPECT_EQ(done.error, "") << "played uncut";
+    EXPECT_EQ(t.Refusals(), "") << "played uncut";
+    return Holdings::Of(done);
+}
+
+TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
+    const Dealing& dealing = GetParam();
+    const Holdings done = Done(*this, dealing);
+    const std::vector<std::vector<int>> orders = {{kServer, kHostile, kOther}, {kOther, kHostile, kServer}};
+    struct Row {
+        Kind kind;
+        size_t steps = 0;      // frames delivered before the cut
+        int serverFrames = 0;  // the server's own frames before the cut
+        int order = 0;
+        int rounds = 0;        // of a delay
+    };
+    std::vector<Row> rows;
+    // The cuts, at every step until nothing waits (found as they run).
+    for (Kind kind : {Kind::Cut, Kind::CutAnew})
+        for (int order = 0; order < 2; ++order)
+            for (int frames = 0; frames <= 3; ++frames) rows.push_back({kind, 0, frames, order, 0});
+    for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
+        for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
+    if (dealing.race) rows.push_back({Kind::Race});
+
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Row& row = rows[r];
+        const char* kinds[] = {"cut", "cut, back loaded anew", "its replicas held", "the answers held", "raced"};
+        SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
+                     std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
+                     std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
+        const Census before = Fresh(dealing);
+        ASSERT_EQ(before.error, "");
+        const Holdings undone = Holdings::Of(before);
+        SameDraws();
+        dealing.act(*this, kHostile);
+        if (row.kind == Kind::Race) dealing.race(*this);
+        SendReplica(kHostile);
+        bool whole = false;
+        switch (row.kind) {
+            case Kind::Cut:
+            case Kind::CutAnew:
+                whole = Deliver(row.steps, orders[static_cast<size_t>(row.order)]);
+                ServerFrames(row.serverFrames);
+                CutAndReturn(row.kind == Kind::CutAnew);
+                // The next step's row, until one found nothing waiting.
+                if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                                        {row.kind, row.steps + 1, row.serverFrames, row.order, 0});
+                break;
+            case Kind::DelayReplicas: Delay(kServer, row.rounds); break;
+            case Kind::DelayAnswers:
+                // The server has what client 1 sent; what it answers waits.
+                Network().Hold(kHostile);
+                Pump();
+                Delay(kHostile, row.rounds);
+                break;
+            case Kind::Race: Pump(); break;
+        }
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        const Holdings held = Holdings::Of(after);
+        if (row.kind == Kind::Race) {
+            // Whoever won, nothing was made or lost.
+            EXPECT_TRUE(held.All() == undone.All() || held.All() == done.All()) << held.Text();
+            EXPECT_TRUE(held.Gold() + after.taken == undone.Gold() + before.taken || held.Gold() == done.Gold())
+                << held.Text();
+            continue;
+        }
+        EXPECT_TRUE(held == undone || held == done) << "after:\n"
+                                                    << held.Text() << "before:\n"
+                                                    << undone.Text() << "done:\n"
+                                                    << done.Text();
+        // Nothing waited at the cut and the server ran its frame (a command
+        // waits for it there), or nothing was cut: made whole.
+        if ((whole && row.serverFrames > 0) || row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers) {
+            EXPECT_EQ(held, done) << "made whole\n" << held.Text();
+        }
+    }
+}
+
+// --- The dealings ---
+
+uint32_t Held(RaceAndCut& t, int host, const char* record) { return t.CarriedOf(host, record); }
+
+void Command(RaceAndCut& t, int host, ActorConfigCommand* command) {
+    t.OnPeer(host, [&] { Objects().GetObject<Player>(t.players[host])->Enqueue(command); });
+}
+
+// Client 2's player stands beside client 1's, its copy on the server too.
+void StandTogether(RaceAndCut& t) {
+    t.OnPeer(kOther, [&] {
+        Objects().GetObject<Player>(t.players[kOther])
+            ->SetCoords(WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(12.5f, 0, 10.5f))));
+    });
+    t.Replicate();
+}
+
+// Client 1 has sold a valuable: it has gold to spend, at the merchant.
+void WithGoldAtTheMerchant(RaceAndCut& t) {
+    t.valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    t.SellAtMerchant(t.valuable.objectId);
+    t.Replicate();
+}
+
+uint32_t StockGood(RaceAndCut& t, int host) { return t.Listing(host)->GetStockItems()[0]->itemId; }
+
+const Dealing kDealings[] = {
+    {"a pick-up",
+     [](RaceAndCut& t) {
+         t.pile = t.PlaceBesidePlayer(kHostile);
+         StandTogether(t);
+     },
+     [](RaceAndCut& t, int host) { Command(t, host, new CharPickUpConfigCmd(t.players[host], t.pile)); },
+     [](RaceAndCut& t) { Command(t, kOther, new CharPickUpConfigCmd(t.players[kOther], t.pile)); }},
+    {"a pick-up the server's player races",
+     [](RaceAndCut& t) {
+         t.pile = t.PlaceBesidePlayer(kHostile);
+         t.OnPeer(kServer, [&] {
+             Objects().GetObject<Player>(t.players[kServer])
+                 ->SetCoords(WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(12.5f, 0, 9.5f))));
+         });
+     },
+     [](RaceAndCut& t, int host) { Command(t, host, new CharPickUpConfigCmd(t.players[host], t.pile)); },
+     [](RaceAndCut& t) { Command(t, kServer, new CharPickUpConfigCmd(t.players[kServer], t.pile)); }},
+    {"a drop", [](RaceAndCut&) {},
+     [](RaceAndCut& t, int host) {
+         Command(t, host, new DropItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken, 1.0f, 0.0f));
+     },
+     nullptr},
+    {"a worn item's drop",
+     [](RaceAndCut& t) {
+         t.OnPeer(kHostile, [&] {
+             Objects().GetObject<Player>(t.players[kHostile])
+                 ->AttachItemAction(HostileClient::kHostileHeldToken, EquipLocations::Finger);
+         });
+     },
+     [](RaceAndCut& t, int host) {
+         Command(t, host, new DropItemFromEquipLocationConfigCmd(t.players[host], HostileClient::kHostileHeldToken,
+                                                                 EquipLocations::Finger, true));
+     },
+     nullptr},
+    {"a potion used",
+     [](RaceAndCut& t) {
+         ItemReplicaInfo potion;
+         potion.baseName = kHostilePotion;
+         t.GiveItem(kHostile, potion);
+     },
+     [](RaceAndCut& t, int host) {
+         Command(t, host, new UseItemConfigCmd(t.players[host], Held(t, host, kHostilePotion), true));
+     },
+     nullptr},
+    {"a relic set",
+     [](RaceAndCut& t) {
+         ItemReplicaInfo relic;
+         relic.baseName = kRelic;
+         t.GiveItem(kHostile, relic);
+     },
+     [](RaceAndCut& t, int host) {
+         Command(t, host, new UseRelicConfigCmd(t.players[host], Held(t, host, kRelic), HostileClient::kHostileHeldToken));
+     },
+     nullptr},
+    {"an item put on", [](RaceAndCut&) {},
+     [](RaceAndCut& t, int host) {
+         Command(t, host, new AttachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken, EquipLocations::Finger));
+     },
+     nullptr},
+    {"a stock purchase", WithGoldAtTheMerchant,
+     [](RaceAndCut& t, int host) {
+         t.OnPeer(host, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, host))); });
+     },
+     [](RaceAndCut& t) {
+         t.OnPeer(kOther, [&] { gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, kOther)); });
+     }},
+    {"a fixed good", WithGoldAtTheMerchant,
+     [](RaceAndCut& t, int host) {
+         t.OnPeer(host, [&] {
+             const MarketClientItem& listed = *t.Listing(host)->GetFixedItems().at(0);
+             ItemReplicaInfo good = listed.description;
+             good.objectId = Objects().CreateObjectID();
+             good.seed = 7;
+             gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
+             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+         });
+     },
+     nullptr},
+    {"a sale",
+     [](RaceAndCut& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+     },
+     [](RaceAndCut& t, int) { t.SellAtMerchant(t.valuable.objectId); }, nullptr},
+    {"a sell-back",
+     [](RaceAndCut& t) {
+         WithGoldAtTheMerchant(t);
+         t.OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, kHostile))); });
+         t.Pump();
+     },
+     [](RaceAndCut& t, int) {
+         t.SellAtMerchant(t.CarriedOf(kHostile, t.Listing(kHostile)->GetStockItems()[0]->description.baseName.c_str()));
+     },
+     nullptr},
+    {"a trade",
+     [](RaceAndCut& t) {
+         t.OpenTrade(kHostile, kOther);
+         t.OnPeer(kHostile, [&] {
+             gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), HostileClient::kHostileHeldToken);
+         });
+         t.OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+         t.Pump();
+         t.OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+     },
+     [](RaceAndCut& t, int host) { t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); }); },
+     nullptr},
+    {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
+    {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),
+                         [](const ::testing::TestParamInfo<Dealing>& info) { return Identifier(info.param.name); });
+
+}  // namespace
+}  // namespace GAME::test
