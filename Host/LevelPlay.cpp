@@ -366,10 +366,24 @@ void LevelPlay::Frame(int frame) {
 }
 
 void LevelPlay::WatchPlayers() {
+    // A player lying dead whose death this machine did not see (it was away,
+    // and its copy was made anew since) is told now.
+    for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
+        if (!IsA(entity, "Player")) continue;
+        const uint32_t id = entity->GetObjectId();
+        if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead ||
+            std::find(down_.begin(), down_.end(), id) != down_.end())
+            continue;
+        down_.push_back(id);
+        Say(NameOf(id) + " dies");
+    }
     for (auto id = down_.begin(); id != down_.end();) {
         const GAME::Object* object = Objects().GetObject(*id);
-        if (!IsA(object, "Player")) {  // gone from the game (left, or made anew)
-            id = down_.erase(id);
+        // Gone from this machine's game (it left, was made anew, or this
+        // machine was cut off): kept, so that a copy of it back alive when
+        // this machine joins again tells of the return it missed.
+        if (!IsA(object, "Player")) {
+            ++id;
             continue;
         }
         const auto& player = *static_cast<const GAME::Player*>(object);
