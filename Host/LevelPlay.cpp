@@ -368,8 +368,9 @@ void LevelPlay::Frame(int frame) {
 void LevelPlay::WatchPlayers() {
     // A player lying dead whose death this machine did not see (it was away,
     // and its copy was made anew since) is told now.
+    const GAME::RTTI_ClassInfo* playerClass = GAME::Object::classInfo.FindClass("Player");
     for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
-        if (!IsA(entity, "Player")) continue;
+        if (!playerClass || !entity || !entity->GetClassInfo().IsA(*playerClass)) continue;
         const uint32_t id = entity->GetObjectId();
         if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead ||
             std::find(down_.begin(), down_.end(), id) != down_.end())

@@ -182,9 +182,13 @@ TEST_F(QuestItems, AClaimNoQuestActionOfTheServersMakesIsRefused) {
         {Claim(players[kOther], kAmulet), "a client gives no character an item", "another client's player"},
         {Claim(players[kHostile], kAmulet), "a client gives no character an item", "its own player"},
     };
+    std::vector<uint8_t> seed;  // the claims, as the hostile client's fuzz target reads them
     for (Row& row : rows) {
         SCOPED_TRACE(row.reason);
+        OnPeer(kHostile, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
         SendFromHostile(row.claim);
+        const std::vector<uint8_t> sent = TakeSeed(Named());
+        seed.insert(seed.end(), sent.begin(), sent.end());
         Pump();
         Frame();
         EXPECT_EQ(Refusals(), Refused(row.claim.characterId, row.why));
@@ -192,6 +196,7 @@ TEST_F(QuestItems, AClaimNoQuestActionOfTheServersMakesIsRefused) {
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(after.items.size(), before) << "nothing made";
     }
+    ExpectSeed("quest items claimed where no quest action makes them", seed);
     // The honest twin: the claim its quest's action sends.
     CreateItemPacket honest = Claim(elder, kAmulet);
     SendFromHostile(honest);
