@@ -305,12 +305,12 @@ const std::u16string* AnnouncedName(int host) {
 // of them makes at a creature is the server's to make: the claim names the
 // creature and the record, and one of the server's own copies of the quest
 // actions must make that record there (at the game's difficulty). Each is
-// taken once for each character (by the name its host announced, never one
-// a replica shows) and creature, for the session: a character earns a
-// quest's item once, as it earns a reward, whether it joins again or is
-// loaded anew, so joining again makes nothing. The server cannot tell a
-// client's quest from its claim: a modified client may claim an item its
-// quest has not given yet, once.
+// taken once for each character of the host (by the name the host
+// announced, never one a replica shows) and creature, for the session: a
+// character earns a quest's item once, as it earns a reward, whether it
+// joins again or is loaded anew, so joining again makes nothing. The server
+// cannot tell a client's quest from its claim: a modified client may claim
+// an item its quest has not given yet, once.
 bool ClaimsQuestItem(const CreateItemPacket& packet, int sourceHost) {
     const int code = packet.GetType();
     const uint32_t creature = packet.characterId;
@@ -324,7 +324,7 @@ bool ClaimsQuestItem(const CreateItemPacket& packet, int sourceHost) {
         for (const char* keyword : {Action_DispenseItemFromNpc::kKeyword, Action_DropItemFromNpc::kKeyword})
             for (TriggerAction* found :
                  quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired)) {
-                switch (static_cast<NpcItemAction*>(found)->TakeClientClaim(creature, packet.replica.baseName, *name)) {
+                switch (static_cast<NpcItemAction*>(found)->TakeClientClaim(creature, packet.replica.baseName, sourceHost, *name)) {
                     case NpcItemAction::Claim::Taken: return true;
                     case NpcItemAction::Claim::TakenBefore: taken = true; break;
                     case NpcItemAction::Claim::NotHere: break;

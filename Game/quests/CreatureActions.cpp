@@ -454,13 +454,13 @@ void NpcItemAction::AskForItem(const Character& creature, const std::string& rec
     gGameEngine->CreateItemForCharacter(creature.GetObjectId(), creature.GetCoords(), asked, nullptr);
 }
 
-NpcItemAction::Claim NpcItemAction::TakeClientClaim(uint32_t creatureId, const std::string& record,
+NpcItemAction::Claim NpcItemAction::TakeClientClaim(uint32_t creatureId, const std::string& record, int host,
                                                     const std::u16string& character) {
     const std::string& made = items_[CurrentDifficultyColumn()];
     if (made.empty() || !FileNamesEqual(made, record) ||
         std::find(creatureIds_.begin(), creatureIds_.end(), creatureId) == creatureIds_.end())
         return Claim::NotHere;
-    if (!claims_.emplace(character, creatureId).second) return Claim::TakenBefore;
+    if (!claims_.emplace(host, character, creatureId).second) return Claim::TakenBefore;
     unmade_.push_back(creatureId);
     return Claim::Taken;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "Game/quests/GameEvents.h"
@@ -248,14 +248,14 @@ public:
 
     // On a network client: asks the server for the record's item at the creature.
     static void AskForItem(const Character& creature, const std::string& record);
-    // On the server, a client's claim of this action's item at the creature
-    // for the character of that announced name: NotHere when the action does
-    // not make that record there (at the game's difficulty); TakenBefore when
-    // that character's claim there was taken already (each is kept for the
-    // session, so a character that joins again or is loaded anew claims
-    // nothing twice); else Taken, and the item is due.
+    // On the server, a client host's claim of this action's item at the
+    // creature for its character of that announced name: NotHere when the
+    // action does not make that record there (at the game's difficulty);
+    // TakenBefore when that character's claim there was taken already (each
+    // is kept for the session, so a character that joins again or is loaded
+    // anew claims nothing twice); else Taken, and the item is due.
     enum class Claim { NotHere, Taken, TakenBefore };
-    Claim TakeClientClaim(uint32_t creatureId, const std::string& record, const std::u16string& character);
+    Claim TakeClientClaim(uint32_t creatureId, const std::string& record, int host, const std::u16string& character);
     // Makes the item of a claim this machine's actions took at the creature,
     // as its action makes it, and the creature drops it; false without one.
     static bool MakeClaimed(uint32_t creatureId);
@@ -267,7 +267,7 @@ protected:
     std::string items_[3];
 
 private:
-    std::set<std::pair<std::u16string, uint32_t>> claims_;  // each character's, by creature
+    std::set<std::tuple<int, std::u16string, uint32_t>> claims_;  // each host's characters', by creature
     std::vector<uint32_t> unmade_;                          // creatures whose claimed item is due
 };
 

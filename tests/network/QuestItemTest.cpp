@@ -209,7 +209,8 @@ TEST_F(QuestItems, AClaimNoQuestActionOfTheServersMakesIsRefused) {
 
 // Each character earns a quest's item once a session: a second claim, one
 // after joining again and one of the character loaded anew are refused with
-// one line and make nothing; another character of the host earns its own.
+// one line and make nothing; another character of the host earns its own,
+// and so does another host's of the same name.
 TEST_F(QuestItems, EachCharacterClaimsAQuestsItemOnce) {
     LoadItemQuest(Making::Drop);
     CreateItemPacket claim = Claim(elder, kAmulet);
@@ -245,14 +246,19 @@ TEST_F(QuestItems, EachCharacterClaimsAQuestsItemOnce) {
         EXPECT_EQ(Lying(kServer, kAmulet).size(), 1u) << "nothing made";
         EXPECT_EQ(Settle().error, "");
     }
-    // Another character of the host earns its own.
-    LoadHostileAnew(u"P1 the second");
+    // Another character of the host earns its own: one named as client 2's.
+    LoadHostileAnew(u"P2");
     ASSERT_EQ(Refusals(), "");
     SendFromHostile(claim);
     Pump();
     Frame();
     EXPECT_EQ(Refusals(), "");
     EXPECT_EQ(Lying(kServer, kAmulet).size(), 2u);
+    EXPECT_EQ(Settle().error, "");
+    // Client 2's character of that name earns its own through its quest.
+    FireItemQuest(kOther);
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(Lying(kServer, kAmulet).size(), 3u);
     EXPECT_EQ(Settle().error, "");
 }
 
