@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
@@ -57,6 +58,14 @@ std::string Stem(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// Whether the class or one above it is the player's: a walk up its chain by
+// name, where a look-up in the whole registry would cost every frame.
+bool IsPlayerClass(const GAME::RTTI_ClassInfo& info) {
+    for (const GAME::RTTI_ClassInfo* at = &info; at; at = at->GetParent())
+        if (std::strcmp(at->GetName(), "Player") == 0) return true;
+    return false;
 }
 
 // The text of a text-table tag (the tag itself when the tables lack it).
@@ -366,10 +375,24 @@ void LevelPlay::Frame(int frame) {
 }
 
 void LevelPlay::WatchPlayers() {
+    // A player lying dead whose death this machine did not see (it was away,
+    // and its copy was made anew since) is told now.
+    for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
+        if (!entity || !entity->IsCharacter() || !IsPlayerClass(entity->GetClassInfo())) continue;
+        const uint32_t id = entity->GetObjectId();
+        if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead ||
+            std::find(down_.begin(), down_.end(), id) != down_.end())
+            continue;
+        down_.push_back(id);
+        Say(NameOf(id) + " dies");
+    }
     for (auto id = down_.begin(); id != down_.end();) {
         const GAME::Object* object = Objects().GetObject(*id);
-        if (!IsA(object, "Player")) {  // gone from the game (left, or made anew)
-            id = down_.erase(id);
+        // Gone from this machine's game (it left, was made anew, or this
+        // machine was cut off): kept, so that a copy of it back alive when
+        // this machine joins again tells of the return it missed.
+        if (!IsA(object, "Player")) {
+            ++id;
             continue;
         }
         const auto& player = *static_cast<const GAME::Player*>(object);

@@ -23,11 +23,13 @@
 #include "Game/core/BinaryWriter.h"
 #include "Game/core/GameActivityConfirmTeleport.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/GameUIInterface.h"
 #include "Game/core/MathUtility.h"
 #include "Game/core/Utility.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
+#include "Game/quests/CreatureActions.h"
 #include "Game/quests/Dialog.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/quests/NpcInterfaceActions.h"
@@ -333,9 +335,19 @@ void Npc::OnPlayerInteract(uint32_t playerId, bool, bool) {
     if (it == dispenseItems_.end()) return;
     Player* player = LocalPlayer();
     if (!player || player->HasItem(it->second)) return;
+    if (IsNetworkClient()) {
+        // The server makes it, once for the character: asked once.
+        NpcItemAction::AskForItem(*this, it->second);
+        dispenseItems_.erase(it);
+        return;
+    }
+    if (Item* item = MakeDispensed(it->second)) DropItem(item, 0.5f, 0.5f);
+}
+
+Item* Npc::MakeDispensed(const std::string& record) {
     ItemReplicaInfo info;
-    info.baseName = it->second;
-    if (Item* item = Item::CreateItem(info)) DropItem(item, 0.5f, 0.5f);
+    info.baseName = record;
+    return Item::CreateItem(info);
 }
 
 void Npc::Converse(uint32_t playerId) {

@@ -97,7 +97,11 @@ public:
     float GetMinRotationSpeed() const;
     float GetMaxRotationSpeed() const;
 
+    // The player gets the item at its next interaction when it holds none
+    // (on a network client the server makes it: asked for once).
     void SetDispenseItem(uint32_t playerId, const std::string& itemRecord) { dispenseItems_[playerId] = itemRecord; }
+    // The item an NPC hands out, as made from its record.
+    static Item* MakeDispensed(const std::string& record);
     bool GetInteractState() const { return interactState_; }
     int GetDialogTimer() const { return dialogTimer_; }
     bool IsInHerd() const { return inHerd_; }

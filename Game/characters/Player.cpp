@@ -123,7 +123,8 @@ void Player::InitialUpdate() {
     Character::InitialUpdate();
     longIdleThreshold_ = longIdleTriggerTime_;
     idleTime_ = 0;
-    if (!IsControllingCharacter()) SetLifeState(LifeState_Alive);
+    // A copy lives, unless its owner's replica showed it lying dead.
+    if (!IsControllingCharacter() && GetLifeState() != LifeState_Dead) SetLifeState(LifeState_Alive);
     if (lightId_ && IsControllingCharacter())
         if (Entity* light = Objects().GetObject<Entity>(lightId_)) Attach(light, Coords::Translation(Vec3(0, 5, 0)), Name());
     ResetPlayerTexture();

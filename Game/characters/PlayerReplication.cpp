@@ -120,7 +120,15 @@ void Player::WriteReplicationData(NetPacketOutBuffer& out) {
     std::vector<InventoryReplica> inventory;
     GetInventoryReplica(inventory);
     WriteInventory(out, inventory);
-    out.Add32Bit(static_cast<uint32_t>(GetActionState()));
+    // The state a copy made from this replica starts in: dying for a player
+    // that lies dead (or is dying), never for one alive (whose state may
+    // still be its death's, until its next action after its return).
+    Character_ActionState state = GetActionState();
+    if (GetLifeState() == LifeState_Dead || GetLifeState() == LifeState_Dying)
+        state = ActionState_Dying;
+    else if (state == ActionState_Dying)
+        state = ActionState_Idle;
+    out.Add32Bit(static_cast<uint32_t>(state));
     const bool moving = IsMoving();
     out.Add(moving);
     if (!moving) return;
@@ -251,6 +259,10 @@ void Player::ApplyReplicationData() {
     playerTexture_ = r.texture;
     ResetPlayerTexture();
     SetInitialStateInfo(static_cast<Character_ActionState>(r.actionState), r.pathTarget, r.targetId, r.skillId);
+    // A copy made here (a machine that joins sees the players anew) starts
+    // dead while its owner lies dead; its return reaches it as an action.
+    if (!HasDoneInitialUpdate())
+        SetLifeState(r.actionState == static_cast<uint32_t>(ActionState_Dying) ? LifeState_Dead : LifeState_Alive);
     pendingReplica_.reset();
     if (books) books->Settle(*this);
 }

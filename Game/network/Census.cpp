@@ -54,6 +54,7 @@ bool Same(const Census::Place& a, const Census::Place& b) {
 struct View {
     std::map<uint32_t, Census::Place> items;
     std::map<uint32_t, uint32_t> purses;
+    std::map<uint32_t, bool> dead;  // each player's life state: dead (or dying), else alive
     std::string error;
 };
 
@@ -78,6 +79,7 @@ View Look(const std::vector<uint32_t>& players, const std::string& machine) {
             continue;
         }
         view.purses[id] = player->GetCurrentMoney();
+        view.dead[id] = player->GetLifeState() == LifeState_Dead || player->GetLifeState() == LifeState_Dying;
         held = player->GetInventoryItems();
         for (const EquipManagerContainer& worn : player->GetAttachedItems()) held.push_back(worn.itemId);
         std::sort(held.begin(), held.end());
@@ -98,7 +100,7 @@ View Look(const std::vector<uint32_t>& players, const std::string& machine) {
     return view;
 }
 
-// The first item or purse in which the two views differ, in words.
+// The first item, purse or life state in which the two views differ, in words.
 std::string Compare(const View& server, const View& other, const std::string& machine) {
     for (const auto& [id, place] : server.items) {
         const auto found = other.items.find(id);
@@ -119,6 +121,12 @@ std::string Compare(const View& server, const View& other, const std::string& ma
         if (found != other.purses.end() && found->second != purse)
             return "player " + Hex(id) + " holds " + std::to_string(purse) + " gold on h0 and " +
                    std::to_string(found->second) + " on " + machine;
+    }
+    for (const auto& [id, dead] : server.dead) {
+        const auto found = other.dead.find(id);
+        if (found != other.dead.end() && found->second != dead)
+            return "player " + Hex(id) + " is " + (dead ? "dead" : "alive") + " on h0 and " +
+                   (found->second ? "dead" : "alive") + " on " + machine;
     }
     return {};
 }

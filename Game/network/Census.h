@@ -47,8 +47,9 @@ public:
     // machines; empty when every machine and the books agree:
     //   - on each machine an item is in one place only, and every player in
     //     the world is one the server lists;
-    //   - every machine shows every listed player's purse and items, and the
-    //     items on the ground, as the server does;
+    //   - every machine shows every listed player's purse, items and life
+    //     state (dead or dying, else alive), and the items on the ground, as
+    //     the server does;
     //   - the books hold each client's player as the server shows it, with
     //     nothing on its way, owed or granted unshown, and no item it let go
     //     of on its machine that no sale, use or quest explains;

@@ -1,6 +1,7 @@
 #include "Game/network/ClientRights.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Engine/Engine.h"
@@ -22,6 +23,7 @@
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/PlayerListPackets.h"
 #include "Game/network/PlayerManagerServer.h"
+#include "Game/network/PlayerNetInfo.h"
 #include "Game/network/RequestPackets.h"
 #include "Game/network/TradeBroker.h"
 #include "Game/network/WorldPackets.h"
@@ -292,14 +294,64 @@ bool GateInviteParty(const NetPacket& received, int sourceHost) {
     return true;
 }
 
+namespace {
+
+// The name the host announced for its listed player; null when it has none.
+const std::u16string* AnnouncedName(int host) {
+    PlayerManagerServer* players = ServerList();
+    const uint32_t player = players ? players->GetPlayerOfHost(host) : 0;
+    if (player == 0) return nullptr;
+    for (const PlayerNetBasicInfo& entry : players->GetPlayerInfoCache())
+        if (entry.info.objectId == player) return &entry.name;
+    return nullptr;
+}
+
+// A client's quests run for its own player on its machine, and an item one
+// of them makes at a creature is the server's to make: the claim names the
+// creature and the record, and one of the server's own copies of the quest
+// actions must make that record there (at the game's difficulty). Each is
+// taken once for each character of the host (by the name the host
+// announced, never one a replica shows) and creature, for the session: a
+// character earns a quest's item once, as it earns a reward, whether it
+// joins again or is loaded anew, so joining again makes nothing. The server
+// cannot tell a client's quest from its claim: a modified client may claim
+// an item its quest has not given yet, once.
+bool ClaimsQuestItem(const CreateItemPacket& packet, int sourceHost) {
+    const int code = packet.GetType();
+    const uint32_t creature = packet.characterId;
+    const auto* character = Singleton<ObjectManager>::Get()->GetObject<Character>(creature);
+    if (!OfHost(creature, 0) || !character || character->GetClassInfo().IsA(Player::classInfo))
+        return RefuseClientPacket(code, sourceHost, creature, "a client gives no character an item");
+    const std::u16string* name = AnnouncedName(sourceHost);
+    if (!name) return RefuseClientPacket(code, sourceHost, creature, "the sender has no player in the game");
+    bool taken = false;
+    if (QuestRepository* quests = QuestRepository::Find())
+        for (const char* keyword : {Action_DispenseItemFromNpc::kKeyword, Action_DropItemFromNpc::kKeyword})
+            for (TriggerAction* found :
+                 quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired)) {
+                switch (static_cast<NpcItemAction*>(found)->TakeClientClaim(creature, packet.replica.baseName, sourceHost, *name)) {
+                    case NpcItemAction::Claim::Taken: return true;
+                    case NpcItemAction::Claim::TakenBefore: taken = true; break;
+                    case NpcItemAction::Claim::NotHere: break;
+                }
+            }
+    return RefuseClientPacket(code, sourceHost, creature,
+                              taken ? "the sender's character had that quest item there already"
+                                    : "no quest action makes that item there");
+}
+
+}  // namespace
+
+void MakeClaimedQuestItem(uint32_t creatureId) { NpcItemAction::MakeClaimed(creatureId); }
+
 // A client gives no character an item through the server: its own
-// characters it serves itself, and nobody else's are its to fill. Its drop is
-// an item its player holds here, exactly as held.
+// characters it serves itself, and nobody else's are its to fill; it asks
+// for a quest's item at one of the server's creatures. Its drop is an item
+// its player holds here, exactly as held.
 bool GateCreateItem(const NetPacket& received, int sourceHost) {
     const auto& packet = static_cast<const CreateItemPacket&>(received);
     const uint32_t item = packet.replica.objectId;
-    if (packet.characterId != 0)
-        return RefuseClientPacket(packet.GetType(), sourceHost, packet.characterId, "a client gives no character an item");
+    if (packet.characterId != 0) return ClaimsQuestItem(packet, sourceHost);
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     PlayerManagerServer* players = ServerList();
     Player* player = players ? objects.GetObject<Player>(players->GetPlayerOfHost(sourceHost)) : nullptr;

@@ -29,6 +29,10 @@ bool GateClientCommand(const NetPacket& packet, int sourceHost);
 bool GateJoinParty(const NetPacket& packet, int sourceHost);
 bool GateInviteParty(const NetPacket& packet, int sourceHost);
 bool GateCreateItem(const NetPacket& packet, int sourceHost);
+// The item of a client's quest claim the gate of item creation took at one
+// of the server's creatures: made as the quest action makes it, and dropped
+// there (nothing without such a claim).
+void MakeClaimedQuestItem(uint32_t creatureId);
 bool GateQuestMessage(const NetPacket& packet, int sourceHost);
 bool GateQuestCommand(const NetPacket& packet, int sourceHost);
 bool GateBonusToServer(const NetPacket& packet, int sourceHost);

@@ -101,11 +101,16 @@ const std::u16string* SpeakerName(int host) {
 }  // namespace
 
 // The server gives any character an item; a client only its own host's
-// characters (it may not fill another player's bag). A client's drop is an
-// item its player held (the server's gate checked it): it leaves the
-// player's copy here before it lands.
+// characters (it may not fill another player's bag), and asks the server for
+// a quest's item at one of its creatures (the gate took the claim). A
+// client's drop is an item its player held (the server's gate checked it):
+// it leaves the player's copy here before it lands.
 void HandleCreateItemPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<CreateItemPacket&>(received);
+    if (packet.characterId != 0 && sourceHost != 0 && sourceHost != LocalHost()) {
+        MakeClaimedQuestItem(packet.characterId);
+        return;
+    }
     const bool checked = packet.characterId != 0 && sourceHost != 0;
     GameEngineInboundInterface* inbound = checked ? InboundFor(packet.characterId, sourceHost) : Inbound();
     if (!inbound) return;

@@ -448,6 +448,40 @@ std::string NpcItemAction::DescribeItems() const {
     return DescribeName(items_[0]) + "," + DescribeName(items_[1]) + "," + DescribeName(items_[2]);
 }
 
+void NpcItemAction::AskForItem(const Character& creature, const std::string& record) {
+    ItemReplicaInfo asked;
+    asked.baseName = record;
+    gGameEngine->CreateItemForCharacter(creature.GetObjectId(), creature.GetCoords(), asked, nullptr);
+}
+
+NpcItemAction::Claim NpcItemAction::TakeClientClaim(uint32_t creatureId, const std::string& record, int host,
+                                                    const std::u16string& character) {
+    const std::string& made = items_[CurrentDifficultyColumn()];
+    if (made.empty() || !FileNamesEqual(made, record) ||
+        std::find(creatureIds_.begin(), creatureIds_.end(), creatureId) == creatureIds_.end())
+        return Claim::NotHere;
+    if (!claims_.emplace(host, character, creatureId).second) return Claim::TakenBefore;
+    unmade_.push_back(creatureId);
+    return Claim::Taken;
+}
+
+bool NpcItemAction::MakeClaimed(uint32_t creatureId) {
+    QuestRepository* quests = QuestRepository::Find();
+    Character* creature = Objects().GetObject<Character>(creatureId);
+    if (!quests || !creature) return false;
+    for (const char* keyword : {Action_DispenseItemFromNpc::kKeyword, Action_DropItemFromNpc::kKeyword})
+        for (TriggerAction* found : quests->FindActionsByType(keyword, QuestRepository::kFired | QuestRepository::kUnfired)) {
+            auto* action = static_cast<NpcItemAction*>(found);
+            const auto due = std::find(action->unmade_.begin(), action->unmade_.end(), creatureId);
+            if (due == action->unmade_.end()) continue;
+            action->unmade_.erase(due);
+            if (Item* item = action->MakeItem(action->items_[CurrentDifficultyColumn()]))
+                creature->DropItem(item, 0.5f, 0.5f);
+            return true;
+        }
+    return false;
+}
+
 void Action_DispenseItemFromNpc::TryFire() {
     const std::string& item = items_[CurrentDifficultyColumn()];
     for (uint32_t id : creatureIds_) {
@@ -461,6 +495,8 @@ void Action_DispenseItemFromNpc::TryFire() {
     }
 }
 
+Item* Action_DispenseItemFromNpc::MakeItem(const std::string& record) const { return Npc::MakeDispensed(record); }
+
 const char* Action_DispenseItemFromNpc::GetDescription() {
     description_ = "Dispense Item ";
     AppendHighlight(description_, DescribeItems());
@@ -472,31 +508,35 @@ const char* Action_DispenseItemFromNpc::GetDescription() {
 void Action_DropItemFromNpc::TryFire() {
     const std::string& record = items_[CurrentDifficultyColumn()];
     if (record.empty() || creatureIds_.empty()) return;
+    const bool client = IsNetworkClient();
     for (uint32_t id : creatureIds_) {
         Character* character = Objects().GetObject<Character>(id);
         if (!character) continue;
-        LoadTable* table = Objects().LoadTableFile(record);
-        std::string className = table ? table->GetString("Class", "") : "";
-        Item* item = nullptr;
-        if (IsLootTableClass(className)) {
-            ItemReplicaInfo replica;
-            if (auto* loot = Objects().CreateObjectFromFile<LootBase>(record, 0, true)) {
-                int count = 1;
-                loot->GetLootName(replica.baseName, replica.prefixName, replica.suffixName,
-                                  gGameEngine->GetRandomGen(), count);
-                Objects().DestroyObjectEx(loot, "Project/Game/Action_DropItemFromNpc", 0);
-            }
-            replica.objectId = Objects().CreateObjectID();
-            replica.seed = uint32_t(gGameEngine->GetRandomGen().IGenerate(0, 10000));
-            if (!replica.baseName.empty()) item = Item::CreateItem(replica);
-        } else {
-            item = Objects().CreateObjectFromFile<Item>(record, 0, true);
+        if (client) {
+            AskForItem(*character, record);
+            continue;
         }
+        Item* item = MakeItem(record);
         if (!item) continue;
         droppedItemId_ = item->GetObjectId();
         character->DropItem(item, 0.5f, 0.5f);
     }
     isPendingFire_ = false;
+}
+
+Item* Action_DropItemFromNpc::MakeItem(const std::string& record) const {
+    LoadTable* table = Objects().LoadTableFile(record);
+    std::string className = table ? table->GetString("Class", "") : "";
+    if (!IsLootTableClass(className)) return Objects().CreateObjectFromFile<Item>(record, 0, true);
+    ItemReplicaInfo replica;
+    if (auto* loot = Objects().CreateObjectFromFile<LootBase>(record, 0, true)) {
+        int count = 1;
+        loot->GetLootName(replica.baseName, replica.prefixName, replica.suffixName, gGameEngine->GetRandomGen(), count);
+        Objects().DestroyObjectEx(loot, "Project/Game/Action_DropItemFromNpc", 0);
+    }
+    replica.objectId = Objects().CreateObjectID();
+    replica.seed = uint32_t(gGameEngine->GetRandomGen().IGenerate(0, 10000));
+    return replica.baseName.empty() ? nullptr : Item::CreateItem(replica);
 }
 
 const char* Action_DropItemFromNpc::GetDescription() {

@@ -3,9 +3,11 @@
 // invincible, animate, use a skill), spawn an entity at a quest location, and
 // give a creature an item to hand out or to drop. Names resolve to creatures
 // directly or through the spawner that made them; on a network client the
-// commands go to the server.
+// commands, and the items the actions make, go to the server.
 #include <cstdint>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/quests/GameEvents.h"
@@ -13,6 +15,9 @@
 #include "Game/quests/TriggerActionGame.h"
 
 namespace GAME {
+
+class Character;
+class Item;
 
 // An action on the creatures of one name ("npc" in the quest file): the
 // creatures' own initial updates and their spawner's add to the list, a
@@ -230,7 +235,10 @@ private:
     bool loggedNoSkill_ = false;
 };
 
-// An item record per difficulty for creatures of a name.
+// An item record per difficulty for creatures of a name. What lies in the
+// world is the server's: on a network client the action asks the server for
+// its item at the creature (a client replicates no item, so one it made would
+// lie on its machine alone), and the server's copy of the action makes it.
 class NpcItemAction : public NamedCreatureAction {
 public:
     using NamedCreatureAction::NamedCreatureAction;
@@ -238,9 +246,29 @@ public:
     void SerializeChildProperties(IOStream* stream) override;
     GAME_DIFFICULTY_TEXT_ACCESSORS(Item, items_)
 
+    // On a network client: asks the server for the record's item at the creature.
+    static void AskForItem(const Character& creature, const std::string& record);
+    // On the server, a client host's claim of this action's item at the
+    // creature for its character of that announced name: NotHere when the
+    // action does not make that record there (at the game's difficulty);
+    // TakenBefore when that character's claim there was taken already (each
+    // is kept for the session, so a character that joins again or is loaded
+    // anew claims nothing twice); else Taken, and the item is due.
+    enum class Claim { NotHere, Taken, TakenBefore };
+    Claim TakeClientClaim(uint32_t creatureId, const std::string& record, int host, const std::u16string& character);
+    // Makes the item of a claim this machine's actions took at the creature,
+    // as its action makes it, and the creature drops it; false without one.
+    static bool MakeClaimed(uint32_t creatureId);
+
 protected:
+    // The item as the action makes it from the record (null: none).
+    virtual Item* MakeItem(const std::string& record) const = 0;
     std::string DescribeItems() const;
     std::string items_[3];
+
+private:
+    std::set<std::tuple<int, std::u16string, uint32_t>> claims_;  // each host's characters', by creature
+    std::vector<uint32_t> unmade_;                          // creatures whose claimed item is due
 };
 
 // An npc hands the item to the local player at the next interaction; a
@@ -252,6 +280,7 @@ class Action_DispenseItemFromNpc : public NpcItemAction {
 
 protected:
     void TryFire() override;
+    Item* MakeItem(const std::string& record) const override;
 };
 
 // Each listed character drops the item (or a loot table's pick) at once.
@@ -263,6 +292,7 @@ class Action_DropItemFromNpc : public NpcItemAction {
 
 protected:
     void TryFire() override;
+    Item* MakeItem(const std::string& record) const override;
 
 private:
     uint32_t droppedItemId_ = 0;
