@@ -5,7 +5,7 @@
 // books: nothing made, nothing lost, no refusal; and the census itself, with
 // the replicas a modified client might send along those roads, counted the
 // same way.
-#include "tests/network/HonestRoads.h"
+#include "tests/network/SettledGame.h"
 
 #include <functional>
 
@@ -16,6 +16,8 @@
 
 namespace GAME::test {
 namespace {
+
+class HonestRoads : public SettledGame {};
 
 // The census names what the machines or the books disagree on, though every
 // total balances: each row plants one disagreement on a settled game, and

@@ -6,7 +6,7 @@
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
 // holding on every machine, no refusal, and the dealing whole or not at all.
-#include "tests/network/HonestRoads.h"
+#include "tests/network/SettledGame.h"
 
 #include <functional>
 #include <map>
@@ -90,10 +90,10 @@ struct Dealing {
 // How a row disturbs the dealing.
 enum class Kind { Cut, CutAnew, DelayReplicas, DelayAnswers, Race };
 
-class RaceAndCut : public HonestRoads, public ::testing::WithParamInterface<Dealing> {
+class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
     void SetUp() override {
-        HonestRoads::SetUp();
+        SettledGame::SetUp();
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [] { AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 1\nring = 1\nbitmap = ring.tex\n"); });
     }
