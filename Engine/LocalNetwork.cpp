@@ -70,11 +70,12 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
     std::vector<uint8_t>& inbox = peers_[to].inbox;
     size_t start = inbox.size();
     NetFrame::Append(inbox, code, source, destination, payload, length);
+    ++frames_;
+    if (!keepDigest_) return;
     uint64_t hash = digest_;
     hash = (hash ^ static_cast<uint8_t>(to)) * 1099511628211ull;
     for (size_t i = start; i < inbox.size(); ++i) hash = (hash ^ inbox[i]) * 1099511628211ull;
     digest_ = hash;
-    ++frames_;
 }
 
 void LocalNetwork::TellLeft(int to, int host) {

@@ -78,7 +78,10 @@ public:
     // The frames waiting for a host (empty for one that is not a peer).
     const std::vector<uint8_t>& GetInbox(int host) const;
 
-    // FNV-1a over the receiving host and the bytes of every frame delivered, in order.
+    // FNV-1a over the receiving host and the bytes of every frame delivered,
+    // in order, while it is kept (from the start unless told otherwise): a
+    // run that never reads it spares hashing every byte it sends.
+    void KeepDigest(bool keep) { keepDigest_ = keep; }
     uint64_t GetDigest() const { return digest_; }
     uint64_t GetNumFramesDelivered() const { return frames_; }
 
@@ -105,6 +108,7 @@ private:
     uint32_t joins_[NetFrame::kMaxHosts] = {};
     std::vector<uint8_t> scratch_;
     uint64_t digest_ = 14695981039346656037ull;
+    bool keepDigest_ = true;
     uint64_t frames_ = 0;
 };
 

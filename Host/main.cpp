@@ -370,6 +370,8 @@ int CheckBooks(const std::vector<Peer>& peers, GAME::LocalNetwork& network, cons
 int RunNetwork(const Options& options, const ModuleLoader& module) {
     std::vector<Peer> peers;
     GAME::LocalNetwork network;
+    // Hashing every byte delivered is a cost only --digest asks for.
+    network.KeepDigest(options.digest);
     int code = 0;
     for (int host = 0; host <= options.clients && code == 0; ++host) {
         std::string name = "h" + std::to_string(host);
