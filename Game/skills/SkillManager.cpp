@@ -240,13 +240,16 @@ void SkillManager::ListSkill(const Skill& skill) {
 
 // A skill's id is never another skill's (skills are made under new ids), so
 // an indexed skill still alive is the first of its name the walk would find.
+Skill* SkillManager::FindListedSkill(const std::string& recordName) const {
+    if (auto named = skillsByName_.find(recordName); named != skillsByName_.end())
+        if (Skill* skill = Find(named->second)) return skill;
+    for (uint32_t id : skills_)
+        if (Skill* skill = Find(id); skill && FileNamesEqual(skill->GetObjectName(), recordName)) return skill;
+    return nullptr;
+}
+
 uint32_t SkillManager::FindSkillId(const std::string& recordName) const {
-    if (auto named = skillsByName_.find(recordName); named != skillsByName_.end() && Find(named->second))
-        return named->second;
-    for (uint32_t id : skills_) {
-        const Skill* skill = Find(id);
-        if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
-    }
+    if (const Skill* skill = FindListedSkill(recordName)) return skill->GetObjectId();
     auto buff = activeBuffs_.find(MakeFileNameKey(recordName));
     return buff != activeBuffs_.end() ? buff->second.buff : 0;
 }

@@ -257,6 +257,8 @@ private:
     };
     using BuffMap = std::unordered_map<std::string, BuffEntry, BuffNameHash>;
 
+    // The first listed skill of that name (case and slash direction ignored), or null.
+    Skill* FindListedSkill(const std::string& recordName) const;
     // Appends to the skill list (a reference number is the place there) and indexes its name.
     void ListSkill(const Skill& skill);
     void AddToUISkillList(uint32_t id) { uiSkills_.push_back(id); }

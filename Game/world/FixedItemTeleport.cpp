@@ -144,7 +144,7 @@ void FixedItemTeleport::KeepOwnerName(uint32_t ownerId) {
             }
     if (!listed)
         ownerName_.clear();
-    else if (ownerName_ != *listed)
+    else if (ownerName_.size() != listed->size() || !std::equal(listed->begin(), listed->end(), ownerName_.begin()))
         ownerName_ = *listed;
 }
 
