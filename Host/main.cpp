@@ -16,6 +16,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Rand.h"
 #include "Engine/RecordDatabase.h"
@@ -385,6 +386,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         peer.context = std::make_unique<GAME::EngineContext>(name);
         GAME::EngineContext::Scope scope(*peer.context);
         if (!SetUpLog(options, "." + name)) return 1;
+        // Nothing here reads back what was sent: a copy of every packet kept for the whole run would only grow.
+        GAME::gEngine->GetNetworkConnectionManager()->SetRecordSent(false);
         if (options.seed >= 0) GAME::srand(static_cast<unsigned int>(options.seed));
         module.InitializeObjects();
         if (!module.GetGameEngine()) {
