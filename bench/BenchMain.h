@@ -43,6 +43,9 @@ public:
         shown_.ReportRuns(runs);
     }
     void Finalize() override { shown_.Finalize(); }
+    // Whether the report is the console's text: lines of a program's own
+    // then go beside it, never into the machine formats.
+    bool IsConsole() const { return dynamic_cast<const benchmark::ConsoleReporter*>(&shown_) != nullptr; }
     int failures = 0;
 
 private:
