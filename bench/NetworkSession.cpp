@@ -33,10 +33,10 @@
 // the packet frames delivered a frame. Under callgrind (--instr-atstart=no
 // --collect-atstart=no) only the timed frames are counted.
 //
-// Figures (release build, 8-core machine shared with other work): /4 about
-// 66 us a frame (0.41 M instructions; the host's own frames at 4 machines
-// cost 0.45 M), /16 about 0.74 ms (3.5 M; the host's 3.6 M). Target: under
-// 0.1 ms at 4 machines and under 1 ms at 16.
+// Figures (release build, 8-core machine shared with other work at a load of
+// about 11): /4 50 to 70 us a frame (0.41 M instructions; the host's own
+// frames at 4 machines cost 0.45 M), /16 0.5 to 0.75 ms (3.5 M; the host's
+// 3.6 M). Target: under 0.1 ms at 4 machines and under 1 ms at 16.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
