@@ -81,11 +81,12 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
     if (to == 0 && source != 0 && IsPeer(source))
         heard = peers_[source].context->GetEngine().GetNetworkConnectionManager()->GetHeardHere();
     peer.marks.push_back({++peer.sent, heard});
+    ++frames_;
+    if (!keepDigest_) return;
     uint64_t hash = digest_;
     hash = (hash ^ static_cast<uint8_t>(to)) * 1099511628211ull;
     for (size_t i = start; i < inbox.size(); ++i) hash = (hash ^ inbox[i]) * 1099511628211ull;
     digest_ = hash;
-    ++frames_;
 }
 
 void LocalNetwork::TellLeft(int to, int host) {

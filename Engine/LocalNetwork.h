@@ -82,7 +82,10 @@ public:
     // last one bore (its transport marks, NetFrame::Marks).
     uint32_t GetSentCount(int host) const { return IsPeer(host) ? peers_[host].sent : 0; }
 
-    // FNV-1a over the receiving host and the bytes of every frame delivered, in order.
+    // FNV-1a over the receiving host and the bytes of every frame delivered,
+    // in order, while it is kept (from the start unless told otherwise): a
+    // run that never reads it spares hashing every byte it sends.
+    void KeepDigest(bool keep) { keepDigest_ = keep; }
     uint64_t GetDigest() const { return digest_; }
     uint64_t GetNumFramesDelivered() const { return frames_; }
 
@@ -119,6 +122,7 @@ private:
     std::vector<uint8_t> scratch_;
     std::vector<NetFrame::Marks> scratchMarks_;
     uint64_t digest_ = 14695981039346656037ull;
+    bool keepDigest_ = true;
     uint64_t frames_ = 0;
 };
 

@@ -60,14 +60,6 @@ std::string Stem(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// Whether the class or one above it is the player's: a walk up its chain by
-// name, where a look-up in the whole registry would cost every frame.
-bool IsPlayerClass(const GAME::RTTI_ClassInfo& info) {
-    for (const GAME::RTTI_ClassInfo* at = &info; at; at = at->GetParent())
-        if (std::strcmp(at->GetName(), "Player") == 0) return true;
-    return false;
-}
-
 // The text of a text-table tag (the tag itself when the tables lack it).
 std::string Text(const std::string& tag) {
     return GAME::LocalizationManager::ToChar(GAME::LocalizationManager::Instance()->Format(tag.c_str()));
@@ -150,7 +142,7 @@ void LevelPlay::PrintCopies() const {
     for (const GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
         if ((entity->GetObjectId() >> 28) == local || Objects().GetObject(entity->GetObjectId()) != entity) continue;
         ++copies;
-        if (IsA(entity, "Player")) ++players;
+        if (kinds_.player.Of(entity)) ++players;
     }
     Say("copies of other machines' objects: " + std::to_string(copies) + ", of which players: " +
         std::to_string(players));
@@ -184,12 +176,12 @@ GAME::Player* LevelPlay::ThePlayer() const { return static_cast<GAME::Player*>(O
 GAME::ControllerPlayer* LevelPlay::TheController() const {
     GAME::Player* player = ThePlayer();
     GAME::Object* controller = player ? Objects().GetObject(player->GetControllerId()) : nullptr;
-    return IsA(controller, "ControllerPlayer") ? static_cast<GAME::ControllerPlayer*>(controller) : nullptr;
+    return kinds_.controllerPlayer.Of(controller) ? static_cast<GAME::ControllerPlayer*>(controller) : nullptr;
 }
 
 GAME::Character* LevelPlay::CharacterNamed(const char* name) const {
     GAME::Object* object = Objects().GetObject(level_.GetObjectId(name));
-    return IsA(object, "Character") ? static_cast<GAME::Character*>(object) : nullptr;
+    return kinds_.character.Of(object) ? static_cast<GAME::Character*>(object) : nullptr;
 }
 
 std::string LevelPlay::NameOf(uint32_t id) const {
@@ -197,11 +189,11 @@ std::string LevelPlay::NameOf(uint32_t id) const {
         if (placed == id) return name;
     // A player by its name, on every machine.
     const GAME::Object* object = Objects().GetObject(id);
-    if (IsA(object, "Player") && !static_cast<const GAME::Player*>(object)->GetPlayerName().empty())
+    if (kinds_.player.Of(object) && !static_cast<const GAME::Player*>(object)->GetPlayerName().empty())
         return GAME::LocalizationManager::ToChar(static_cast<const GAME::Player*>(object)->GetPlayerName());
     // A copy of another machine's object: the name its record gives it.
     std::string name = object ? Stem(object->GetObjectName()) : std::string("object");
-    if (IsA(object, "Actor") && !static_cast<const GAME::Actor*>(object)->GetDescriptionTag().empty())
+    if (kinds_.actor.Of(object) && !static_cast<const GAME::Actor*>(object)->GetDescriptionTag().empty())
         name = Text(static_cast<const GAME::Actor*>(object)->GetDescriptionTag());
     return name + " (" + std::to_string(id) + ")";
 }
@@ -256,7 +248,7 @@ std::vector<uint32_t> LevelPlay::ItemsNearby(float radius) const {
     const GAME::Player* player = ThePlayer();
     if (!player) return {};
     for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
-        if (!IsA(entity, "Item") || entity->GetAttachParent()) continue;
+        if (!kinds_.item.Of(entity) || entity->GetAttachParent()) continue;
         const float d = (entity->GetPosition() - player->GetPosition()).Length();
         if (d <= radius) found.emplace_back(d, entity->GetObjectId());
     }
@@ -273,7 +265,7 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
         MarkHoldings();
         const auto& death = *static_cast<const GAME::GameEvent_CreatureDeath*>(event);
         // A player comes back to life: its deaths are told each time, and are no kills.
-        if (IsA(Objects().GetObject(death.objectId), "Player")) {
+        if (kinds_.player.Of(Objects().GetObject(death.objectId))) {
             if (death.objectId == playerId_) ++deaths_;
             if (std::find(down_.begin(), down_.end(), death.objectId) == down_.end()) down_.push_back(death.objectId);
             Say(NameOf(death.objectId) + " dies");
@@ -378,7 +370,7 @@ void LevelPlay::WatchPlayers() {
     // A player lying dead whose death this machine did not see (it was away,
     // and its copy was made anew since) is told now.
     for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
-        if (!entity || !entity->IsCharacter() || !IsPlayerClass(entity->GetClassInfo())) continue;
+        if (!entity || !entity->IsCharacter() || !kinds_.player.Of(entity)) continue;
         const uint32_t id = entity->GetObjectId();
         if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead ||
             std::find(down_.begin(), down_.end(), id) != down_.end())
@@ -391,7 +383,7 @@ void LevelPlay::WatchPlayers() {
         // Gone from this machine's game (it left, was made anew, or this
         // machine was cut off): kept, so that a copy of it back alive when
         // this machine joins again tells of the return it missed.
-        if (!IsA(object, "Player")) {
+        if (!kinds_.player.Of(object)) {
             ++id;
             continue;
         }
@@ -505,7 +497,7 @@ bool LevelPlay::Done(const Step& step) {
         }
         case Act::Open: {
             GAME::Object* target = Objects().GetObject(level_.GetObjectId(step.target));
-            if (!IsA(target, "Actor")) return true;
+            if (!kinds_.actor.Of(target)) return true;
             // Open once its opening animation has played to its end.
             const auto* opened = static_cast<const GAME::Actor*>(target);
             const GAME::GraphicsMeshInstance::Channel& opening = *opened->GetMeshInstance().GetChannel(0);
@@ -580,7 +572,7 @@ bool LevelPlay::PickUpNext(std::vector<uint32_t> candidates) {
     idleFrames_ = 0;
     const auto* item = static_cast<GAME::Item*>(Objects().GetObject(pickupTarget_));
     pickupText_ = ItemText(*item);
-    pickupGold_ = IsA(item, "OneShot_Gold");
+    pickupGold_ = kinds_.gold.Of(item);
     if (pickupGold_)
         goldClicked_ = {0, {}, static_cast<const GAME::OneShot_Gold*>(item)->GetGoldValue(), player->GetCurrentMoney(),
                         questGold_, 0};
@@ -634,8 +626,8 @@ void LevelPlay::PrintSummary() {
     }
     for (const auto& [name, id] : level_.GetPlaced()) {
         const GAME::Object* object = Objects().GetObject(id);
-        if (IsA(object, "Character")) continue;
-        if (!IsA(object, "Entity") || !static_cast<const GAME::Entity*>(object)->IsInWorld())
+        if (kinds_.character.Of(object)) continue;
+        if (!kinds_.entity.Of(object) || !static_cast<const GAME::Entity*>(object)->IsInWorld())
             gone += (gone.empty() ? "" : ", ") + name;
     }
     if (!lying.empty()) Say("loot left on the ground: " + lying);

@@ -13,6 +13,7 @@
 #include "Engine/EventManager.h"
 #include "Engine/LevelLoader.h"
 #include "Host/ModuleLoader.h"
+#include "Host/Objects.h"
 
 namespace GAME {
 class Character;
@@ -142,6 +143,7 @@ private:
     const ModuleLoader& module_;
     std::string prefix_;
     std::string error_;
+    host::Kinds kinds_;
     GAME::LevelLoader level_;
     std::vector<Step> script_;
     size_t step_ = 0;

@@ -24,9 +24,9 @@ namespace {
 using host::IsA;
 using host::Objects;
 
-const GAME::Entity* InWorld(uint32_t id, const char* className) {
+const GAME::Entity* InWorld(uint32_t id, const host::Kind& kind) {
     const GAME::Object* object = Objects().GetObject(id);
-    if (!IsA(object, className)) return nullptr;
+    if (!kind.Of(object)) return nullptr;
     const auto* entity = static_cast<const GAME::Entity*>(object);
     return entity->IsInWorld() ? entity : nullptr;
 }
@@ -80,12 +80,12 @@ void NetworkScript::Say(int host, const std::string& line) const {
 
 GAME::Player* NetworkScript::PlayerOf(int host) const {
     GAME::Object* object = Objects().GetObject(machines_[static_cast<size_t>(host)].session->GetPlayerId());
-    return IsA(object, "Player") ? static_cast<GAME::Player*>(object) : nullptr;
+    return kinds_.player.Of(object) ? static_cast<GAME::Player*>(object) : nullptr;
 }
 
 GAME::ControllerPlayer* NetworkScript::ControllerOf(const GAME::Player& player) const {
     GAME::Object* controller = Objects().GetObject(player.GetControllerId());
-    return IsA(controller, "ControllerPlayer") ? static_cast<GAME::ControllerPlayer*>(controller) : nullptr;
+    return kinds_.controllerPlayer.Of(controller) ? static_cast<GAME::ControllerPlayer*>(controller) : nullptr;
 }
 
 std::string NetworkScript::StateOf(const GAME::Player& player) const {
@@ -169,7 +169,7 @@ bool NetworkScript::PickUp(User& user, Task& task) {
                            (task.from.empty() ? "" : ", which " + task.from + " dropped"));
         return true;
     }
-    const GAME::Entity* item = InWorld(task.item, "Item");
+    const GAME::Entity* item = InWorld(task.item, kinds_.item);
     if (!item) {
         // Not here yet (its copy comes with the owner's replica), or gone.
         if (task.phase == 1 && !Objects().GetObject(task.item)) {
@@ -216,8 +216,8 @@ bool NetworkScript::Shop(User& user, Task& task) {
     switch (task.phase) {
         case 0: {
             for (const GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities())
-                if (IsA(entity, "NpcMerchant")) task.merchant = entity->GetObjectId();
-            const GAME::Entity* merchant = InWorld(task.merchant, "NpcMerchant");
+                if (kinds_.merchant.Of(entity)) task.merchant = entity->GetObjectId();
+            const GAME::Entity* merchant = InWorld(task.merchant, kinds_.merchant);
             if (!merchant) return false;
             GAME::WorldVec3 there = merchant->GetPosition();
             const GAME::Vec3 back = player->GetPosition() - there;
@@ -230,7 +230,7 @@ bool NetworkScript::Shop(User& user, Task& task) {
             return false;
         }
         case 1: {
-            const GAME::Entity* merchant = InWorld(task.merchant, "NpcMerchant");
+            const GAME::Entity* merchant = InWorld(task.merchant, kinds_.merchant);
             if (!merchant || ++task.idle < 2 || StateOf(*player).rfind("MoveTo", 0) == 0) return false;
             // Stopped short of it (something in the way): off again.
             if ((merchant->GetPosition() - player->GetPosition()).Length() > kMerchantReach) {
@@ -298,7 +298,7 @@ void NetworkScript::Frame(int frame) {
         const std::vector<uint32_t>& loot = server.GetLoot();
         for (; ringsAssigned_ < loot.size(); ++ringsAssigned_) {
             const uint32_t id = loot[ringsAssigned_];
-            if (!IsA(Objects().GetObject(id), "Item") || IsA(Objects().GetObject(id), "OneShot_Gold")) continue;
+            if (!kinds_.item.Of(Objects().GetObject(id)) || kinds_.gold.Of(Objects().GetObject(id))) continue;
             const auto lacking = std::find_if(users_.begin(), users_.end(), [](const User& u) { return u.ring == 0; });
             if (lacking == users_.end() || !server.LeaveAlone(id)) continue;
             lacking->ring = id;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Host/ModuleLoader.h"
+#include "Host/Objects.h"
 
 namespace GAME {
 class ControllerPlayer;
@@ -105,6 +106,7 @@ private:
     std::vector<Machine> machines_;
     GAME::LocalNetwork& network_;
     std::string error_;
+    host::Kinds kinds_;
     std::vector<User> users_;   // one per client, host 1 first
     size_t ringsAssigned_ = 0;  // of the server's loot seen, how far assigned
     enum class Pass { Waiting, Passing, Done } pass_ = Pass::Waiting;  // client 1's ring to client 2

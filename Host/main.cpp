@@ -16,6 +16,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/LocalNetwork.h"
 #include "Engine/LocalizationManager.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Rand.h"
 #include "Engine/RecordDatabase.h"
@@ -85,8 +86,10 @@ void PrintHelp() {
         "  --clients N     network play in one process: a server (host 0) and N clients (0 to 15),\n"
         "                  each in its own engine context; every frame updates each peer, then\n"
         "                  delivers the packets (each peer's log goes to FILE.hN)\n"
-        "  --seed S        seed every peer's random generators with S (0 to 100000000); without it\n"
-        "                  the generators seed from the clock and every run plays differently\n"
+        "  --seed S        seed every peer's random generators with S (1 to 100000000; not 0: the game's\n"
+        "                  generator multiplies its state, so seeded with 0 it would draw 0 for ever and\n"
+        "                  every blow would land); without it the generators seed from the clock and every\n"
+        "                  run plays differently\n"
         "  --digest        with --clients: print a hash of every packet frame delivered, in order\n"
         "  --check-books   with --clients: at the end, replicate until nothing changes (three rounds\n"
         "                  at least), then take a census: every item a player holds or that lies on\n"
@@ -143,7 +146,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         {"--frames", 0, 100000000, &options.frames},
         {"--frame-ms", 1, 60000, &options.frameMs},  // a frame of 0 ms would run no game time at all
         {"--clients", 0, 15, &options.clients},
-        {"--seed", 0, 100000000, &options.seed},
+        {"--seed", 1, 100000000, &options.seed},
     };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -182,6 +185,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
             const Numbered& n = *std::find_if(std::begin(numbers), std::end(numbers),
                                               [&](const Numbered& m) { return arg == m.name; });
             int parsed = 0;
+            if (n.out == &options.seed && ParseInt(v, parsed) && parsed == 0)
+                return bad("--seed " + std::string(v) +
+                           " would leave the game's generator stuck: it multiplies its state, so seeded with 0 it "
+                           "draws 0 for ever (every blow lands); take a seed from 1 to 100000000");
             if (!ParseInt(v, parsed) || parsed < n.low || parsed > n.high)
                 return bad(arg + " takes a whole number from " + std::to_string(n.low) + " to " +
                            std::to_string(n.high) + ", not \"" + v + "\"");
@@ -370,6 +377,8 @@ int CheckBooks(const std::vector<Peer>& peers, GAME::LocalNetwork& network, cons
 int RunNetwork(const Options& options, const ModuleLoader& module) {
     std::vector<Peer> peers;
     GAME::LocalNetwork network;
+    // Hashing every byte delivered is a cost only --digest asks for.
+    network.KeepDigest(options.digest);
     int code = 0;
     for (int host = 0; host <= options.clients && code == 0; ++host) {
         std::string name = "h" + std::to_string(host);
@@ -377,6 +386,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         peer.context = std::make_unique<GAME::EngineContext>(name);
         GAME::EngineContext::Scope scope(*peer.context);
         if (!SetUpLog(options, "." + name)) return 1;
+        // Nothing here reads back what was sent: a copy of every packet kept for the whole run would only grow.
+        GAME::gEngine->GetNetworkConnectionManager()->SetRecordSent(false);
         if (options.seed >= 0) GAME::srand(static_cast<unsigned int>(options.seed));
         module.InitializeObjects();
         if (!module.GetGameEngine()) {

@@ -1,9 +1,10 @@
 #pragma once
-// The benchmarks' own main: runs what the command line asks, and exits 1 when
-// a run could not set up or found that it does not measure what its name says
-// (SkipWithError), so that a broken benchmark fails loudly instead of
-// printing an error line and exiting 0. With GAME_BENCH_SMOKE set (as the
-// suite's smoke tests run them) every benchmark sets up and runs once.
+// The benchmarks' own main: runs what the command line asks, reports in the
+// format it asks (the library's flags), and exits 1 when a run could not set
+// up or found that it does not measure what its name says (SkipWithError), so
+// that a broken benchmark fails loudly instead of printing an error line and
+// exiting 0. With GAME_BENCH_SMOKE set (as the suite's smoke tests run them)
+// every benchmark sets up and runs once.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +31,25 @@ bool GaveUp(const Run& run) {
         return static_cast<bool>(run.skipped);
 }
 
-class FailureCounter : public benchmark::ConsoleReporter {
+// Reports as the command line asks (the library's own reporter for
+// --benchmark_format; --benchmark_out and --benchmark_out_format are the
+// library's too) and counts the runs that gave up.
+class FailureCounter : public benchmark::BenchmarkReporter {
 public:
+    FailureCounter() : shown_(*benchmark::CreateDefaultDisplayReporter()) {}
+    bool ReportContext(const Context& context) override { return shown_.ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) failures += GaveUp(run) ? 1 : 0;
-        ConsoleReporter::ReportRuns(runs);
+        shown_.ReportRuns(runs);
     }
+    void Finalize() override { shown_.Finalize(); }
+    // Whether the report is the console's text: lines of a program's own
+    // then go beside it, never into the machine formats.
+    bool IsConsole() const { return dynamic_cast<const benchmark::ConsoleReporter*>(&shown_) != nullptr; }
     int failures = 0;
+
+private:
+    benchmark::BenchmarkReporter& shown_;  // the library's, kept by it
 };
 
 inline int Run(int argc, char** argv) {

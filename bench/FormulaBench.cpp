@@ -171,13 +171,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d benchmark runs failed\n", reporter.failures);
         return 1;
     }
-    // The ratio per formula (-1: all six), medians of the interleaved runs.
+    // The ratio per formula (-1: all six), medians of the interleaved runs;
+    // on standard error when standard output carries a machine format.
+    std::FILE* out = reporter.IsConsole() ? stdout : stderr;
     for (int f = -1; f < int(std::size(kFormulas)); ++f) {
         auto ours = reporter.medians.find("BM_DesignerEquation/" + std::to_string(f));
         auto theirs = reporter.medians.find("BM_MuParser/" + std::to_string(f));
         if (ours == reporter.medians.end() || theirs == reporter.medians.end() || !(theirs->second > 0)) continue;
-        std::printf("designer formulas / muParser = %.2f (target: at most 1.0)  %s\n", ours->second / theirs->second,
-                    f < 0 ? "all six" : kFormulas[f]);
+        std::fprintf(out, "designer formulas / muParser = %.2f (target: at most 1.0)  %s\n",
+                     ours->second / theirs->second, f < 0 ? "all six" : kFormulas[f]);
     }
     return 0;
 }

@@ -147,7 +147,7 @@ uint32_t SkillManager::CreateAndLoadSkill(const char* recordName, unsigned int l
             return 0;
         }
         skill->SetManager(this);
-        skills_.push_back(skill->GetObjectId());
+        ListSkill(*skill);
         AddToUISkillList(skill->GetObjectId());
         skill->SetSkillLevel(level);
     } else if (!skill->GetClassInfo().IsA(Skill_Modifier::classInfo)) {
@@ -201,7 +201,7 @@ uint32_t SkillManager::LoadDefaultSkills() {
     if (auto* pooled = Objects().CreateObjectFromFile<Skill_WPAttack>(kDefaultWPAttack, 0, true)) {
         pooled->SetManager(this);
         defaultWPSkillId_ = pooled->GetObjectId();
-        skills_.push_back(defaultWPSkillId_);
+        ListSkill(*pooled);
         AddToUISkillList(defaultWPSkillId_);
         pooled->SetSkillLevel(1);
         defaultWPChanceWeight_ = static_cast<uint32_t>(pooled->GetChanceWeight(true));
@@ -210,7 +210,7 @@ uint32_t SkillManager::LoadDefaultSkills() {
     if (!weapon) return 0;
     weapon->SetManager(this);
     defaultSkillId_ = weapon->GetObjectId();
-    skills_.push_back(defaultSkillId_);
+    ListSkill(*weapon);
     AddToUISkillList(defaultSkillId_);
     weapon->SetSkillLevel(1);
     return defaultSkillId_;
@@ -226,11 +226,30 @@ void SkillManager::PreLoad(bool flag) {
 
 // ---- Lookups ----
 
+void SkillManager::ListSkill(const Skill& skill) {
+    const std::string& name = skill.GetObjectName();
+    uint32_t first = skill.GetObjectId();
+    for (uint32_t id : skills_)
+        if (const Skill* listed = Find(id); listed && FileNamesEqual(listed->GetObjectName(), name)) {
+            first = id;
+            break;
+        }
+    skills_.push_back(skill.GetObjectId());
+    skillsByName_.try_emplace(name, first);
+}
+
+// A skill's id is never another skill's (skills are made under new ids), so
+// an indexed skill still alive is the first of its name the walk would find.
+Skill* SkillManager::FindListedSkill(const std::string& recordName) const {
+    if (auto named = skillsByName_.find(recordName); named != skillsByName_.end())
+        if (Skill* skill = Find(named->second)) return skill;
+    for (uint32_t id : skills_)
+        if (Skill* skill = Find(id); skill && FileNamesEqual(skill->GetObjectName(), recordName)) return skill;
+    return nullptr;
+}
+
 uint32_t SkillManager::FindSkillId(const std::string& recordName) const {
-    for (uint32_t id : skills_) {
-        const Skill* skill = Find(id);
-        if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
-    }
+    if (const Skill* skill = FindListedSkill(recordName)) return skill->GetObjectId();
     auto buff = activeBuffs_.find(MakeFileNameKey(recordName));
     return buff != activeBuffs_.end() ? buff->second.buff : 0;
 }

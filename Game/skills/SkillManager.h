@@ -257,6 +257,10 @@ private:
     };
     using BuffMap = std::unordered_map<std::string, BuffEntry, BuffNameHash>;
 
+    // The first listed skill of that name (case and slash direction ignored), or null.
+    Skill* FindListedSkill(const std::string& recordName) const;
+    // Appends to the skill list (a reference number is the place there) and indexes its name.
+    void ListSkill(const Skill& skill);
     void AddToUISkillList(uint32_t id) { uiSkills_.push_back(id); }
     void RemoveFromUISkillList(uint32_t id);
     void ReleaseOrphanedItemSkills();
@@ -327,6 +331,12 @@ private:
     // Holds a frame's walk over a copy too long for the stack, so a frame allocates nothing.
     std::vector<uint32_t> updateScratch_;
     std::vector<uint32_t> poolScratch_;  // (cumulative weight, id) pairs of one draw
+    // A listed skill's name as made, byte for byte -> the first listed skill
+    // whose name equals it but for case and slashes (itself, mostly). A replica
+    // names each skill as its owner's records spell it, so FindSkillId finds
+    // it here rather than comparing folded names down the list; another
+    // spelling, or a first one gone, takes the walk.
+    std::unordered_map<std::string, uint32_t> skillsByName_;
 };
 
 }  // namespace GAME

@@ -86,7 +86,9 @@ void SkillManager::GetSkillReplica(std::vector<_SkillReplica>& out) const {
 
 void SkillManager::SetSkillReplica(const std::vector<_SkillReplica>& in) {
     for (const _SkillReplica& replica : in) {
-        Skill* skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName));
+        // A replica names the owner's listed skills: found here without a second look-up by id.
+        Skill* skill = FindListedSkill(replica.skillName);
+        if (!skill) skill = Objects().GetObject<Skill>(FindSkillId(replica.skillName));
         if (!skill) continue;
         skill->ReceiveStateUpdate(Bounded(replica.state, skill->GetUltimateLevel()), true);
         if (parent_) skill->ReceiveActiveUpdate(*parent_, replica.activeState, true);

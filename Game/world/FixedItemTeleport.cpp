@@ -15,6 +15,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
 
 namespace GAME {
@@ -112,9 +113,8 @@ void FixedItemTeleport::UpdateSelf(int milliseconds) {
     FixedItem::UpdateSelf(milliseconds);
     if (staticPortal_) return;
     if (removalCounter_ <= kRemovalMs) {
-        if (gGameEngine && gGameEngine->ValidateArtifactPortal(GetObjectId())) {
-            if (const TeleportInfo* info = gGameEngine->GetTeleportInfo(GetObjectId()))
-                ownerName_ = gGameEngine->GetPlayerName(info->ownerId);
+        if (const TeleportInfo* info = gGameEngine ? gGameEngine->GetTeleportInfo(GetObjectId()) : nullptr) {
+            KeepOwnerName(info->ownerId);
             removalCounter_ = 0;
         } else {
             int32_t step = std::clamp<int32_t>(milliseconds, 1, kMaxRemovalStepMs);
@@ -128,6 +128,24 @@ void FixedItemTeleport::UpdateSelf(int milliseconds) {
     // Destroyed inside its own update: the world skips it from here on.
     gEngine->GetWorld()->RemoveEntity(this);
     Singleton<ObjectManager>::Get()->DestroyObjectEx(this, "Project/Game/FixedItemTeleport", 168);
+}
+
+// The name GameEngine::GetPlayerName gives (the first entry of the player
+// list for the id, none when it lists no such player), read in place and
+// copied only when it changed: every copy of every portal does this each frame.
+void FixedItemTeleport::KeepOwnerName(uint32_t ownerId) {
+    const PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+    const std::u16string* listed = nullptr;
+    if (players)
+        for (const PlayerNetBasicInfo& entry : players->GetPlayerInfoCache())
+            if (entry.info.objectId == ownerId) {
+                listed = &entry.name;
+                break;
+            }
+    if (!listed)
+        ownerName_.clear();
+    else if (ownerName_.size() != listed->size() || !std::equal(listed->begin(), listed->end(), ownerName_.begin()))
+        ownerName_ = *listed;
 }
 
 std::u16string FixedItemTeleport::GetGameDescription(bool highlight) const {

@@ -54,6 +54,9 @@ protected:
     void SetOperation(bool instantaneous);
 
 private:
+    // The owner's name as this machine's player list shows it (empty when it lists none).
+    void KeepOwnerName(uint32_t ownerId);
+
     bool staticPortal_ = false;
     FixedItemLook closed_;
     FixedItemLook open_;

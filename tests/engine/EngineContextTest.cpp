@@ -112,6 +112,40 @@ TEST_F(EngineContextTest, IdsCarryTheHostIndexOfTheirMachine) {
     EXPECT_EQ(gEngine->GetNetworkConnectionManager()->GetLocalHostID(), 2);
 }
 
+// The digest is FNV-1a over each frame's receiving host and bytes, in the
+// order delivered, while it is kept; a frame delivered meanwhile is delivered
+// and counted all the same.
+TEST_F(EngineContextTest, TheNetworkHashesTheFramesItDeliversWhileItKeepsItsDigest) {
+    LocalNetwork network;
+    ASSERT_TRUE(network.Join(EngineContext::GetActive(), 0));
+    ASSERT_TRUE(network.Join(other, 1));
+    const std::vector<uint8_t>& inbox = network.GetInbox(1);
+    const uint8_t payload[] = {'a', 'b', 'c'};
+    auto hash = [&](uint64_t digest, size_t from) {
+        digest = (digest ^ 1u) * 1099511628211ull;
+        for (size_t i = from; i < inbox.size(); ++i) digest = (digest ^ inbox[i]) * 1099511628211ull;
+        return digest;
+    };
+    const uint64_t start = network.GetDigest();
+    EXPECT_EQ(start, 14695981039346656037ull) << "FNV-1a's offset basis";
+
+    network.Deliver(1, 7, 0, 1, payload, 3);
+    const uint64_t first = hash(start, 0);
+    EXPECT_EQ(network.GetDigest(), first) << "kept from the start";
+
+    network.KeepDigest(false);
+    size_t before = inbox.size();
+    network.Deliver(1, 8, 0, 1, payload, 2);
+    EXPECT_GT(inbox.size(), before) << "delivered";
+    EXPECT_EQ(network.GetNumFramesDelivered(), 2u) << "counted";
+    EXPECT_EQ(network.GetDigest(), first) << "not hashed";
+
+    network.KeepDigest(true);
+    before = inbox.size();
+    network.Deliver(1, 9, 0, 1, payload, 1);
+    EXPECT_EQ(network.GetDigest(), hash(first, before)) << "hashed again from where it was";
+}
+
 TEST_F(EngineContextTest, AnObjectOfAnotherMachineIsNeitherDestroyedNorUnlisted) {
     Object* theirs = OnOther([] { return Objects().CreateObject<Object>("Object"); });
     ASSERT_NE(theirs, nullptr);

@@ -253,7 +253,11 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
         {{"--frames", "many"}, "--frames takes a whole number from 0 to 100000000, not \"many\"", "not a number"},
         {{"--frame-ms", "0"}, "--frame-ms takes a whole number from 1 to 60000, not \"0\"", "frames without time"},
         {{"--clients", "16"}, "--clients takes a whole number from 0 to 15, not \"16\"", "more clients than hosts"},
-        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 100000000, not \"-1\"", "a negative seed"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 1 to 100000000, not \"-1\"", "a negative seed"},
+        {{"--seed", "0"},
+         "--seed 0 would leave the game's generator stuck: it multiplies its state, so seeded with 0 it draws 0 for "
+         "ever (every blow lands); take a seed from 1 to 100000000",
+         "a seed that keeps the generator at 0"},
         {{"--frames"}, "--frames needs a value", "the value missing"},
         {{"--frames", "100000", "--frame-ms", "60000"},
          "100000 frames of 60000 ms last 6000000000 ms, longer than the game's clock counts (2147483647 ms)",

@@ -158,6 +158,44 @@ TEST_F(SkillManagerTest, RecordsLinkMasteriesSkillsModifiersAndSecondarySkills) 
     EXPECT_EQ(Skills().GetSkillIdFromReference(3), cleave);
 }
 
+// A name finds the first listed skill it equals but for case and slashes,
+// whichever spelling the records made them under. The default attack is
+// listed twice here: once from the records in lower case, once by
+// LoadDefaultSkills in its own spelling.
+TEST_F(SkillManagerTest, ASkillIsFoundUnderAnySpellingAsTheFirstListed) {
+    const uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
+    const uint32_t lower = LoadSkill(Skills(), "records/skills/default/defaultweaponattack.dbr", 1);
+    ASSERT_NE(Skills().LoadDefaultSkills(), 0u);
+    const uint32_t proper = Skills().GetDefaultSkillId();
+    ASSERT_NE(lower, 0u);
+    ASSERT_NE(proper, lower) << "both spellings are listed";
+    Buff("Records/Skills/Buffs/Haste.dbr", 1);
+    const uint32_t haste = Skills().FindSkillId("Records/Skills/Buffs/Haste.dbr");
+    ASSERT_NE(haste, 0u);
+
+    const struct {
+        const char* name;
+        uint32_t found;
+        const char* why;
+    } cases[] = {
+        {"Records/Skills/Strike.dbr", strike, "spelled as made"},
+        {"RECORDS\\skills\\strike.DBR", strike, "case and slash direction aside"},
+        {"Records/Skills/Default/DefaultWeaponAttack.dbr", lower, "the second spelling finds the first listed"},
+        {"records/skills/default/defaultweaponattack.dbr", lower, "the first spelling finds itself"},
+        {"Records/Skills/Strike.dbr ", 0u, "a name one byte longer is another"},
+        {"Records/Skills/Cleave.dbr", 0u, "a skill never listed"},
+        {"records/skills/buffs/haste.dbr", haste, "no listed skill: the buffs are asked"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Skills().FindSkillId(c.name), c.found) << c.name << ": " << c.why;
+
+    // The first one gone, the next of its name is the first listed.
+    Objects().DestroyObjectEx(Get(lower), "test", 1);
+    EXPECT_EQ(Skills().FindSkillId("Records/Skills/Default/DefaultWeaponAttack.dbr"), proper);
+    EXPECT_EQ(Skills().FindSkillId("records/skills/default/defaultweaponattack.dbr"), proper);
+    Objects().DestroyObjectEx(Get(strike), "test", 1);
+    EXPECT_EQ(Skills().FindSkillId("Records/Skills/Strike.dbr"), 0u) << "none is left of that name";
+}
+
 TEST_F(SkillManagerTest, ItemSkillsTakeReferencesFrom4096AndKeepTheirCopy) {
     uint32_t strike = LoadSkill(Skills(), "Records/Skills/Strike.dbr", 1);
     EXPECT_EQ(Skills().GetSkillIdFromReference(4096), 0u) << "no item skills";

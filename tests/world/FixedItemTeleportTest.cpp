@@ -2,6 +2,10 @@
 // and the unique id that travels with the replication.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/Sound.h"
@@ -72,6 +76,42 @@ TEST_F(FixedItemTeleportTest, AValidatedAgainPortalResetsButStaysLocked) {
     EXPECT_EQ(portal->GetOwnerName(), gGameEngine->GetPlayerName(player->GetObjectId()));
     EXPECT_EQ(portal->GetGameDescription(false),
               u"tagPlayerPortal(" + gGameEngine->GetPlayerName(player->GetObjectId()) + u")");
+}
+
+// Each frame the portal's owner's name is what the player list holds for the
+// owner then: a new name shows, and an owner the list no longer holds has none.
+TEST_F(FixedItemTeleportTest, APlayerPortalNamesItsOwnerAsThePlayerListDoesEachFrame) {
+    const uint32_t owner = 0x0FFFFFF0;
+    FixedItemTeleport* portal = MakePortal(false);
+    Register(*portal, owner);
+    using Players = std::vector<std::pair<uint32_t, const char16_t*>>;
+    auto list = [](const Players& players) {
+        std::vector<PlayerNetBasicInfo> entries;
+        for (const auto& [id, name] : players) {
+            entries.emplace_back();
+            entries.back().info.objectId = id;
+            entries.back().name = name;
+        }
+        gGameEngine->GetPlayerManagerClient()->HandlePlayerUpdate(entries);
+    };
+    const struct {
+        Players players;
+        std::u16string shown;
+        const char* why;
+    } frames[] = {
+        {{{owner, u"Ann"}}, u"Ann", "listed"},
+        {{{player->GetObjectId(), u"Bob"}, {owner, u"Ann"}}, u"Ann", "another player listed before it"},
+        {{{owner, u"Annabel the Bold"}}, u"Annabel the Bold", "its name changed"},
+        {{{owner, u"Al"}, {owner, u"Bo"}}, u"Al", "the first entry of the id"},
+        {{{player->GetObjectId(), u"Bob"}}, u"", "no longer listed"},
+        {{{owner, u"Ann"}}, u"Ann", "listed again"},
+    };
+    for (const auto& frame : frames) {
+        list(frame.players);
+        Frame();
+        EXPECT_EQ(portal->GetOwnerName(), frame.shown) << frame.why;
+        EXPECT_EQ(portal->GetOwnerName(), gGameEngine->GetPlayerName(owner)) << frame.why;
+    }
 }
 
 TEST_F(FixedItemTeleportTest, APartyMemberOpensTheMenuAndAnyoneElseLocalGetsAnError) {
