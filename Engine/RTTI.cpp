@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace GAME {
@@ -28,6 +30,13 @@ void UnlinkChild(const RTTI_ClassInfo* parent, const RTTI_ClassInfo* child) {
     if (pos != children.end()) children.erase(pos);
 }
 
+// Every record below another, by name, in registration order: a look-up by
+// name (each object made from a record asks) finds its record at once.
+std::unordered_map<std::string, std::vector<const RTTI_ClassInfo*>>& NameTable() {
+    static auto* table = new std::unordered_map<std::string, std::vector<const RTTI_ClassInfo*>>();
+    return *table;
+}
+
 const std::vector<const RTTI_ClassInfo*>* ChildrenOf(const RTTI_ClassInfo* parent) {
     auto& table = ChildTable();
     auto it = table.find(parent);
@@ -37,11 +46,19 @@ const std::vector<const RTTI_ClassInfo*>* ChildrenOf(const RTTI_ClassInfo* paren
 
 RTTI_ClassInfo::RTTI_ClassInfo(const char* name, const RTTI_ClassInfo* parent, Factory factory)
     : name_(name ? name : ""), nameHash_(std::hash<std::string>()(name_)), parent_(parent), factory_(factory) {
-    if (parent_) LinkChild(parent_, this);
+    if (!parent_) return;
+    LinkChild(parent_, this);
+    NameTable()[name_].push_back(this);
 }
 
 RTTI_ClassInfo::~RTTI_ClassInfo() {
-    if (parent_) UnlinkChild(parent_, this);
+    if (!parent_) return;
+    UnlinkChild(parent_, this);
+    auto& table = NameTable();
+    if (auto it = table.find(name_); it != table.end()) {
+        std::erase(it->second, this);
+        if (it->second.empty()) table.erase(it);
+    }
 }
 
 bool RTTI_ClassInfo::Equals(const RTTI_ClassInfo& other) const {
@@ -61,21 +78,34 @@ bool RTTI_ClassInfo::HasAncestor(const RTTI_ClassInfo& other) const {
 }
 
 void* RTTI_ClassInfo::FindFactory(const char* name) const {
-    if (!name) return nullptr;
-    if (std::strcmp(name_.c_str(), name) == 0) return factory_ ? factory_() : nullptr;
-    if (const auto* children = ChildrenOf(this)) {
-        for (const RTTI_ClassInfo* child : *children)
-            if (void* made = child->FindFactory(name)) return made;
-    }
-    return nullptr;
+    const RTTI_ClassInfo* found = FindClass(name);
+    return found && found->factory_ ? found->factory_() : nullptr;
 }
 
 const RTTI_ClassInfo* RTTI_ClassInfo::FindClass(const char* name) const {
     if (!name) return nullptr;
     if (std::strcmp(name_.c_str(), name) == 0) return this;
+    const auto& table = NameTable();
+    const auto it = table.find(name);
+    if (it == table.end()) return nullptr;
+    // Of the records of that name, the one below this; two (a record of the
+    // same name in another library) are told apart by the walk's order.
+    const RTTI_ClassInfo* below = nullptr;
+    for (const RTTI_ClassInfo* record : it->second)
+        for (const RTTI_ClassInfo* p = record->parent_; p; p = p->parent_) {
+            if (p != this) continue;
+            if (below) return Walk(name);
+            below = record;
+            break;
+        }
+    return below;
+}
+
+const RTTI_ClassInfo* RTTI_ClassInfo::Walk(const char* name) const {
+    if (std::strcmp(name_.c_str(), name) == 0) return this;
     if (const auto* children = ChildrenOf(this)) {
         for (const RTTI_ClassInfo* child : *children)
-            if (const RTTI_ClassInfo* found = child->FindClass(name)) return found;
+            if (const RTTI_ClassInfo* found = child->Walk(name)) return found;
     }
     return nullptr;
 }

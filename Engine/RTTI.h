@@ -46,6 +46,8 @@ public:
 private:
     // The walk by name (a record of the same name in another library).
     bool IsANamed(const RTTI_ClassInfo& other) const;
+    // Depth first, in registration order, at or below this record.
+    const RTTI_ClassInfo* Walk(const char* name) const;
 
     std::string name_;
     size_t nameHash_;

@@ -1,5 +1,9 @@
 #include "Game/characters/AnimationTableLoader.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "Engine/LoadTable.h"
 
 namespace GAME {
@@ -9,9 +13,14 @@ namespace {
 constexpr int kTableSpecialsMany = 15;
 }  // namespace
 
-std::vector<AnimationTableLoader::EntryKeys> AnimationTableLoader::GetEntryKeys(const std::string& prefix,
-                                                                                int numSpecials) {
-    std::vector<EntryKeys> keys;
+const std::vector<AnimationTableLoader::EntryKeys>& AnimationTableLoader::GetEntryKeys(const std::string& prefix,
+                                                                                       int numSpecials) {
+    static std::mutex spelling;
+    static std::map<std::pair<std::string, int>, std::vector<EntryKeys>> spelled;
+    const std::lock_guard<std::mutex> lock(spelling);
+    auto [at, added] = spelled.try_emplace({prefix, numSpecials});
+    std::vector<EntryKeys>& keys = at->second;
+    if (!added) return keys;
     auto add = [&](AnimationSet_Type type, const std::string& file, const std::string& speed,
                    const std::string& weightKey = {}, float fixedWeight = 0.0f, const std::string& reference = {}) {
         keys.push_back({type, prefix + file, prefix + speed, weightKey.empty() ? "" : prefix + weightKey, fixedWeight,

@@ -25,8 +25,9 @@ public:
     };
 
     // The entries of a style's prefix ("unarmed" …) in the order they are read,
-    // with Special 1..numSpecials.
-    static std::vector<EntryKeys> GetEntryKeys(const std::string& prefix, int numSpecials);
+    // with Special 1..numSpecials: spelled once, then kept (every character
+    // made reads them).
+    static const std::vector<EntryKeys>& GetEntryKeys(const std::string& prefix, int numSpecials);
     // One entry: file (empty adds nothing), speed (1.0), weight (0.0), reference ("").
     static void ReadEntry(const LoadTable& record, AnimationSet& set, const EntryKeys& keys);
     // How many Special entries a character's own record holds.
