@@ -14,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "Game/characters/Npc.h"
+#include "Game/quests/CreatureActions.h"
 #include "Game/quests/RewardActions.h"
 
 namespace GAME::test {
 namespace {
 
-constexpr const char* kRelic = "Records/Test/Hostile/RingRelic.dbr";
+constexpr const char* kRaceRelic = "Records/Test/Hostile/RingRelic.dbr";
+constexpr const char* kRaceElder = "Records/Test/QuestItems/Elder.dbr";
+constexpr const char* kRaceAmulet = "Records/Test/QuestItems/Amulet.dbr";
 
 // What a settled game holds, by host and description: the purse and items of
 // each host's player (its id may change with a character loaded anew), what
@@ -95,7 +99,7 @@ public:
     void SetUp() override {
         SettledGame::SetUp();
         for (int host = 0; host < NumPeers(); ++host)
-            OnPeer(host, [] { AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 1\nring = 1\nbitmap = ring.tex\n"); });
+            OnPeer(host, [] { AddRecord(kRaceRelic, "Class = ItemRelic\ncompletedRelicLevel = 1\nring = 1\nbitmap = ring.tex\n"); });
     }
     // A game of its own, prepared for the dealing and settled.
     Census Fresh(const Dealing& dealing) {
@@ -326,11 +330,11 @@ const Dealing kDealings[] = {
     {"a relic set",
      [](RaceAndCut& t) {
          ItemReplicaInfo relic;
-         relic.baseName = kRelic;
+         relic.baseName = kRaceRelic;
          t.GiveItem(kHostile, relic);
      },
      [](RaceAndCut& t, int host) {
-         Command(t, host, new UseRelicConfigCmd(t.players[host], Held(t, host, kRelic), HostileClient::kHostileHeldToken));
+         Command(t, host, new UseRelicConfigCmd(t.players[host], Held(t, host, kRaceRelic), HostileClient::kHostileHeldToken));
      },
      nullptr},
     {"an item put on", [](RaceAndCut&) {},
@@ -387,6 +391,28 @@ const Dealing kDealings[] = {
      nullptr},
     {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
     {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+    // The client's quest drops an item from an elder: the server makes it.
+    {"a quest's item on the client",
+     [](RaceAndCut& t) {
+         t.AddRecord(kRaceElder, "Class = Npc\n");
+         t.AddRecord(kRaceAmulet, "Class = Item\nitemCost = 50\n");
+         for (int host = 0; host < t.NumPeers(); ++host)
+             t.OnPeer(host, [&] {
+                 LoadQuestOfOneTrigger("Quests/Item.qst", [&](Trigger& trigger) {
+                     auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                     never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                     trigger.AddCondition(never);
+                     auto* drop = new Action_DropItemFromNpc(trigger.GetId(), nullptr);
+                     drop->SetNpc(kRaceElder);
+                     drop->SetItemNormal(kRaceAmulet);
+                     trigger.AddAction(drop);
+                 });
+             });
+         t.OnPeer(kServer, [&] { t.PlaceBeside(kHostile, Objects().CreateObjectFromFile<Npc>(kRaceElder)); });
+         t.Replicate();
+         t.Frame();
+     },
      [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
 };
 
