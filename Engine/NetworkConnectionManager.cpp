@@ -226,7 +226,15 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
         if (destination != NetFrame::kEveryHost) return;
     }
 
-    if (!packet->CheckObjects(source)) return Drop(code, source, "it names an object that does not exist here");
+    if (!packet->CheckObjects(source)) {
+        // The server's word on an object this client no longer has (its
+        // player made anew, a copy gone with its host) is late, not wrong.
+        if (!server && source == 0) {
+            gEngine->Log(0, "NetworkConnectionManager: packet %u from host 0 passed by: it names an object gone here", code);
+            return;
+        }
+        return Drop(code, source, "it names an object that does not exist here");
+    }
     packet->FinishObjectProcessing();
     if (entry->handle) {
         entry->handle(*packet, source);

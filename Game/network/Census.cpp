@@ -210,6 +210,7 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
         for (const auto& [id, purse] : census.purses)
             if (id >> 28 == 0) census.booked += purse;
         census.booked += books.GetGoldHeld();
+        census.letGo = static_cast<int64_t>(books.GetGoldLetGo());
         census.taken = books.GetMerchantTakings() + ledger.GetGoldSpent() +
                        (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
         census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven() +

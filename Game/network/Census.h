@@ -43,6 +43,10 @@ public:
     int64_t booked = 0;
     int64_t taken = 0;
     int64_t brought = 0;
+    // Of booked, the gold purses let go that went nowhere the books know
+    // (a reclamation bought on a client's machine, which may be refunded):
+    // in no purse.
+    int64_t letGo = 0;
     // The first thing that does not agree, naming the item or player and the
     // machines; empty when every machine and the books agree:
     //   - on each machine an item is in one place only, and every player in

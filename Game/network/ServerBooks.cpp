@@ -340,6 +340,12 @@ void ServerBooks::GetKept(std::vector<ItemReplicaInfo>& items) const {
     }
 }
 
+uint64_t ServerBooks::GetGoldLetGo() const {
+    uint64_t letGo = 0;
+    for (const Account& account : accounts_) letGo += account.letGo;
+    return letGo;
+}
+
 int64_t ServerBooks::GetGoldHeld() const {
     int64_t held = 0;
     for (const Account& account : accounts_)

@@ -193,6 +193,9 @@ public:
     // The gold of every account, those kept away too: purses, gold on its
     // way less what is owed, and what purses let go.
     int64_t GetGoldHeld() const;
+    // Of that, what purses let go that went nowhere the books know (it may
+    // come back as a refund): gold in no purse.
+    uint64_t GetGoldLetGo() const;
 
 private:
     // An item's description dealt at a merchant (0: none) for a price, of

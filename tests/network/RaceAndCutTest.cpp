@@ -91,8 +91,10 @@ struct Dealing {
     std::function<void(RaceAndCut&)> race;
 };
 
-// How a row disturbs the dealing.
-enum class Kind { Cut, CutAnew, DelayReplicas, DelayAnswers, Race };
+// How a row disturbs the dealing: client 1 cut off and back with its player
+// or with one it loads anew; its character loaded anew with no cut; its
+// replicas or the server's answers held; another machine racing it.
+enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, Race };
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -192,7 +194,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     };
     std::vector<Row> rows;
     // The cuts, at every step until nothing waits (found as they run).
-    for (Kind kind : {Kind::Cut, Kind::CutAnew})
+    for (Kind kind : {Kind::Cut, Kind::CutAnew, Kind::Anew})
         for (int order = 0; order < 2; ++order)
             for (int frames = 0; frames <= 3; ++frames) rows.push_back({kind, 0, frames, order, 0});
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
@@ -201,7 +203,8 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
 
     for (size_t r = 0; r < rows.size(); ++r) {
         Row& row = rows[r];
-        const char* kinds[] = {"cut", "cut, back loaded anew", "its replicas held", "the answers held", "raced"};
+        const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew",
+                               "its replicas held", "the answers held",  "raced"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
@@ -216,9 +219,13 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         switch (row.kind) {
             case Kind::Cut:
             case Kind::CutAnew:
+            case Kind::Anew:
                 whole = Deliver(row.steps, orders[static_cast<size_t>(row.order)]);
                 ServerFrames(row.serverFrames);
-                CutAndReturn(row.kind == Kind::CutAnew);
+                if (row.kind == Kind::Anew)
+                    players[kHostile] = MakeHostilePlayerAnew(false);
+                else
+                    CutAndReturn(row.kind == Kind::CutAnew);
                 // The next step's row, until one found nothing waiting.
                 if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
                                         {row.kind, row.steps + 1, row.serverFrames, row.order, 0});
