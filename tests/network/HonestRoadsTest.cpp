@@ -883,6 +883,66 @@ TEST_F(HonestRoads, EachCharacterOfAHostEarnsAQuestsRewardOnce) {
     UnloadQuests();
 }
 
+// A modified client renames its player on its machine before every replica
+// and claims the quest's reward again each time: the reward follows the
+// character its host announced, so it is taken once; the other machines and
+// the server show the announced name throughout, and the claims beyond the
+// first are answered away on its own machine too.
+TEST_F(HonestRoads, ARewardFollowsTheCharacterAsAnnouncedNotTheNameAReplicaShows) {
+    LoadRewardQuest(*this);
+    for (int claim = 0; claim < 10; ++claim) {
+        OnPeer(kHostile, [&] {
+            gGameEngine->GetMainPlayer()->SetPlayerName(u"Renamed" + std::u16string(1, static_cast<char16_t>(u'0' + claim)));
+        });
+        FireRewardQuest(*this, kHostile);
+        Frame();
+        Replicate();
+    }
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    for (int host = 0; host < NumPeers(); ++host) {
+        EXPECT_EQ(Money(host, players[kHostile]), 300u) << "the reward, once, on h" << host;
+        if (host != kHostile) {
+            EXPECT_EQ(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->GetPlayerName(); }),
+                      u"P1")
+                << "h" << host;
+        }
+    }
+    EXPECT_EQ(after.Count(kValuable), 1u);
+    EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
+    UnloadQuests();
+}
+
+// A host's characters in one session are few: each new name claims the
+// reward once, and beyond the bound a new character is refused with one
+// line (its host keeps playing the one it had); an honest second character
+// earns its reward (above).
+TEST_F(HonestRoads, AHostsNewCharactersInASessionAreBounded) {
+    LoadRewardQuest(*this);
+    FireRewardQuest(*this, kHostile);
+    Settle();
+    uint32_t had = players[kHostile];
+    for (size_t made = 1; made <= ServerBooks::kMaxCharacters; ++made) {
+        SCOPED_TRACE("character " + std::to_string(made + 1));
+        const uint32_t next = MakeHostilePlayerAnew(false, u"Name" + std::u16string(1, static_cast<char16_t>(u'0' + made)));
+        const bool admitted = made < ServerBooks::kMaxCharacters;
+        EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
+                  admitted ? next : had);
+        if (!admitted) {
+            EXPECT_TRUE(ServerLogged("a character more than a host brings in one session: refused"));
+            break;
+        }
+        had = next;
+        FireRewardQuest(*this, kHostile);
+        Settle();
+    }
+    OnPeer(kServer, [&] {
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetBooks().GetGoldGiven(), 300u * ServerBooks::kMaxCharacters)
+            << "once for each character admitted";
+    });
+    UnloadQuests();
+}
+
 // Gold on its way to client 2 that its machine spends as it arrives (a
 // skill reclamation bought at once, before a replica showed the share) is
 // on its way no more once two replicas did not show it: it reached the purse
@@ -917,6 +977,63 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
         });
         EXPECT_EQ(Refusals(), "");
     }
+}
+
+// A share that reaches client 2's machine late, its replicas crossing it on
+// the way (held two rounds and more, or waiting in the server's inbox), is
+// not taken as spent: the gold arrives, and client 2 may spend it all at
+// once, on a fixed good of the merchant or offered whole in a trade.
+TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
+    enum class Spend { Good, Offer };
+    for (Spend spend : {Spend::Good, Spend::Offer})
+        for (bool inbox : {false, true}) {
+            SCOPED_TRACE(std::string(spend == Spend::Good ? "a fixed good" : "an offer of all its gold") +
+                         (inbox ? ", its replicas waiting in the server's inbox" : ", the share held on its way"));
+            TearDown();  // a game of its own
+            SetUp();
+            // Client 2 stands at the merchant.
+            OnPeer(kOther, [&] {
+                gGameEngine->GetMainPlayer()->SetCoords(
+                    WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.0f, 0, 30))));
+            });
+            const Census before = Settle();
+            Network().Hold(inbox ? kServer : kOther);
+            ShareGold(players[kOther], 150);
+            if (inbox) Pump();  // the share reaches client 2; its replicas wait at the server
+            for (int round = 0; round < 3; ++round) {
+                Frame();
+                Replicate();
+            }
+            Network().Release(inbox ? kServer : kOther);
+            Pump();
+            const uint32_t all = Money(kOther, players[kOther]);
+            ASSERT_EQ(all, kOtherGold + 150);
+            if (spend == Spend::Good) {
+                OnPeer(kOther, [&] {
+                    const MarketClientItem& listed = *Listing(kOther)->GetFixedItems().at(0);
+                    ItemReplicaInfo good = listed.description;
+                    good.objectId = Objects().CreateObjectID();
+                    good.seed = 9;
+                    gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
+                    gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+                });
+            } else {
+                OpenTrade(kOther, kHostile);
+                OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(all); });
+                Pump();
+            }
+            const Census after = Settle();
+            EXPECT_EQ(after.error, "");
+            EXPECT_EQ(Refusals(), "") << "nothing it did is refused";
+            if (spend == Spend::Good) {
+                EXPECT_EQ(after.purses.at(players[kOther]), all - Listing(kOther)->GetFixedItems().at(0)->cost);
+            } else {
+                EXPECT_EQ(after.offers.size(), 0u);
+                TradeBroker::View offer;
+                OnPeer(kServer, [&] { gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(players[kOther], offer); });
+                EXPECT_EQ(offer.gold, all) << "its whole purse offered";
+            }
+        }
 }
 
 // A trade of client 1's ring for 300 of client 2's gold, with client 1 cut
