@@ -1079,6 +1079,62 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+// Client 1 confirms a trade of its ring for 300 of client 2's gold and ends
+// its game before client 2 confirms (the offers given up on its machine):
+// cut off, or its game ended, and joining again in the session. Client 2
+// confirms meanwhile or not. Whatever the server decided reaches client 1
+// when it is back: the exchange (its 300 gold) or its ring back; the ring is
+// one and the gold is whole.
+TEST_F(HonestRoads, ASideThatEndsItsGameAfterConfirmingGetsTheServersWordWhenBack) {
+    for (bool partnerConfirms : {false, true})
+        for (bool anew : {false, true}) {
+            SCOPED_TRACE(std::string(partnerConfirms ? "the partner confirms meanwhile" : "the partner waits") +
+                         (anew ? ", back with a character loaded anew" : ", back with its player"));
+            TearDown();  // a game of its own
+            SetUp();
+            const Census before = Settle();
+            OpenTrade(kHostile, kOther);
+            OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken); });
+            OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+            Pump();
+            OnPeer(kHostile, [] {
+                gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound();
+                gGameEngine->GetTradeManager()->ShutDown();
+            });
+            Pump();
+            Network().Disconnect(kHostile);
+            Pump();
+            if (partnerConfirms) {
+                OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+                Pump();
+            }
+            Network().Leave(kHostile);
+            Network().Join(Peer(kHostile), kHostile);
+            Pump();
+            if (anew) {
+                players[kHostile] = MakeHostilePlayerAnew(false);
+                Pump();
+            } else {
+                AnnounceHostileAgain();
+            }
+            const Census after = Settle();
+            EXPECT_EQ(after.error, "");
+            EXPECT_EQ(Refusals(), "");
+            EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the ring is one";
+            bool exchanged = false;  // client 2 holds the ring
+            for (const auto& [id, place] : after.items)
+                exchanged = exchanged || (place.player == players[kOther] && place.item.baseName == kHostileRing);
+            EXPECT_EQ(Carried(kHostile, players[kHostile], OnPeer(kServer, [&] {
+                          ItemReplicaInfo ring;
+                          ring.baseName = kHostileRing;
+                          return ring;
+                      })),
+                      exchanged ? 0u : 1u)
+                << "its ring back on its own machine, unless exchanged";
+            EXPECT_EQ(after.purses.at(players[kHostile]), exchanged ? 300u : 0u);
+        }
+}
+
 // A dealing of client 1 with the merchant through the server (a stock good
 // bought, a stock good sold back), with client 1 cut off after each step in
 // turn (its request sent, then each frame delivered) and once after all of
