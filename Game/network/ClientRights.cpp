@@ -192,13 +192,45 @@ bool WithinPickUpReach(const PickupItemConfigCmdPacket& packet, int sourceHost) 
     const Item* item = objects.GetObject<Item>(packet.itemId.GetId());
     if (item && item->IsInWorld() && player && !IsWithinPickUpReach(*player, *item))
         return RefuseClientPacket(packet.GetType(), sourceHost, item->GetObjectId(), "the item is out of the player's reach");
-    // Another player's pick-up of it may come first here, and the sender's
-    // machine pick it up all the same: the books answer that quietly.
-    if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
-        server->GetBooks().NotePickUp(sourceHost, packet.itemId.GetId());
     return true;
 }
 
+
+// The items a command of a client's player names: the server performs it on
+// its copy and sends it back with its next frame to that host, from which the
+// books judge what that machine shows of them.
+void NoteItemsNamed(const NetPacket& packet, int sourceHost) {
+    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    if (!server) return;
+    ServerBooks& books = server->GetBooks();
+    switch (packet.GetType()) {
+        case PickupItemConfigCmdPacket::kType:
+            books.NoteCommand(sourceHost, static_cast<const PickupItemConfigCmdPacket&>(packet).itemId.GetId(), true);
+            break;
+        case DropItemConfigCmdPacket::kType:
+            books.NoteCommand(sourceHost, static_cast<const DropItemConfigCmdPacket&>(packet).itemId);
+            break;
+        case DropItemFromEquipLocConfigCmdPacket::kType:
+            books.NoteCommand(sourceHost, static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId);
+            break;
+        case UseItemConfigCmdPacket::kType:
+            books.NoteCommand(sourceHost, static_cast<const UseItemConfigCmdPacket&>(packet).itemId);
+            break;
+        case UseRelicConfigCmdPacket::kType: {
+            const auto& relic = static_cast<const UseRelicConfigCmdPacket&>(packet);
+            books.NoteCommand(sourceHost, relic.relicId);
+            books.NoteCommand(sourceHost, relic.itemId);
+            break;
+        }
+        case AttachItemConfigCmdPacket::kType:
+            books.NoteCommand(sourceHost, static_cast<const AttachItemConfigCmdPacket&>(packet).itemId);
+            break;
+        case DetachItemConfigCmdPacket::kType:
+            books.NoteCommand(sourceHost, static_cast<const DetachItemConfigCmdPacket&>(packet).itemId);
+            break;
+        default: break;
+    }
+}
 
 bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
     if (packet.GetType() == CreateProjectileConfigCmdPacket::kType) {
@@ -240,13 +272,18 @@ bool GateClientCommand(const NetPacket& received, int sourceHost) {
     const int code = packet.GetType();
     const uint32_t id = packet.GetObjectId();
     switch (GetClientRight(code)) {
-        case ClientRight::OwnObject:
+        case ClientRight::OwnObject: {
             if (!OfHost(id, sourceHost)) return RefuseClientPacket(code, sourceHost, id, "another host's object");
+            bool passes = true;
             if (code == PickupItemConfigCmdPacket::kType)
-                return WithinPickUpReach(static_cast<const PickupItemConfigCmdPacket&>(packet), sourceHost);
-            if (code == DropItemConfigCmdPacket::kType || code == DropItemFromEquipLocConfigCmdPacket::kType)
-                return DropsWhatItHolds(packet, sourceHost);
-            return MakesOwnIds(packet, sourceHost);
+                passes = WithinPickUpReach(static_cast<const PickupItemConfigCmdPacket&>(packet), sourceHost);
+            else if (code == DropItemConfigCmdPacket::kType || code == DropItemFromEquipLocConfigCmdPacket::kType)
+                passes = DropsWhatItHolds(packet, sourceHost);
+            else
+                passes = MakesOwnIds(packet, sourceHost);
+            if (passes) NoteItemsNamed(packet, sourceHost);
+            return passes;
+        }
         case ClientRight::QuestDoor:
             return ReachesQuestDoor(static_cast<const FixedItemStateChangeConfigCmdPacket&>(packet), sourceHost);
         case ClientRight::None:

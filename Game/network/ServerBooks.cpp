@@ -164,11 +164,20 @@ uint32_t ServerBooks::NextMark(const Account& account) const {
     return gEngine->GetNetworkConnectionManager()->GetNextMark(account.host);
 }
 
-void ServerBooks::NotePickUp(int host, uint32_t itemId) {
+void ServerBooks::NoteCommand(int host, uint32_t itemId, bool pickUp) {
     Account* account = FindHost(host);
-    if (!account || itemId == 0 || ContainsUnsorted(account->pickUps, itemId)) return;
+    if (!account || account->player == 0 || itemId == 0) return;
+    std::erase(account->commands, itemId);
+    if (account->commands.size() >= kCommandsKept) account->commands.erase(account->commands.begin());
+    account->commands.push_back({itemId, NextMark(*account), {}});
+    if (!pickUp || ContainsUnsorted(account->pickUps, itemId)) return;
     if (account->pickUps.size() >= kPickUpsKept) account->pickUps.erase(account->pickUps.begin());
     account->pickUps.push_back(itemId);
+}
+
+uint32_t ServerBooks::MarkOf(const Account& account, uint32_t itemId) const {
+    const auto named = std::find(account.commands.begin(), account.commands.end(), itemId);
+    return named != account.commands.end() ? named->mark : NextMark(account);
 }
 
 void ServerBooks::Open(Player& copy, const std::u16string& name) {
@@ -256,6 +265,7 @@ void ServerBooks::Rejoin(Account& account, Player& copy, const std::u16string& n
         if (!ContainsName(account.characters, name)) account.characters.push_back(name);
     }
     account.answers.clear();
+    account.commands.clear();
     for (Marked& given : account.granted) given.mark = 0;
     for (Marked& taken : account.taken) taken.mark = 0;
     // Any gold on its way may be in what it brings.
@@ -369,11 +379,11 @@ void ServerBooks::Refuse(Account& account, Kind kind, const char* why, uint32_t 
 // still be shown for a while.
 void ServerBooks::Observe(Account& account, Player& copy) {
     HeldIds(copy, held_);
-    // Its machine hears of it with the next frame at the latest.
-    const uint32_t mark = NextMark(account);
+    // Its machine hears of it with the frame of the command that did it, or
+    // the next frame at the latest.
     for (uint32_t id : held_)
         if (!Contains(account.copyItems, id)) {
-            if (!ContainsUnsorted(account.granted, id)) account.granted.push_back({id, mark, {}});
+            if (!ContainsUnsorted(account.granted, id)) account.granted.push_back({id, MarkOf(account, id), {}});
             std::erase(account.taken, id);
         }
     for (size_t i = 0; i < account.copyItems.size(); ++i) {
@@ -384,10 +394,11 @@ void ServerBooks::Observe(Account& account, Player& copy) {
             const Item* item = Objects().GetObject<Item>(id);
             if (item && !(item->GetItemReplicaInfo() == account.copyDescriptions[i]) &&
                 !ContainsUnsorted(account.granted, id))
-                account.granted.push_back({id, mark, account.copyDescriptions[i]});
+                account.granted.push_back({id, MarkOf(account, id), account.copyDescriptions[i]});
             continue;
         }
-        if (!ContainsUnsorted(account.taken, id)) account.taken.push_back({id, mark, account.copyDescriptions[i]});
+        if (!ContainsUnsorted(account.taken, id))
+            account.taken.push_back({id, MarkOf(account, id), account.copyDescriptions[i]});
         std::erase(account.granted, id);
     }
     for (const Marked& given : account.granted)
@@ -515,8 +526,16 @@ void ServerBooks::ListDropped(Pass& pass) {
     for (const Character::InventoryReplica& entry : pass.claim.items) listed_.push_back(entry.item.objectId);
     std::sort(listed_.begin(), listed_.end());
     dropped_.clear();
-    for (uint32_t id : held_)
-        if (!Contains(listed_, id) && !ContainsUnsorted(pass.account.granted, id)) dropped_.emplace_back().id = id;
+    // What the server gave may not be shown yet; once its machine heard of
+    // it, it had it and may have let go of it since (sold it, say).
+    for (uint32_t id : held_) {
+        if (Contains(listed_, id)) continue;
+        const auto given = std::find(pass.account.granted.begin(), pass.account.granted.end(), id);
+        if (given != pass.account.granted.end() && given->mark > pass.heard) continue;
+        Dropped& dropped = dropped_.emplace_back();
+        dropped.id = id;
+        dropped.given = given != pass.account.granted.end();
+    }
     toTake_.clear();
     toGive_.clear();
     shownAsHeld_.clear();
@@ -705,8 +724,10 @@ void ServerBooks::ExplainPurse(Pass& pass) {
     }
     if (money <= most) return;
     // Taken whole or not at all: the items it no longer lists may be what
-    // that gold was claimed for, and stay; nothing was bought with it.
-    Refuse(account, kPurse, "a purse beyond the books", money);
+    // that gold was claimed for, and stay; nothing was bought with it. What
+    // its machine sold of an item another player's pick-up came first for
+    // is answered quietly.
+    if (money - most > RacedSales(pass)) Refuse(account, kPurse, "a purse beyond the books", money);
     // The purse is the books' then, less the price of each stock good granted
     // that this replica makes: its machine paid that as it made it, and the
     // debt goes with it.
@@ -727,6 +748,19 @@ void ServerBooks::ExplainPurse(Pass& pass) {
     pass.rewarded = 0;
     pass.refunded = 0;
     rewarded_.resize(itemRewards);
+}
+
+uint64_t ServerBooks::RacedSales(Pass& pass) {
+    FindMerchants(pass.account, pass.copy);
+    uint64_t most = 0;
+    for (uint32_t id : pass.account.pickUps) {
+        const Item* item = Objects().GetObject<Item>(id);
+        if (!item || pass.copy.HasItem(id)) continue;
+        uint32_t best = 0;
+        for (const auto& [merchant, market] : merchants_) best = std::max(best, market->GetResalePrice(*item, false));
+        most += best;
+    }
+    return most;
 }
 
 // No level or experience past the level table.
@@ -895,8 +929,12 @@ void ServerBooks::NoteLetGo(Account& account, Player& copy, uint64_t sold) {
         if (paid != 0 || item->GetClassInfo().IsA(OneShot::classInfo) ||
             item->GetClassInfo().IsA(QuestItem::classInfo) || QuestTakes(item->GetObjectName())) {
             ledger_.Removed(*item);
+            std::erase(account.granted, dropped.id);
             continue;
         }
+        // Given and never shown, and no road explains its going: its machine
+        // never had it (it made the pick-up otherwise), and is given it.
+        if (dropped.given) continue;
         // Else its machine dropped it and the command never reached the
         // server (lost with a cut): it falls where the copy stands, as the
         // command would have had it. Nothing an honest machine does loses it.

@@ -42,6 +42,8 @@ public:
     // The pick-ups a host asked for that the books remember: one that lost a
     // race to another player is answered quietly.
     static constexpr size_t kPickUpsKept = 16;
+    // The commands naming items the books remember the frame marks of.
+    static constexpr size_t kCommandsKept = 32;
 
     // What the books take as made or removed by the game (a purchase, a
     // reward, a sale, a use) they tell the ledger.
@@ -87,9 +89,11 @@ public:
     // it owes it (the gold on its way, the word on its trades): what its
     // machine makes or adds itself is heard from the next frame on.
     void MarkDelivered(uint32_t playerId);
-    // The host asked to pick the item up: should another player's pick-up of
-    // it come first, its machine may show it for a while, and is answered.
-    void NotePickUp(int host, uint32_t itemId);
+    // A command of the host's player naming the item passed the server's
+    // gate: it is performed on the copy and sent back to the host with the
+    // next frame, from which that machine shows what it did to the item. A
+    // pick-up another player's came first for may show too, and is answered.
+    void NoteCommand(int host, uint32_t itemId, bool pickUp = false);
     // The character's name as its host announced it (empty for none).
     const std::u16string& GetName(uint32_t playerId) const;
     // The player the player's host had when it last left (0: none), which a
@@ -271,6 +275,7 @@ private:
         std::vector<Marked> taken;
         std::vector<Answer> answers;  // on their way to its machine
         std::vector<uint32_t> pickUps;  // items it asked to pick up, the last kPickUpsKept
+        std::vector<Marked> commands;   // items its commands named, with the mark of their frame
         std::vector<Due> due;
         std::vector<Purchase> bought;
         std::vector<Sale> sold;  // oldest first
@@ -290,6 +295,7 @@ private:
     // within reach pays for it (0: none there buys it).
     struct Dropped : DealtId {
         bool refund = false;  // what the player paid that merchant for it, given back
+        bool given = false;   // given here and never shown (its machine had heard of it)
     };
     // A new item the replica lists as bought of a merchant within reach.
     struct Bought : DealtId {
@@ -329,6 +335,9 @@ private:
     void TakeItems(Pass& pass);
     Verdict Judge(Pass& pass, Character::InventoryReplica& entry);
     void ExplainPurse(Pass& pass);
+    // What the items its machine raced another player for and lost would
+    // fetch at the merchants within reach.
+    uint64_t RacedSales(Pass& pass);
     void CapLevel(Pass& pass);
     void Book(Pass& pass);
     // What the replica let go that a merchant within reach paid for, that
@@ -349,6 +358,9 @@ private:
     void Rejoin(Account& account, Player& copy, const std::u16string& name, bool cut);
     // The next frame to the account's host, from which what is sent now is heard.
     uint32_t NextMark(const Account& account) const;
+    // The frame from which its machine shows what the server did to the item:
+    // that of the last command naming it, else the next.
+    uint32_t MarkOf(const Account& account, uint32_t itemId) const;
     // Answers the machine where what it showed differs from what the books
     // took (a pass committed): the items it shows and they do not hold
     // taken, the ones they hold it never showed given, the purse set.

@@ -1079,6 +1079,67 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+// Two machines pick up one valuable lying between their players in the same
+// round, at the merchant's, each machine running its own player's first: the
+// server gives it to one, and the machine that lost and made the pick-up all
+// the same is answered; should it sell the valuable before it hears, the
+// sale is answered too. The valuable is one, the gold is whole, every machine
+// agrees, and nothing honest is refused.
+TEST_F(HonestRoads, TwoMachinesRacingForOneItemEndAsTheServerDecided) {
+    AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
+    for (bool sells : {false, true})
+        for (int first : {kHostile, kOther}) {
+            SCOPED_TRACE(std::string(first == kHostile ? "client 1's command first" : "client 2's command first") +
+                         (sells ? ", the other sells it at once" : ""));
+            TearDown();  // a game of its own
+            SetUp();
+            AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
+            for (int host : {kHostile, kOther})
+                OnPeer(host, [&] {
+                    Objects().GetObject<Player>(players[host])->SetCoords(
+                        WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(47.0f + host, 0, 30))));
+                });
+            const uint32_t item = OnPeer(kServer, [&] {
+                ItemReplicaInfo made;
+                made.baseName = kValuable;
+                made.objectId = Objects().CreateObjectID();
+                Item* valuable = Item::CreateItem(made);
+                MadeByTheGame(*valuable);
+                gEngine->GetWorld()->AddEntity(
+                    valuable, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.5f, 0, 30))));
+                return valuable->GetObjectId();
+            });
+            const Census before = Settle();
+            ASSERT_EQ(before.HolderOf(item), "the ground");
+            for (int host : {first, first == kHostile ? kOther : kHostile})
+                OnPeer(host, [&] {
+                    Objects().GetObject<Player>(players[host])->Enqueue(new CharPickUpConfigCmd(players[host], item));
+                });
+            Pump();
+            // Each machine runs both pick-ups, its own player's first.
+            for (int host : {kHostile, kOther})
+                OnPeer(host, [&] {
+                    for (int picker : {host, host == kHostile ? kOther : kHostile})
+                        Objects().GetObject<Player>(players[picker])->ExecuteCommands();
+                });
+            OnPeer(kServer, [] { gEngine->GetWorld()->Update(33); });
+            // The machine whose player the server did not give it sells it, if it holds it.
+            const int winner = OnPeer(kServer, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(item); })
+                                   ? kHostile
+                                   : kOther;
+            const int loser = winner == kHostile ? kOther : kHostile;
+            if (sells && OnPeer(loser, [&] { return Objects().GetObject<Player>(players[loser])->HasItem(item); }))
+                OnPeer(loser, [&] { EXPECT_TRUE(gGameEngine->PlayerSaleRequest(merchant, item, true)); });
+            Pump();
+            const Census after = Settle();
+            EXPECT_EQ(after.error, "");
+            EXPECT_EQ(Refusals(), "");
+            EXPECT_EQ(after.HolderOf(item), HolderName(players[winner]));
+            EXPECT_EQ(after.Count(kValuable), 1u);
+            EXPECT_EQ(after.purses, before.purses) << "no sale stands";
+        }
+}
+
 // Client 1 confirms a trade of its ring for 300 of client 2's gold and ends
 // its game before client 2 confirms (the offers given up on its machine):
 // cut off, or its game ended, and joining again in the session. Client 2
