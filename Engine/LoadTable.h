@@ -1,9 +1,10 @@
 #pragma once
 // A database record: a key/value table read by every class's Load.
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace GAME {
@@ -65,7 +66,12 @@ private:
     const std::string* Find(const char* key) const;
 
     std::string path_;
-    std::map<std::string, std::string, std::less<>> values_;
+    // Looked up by key on every read of every object made: hashed.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> values_;
     int badLines_ = 0;
 };
 

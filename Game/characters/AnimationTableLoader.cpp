@@ -67,6 +67,7 @@ const std::vector<AnimationTableLoader::EntryKeys>& AnimationTableLoader::GetEnt
 
 void AnimationTableLoader::ReadEntry(const LoadTable& record, AnimationSet& set, const EntryKeys& keys) {
     std::string file = record.GetString(keys.fileKey.c_str(), "");
+    if (file.empty()) return;  // adds nothing
     std::string reference = keys.referenceKey.empty() ? "" : record.GetString(keys.referenceKey.c_str(), "");
     float speed = record.GetFloat(keys.speedKey.c_str(), 1.0f);
     float weight = keys.weightKey.empty() ? keys.fixedWeight : record.GetFloat(keys.weightKey.c_str(), 0.0f);

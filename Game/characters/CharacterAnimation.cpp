@@ -130,15 +130,19 @@ void Character::LoadStaffAnimationSet(const LoadTable& record) {
 void Character::LoadAnimation(const LoadTable& record, AnimationSet& set, AnimationSet_Type type,
                               const char* animationKey, const char* speedKey, float weight,
                               const char* referenceKey) {
-    std::string file = record.GetString(animationKey, "");
-    std::string reference = referenceKey ? record.GetString(referenceKey, "") : "";
+    // No file adds nothing, whatever else the entry says: most of a record's
+    // entries are empty, and every character made reads them all.
+    const char* file = record.GetString(animationKey, "");
+    if (!*file) return;
+    const char* reference = referenceKey ? record.GetString(referenceKey, "") : "";
     float speed = record.GetFloat(speedKey, 1.0f);
-    set.AddAnimation(type, file, speed, weight, reference.c_str());
+    set.AddAnimation(type, file, speed, weight, reference);
 }
 
 void Character::LoadAnimation(const LoadTable& record, AnimationSet& set, AnimationSet_Type type,
                               const char* animationKey, const char* speedKey, const char* weightKey,
                               const char* referenceKey) {
+    if (!*record.GetString(animationKey, "")) return;
     LoadAnimation(record, set, type, animationKey, speedKey, record.GetFloat(weightKey, 0.0f), referenceKey);
 }
 

@@ -202,7 +202,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     if (dealing.race) rows.push_back({Kind::Race});
 
     for (size_t r = 0; r < rows.size(); ++r) {
-        Row& row = rows[r];
+        const Row row = rows[r];  // a copy: the next step's row joins the list
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew",
                                "its replicas held", "the answers held",  "raced"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
