@@ -6,6 +6,8 @@
 // read-only files, what saves cut short left).
 // The characters are made and read back here, with the module, from the
 // bundled records the host plays.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -332,41 +334,172 @@ TEST_F(HostSave, EverySaveIsAWholeGame) {
         }
 }
 
-// One game at a time plays a character file and its quest folder: a second
-// host started while the first is in the middle of its save (stopped before
-// its last rename) is refused with one line before it touches anything, and
-// the first ends with a pair the next start reads.
-TEST_F(HostSave, OneHostAtATimePlaysACharacter) {
+// One game at a time plays a save, whatever name leads to it: a second host
+// started while the first is in the middle of its save at exit (stopped
+// before its last rename), through another name of the character file or of
+// the quest folder and whatever its temporary folder, is refused with one
+// line before it touches anything, even once the first's lock files are
+// removed (as a cleaner might); the first ends with a pair the next start
+// reads, and leaves no lock file.
+TEST_F(HostSave, OneHostAtATimePlaysASaveWhateverItIsCalled) {
     MakeCharacterFile();
-    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
-    for (const bool sameFolder : {true, false}) {
-        SCOPED_TRACE(sameFolder ? "the same character and quest folder" : "the same quest folder only");
-        const fs::path other = work / "other.chr";
-        std::vector<std::string> second = {"--frames", "3", "--character", sameFolder ? file.string() : other.string(),
-                                           "--quest-save", quests.string()};
-        HostResult refused;
-        std::map<std::string, std::vector<uint8_t>> before;
-        bool untouched = false;
-        HostRunOptions options;
-        options.stopRenames = file.string();  // the save at its exit
-        options.whileStopped = [&] {
-            if (refused.code != -1) return;
+    // Other names of work's files: a link to the folder, a link into a
+    // folder two below it (its "../.." leads back), a link to the file.
+    fs::create_directory_symlink(work, work / "here");
+    fs::create_directories(work / "a" / "b");
+    fs::create_directory_symlink(work / "a" / "b", work / "inner");
+    fs::create_symlink("hero.chr", work / "link.chr");
+    const std::string back = (work / "inner" / ".." / "..").string();
+    const std::string other = (work / "other.chr").string();
+    const std::string lock = (work / ".hero.chr.lock").string(), questLock = (work / ".quests.lock").string();
+    struct Row {
+        const char* why;
+        std::string character, folder;   // the second host's --character and --quest-save
+        std::string refused, lockNamed;  // the place refused, and its lock as the line names it
+        std::vector<std::string> environment = {};
+        bool locksRemoved = false;
+    } rows[] = {
+        {"the same names", file.string(), quests.string(), "the character file " + file.string(), lock},
+        {"the same quest folder, with another character", other, quests.string(), "the quest folder " + quests.string(),
+         questLock},
+        {"a link to the character file: the lock goes with the file it leads to, not the name typed",
+         (work / "link.chr").string(), quests.string(), "the character file " + (work / "link.chr").string(), lock},
+        {"a linked folder", (work / "here" / "hero.chr").string(), (work / "here" / "quests").string(),
+         "the character file " + (work / "here" / "hero.chr").string(), (work / "here" / ".hero.chr.lock").string()},
+        {"the quest folder through a linked folder, with another character", other, (work / "here" / "quests").string(),
+         "the quest folder " + (work / "here" / "quests").string(), (work / "here" / ".quests.lock").string()},
+        {"a link and ..", back + "/hero.chr", back + "/quests", "the character file " + back + "/hero.chr",
+         back + "/.hero.chr.lock"},
+        {"relative paths", fs::relative(file).string(), fs::relative(quests).string(),
+         "the character file " + fs::relative(file).string(),
+         (fs::relative(file).parent_path() / ".hero.chr.lock").string()},
+        {"another TMPDIR", file.string(), quests.string(), "the character file " + file.string(), lock,
+         {"TMPDIR=" + (work / "a").string()}},
+        {"no TMPDIR", file.string(), quests.string(), "the character file " + file.string(), lock, {"TMPDIR"}},
+        {"a TMPDIR that does not exist", file.string(), quests.string(), "the character file " + file.string(), lock,
+         {"TMPDIR=" + (work / "none").string()}},
+        {"the first's lock files removed while it plays", file.string(), quests.string(),
+         "the character file " + file.string(), lock, {}, true},
+    };
+    pid_t first = 0;
+    int row = 0;
+    std::map<std::string, std::vector<uint8_t>> before;
+    std::vector<HostResult> refused;
+    std::vector<bool> untouched;
+    HostRunOptions options;
+    options.stopRenames = file.string();  // the save at its exit
+    options.started = &first;
+    options.whileStopped = [&] {
+        for (; row < int(std::size(rows)); ++row) {
+            if (rows[row].locksRemoved) fs::remove(lock), fs::remove(questLock);
             before = Snapshot(work);
-            refused = RunHost(second);
-            untouched = Snapshot(work) == before;
-        };
-        const HostResult first = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]}, options);
-        EXPECT_EQ(first.code, 0) << first.errors;
-        EXPECT_EQ(refused.code, 1);
-        const std::string place = sameFolder ? "the character file " + file.string() : "the quest folder " + quests.string();
-        EXPECT_EQ(refused.errors, "game-host: " + place +
-                                      " is not played: another game plays it now (it holds the lock of its saves); "
-                                      "every file is left as it is\n");
-        EXPECT_TRUE(untouched) << "every file as it was";
-        EXPECT_FALSE(fs::exists(other));
-        const HostResult next = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
-        EXPECT_EQ(next.code, 0) << next.errors;
-        EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+            HostRunOptions second;
+            second.environment = rows[row].environment;
+            refused.push_back(RunHost({"--frames", "3", "--character", rows[row].character, "--quest-save",
+                                       rows[row].folder},
+                                      second));
+            untouched.push_back(Snapshot(work) == before);
+        }
+    };
+    const HostResult played = RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()},
+                                      options);
+    EXPECT_EQ(played.code, 0) << played.errors;
+    ASSERT_EQ(refused.size(), std::size(rows));
+    for (size_t r = 0; r < refused.size(); ++r) {
+        SCOPED_TRACE(rows[r].why);
+        EXPECT_EQ(refused[r].code, 1);
+        const std::string held =
+            rows[r].locksRemoved
+                ? "process " + std::to_string(first) + " plays it (it holds the save, though its lock file " +
+                      rows[r].lockNamed + " was removed while it plays)"
+                : "its lock " + rows[r].lockNamed + " is held by process " + std::to_string(first) +
+                      " (another game that plays it, or a program that holds that file)";
+        EXPECT_EQ(refused[r].errors, "game-host: " + rows[r].refused + " is not played: " + held +
+                                         "; start again once that process ends; every file is left as it is\n");
+        EXPECT_TRUE(untouched[r]) << "every file as it was";
+    }
+    EXPECT_FALSE(fs::exists(other));
+    const HostResult next = RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "a", "here", "hero.chr", "inner",
+                                                     "link.chr", "quests"}))
+        << "no lock file left";
+}
+
+// The lock's name beside a save holds only what a game of this user made:
+// anything else there (planted by another user in a folder others may write
+// to, or left there by hand) is never followed, opened for writing or
+// taken: the start is refused with one line naming it and the way on, every
+// file as it was and nothing made elsewhere. A lock held by a running
+// process refuses the start with that process's id. A lock file a killed
+// game left is taken, and removed at the end of the run.
+TEST_F(HostSave, ALockNoGameOfThisUserMadeIsNeverTaken) {
+    MakeCharacterFile();
+    const fs::path lock = work / ".hero.chr.lock", aside = work / "aside";
+    fs::create_directories(aside);
+    const std::vector<uint8_t> notes = {'m', 'i', 'n', 'e', '\n'};
+    WriteBytes(aside / "notes.txt", notes);
+    const bool root = ::geteuid() == 0;
+    const std::string planted =
+        ", which this game never makes; remove it, or keep the save in a folder only you can write, to go on";
+    int held = -1;  // the lock file the test holds, in its row
+    struct Row {
+        const char* why;
+        std::function<bool()> make;  // false: the row cannot be made here
+        std::string line;            // what follows "its lock <lock> "; empty: played
+    } rows[] = {
+        {"a link to a file of the user's", [&] { fs::create_symlink(aside / "notes.txt", lock); return true; },
+         "is a symbolic link" + planted},
+        {"a link to nothing, which a create would make", [&] { fs::create_symlink(aside / "made", lock); return true; },
+         "is a symbolic link" + planted},
+        {"a folder", [&] { return fs::create_directory(lock); }, "is a folder" + planted},
+        {"a FIFO, which an open could wait on for ever", [&] { return ::mkfifo(lock.c_str(), 0666) == 0; },
+         "is not a plain file (a FIFO, a socket or a device)" + planted},
+        {"a file of another user, open to all",
+         [&] {
+             WriteBytes(lock, {});
+             fs::permissions(lock, fs::perms(0666));
+             return root && ::chown(lock.c_str(), 65534, 65534) == 0;
+         },
+         "is a file of another user (uid 65534)" + planted},
+        {"held by a running process",
+         [&] {
+             held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+             return held >= 0 && ::flock(held, LOCK_EX) == 0;
+         },
+         "is held by process " + std::to_string(::getpid()) +
+             " (another game that plays it, or a program that holds that file); start again once that process ends"},
+        {"a lock file a killed game left: this user's, held by none", [&] {
+             WriteBytes(lock, {});
+             fs::permissions(lock, fs::perms(0600));
+             return true;
+         },
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (!row.make()) {
+            std::printf("skipped here: %s\n", row.why);
+            fs::remove_all(lock);
+            continue;
+        }
+        const auto before = Snapshot(work);
+        const HostResult run =
+            RunHost({"--frames", "0", "--character", file.string()}, HostRunOptions::Timeout(std::chrono::seconds(60)));
+        if (row.line.empty()) {
+            EXPECT_EQ(run.code, 0) << run.errors;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(lock))) << "removed at the end of the run";
+        } else {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.errors, "game-host: the character file " + file.string() + " is not played: its lock " +
+                                      lock.string() + " " + row.line + "; every file is left as it is\n");
+            EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+        }
+        EXPECT_FALSE(fs::exists(aside / "made")) << "nothing made through a link";
+        EXPECT_EQ(ReadFile((aside / "notes.txt").string()), notes);
+        if (held >= 0) ::close(held), held = -1;
+        fs::remove_all(lock);
     }
 }
 
@@ -395,20 +528,59 @@ TEST_F(HostSave, AQuestStateSetAsideIsKeptUntilItIsBack) {
     const HostResult next = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
     EXPECT_EQ(next.code, 0) << next.errors;
     EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
-    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"}));
+    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "quests"}));
 }
 
-// A save whose folder the disk does not sync (EIO) is not called made: the
-// run says so and ends with exit 1, though the files are in place.
-TEST_F(HostSave, ASaveTheDiskDoesNotSyncIsNotCalledMade) {
+// A save is called made only once the disk has synced every folder it
+// renamed in: the folder that holds the pair, and the quest folder it built
+// (its files renamed in one by one). A sync that fails (EIO) makes it a
+// failed save, with exit 1, though its files may be in place; a file system
+// that cannot sync a folder at all (EINVAL, ENOTSUP) is no failure.
+TEST_F(HostSave, ASaveIsMadeOnlyOnceTheDiskHasItsFolders) {
     MakeCharacterFile();
-    HostRunOptions options;
-    options.failFolderSyncs = work.string();
-    const HostResult run = RunHost({"--frames", "3", "--character", file.string()}, options);
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.errors, "game-host: the save is in place, but cannot sync the folder \"" + work.string() +
-                              "\": Input/output error: a crash may yet undo it\n");
-    EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+    const std::string built = quests.string() + ".tmp*";  // the quest folder as a save builds it
+    const std::string inPlace = "game-host: the save is in place, but cannot sync the folder \"" + work.string() +
+                                "\": Input/output error: a crash may yet undo it\n";
+    struct Row {
+        const char* why;
+        bool quests;        // with --quest-save
+        std::string syncs;  // the folder syncs that fail
+        std::string line;   // what the run says at its start, or after "cannot save the quest state in <quests>: "; empty: made
+    } rows[] = {
+        {"the folder of the character file", false, work.string(), inPlace},
+        {"the quest folder as it is built", true, built, "the file is in place, but cannot sync the folder \""},
+        {"the folder of the pair cannot sync a folder at all (EINVAL)", true, work.string() + "=EINVAL", ""},
+        {"the quest folder built cannot sync a folder at all (ENOTSUP)", true, built + "=ENOTSUP", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        // A character saved with no quest folder yet, and an empty one.
+        MakeCharacterFile();
+        fs::remove(work / ".hero.chr.quest-save");
+        fs::remove_all(quests);
+        fs::create_directories(quests);
+        HostRunOptions options;
+        options.failFolderSyncs = row.syncs;
+        std::vector<std::string> args = {"--frames", "3", "--character", file.string()};
+        if (row.quests) args.insert(args.end(), {"--quest-save", quests.string()});
+        const HostResult run = RunHost(args, options);
+        if (row.line.empty()) {
+            EXPECT_EQ(run.code, 0) << run.errors;
+            EXPECT_EQ(run.errors, "");
+            EXPECT_NE(run.out.find("character saved in"), std::string::npos) << run.out;
+            continue;
+        }
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+        if (!row.quests) {
+            EXPECT_EQ(run.errors, row.line);
+        } else {
+            EXPECT_EQ(run.errors.rfind("game-host: cannot save the quest state in " + quests.string() + ": " + row.line, 0),
+                      0u)
+                << run.errors;
+            EXPECT_TRUE(fs::is_empty(quests)) << "no quest state put in place";
+        }
+    }
 }
 
 // The quest folder's mark names the character file it was saved with, the
@@ -441,7 +613,8 @@ TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
         << cut.errors;
     EXPECT_EQ(ReadFile(file.string()), character);
     EXPECT_EQ(Snapshot(quests), questState);
-    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"})) << "no temporary file or folder";
+    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "quests"}))
+        << "no temporary file or folder";
 }
 
 // The quest state is read back with the character it was saved with: the
@@ -896,7 +1069,8 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
             EXPECT_NE(run.out.find("game-host: quest state saved in " + (at / "q").string() + "\n"),
                       std::string::npos)
                 << "named in its plain form\n" << run.out;
-            EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"})) << "nothing else made or left";
+            EXPECT_EQ(Names(at), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "q"}))
+                << "nothing else made or left";
             EXPECT_TRUE(fs::exists(at / "q" / "character.mark"));
             if (row.check) row.check(at);
         }
@@ -1126,8 +1300,160 @@ TEST_F(HostSave, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
                   std::string::npos)
             << "the elder's step done with the new character only\n" << next.out;
         EXPECT_EQ(ReadFile(character), newKept ? saved : earlier);
-        EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"})) << "what was left is gone once saved";
+        EXPECT_EQ(Names(at), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "q"}))
+            << "what was left is gone once saved";
     }
+}
+
+// Every read of a start that fails (the disk's I/O error, at each call on
+// each file of the pair, the quest repository's own reads included) refuses
+// the start with one line naming the call and the file, before a frame is
+// played and with every file as it was: a file that does not read is never
+// taken for a missing one, whose quests would start afresh and pay again.
+// Once the disk reads, the start reads the pair as it was saved.
+TEST_F(HostSave, AReadThatFailsIsNeverTakenForAMissingFile) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--frames", "0", "--character", file.string(), "--quest-save",
+                                           quests.string()};
+    ASSERT_EQ(RunHost({"--frames", "60", args[2], args[3], args[4], args[5]}).code, 0);
+    std::string que;
+    for (const std::string& name : Names(quests))
+        if (name.ends_with(".que")) que = name;
+    ASSERT_FALSE(que.empty());
+    const std::string record = (work / ".hero.chr.quest-save").string(), mark = (quests / "character.mark").string();
+    const std::string state = (quests / que).string(), repository = (quests / "quests.sav").string();
+    // The calls of each family the start makes.
+    const std::map<std::string, std::vector<std::string>> family = {
+        {"stat", {"stat", "lstat", "fstatat", "statx"}}, {"open", {"open"}}, {"fstat", {"fstat"}},
+        {"read", {"read"}}, {"opendir", {"opendir"}}, {"readdir", {"readdir"}}};
+    struct Row {
+        const char* why;
+        std::string call, path;
+    } rows[] = {
+        {"the character file's type", "stat", file.string()},
+        {"the character file's open", "open", file.string()},
+        {"the character file's size", "fstat", file.string()},
+        {"the character file's bytes, for its fingerprint and its character", "read", file.string()},
+        {"the record of the quest folder it was saved with", "read", record},
+        {"the quest folder's type", "stat", quests.string()},
+        {"the quest folder's listing", "opendir", quests.string()},
+        {"the quest folder's names", "readdir", quests.string()},
+        {"the mark's type", "stat", mark},
+        {"the mark's bytes", "read", mark},
+        {"a quest's state file, read by the host and by the quest repository", "read", state},
+        {"the repository's file", "read", repository},
+    };
+    const std::string read = "game-host: quests read from " + quests.string() + ": 0 finished, 1 in progress\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        // As the last start of the row before saved it at its exit.
+        const auto before = Snapshot(work);
+        int failed = 0;
+        for (;; ++failed) {
+            HostRunOptions options;
+            options.failCalls = row.call + " " + row.path + "@" + std::to_string(failed);
+            const HostResult run = RunHost(args, options);
+            if (run.out.find("game-host: ran ") != std::string::npos) {
+                // The failure past the start (in the save at exit): the start read the pair whole.
+                EXPECT_NE(run.out.find(read), std::string::npos) << run.out;
+                break;
+            }
+            SCOPED_TRACE("its call " + std::to_string(failed + 1) + " failing");
+            EXPECT_EQ(run.code, 1);
+            const std::string tail = " \"" + row.path +
+                                     "\": Input/output error; nothing is played or saved (a file that does not read "
+                                     "is not taken for a missing one)\n";
+            const size_t said = run.errors.find(" cannot be read: ");
+            ASSERT_NE(said, std::string::npos) << run.errors;
+            const std::string call = run.errors.substr(said + 17, run.errors.find(' ', said + 17) - said - 17);
+            const std::vector<std::string>& calls = family.at(row.call);
+            EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << run.errors;
+            EXPECT_TRUE(run.errors.rfind("game-host: ", 0) == 0 && run.errors.ends_with(call + tail) &&
+                        std::count(run.errors.begin(), run.errors.end(), '\n') == 1)
+                << "one line naming the call and the file\n" << run.errors;
+            EXPECT_EQ(run.out.find("quests read"), std::string::npos) << run.out;
+            EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+            if (failed > 40) break;
+        }
+        EXPECT_GT(failed, 0) << "the start reads it";
+    }
+    const HostResult good = RunHost(args);
+    EXPECT_EQ(good.code, 0) << good.errors;
+    EXPECT_EQ(good.errors, "");
+    EXPECT_NE(good.out.find(read), std::string::npos) << good.out;
+}
+
+// A character saved with a quest state is told so when it is played without
+// that quest folder (forgotten, mistyped, or empty): refused at the start,
+// before anything is saved, with one line naming the folder and the way on,
+// so its quests never pay again unasked and the real pair is never saved
+// over. Played then with the right folder, nothing is paid twice. The user
+// may start the quests afresh on purpose (--quests-afresh): they pay again,
+// and the character goes on with the quest folder it is played with.
+TEST_F(HostSave, AForgottenOrMistypedQuestFolderLosesNothing) {
+    MakeCharacterFile();
+    const std::vector<std::string> character = {"--character", file.string(), "--seed", "7"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), character.begin(), character.end());
+        return more;
+    };
+    const HostResult first = RunHost(with({"--quest-save", quests.string()}));
+    ASSERT_EQ(first.code, 0) << first.errors;
+    ASSERT_NE(first.out.find("a quest gives the hero 150 gold"), std::string::npos) << first.out;
+    const uint32_t gold = Read(file).gold;
+    const fs::path mistyped = work / "qeusts", empty = work / "empty";
+    fs::create_directories(empty);
+    const std::string tail = "): played so, its quests would start afresh and pay again; play it with --quest-save " +
+                             quests.string() +
+                             ", or give --quests-afresh to start its quests afresh on purpose; every file is left "
+                             "as it is\n";
+    const std::string said = "game-host: the character file " + file.string() + " was saved with its quest state in " +
+                             quests.string() + ", which this run does not read (";
+    struct Row {
+        const char* why;
+        std::vector<std::string> more;
+        std::string reason;
+    } rows[] = {
+        {"no --quest-save", {}, "no --quest-save is given"},
+        {"a mistyped folder", {"--quest-save", mistyped.string()},
+         "the quest folder " + mistyped.string() + " does not exist"},
+        {"an empty folder", {"--quest-save", empty.string()},
+         "the quest folder " + empty.string() + " holds no quest state"},
+    };
+    const auto before = Snapshot(work);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const HostResult run = RunHost(with(row.more));
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.errors, said + row.reason + tail);
+        EXPECT_EQ(run.out.find("ran "), std::string::npos) << "no frame played\n" << run.out;
+        EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+    }
+    // The way on: the folder it was saved with, and nothing pays again.
+    const HostResult right = RunHost(with({"--quest-save", quests.string()}));
+    EXPECT_EQ(right.code, 0) << right.errors;
+    EXPECT_NE(right.out.find("game-host: player enters the level with " + std::to_string(gold) + " gold\n"),
+              std::string::npos)
+        << right.out;
+    EXPECT_NE(right.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos) << right.out;
+    EXPECT_EQ(right.out.find("a quest gives"), std::string::npos) << "nothing paid twice\n" << right.out;
+
+    // On purpose, in another folder: the quests pay again, the folder it was
+    // saved with stays as it was, and the character now goes with the new one.
+    const auto kept = Snapshot(quests);
+    const HostResult afresh = RunHost(with({"--quest-save", empty.string(), "--quests-afresh"}));
+    EXPECT_EQ(afresh.code, 0) << afresh.errors;
+    EXPECT_NE(afresh.out.find("a quest gives the hero 150 gold"), std::string::npos) << afresh.out;
+    EXPECT_EQ(Snapshot(quests), kept);
+    const HostResult again = RunHost(with({"--frames", "0", "--quest-save", empty.string()}));
+    EXPECT_EQ(again.code, 0) << again.errors;
+    EXPECT_NE(again.out.find("quests read from " + empty.string() + ": 1 finished"), std::string::npos) << again.out;
+    // And without a quest folder at all: saved so, it goes with none.
+    ASSERT_EQ(RunHost(with({"--frames", "0", "--quests-afresh"})).code, 0);
+    EXPECT_FALSE(fs::exists(work / ".hero.chr.quest-save"));
+    const HostResult none = RunHost(with({"--frames", "0"}));
+    EXPECT_EQ(none.code, 0) << none.errors;
+    EXPECT_EQ(none.errors, "");
 }
 
 // With clients, the character file and the quest folder are the server's
@@ -1245,7 +1571,8 @@ TEST_F(HostSave, TheFilesASaveMeets) {
         const HostResult run =
             RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
         EXPECT_EQ(run.code, 0) << run.errors;
-        EXPECT_EQ(Names(work), (std::vector<std::string>{"dangling.chr", "hero.chr", "locked.chr", "pipe.chr", "quests"}));
+        EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "dangling.chr", "hero.chr",
+                                                         "locked.chr", "pipe.chr", "quests"}));
     }
 }
 
