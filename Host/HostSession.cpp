@@ -487,7 +487,8 @@ bool HostSession::CheckSavePlaces() {
 
 bool HostSession::LockSavePlaces(bool makeFolders) {
     for (const std::string* place : {&characterFile_, &questFolder_}) {
-        if (place->empty()) continue;
+        bool& locked = placeLocked_[place == &characterFile_ ? 0 : 1];
+        if (place->empty() || locked) continue;
         const std::string what = place == &characterFile_ ? "the character file " : "the quest folder ";
         const GAME::SaveTarget target = GAME::FindSaveTarget(*place);
         if (!target.failure.call.empty()) return Refuse(Unreadable(what + *place, target.failure));
@@ -520,6 +521,7 @@ bool HostSession::LockSavePlaces(bool makeFolders) {
             if (!failure.call.empty()) return Refuse(Unreadable(what + *place, failure));
             return Refuse(what + *place + " is not played: " + why + "; every file is left as it is");
         }
+        locked = true;
     }
     return true;
 }
@@ -1087,7 +1089,7 @@ void HostSession::Stop() {
     if (playerId_) DestroyPlayer();
     if (!locked_) return;
     GAME::ReleaseSaveLocks();
-    locked_ = false;
+    locked_ = placeLocked_[0] = placeLocked_[1] = false;
     // Folders the start made for a quest folder that no save filled.
     for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
     madeFolders_.clear();

@@ -176,6 +176,7 @@ private:
     bool questsAfresh_ = false;
     // Whether Start took locks of saves, and the folders it made for the quest folder.
     bool locked_ = false;
+    bool placeLocked_[2] = {false, false};  // the character file's, the quest folder's
     std::vector<std::string> madeFolders_;
     // The character file as Start read it: its bytes (until played), its
     // fingerprint ("none" for no file, empty when it does not read whole:
