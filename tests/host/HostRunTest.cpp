@@ -447,6 +447,72 @@ TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
     }
 }
 
+// The lines of what became of the level's objects and players. A player
+// who dies is told back to life by every machine only once it lives again,
+// where the game revives it (the spot it entered the level at, (18, 0, 18)
+// for the server's hero), never where it fell; a creature killed is no
+// object gone. The summary names every other object of the level that left
+// the world (here a ring the level places by the boar, which the hero picks
+// up with the boar's loot).
+TEST_F(HostRun, TheHostTellsEachReturnToLifeAndEachObjectGone) {
+    auto set = [](const fs::path& file, const std::string& from, const std::string& to) {
+        const std::vector<uint8_t> bytes = ReadFile(file.string());
+        std::string text(bytes.begin(), bytes.end());
+        ASSERT_NE(text.find(from), std::string::npos) << file << ": " << from;
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    const std::string hero = "Records/Level/Creatures/Hero.dbr";
+    struct Case {
+        const char* why;
+        std::function<void(const fs::path&)> change;  // of the records
+        std::vector<std::string> args;
+        std::vector<std::string> said;  // lines of the run, in order on each machine
+        bool gone;                      // whether the summary names an object gone
+    } cases[] = {
+        {"a hero of little life and no healing, who dies and comes back; its killers are no objects gone",
+         [&](const fs::path& r) {
+             set(r / hero, "characterLife = 300", "characterLife = 60");
+             set(r / hero, "characterLifeRegen = 6", "characterLifeRegen = 0");
+         },
+         {"--clients", "1", "--seed", "3"},
+         {"game-host [h0]: Hero h0 dies", "game-host [h1]: Hero h0 dies",
+          "game-host [h0]: Hero h0 comes back to life at (18, 0, 18)",
+          "game-host [h1]: Hero h0 comes back to life at (18, 0, 18)"},
+         false},
+        {"a ring the level places by the boar, picked up with the boar's loot",
+         [&](const fs::path& r) {
+             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n";
+         },
+         {"--seed", "7"}, {"game-host: gone from the level: ring"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const fs::path records = Records();
+        c.change(records);
+        std::vector<std::string> args = {"--records", records.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostResult run = RunHost(args);
+        ASSERT_EQ(run.code, 0) << run.errors;
+        size_t at = 0;
+        for (const std::string& line : c.said) {
+            const size_t found = run.out.find("\n" + line + "\n", at);
+            ASSERT_NE(found, std::string::npos) << "\"" << line << "\", in its place\n" << run.out;
+            at = found + 1;
+        }
+        // Each return to life follows a death the same machine told.
+        std::map<std::string, int> down;
+        for (const std::string& line : LinesOf(run.out, "game-host")) {
+            std::smatch m;
+            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) dies$"))) ++down[m[1]];
+            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) comes back to life at "))) {
+                EXPECT_GE(--down[m[1]], 0) << "back to life while it lives: game-host" << line;
+            }
+        }
+        EXPECT_EQ(run.out.find("gone from the level") != std::string::npos, c.gone) << run.out;
+    }
+}
+
 // The network host's lines: a server and its clients play the level to its
 // end as a person follows them. Every machine's purse is told after each
 // change, and each "gold now" is what the lines before it add up to: a gold
