@@ -4,9 +4,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -473,6 +476,7 @@ bool HostSession::CheckSavePlaces() {
                 return Refuse(folder + " " + why + "; a quest save replaces the whole folder, so it must be "
                                                    "empty or hold only a quest state this game wrote" +
                               leftAlone);
+            questMark_ = {mark.character, mark.replaces, mark.files};
         }
         // The folder is made, with any folder above it, at the first save.
         fs::path above = fs::path(target.path).parent_path();
@@ -605,10 +609,8 @@ bool HostSession::PairQuestState() {
     }
     const std::string& place = questTarget_;
     const std::string folderText = "the quest folder " + questFolder_;
-    Mark mark;
+    const QuestMark& mark = questMark_;  // whole, or empty: the start's check passed
     GAME::FailedRead failure;
-    ReadQuestFolder(place, mark, failure);  // whole, or empty: the start's check passed
-    if (!failure.call.empty()) return Refuse(Unreadable(folderText, failure));
     // A quest state is another character's when it was not saved with the
     // file played: it is left for that character, never read nor replaced.
     const std::string howOn = "; it is left as it is: play the character file it was saved with, or remove or move " +
@@ -632,9 +634,9 @@ bool HostSession::PairQuestState() {
     // The earlier quest state, beside the folder under a temporary name,
     // whose mark names the character file as it is: where a save cut short
     // (or failed twice) left it. 1 found, 0 not, -1 a read failed (in failure).
+    Mark earlier;
     auto earlierState = [&](std::string& found) {
         for (const std::string& temp : GAME::FindStaleTemps(place, &failure)) {
-            Mark earlier;
             struct stat info;
             if (::lstat(temp.c_str(), &info) != 0) {
                 const int code = errno;
@@ -647,6 +649,7 @@ bool HostSession::PairQuestState() {
                 found = temp;
                 return 1;
             }
+            earlier = Mark();
         }
         return failure.call.empty() ? 0 : -1;
     };
@@ -656,9 +659,14 @@ bool HostSession::PairQuestState() {
         if (GAME::SyncFolder(place, &why) && GAME::SyncFolder(file, &why)) return true;
         return Refuse(done + ", but " + why + ": a crash may yet undo it; nothing is played: start again");
     };
-    std::string earlier;
+    std::string earlierFolder;
     const std::string undone = "the save cut short is undone: the quest state saved with the character file " +
                                characterFile_ + " is back in " + questFolder_;
+    // Put back, the earlier quest state is the one the start goes on with.
+    auto putBack = [&] {
+        questMark_ = {earlier.character, earlier.replaces, earlier.files};
+        return synced(undone) && QuestStatePaired(undone);
+    };
     if (mark.character.empty()) {
         // A folder swap done by two renames, cut between them: no folder at
         // its name, the earlier one beside it.
@@ -669,10 +677,9 @@ bool HostSession::PairQuestState() {
             if (!Absent(code)) return Refuse(Unreadable(folderText, {"lstat", place, code}));
             missing = true;
         }
-        const int found = missing ? earlierState(earlier) : 0;
+        const int found = missing ? earlierState(earlierFolder) : 0;
         if (found < 0) return Refuse(Unreadable(folderText, failure));
-        if (found > 0 && ::rename(earlier.c_str(), place.c_str()) == 0)
-            return synced(undone) && QuestStatePaired(undone);
+        if (found > 0 && ::rename(earlierFolder.c_str(), place.c_str()) == 0) return putBack();
         if (played_ != kNone && !questRecord_.empty() && !questsAfresh_)
             // Saved with a quest state this run does not give it: its quests would pay again.
             return Refuse(Forgotten(missing ? folderText + " does not exist" : folderText + " holds no quest state"));
@@ -709,9 +716,9 @@ bool HostSession::PairQuestState() {
         if (!failure.call.empty()) return Refuse(Unreadable("the character file " + characterFile_, failure));
         // Else the earlier quest state, saved with the character file as it is, goes back.
         bool swapped = false;
-        const int found = earlierState(earlier);
+        const int found = earlierState(earlierFolder);
         if (found < 0) return Refuse(Unreadable(folderText, failure));
-        if (found > 0 && GAME::CommitFolder(earlier, place, swapped)) return synced(undone) && QuestStatePaired(undone);
+        if (found > 0 && GAME::CommitFolder(earlierFolder, place, swapped)) return putBack();
     }
     // The character file changed since that save (a backup put back, or
     // another character's file): the quest state is not this character's.
@@ -841,14 +848,10 @@ bool HostSession::ReadQuestState() {
     }
     // The state of a quest these records lack is another game's to read
     // (records with that quest again): each save carries it over as it is.
-    Mark mark;
-    GAME::FailedRead failure;
-    ReadQuestFolder(place, mark, failure);
-    if (!failure.call.empty()) return Refuse(Unreadable("the quest folder " + questFolder_, failure));
     std::set<std::string> loaded = {kQuestFile};
     for (int q = 0; q < repository->GetNumQuests(); ++q)
         if (const GAME::Quest* quest = questAt_(repository, q)) loaded.insert(questFileName_("", quest->GetHandle()).substr(1));
-    for (const auto& [name, print] : mark.files)
+    for (const auto& [name, print] : questMark_.files)
         if (!loaded.count(name) && !LetGoIfGone(name)) keptQuests_[name] = print;
     if (!keptQuests_.empty())
         std::printf("%sthe quest state in %s holds %zu quest%s these records do not have; %s kept as %s for a game "

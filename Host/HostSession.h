@@ -185,6 +185,14 @@ private:
     // Where the character file and the quest folder lead, as the start found them.
     std::string characterTarget_;
     std::string questTarget_;
+    // The quest folder's mark as the start read it, once, under the lock:
+    // the character file saved with it, the one that save replaced and
+    // every other file's fingerprint (all empty for an empty or missing folder).
+    struct QuestMark {
+        std::string character;
+        std::string replaces;
+        std::map<std::string, std::string> files;
+    } questMark_;
     std::vector<uint8_t> characterBytes_;
     std::string characterWhy_;
     std::string played_;

@@ -83,6 +83,12 @@ protected:
     std::vector<uint8_t> hero;
 };
 
+// The tests by what they check, each suite a CTest entry of its own: a run
+// refused or a save failed (HostRun), the play's lines (HostRunPlay), and
+// network play's (HostRunNetwork).
+class HostRunPlay : public HostRun {};
+class HostRunNetwork : public HostRun {};
+
 TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
     auto cut = [&](size_t size) { return std::vector<uint8_t>(hero.begin(), hero.begin() + size); };
     auto set = [&](size_t at, std::vector<uint8_t> with) {
@@ -409,7 +415,7 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
 // has ended. A run whose frames end first, or a step given up (no progress
 // in 600 frames), names what was not done; the play's outcome is no failure
 // of the run.
-TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
+TEST_F(HostRunPlay, OnlyALevelPlayedToItsEndIsSaidToBe) {
     auto set = [](const fs::path& record, const std::string& from, const std::string& to) {
         const std::vector<uint8_t> bytes = ReadFile(record.string());
         std::string text(bytes.begin(), bytes.end());
@@ -454,7 +460,7 @@ TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
 // object gone. The summary names every other object of the level that left
 // the world (here a ring the level places by the boar, which the hero picks
 // up with the boar's loot).
-TEST_F(HostRun, TheHostTellsEachReturnToLifeAndEachObjectGone) {
+TEST_F(HostRunPlay, TheHostTellsEachReturnToLifeAndEachObjectGone) {
     auto set = [](const fs::path& file, const std::string& from, const std::string& to) {
         const std::vector<uint8_t> bytes = ReadFile(file.string());
         std::string text(bytes.begin(), bytes.end());
@@ -524,7 +530,7 @@ TEST_F(HostRun, TheHostTellsEachReturnToLifeAndEachObjectGone) {
 // elsewhere left behind; nothing of the level is gone at its end. Each save
 // made is said, its places once; a client, which saves nothing, says nothing
 // of saves; no line is printed twice.
-TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
+TEST_F(HostRunNetwork, TheNetworkHostsLinesAddUp) {
     const fs::path file = work / "hero.chr";
     WriteBytes(file, hero);
     struct Run {

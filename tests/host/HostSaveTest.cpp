@@ -210,9 +210,19 @@ protected:
     fs::path quests;
 };
 
+// The tests by what they check, each suite a CTest entry of its own (so that
+// each runs far within its time limit, side by side with the others).
+class HostSavePlays : public HostSave {};     // a character played again and again
+class HostSaveRequests : public HostSave {};  // the saves the game asks for, and network play's
+class HostSaveQuests : public HostSave {};    // the quest state read back with its own character
+class HostSavePairs : public HostSave {};     // the character and its quest folder as one
+class HostSavePlaces : public HostSave {};    // the folders, files, names and locks a save meets
+class HostSaveFaults : public HostSave {};    // saves cut short or failing, and the disk's syncs
+class HostSaveReads : public HostSave {};     // reads of the start that fail
+
 // The character with items and equipment made here is a seed of the fuzz
 // target that plays character files, kept the same as what this game writes.
-TEST_F(HostSave, TheFuzzSeedIsTheCharacterMadeHere) {
+TEST_F(HostSavePlays, TheFuzzSeedIsTheCharacterMadeHere) {
     MakeCharacterFile();
     const std::string seed = TestDataDir() + "/fuzz/character_play/equipped.chr";
     if (std::getenv("GAME_WRITE_FIXTURES")) {
@@ -225,7 +235,7 @@ TEST_F(HostSave, TheFuzzSeedIsTheCharacterMadeHere) {
 // Acceptance: the character plays the whole level five times in a row from
 // its file. Each time it keeps every item it had (it sells and drops none),
 // worn where it was worn, and ends with the gold its last purchase left it.
-TEST_F(HostSave, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
+TEST_F(HostSavePlays, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
     MakeCharacterFile();
     Character before = Read(file);
     ASSERT_EQ(before.items.size(), 3u);
@@ -254,7 +264,7 @@ TEST_F(HostSave, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
 // written then, so a run killed afterwards keeps what was picked up; a save
 // that cannot be written is answered "not saved", leaves the file as it was
 // and makes the exit code 1.
-TEST_F(HostSave, TheModulesSaveRequestsAreWrittenAsTheyCome) {
+TEST_F(HostSaveRequests, TheModulesSaveRequestsAreWrittenAsTheyCome) {
     MakeCharacterFile();
     const Character before = Read(file);
     const HostResult killed =
@@ -269,7 +279,9 @@ TEST_F(HostSave, TheModulesSaveRequestsAreWrittenAsTheyCome) {
     EXPECT_EQ(Names(work), std::vector<std::string>{"hero.chr"}) << "nothing left beside it";
 
     const std::vector<uint8_t> bytes = ReadFile(file.string());
-    const HostResult full = RunHost({"--character", file.string(), "--seed", "7"}, HostRunOptions::FileSizeLimit(4096));
+    // Five saves are asked for in the first 800 frames.
+    const HostResult full =
+        RunHost({"--frames", "800", "--character", file.string(), "--seed", "7"}, HostRunOptions::FileSizeLimit(4096));
     EXPECT_EQ(full.code, 1) << full.errors;
     EXPECT_NE(full.out.find("ui: save the game: not saved: cannot save the character file"), std::string::npos)
         << full.out;
@@ -298,21 +310,43 @@ std::vector<std::string> QuestGifts(const std::string& out, const std::string& u
 // Every save is made where the game is whole: killed right after any of
 // them, or with every later save failing (its rename refused, as a full disk
 // would), the next start plays the character as saved and its quests from
-// there, and each reward is paid once across the two runs.
-TEST_F(HostSave, EverySaveIsAWholeGame) {
-    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(), "--seed", "101"};
-    const HostResult whole = RunHost(args);
-    ASSERT_EQ(whole.code, 0) << whole.errors;
-    const std::vector<std::string> gifts = QuestGifts(whole.out);
-    ASSERT_EQ(gifts, (std::vector<std::string>{"150 gold", "100 gold and 500 experience"})) << whole.out;
-    size_t saves = 0, reward = 0;  // the save made in the chief's reward's frame
-    for (size_t at = whole.out.find("ui: save"); at != std::string::npos; at = whole.out.find("ui: save", at + 1))
-        if (++saves && at > whole.out.find("100 gold and 500 experience") && reward == 0) reward = saves;
-    ASSERT_GT(reward, 1u) << whole.out;
-    for (bool kill : {true, false})
-        for (size_t save = 1; save <= saves; ++save) {
-            // A save failing is tried about the reward's.
-            if (!kill && (save + 1 < reward || save > reward + 1)) continue;
+// there, and each reward is paid once across the two runs. (The saves are
+// tried in three parts, each a CTest entry of its own.)
+class HostSaveWhole : public HostSave {
+protected:
+    // The whole run of a new character, made once for the part's rows.
+    struct Whole {
+        std::vector<std::string> gifts;
+        size_t saves = 0;
+        size_t reward = 0;  // the save made in the chief's reward's frame
+    };
+    static const Whole& TheWholeRun() {
+        static const Whole whole = [] {
+            Whole made;
+            const fs::path folder = fs::temp_directory_path() / ("host_save_whole_" + std::to_string(::getpid()));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const HostResult run = RunHost({"--character", (folder / "hero.chr").string(), "--quest-save",
+                                            (folder / "quests").string(), "--seed", "101"});
+            fs::remove_all(folder);
+            EXPECT_EQ(run.code, 0) << run.errors;
+            made.gifts = QuestGifts(run.out);
+            for (size_t at = run.out.find("ui: save"); at != std::string::npos; at = run.out.find("ui: save", at + 1))
+                if (++made.saves && at > run.out.find("100 gold and 500 experience") && made.reward == 0)
+                    made.reward = made.saves;
+            return made;
+        }();
+        return whole;
+    }
+
+    // Each save from first to last: killed right after it, or every save from it on failing.
+    void EachSave(bool kill, size_t first, size_t last) {
+        const Whole& whole = TheWholeRun();
+        ASSERT_EQ(whole.gifts, (std::vector<std::string>{"150 gold", "100 gold and 500 experience"}));
+        ASSERT_GT(whole.reward, 1u);
+        const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(),
+                                               "--seed", "101"};
+        for (size_t save = first; save <= std::min(last, whole.saves); ++save) {
             SCOPED_TRACE((kill ? "killed right after save " : "every save failing after save ") + std::to_string(save));
             fs::remove_all(work);
             fs::create_directories(work);
@@ -330,8 +364,20 @@ TEST_F(HostSave, EverySaveIsAWholeGame) {
             std::vector<std::string> paid = QuestGifts(first.out, made);
             const std::vector<std::string> then = QuestGifts(next.out);
             paid.insert(paid.end(), then.begin(), then.end());
-            EXPECT_EQ(paid, gifts) << "each reward once across the two runs:\n" << first.out << "\n" << next.out;
+            EXPECT_EQ(paid, whole.gifts) << "each reward once across the two runs:\n" << first.out << "\n" << next.out;
         }
+    }
+};
+
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheFirstHalf) { EachSave(true, 1, TheWholeRun().saves / 2); }
+
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheSecondHalf) {
+    EachSave(true, TheWholeRun().saves / 2 + 1, TheWholeRun().saves);
+}
+
+// A save failing is tried about the reward's.
+TEST_F(HostSaveWhole, EverySaveFailingFromOneAboutTheReward) {
+    EachSave(false, TheWholeRun().reward - 1, TheWholeRun().reward + 1);
 }
 
 // One game at a time plays a save, whatever name leads to it: a second host
@@ -341,7 +387,7 @@ TEST_F(HostSave, EverySaveIsAWholeGame) {
 // line before it touches anything, even once the first's lock files are
 // removed (as a cleaner might); the first ends with a pair the next start
 // reads, and leaves no lock file.
-TEST_F(HostSave, OneHostAtATimePlaysASaveWhateverItIsCalled) {
+TEST_F(HostSavePlaces, OneHostAtATimePlaysASaveWhateverItIsCalled) {
     MakeCharacterFile();
     // Other names of work's files: a link to the folder, a link into a
     // folder two below it (its "../.." leads back), a link to the file.
@@ -434,7 +480,7 @@ TEST_F(HostSave, OneHostAtATimePlaysASaveWhateverItIsCalled) {
 // file as it was and nothing made elsewhere. A lock held by a running
 // process refuses the start with that process's id. A lock file a killed
 // game left is taken, and removed at the end of the run.
-TEST_F(HostSave, ALockNoGameOfThisUserMadeIsNeverTaken) {
+TEST_F(HostSavePlaces, ALockNoGameOfThisUserMadeIsNeverTaken) {
     MakeCharacterFile();
     const fs::path lock = work / ".hero.chr.lock", aside = work / "aside";
     fs::create_directories(aside);
@@ -507,7 +553,7 @@ TEST_F(HostSave, ALockNoGameOfThisUserMadeIsNeverTaken) {
 // can be neither put in place nor put back leaves the earlier quest state
 // aside: the run's later saves, failing too, never take it for a stale one,
 // every line that says it is kept is true, and the next start puts it back.
-TEST_F(HostSave, AQuestStateSetAsideIsKeptUntilItIsBack) {
+TEST_F(HostSaveFaults, AQuestStateSetAsideIsKeptUntilItIsBack) {
     MakeCharacterFile();
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
     ASSERT_EQ(RunHost({"--frames", "0", args[0], args[1], args[2], args[3]}).code, 0);
@@ -536,7 +582,7 @@ TEST_F(HostSave, AQuestStateSetAsideIsKeptUntilItIsBack) {
 // (its files renamed in one by one). A sync that fails (EIO) makes it a
 // failed save, with exit 1, though its files may be in place; a file system
 // that cannot sync a folder at all (EINVAL, ENOTSUP) is no failure.
-TEST_F(HostSave, ASaveIsMadeOnlyOnceTheDiskHasItsFolders) {
+TEST_F(HostSaveFaults, ASaveIsMadeOnlyOnceTheDiskHasItsFolders) {
     MakeCharacterFile();
     const std::string built = quests.string() + ".tmp*";  // the quest folder as a save builds it
     const std::string inPlace = "game-host: the save is in place, but cannot sync the folder \"" + work.string() +
@@ -586,7 +632,7 @@ TEST_F(HostSave, ASaveIsMadeOnlyOnceTheDiskHasItsFolders) {
 // The quest folder's mark names the character file it was saved with, the
 // one that save replaced, and every file of the folder as written. A save
 // that fails keeps both as they were.
-TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
+TEST_F(HostSavePairs, TheQuestStateAndTheCharacterAreSavedAsOne) {
     MakeCharacterFile();
     const std::vector<uint8_t> made = ReadFile(file.string());
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
@@ -621,7 +667,7 @@ TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
 // second run of one character and quest folder enters with the first run's
 // gold, finds the quest finished, is given no quest reward and ends with the
 // first run's gold plus its own loot, less its purchase.
-TEST_F(HostSave, AFinishedQuestStaysFinished) {
+TEST_F(HostSaveRequests, AFinishedQuestStaysFinished) {
     MakeCharacterFile();
     const std::vector<uint8_t> made = ReadFile(file.string());
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(), "--seed", "7"};
@@ -668,13 +714,19 @@ TEST_F(HostSave, AFinishedQuestStaysFinished) {
 // quests would otherwise pay again and the next save would replace them.
 // Without a character file, a quest state saved without one starts afresh
 // (one line) and is replaced by the next save: each such run is a new hero.
-TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
+TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     MakeCharacterFile();
     const std::vector<uint8_t> made = ReadFile(file.string());
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
-    ASSERT_EQ(RunHost(args).code, 0);
+    auto frames = [&](const char* count) {
+        std::vector<std::string> more = {"--frames", count};
+        more.insert(more.end(), args.begin(), args.end());
+        return more;
+    };
+    // The elder's 150 gold, then the jackals' loot.
+    ASSERT_EQ(RunHost(frames("30")).code, 0);
     const std::vector<uint8_t> earlier = ReadFile(file.string());
-    ASSERT_EQ(RunHost(args).code, 0);
+    ASSERT_EQ(RunHost(frames("800")).code, 0);
     const std::vector<uint8_t> later = ReadFile(file.string());
     ASSERT_NE(later, earlier);
     char pair[80];
@@ -718,15 +770,15 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
 
     // Played with the character it was saved with, it is read again.
     WriteBytes(file, later);
-    const HostResult own = RunHost(args);
+    const HostResult own = RunHost(frames("0"));
     EXPECT_EQ(own.code, 0) << own.errors;
-    EXPECT_NE(own.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
+    EXPECT_NE(own.out.find("game-host: quests read from " + quests.string() + ": 0 finished, 1 in progress\n"),
               std::string::npos)
         << own.out;
 
     // A quest state saved without a character file is no character's.
     const fs::path loose = work / "loose";
-    ASSERT_EQ(RunHost({"--quest-save", loose.string()}).code, 0);
+    ASSERT_EQ(RunHost({"--frames", "0", "--quest-save", loose.string()}).code, 0);
     const auto looseState = Snapshot(loose);
     const HostResult withHero = RunHost({"--frames", "0", "--character", file.string(), "--quest-save", loose.string()});
     EXPECT_EQ(withHero.code, 1);
@@ -736,7 +788,7 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
                                    file.string() + "; it is left as it is: play it without --character, or remove "
                                    "or move " + loose.string() + " to start the quests of this character afresh\n");
     EXPECT_EQ(Snapshot(loose), looseState);
-    const HostResult again = RunHost({"--quest-save", loose.string()});
+    const HostResult again = RunHost({"--frames", "30", "--quest-save", loose.string()});
     EXPECT_EQ(again.code, 0) << again.errors;
     EXPECT_EQ(again.errors, "game-host: warning: the quest state in " + loose.string() +
                                 " is not read: it is read only with the character file it was saved with "
@@ -747,7 +799,7 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
 // A file of the user's put in the quest folder during play (here between a
 // save's two renames) is not the game's to replace: the next save refuses
 // the folder, and the file stays.
-TEST_F(HostSave, ASaveLeavesAQuestFolderChangedDuringPlayAlone) {
+TEST_F(HostSavePairs, ASaveLeavesAQuestFolderChangedDuringPlayAlone) {
     MakeCharacterFile();
     const std::vector<uint8_t> notes = {'m', 'i', 'n', 'e', '\n'};
     HostRunOptions options;
@@ -769,13 +821,14 @@ TEST_F(HostSave, ASaveLeavesAQuestFolderChangedDuringPlayAlone) {
 // A quest whose quest file changed since the save (one byte of its title)
 // loses its saved state alone: it starts afresh, named in one line, and pays
 // again; the other quest read stays finished.
-TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
+TEST_F(HostSaveQuests, AQuestWhoseFileChangedStartsAfresh) {
     MakeCharacterFile();
     const fs::path records = work / "records";
     fs::copy(BundledRecordsDir(), records, fs::copy_options::recursive);
     fs::copy_file(records / "Quests/JackalChief.qst", records / "Quests/JackalChief2.qst");
-    const std::vector<std::string> args = {"--records", records.string(), "--character", file.string(),
-                                           "--quest-save", quests.string(), "--seed", "7"};
+    // The elder's step, which pays 150 gold, is done in the first 30 frames.
+    const std::vector<std::string> args = {"--frames", "30", "--records", records.string(), "--character",
+                                           file.string(), "--quest-save", quests.string(), "--seed", "7"};
     const HostResult first = RunHost(args);
     ASSERT_EQ(first.code, 0) << first.errors;
     std::vector<uint8_t> quest = ReadFile((records / "Quests/JackalChief2.qst").string());
@@ -789,7 +842,7 @@ TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
     EXPECT_EQ(second.code, 0) << second.errors;
     EXPECT_EQ(second.errors, "game-host: warning: the quest Quests/JackalChief2.qst starts afresh: its quest file "
                              "changed since it was saved (in " + quests.string() + ")\n");
-    EXPECT_NE(second.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
+    EXPECT_NE(second.out.find("game-host: quests read from " + quests.string() + ": 0 finished, 1 in progress\n"),
               std::string::npos)
         << second.out;
     const std::string elder = "game-host: a quest gives the hero 150 gold";
@@ -800,7 +853,7 @@ TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
 
 // A run on records that lack a saved quest keeps that quest's state as it
 // was read, for the run that has the quest again: it stays finished there.
-TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
+TEST_F(HostSaveQuests, AQuestTheRecordsLackKeepsItsState) {
     MakeCharacterFile();
     const fs::path records = work / "records";
     fs::copy(BundledRecordsDir(), records, fs::copy_options::recursive);
@@ -808,6 +861,9 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
     const std::vector<std::string> args = {"--records", records.string(), "--character", file.string(),
                                            "--quest-save", quests.string(), "--seed", "7"};
     ASSERT_EQ(RunHost(args).code, 0);
+    // What a start reads and a save writes needs no play.
+    std::vector<std::string> start = {"--frames", "0"};
+    start.insert(start.end(), args.begin(), args.end());
     auto questFiles = [&] {
         std::map<std::string, std::vector<uint8_t>> files = Snapshot(quests);
         std::erase_if(files, [](const auto& entry) { return !entry.first.ends_with(".que"); });
@@ -818,7 +874,7 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
 
     const std::vector<uint8_t> lacked = ReadFile((records / "Quests/JackalChief2.qst").string());
     fs::remove(records / "Quests/JackalChief2.qst");
-    const HostResult without = RunHost(args);
+    const HostResult without = RunHost(start);
     EXPECT_EQ(without.code, 0) << without.errors;
     EXPECT_EQ(without.errors, "");
     EXPECT_NE(without.out.find("game-host: the quest state in " + quests.string() +
@@ -858,12 +914,15 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
         } else {
             fs::remove(quests / kept);
         }
-        const HostResult gone = RunHost(args, options);
+        // Removed during play, it is a later save of the run that lets it go.
+        std::vector<std::string> played = {"--frames", duringPlay ? "800" : "0"};
+        played.insert(played.end(), args.begin(), args.end());
+        const HostResult gone = RunHost(played, options);
         EXPECT_EQ(gone.code, 0) << gone.errors;
         EXPECT_EQ(gone.errors, letGo) << "said once";
         EXPECT_FALSE(fs::exists(quests / kept));
         EXPECT_EQ(gone.out.find("it is kept as it is") == std::string::npos, !duringPlay) << gone.out;
-        const HostResult next = RunHost(args);
+        const HostResult next = RunHost(start);
         EXPECT_EQ(next.code, 0) << next.errors;
         EXPECT_EQ(next.errors, "") << "let go for good";
     }
@@ -885,7 +944,7 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
 // names every file there, each as written). Anything else is refused at the
 // start with one line and exit 1, every file as it was. A path is taken in
 // its plain form; the folder keeps its mode and owner.
-TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
+TEST_F(HostSavePlaces, TheQuestFoldersARunIsGiven) {
     MakeCharacterFile();
     const std::vector<uint8_t> hero = ReadFile(file.string());
     // A quest state this game wrote, copied into the rows that need one.
@@ -1084,7 +1143,7 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
 // Nothing else is taken for it: with a character file changed since the cut
 // (a backup put back) the folder is another save's, and the start is refused
 // with every file as it was.
-TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
+TEST_F(HostSaveFaults, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
     MakeCharacterFile();
     // Two saves of one character and quest folder, the second with the elder's gold.
     const fs::path gen = work / "gen";
@@ -1248,7 +1307,7 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
 // where each part lies; the next start finishes it, or, when the new
 // character file is gone, puts the earlier quest state back: a pair that
 // goes together either way, and nothing of it deleted before.
-TEST_F(HostSave, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
+TEST_F(HostSaveFaults, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
     MakeCharacterFile();
     for (const bool newKept : {true, false}) {
         SCOPED_TRACE(newKept ? "the new character file kept" : "the new character file lost");
@@ -1311,7 +1370,7 @@ TEST_F(HostSave, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
 // played and with every file as it was: a file that does not read is never
 // taken for a missing one, whose quests would start afresh and pay again.
 // Once the disk reads, the start reads the pair as it was saved.
-TEST_F(HostSave, AReadThatFailsIsNeverTakenForAMissingFile) {
+TEST_F(HostSaveReads, AReadThatFailsIsNeverTakenForAMissingFile) {
     MakeCharacterFile();
     const std::vector<std::string> args = {"--frames", "0", "--character", file.string(), "--quest-save",
                                            quests.string()};
@@ -1390,14 +1449,15 @@ TEST_F(HostSave, AReadThatFailsIsNeverTakenForAMissingFile) {
 // over. Played then with the right folder, nothing is paid twice. The user
 // may start the quests afresh on purpose (--quests-afresh): they pay again,
 // and the character goes on with the quest folder it is played with.
-TEST_F(HostSave, AForgottenOrMistypedQuestFolderLosesNothing) {
+TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
     MakeCharacterFile();
     const std::vector<std::string> character = {"--character", file.string(), "--seed", "7"};
     auto with = [&](std::vector<std::string> more) {
         more.insert(more.begin(), character.begin(), character.end());
         return more;
     };
-    const HostResult first = RunHost(with({"--quest-save", quests.string()}));
+    // The elder's step, which pays 150 gold, is done in the first 30 frames.
+    const HostResult first = RunHost(with({"--frames", "30", "--quest-save", quests.string()}));
     ASSERT_EQ(first.code, 0) << first.errors;
     ASSERT_NE(first.out.find("a quest gives the hero 150 gold"), std::string::npos) << first.out;
     const uint32_t gold = Read(file).gold;
@@ -1430,24 +1490,26 @@ TEST_F(HostSave, AForgottenOrMistypedQuestFolderLosesNothing) {
         EXPECT_EQ(Snapshot(work), before) << "every file as it was";
     }
     // The way on: the folder it was saved with, and nothing pays again.
-    const HostResult right = RunHost(with({"--quest-save", quests.string()}));
+    const HostResult right = RunHost(with({"--frames", "30", "--quest-save", quests.string()}));
     EXPECT_EQ(right.code, 0) << right.errors;
     EXPECT_NE(right.out.find("game-host: player enters the level with " + std::to_string(gold) + " gold\n"),
               std::string::npos)
         << right.out;
-    EXPECT_NE(right.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos) << right.out;
+    EXPECT_NE(right.out.find("quests read from " + quests.string() + ": 0 finished, 1 in progress"), std::string::npos)
+        << right.out;
     EXPECT_EQ(right.out.find("a quest gives"), std::string::npos) << "nothing paid twice\n" << right.out;
 
     // On purpose, in another folder: the quests pay again, the folder it was
     // saved with stays as it was, and the character now goes with the new one.
     const auto kept = Snapshot(quests);
-    const HostResult afresh = RunHost(with({"--quest-save", empty.string(), "--quests-afresh"}));
+    const HostResult afresh = RunHost(with({"--frames", "30", "--quest-save", empty.string(), "--quests-afresh"}));
     EXPECT_EQ(afresh.code, 0) << afresh.errors;
     EXPECT_NE(afresh.out.find("a quest gives the hero 150 gold"), std::string::npos) << afresh.out;
     EXPECT_EQ(Snapshot(quests), kept);
     const HostResult again = RunHost(with({"--frames", "0", "--quest-save", empty.string()}));
     EXPECT_EQ(again.code, 0) << again.errors;
-    EXPECT_NE(again.out.find("quests read from " + empty.string() + ": 1 finished"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("quests read from " + empty.string() + ": 0 finished, 1 in progress"), std::string::npos)
+        << again.out;
     // And without a quest folder at all: saved so, it goes with none.
     ASSERT_EQ(RunHost(with({"--frames", "0", "--quests-afresh"})).code, 0);
     EXPECT_FALSE(fs::exists(work / ".hero.chr.quest-save"));
@@ -1459,7 +1521,7 @@ TEST_F(HostSave, AForgottenOrMistypedQuestFolderLosesNothing) {
 // With clients, the character file and the quest folder are the server's
 // player's: saved, and read back by the next run, where the elder's step is
 // done and pays nothing again. The clients' players are new characters.
-TEST_F(HostSave, NetworkPlaySavesTheServersPlayer) {
+TEST_F(HostSaveRequests, NetworkPlaySavesTheServersPlayer) {
     MakeCharacterFile();
     const Character before = Read(file);
     const std::vector<std::string> args = {"--clients", "2", "--frames", "60", "--character", file.string(),
@@ -1491,7 +1553,7 @@ TEST_F(HostSave, NetworkPlaySavesTheServersPlayer) {
 // through; what could never be saved is refused at the start, before a frame
 // is played, with one line and every file as it was; what saves cut short
 // left is removed by the next save, what a running process writes is not.
-TEST_F(HostSave, TheFilesASaveMeets) {
+TEST_F(HostSavePlaces, TheFilesASaveMeets) {
     MakeCharacterFile();
     const std::vector<uint8_t> bytes = ReadFile(file.string());
     auto inode = [](const fs::path& path) {

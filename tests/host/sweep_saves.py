@@ -21,7 +21,6 @@ import shutil
 import subprocess
 import sys
 
-GIFTS = ["150 gold", "100 gold and 500 experience"]
 SAID = "a quest gives the hero "
 
 
@@ -84,8 +83,11 @@ def main():
     env = dict(os.environ, LD_PRELOAD=options.preload, GAME_CALLS_UNDER=listed,
                GAME_LIST_CALLS=os.path.join(work, "calls.txt"))
     code, out, err = run(options.host, args(listed), env)
-    if code != 0 or gifts(out) != GIFTS:
-        sys.exit("the whole run did not pay each step: %d\n%s" % (code, err))
+    # The steps a whole run pays: the elder's and the chief's for a new
+    # character, the chief's alone for the saved one.
+    whole = gifts(out)
+    if code != 0 or whole != (["150 gold"] if options.character == "new" else []) + ["100 gold and 500 experience"]:
+        sys.exit("the whole run did not pay each step: %d %s\n%s" % (code, whole, err))
     with open(os.path.join(work, "calls.txt")) as calls:
         count = sum(1 for _ in calls)
 
@@ -103,7 +105,7 @@ def main():
         kept = gifts(out1, last_made(out1)) if last_made(out1) >= 0 else []
         # A save cut short after its renames, or whose sync failed, may have reached the disk.
         maybe = options.fault == "kill" or "in place, but" in out1 + err1 or "is saved, but" in out1 + err1
-        if kept + then != GIFTS and not (maybe and gifts(out1) + then == GIFTS):
+        if kept + then != whole and not (maybe and gifts(out1) + then == whole):
             problems.append("paid %s, then %s" % (gifts(out1), then))
         left = sorted(os.listdir(folder))
         if left != [".hero.chr.quest-save", "hero.chr", "quests"]:
