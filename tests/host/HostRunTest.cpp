@@ -83,11 +83,14 @@ protected:
     std::vector<uint8_t> hero;
 };
 
-// The tests by what they check, each suite a CTest entry of its own: a run
-// refused or a save failed (HostRun), the play's lines (HostRunPlay), and
-// network play's (HostRunNetwork).
+// The tests by what they check, each suite a CTest entry of its own: a
+// character refused or a save failed (HostRun), records and levels refused
+// (HostRunRecords), the play's end (HostRunPlay), its deaths and what it
+// leaves (HostRunDeaths), and network play's lines (HostRunNetwork, a run each).
+class HostRunRecords : public HostRun {};
 class HostRunPlay : public HostRun {};
-class HostRunNetwork : public HostRun {};
+class HostRunDeaths : public HostRun {};
+class HostRunNetwork : public HostRun, public ::testing::WithParamInterface<int> {};
 
 TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
     auto cut = [&](size_t size) { return std::vector<uint8_t>(hero.begin(), hero.begin() + size); };
@@ -191,7 +194,7 @@ TEST_F(HostRun, OnlyAMissingCharacterFileStartsANewCharacter) {
 }
 
 // Each file or record the run needs, missing or damaged: one line, exit 1.
-TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
+TEST_F(HostRunRecords, AFileTheRunNeedsStopsItWithOneLine) {
     const std::string level = "Levels/Glade.lvl", quest = "Quests/JackalChief.qst";
     const std::string game = "Records/Game/GameEngine.dbr", player = "Records/Level/Creatures/Hero.dbr";
     struct Case {
@@ -279,7 +282,7 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
 // file and notes beside them are not loaded. A FIFO, a folder or a table too
 // large among the text tables is left out (its texts show their tags), with
 // one line each, instead of holding the start for ever.
-TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
+TEST_F(HostRunRecords, FilesBesideTheRecordsAreNotTakenForThem) {
     const fs::path records = Records();
     const std::vector<uint8_t> quest = ReadFile((records / "Quests/JackalChief.qst").string());
     WriteBytes(records / "Quests/JackalChief.qst~", quest);
@@ -302,7 +305,7 @@ TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
 // The level is played whole or not at all: a line that does not read, a
 // record it names missing or damaged, or a bound passed stops the run with
 // one line naming the line and its record.
-TEST_F(HostRun, ALevelThatDoesNotLoadWholeStopsTheRunWithOneLine) {
+TEST_F(HostRunRecords, ALevelThatDoesNotLoadWholeStopsTheRunWithOneLine) {
     const std::string level = "Levels/Glade.lvl", boar = "Records/Level/Creatures/Boar.dbr";
     const std::string glade = [&] {
         const std::vector<uint8_t> bytes = ReadFile(BundledRecordsDir() + "/" + level);
@@ -460,7 +463,7 @@ TEST_F(HostRunPlay, OnlyALevelPlayedToItsEndIsSaidToBe) {
 // object gone. The summary names every other object of the level that left
 // the world (here a ring the level places by the boar, which the hero picks
 // up with the boar's loot).
-TEST_F(HostRunPlay, TheHostTellsEachReturnToLifeAndEachObjectGone) {
+TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
     auto set = [](const fs::path& file, const std::string& from, const std::string& to) {
         const std::vector<uint8_t> bytes = ReadFile(file.string());
         std::string text(bytes.begin(), bytes.end());
@@ -530,7 +533,7 @@ TEST_F(HostRunPlay, TheHostTellsEachReturnToLifeAndEachObjectGone) {
 // elsewhere left behind; nothing of the level is gone at its end. Each save
 // made is said, its places once; a client, which saves nothing, says nothing
 // of saves; no line is printed twice.
-TEST_F(HostRunNetwork, TheNetworkHostsLinesAddUp) {
+TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
     const fs::path file = work / "hero.chr";
     WriteBytes(file, hero);
     struct Run {
@@ -542,7 +545,8 @@ TEST_F(HostRunNetwork, TheNetworkHostsLinesAddUp) {
          "a trade between the clients; the jackals go after the clients' players, and the hero fights them away "
          "from their gold piles"},
     };
-    for (const Run& r : runs) {
+    ASSERT_LT(size_t(GetParam()), std::size(runs));
+    for (const Run& r : {runs[GetParam()]}) {
         SCOPED_TRACE(r.why);
         const HostResult run = RunHost(r.args);
         ASSERT_EQ(run.code, 0) << run.errors;
@@ -652,6 +656,13 @@ TEST_F(HostRunNetwork, TheNetworkHostsLinesAddUp) {
             EXPECT_TRUE(seen.insert(line).second || line.find("joins the game.") != std::string::npos) << "printed twice: game-host" << line;
     }
 }
+
+// One run each, so that each is an entry of its own.
+INSTANTIATE_TEST_SUITE_P(Runs, HostRunNetwork, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& run) {
+                             return run.param == 0 ? std::string("OneClientAndTheSavedHero")
+                                                   : std::string("TwoClientsWhoTrade");
+                         });
 
 }  // namespace
 }  // namespace GAME::test

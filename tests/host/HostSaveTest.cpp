@@ -216,9 +216,9 @@ class HostSavePlays : public HostSave {};     // a character played again and ag
 class HostSaveRequests : public HostSave {};  // the saves the game asks for, and network play's
 class HostSaveQuests : public HostSave {};    // the quest state read back with its own character
 class HostSavePairs : public HostSave {};     // the character and its quest folder as one
-class HostSavePlaces : public HostSave {};    // the folders, files, names and locks a save meets
+class HostSavePlaces : public HostSave {};    // the folders and files a save meets
+class HostSaveLocks : public HostSave {};     // the names of a save and its lock
 class HostSaveFaults : public HostSave {};    // saves cut short or failing, and the disk's syncs
-class HostSaveReads : public HostSave {};     // reads of the start that fail
 
 // The character with items and equipment made here is a seed of the fuzz
 // target that plays character files, kept the same as what this game writes.
@@ -311,7 +311,7 @@ std::vector<std::string> QuestGifts(const std::string& out, const std::string& u
 // them, or with every later save failing (its rename refused, as a full disk
 // would), the next start plays the character as saved and its quests from
 // there, and each reward is paid once across the two runs. (The saves are
-// tried in three parts, each a CTest entry of its own.)
+// tried in four parts, each a CTest entry of its own.)
 class HostSaveWhole : public HostSave {
 protected:
     // The whole run of a new character, made once for the part's rows.
@@ -357,9 +357,17 @@ protected:
                 RunHost(args, kill ? HostRunOptions::KillAfter(made)
                                    : HostRunOptions::FailRenames(file.string() + "@" + std::to_string(save)));
             ASSERT_NE(first.out.find(made), std::string::npos) << first.out;
-            const HostResult next = RunHost(args);
+            // Once the reward's save is on the disk the quest is read finished,
+            // and a finished quest gives nothing again: the start shows it.
+            const bool rewarded = save >= whole.reward;
+            std::vector<std::string> again = args;
+            if (rewarded) again.insert(again.begin(), {"--frames", "0"});
+            const HostResult next = RunHost(again);
             ASSERT_EQ(next.code, 0) << next.errors << next.out;
             EXPECT_NE(next.out.find("character read from " + file.string()), std::string::npos) << next.out;
+            EXPECT_EQ(next.out.find("quests read from " + quests.string() + ": 1 finished") != std::string::npos,
+                      rewarded)
+                << next.out;
             // What the first run gave before its last save made, the next run gives no more.
             std::vector<std::string> paid = QuestGifts(first.out, made);
             const std::vector<std::string> then = QuestGifts(next.out);
@@ -369,10 +377,14 @@ protected:
     }
 };
 
-TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheFirstHalf) { EachSave(true, 1, TheWholeRun().saves / 2); }
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheFirstThird) { EachSave(true, 1, TheWholeRun().saves / 3); }
 
-TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheSecondHalf) {
-    EachSave(true, TheWholeRun().saves / 2 + 1, TheWholeRun().saves);
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheSecondThird) {
+    EachSave(true, TheWholeRun().saves / 3 + 1, TheWholeRun().saves * 2 / 3);
+}
+
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheLastThird) {
+    EachSave(true, TheWholeRun().saves * 2 / 3 + 1, TheWholeRun().saves);
 }
 
 // A save failing is tried about the reward's.
@@ -387,7 +399,7 @@ TEST_F(HostSaveWhole, EverySaveFailingFromOneAboutTheReward) {
 // line before it touches anything, even once the first's lock files are
 // removed (as a cleaner might); the first ends with a pair the next start
 // reads, and leaves no lock file.
-TEST_F(HostSavePlaces, OneHostAtATimePlaysASaveWhateverItIsCalled) {
+TEST_F(HostSaveLocks, OneHostAtATimePlaysASaveWhateverItIsCalled) {
     MakeCharacterFile();
     // Other names of work's files: a link to the folder, a link into a
     // folder two below it (its "../.." leads back), a link to the file.
@@ -480,7 +492,7 @@ TEST_F(HostSavePlaces, OneHostAtATimePlaysASaveWhateverItIsCalled) {
 // file as it was and nothing made elsewhere. A lock held by a running
 // process refuses the start with that process's id. A lock file a killed
 // game left is taken, and removed at the end of the run.
-TEST_F(HostSavePlaces, ALockNoGameOfThisUserMadeIsNeverTaken) {
+TEST_F(HostSaveLocks, ALockNoGameOfThisUserMadeIsNeverTaken) {
     MakeCharacterFile();
     const fs::path lock = work / ".hero.chr.lock", aside = work / "aside";
     fs::create_directories(aside);
@@ -1369,8 +1381,18 @@ TEST_F(HostSaveFaults, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
 // the start with one line naming the call and the file, before a frame is
 // played and with every file as it was: a file that does not read is never
 // taken for a missing one, whose quests would start afresh and pay again.
-// Once the disk reads, the start reads the pair as it was saved.
-TEST_F(HostSaveReads, AReadThatFailsIsNeverTakenForAMissingFile) {
+// Once the disk reads, the start reads the pair as it was saved. (The reads
+// of the character's side and of the quest folder's are two CTest entries.)
+class HostSaveReads : public HostSave {
+protected:
+    void EachReadFailing(bool ofTheCharacter);
+};
+
+TEST_F(HostSaveReads, TheCharactersReadsThatFailAreNeverTakenForAMissingFile) { EachReadFailing(true); }
+
+TEST_F(HostSaveReads, TheQuestFoldersReadsThatFailAreNeverTakenForAMissingFile) { EachReadFailing(false); }
+
+void HostSaveReads::EachReadFailing(bool ofTheCharacter) {
     MakeCharacterFile();
     const std::vector<std::string> args = {"--frames", "0", "--character", file.string(), "--quest-save",
                                            quests.string()};
@@ -1388,22 +1410,24 @@ TEST_F(HostSaveReads, AReadThatFailsIsNeverTakenForAMissingFile) {
     struct Row {
         const char* why;
         std::string call, path;
+        bool ofTheCharacter;
     } rows[] = {
-        {"the character file's type", "stat", file.string()},
-        {"the character file's open", "open", file.string()},
-        {"the character file's size", "fstat", file.string()},
-        {"the character file's bytes, for its fingerprint and its character", "read", file.string()},
-        {"the record of the quest folder it was saved with", "read", record},
-        {"the quest folder's type", "stat", quests.string()},
-        {"the quest folder's listing", "opendir", quests.string()},
-        {"the quest folder's names", "readdir", quests.string()},
-        {"the mark's type", "stat", mark},
-        {"the mark's bytes", "read", mark},
-        {"a quest's state file, read by the host and by the quest repository", "read", state},
-        {"the repository's file", "read", repository},
+        {"the character file's type", "stat", file.string(), true},
+        {"the character file's open", "open", file.string(), true},
+        {"the character file's size", "fstat", file.string(), true},
+        {"the character file's bytes, for its fingerprint and its character", "read", file.string(), true},
+        {"the record of the quest folder it was saved with", "read", record, true},
+        {"the quest folder's type", "stat", quests.string(), false},
+        {"the quest folder's listing", "opendir", quests.string(), false},
+        {"the quest folder's names", "readdir", quests.string(), false},
+        {"the mark's type", "stat", mark, false},
+        {"the mark's bytes", "read", mark, false},
+        {"a quest's state file, read by the host and by the quest repository", "read", state, false},
+        {"the repository's file", "read", repository, false},
     };
     const std::string read = "game-host: quests read from " + quests.string() + ": 0 finished, 1 in progress\n";
     for (const Row& row : rows) {
+        if (row.ofTheCharacter != ofTheCharacter) continue;
         SCOPED_TRACE(row.why);
         // As the last start of the row before saved it at its exit.
         const auto before = Snapshot(work);
