@@ -377,14 +377,18 @@ protected:
     }
 };
 
-TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheFirstThird) { EachSave(true, 1, TheWholeRun().saves / 3); }
-
-TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheSecondThird) {
-    EachSave(true, TheWholeRun().saves / 3 + 1, TheWholeRun().saves * 2 / 3);
+// The saves before the reward's in two halves (the next start plays to the
+// reward), then the reward's and those after it (the next start reads it).
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheFirstHalfBeforeTheReward) {
+    EachSave(true, 1, TheWholeRun().reward / 2);
 }
 
-TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheLastThird) {
-    EachSave(true, TheWholeRun().saves * 2 / 3 + 1, TheWholeRun().saves);
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheSecondHalfBeforeTheReward) {
+    EachSave(true, TheWholeRun().reward / 2 + 1, TheWholeRun().reward - 1);
+}
+
+TEST_F(HostSaveWhole, KilledRightAfterTheRewardsSaveAndEachLaterOne) {
+    EachSave(true, TheWholeRun().reward, TheWholeRun().saves);
 }
 
 // A save failing is tried about the reward's.
