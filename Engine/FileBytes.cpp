@@ -503,13 +503,6 @@ std::string Foreign(const struct stat& lock, const struct stat& folder) {
 
 }  // namespace
 
-std::string LockFileOf(const std::string& path) {
-    const SaveTarget target = FindSaveTarget(path);
-    std::string folder, name;
-    SplitSave(target.path.empty() ? path : target.path, folder, name);
-    return (fs::path(folder) / ("." + name + ".lock")).string();
-}
-
 bool LockSaves(const std::string& path, std::string* error, FailedRead* failure) {
     if (failure) *failure = {};
     const SaveTarget target = FindSaveTarget(path);
@@ -565,18 +558,26 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
         struct stat lock;
         if (fd < 0) {
             const int code = errno;
-            if (::fstatat(dir, lockName.c_str(), &lock, AT_SYMLINK_NOFOLLOW) == 0)
-                if (std::string what = Foreign(lock, folderInfo); !what.empty())
-                    return refuse(-1, false, lockText + " is " + what + planted);
-            return refuse(-1, false,
-                          lockText + " cannot be made or opened: " + std::strerror(code) +
-                              "; no save could be made beside it either");
+            if (::fstatat(dir, lockName.c_str(), &lock, AT_SYMLINK_NOFOLLOW) != 0)
+                return refuse(-1, false,
+                              lockText + " cannot be made: " + std::strerror(code) +
+                                  "; no save could be made beside it either");
+            if (std::string what = Foreign(lock, folderInfo); !what.empty())
+                return refuse(-1, false, lockText + " is " + what + planted);
+            return refuse(-1, false, lockText + " cannot be opened: " + std::strerror(code) + "; remove it to go on");
         }
-        if (::fstat(fd, &lock) != 0) return refuse(fd, made, lockText + " cannot be read: " + std::strerror(errno));
-        if (std::string what = Foreign(lock, folderInfo); !what.empty()) return refuse(fd, made, lockText + " is " + what + planted);
-        // Made by the superuser in a user's folder, it is the user's, as the saves beside it are.
-        if (made && lock.st_uid != folderInfo.st_uid && ::geteuid() == 0)
-            (void)::fchown(fd, folderInfo.st_uid, folderInfo.st_gid);
+        if (::fstat(fd, &lock) != 0) {
+            const int code = errno;
+            return refuse(fd, made, lockText + " cannot be read: " + std::strerror(code));
+        }
+        if (std::string what = Foreign(lock, folderInfo); !what.empty())
+            return refuse(fd, made, lockText + " is " + what + planted);
+        // Made by the superuser in a user's folder, it is the user's, as the
+        // saves beside it are (else the user is refused it, with a way on).
+        if (made && lock.st_uid != folderInfo.st_uid && ::geteuid() == 0) {
+            const int given = ::fchown(fd, folderInfo.st_uid, folderInfo.st_gid);
+            (void)given;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int code = errno;
             if (code != EWOULDBLOCK)

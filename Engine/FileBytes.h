@@ -113,8 +113,6 @@ bool SyncFolder(const std::string& path, std::string* error = nullptr);
 bool LockSaves(const std::string& path, std::string* error = nullptr, FailedRead* failure = nullptr);
 // Gives up every lock LockSaves took and removes their lock files.
 void ReleaseSaveLocks();
-// The lock file of the saves of path: ".<name>.lock" beside the file its links lead to.
-std::string LockFileOf(const std::string& path);
 
 // The temporary files and folders beside path left by saves of it that did
 // not finish (killed or crashed midway): "<name>.tmp<pid>.<n>". Where this
