@@ -1,6 +1,8 @@
 #include "Engine/FileBytes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -9,9 +11,13 @@
 #include <map>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace GAME {
@@ -52,10 +58,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-// Makes a rename in path's folder durable; a file system that cannot sync a
-// folder still has the whole file in place, so this is not a failure of the save.
-void SyncFolderOf(const std::string& path) { (void)SyncFolder(path); }
-
 // The temporary files and folders this process made and has not committed
 // or discarded: those of its own pid that are not here are an earlier
 // process's (pids come round again, in a container at every start). Each
@@ -81,15 +83,55 @@ bool IsOurs(const std::string& temp) {
     std::lock_guard<std::mutex> hold(TempLock());
     return OurTemps().count(TempKey(temp)) != 0;
 }
-// The saves this process holds the lock of (their keys), each lock's file
-// kept open: the lock lasts as long as the process.
-std::map<std::string, int>& OurLocks() {
-    static std::map<std::string, int> locks;
+// A lock of saves this process holds: its folder, its lock file and the
+// name it holds in the abstract socket namespace (-1 for none), kept open
+// for as long as the lock lasts.
+struct HeldLock {
+    int folder = -1;
+    int file = -1;
+    int name = -1;
+    std::string lockName;
+};
+// By the save's identity: its folder's device and inode, and its file name.
+std::map<std::string, HeldLock>& OurLocks() {
+    static std::map<std::string, HeldLock> locks;
     return locks;
 }
+std::string LockKey(const struct stat& folder, const std::string& name) {
+    return std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/" + name;
+}
+// The folder and file name of the save at path, its links followed; name
+// empty when path names no file of its own ("", ".", "..", "/").
+void SplitSave(const std::string& path, std::string& folder, std::string& name) {
+    const fs::path file(path);
+    folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    name = file.filename().string();
+    if (name == "." || name == "..") name.clear();
+}
 bool HoldsLock(const std::string& path) {
+    std::string folder, name;
+    SplitSave(path, folder, name);
+    struct stat info;
+    if (name.empty() || ::stat(folder.c_str(), &info) != 0) return false;
     std::lock_guard<std::mutex> hold(TempLock());
-    return OurLocks().count(TempKey(path)) != 0;
+    return OurLocks().count(LockKey(info, name)) != 0;
+}
+
+// The journal of reads whose system call failed (not for a missing file).
+std::vector<FailedRead>& FailedReads() {
+    static std::vector<FailedRead> reads;
+    return reads;
+}
+constexpr size_t kMaxFailedReads = 16;
+
+// Called with the failed call's errno already read.
+std::string ReadFailed(FailedRead* failure, const char* call, const std::string& path, int code) {
+    if (failure) *failure = {call, path, code};
+    if (code != ENOENT && code != ENOTDIR) {
+        std::lock_guard<std::mutex> hold(TempLock());
+        if (FailedReads().size() < kMaxFailedReads) FailedReads().push_back({call, path, code});
+    }
+    return std::strerror(code);
 }
 mode_t NewFolderMode(const std::string& temp) {
     std::lock_guard<std::mutex> hold(TempLock());
@@ -130,19 +172,31 @@ pid_t TempPid(const std::string& name, const std::string& base) {
 
 }  // namespace
 
-std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxSize) {
+std::string FailedRead::Text() const {
+    return call + " \"" + path + "\": " + std::strerror(code);
+}
+
+std::vector<FailedRead> TakeFailedReads() {
+    std::lock_guard<std::mutex> hold(TempLock());
+    std::vector<FailedRead> reads;
+    reads.swap(FailedReads());
+    return reads;
+}
+
+std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxSize, FailedRead* failure) {
     bytes.clear();
+    if (failure) *failure = {};
     // The type first: opening a FIFO waits for a writer, and opening a
     // device can act on it.
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (::stat(path.c_str(), &info) != 0) return ReadFailed(failure, "stat", path, errno);
     if (std::string why = Refusal(info, maxSize); !why.empty()) return why;
     // Without blocking, in case something else took the name since.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return ReadFailed(failure, "open", path, errno);
     std::string why;
     if (::fstat(fd, &info) != 0)
-        why = std::strerror(errno);
+        why = ReadFailed(failure, "fstat", path, errno);
     else
         why = Refusal(info, maxSize);
     if (why.empty()) {
@@ -151,7 +205,7 @@ std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_
         while (got < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) why = std::strerror(errno);
+            if (n < 0) why = ReadFailed(failure, "read", path, errno);
             if (n <= 0) break;
             got += size_t(n);
         }
@@ -188,6 +242,13 @@ SaveTarget FindSaveTarget(const std::string& path) {
     for (int hops = 0; hops <= 40; ++hops) {
         struct stat info;
         if (::lstat(current.c_str(), &info) != 0) {
+            // Only a name that is not there (or below a file) is no file;
+            // any other failure is not taken for one.
+            if (const int code = errno; code != ENOENT && code != ENOTDIR) {
+                target.failure = {"lstat", current, code};
+                target.error = target.failure.Text();
+                return target;
+            }
             target.path = current;
             return target;
         }
@@ -198,7 +259,13 @@ SaveTarget FindSaveTarget(const std::string& path) {
         }
         std::string link(size_t(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n <= 0 || size_t(n) >= link.size()) break;
+        if (n < 0) {
+            const int code = errno;
+            target.failure = {"readlink", current, code};
+            target.error = target.failure.Text();
+            return target;
+        }
+        if (n == 0 || size_t(n) >= link.size()) break;
         link.resize(size_t(n));
         const fs::path next(link);
         current = next.is_absolute() ? link : (fs::path(current).parent_path() / next).string();
@@ -260,7 +327,6 @@ bool CommitFile(const std::string& temp, const std::string& target, std::string*
         return Failed(error, "cannot replace", target, code);
     }
     Disown(temp);
-    SyncFolderOf(target);
     return true;
 }
 
@@ -275,7 +341,10 @@ bool SaveFile(const std::string& path, const uint8_t* data, size_t size, std::st
     if (!target.error.empty()) return Failed(error, "cannot save \"" + path + "\": " + target.error);
     RemoveStaleTemps(target.path);
     std::string temp;
-    return WriteTempFile(target.path, data, size, temp, error) && CommitFile(temp, target.path, error);
+    if (!WriteTempFile(target.path, data, size, temp, error) || !CommitFile(temp, target.path, error)) return false;
+    if (SyncFolder(target.path, error)) return true;
+    if (error) *error = "the file is in place, but " + *error + ": a crash may yet undo it";
+    return false;
 }
 
 std::string MakeTempFolder(const std::string& folder, std::string* error) {
@@ -312,7 +381,6 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     }
     if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
         hadEarlier = true;
-        SyncFolderOf(folder);
         return true;
     }
     const int code = errno;
@@ -320,7 +388,6 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
         // No earlier folder: the built one takes the name.
         if (::rename(built.c_str(), folder.c_str()) != 0) return Failed(error, "cannot replace", folder, errno);
         Disown(built);
-        SyncFolderOf(folder);
         return true;
     }
     if (code != EINVAL && code != ENOSYS && code != EOPNOTSUPP) return Failed(error, "cannot replace", folder, code);
@@ -339,7 +406,6 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     }
     ::rename(aside.c_str(), built.c_str());
     hadEarlier = true;
-    SyncFolderOf(folder);
     return true;
 }
 
@@ -355,52 +421,246 @@ bool SyncFolder(const std::string& path, std::string* error) {
     return Failed(error, "cannot sync the folder", folder, code);
 }
 
-bool LockSaves(const std::string& path, std::string* error) {
-    const SaveTarget target = FindSaveTarget(path);
-    if (!target.error.empty()) return Failed(error, "its saves cannot be locked: " + target.error);
-    const std::string key = TempKey(target.path);
-    if (HoldsLock(key)) return true;
-    // One lock file per path (and user), named by the path's hash.
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : key) hash = (hash ^ c) * 1099511628211ull;
-    char name[64];
-    std::snprintf(name, sizeof name, "game-saves-%u", static_cast<unsigned>(::getuid()));
-    std::error_code ec;
-    const fs::path folder = fs::temp_directory_path(ec) / name;
-    fs::create_directories(folder, ec);
-    std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(hash));
-    const std::string file = (folder / name).string();
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return Failed(error, "the lock of its saves cannot be opened:", file, errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int code = errno;
-        ::close(fd);
-        if (code == EWOULDBLOCK) return Failed(error, "another game plays it now (it holds the lock of its saves)");
-        return Failed(error, "the lock of its saves cannot be taken:", file, code);
+namespace {
+
+// The process that holds the flock of the file (device and inode), from the
+// system's list of locks; 0 when it cannot be told.
+pid_t FlockHolder(const struct stat& file) {
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks) return 0;
+    char line[256];
+    pid_t holder = 0;
+    while (holder == 0 && std::fgets(line, sizeof line, locks)) {
+        char kind[16], mode[16];
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line, "%*[^:]: %15s %*s %15s %ld %x:%x:%llu", kind, mode, &pid, &major, &minor, &inode) == 6 &&
+            std::strcmp(kind, "FLOCK") == 0 && inode == file.st_ino && makedev(major, minor) == file.st_dev)
+            holder = static_cast<pid_t>(pid);
     }
-    std::lock_guard<std::mutex> hold(TempLock());
-    OurLocks()[key] = fd;
-    return true;
+    std::fclose(locks);
+    return holder;
 }
 
-std::vector<std::string> FindStaleTemps(const std::string& path) {
+// The save's name in the abstract socket namespace: its folder's identity and
+// its file name, so that every name of the save meets it.
+sockaddr_un SaveName(const struct stat& folder, const std::string& name, socklen_t& length) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const int written = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "game-saves/%llx/%llx/%016llx",
+                                      static_cast<unsigned long long>(folder.st_dev),
+                                      static_cast<unsigned long long>(folder.st_ino),
+                                      static_cast<unsigned long long>(hash));
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size_t(written));
+    return address;
+}
+
+// Holds the save's name for this process (listening, so that another game
+// can ask who holds it): the socket, or -1 when another process of this
+// user (or the superuser) holds it already, with its pid in holder (0 when
+// it cannot be told). A name another user took, or that cannot be had, is
+// no proof of a game: the flock alone stands then (-2).
+int HoldSaveName(const struct stat& folder, const std::string& name, pid_t& holder) {
+    holder = 0;
+    socklen_t length = 0;
+    const sockaddr_un address = SaveName(folder, name, length);
+    const int held = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (held < 0) return -2;
+    if (::bind(held, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(held, SOMAXCONN) == 0)
+        return held;
+    const int code = errno;
+    ::close(held);
+    if (code != EADDRINUSE) return -2;
+    const int asker = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (asker < 0) return -2;
+    int result = -2;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::connect(asker, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        ::getsockopt(asker, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+        (peer.uid == ::geteuid() || peer.uid == 0 || ::geteuid() == 0)) {
+        holder = peer.pid;
+        result = -1;
+    }
+    ::close(asker);
+    return result;
+}
+
+// What is at the lock's name that this game never makes; empty for a plain
+// file of this user's (or, for the superuser, of the folder's owner).
+std::string Foreign(const struct stat& lock, const struct stat& folder) {
+    if (S_ISLNK(lock.st_mode)) return "a symbolic link";
+    if (S_ISDIR(lock.st_mode)) return "a folder";
+    if (!S_ISREG(lock.st_mode)) return "not a plain file (a FIFO, a socket or a device)";
+    const uid_t self = ::geteuid();
+    if (lock.st_uid != self && !(self == 0 && lock.st_uid == folder.st_uid))
+        return "a file of another user (uid " + std::to_string(lock.st_uid) + ")";
+    return {};
+}
+
+}  // namespace
+
+bool LockSaves(const std::string& path, std::string* error, FailedRead* failure) {
+    if (failure) *failure = {};
+    const SaveTarget target = FindSaveTarget(path);
+    if (failure) *failure = target.failure;
+    if (!target.error.empty()) return Failed(error, "its saves cannot be locked: " + target.error);
+    std::string folder, name;
+    SplitSave(target.path, folder, name);
+    if (name.empty()) return Failed(error, "its saves cannot be locked: it names no file of its own");
+    const std::string lockName = "." + name + ".lock";
+    const std::string lockPath = (fs::path(folder) / lockName).string();
+    const std::string lockText = "its lock " + lockPath;
+    const std::string planted =
+        ", which this game never makes; remove it, or keep the save in a folder only you can write, to go on";
+    // The folder as its own links lead (the user's); the lock's own name is never followed.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        const int code = errno;
+        if (failure) *failure = {"open", folder, code};
+        return Failed(error, "the folder of its saves cannot be opened: open", folder, code);
+    }
+    struct stat folderInfo;
+    if (::fstat(dir, &folderInfo) != 0) {
+        const int code = errno;
+        ::close(dir);
+        if (failure) *failure = {"fstat", folder, code};
+        return Failed(error, "the folder of its saves cannot be read: fstat", folder, code);
+    }
+    const std::string key = LockKey(folderInfo, name);
+    {
+        std::lock_guard<std::mutex> hold(TempLock());
+        if (OurLocks().count(key)) {
+            ::close(dir);
+            return true;
+        }
+    }
+    auto refuse = [&](int fd, bool made, const std::string& why) {
+        if (made) ::unlinkat(dir, lockName.c_str(), 0);
+        if (fd >= 0) ::close(fd);
+        ::close(dir);
+        return Failed(error, why);
+    };
+    constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // A lock file found may be removed by the game that ends before the
+    // flock is had: taken only when its name still leads to the file locked.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        bool made = true;
+        int fd = ::openat(dir, lockName.c_str(), kOpen | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = ::openat(dir, lockName.c_str(), kOpen);
+            if (fd < 0 && errno == ENOENT) continue;
+        }
+        struct stat lock;
+        if (fd < 0) {
+            const int code = errno;
+            if (::fstatat(dir, lockName.c_str(), &lock, AT_SYMLINK_NOFOLLOW) != 0)
+                return refuse(-1, false,
+                              lockText + " cannot be made: " + std::strerror(code) +
+                                  "; no save could be made beside it either");
+            if (std::string what = Foreign(lock, folderInfo); !what.empty())
+                return refuse(-1, false, lockText + " is " + what + planted);
+            return refuse(-1, false, lockText + " cannot be opened: " + std::strerror(code) + "; remove it to go on");
+        }
+        if (::fstat(fd, &lock) != 0) {
+            const int code = errno;
+            return refuse(fd, made, lockText + " cannot be read: " + std::strerror(code));
+        }
+        if (std::string what = Foreign(lock, folderInfo); !what.empty())
+            return refuse(fd, made, lockText + " is " + what + planted);
+        // Made by the superuser in a user's folder, it is the user's, as the
+        // saves beside it are (else the user is refused it, with a way on).
+        if (made && lock.st_uid != folderInfo.st_uid && ::geteuid() == 0) {
+            const int given = ::fchown(fd, folderInfo.st_uid, folderInfo.st_gid);
+            (void)given;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int code = errno;
+            if (code != EWOULDBLOCK)
+                return refuse(fd, made, lockText + " cannot be taken: flock: " + std::strerror(code));
+            const pid_t holder = FlockHolder(lock);
+            return refuse(fd, false,
+                          lockText + " is held by " +
+                              (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+                              " (another game that plays it, or a program that holds that file); start again once "
+                              "that process ends");
+        }
+        struct stat named;
+        if (::fstatat(dir, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != lock.st_dev ||
+            named.st_ino != lock.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        // A game whose lock file was removed while it plays still holds the save's name.
+        pid_t holder = 0;
+        const int held = HoldSaveName(folderInfo, name, holder);
+        if (held == -1)
+            return refuse(fd, true,
+                          (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+                              " plays it (it holds the save, though its lock file " + lockPath +
+                              " was removed while it plays); start again once that process ends");
+        std::lock_guard<std::mutex> hold(TempLock());
+        OurLocks()[key] = {dir, fd, held < 0 ? -1 : held, lockName};
+        return true;
+    }
+    ::close(dir);
+    return Failed(error, lockText + " is removed and made again by another process as fast as it is taken");
+}
+
+void ReleaseSaveLocks() {
+    std::lock_guard<std::mutex> hold(TempLock());
+    for (auto& [key, lock] : OurLocks()) {
+        // Removed while still held, and only when its name still leads to it:
+        // a game that opened it in the meantime finds its name gone and tries again.
+        struct stat held, named;
+        if (::fstat(lock.file, &held) == 0 &&
+            ::fstatat(lock.folder, lock.lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(lock.folder, lock.lockName.c_str(), 0);
+        if (lock.name >= 0) ::close(lock.name);
+        ::close(lock.file);
+        ::close(lock.folder);
+    }
+    OurLocks().clear();
+}
+
+std::vector<std::string> FindStaleTemps(const std::string& path, FailedRead* failure) {
     std::vector<std::string> stale;
+    if (failure) *failure = {};
     const fs::path file(path);
     const std::string base = file.filename().string();
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
     if (base.empty()) return stale;
     const bool locked = HoldsLock(path);
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        const int code = errno;
+        if (failure) *failure = {"opendir", folder, code};
+        return stale;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (!entry) {
+            if (const int code = errno; code != 0 && failure) *failure = {"readdir", folder, code};
+            break;
+        }
+        const std::string name = entry->d_name;
         const pid_t pid = TempPid(name, base);
         if (pid == 0) continue;
-        const std::string temp = (file.has_parent_path() ? folder / name : fs::path(name)).string();
+        const std::string temp = file.has_parent_path() ? (fs::path(folder) / name).string() : name;
         // Under the lock no other process writes these saves: what is not
         // this process's is a save cut short, whatever process ids run now.
         const bool gone = locked || pid == ::getpid() ? !IsOurs(temp) : ::kill(pid, 0) != 0 && errno == ESRCH;
         if (gone) stale.push_back(temp);
     }
+    ::closedir(listing);
+    if (failure && !failure->call.empty()) stale.clear();
+    std::sort(stale.begin(), stale.end());
     return stale;
 }
 

@@ -4,10 +4,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,13 +57,61 @@ std::string Fingerprint(const std::vector<uint8_t>& bytes) {
 }
 constexpr const char* kNone = "none";
 
+// Whether a call's error says that nothing is at its path (not there, or
+// below a file): the one failure that is no failure to read.
+bool Absent(int code) { return code == ENOENT || code == ENOTDIR; }
+
+// A read of the start that failed (a call's error, not a missing file):
+// the start is refused with it, never taken for an absence.
+std::string Unreadable(const std::string& what, const GAME::FailedRead& failure) {
+    return what + " cannot be read: " + failure.Text() +
+           "; nothing is played or saved (a file that does not read is not taken for a missing one)";
+}
+
 // The fingerprint of the file at path: "none" when nothing is there, empty
-// when something is there that does not read.
-std::string FingerprintOf(const std::string& path) {
+// when something is there that does not read; a call that failed (not for
+// a missing file) in failure, when given.
+std::string FingerprintOf(const std::string& path, GAME::FailedRead* failure = nullptr) {
+    GAME::FailedRead failed;
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? kNone : "";
-    std::vector<uint8_t> bytes;
-    return GAME::LoadFile(path, bytes, GAME::IOStreamRead::kMaxFileSize).empty() ? Fingerprint(bytes) : "";
+    if (::lstat(path.c_str(), &info) != 0) {
+        const int code = errno;
+        if (Absent(code)) return kNone;
+        failed = {"lstat", path, code};
+    } else {
+        std::vector<uint8_t> bytes;
+        if (GAME::LoadFile(path, bytes, GAME::IOStreamRead::kMaxFileSize, &failed).empty()) return Fingerprint(bytes);
+    }
+    if (failure) *failure = failed;
+    return "";
+}
+
+// A fingerprint as Fingerprint writes it, or "none".
+bool ParsePrint(const std::string& text, std::string& out) {
+    unsigned long long size = 0;
+    unsigned crc = 0;
+    int used = 0;
+    char check[40];
+    if (text == kNone) {
+        out = kNone;
+        return true;
+    }
+    if (std::sscanf(text.c_str(), "%llu %8x%n", &size, &crc, &used) != 2 || size_t(used) != text.size()) return false;
+    std::snprintf(check, sizeof check, "%llu %08x", size, crc);
+    out = check;
+    return out == text;
+}
+
+// The lines of text, each ended by '\n'; false when its last line is cut.
+bool SplitLines(const std::string& text, std::vector<std::string>& lines) {
+    lines.clear();
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return false;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return true;
 }
 
 // character.mark: what one quest save wrote in its folder. It names the
@@ -81,29 +133,9 @@ struct Mark {
     // Whole, in the form Text writes, or false.
     bool Parse(const std::string& text) {
         std::vector<std::string> lines;
-        for (size_t at = 0; at < text.size();) {
-            const size_t end = text.find('\n', at);
-            if (end == std::string::npos) return false;  // cut in its last line
-            lines.push_back(text.substr(at, end - at));
-            at = end + 1;
-        }
-        auto print = [](const std::string& text, std::string& out) {
-            unsigned long long size = 0;
-            unsigned crc = 0;
-            int used = 0;
-            char check[40];
-            if (text == kNone) {
-                out = kNone;
-                return true;
-            }
-            if (std::sscanf(text.c_str(), "%llu %8x%n", &size, &crc, &used) != 2 || size_t(used) != text.size())
-                return false;
-            std::snprintf(check, sizeof check, "%llu %08x", size, crc);
-            out = check;
-            return out == text;
-        };
-        if (lines.size() < 2 || lines[0].rfind("character ", 0) != 0 || lines[1].rfind("replaces ", 0) != 0 ||
-            !print(lines[0].substr(10), character) || !print(lines[1].substr(9), replaces))
+        if (!SplitLines(text, lines) || lines.size() < 2 || lines[0].rfind("character ", 0) != 0 ||
+            lines[1].rfind("replaces ", 0) != 0 || !ParsePrint(lines[0].substr(10), character) ||
+            !ParsePrint(lines[1].substr(9), replaces))
             return false;
         files.clear();
         for (size_t i = 2; i < lines.size(); ++i) {
@@ -113,7 +145,7 @@ struct Mark {
             const std::string name = line.substr(5, space - 5);
             std::string fingerprint;
             if (name.empty() || name == "." || name == ".." || name == kMarkFile ||
-                name.find('/') != std::string::npos || !print(line.substr(space + 1), fingerprint) ||
+                name.find('/') != std::string::npos || !ParsePrint(line.substr(space + 1), fingerprint) ||
                 fingerprint == kNone || !files.emplace(name, fingerprint).second)
                 return false;
         }
@@ -121,49 +153,77 @@ struct Mark {
     }
 };
 
-// Why the folder is not one a quest save may replace; empty when it is
-// empty (mark.character stays empty) or holds exactly a quest state this
-// game wrote: a mark that reads whole and names every other file there,
-// each a plain file as it was written. A file the mark names that is not
-// there is no reason: that quest starts afresh.
-std::string ReadQuestFolder(const std::string& folder, Mark& mark) {
-    mark = Mark();
-    std::error_code ec;
-    std::vector<std::string> others;
-    bool marked = false;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name == kMarkFile)
-            marked = true;
-        else
-            others.push_back(name);
+// The names in folder, sorted: false with the failed call in failure (a
+// folder that is not there has none, and is no failure).
+bool ListNames(const std::string& folder, std::vector<std::string>& names, GAME::FailedRead& failure) {
+    names.clear();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        const int code = errno;
+        if (Absent(code)) return true;
+        failure = {"opendir", folder, code};
+        return false;
     }
-    if (ec) return "cannot be read: " + ec.message();
-    std::sort(others.begin(), others.end());
-    if (!marked) return others.empty() ? std::string() : "holds " + others.front() + " and no " + kMarkFile;
-    const std::string markPath = folder + "/" + kMarkFile;
-    std::vector<uint8_t> bytes;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (!entry) {
+            if (const int code = errno; code != 0) failure = {"readdir", folder, code};
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return failure.call.empty();
+}
+
+// Why the folder is not one a quest save may replace; empty when it is
+// empty or missing (mark.character stays empty) or holds exactly a quest
+// state this game wrote: a mark that reads whole and names every other file
+// there, each a plain file as it was written. A file the mark names that is
+// not there is no reason: that quest starts afresh. A call that fails (not
+// for a missing file) is in failure, and the mark is empty.
+std::string ReadQuestFolder(const std::string& folder, Mark& mark, GAME::FailedRead& failure) {
+    mark = Mark();
+    failure = {};
+    const std::string unread = "cannot be read";
+    std::vector<std::string> others;
+    if (!ListNames(folder, others, failure)) return unread;
+    const auto marked = std::find(others.begin(), others.end(), kMarkFile);
+    if (marked == others.end()) return others.empty() ? std::string() : "holds " + others.front() + " and no " + kMarkFile;
+    others.erase(marked);
     // A plain file, under one name or more (a hard-link copy of the folder
     // shares the files, which a save, writing a new folder, leaves alone).
-    const auto plain = [](const std::string& path) {
-        std::error_code ec;
-        return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+    const auto plain = [&failure](const std::string& path) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+        const int code = errno;
+        failure = {"lstat", path, code};
+        return false;
     };
-    if (!plain(markPath) || !GAME::LoadFile(markPath, bytes, kMaxMarkSize).empty() ||
+    const std::string markPath = folder + "/" + kMarkFile;
+    std::vector<uint8_t> bytes;
+    const bool markPlain = plain(markPath);
+    if (!failure.call.empty()) return unread;
+    if (!markPlain || !GAME::LoadFile(markPath, bytes, kMaxMarkSize, &failure).empty() ||
         !mark.Parse(std::string(bytes.begin(), bytes.end()))) {
         mark = Mark();
+        if (!failure.call.empty()) return unread;
         return std::string("holds a ") + kMarkFile + " that is not one a quest save writes";
     }
     for (const std::string& name : others) {
         const std::string path = folder + "/" + name;
         auto named = mark.files.find(name);
         std::string why;
-        if (named == mark.files.end())
+        if (named == mark.files.end()) {
             why = "holds " + name + ", which its " + kMarkFile + " does not name";
-        else if (!plain(path))
-            why = "holds " + name + ", which is not a plain file";
-        else if (FingerprintOf(path) != named->second)
-            why = "holds " + name + ", which is not as the quest save wrote it";
+        } else if (!plain(path)) {
+            why = failure.call.empty() ? "holds " + name + ", which is not a plain file" : unread;
+        } else if (FingerprintOf(path, &failure) != named->second) {
+            why = failure.call.empty() ? "holds " + name + ", which is not as the quest save wrote it" : unread;
+        }
         if (!why.empty()) {
             mark = Mark();
             return why;
@@ -174,38 +234,92 @@ std::string ReadQuestFolder(const std::string& folder, Mark& mark) {
 
 // Whether the folder lies on another mount than the folder above it (by
 // the mount's id where the system gives it, else by the device): a rename
-// cannot swap it.
-bool IsMountPoint(const std::string& folder) {
+// cannot swap it. A call that fails is in failure.
+bool IsMountPoint(const std::string& folder, GAME::FailedRead& failure) {
     const std::string above = (fs::path(folder).has_parent_path() ? fs::path(folder).parent_path() : fs::path("."))
                                   .string();
     struct statx inner, outer;
-    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_MNT_ID, &inner) != 0 ||
-        ::statx(AT_FDCWD, above.c_str(), 0, STATX_MNT_ID, &outer) != 0)
+    if (::statx(AT_FDCWD, folder.c_str(), 0, STATX_MNT_ID, &inner) != 0) {
+        const int code = errno;
+        failure = {"statx", folder, code};
         return false;
+    }
+    if (::statx(AT_FDCWD, above.c_str(), 0, STATX_MNT_ID, &outer) != 0) {
+        const int code = errno;
+        failure = {"statx", above, code};
+        return false;
+    }
     if (inner.stx_mask & outer.stx_mask & STATX_MNT_ID) return inner.stx_mnt_id != outer.stx_mnt_id;
     return inner.stx_dev_major != outer.stx_dev_major || inner.stx_dev_minor != outer.stx_dev_minor;
 }
 
+// What stat says of path: 1 a folder, 0 something else, -1 nothing there
+// (or below a file); -2 when the call failed otherwise (in failure).
+int FolderAt(const std::string& path, GAME::FailedRead& failure) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 1 : 0;
+    const int code = errno;
+    if (Absent(code)) return -1;
+    failure = {"stat", path, code};
+    return -2;
+}
+
 // Why a save could not make or replace a file in this folder; empty when it
-// can: the folder exists, is a folder and takes new files.
-std::string FolderProblem(const fs::path& folder) {
+// can: the folder exists, is a folder and takes new files. A call that
+// fails is in failure.
+std::string FolderProblem(const fs::path& folder, GAME::FailedRead& failure) {
     const fs::path place = folder.empty() ? fs::path(".") : folder;
-    std::error_code ec;
-    const fs::file_status status = fs::status(place, ec);
-    if (status.type() == fs::file_type::not_found) {
+    const int at = FolderAt(place.string(), failure);
+    if (at == -2) return "cannot be read";
+    if (at == -1) {
         // Below a file, or below folders that are not there.
         for (fs::path above = place.parent_path(); !above.empty(); above = above.parent_path()) {
-            const fs::file_type type = fs::status(above, ec).type();
-            if (type == fs::file_type::not_found) continue;
-            if (type != fs::file_type::directory) return above.string() + " is not a folder";
+            const int type = FolderAt(above.string(), failure);
+            if (type == -2) return "cannot be read";
+            if (type == -1) continue;
+            if (type == 0) return above.string() + " is not a folder";
             break;
         }
         return "its folder " + place.string() + " does not exist";
     }
-    if (status.type() != fs::file_type::directory) return place.string() + " is not a folder";
+    if (at == 0) return place.string() + " is not a folder";
     if (::access(place.c_str(), W_OK | X_OK) != 0) return "its folder " + place.string() + " takes no new files";
     return {};
 }
+
+// Beside a character file saved with a quest state (".<name>.quest-save"):
+// the quest folder it went with, so that the character played without it
+// is told before its quests pay again. It names the character file saved
+// with that quest state and the one that save replaced (while a save is
+// cut short, either may be in place):
+//   character <size> <crc>
+//   replaces <size> <crc> | replaces none
+//   quests <the quest folder's absolute path, to the end of the file but its last '\n'>
+struct QuestRecord {
+    std::string character;
+    std::string replaces;
+    std::string quests;
+
+    static std::string PathOf(const std::string& characterTarget) {
+        const fs::path file(characterTarget);
+        return (file.parent_path() / ("." + file.filename().string() + ".quest-save")).string();
+    }
+    std::string Text() const { return "character " + character + "\nreplaces " + replaces + "\nquests " + quests + "\n"; }
+    bool Parse(const std::string& text) {
+        const size_t first = text.find('\n'), second = first == std::string::npos ? first : text.find('\n', first + 1);
+        if (second == std::string::npos || text.size() < second + 9 || text.back() != '\n' ||
+            text.compare(0, 10, "character ") != 0 || text.compare(first + 1, 9, "replaces ") != 0 ||
+            text.compare(second + 1, 7, "quests ") != 0)
+            return false;
+        quests = text.substr(second + 8, text.size() - second - 9);
+        return !quests.empty() && quests.front() == '/' && ParsePrint(text.substr(10, first - 10), character) &&
+               character != kNone && ParsePrint(text.substr(first + 10, second - first - 10), replaces);
+    }
+    // Whether it speaks of the character file whose fingerprint is played.
+    bool Names(const std::string& played) const {
+        return played != kNone && (played == character || played == replaces);
+    }
+};
 
 // What a dialog is about, by the part of the game that waits for its answer
 // (nothing for a plain message).
@@ -293,8 +407,10 @@ void HostSession::DestroyPlayer() {
 
 bool HostSession::CheckSavePlaces() {
     const GAME::SaveTarget character = GAME::FindSaveTarget(characterFile_);
+    characterTarget_ = character.path;
     if (!characterFile_.empty()) {
         const std::string file = "the character file " + characterFile_;
+        if (!character.failure.call.empty()) return Refuse(Unreadable(file, character.failure));
         if (!character.error.empty()) return Refuse(file + " cannot be used: " + character.error);
         // A link that leads nowhere is not a first start: the character it
         // led to may be on a drive not there now, and a new one saved there
@@ -303,17 +419,27 @@ bool HostSession::CheckSavePlaces() {
             return Refuse(file + " is a link to " + character.path +
                           ", which does not exist; nothing is played or saved");
         struct stat info;
-        const bool plain = ::stat(character.path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        bool plain = false;
+        if (::stat(character.path.c_str(), &info) == 0) {
+            plain = S_ISREG(info.st_mode);
+        } else if (const int code = errno; !Absent(code)) {
+            return Refuse(Unreadable(file, {"stat", character.path, code}));
+        }
         // Its permissions are the user's word, whoever runs the host.
         if (plain && ((info.st_mode & 0222) == 0 || ::access(character.path.c_str(), W_OK) != 0))
             return Refuse(file + " is read-only, so it could not be saved; the file is left as it is");
-        if (std::string why = FolderProblem(fs::path(character.path).parent_path()); !why.empty())
+        GAME::FailedRead failure;
+        if (std::string why = FolderProblem(fs::path(character.path).parent_path(), failure); !failure.call.empty())
+            return Refuse(Unreadable(file, failure));
+        else if (!why.empty())
             return Refuse(file + " could not be saved: " + why);
     }
     if (!questFolder_.empty()) {
         const GAME::SaveTarget target = GAME::FindSaveTarget(questFolder_);
+        questTarget_ = target.path;
         const std::string folder = "the quest folder " + questFolder_;
         const std::string leftAlone = "; it is left as it is";
+        if (!target.failure.call.empty()) return Refuse(Unreadable(folder, target.failure));
         if (!target.error.empty()) return Refuse(folder + " cannot be used: " + target.error);
         if (target.viaLink && !target.exists)
             return Refuse(folder + " is a link to " + target.path + ", which does not exist");
@@ -325,11 +451,18 @@ bool HostSession::CheckSavePlaces() {
         if (!characterFile_.empty() && IsWithin(character.path, target.path))
             return Refuse(folder + " holds the character file " + characterFile_ +
                           ", which a quest save would take away with the folder" + leftAlone);
+        GAME::FailedRead failure;
         if (target.exists) {
             struct stat info;
-            if (::stat(target.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            if (::stat(target.path.c_str(), &info) != 0) {
+                const int code = errno;
+                if (!Absent(code)) return Refuse(Unreadable(folder, {"stat", target.path, code}));
                 return Refuse(folder + " is not a folder" + leftAlone);
-            if (IsMountPoint(target.path))
+            }
+            if (!S_ISDIR(info.st_mode)) return Refuse(folder + " is not a folder" + leftAlone);
+            const bool mounted = IsMountPoint(target.path, failure);
+            if (!failure.call.empty()) return Refuse(Unreadable(folder, failure));
+            if (mounted)
                 return Refuse(folder + " is a mount point (on another file system than the folder above it), "
                                        "which a save could not replace" +
                               leftAlone);
@@ -337,19 +470,120 @@ bool HostSession::CheckSavePlaces() {
                 return Refuse(folder + " is read-only, so it could not be saved" + leftAlone);
             // A save replaces the whole folder: anything but the game's own would go.
             Mark mark;
-            if (std::string why = ReadQuestFolder(target.path, mark); !why.empty())
+            const std::string why = ReadQuestFolder(target.path, mark, failure);
+            if (!failure.call.empty()) return Refuse(Unreadable(folder, failure));
+            if (!why.empty())
                 return Refuse(folder + " " + why + "; a quest save replaces the whole folder, so it must be "
                                                    "empty or hold only a quest state this game wrote" +
                               leftAlone);
+            questMark_ = {mark.character, mark.replaces, mark.files};
         }
         // The folder is made, with any folder above it, at the first save.
-        std::error_code ec;
         fs::path above = fs::path(target.path).parent_path();
-        while (!above.empty() && fs::symlink_status(above, ec).type() == fs::file_type::not_found)
-            above = above.parent_path();
-        if (std::string why = FolderProblem(above); !why.empty())
-            return Refuse(folder + " could not be saved: " + why);
+        while (!above.empty() && FolderAt(above.string(), failure) == -1) above = above.parent_path();
+        if (!failure.call.empty()) return Refuse(Unreadable(folder, failure));
+        const std::string why = FolderProblem(above, failure);
+        if (!failure.call.empty()) return Refuse(Unreadable(folder, failure));
+        if (!why.empty()) return Refuse(folder + " could not be saved: " + why);
     }
+    return true;
+}
+
+bool HostSession::LockSavePlaces(bool makeFolders) {
+    for (const std::string* place : {&characterFile_, &questFolder_}) {
+        bool& locked = placeLocked_[place == &characterFile_ ? 0 : 1];
+        if (place->empty() || locked) continue;
+        const std::string what = place == &characterFile_ ? "the character file " : "the quest folder ";
+        const GAME::SaveTarget target = GAME::FindSaveTarget(*place);
+        if (!target.failure.call.empty()) return Refuse(Unreadable(what + *place, target.failure));
+        // What names no file of its own, or lies in no folder yet, is refused
+        // by the start's checks first; a quest folder's folders are made
+        // for it once they pass.
+        const std::string name = fs::path(target.path).filename().string();
+        if (!target.error.empty() || name.empty() || name == "." || name == "..") continue;
+        const fs::path above = fs::path(target.path).parent_path();
+        GAME::FailedRead failure;
+        const int at = FolderAt(above.empty() ? "." : above.string(), failure);
+        if (at == -2) return Refuse(Unreadable(what + *place, failure));
+        if (at != 1) {
+            if (!makeFolders || place != &questFolder_) continue;
+            std::vector<fs::path> missing;
+            for (fs::path up = above; !up.empty() && FolderAt(up.string(), failure) == -1; up = up.parent_path())
+                missing.push_back(up);
+            for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+                if (::mkdir(it->c_str(), 0777) != 0) {
+                    const int code = errno;
+                    return Refuse(what + *place + " could not be saved: its folder " + it->string() +
+                                  " cannot be made: " + std::strerror(code));
+                }
+                madeFolders_.push_back(it->string());
+            }
+        }
+        std::string why;
+        locked_ = true;
+        if (!GAME::LockSaves(*place, &why, &failure)) {
+            if (!failure.call.empty()) return Refuse(Unreadable(what + *place, failure));
+            return Refuse(what + *place + " is not played: " + why + "; every file is left as it is");
+        }
+        locked = true;
+    }
+    return true;
+}
+
+bool HostSession::ReadCharacter() {
+    characterBytes_.clear();
+    characterWhy_.clear();
+    played_ = kNone;
+    questRecord_.clear();
+    const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
+    if (read.empty()) return true;
+    GAME::FailedRead failure;
+    const std::string why = GAME::LoadFile(read, characterBytes_, GAME::IOStreamRead::kMaxFileSize, &failure);
+    if (why.empty()) {
+        played_ = Fingerprint(characterBytes_);
+    } else if (failure.call == "stat" && Absent(failure.code)) {
+        played_ = kNone;  // a first start
+    } else if (!failure.call.empty()) {
+        return Refuse(Unreadable("the character file " + read, failure));
+    } else {
+        played_.clear();  // refused as damaged once the player is made
+        characterWhy_ = why;
+    }
+    if (characterFile_.empty() || played_.empty() || played_ == kNone) return true;
+    // Which quest folder this character was saved with, when it was.
+    const std::string path = QuestRecord::PathOf(characterTarget_);
+    std::vector<uint8_t> bytes;
+    const std::string record = GAME::LoadFile(path, bytes, kMaxMarkSize, &failure);
+    if (failure.call == "stat" && Absent(failure.code)) return true;
+    if (!failure.call.empty())
+        return Refuse(Unreadable("the quest folder record " + path + " of the character file " + characterFile_,
+                                 failure));
+    QuestRecord saved;
+    if (!record.empty() || !saved.Parse(std::string(bytes.begin(), bytes.end())))
+        return Refuse("the character file " + characterFile_ + " has beside it " + path +
+                      ", which is not the record of its quest folder this game writes; remove it to go on (the "
+                      "character then plays with any quest folder); every file is left as it is");
+    if (saved.Names(played_)) questRecord_ = saved.quests;
+    return true;
+}
+
+std::string HostSession::Forgotten(const std::string& reason) const {
+    return "the character file " + characterFile_ + " was saved with its quest state in " + questRecord_ +
+           ", which this run does not read (" + reason +
+           "): played so, its quests would start afresh and pay again; play it with --quest-save " + questRecord_ +
+           ", or give --quests-afresh to start its quests afresh on purpose; every file is left as it is";
+}
+
+bool HostSession::QuestStatePaired(const std::string& how) {
+    if (!how.empty()) std::printf("%s%s\n", prefix_.c_str(), how.c_str());
+    if (questsAfresh_) {
+        std::fprintf(stderr,
+                     "%swarning: the quest state in %s saved with the character file %s is not read "
+                     "(--quests-afresh): its quests start afresh, and the next save replaces it\n",
+                     prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str());
+        return true;
+    }
+    readQuests_ = true;
     return true;
 }
 
@@ -369,10 +603,14 @@ std::string SavedWith(const std::string& print) {
 
 bool HostSession::PairQuestState() {
     readQuests_ = false;
-    if (questFolder_.empty()) return true;
-    const std::string place = GAME::FindSaveTarget(questFolder_).path;
-    Mark mark;
-    ReadQuestFolder(place, mark);  // whole, or empty: the start's check passed
+    if (questFolder_.empty()) {
+        if (!questRecord_.empty() && !questsAfresh_) return Refuse(Forgotten("no --quest-save is given"));
+        return true;
+    }
+    const std::string& place = questTarget_;
+    const std::string folderText = "the quest folder " + questFolder_;
+    const QuestMark& mark = questMark_;  // whole, or empty: the start's check passed
+    GAME::FailedRead failure;
     // A quest state is another character's when it was not saved with the
     // file played: it is left for that character, never read nor replaced.
     const std::string howOn = "; it is left as it is: play the character file it was saved with, or remove or move " +
@@ -391,36 +629,61 @@ bool HostSession::PairQuestState() {
         return Refuse("the quest folder " + questFolder_ + " holds the quest state saved with " +
                       SavedWith(mark.character) + ", and no character file is played (--character)" + howOn);
     }
-    const std::string file = GAME::FindSaveTarget(characterFile_).path;
-    const std::string played = FingerprintOf(file);
-    if (played.empty()) return true;  // not a file that reads: the character's read refuses it
+    const std::string& file = characterTarget_;
+    if (played_.empty()) return true;  // not a file that reads: the character's read refuses it
     // The earlier quest state, beside the folder under a temporary name,
     // whose mark names the character file as it is: where a save cut short
-    // (or failed twice) left it.
+    // (or failed twice) left it. 1 found, 0 not, -1 a read failed (in failure).
+    Mark earlier;
     auto earlierState = [&](std::string& found) {
-        std::error_code ec;
-        for (const std::string& temp : GAME::FindStaleTemps(place)) {
-            Mark earlier;
-            if (fs::is_directory(fs::symlink_status(temp, ec)) && ReadQuestFolder(temp, earlier).empty() &&
-                !earlier.character.empty() && earlier.character == played && played != kNone) {
-                found = temp;
-                return true;
+        for (const std::string& temp : GAME::FindStaleTemps(place, &failure)) {
+            struct stat info;
+            if (::lstat(temp.c_str(), &info) != 0) {
+                const int code = errno;
+                failure = {"lstat", temp, code};
+                return -1;
             }
+            const bool whole = S_ISDIR(info.st_mode) && ReadQuestFolder(temp, earlier, failure).empty();
+            if (!failure.call.empty()) return -1;
+            if (whole && !earlier.character.empty() && earlier.character == played_ && played_ != kNone) {
+                found = temp;
+                return 1;
+            }
+            earlier = Mark();
         }
-        return false;
+        return failure.call.empty() ? 0 : -1;
     };
-    std::string earlier;
+    // A save cut short is finished or undone at the start: made only once the disk has it.
+    auto synced = [&](const std::string& done) {
+        std::string why;
+        if (GAME::SyncFolder(place, &why) && GAME::SyncFolder(file, &why)) return true;
+        return Refuse(done + ", but " + why + ": a crash may yet undo it; nothing is played: start again");
+    };
+    std::string earlierFolder;
+    const std::string undone = "the save cut short is undone: the quest state saved with the character file " +
+                               characterFile_ + " is back in " + questFolder_;
+    // Put back, the earlier quest state is the one the start goes on with.
+    auto putBack = [&] {
+        questMark_ = {earlier.character, earlier.replaces, earlier.files};
+        return synced(undone) && QuestStatePaired(undone);
+    };
     if (mark.character.empty()) {
-        std::error_code ec;
         // A folder swap done by two renames, cut between them: no folder at
         // its name, the earlier one beside it.
-        const bool missing = fs::symlink_status(place, ec).type() == fs::file_type::not_found;
-        if (missing && earlierState(earlier) && ::rename(earlier.c_str(), place.c_str()) == 0) {
-            std::printf("%sthe save cut short is undone: the quest state saved with the character file %s is back "
-                        "in %s\n",
-                        prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
-            readQuests_ = true;
-        } else if (missing && played != kNone) {
+        struct stat info;
+        bool missing = false;
+        if (::lstat(place.c_str(), &info) != 0) {
+            const int code = errno;
+            if (!Absent(code)) return Refuse(Unreadable(folderText, {"lstat", place, code}));
+            missing = true;
+        }
+        const int found = missing ? earlierState(earlierFolder) : 0;
+        if (found < 0) return Refuse(Unreadable(folderText, failure));
+        if (found > 0 && ::rename(earlierFolder.c_str(), place.c_str()) == 0) return putBack();
+        if (played_ != kNone && !questRecord_.empty() && !questsAfresh_)
+            // Saved with a quest state this run does not give it: its quests would pay again.
+            return Refuse(Forgotten(missing ? folderText + " does not exist" : folderText + " holds no quest state"));
+        if (missing && played_ != kNone) {
             // A saved character and a quest folder that is not there: a name
             // mistyped, or another folder than it was saved with.
             std::fprintf(stderr,
@@ -430,32 +693,32 @@ bool HostSession::PairQuestState() {
         }
         return true;
     }
-    if (mark.character == played && played != kNone) {
-        readQuests_ = true;
-        return true;
-    }
-    if (mark.replaces == played) {
+    if (mark.character == played_ && played_ != kNone) return QuestStatePaired({});
+    if (mark.replaces == played_) {
         // The quest state of the last save was swapped in, its character
         // file not renamed over the one it replaces: that file, whole and
         // read back before the swap, is put in place now.
-        for (const std::string& temp : GAME::FindStaleTemps(file)) {
-            if (!GAME::IsLoneFile(temp) || FingerprintOf(temp) != mark.character || !GAME::CommitFile(temp, file))
-                continue;
-            std::printf("%sthe save cut short is finished: the character file %s now holds the character saved "
-                        "with the quest state in %s\n",
-                        prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
-            readQuests_ = true;
-            return true;
+        for (const std::string& temp : GAME::FindStaleTemps(file, &failure)) {
+            struct stat info;
+            if (::lstat(temp.c_str(), &info) != 0) {
+                const int code = errno;
+                return Refuse(Unreadable("the character file " + characterFile_, {"lstat", temp, code}));
+            }
+            const bool lone = S_ISREG(info.st_mode) && info.st_nlink == 1;
+            if (!lone) continue;
+            const std::string print = FingerprintOf(temp, &failure);
+            if (!failure.call.empty()) return Refuse(Unreadable("the character file " + characterFile_, failure));
+            if (print != mark.character || !GAME::CommitFile(temp, file)) continue;
+            const std::string finished = "the save cut short is finished: the character file " + characterFile_ +
+                                         " now holds the character saved with the quest state in " + questFolder_;
+            return synced(finished) && ReadCharacter() && QuestStatePaired(finished);
         }
+        if (!failure.call.empty()) return Refuse(Unreadable("the character file " + characterFile_, failure));
         // Else the earlier quest state, saved with the character file as it is, goes back.
         bool swapped = false;
-        if (earlierState(earlier) && GAME::CommitFolder(earlier, place, swapped)) {
-            std::printf("%sthe save cut short is undone: the quest state saved with the character file %s is back "
-                        "in %s\n",
-                        prefix_.c_str(), characterFile_.c_str(), questFolder_.c_str());
-            readQuests_ = true;
-            return true;
-        }
+        const int found = earlierState(earlierFolder);
+        if (found < 0) return Refuse(Unreadable(folderText, failure));
+        if (found > 0 && GAME::CommitFolder(earlierFolder, place, swapped)) return putBack();
     }
     // The character file changed since that save (a backup put back, or
     // another character's file): the quest state is not this character's.
@@ -469,22 +732,17 @@ bool HostSession::PairQuestState() {
     else
         unpaired_ = "the quest folder " + questFolder_ + " holds the quest state saved with " +
                     SavedWith(mark.character) + ", not with the character file " + characterFile_ +
-                    (played == kNone ? " (which is not there)" : " as it is now") +
+                    (played_ == kNone ? " (which is not there)" : " as it is now") +
                     " (another character's, or an earlier or later save of it)" + howOn;
-    return played != kNone || Refuse(unpaired_);
+    return played_ != kNone || Refuse(unpaired_);
 }
 
 bool HostSession::Start() {
     // One host at a time plays a character file and its quest folder: the
     // second is refused before it reads, finishes or touches anything.
-    for (const std::string* place : {&characterFile_, &questFolder_}) {
-        std::string why;
-        if (!place->empty() && !GAME::LockSaves(*place, &why))
-            return Refuse((place == &characterFile_ ? "the character file " : "the quest folder ") + *place +
-                          " is not played: " + why + "; every file is left as it is");
-    }
+    if (!LockSavePlaces(false)) return false;
     // Nothing is made for a run whose saves could not be written.
-    if (!CheckSavePlaces() || !PairQuestState()) return false;
+    if (!CheckSavePlaces() || !LockSavePlaces(true) || !ReadCharacter() || !PairQuestState()) return false;
     setUI_(&Game(), &ui_);
     // The character files live beside the one played.
     if (!characterFile_.empty()) {
@@ -514,8 +772,7 @@ bool HostSession::Start() {
     // A peer's player is named after its machine, so every list shows whose it is.
     if (!peer_.empty()) player->SetPlayerName(u"Hero " + GAME::LocalizationManager::ToWChar(peer_));
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
-    std::error_code ec;
-    if (!read.empty() && fs::status(read, ec).type() == fs::file_type::not_found) {
+    if (!read.empty() && played_ == kNone) {
         // A first start: the file is made at the first save (when it is the one played).
         std::fprintf(stderr, "%swarning: no character file %s; a new character plays\n", prefix_.c_str(),
                      read.c_str());
@@ -524,13 +781,17 @@ bool HostSession::Start() {
         // which the user's player has from now on.
         player->SetIsControllingCharacter(true);
         // Only a file read whole is played: a damaged one would be half-read,
-        // played and saved over, and its character lost for good.
-        GAME::IOStreamRead stream(read.c_str(), GAME::IOStream::kState);
-        const bool whole = stream.IsUsable() && streamPlayer_(player, &stream) && stream.AtEnd();
-        if (!whole) {
+        // played and saved over, and its character lost for good. Its bytes
+        // are those the start read once, fingerprint and all.
+        std::string why = characterWhy_;
+        if (why.empty()) {
+            GAME::IOStreamRead stream(std::move(characterBytes_), GAME::IOStream::kState);
+            if (!(stream.IsUsable() && streamPlayer_(player, &stream) && stream.AtEnd()))
+                why = stream.GetError().empty() ? "bytes follow the character's end" : stream.GetError();
+        }
+        characterBytes_.clear();
+        if (!why.empty()) {
             DestroyPlayer();
-            std::string why = stream.GetError();
-            if (why.empty()) why = "bytes follow the character's end";
             return Refuse("cannot read the character file " + read + ": " + why + "; the file is left as it is");
         }
         std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
@@ -546,11 +807,18 @@ bool HostSession::Start() {
     return true;
 }
 
-void HostSession::ReadQuestState() {
-    if (!readQuests_) return;
+bool HostSession::ReadQuestState() {
+    if (!readQuests_) return true;
     GAME::QuestRepository* repository = quests_();
     const size_t badBefore = repository->GetBadQuests().size();
-    loadQuests_(repository, GAME::FindSaveTarget(questFolder_).path, kQuestFile);
+    const std::string& place = questTarget_;
+    // The repository reads the files itself: one of them that failed to
+    // read (not one missing) would start its quest afresh and pay again.
+    GAME::TakeFailedReads();
+    loadQuests_(repository, place, kQuestFile);
+    for (const GAME::FailedRead& failed : GAME::TakeFailedReads())
+        if (failed.path.rfind(place + "/", 0) == 0)
+            return Refuse(Unreadable("the quest state in " + questFolder_, failed));
     const std::vector<GAME::Name>& bad = repository->GetBadQuests();
     // A quest is known by its file's key (lower case, '\\' for '/'): named by the world's quest file.
     auto key = [](std::string path) {
@@ -576,16 +844,14 @@ void HostSession::ReadQuestState() {
         std::fprintf(stderr, "%swarning: every quest starts afresh: the quest state's record file %s/%s is not taken "
                      "(%s)\n",
                      prefix_.c_str(), questFolder_.c_str(), kQuestFile, repository->GetRepositoryFailure().c_str());
-        return;
+        return true;
     }
     // The state of a quest these records lack is another game's to read
     // (records with that quest again): each save carries it over as it is.
-    Mark mark;
-    ReadQuestFolder(GAME::FindSaveTarget(questFolder_).path, mark);
     std::set<std::string> loaded = {kQuestFile};
     for (int q = 0; q < repository->GetNumQuests(); ++q)
         if (const GAME::Quest* quest = questAt_(repository, q)) loaded.insert(questFileName_("", quest->GetHandle()).substr(1));
-    for (const auto& [name, print] : mark.files)
+    for (const auto& [name, print] : questMark_.files)
         if (!loaded.count(name) && !LetGoIfGone(name)) keptQuests_[name] = print;
     if (!keptQuests_.empty())
         std::printf("%sthe quest state in %s holds %zu quest%s these records do not have; %s kept as %s for a game "
@@ -593,11 +859,12 @@ void HostSession::ReadQuestState() {
                     prefix_.c_str(), questFolder_.c_str(), keptQuests_.size(), keptQuests_.size() == 1 ? "" : "s",
                     keptQuests_.size() == 1 ? "it is" : "they are", keptQuests_.size() == 1 ? "it is" : "they are",
                     keptQuests_.size() == 1 ? "it" : "them");
+    return true;
 }
 
 bool HostSession::LetGoIfGone(const std::string& name) const {
     std::error_code ec;
-    const fs::path path = fs::path(GAME::FindSaveTarget(questFolder_).path) / name;
+    const fs::path path = fs::path(questTarget_) / name;
     if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) return false;
     std::fprintf(stderr, "%swarning: the state of %s, a quest these records lack, is gone from %s; it is let go\n",
                  prefix_.c_str(), name.c_str(), questFolder_.c_str());
@@ -660,8 +927,11 @@ HostSession::Saved HostSession::Save() {
     // with the mark of what this save writes.
     std::string why;
     std::string builtQuests;
-    const std::string questPlace = questFolder_.empty() ? std::string() : GAME::FindSaveTarget(questFolder_).path;
+    std::string replaced;  // the fingerprint of the character file this save replaces
+    const GAME::SaveTarget questTarget = GAME::FindSaveTarget(questFolder_);
+    const std::string& questPlace = questTarget.path;
     if (!questFolder_.empty()) {
+        if (!questTarget.error.empty()) return Failed(questsFailed + questTarget.error + kept);
         std::error_code ec;
         if (const fs::path above = fs::path(questPlace).parent_path(); !above.empty())
             fs::create_directories(above, ec);
@@ -691,6 +961,7 @@ HostSession::Saved HostSession::Save() {
         Mark mark;
         mark.character = both ? Fingerprint(character) : kNone;
         mark.replaces = both ? FingerprintOf(characterPlace.path) : kNone;
+        replaced = mark.replaces;
         if (why.empty() && mark.replaces.empty())
             why = "the character file it replaces does not read, so the save could not name it";
         for (auto it = fs::directory_iterator(builtQuests, ec); why.empty() && !ec && it != fs::directory_iterator();
@@ -721,6 +992,23 @@ HostSession::Saved HostSession::Save() {
         }
     }
 
+    // Beside the character file, the quest folder it goes with, naming both
+    // the new character and the one it replaces: whichever is in place when
+    // a save is cut short, played without that folder it is told so.
+    const std::string record = characterFile_.empty() ? std::string() : QuestRecord::PathOf(characterPlace.path);
+    if (both) {
+        QuestRecord paired;
+        paired.character = Fingerprint(character);
+        paired.replaces = replaced;
+        paired.quests = GAME::PlainPath(fs::absolute(questPlace).string());
+        const std::string text = paired.Text();
+        if (!GAME::SaveFile(record, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why)) {
+            GAME::DiscardTemp(builtQuests);
+            GAME::DiscardTemp(builtCharacter);
+            return Failed(characterFailed + why + kept);
+        }
+    }
+
     // Both whole on disk: the quest folder is swapped in, then the character
     // file renamed over the old one. Were the rename to fail, the earlier
     // quest folder goes back.
@@ -729,8 +1017,10 @@ HostSession::Saved HostSession::Save() {
         // What was put in the folder since the start would go with the earlier folder.
         Mark earlier;
         std::error_code ec;
+        GAME::FailedRead failure;
         if (fs::exists(fs::symlink_status(questPlace, ec)))
-            if (std::string changed = ReadQuestFolder(questPlace, earlier); !changed.empty()) why = "it now " + changed;
+            if (std::string changed = ReadQuestFolder(questPlace, earlier, failure); !changed.empty())
+                why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
         if (!why.empty() || !GAME::CommitFolder(builtQuests, questPlace, hadEarlier, &why)) {
             GAME::DiscardTemp(builtQuests);
             if (!builtCharacter.empty()) GAME::DiscardTemp(builtCharacter);
@@ -762,6 +1052,22 @@ HostSession::Saved HostSession::Save() {
     for (const std::string* place : {static_cast<const std::string*>(&characterPlace.path), &questPlace})
         if (!place->empty() && !GAME::SyncFolder(*place, &why))
             return Failed("the save is in place, but " + why + ": a crash may yet undo it");
+    // Saved without a quest folder, the character goes with none now.
+    if (!characterFile_.empty() && !both) {
+        struct stat info;
+        why.clear();
+        if (::lstat(record.c_str(), &info) == 0) {
+            if (::unlink(record.c_str()) != 0) {
+                const int code = errno;
+                why = "cannot remove \"" + record + "\": " + std::strerror(code);
+            } else {
+                GAME::SyncFolder(record, &why);
+            }
+        }
+        if (!why.empty())
+            return Failed("the character is saved, but the record of the quest folder it was saved with before is "
+                          "not removed (" + why + "): played without a quest folder, it would be refused");
+    }
     // What an earlier save of this run could not finish is out of date now.
     for (const std::string& left : leftovers_) GAME::DiscardTemp(left);
     leftovers_.clear();
@@ -784,6 +1090,12 @@ bool HostSession::SaveAtExit() {
 
 void HostSession::Stop() {
     if (playerId_) DestroyPlayer();
+    if (!locked_) return;
+    GAME::ReleaseSaveLocks();
+    locked_ = placeLocked_[0] = placeLocked_[1] = false;
+    // Folders the start made for a quest folder that no save filled.
+    for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
+    madeFolders_.clear();
 }
 
 void HostSession::AnnouncePlayer() {

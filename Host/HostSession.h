@@ -50,24 +50,33 @@ public:
     // A save replaces the whole folder, so it holds the quest state alone.
     // Taken in its plain form ("q/", "q//" and "q/." are "q").
     void SetQuestFolder(const std::string& folder) { questFolder_ = folder.empty() ? folder : GAME::PlainPath(folder); }
-    // Hands the interface over and makes the local player from its record,
-    // then reads its character file into it (its player controller made
-    // first, which holds the bag and the equipment read). A missing file is
-    // a first start (a new character, with a warning). Refused, false with
-    // the reason in GetError(), nothing made and every file untouched: a
-    // file that does not read whole; a character file or quest folder that
-    // could not be saved at exit (read-only, below a file, a link to nothing;
-    // a quest folder that a rename cannot replace, that holds the character
-    // file, or that holds anything but a quest state this game wrote). A
-    // save cut short between its quest state and its character file is
-    // finished (or undone) first; then the quest state is to be read when
-    // its mark names the character file as it is (ReadQuestState).
+    // The user's word that a saved character plays without the quest state
+    // it was saved with: its quests start afresh (and pay again).
+    void SetQuestsAfresh(bool afresh) { questsAfresh_ = afresh; }
+    // Takes the lock of the saves, then hands the interface over and makes
+    // the local player from its record, then reads its character file into
+    // it (its player controller made first, which holds the bag and the
+    // equipment read). A missing file is a first start (a new character,
+    // with a warning). Refused, false with the reason in GetError(), nothing
+    // made and every file untouched: a save another game plays (or whose lock
+    // cannot be had); a file that does not read whole; a read that fails (an
+    // I/O error, never taken for a missing file); a character file or quest
+    // folder that could not be saved at exit (read-only, below a file, a link
+    // to nothing; a quest folder that a rename cannot replace, that holds the
+    // character file, or that holds anything but a quest state this game
+    // wrote); a saved character played without the quest folder it was saved
+    // with (unless SetQuestsAfresh). A save cut short between its quest state
+    // and its character file is finished (or undone) first; then the quest
+    // state is to be read when its mark names the character file as it is
+    // (ReadQuestState).
     bool Start();
     // After the quests are loaded, before the game's pre-run: the quest
     // state of the quest folder, when Start paired it with the character
     // file played. A quest whose state does not match its quest file, or
-    // whose state file is missing, starts afresh, with a line naming it.
-    void ReadQuestState();
+    // whose state file is missing, starts afresh, with a line naming it; one
+    // whose file fails to read refuses the run (false, the reason in
+    // GetError()) before anything is saved.
+    bool ReadQuestState();
     // After the pre-run replayed what was read: one line, how many quests
     // were read finished and how many in progress (nothing when none was read).
     void SayQuestStateRead();
@@ -87,7 +96,8 @@ public:
     // Whether every save of the run was written (those the module asked for
     // during the run too).
     bool AllSaved() const { return failedSaves_ == 0; }
-    // Destroys the local player: the module's objects must go before the module does.
+    // Destroys the local player (the module's objects must go before the
+    // module does) and gives up the lock of the saves.
     void Stop();
     // A client's player joins the server's game: its spawn goes first (the
     // server admits only a player it holds), then its record with the
@@ -128,6 +138,18 @@ private:
     void DestroyPlayer();
     // Start's checks of the places saves go; false with the reason.
     bool CheckSavePlaces();
+    // Takes the lock of the saves of each place, before anything of them is
+    // read; a place the checks refuse is skipped, and the folders of a quest
+    // folder that are not there yet are made when makeFolders.
+    bool LockSavePlaces(bool makeFolders);
+    // Reads the character file played once, its fingerprint and the record
+    // of the quest folder it was saved with; a read that fails refuses.
+    bool ReadCharacter();
+    // The refusal of a saved character played without its quest folder.
+    std::string Forgotten(const std::string& reason) const;
+    // The quest state is the character's: read, unless the quests start
+    // afresh on purpose; how it was found said first (when not empty).
+    bool QuestStatePaired(const std::string& how);
     // Pairs the quest folder with the character file played. A save cut
     // short after the quest folder was swapped in left the character file
     // it was saved with as a temporary file: renamed in place, or else the
@@ -151,6 +173,30 @@ private:
     std::string characterFile_;
     std::string startCharacterFile_;
     std::string questFolder_;
+    bool questsAfresh_ = false;
+    // Whether Start took locks of saves, and the folders it made for the quest folder.
+    bool locked_ = false;
+    bool placeLocked_[2] = {false, false};  // the character file's, the quest folder's
+    std::vector<std::string> madeFolders_;
+    // The character file as Start read it: its bytes (until played), its
+    // fingerprint ("none" for no file, empty when it does not read whole:
+    // why in characterWhy_), and the quest folder it was saved with (empty
+    // for none known).
+    // Where the character file and the quest folder lead, as the start found them.
+    std::string characterTarget_;
+    std::string questTarget_;
+    // The quest folder's mark as the start read it, once, under the lock:
+    // the character file saved with it, the one that save replaced and
+    // every other file's fingerprint (all empty for an empty or missing folder).
+    struct QuestMark {
+        std::string character;
+        std::string replaces;
+        std::map<std::string, std::string> files;
+    } questMark_;
+    std::vector<uint8_t> characterBytes_;
+    std::string characterWhy_;
+    std::string played_;
+    std::string questRecord_;
     int frame_ = 0;
     int frameMs_ = 0;
     int failedSaves_ = 0;

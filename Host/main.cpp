@@ -44,6 +44,7 @@ struct Options {
     bool digest = false;
     bool checkBooks = false;
     std::string questSave;  // the folder the quest state is saved in at the end
+    bool questsAfresh = false;  // a saved character plays without the quest state it was saved with
     std::string character;  // the character file read at start (when it exists) and written at exit
 };
 
@@ -105,6 +106,9 @@ void PrintHelp() {
         "                  state this game wrote: a save replaces it whole)\n"
         "  --character FILE  play the character of FILE (when it exists) and save it there whenever\n"
         "                  the game asks and at exit (with --clients: the server's player)\n"
+        "  --quests-afresh  play a saved character without the quest state it was saved with, on\n"
+        "                  purpose: its quests start afresh and pay again, and its next save goes\n"
+        "                  with the --quest-save DIR given (or none)\n"
         "  --help          this text\n\n"
         "Files under the records root the run needs (missing or damaged: an error, exit 1):\n"
         "  Records/Game/GameEngine.dbr, Records/Level/Creatures/Hero.dbr (the player record),\n"
@@ -112,13 +116,28 @@ void PrintHelp() {
         "Optional (missing: a warning line, the run goes on): the character file, Characters/Hero.chr\n"
         "  or the --character FILE: without it a new character plays (the --character file is then\n"
         "  made at the first save). A character file that exists but does not read whole or holds\n"
-        "  values this game would not keep is refused (exit 1) and left as it is; so is one that could\n"
-        "  never be saved (read-only, a link to nothing, below a file), and a --quest-save DIR that\n"
-        "  could not (read-only, a mount point, holding the character file or other files).\n"
+        "  values this game would not keep is refused (exit 1) and left as it is.\n"
         "Text/*.txt, when there, hold the texts; without them texts show their tags (one that is\n"
         "  not a plain file or too large is left out, with a warning line).\n\n"
-        "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, a save\n"
-        "failed (the earlier save is kept) or the books' check found a difference; 2 a bad option.\n");
+        "Refused at the start, before a frame is played (one line, exit 1, every file left as it is):\n"
+        "  - a character file or quest folder another game plays now: a game holds the lock of its\n"
+        "    saves, .NAME.lock beside the file or folder (whatever name leads to it), for its whole run;\n"
+        "  - a lock's name that holds what this game never makes (a link, a folder, a FIFO, another\n"
+        "    user's file), or a lock that cannot be made;\n"
+        "  - a file of the saves that does not read (an I/O error): a read that fails is never taken\n"
+        "    for a missing file; the line names the call and the file;\n"
+        "  - a character file that does not read whole or holds values this game would not keep;\n"
+        "  - a save that could never be written: read-only, a link to nothing, below a file, in a folder\n"
+        "    that does not exist; a --quest-save DIR that a save may not replace: ., .. or /, a mount\n"
+        "    point, holding the character file or files this game did not write;\n"
+        "  - a quest folder saved with another character file, or another save of this one, or\n"
+        "    without --character when one is played (or with one when none is);\n"
+        "  - a saved character played without the quest folder it was saved with (no --quest-save,\n"
+        "    or one that does not exist or is empty): play it with that folder, or give\n"
+        "    --quests-afresh; the folder is named beside the character file, in .FILE.quest-save.\n\n"
+        "Exit codes: 0 success; 1 a file or record the run needs is missing or damaged, a refusal\n"
+        "above, a save failed (the earlier save is kept) or the books' check found a difference;\n"
+        "2 a bad option.\n");
 }
 
 bool ParseInt(const char* text, int& out) {
@@ -177,6 +196,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             if (last.empty() || last == "." || last == "..")
                 return bad("--character takes a file, not a folder (\"" + value + "\")");
             options.character = v;
+        } else if (arg == "--quests-afresh") {
+            options.questsAfresh = true;
         } else if (arg == "--digest") {
             options.digest = true;
         } else if (arg == "--check-books") {
@@ -292,7 +313,10 @@ bool LoadQuests(const Options& options, const ModuleLoader& module, HostSession&
         }
     }
     world.SetQuestFiles(files);
-    session.ReadQuestState();
+    if (!session.ReadQuestState()) {
+        error = session.GetError();
+        return false;
+    }
     module.CallGameEngine("_ZN4GAME10GameEngine11SuperPreRunEv");
     session.SayQuestStateRead();
     return true;
@@ -408,6 +432,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (server) {
             peer.session->SetCharacterFile(options.character);
             peer.session->SetQuestFolder(options.questSave);
+            peer.session->SetQuestsAfresh(options.questsAfresh);
         }
         peer.play = std::make_unique<LevelPlay>(module, "game-host [" + name + "]: ");
         if (code == 0 && (!peer.session->Bind() || !peer.play->Bind())) {
@@ -564,6 +589,7 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
     session.SetCharacterFile(options.character);
     session.SetStartCharacterFile(options.records + "/" + LevelPlay::kCharacter);
     session.SetQuestFolder(options.questSave);
+    session.SetQuestsAfresh(options.questsAfresh);
     auto play = std::make_unique<LevelPlay>(module, "game-host: ");
     QuestCalls quests;
     int code = 0;

@@ -43,9 +43,17 @@ struct HostRunOptions {
     // Folder swaps fail as on a file system that cannot swap two names (with
     // failRenames or stopRenames, which load the library that does it).
     bool noFolderSwaps = false;
-    // Syncs of these folders fail with EIO ("<folder>[@<n>];..."): a disk
-    // that does not confirm a save's renames.
+    // Syncs of these folders fail ("<folder>[@<n>][=EINVAL|ENOTSUP];...",
+    // EIO unless named): a disk that does not confirm a save's renames, or a
+    // file system that cannot sync a folder at all.
     std::string failFolderSyncs;
+    // These calls fail with EIO ("<call> <path>[@<n>];...", the calls of
+    // tests/host/preload/FileFaults.cpp): a disk that fails a read.
+    std::string failCalls;
+    // The host's environment changed: "NAME=value" set, "NAME" unset.
+    std::vector<std::string> environment;
+    // Where the host's process id is put once it runs (when not null).
+    pid_t* started = nullptr;
 
     static HostRunOptions FileSizeLimit(long bytes) {
         HostRunOptions options;
@@ -83,13 +91,15 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
                                   static_cast<rlim_t>(options.fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-#ifdef GAME_RENAME_FAULTS
-        if (!options.failRenames.empty() || !options.stopRenames.empty() || !options.failFolderSyncs.empty()) {
-            ::setenv("LD_PRELOAD", GAME_RENAME_FAULTS, 1);
+#ifdef GAME_FILE_FAULTS
+        if (!options.failRenames.empty() || !options.stopRenames.empty() || !options.failFolderSyncs.empty() ||
+            !options.failCalls.empty()) {
+            ::setenv("LD_PRELOAD", GAME_FILE_FAULTS, 1);
             ::setenv("GAME_FAIL_RENAMES", options.failRenames.c_str(), 1);
             ::setenv("GAME_STOP_RENAMES", options.stopRenames.c_str(), 1);
             if (options.noFolderSwaps) ::setenv("GAME_NO_FOLDER_SWAPS", "1", 1);
             ::setenv("GAME_FAIL_FOLDER_SYNCS", options.failFolderSyncs.c_str(), 1);
+            ::setenv("GAME_FAIL_CALLS", options.failCalls.c_str(), 1);
             // A sanitised host takes a library preloaded before its runtime;
             // the symbolizer it would start inherits the preload, which that
             // program cannot load, and writes its failure to standard error.
@@ -101,6 +111,13 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
                      1);
         }
 #endif
+        for (const std::string& change : options.environment) {
+            const size_t is = change.find('=');
+            if (is == std::string::npos)
+                ::unsetenv(change.c_str());
+            else
+                ::setenv(change.substr(0, is).c_str(), change.c_str() + is + 1, 1);
+        }
         std::vector<char*> argv{const_cast<char*>(GAME_HOST)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -109,6 +126,7 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
     }
     ::close(outFds[1]);
     ::close(errFds[1]);
+    if (options.started) *options.started = child;
     HostResult run;
     const auto deadline = std::chrono::steady_clock::now() + options.timeout;
     bool killed = false;

@@ -83,6 +83,15 @@ protected:
     std::vector<uint8_t> hero;
 };
 
+// The tests by what they check, each suite a CTest entry of its own: a
+// character refused or a save failed (HostRun), records and levels refused
+// (HostRunRecords), the play's end (HostRunPlay), its deaths and what it
+// leaves (HostRunDeaths), and network play's lines (HostRunNetwork, a run each).
+class HostRunRecords : public HostRun {};
+class HostRunPlay : public HostRun {};
+class HostRunDeaths : public HostRun {};
+class HostRunNetwork : public HostRun, public ::testing::WithParamInterface<int> {};
+
 TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
     auto cut = [&](size_t size) { return std::vector<uint8_t>(hero.begin(), hero.begin() + size); };
     auto set = [&](size_t at, std::vector<uint8_t> with) {
@@ -185,7 +194,7 @@ TEST_F(HostRun, OnlyAMissingCharacterFileStartsANewCharacter) {
 }
 
 // Each file or record the run needs, missing or damaged: one line, exit 1.
-TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
+TEST_F(HostRunRecords, AFileTheRunNeedsStopsItWithOneLine) {
     const std::string level = "Levels/Glade.lvl", quest = "Quests/JackalChief.qst";
     const std::string game = "Records/Game/GameEngine.dbr", player = "Records/Level/Creatures/Hero.dbr";
     struct Case {
@@ -277,7 +286,7 @@ TEST_F(HostRun, AFileTheRunNeedsStopsItWithOneLine) {
 // file and notes beside them are not loaded. A FIFO, a folder or a table too
 // large among the text tables is left out (its texts show their tags), with
 // one line each, instead of holding the start for ever.
-TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
+TEST_F(HostRunRecords, FilesBesideTheRecordsAreNotTakenForThem) {
     const fs::path records = Records();
     const std::vector<uint8_t> quest = ReadFile((records / "Quests/JackalChief.qst").string());
     WriteBytes(records / "Quests/JackalChief.qst~", quest);
@@ -300,7 +309,7 @@ TEST_F(HostRun, FilesBesideTheRecordsAreNotTakenForThem) {
 // The level is played whole or not at all: a line that does not read, a
 // record it names missing or damaged, or a bound passed stops the run with
 // one line naming the line and its record.
-TEST_F(HostRun, ALevelThatDoesNotLoadWholeStopsTheRunWithOneLine) {
+TEST_F(HostRunRecords, ALevelThatDoesNotLoadWholeStopsTheRunWithOneLine) {
     const std::string level = "Levels/Glade.lvl", boar = "Records/Level/Creatures/Boar.dbr";
     const std::string glade = [&] {
         const std::vector<uint8_t> bytes = ReadFile(BundledRecordsDir() + "/" + level);
@@ -413,7 +422,7 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
 // has ended. A run whose frames end first, or a step given up (no progress
 // in 600 frames), names what was not done; the play's outcome is no failure
 // of the run.
-TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
+TEST_F(HostRunPlay, OnlyALevelPlayedToItsEndIsSaidToBe) {
     auto set = [](const fs::path& record, const std::string& from, const std::string& to) {
         const std::vector<uint8_t> bytes = ReadFile(record.string());
         std::string text(bytes.begin(), bytes.end());
@@ -451,6 +460,72 @@ TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
     }
 }
 
+// The lines of what became of the level's objects and players. A player
+// who dies is told back to life by every machine only once it lives again,
+// where the game revives it (the spot it entered the level at, (18, 0, 18)
+// for the server's hero), never where it fell; a creature killed is no
+// object gone. The summary names every other object of the level that left
+// the world (here a ring the level places by the boar, which the hero picks
+// up with the boar's loot).
+TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
+    auto set = [](const fs::path& file, const std::string& from, const std::string& to) {
+        const std::vector<uint8_t> bytes = ReadFile(file.string());
+        std::string text(bytes.begin(), bytes.end());
+        ASSERT_NE(text.find(from), std::string::npos) << file << ": " << from;
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    const std::string hero = "Records/Level/Creatures/Hero.dbr";
+    struct Case {
+        const char* why;
+        std::function<void(const fs::path&)> change;  // of the records
+        std::vector<std::string> args;
+        std::vector<std::string> said;  // lines of the run, in order on each machine
+        bool gone;                      // whether the summary names an object gone
+    } cases[] = {
+        {"a hero of little life and no healing, who dies and comes back; its killers are no objects gone",
+         [&](const fs::path& r) {
+             set(r / hero, "characterLife = 300", "characterLife = 60");
+             set(r / hero, "characterLifeRegen = 6", "characterLifeRegen = 0");
+         },
+         {"--clients", "1", "--seed", "3"},
+         {"game-host [h0]: Hero h0 dies", "game-host [h1]: Hero h0 dies",
+          "game-host [h0]: Hero h0 comes back to life at (18, 0, 18)",
+          "game-host [h1]: Hero h0 comes back to life at (18, 0, 18)"},
+         false},
+        {"a ring the level places by the boar, picked up with the boar's loot",
+         [&](const fs::path& r) {
+             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n";
+         },
+         {"--seed", "7"}, {"game-host: gone from the level: ring"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const fs::path records = Records();
+        c.change(records);
+        std::vector<std::string> args = {"--records", records.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostResult run = RunHost(args);
+        ASSERT_EQ(run.code, 0) << run.errors;
+        size_t at = 0;
+        for (const std::string& line : c.said) {
+            const size_t found = run.out.find("\n" + line + "\n", at);
+            ASSERT_NE(found, std::string::npos) << "\"" << line << "\", in its place\n" << run.out;
+            at = found + 1;
+        }
+        // Each return to life follows a death the same machine told.
+        std::map<std::string, int> down;
+        for (const std::string& line : LinesOf(run.out, "game-host")) {
+            std::smatch m;
+            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) dies$"))) ++down[m[1]];
+            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) comes back to life at "))) {
+                EXPECT_GE(--down[m[1]], 0) << "back to life while it lives: game-host" << line;
+            }
+        }
+        EXPECT_EQ(run.out.find("gone from the level") != std::string::npos, c.gone) << run.out;
+    }
+}
+
 // The network host's lines: a server and its clients play the level to its
 // end as a person follows them. Every machine's purse is told after each
 // change, and each "gold now" is what the lines before it add up to: a gold
@@ -462,7 +537,7 @@ TEST_F(HostRun, OnlyALevelPlayedToItsEndIsSaidToBe) {
 // elsewhere left behind; nothing of the level is gone at its end. Each save
 // made is said, its places once; a client, which saves nothing, says nothing
 // of saves; no line is printed twice.
-TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
+TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
     const fs::path file = work / "hero.chr";
     WriteBytes(file, hero);
     struct Run {
@@ -474,7 +549,8 @@ TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
          "a trade between the clients; the jackals go after the clients' players, and the hero fights them away "
          "from their gold piles"},
     };
-    for (const Run& r : runs) {
+    ASSERT_LT(size_t(GetParam()), std::size(runs));
+    for (const Run& r : {runs[GetParam()]}) {
         SCOPED_TRACE(r.why);
         const HostResult run = RunHost(r.args);
         ASSERT_EQ(run.code, 0) << run.errors;
@@ -584,6 +660,13 @@ TEST_F(HostRun, TheNetworkHostsLinesAddUp) {
             EXPECT_TRUE(seen.insert(line).second || line.find("joins the game.") != std::string::npos) << "printed twice: game-host" << line;
     }
 }
+
+// One run each, so that each is an entry of its own.
+INSTANTIATE_TEST_SUITE_P(Runs, HostRunNetwork, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& run) {
+                             return run.param == 0 ? std::string("OneClientAndTheSavedHero")
+                                                   : std::string("TwoClientsWhoTrade");
+                         });
 
 }  // namespace
 }  // namespace GAME::test

@@ -6,6 +6,8 @@
 // read-only files, what saves cut short left).
 // The characters are made and read back here, with the module, from the
 // bundled records the host plays.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,9 +210,19 @@ protected:
     fs::path quests;
 };
 
+// The tests by what they check, each suite a CTest entry of its own (so that
+// each runs far within its time limit, side by side with the others).
+class HostSavePlays : public HostSave {};     // a character played again and again
+class HostSaveRequests : public HostSave {};  // the saves the game asks for, and network play's
+class HostSaveQuests : public HostSave {};    // the quest state read back with its own character
+class HostSavePairs : public HostSave {};     // the character and its quest folder as one
+class HostSavePlaces : public HostSave {};    // the folders and files a save meets
+class HostSaveLocks : public HostSave {};     // the names of a save and its lock
+class HostSaveFaults : public HostSave {};    // saves cut short or failing, and the disk's syncs
+
 // The character with items and equipment made here is a seed of the fuzz
 // target that plays character files, kept the same as what this game writes.
-TEST_F(HostSave, TheFuzzSeedIsTheCharacterMadeHere) {
+TEST_F(HostSavePlays, TheFuzzSeedIsTheCharacterMadeHere) {
     MakeCharacterFile();
     const std::string seed = TestDataDir() + "/fuzz/character_play/equipped.chr";
     if (std::getenv("GAME_WRITE_FIXTURES")) {
@@ -223,7 +235,7 @@ TEST_F(HostSave, TheFuzzSeedIsTheCharacterMadeHere) {
 // Acceptance: the character plays the whole level five times in a row from
 // its file. Each time it keeps every item it had (it sells and drops none),
 // worn where it was worn, and ends with the gold its last purchase left it.
-TEST_F(HostSave, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
+TEST_F(HostSavePlays, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
     MakeCharacterFile();
     Character before = Read(file);
     ASSERT_EQ(before.items.size(), 3u);
@@ -252,7 +264,7 @@ TEST_F(HostSave, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
 // written then, so a run killed afterwards keeps what was picked up; a save
 // that cannot be written is answered "not saved", leaves the file as it was
 // and makes the exit code 1.
-TEST_F(HostSave, TheModulesSaveRequestsAreWrittenAsTheyCome) {
+TEST_F(HostSaveRequests, TheModulesSaveRequestsAreWrittenAsTheyCome) {
     MakeCharacterFile();
     const Character before = Read(file);
     const HostResult killed =
@@ -267,7 +279,9 @@ TEST_F(HostSave, TheModulesSaveRequestsAreWrittenAsTheyCome) {
     EXPECT_EQ(Names(work), std::vector<std::string>{"hero.chr"}) << "nothing left beside it";
 
     const std::vector<uint8_t> bytes = ReadFile(file.string());
-    const HostResult full = RunHost({"--character", file.string(), "--seed", "7"}, HostRunOptions::FileSizeLimit(4096));
+    // Five saves are asked for in the first 800 frames.
+    const HostResult full =
+        RunHost({"--frames", "800", "--character", file.string(), "--seed", "7"}, HostRunOptions::FileSizeLimit(4096));
     EXPECT_EQ(full.code, 1) << full.errors;
     EXPECT_NE(full.out.find("ui: save the game: not saved: cannot save the character file"), std::string::npos)
         << full.out;
@@ -296,21 +310,43 @@ std::vector<std::string> QuestGifts(const std::string& out, const std::string& u
 // Every save is made where the game is whole: killed right after any of
 // them, or with every later save failing (its rename refused, as a full disk
 // would), the next start plays the character as saved and its quests from
-// there, and each reward is paid once across the two runs.
-TEST_F(HostSave, EverySaveIsAWholeGame) {
-    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(), "--seed", "101"};
-    const HostResult whole = RunHost(args);
-    ASSERT_EQ(whole.code, 0) << whole.errors;
-    const std::vector<std::string> gifts = QuestGifts(whole.out);
-    ASSERT_EQ(gifts, (std::vector<std::string>{"150 gold", "100 gold and 500 experience"})) << whole.out;
-    size_t saves = 0, reward = 0;  // the save made in the chief's reward's frame
-    for (size_t at = whole.out.find("ui: save"); at != std::string::npos; at = whole.out.find("ui: save", at + 1))
-        if (++saves && at > whole.out.find("100 gold and 500 experience") && reward == 0) reward = saves;
-    ASSERT_GT(reward, 1u) << whole.out;
-    for (bool kill : {true, false})
-        for (size_t save = 1; save <= saves; ++save) {
-            // A save failing is tried about the reward's.
-            if (!kill && (save + 1 < reward || save > reward + 1)) continue;
+// there, and each reward is paid once across the two runs. (The saves are
+// tried in four parts, each a CTest entry of its own.)
+class HostSaveWhole : public HostSave {
+protected:
+    // The whole run of a new character, made once for the part's rows.
+    struct Whole {
+        std::vector<std::string> gifts;
+        size_t saves = 0;
+        size_t reward = 0;  // the save made in the chief's reward's frame
+    };
+    static const Whole& TheWholeRun() {
+        static const Whole whole = [] {
+            Whole made;
+            const fs::path folder = fs::temp_directory_path() / ("host_save_whole_" + std::to_string(::getpid()));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const HostResult run = RunHost({"--character", (folder / "hero.chr").string(), "--quest-save",
+                                            (folder / "quests").string(), "--seed", "101"});
+            fs::remove_all(folder);
+            EXPECT_EQ(run.code, 0) << run.errors;
+            made.gifts = QuestGifts(run.out);
+            for (size_t at = run.out.find("ui: save"); at != std::string::npos; at = run.out.find("ui: save", at + 1))
+                if (++made.saves && at > run.out.find("100 gold and 500 experience") && made.reward == 0)
+                    made.reward = made.saves;
+            return made;
+        }();
+        return whole;
+    }
+
+    // Each save from first to last: killed right after it, or every save from it on failing.
+    void EachSave(bool kill, size_t first, size_t last) {
+        const Whole& whole = TheWholeRun();
+        ASSERT_EQ(whole.gifts, (std::vector<std::string>{"150 gold", "100 gold and 500 experience"}));
+        ASSERT_GT(whole.reward, 1u);
+        const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(),
+                                               "--seed", "101"};
+        for (size_t save = first; save <= std::min(last, whole.saves); ++save) {
             SCOPED_TRACE((kill ? "killed right after save " : "every save failing after save ") + std::to_string(save));
             fs::remove_all(work);
             fs::create_directories(work);
@@ -321,52 +357,211 @@ TEST_F(HostSave, EverySaveIsAWholeGame) {
                 RunHost(args, kill ? HostRunOptions::KillAfter(made)
                                    : HostRunOptions::FailRenames(file.string() + "@" + std::to_string(save)));
             ASSERT_NE(first.out.find(made), std::string::npos) << first.out;
-            const HostResult next = RunHost(args);
+            // Once the reward's save is on the disk the quest is read finished,
+            // and a finished quest gives nothing again: the start shows it.
+            const bool rewarded = save >= whole.reward;
+            std::vector<std::string> again = args;
+            if (rewarded) again.insert(again.begin(), {"--frames", "0"});
+            const HostResult next = RunHost(again);
             ASSERT_EQ(next.code, 0) << next.errors << next.out;
             EXPECT_NE(next.out.find("character read from " + file.string()), std::string::npos) << next.out;
+            EXPECT_EQ(next.out.find("quests read from " + quests.string() + ": 1 finished") != std::string::npos,
+                      rewarded)
+                << next.out;
             // What the first run gave before its last save made, the next run gives no more.
             std::vector<std::string> paid = QuestGifts(first.out, made);
             const std::vector<std::string> then = QuestGifts(next.out);
             paid.insert(paid.end(), then.begin(), then.end());
-            EXPECT_EQ(paid, gifts) << "each reward once across the two runs:\n" << first.out << "\n" << next.out;
+            EXPECT_EQ(paid, whole.gifts) << "each reward once across the two runs:\n" << first.out << "\n" << next.out;
         }
+    }
+};
+
+// The saves before the reward's in two halves (the next start plays to the
+// reward), then the reward's and those after it (the next start reads it).
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheFirstHalfBeforeTheReward) {
+    EachSave(true, 1, TheWholeRun().reward / 2);
 }
 
-// One game at a time plays a character file and its quest folder: a second
-// host started while the first is in the middle of its save (stopped before
-// its last rename) is refused with one line before it touches anything, and
-// the first ends with a pair the next start reads.
-TEST_F(HostSave, OneHostAtATimePlaysACharacter) {
+TEST_F(HostSaveWhole, KilledRightAfterEachSaveOfTheSecondHalfBeforeTheReward) {
+    EachSave(true, TheWholeRun().reward / 2 + 1, TheWholeRun().reward - 1);
+}
+
+TEST_F(HostSaveWhole, KilledRightAfterTheRewardsSaveAndEachLaterOne) {
+    EachSave(true, TheWholeRun().reward, TheWholeRun().saves);
+}
+
+// A save failing is tried about the reward's.
+TEST_F(HostSaveWhole, EverySaveFailingFromOneAboutTheReward) {
+    EachSave(false, TheWholeRun().reward - 1, TheWholeRun().reward + 1);
+}
+
+// One game at a time plays a save, whatever name leads to it: a second host
+// started while the first is in the middle of its save at exit (stopped
+// before its last rename), through another name of the character file or of
+// the quest folder and whatever its temporary folder, is refused with one
+// line before it touches anything, even once the first's lock files are
+// removed (as a cleaner might); the first ends with a pair the next start
+// reads, and leaves no lock file.
+TEST_F(HostSaveLocks, OneHostAtATimePlaysASaveWhateverItIsCalled) {
     MakeCharacterFile();
-    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
-    for (const bool sameFolder : {true, false}) {
-        SCOPED_TRACE(sameFolder ? "the same character and quest folder" : "the same quest folder only");
-        const fs::path other = work / "other.chr";
-        std::vector<std::string> second = {"--frames", "3", "--character", sameFolder ? file.string() : other.string(),
-                                           "--quest-save", quests.string()};
-        HostResult refused;
-        std::map<std::string, std::vector<uint8_t>> before;
-        bool untouched = false;
-        HostRunOptions options;
-        options.stopRenames = file.string();  // the save at its exit
-        options.whileStopped = [&] {
-            if (refused.code != -1) return;
+    // Other names of work's files: a link to the folder, a link into a
+    // folder two below it (its "../.." leads back), a link to the file.
+    fs::create_directory_symlink(work, work / "here");
+    fs::create_directories(work / "a" / "b");
+    fs::create_directory_symlink(work / "a" / "b", work / "inner");
+    fs::create_symlink("hero.chr", work / "link.chr");
+    const std::string back = (work / "inner" / ".." / "..").string();
+    const std::string other = (work / "other.chr").string();
+    const std::string lock = (work / ".hero.chr.lock").string(), questLock = (work / ".quests.lock").string();
+    struct Row {
+        const char* why;
+        std::string character, folder;   // the second host's --character and --quest-save
+        std::string refused, lockNamed;  // the place refused, and its lock as the line names it
+        std::vector<std::string> environment = {};
+        bool locksRemoved = false;
+    } rows[] = {
+        {"the same names", file.string(), quests.string(), "the character file " + file.string(), lock},
+        {"the same quest folder, with another character", other, quests.string(), "the quest folder " + quests.string(),
+         questLock},
+        {"a link to the character file: the lock goes with the file it leads to, not the name typed",
+         (work / "link.chr").string(), quests.string(), "the character file " + (work / "link.chr").string(), lock},
+        {"a linked folder", (work / "here" / "hero.chr").string(), (work / "here" / "quests").string(),
+         "the character file " + (work / "here" / "hero.chr").string(), (work / "here" / ".hero.chr.lock").string()},
+        {"the quest folder through a linked folder, with another character", other, (work / "here" / "quests").string(),
+         "the quest folder " + (work / "here" / "quests").string(), (work / "here" / ".quests.lock").string()},
+        {"a link and ..", back + "/hero.chr", back + "/quests", "the character file " + back + "/hero.chr",
+         back + "/.hero.chr.lock"},
+        {"relative paths", fs::relative(file).string(), fs::relative(quests).string(),
+         "the character file " + fs::relative(file).string(),
+         (fs::relative(file).parent_path() / ".hero.chr.lock").string()},
+        {"another TMPDIR", file.string(), quests.string(), "the character file " + file.string(), lock,
+         {"TMPDIR=" + (work / "a").string()}},
+        {"no TMPDIR", file.string(), quests.string(), "the character file " + file.string(), lock, {"TMPDIR"}},
+        {"a TMPDIR that does not exist", file.string(), quests.string(), "the character file " + file.string(), lock,
+         {"TMPDIR=" + (work / "none").string()}},
+        {"the first's lock files removed while it plays", file.string(), quests.string(),
+         "the character file " + file.string(), lock, {}, true},
+    };
+    pid_t first = 0;
+    int row = 0;
+    std::map<std::string, std::vector<uint8_t>> before;
+    std::vector<HostResult> refused;
+    std::vector<bool> untouched;
+    HostRunOptions options;
+    options.stopRenames = file.string();  // the save at its exit
+    options.started = &first;
+    options.whileStopped = [&] {
+        for (; row < int(std::size(rows)); ++row) {
+            if (rows[row].locksRemoved) fs::remove(lock), fs::remove(questLock);
             before = Snapshot(work);
-            refused = RunHost(second);
-            untouched = Snapshot(work) == before;
-        };
-        const HostResult first = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]}, options);
-        EXPECT_EQ(first.code, 0) << first.errors;
-        EXPECT_EQ(refused.code, 1);
-        const std::string place = sameFolder ? "the character file " + file.string() : "the quest folder " + quests.string();
-        EXPECT_EQ(refused.errors, "game-host: " + place +
-                                      " is not played: another game plays it now (it holds the lock of its saves); "
-                                      "every file is left as it is\n");
-        EXPECT_TRUE(untouched) << "every file as it was";
-        EXPECT_FALSE(fs::exists(other));
-        const HostResult next = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
-        EXPECT_EQ(next.code, 0) << next.errors;
-        EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+            HostRunOptions second;
+            second.environment = rows[row].environment;
+            refused.push_back(RunHost({"--frames", "3", "--character", rows[row].character, "--quest-save",
+                                       rows[row].folder},
+                                      second));
+            untouched.push_back(Snapshot(work) == before);
+        }
+    };
+    const HostResult played = RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()},
+                                      options);
+    EXPECT_EQ(played.code, 0) << played.errors;
+    ASSERT_EQ(refused.size(), std::size(rows));
+    for (size_t r = 0; r < refused.size(); ++r) {
+        SCOPED_TRACE(rows[r].why);
+        EXPECT_EQ(refused[r].code, 1);
+        const std::string held =
+            rows[r].locksRemoved
+                ? "process " + std::to_string(first) + " plays it (it holds the save, though its lock file " +
+                      rows[r].lockNamed + " was removed while it plays)"
+                : "its lock " + rows[r].lockNamed + " is held by process " + std::to_string(first) +
+                      " (another game that plays it, or a program that holds that file)";
+        EXPECT_EQ(refused[r].errors, "game-host: " + rows[r].refused + " is not played: " + held +
+                                         "; start again once that process ends; every file is left as it is\n");
+        EXPECT_TRUE(untouched[r]) << "every file as it was";
+    }
+    EXPECT_FALSE(fs::exists(other));
+    const HostResult next = RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "a", "here", "hero.chr", "inner",
+                                                     "link.chr", "quests"}))
+        << "no lock file left";
+}
+
+// The lock's name beside a save holds only what a game of this user made:
+// anything else there (planted by another user in a folder others may write
+// to, or left there by hand) is never followed, opened for writing or
+// taken: the start is refused with one line naming it and the way on, every
+// file as it was and nothing made elsewhere. A lock held by a running
+// process refuses the start with that process's id. A lock file a killed
+// game left is taken, and removed at the end of the run.
+TEST_F(HostSaveLocks, ALockNoGameOfThisUserMadeIsNeverTaken) {
+    MakeCharacterFile();
+    const fs::path lock = work / ".hero.chr.lock", aside = work / "aside";
+    fs::create_directories(aside);
+    const std::vector<uint8_t> notes = {'m', 'i', 'n', 'e', '\n'};
+    WriteBytes(aside / "notes.txt", notes);
+    const bool root = ::geteuid() == 0;
+    const std::string planted =
+        ", which this game never makes; remove it, or keep the save in a folder only you can write, to go on";
+    int held = -1;  // the lock file the test holds, in its row
+    struct Row {
+        const char* why;
+        std::function<bool()> make;  // false: the row cannot be made here
+        std::string line;            // what follows "its lock <lock> "; empty: played
+    } rows[] = {
+        {"a link to a file of the user's", [&] { fs::create_symlink(aside / "notes.txt", lock); return true; },
+         "is a symbolic link" + planted},
+        {"a link to nothing, which a create would make", [&] { fs::create_symlink(aside / "made", lock); return true; },
+         "is a symbolic link" + planted},
+        {"a folder", [&] { return fs::create_directory(lock); }, "is a folder" + planted},
+        {"a FIFO, which an open could wait on for ever", [&] { return ::mkfifo(lock.c_str(), 0666) == 0; },
+         "is not a plain file (a FIFO, a socket or a device)" + planted},
+        {"a file of another user, open to all",
+         [&] {
+             WriteBytes(lock, {});
+             fs::permissions(lock, fs::perms(0666));
+             return root && ::chown(lock.c_str(), 65534, 65534) == 0;
+         },
+         "is a file of another user (uid 65534)" + planted},
+        {"held by a running process",
+         [&] {
+             held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+             return held >= 0 && ::flock(held, LOCK_EX) == 0;
+         },
+         "is held by process " + std::to_string(::getpid()) +
+             " (another game that plays it, or a program that holds that file); start again once that process ends"},
+        {"a lock file a killed game left: this user's, held by none", [&] {
+             WriteBytes(lock, {});
+             fs::permissions(lock, fs::perms(0600));
+             return true;
+         },
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (!row.make()) {
+            std::printf("skipped here: %s\n", row.why);
+            fs::remove_all(lock);
+            continue;
+        }
+        const auto before = Snapshot(work);
+        const HostResult run =
+            RunHost({"--frames", "0", "--character", file.string()}, HostRunOptions::Timeout(std::chrono::seconds(60)));
+        if (row.line.empty()) {
+            EXPECT_EQ(run.code, 0) << run.errors;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(lock))) << "removed at the end of the run";
+        } else {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.errors, "game-host: the character file " + file.string() + " is not played: its lock " +
+                                      lock.string() + " " + row.line + "; every file is left as it is\n");
+            EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+        }
+        EXPECT_FALSE(fs::exists(aside / "made")) << "nothing made through a link";
+        EXPECT_EQ(ReadFile((aside / "notes.txt").string()), notes);
+        if (held >= 0) ::close(held), held = -1;
+        fs::remove_all(lock);
     }
 }
 
@@ -374,7 +569,7 @@ TEST_F(HostSave, OneHostAtATimePlaysACharacter) {
 // can be neither put in place nor put back leaves the earlier quest state
 // aside: the run's later saves, failing too, never take it for a stale one,
 // every line that says it is kept is true, and the next start puts it back.
-TEST_F(HostSave, AQuestStateSetAsideIsKeptUntilItIsBack) {
+TEST_F(HostSaveFaults, AQuestStateSetAsideIsKeptUntilItIsBack) {
     MakeCharacterFile();
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
     ASSERT_EQ(RunHost({"--frames", "0", args[0], args[1], args[2], args[3]}).code, 0);
@@ -395,26 +590,65 @@ TEST_F(HostSave, AQuestStateSetAsideIsKeptUntilItIsBack) {
     const HostResult next = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
     EXPECT_EQ(next.code, 0) << next.errors;
     EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
-    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"}));
+    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "quests"}));
 }
 
-// A save whose folder the disk does not sync (EIO) is not called made: the
-// run says so and ends with exit 1, though the files are in place.
-TEST_F(HostSave, ASaveTheDiskDoesNotSyncIsNotCalledMade) {
+// A save is called made only once the disk has synced every folder it
+// renamed in: the folder that holds the pair, and the quest folder it built
+// (its files renamed in one by one). A sync that fails (EIO) makes it a
+// failed save, with exit 1, though its files may be in place; a file system
+// that cannot sync a folder at all (EINVAL, ENOTSUP) is no failure.
+TEST_F(HostSaveFaults, ASaveIsMadeOnlyOnceTheDiskHasItsFolders) {
     MakeCharacterFile();
-    HostRunOptions options;
-    options.failFolderSyncs = work.string();
-    const HostResult run = RunHost({"--frames", "3", "--character", file.string()}, options);
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.errors, "game-host: the save is in place, but cannot sync the folder \"" + work.string() +
-                              "\": Input/output error: a crash may yet undo it\n");
-    EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+    const std::string built = quests.string() + ".tmp*";  // the quest folder as a save builds it
+    const std::string inPlace = "game-host: the save is in place, but cannot sync the folder \"" + work.string() +
+                                "\": Input/output error: a crash may yet undo it\n";
+    struct Row {
+        const char* why;
+        bool quests;        // with --quest-save
+        std::string syncs;  // the folder syncs that fail
+        std::string line;   // what the run says at its start, or after "cannot save the quest state in <quests>: "; empty: made
+    } rows[] = {
+        {"the folder of the character file", false, work.string(), inPlace},
+        {"the quest folder as it is built", true, built, "the file is in place, but cannot sync the folder \""},
+        {"the folder of the pair cannot sync a folder at all (EINVAL)", true, work.string() + "=EINVAL", ""},
+        {"the quest folder built cannot sync a folder at all (ENOTSUP)", true, built + "=ENOTSUP", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        // A character saved with no quest folder yet, and an empty one.
+        MakeCharacterFile();
+        fs::remove(work / ".hero.chr.quest-save");
+        fs::remove_all(quests);
+        fs::create_directories(quests);
+        HostRunOptions options;
+        options.failFolderSyncs = row.syncs;
+        std::vector<std::string> args = {"--frames", "3", "--character", file.string()};
+        if (row.quests) args.insert(args.end(), {"--quest-save", quests.string()});
+        const HostResult run = RunHost(args, options);
+        if (row.line.empty()) {
+            EXPECT_EQ(run.code, 0) << run.errors;
+            EXPECT_EQ(run.errors, "");
+            EXPECT_NE(run.out.find("character saved in"), std::string::npos) << run.out;
+            continue;
+        }
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+        if (!row.quests) {
+            EXPECT_EQ(run.errors, row.line);
+        } else {
+            EXPECT_EQ(run.errors.rfind("game-host: cannot save the quest state in " + quests.string() + ": " + row.line, 0),
+                      0u)
+                << run.errors;
+            EXPECT_TRUE(fs::is_empty(quests)) << "no quest state put in place";
+        }
+    }
 }
 
 // The quest folder's mark names the character file it was saved with, the
 // one that save replaced, and every file of the folder as written. A save
 // that fails keeps both as they were.
-TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
+TEST_F(HostSavePairs, TheQuestStateAndTheCharacterAreSavedAsOne) {
     MakeCharacterFile();
     const std::vector<uint8_t> made = ReadFile(file.string());
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
@@ -441,14 +675,15 @@ TEST_F(HostSave, TheQuestStateAndTheCharacterAreSavedAsOne) {
         << cut.errors;
     EXPECT_EQ(ReadFile(file.string()), character);
     EXPECT_EQ(Snapshot(quests), questState);
-    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"})) << "no temporary file or folder";
+    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "quests"}))
+        << "no temporary file or folder";
 }
 
 // The quest state is read back with the character it was saved with: the
 // second run of one character and quest folder enters with the first run's
 // gold, finds the quest finished, is given no quest reward and ends with the
 // first run's gold plus its own loot, less its purchase.
-TEST_F(HostSave, AFinishedQuestStaysFinished) {
+TEST_F(HostSaveRequests, AFinishedQuestStaysFinished) {
     MakeCharacterFile();
     const std::vector<uint8_t> made = ReadFile(file.string());
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string(), "--seed", "7"};
@@ -495,13 +730,19 @@ TEST_F(HostSave, AFinishedQuestStaysFinished) {
 // quests would otherwise pay again and the next save would replace them.
 // Without a character file, a quest state saved without one starts afresh
 // (one line) and is replaced by the next save: each such run is a new hero.
-TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
+TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     MakeCharacterFile();
     const std::vector<uint8_t> made = ReadFile(file.string());
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
-    ASSERT_EQ(RunHost(args).code, 0);
+    auto frames = [&](const char* count) {
+        std::vector<std::string> more = {"--frames", count};
+        more.insert(more.end(), args.begin(), args.end());
+        return more;
+    };
+    // The elder's 150 gold, then the jackals' loot.
+    ASSERT_EQ(RunHost(frames("30")).code, 0);
     const std::vector<uint8_t> earlier = ReadFile(file.string());
-    ASSERT_EQ(RunHost(args).code, 0);
+    ASSERT_EQ(RunHost(frames("800")).code, 0);
     const std::vector<uint8_t> later = ReadFile(file.string());
     ASSERT_NE(later, earlier);
     char pair[80];
@@ -545,15 +786,15 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
 
     // Played with the character it was saved with, it is read again.
     WriteBytes(file, later);
-    const HostResult own = RunHost(args);
+    const HostResult own = RunHost(frames("0"));
     EXPECT_EQ(own.code, 0) << own.errors;
-    EXPECT_NE(own.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
+    EXPECT_NE(own.out.find("game-host: quests read from " + quests.string() + ": 0 finished, 1 in progress\n"),
               std::string::npos)
         << own.out;
 
     // A quest state saved without a character file is no character's.
     const fs::path loose = work / "loose";
-    ASSERT_EQ(RunHost({"--quest-save", loose.string()}).code, 0);
+    ASSERT_EQ(RunHost({"--frames", "0", "--quest-save", loose.string()}).code, 0);
     const auto looseState = Snapshot(loose);
     const HostResult withHero = RunHost({"--frames", "0", "--character", file.string(), "--quest-save", loose.string()});
     EXPECT_EQ(withHero.code, 1);
@@ -563,7 +804,7 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
                                    file.string() + "; it is left as it is: play it without --character, or remove "
                                    "or move " + loose.string() + " to start the quests of this character afresh\n");
     EXPECT_EQ(Snapshot(loose), looseState);
-    const HostResult again = RunHost({"--quest-save", loose.string()});
+    const HostResult again = RunHost({"--frames", "30", "--quest-save", loose.string()});
     EXPECT_EQ(again.code, 0) << again.errors;
     EXPECT_EQ(again.errors, "game-host: warning: the quest state in " + loose.string() +
                                 " is not read: it is read only with the character file it was saved with "
@@ -574,7 +815,7 @@ TEST_F(HostSave, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
 // A file of the user's put in the quest folder during play (here between a
 // save's two renames) is not the game's to replace: the next save refuses
 // the folder, and the file stays.
-TEST_F(HostSave, ASaveLeavesAQuestFolderChangedDuringPlayAlone) {
+TEST_F(HostSavePairs, ASaveLeavesAQuestFolderChangedDuringPlayAlone) {
     MakeCharacterFile();
     const std::vector<uint8_t> notes = {'m', 'i', 'n', 'e', '\n'};
     HostRunOptions options;
@@ -596,13 +837,14 @@ TEST_F(HostSave, ASaveLeavesAQuestFolderChangedDuringPlayAlone) {
 // A quest whose quest file changed since the save (one byte of its title)
 // loses its saved state alone: it starts afresh, named in one line, and pays
 // again; the other quest read stays finished.
-TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
+TEST_F(HostSaveQuests, AQuestWhoseFileChangedStartsAfresh) {
     MakeCharacterFile();
     const fs::path records = work / "records";
     fs::copy(BundledRecordsDir(), records, fs::copy_options::recursive);
     fs::copy_file(records / "Quests/JackalChief.qst", records / "Quests/JackalChief2.qst");
-    const std::vector<std::string> args = {"--records", records.string(), "--character", file.string(),
-                                           "--quest-save", quests.string(), "--seed", "7"};
+    // The elder's step, which pays 150 gold, is done in the first 30 frames.
+    const std::vector<std::string> args = {"--frames", "30", "--records", records.string(), "--character",
+                                           file.string(), "--quest-save", quests.string(), "--seed", "7"};
     const HostResult first = RunHost(args);
     ASSERT_EQ(first.code, 0) << first.errors;
     std::vector<uint8_t> quest = ReadFile((records / "Quests/JackalChief2.qst").string());
@@ -616,7 +858,7 @@ TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
     EXPECT_EQ(second.code, 0) << second.errors;
     EXPECT_EQ(second.errors, "game-host: warning: the quest Quests/JackalChief2.qst starts afresh: its quest file "
                              "changed since it was saved (in " + quests.string() + ")\n");
-    EXPECT_NE(second.out.find("game-host: quests read from " + quests.string() + ": 1 finished, 0 in progress\n"),
+    EXPECT_NE(second.out.find("game-host: quests read from " + quests.string() + ": 0 finished, 1 in progress\n"),
               std::string::npos)
         << second.out;
     const std::string elder = "game-host: a quest gives the hero 150 gold";
@@ -627,7 +869,7 @@ TEST_F(HostSave, AQuestWhoseFileChangedStartsAfresh) {
 
 // A run on records that lack a saved quest keeps that quest's state as it
 // was read, for the run that has the quest again: it stays finished there.
-TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
+TEST_F(HostSaveQuests, AQuestTheRecordsLackKeepsItsState) {
     MakeCharacterFile();
     const fs::path records = work / "records";
     fs::copy(BundledRecordsDir(), records, fs::copy_options::recursive);
@@ -635,6 +877,9 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
     const std::vector<std::string> args = {"--records", records.string(), "--character", file.string(),
                                            "--quest-save", quests.string(), "--seed", "7"};
     ASSERT_EQ(RunHost(args).code, 0);
+    // What a start reads and a save writes needs no play.
+    std::vector<std::string> start = {"--frames", "0"};
+    start.insert(start.end(), args.begin(), args.end());
     auto questFiles = [&] {
         std::map<std::string, std::vector<uint8_t>> files = Snapshot(quests);
         std::erase_if(files, [](const auto& entry) { return !entry.first.ends_with(".que"); });
@@ -645,7 +890,7 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
 
     const std::vector<uint8_t> lacked = ReadFile((records / "Quests/JackalChief2.qst").string());
     fs::remove(records / "Quests/JackalChief2.qst");
-    const HostResult without = RunHost(args);
+    const HostResult without = RunHost(start);
     EXPECT_EQ(without.code, 0) << without.errors;
     EXPECT_EQ(without.errors, "");
     EXPECT_NE(without.out.find("game-host: the quest state in " + quests.string() +
@@ -685,12 +930,15 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
         } else {
             fs::remove(quests / kept);
         }
-        const HostResult gone = RunHost(args, options);
+        // Removed during play, it is a later save of the run that lets it go.
+        std::vector<std::string> played = {"--frames", duringPlay ? "800" : "0"};
+        played.insert(played.end(), args.begin(), args.end());
+        const HostResult gone = RunHost(played, options);
         EXPECT_EQ(gone.code, 0) << gone.errors;
         EXPECT_EQ(gone.errors, letGo) << "said once";
         EXPECT_FALSE(fs::exists(quests / kept));
         EXPECT_EQ(gone.out.find("it is kept as it is") == std::string::npos, !duringPlay) << gone.out;
-        const HostResult next = RunHost(args);
+        const HostResult next = RunHost(start);
         EXPECT_EQ(next.code, 0) << next.errors;
         EXPECT_EQ(next.errors, "") << "let go for good";
     }
@@ -712,7 +960,7 @@ TEST_F(HostSave, AQuestTheRecordsLackKeepsItsState) {
 // names every file there, each as written). Anything else is refused at the
 // start with one line and exit 1, every file as it was. A path is taken in
 // its plain form; the folder keeps its mode and owner.
-TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
+TEST_F(HostSavePlaces, TheQuestFoldersARunIsGiven) {
     MakeCharacterFile();
     const std::vector<uint8_t> hero = ReadFile(file.string());
     // A quest state this game wrote, copied into the rows that need one.
@@ -896,7 +1144,8 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
             EXPECT_NE(run.out.find("game-host: quest state saved in " + (at / "q").string() + "\n"),
                       std::string::npos)
                 << "named in its plain form\n" << run.out;
-            EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"})) << "nothing else made or left";
+            EXPECT_EQ(Names(at), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "q"}))
+                << "nothing else made or left";
             EXPECT_TRUE(fs::exists(at / "q" / "character.mark"));
             if (row.check) row.check(at);
         }
@@ -910,7 +1159,7 @@ TEST_F(HostSave, TheQuestFoldersARunIsGiven) {
 // Nothing else is taken for it: with a character file changed since the cut
 // (a backup put back) the folder is another save's, and the start is refused
 // with every file as it was.
-TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
+TEST_F(HostSaveFaults, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
     MakeCharacterFile();
     // Two saves of one character and quest folder, the second with the elder's gold.
     const fs::path gen = work / "gen";
@@ -1074,7 +1323,7 @@ TEST_F(HostSave, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
 // where each part lies; the next start finishes it, or, when the new
 // character file is gone, puts the earlier quest state back: a pair that
 // goes together either way, and nothing of it deleted before.
-TEST_F(HostSave, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
+TEST_F(HostSaveFaults, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
     MakeCharacterFile();
     for (const bool newKept : {true, false}) {
         SCOPED_TRACE(newKept ? "the new character file kept" : "the new character file lost");
@@ -1126,14 +1375,181 @@ TEST_F(HostSave, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
                   std::string::npos)
             << "the elder's step done with the new character only\n" << next.out;
         EXPECT_EQ(ReadFile(character), newKept ? saved : earlier);
-        EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"})) << "what was left is gone once saved";
+        EXPECT_EQ(Names(at), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "q"}))
+            << "what was left is gone once saved";
     }
+}
+
+// Every read of a start that fails (the disk's I/O error, at each call on
+// each file of the pair, the quest repository's own reads included) refuses
+// the start with one line naming the call and the file, before a frame is
+// played and with every file as it was: a file that does not read is never
+// taken for a missing one, whose quests would start afresh and pay again.
+// Once the disk reads, the start reads the pair as it was saved. (The reads
+// of the character's side and of the quest folder's are two CTest entries.)
+class HostSaveReads : public HostSave {
+protected:
+    void EachReadFailing(bool ofTheCharacter);
+};
+
+TEST_F(HostSaveReads, TheCharactersReadsThatFailAreNeverTakenForAMissingFile) { EachReadFailing(true); }
+
+TEST_F(HostSaveReads, TheQuestFoldersReadsThatFailAreNeverTakenForAMissingFile) { EachReadFailing(false); }
+
+void HostSaveReads::EachReadFailing(bool ofTheCharacter) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--frames", "0", "--character", file.string(), "--quest-save",
+                                           quests.string()};
+    ASSERT_EQ(RunHost({"--frames", "60", args[2], args[3], args[4], args[5]}).code, 0);
+    std::string que;
+    for (const std::string& name : Names(quests))
+        if (name.ends_with(".que")) que = name;
+    ASSERT_FALSE(que.empty());
+    const std::string record = (work / ".hero.chr.quest-save").string(), mark = (quests / "character.mark").string();
+    const std::string state = (quests / que).string(), repository = (quests / "quests.sav").string();
+    // The calls of each family the start makes.
+    const std::map<std::string, std::vector<std::string>> family = {
+        {"stat", {"stat", "lstat", "fstatat", "statx"}}, {"open", {"open"}}, {"fstat", {"fstat"}},
+        {"read", {"read"}}, {"opendir", {"opendir"}}, {"readdir", {"readdir"}}};
+    struct Row {
+        const char* why;
+        std::string call, path;
+        bool ofTheCharacter;
+    } rows[] = {
+        {"the character file's type", "stat", file.string(), true},
+        {"the character file's open", "open", file.string(), true},
+        {"the character file's size", "fstat", file.string(), true},
+        {"the character file's bytes, for its fingerprint and its character", "read", file.string(), true},
+        {"the record of the quest folder it was saved with", "read", record, true},
+        {"the quest folder's type", "stat", quests.string(), false},
+        {"the quest folder's listing", "opendir", quests.string(), false},
+        {"the quest folder's names", "readdir", quests.string(), false},
+        {"the mark's type", "stat", mark, false},
+        {"the mark's bytes", "read", mark, false},
+        {"a quest's state file, read by the host and by the quest repository", "read", state, false},
+        {"the repository's file", "read", repository, false},
+    };
+    const std::string read = "game-host: quests read from " + quests.string() + ": 0 finished, 1 in progress\n";
+    for (const Row& row : rows) {
+        if (row.ofTheCharacter != ofTheCharacter) continue;
+        SCOPED_TRACE(row.why);
+        // As the last start of the row before saved it at its exit.
+        const auto before = Snapshot(work);
+        int failed = 0;
+        for (;; ++failed) {
+            HostRunOptions options;
+            options.failCalls = row.call + " " + row.path + "@" + std::to_string(failed);
+            const HostResult run = RunHost(args, options);
+            if (run.out.find("game-host: ran ") != std::string::npos) {
+                // The failure past the start (in the save at exit): the start read the pair whole.
+                EXPECT_NE(run.out.find(read), std::string::npos) << run.out;
+                break;
+            }
+            SCOPED_TRACE("its call " + std::to_string(failed + 1) + " failing");
+            EXPECT_EQ(run.code, 1);
+            const std::string tail = " \"" + row.path +
+                                     "\": Input/output error; nothing is played or saved (a file that does not read "
+                                     "is not taken for a missing one)\n";
+            const size_t said = run.errors.find(" cannot be read: ");
+            ASSERT_NE(said, std::string::npos) << run.errors;
+            const std::string call = run.errors.substr(said + 17, run.errors.find(' ', said + 17) - said - 17);
+            const std::vector<std::string>& calls = family.at(row.call);
+            EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << run.errors;
+            EXPECT_TRUE(run.errors.rfind("game-host: ", 0) == 0 && run.errors.ends_with(call + tail) &&
+                        std::count(run.errors.begin(), run.errors.end(), '\n') == 1)
+                << "one line naming the call and the file\n" << run.errors;
+            EXPECT_EQ(run.out.find("quests read"), std::string::npos) << run.out;
+            EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+            if (failed > 40) break;
+        }
+        EXPECT_GT(failed, 0) << "the start reads it";
+    }
+    const HostResult good = RunHost(args);
+    EXPECT_EQ(good.code, 0) << good.errors;
+    EXPECT_EQ(good.errors, "");
+    EXPECT_NE(good.out.find(read), std::string::npos) << good.out;
+}
+
+// A character saved with a quest state is told so when it is played without
+// that quest folder (forgotten, mistyped, or empty): refused at the start,
+// before anything is saved, with one line naming the folder and the way on,
+// so its quests never pay again unasked and the real pair is never saved
+// over. Played then with the right folder, nothing is paid twice. The user
+// may start the quests afresh on purpose (--quests-afresh): they pay again,
+// and the character goes on with the quest folder it is played with.
+TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
+    MakeCharacterFile();
+    const std::vector<std::string> character = {"--character", file.string(), "--seed", "7"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), character.begin(), character.end());
+        return more;
+    };
+    // The elder's step, which pays 150 gold, is done in the first 30 frames.
+    const HostResult first = RunHost(with({"--frames", "30", "--quest-save", quests.string()}));
+    ASSERT_EQ(first.code, 0) << first.errors;
+    ASSERT_NE(first.out.find("a quest gives the hero 150 gold"), std::string::npos) << first.out;
+    const uint32_t gold = Read(file).gold;
+    const fs::path mistyped = work / "qeusts", empty = work / "empty";
+    fs::create_directories(empty);
+    const std::string tail = "): played so, its quests would start afresh and pay again; play it with --quest-save " +
+                             quests.string() +
+                             ", or give --quests-afresh to start its quests afresh on purpose; every file is left "
+                             "as it is\n";
+    const std::string said = "game-host: the character file " + file.string() + " was saved with its quest state in " +
+                             quests.string() + ", which this run does not read (";
+    struct Row {
+        const char* why;
+        std::vector<std::string> more;
+        std::string reason;
+    } rows[] = {
+        {"no --quest-save", {}, "no --quest-save is given"},
+        {"a mistyped folder", {"--quest-save", mistyped.string()},
+         "the quest folder " + mistyped.string() + " does not exist"},
+        {"an empty folder", {"--quest-save", empty.string()},
+         "the quest folder " + empty.string() + " holds no quest state"},
+    };
+    const auto before = Snapshot(work);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const HostResult run = RunHost(with(row.more));
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.errors, said + row.reason + tail);
+        EXPECT_EQ(run.out.find("ran "), std::string::npos) << "no frame played\n" << run.out;
+        EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+    }
+    // The way on: the folder it was saved with, and nothing pays again.
+    const HostResult right = RunHost(with({"--frames", "30", "--quest-save", quests.string()}));
+    EXPECT_EQ(right.code, 0) << right.errors;
+    EXPECT_NE(right.out.find("game-host: player enters the level with " + std::to_string(gold) + " gold\n"),
+              std::string::npos)
+        << right.out;
+    EXPECT_NE(right.out.find("quests read from " + quests.string() + ": 0 finished, 1 in progress"), std::string::npos)
+        << right.out;
+    EXPECT_EQ(right.out.find("a quest gives"), std::string::npos) << "nothing paid twice\n" << right.out;
+
+    // On purpose, in another folder: the quests pay again, the folder it was
+    // saved with stays as it was, and the character now goes with the new one.
+    const auto kept = Snapshot(quests);
+    const HostResult afresh = RunHost(with({"--frames", "30", "--quest-save", empty.string(), "--quests-afresh"}));
+    EXPECT_EQ(afresh.code, 0) << afresh.errors;
+    EXPECT_NE(afresh.out.find("a quest gives the hero 150 gold"), std::string::npos) << afresh.out;
+    EXPECT_EQ(Snapshot(quests), kept);
+    const HostResult again = RunHost(with({"--frames", "0", "--quest-save", empty.string()}));
+    EXPECT_EQ(again.code, 0) << again.errors;
+    EXPECT_NE(again.out.find("quests read from " + empty.string() + ": 0 finished, 1 in progress"), std::string::npos)
+        << again.out;
+    // And without a quest folder at all: saved so, it goes with none.
+    ASSERT_EQ(RunHost(with({"--frames", "0", "--quests-afresh"})).code, 0);
+    EXPECT_FALSE(fs::exists(work / ".hero.chr.quest-save"));
+    const HostResult none = RunHost(with({"--frames", "0"}));
+    EXPECT_EQ(none.code, 0) << none.errors;
+    EXPECT_EQ(none.errors, "");
 }
 
 // With clients, the character file and the quest folder are the server's
 // player's: saved, and read back by the next run, where the elder's step is
 // done and pays nothing again. The clients' players are new characters.
-TEST_F(HostSave, NetworkPlaySavesTheServersPlayer) {
+TEST_F(HostSaveRequests, NetworkPlaySavesTheServersPlayer) {
     MakeCharacterFile();
     const Character before = Read(file);
     const std::vector<std::string> args = {"--clients", "2", "--frames", "60", "--character", file.string(),
@@ -1165,7 +1581,7 @@ TEST_F(HostSave, NetworkPlaySavesTheServersPlayer) {
 // through; what could never be saved is refused at the start, before a frame
 // is played, with one line and every file as it was; what saves cut short
 // left is removed by the next save, what a running process writes is not.
-TEST_F(HostSave, TheFilesASaveMeets) {
+TEST_F(HostSavePlaces, TheFilesASaveMeets) {
     MakeCharacterFile();
     const std::vector<uint8_t> bytes = ReadFile(file.string());
     auto inode = [](const fs::path& path) {
@@ -1245,7 +1661,8 @@ TEST_F(HostSave, TheFilesASaveMeets) {
         const HostResult run =
             RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
         EXPECT_EQ(run.code, 0) << run.errors;
-        EXPECT_EQ(Names(work), (std::vector<std::string>{"dangling.chr", "hero.chr", "locked.chr", "pipe.chr", "quests"}));
+        EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "dangling.chr", "hero.chr",
+                                                         "locked.chr", "pipe.chr", "quests"}));
     }
 }
 
