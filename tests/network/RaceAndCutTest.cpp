@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/characters/Npc.h"
@@ -121,8 +122,13 @@ public:
     }
     // The frames waiting are handed on one at a time, the hosts' inboxes in
     // the order given, until `steps` were or none waits; true when none waits.
-    bool Deliver(size_t steps, const std::vector<int>& order) {
+    // Contested: at some step two hosts had frames waiting (another order
+    // would have handed them on otherwise).
+    bool Deliver(size_t steps, const std::vector<int>& order, bool* contested = nullptr) {
         for (size_t step = 0; step < steps; ++step) {
+            int waiting = 0;
+            for (int host : order) waiting += Network().CountWaiting(host) != 0;
+            if (contested && waiting > 1) *contested = true;
             bool any = false;
             for (int host : order)
                 if (!any) any = Network().DeliverFirst(host);
@@ -200,9 +206,19 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
     if (dealing.race) rows.push_back({Kind::Race});
+    // The first order's rows whose steps never had two hosts' frames waiting
+    // at once: the other order hands them on alike, and plays the same game.
+    std::map<std::tuple<Kind, size_t, int>, bool> alike;  // (kind, steps, server frames) -> whole
 
     for (size_t r = 0; r < rows.size(); ++r) {
         const Row row = rows[r];  // a copy: the next step's row joins the list
+        if (row.order != 0)
+            if (const auto same = alike.find({row.kind, row.steps, row.serverFrames}); same != alike.end()) {
+                if (!same->second)
+                    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                                {row.kind, row.steps + 1, row.serverFrames, row.order, 0});
+                continue;
+            }
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew",
                                "its replicas held", "the answers held",  "raced"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
@@ -219,8 +235,10 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         switch (row.kind) {
             case Kind::Cut:
             case Kind::CutAnew:
-            case Kind::Anew:
-                whole = Deliver(row.steps, orders[static_cast<size_t>(row.order)]);
+            case Kind::Anew: {
+                bool contested = false;
+                whole = Deliver(row.steps, orders[static_cast<size_t>(row.order)], &contested);
+                if (row.order == 0 && !contested) alike[{row.kind, row.steps, row.serverFrames}] = whole;
                 ServerFrames(row.serverFrames);
                 if (row.kind == Kind::Anew)
                     players[kHostile] = MakeHostilePlayerAnew(false);
@@ -230,6 +248,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
                                         {row.kind, row.steps + 1, row.serverFrames, row.order, 0});
                 break;
+            }
             case Kind::DelayReplicas: Delay(kServer, row.rounds); break;
             case Kind::DelayAnswers:
                 // The server has what client 1 sent; what it answers waits.
