@@ -113,7 +113,8 @@ struct TradeSequence::Peer {
     uint32_t player = 0;
     bool cut = false;
     // Its game ended after confirming while the machine stayed connected: it
-    // gave its offers up, and the server's word on them goes unheard there.
+    // gave its offers up and shows nothing more (no replica, no dealing);
+    // its host leaves next, and hears the server's word when it is back.
     bool ended = false;
 
     Player* Main() const { return Objects().GetObject<Player>(player); }
@@ -176,6 +177,7 @@ TradeSequence::TradeSequence() {
 
 void TradeSequence::Replicate() {
     for (auto& peer : peers_) {
+        if (peer->ended) continue;  // its game ended: it shows nothing more
         EngineContext::Scope scope(*peer->context);
         ReplicationManager::Get()->Update();
     }
@@ -242,6 +244,8 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         return Check();
     }
     if (peer.cut && kind != Reconnect) return Check();  // a machine cut off takes no part
+    // A game that ended takes no part either: its host leaves next.
+    if (peer.ended && kind != Cut && kind != Quit) return Check();
     std::string broke;
     bool gaveUp = false;
     bool remade = false;
