@@ -77,29 +77,37 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
 }
 
 // What client 1's machine lets go of is judged by the roads that explain it:
-// a potion drunk and a ring its own quest took leave the game; a ring gone
-// from its machine that no merchant bought, nothing used up and no quest
-// took was a drop whose command never reached the server, and falls where
-// its player stands, on every machine.
+// a potion drunk, a ring its own quest took (whether or not the server's copy
+// of that quest fired too) and a ring sold to the merchant leave the game; a
+// ring gone from its machine that no merchant bought, nothing used up and no
+// quest took was a drop whose command never reached the server, and falls
+// where its player stands, on every machine.
 TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
+    // A trinket a merchant pays for, neither used up nor a quest's.
+    constexpr const char* kTrinket = "Records/Test/Hostile/Trinket.dbr";
+    enum class Road { None, Sold, ItsQuest, BothQuests };
     struct Row {
         const char* why;
         const char* record;
-        bool quest;  // every machine's quest takes rings, and client 1's fires
+        Road road;  // every machine's quest takes rings; client 1's fires (and the server's, with both)
         bool falls;
     };
     const Row rows[] = {
-        {"a ring gone from its machine", kHostileRing, false, true},
-        {"a potion drunk", kHostilePotion, false, false},
-        {"a ring its own quest took", kHostileRing, true, false},
+        {"a ring gone from its machine", kHostileRing, Road::None, true},
+        {"a potion drunk", kHostilePotion, Road::None, false},
+        {"a ring its own quest took", kHostileRing, Road::ItsQuest, false},
+        {"a ring its own quest took, the server's copy of the quest fired too", kHostileRing, Road::BothQuests, false},
+        {"a trinket sold to the merchant on its machine", kTrinket, Road::Sold, false},
     };
+    const auto fire = [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         if (&row != &rows[0]) {  // a game of its own
             TearDown();
             SetUp();
         }
-        if (row.quest)
+        const bool quest = row.road == Road::ItsQuest || row.road == Road::BothQuests;
+        if (quest)
             for (int host = 0; host < NumPeers(); ++host)
                 OnPeer(host, [&] {
                     LoadQuestOfOneTrigger("Quests/Takes.qst", [&](Trigger& trigger) {
@@ -111,16 +119,24 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
                         trigger.AddAction(take);
                     });
                 });
+        if (row.road == Road::Sold) {
+            AddRecord(kTrinket, "Class = Item\nitemCost = 2000\nbitmap = ring.tex\n");
+            WalkToMerchant();
+        }
         ItemReplicaInfo item;
         item.baseName = row.record;
         const uint32_t given = GiveItem(kHostile, item);
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
+        if (row.road == Road::BothQuests) OnPeer(kServer, fire);
+        uint32_t price = 0;
+        if (row.road == Road::Sold) price = SellAtMerchant(given);
         OnPeer(kHostile, [&] {
-            if (row.quest) {
-                QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true);
+            if (quest) {
+                fire();
                 return;
             }
+            if (row.road == Road::Sold) return;
             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(given);
             Objects().DestroyObjectEx(Objects().GetObject(given), "test", __LINE__);
         });
@@ -128,12 +144,16 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
         // The quest takes every ring the player carries (it has one from the start).
-        const size_t left = row.falls ? before.Count(row.record) : row.quest ? 0u : before.Count(row.record) - 1;
+        const size_t left = row.falls ? before.Count(row.record) : quest ? 0u : before.Count(row.record) - 1;
         EXPECT_EQ(after.Count(row.record), left);
         if (row.falls) {
             EXPECT_EQ(after.HolderOf(given), "the ground");
         }
-        if (row.quest) UnloadQuests();
+        if (row.road == Road::Sold) {
+            EXPECT_NE(price, 0u);
+            EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(players[kHostile]) + price);
+        }
+        if (quest) UnloadQuests();
     }
 }
 
