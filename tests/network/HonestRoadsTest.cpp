@@ -1325,6 +1325,16 @@ TEST_F(HonestRoads, AReplicaPicksUpNothingBeyondWhatItsCommandWould) {
         {"held by client 2", [&](HonestRoads& t) { return t.GiveItem(kOther, ring); }, {}},
         {"described otherwise", [](HonestRoads& t) { return t.PlaceFromHostile(1.0f); },
          [](ItemReplicaInfo& item) { item.seed += 1; }},
+        {"a second of an item one carries only once, within reach as it lies",
+         [](HonestRoads& t) {
+             constexpr const char* kCharm = "Records/Test/Hostile/OnlyOnce.dbr";
+             t.AddRecord(kCharm, "Class = Item\ncannotPickUpMultiple = 1\n");
+             ItemReplicaInfo charm;
+             charm.baseName = kCharm;
+             t.GiveItem(kHostile, charm);
+             return t.PlaceFromHostile(1.0f, kCharm);
+         },
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
