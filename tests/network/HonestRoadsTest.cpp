@@ -11,6 +11,7 @@
 
 #include "Engine/ReplicationManager.h"
 #include "Game/controllers/ControllerCharacter.h"
+#include "Game/items/OneShot.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/world/FixedItemTeleport.h"
 
@@ -21,7 +22,7 @@ class HonestRoads : public SettledGame {};
 
 // The census names what the machines or the books disagree on, though every
 // total balances: each row plants one disagreement on a settled game, and
-// takes it back after (the last leaves it).
+// takes it back after (the last two leave theirs: client 1's is named first).
 TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     ASSERT_EQ(Settle().error, "");
     ItemReplicaInfo ring;
@@ -31,6 +32,8 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     const std::string other = HolderName(players[kOther]);
     const uint32_t stray =
         OnPeer(kOther, [&] { return Objects().CreateObjectFromFile<Player>(kHostileHero)->GetObjectId(); });
+    const uint32_t heldSeed =
+        OnPeer(kServer, [&] { return Objects().GetObject<Item>(kHostileHeldToken)->GetItemReplicaInfo().seed; });
     struct Row {
         std::function<void()> plant, undo;
         std::string error;
@@ -65,6 +68,23 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
          other + " shows " + std::to_string(kOtherGold) + " gold on h0, its books a purse of " +
              std::to_string(kOtherGold) + " with 100 on its way, 0 owed and 0 items granted not shown",
          "gold on its way that no machine shows (a share its machine never heard of)"},
+        {[&] {
+             // The server's region where client 1's player stands is not
+             // loaded for a round, so a ring its machine lets go of by no
+             // road cannot fall there.
+             const auto loaded = [&](bool on) { OnPeer(kServer, [&] { gEngine->GetWorld()->GetRegion(1)->SetLoaded(on); }); };
+             loaded(false);
+             OnPeer(kHostile, [&] {
+                 gGameEngine->GetMainPlayer()->TakeItemFromCharacter(kHostileHeldToken);
+                 Objects().DestroyObjectEx(Objects().GetObject(kHostileHeldToken), "test", __LINE__);
+             });
+             Replicate();
+             loaded(true);
+         },
+         nullptr,
+         HolderName(players[kHostile]) + " let go of item " + kHostileRing + " (seed " + std::to_string(heldSeed) +
+             ", 0) on its machine: no merchant bought it, nothing used it up and no quest took it",
+         "an item a client's machine let go of by no road, which could not fall where its player stands"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -236,6 +256,28 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
              EXPECT_EQ(Objects().GetObject(ids[1]), nullptr) << "the relic went into the ring";
          },
          nullptr},
+        {"a gold pile the game made, made worth more by no road",
+         [](HonestRoads& t) {
+             ItemReplicaInfo pile;
+             pile.baseName = kHostileGold;
+             pile.objectId = Objects().CreateObjectID();
+             pile.var1 = 100;
+             Item* made = Item::CreateItem(pile);
+             t.MadeByTheGame(*made);
+             static_cast<OneShot_Gold*>(made)->SetGoldValue(200);
+             t.PlaceBeside(kServer, made);
+         },
+         "the game made 1 more of item Records/Test/Hostile/Gold.dbr"},
+        {"a sack of gold client 1's player opens, its machine and the server each performing the command",
+         [](HonestRoads& t) {
+             ItemReplicaInfo sack;
+             sack.baseName = "Records/Test/Hostile/Sack.dbr";
+             const uint32_t id = t.GiveItem(kHostile, sack);
+             t.OnPeer(kHostile, [&] {
+                 gGameEngine->GetMainPlayer()->Enqueue(new UseItemConfigCmd(t.players[kHostile], id, false));
+             });
+         },
+         nullptr},
         {"a creature's gear that falls",
          [](HonestRoads& t) {
              ItemReplicaInfo ring;
@@ -258,6 +300,7 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
             OnPeer(host, [] {
                 AddRecord("Records/Test/Hostile/RingRelic.dbr",
                           "Class = ItemRelic\ncompletedRelicLevel = 1\nring = 1\nbitmap = ring.tex\n");
+                AddRecord("Records/Test/Hostile/Sack.dbr", "Class = OneShot_Sack\nbonusGoldPoints = 100\n");
             });
         Frame();
         ASSERT_EQ(Settle().error, "");
