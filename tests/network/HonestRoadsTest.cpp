@@ -1043,15 +1043,20 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
 }
 
 // A share that reaches client 2's machine late, its replicas crossing it on
-// the way (held two rounds and more, or waiting in the server's inbox), is
-// not taken as spent: the gold arrives, and client 2 may spend it all at
-// once, on a fixed good of the merchant or offered whole in a trade.
+// the way (held two rounds and more, or waiting in the server's inbox, or
+// held behind an earlier share its replicas show), is not taken as spent:
+// the gold arrives, and client 2 may spend it all at once, on a fixed good of
+// the merchant or offered whole in a trade.
 TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
     enum class Spend { Good, Offer };
+    enum class Crossing { Held, Inbox, BehindAShownShare };
     for (Spend spend : {Spend::Good, Spend::Offer})
-        for (bool inbox : {false, true}) {
+        for (Crossing crossing : {Crossing::Held, Crossing::Inbox, Crossing::BehindAShownShare}) {
+            const bool inbox = crossing == Crossing::Inbox;
             SCOPED_TRACE(std::string(spend == Spend::Good ? "a fixed good" : "an offer of all its gold") +
-                         (inbox ? ", its replicas waiting in the server's inbox" : ", the share held on its way"));
+                         (inbox                                       ? ", its replicas waiting in the server's inbox"
+                          : crossing == Crossing::BehindAShownShare ? ", held behind a share its replicas show"
+                                                                    : ", the share held on its way"));
             TearDown();  // a game of its own
             SetUp();
             // Client 2 stands at the merchant.
@@ -1060,6 +1065,13 @@ TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
                     WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.0f, 0, 30))));
             });
             const Census before = Settle();
+            // An earlier share reaches its machine: the replicas that show it
+            // are written while the late one is on its way.
+            const uint32_t earlier = crossing == Crossing::BehindAShownShare ? 100 : 0;
+            if (earlier != 0) {
+                ShareGold(players[kOther], earlier);
+                Pump();
+            }
             Network().Hold(inbox ? kServer : kOther);
             ShareGold(players[kOther], 150);
             if (inbox) Pump();  // the share reaches client 2; its replicas wait at the server
@@ -1070,7 +1082,7 @@ TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
             Network().Release(inbox ? kServer : kOther);
             Pump();
             const uint32_t all = Money(kOther, players[kOther]);
-            ASSERT_EQ(all, kOtherGold + 150);
+            ASSERT_EQ(all, kOtherGold + earlier + 150);
             if (spend == Spend::Good) {
                 OnPeer(kOther, [&] {
                     const MarketClientItem& listed = *Listing(kOther)->GetFixedItems().at(0);
