@@ -11,6 +11,7 @@
 
 #include "Engine/ReplicationManager.h"
 #include "Game/controllers/ControllerCharacter.h"
+#include "Game/items/OneShot.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/world/FixedItemTeleport.h"
 
@@ -21,7 +22,7 @@ class HonestRoads : public SettledGame {};
 
 // The census names what the machines or the books disagree on, though every
 // total balances: each row plants one disagreement on a settled game, and
-// takes it back after (the last leaves it).
+// takes it back after (the last two leave theirs: client 1's is named first).
 TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     ASSERT_EQ(Settle().error, "");
     ItemReplicaInfo ring;
@@ -31,6 +32,8 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     const std::string other = HolderName(players[kOther]);
     const uint32_t stray =
         OnPeer(kOther, [&] { return Objects().CreateObjectFromFile<Player>(kHostileHero)->GetObjectId(); });
+    const uint32_t heldSeed =
+        OnPeer(kServer, [&] { return Objects().GetObject<Item>(kHostileHeldToken)->GetItemReplicaInfo().seed; });
     struct Row {
         std::function<void()> plant, undo;
         std::string error;
@@ -65,6 +68,23 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
          other + " shows " + std::to_string(kOtherGold) + " gold on h0, its books a purse of " +
              std::to_string(kOtherGold) + " with 100 on its way, 0 owed and 0 items granted not shown",
          "gold on its way that no machine shows (a share its machine never heard of)"},
+        {[&] {
+             // The server's region where client 1's player stands is not
+             // loaded for a round, so a ring its machine lets go of by no
+             // road cannot fall there.
+             const auto loaded = [&](bool on) { OnPeer(kServer, [&] { gEngine->GetWorld()->GetRegion(1)->SetLoaded(on); }); };
+             loaded(false);
+             OnPeer(kHostile, [&] {
+                 gGameEngine->GetMainPlayer()->TakeItemFromCharacter(kHostileHeldToken);
+                 Objects().DestroyObjectEx(Objects().GetObject(kHostileHeldToken), "test", __LINE__);
+             });
+             Replicate();
+             loaded(true);
+         },
+         nullptr,
+         HolderName(players[kHostile]) + " let go of item " + kHostileRing + " (seed " + std::to_string(heldSeed) +
+             ", 0) on its machine: no merchant bought it, nothing used it up and no quest took it",
+         "an item a client's machine let go of by no road, which could not fall where its player stands"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -77,29 +97,37 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
 }
 
 // What client 1's machine lets go of is judged by the roads that explain it:
-// a potion drunk and a ring its own quest took leave the game; a ring gone
-// from its machine that no merchant bought, nothing used up and no quest
-// took was a drop whose command never reached the server, and falls where
-// its player stands, on every machine.
+// a potion drunk, a ring its own quest took (whether or not the server's copy
+// of that quest fired too) and a ring sold to the merchant leave the game; a
+// ring gone from its machine that no merchant bought, nothing used up and no
+// quest took was a drop whose command never reached the server, and falls
+// where its player stands, on every machine.
 TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
+    // A trinket a merchant pays for, neither used up nor a quest's.
+    constexpr const char* kTrinket = "Records/Test/Hostile/Trinket.dbr";
+    enum class Road { None, Sold, ItsQuest, BothQuests };
     struct Row {
         const char* why;
         const char* record;
-        bool quest;  // every machine's quest takes rings, and client 1's fires
+        Road road;  // every machine's quest takes rings; client 1's fires (and the server's, with both)
         bool falls;
     };
     const Row rows[] = {
-        {"a ring gone from its machine", kHostileRing, false, true},
-        {"a potion drunk", kHostilePotion, false, false},
-        {"a ring its own quest took", kHostileRing, true, false},
+        {"a ring gone from its machine", kHostileRing, Road::None, true},
+        {"a potion drunk", kHostilePotion, Road::None, false},
+        {"a ring its own quest took", kHostileRing, Road::ItsQuest, false},
+        {"a ring its own quest took, the server's copy of the quest fired too", kHostileRing, Road::BothQuests, false},
+        {"a trinket sold to the merchant on its machine", kTrinket, Road::Sold, false},
     };
+    const auto fire = [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         if (&row != &rows[0]) {  // a game of its own
             TearDown();
             SetUp();
         }
-        if (row.quest)
+        const bool quest = row.road == Road::ItsQuest || row.road == Road::BothQuests;
+        if (quest)
             for (int host = 0; host < NumPeers(); ++host)
                 OnPeer(host, [&] {
                     LoadQuestOfOneTrigger("Quests/Takes.qst", [&](Trigger& trigger) {
@@ -111,16 +139,24 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
                         trigger.AddAction(take);
                     });
                 });
+        if (row.road == Road::Sold) {
+            AddRecord(kTrinket, "Class = Item\nitemCost = 2000\nbitmap = ring.tex\n");
+            WalkToMerchant();
+        }
         ItemReplicaInfo item;
         item.baseName = row.record;
         const uint32_t given = GiveItem(kHostile, item);
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
+        if (row.road == Road::BothQuests) OnPeer(kServer, fire);
+        uint32_t price = 0;
+        if (row.road == Road::Sold) price = SellAtMerchant(given);
         OnPeer(kHostile, [&] {
-            if (row.quest) {
-                QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true);
+            if (quest) {
+                fire();
                 return;
             }
+            if (row.road == Road::Sold) return;
             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(given);
             Objects().DestroyObjectEx(Objects().GetObject(given), "test", __LINE__);
         });
@@ -128,12 +164,16 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
         // The quest takes every ring the player carries (it has one from the start).
-        const size_t left = row.falls ? before.Count(row.record) : row.quest ? 0u : before.Count(row.record) - 1;
+        const size_t left = row.falls ? before.Count(row.record) : quest ? 0u : before.Count(row.record) - 1;
         EXPECT_EQ(after.Count(row.record), left);
         if (row.falls) {
             EXPECT_EQ(after.HolderOf(given), "the ground");
         }
-        if (row.quest) UnloadQuests();
+        if (row.road == Road::Sold) {
+            EXPECT_NE(price, 0u);
+            EXPECT_EQ(after.purses.at(players[kHostile]), before.purses.at(players[kHostile]) + price);
+        }
+        if (quest) UnloadQuests();
     }
 }
 
@@ -216,6 +256,28 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
              EXPECT_EQ(Objects().GetObject(ids[1]), nullptr) << "the relic went into the ring";
          },
          nullptr},
+        {"a gold pile the game made, made worth more by no road",
+         [](HonestRoads& t) {
+             ItemReplicaInfo pile;
+             pile.baseName = kHostileGold;
+             pile.objectId = Objects().CreateObjectID();
+             pile.var1 = 100;
+             Item* made = Item::CreateItem(pile);
+             t.MadeByTheGame(*made);
+             static_cast<OneShot_Gold*>(made)->SetGoldValue(200);
+             t.PlaceBeside(kServer, made);
+         },
+         "the game made 1 more of item Records/Test/Hostile/Gold.dbr"},
+        {"a sack of gold client 1's player opens, its machine and the server each performing the command",
+         [](HonestRoads& t) {
+             ItemReplicaInfo sack;
+             sack.baseName = "Records/Test/Hostile/Sack.dbr";
+             const uint32_t id = t.GiveItem(kHostile, sack);
+             t.OnPeer(kHostile, [&] {
+                 gGameEngine->GetMainPlayer()->Enqueue(new UseItemConfigCmd(t.players[kHostile], id, false));
+             });
+         },
+         nullptr},
         {"a creature's gear that falls",
          [](HonestRoads& t) {
              ItemReplicaInfo ring;
@@ -238,6 +300,7 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
             OnPeer(host, [] {
                 AddRecord("Records/Test/Hostile/RingRelic.dbr",
                           "Class = ItemRelic\ncompletedRelicLevel = 1\nring = 1\nbitmap = ring.tex\n");
+                AddRecord("Records/Test/Hostile/Sack.dbr", "Class = OneShot_Sack\nbonusGoldPoints = 100\n");
             });
         Frame();
         ASSERT_EQ(Settle().error, "");
@@ -980,15 +1043,20 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
 }
 
 // A share that reaches client 2's machine late, its replicas crossing it on
-// the way (held two rounds and more, or waiting in the server's inbox), is
-// not taken as spent: the gold arrives, and client 2 may spend it all at
-// once, on a fixed good of the merchant or offered whole in a trade.
+// the way (held two rounds and more, or waiting in the server's inbox, or
+// held behind an earlier share its replicas show), is not taken as spent:
+// the gold arrives, and client 2 may spend it all at once, on a fixed good of
+// the merchant or offered whole in a trade.
 TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
     enum class Spend { Good, Offer };
+    enum class Crossing { Held, Inbox, BehindAShownShare };
     for (Spend spend : {Spend::Good, Spend::Offer})
-        for (bool inbox : {false, true}) {
+        for (Crossing crossing : {Crossing::Held, Crossing::Inbox, Crossing::BehindAShownShare}) {
+            const bool inbox = crossing == Crossing::Inbox;
             SCOPED_TRACE(std::string(spend == Spend::Good ? "a fixed good" : "an offer of all its gold") +
-                         (inbox ? ", its replicas waiting in the server's inbox" : ", the share held on its way"));
+                         (inbox                                       ? ", its replicas waiting in the server's inbox"
+                          : crossing == Crossing::BehindAShownShare ? ", held behind a share its replicas show"
+                                                                    : ", the share held on its way"));
             TearDown();  // a game of its own
             SetUp();
             // Client 2 stands at the merchant.
@@ -997,6 +1065,13 @@ TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
                     WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.0f, 0, 30))));
             });
             const Census before = Settle();
+            // An earlier share reaches its machine: the replicas that show it
+            // are written while the late one is on its way.
+            const uint32_t earlier = crossing == Crossing::BehindAShownShare ? 100 : 0;
+            if (earlier != 0) {
+                ShareGold(players[kOther], earlier);
+                Pump();
+            }
             Network().Hold(inbox ? kServer : kOther);
             ShareGold(players[kOther], 150);
             if (inbox) Pump();  // the share reaches client 2; its replicas wait at the server
@@ -1007,7 +1082,7 @@ TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
             Network().Release(inbox ? kServer : kOther);
             Pump();
             const uint32_t all = Money(kOther, players[kOther]);
-            ASSERT_EQ(all, kOtherGold + 150);
+            ASSERT_EQ(all, kOtherGold + earlier + 150);
             if (spend == Spend::Good) {
                 OnPeer(kOther, [&] {
                     const MarketClientItem& listed = *Listing(kOther)->GetFixedItems().at(0);
@@ -1305,6 +1380,16 @@ TEST_F(HonestRoads, AReplicaPicksUpNothingBeyondWhatItsCommandWould) {
         {"held by client 2", [&](HonestRoads& t) { return t.GiveItem(kOther, ring); }, {}},
         {"described otherwise", [](HonestRoads& t) { return t.PlaceFromHostile(1.0f); },
          [](ItemReplicaInfo& item) { item.seed += 1; }},
+        {"a second of an item one carries only once, within reach as it lies",
+         [](HonestRoads& t) {
+             constexpr const char* kCharm = "Records/Test/Hostile/OnlyOnce.dbr";
+             t.AddRecord(kCharm, "Class = Item\ncannotPickUpMultiple = 1\n");
+             ItemReplicaInfo charm;
+             charm.baseName = kCharm;
+             t.GiveItem(kHostile, charm);
+             return t.PlaceFromHostile(1.0f, kCharm);
+         },
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

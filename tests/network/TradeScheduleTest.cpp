@@ -63,6 +63,9 @@ TEST_F(TradeSchedule, NoCutOrLostFrameCreatesGoldOrItems) {
          {{"confirm", kA}, {"be cut off", kA}, {"confirm", kB}}},
         {"B confirmed when A is cut off: the server ends the trade, and B, told so, gets its offer back",
          {{"confirm", kB}, {"be cut off", kA}}},
+        {"A confirms and is cut off before B confirms, and is back: the server's cancel settles the offers A "
+         "kept bound, its gold reaching it once, from the server",
+         {{"confirm", kA}, {"be cut off", kA}, {"confirm", kB}, {"reconnect", kA}, {"replicate", 0}}},
         {"both confirmations reach the server before it hears A left: the exchange stands",
          {{"hold a machine's frames", kServer}, {"confirm", kA}, {"confirm", kB}, {"be cut off", kA},
           {"release a machine's frames", kServer}}},
