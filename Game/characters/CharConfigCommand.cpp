@@ -13,6 +13,7 @@
 #include "Game/characters/Typhon.h"
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PlayerManagerServer.h"
