@@ -434,6 +434,12 @@ bool ReplicationManager::Unchanged(const Entity& entity) {
     return false;
 }
 
+void ReplicationManager::Forget(uint32_t id) {
+    if (sent_.erase(id) == 0) return;
+    standing_.erase(id);
+    std::erase(order_, id);
+}
+
 void ReplicationManager::Spawn(Entity& entity) {
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
     const uint32_t id = entity.GetObjectId();

@@ -122,6 +122,9 @@ public:
         order_.clear();
         standing_.clear();
     }
+    // Forgets that one own entity was sent: the next Update spawns it again
+    // (a copy some machine lost with the carrier it lay in, say).
+    void Forget(uint32_t id);
     size_t GetNumReplicated() const { return sent_.size(); }
     // The host left the game: its copies in this world are destroyed.
     void HostLeft(int host);

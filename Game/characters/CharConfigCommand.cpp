@@ -2,7 +2,9 @@
 
 #include <type_traits>
 
+#include "Engine/Engine.h"
 #include "Engine/Name.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/characters/Character.h"
@@ -10,8 +12,11 @@
 #include "Game/characters/Player.h"
 #include "Game/characters/Typhon.h"
 #include "Game/controllers/ControllerCombat.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
 #include "Game/network/ConfigCmdPackets.h"
+#include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
 
@@ -120,8 +125,16 @@ void DropFromEquipLocation(Character& target, uint32_t itemId, EquipLocations lo
 
 // An item that also lies in this world (the server's, which a machine that
 // missed its drop still carried) stays lying: only the bag lets go of it.
+// A client's player on the server's books lets go of an item on its own
+// machine (sold there, a sack used up): the replica that shows it gone is
+// judged by the books as any item its machine lets go of, so the copy here
+// keeps it until then (taken now, a sale would go unpaid).
 void RemoveInventoryItem(Character& target, uint32_t itemId) {
     if (!target.HasItem(itemId)) return;
+    if (gGameEngine && gEngine->GetNetworkConnectionManager()->IsServer())
+        if (const PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+            server && server->GetBooks().IsOpen(target.GetObjectId()))
+            return;
     target.TakeItemFromCharacter(itemId);
     if (auto* item = LookUp<Entity>(itemId); item && item->IsInWorld()) return;
     if (Object* item = LookUp<Object>(itemId))

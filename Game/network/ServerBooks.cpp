@@ -8,6 +8,7 @@
 #include "Engine/FilterFunction.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/ExperienceLevelControl.h"
@@ -335,7 +336,15 @@ void ServerBooks::Leave(int host) {
     Account* account = FindHost(host);
     if (!account || account->player == 0) return;
     if (Player* copy = Objects().GetObject<Player>(account->player)) {
+        // The other machines let go of the copy with its host, and what it
+        // carried with it: an item its last commands drop here (picked up in
+        // the same round, so sent before as lying) is shown to them anew.
+        std::vector<uint32_t> carried;
+        HeldIds(*copy, carried);
         copy->ExecuteCommands();
+        for (uint32_t id : carried)
+            if (const Item* item = Objects().GetObject<Item>(id); item && item->IsInWorld())
+                ReplicationManager::Get()->Forget(id);
         Observe(*account, *copy);
     }
     account->left = account->player;
