@@ -180,11 +180,14 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
         }
         packet.player.info.partyId = 0;
         ServerBooks& books = server->GetBooks();
-        if (const char* why = books.RefuseCharacter(sourceHost, packet.player.name)) {
-            gEngine->Log(1, "GameEngine: host %d announces player 0x%x, %s: refused", sourceHost, id, why);
-            TurnAway(*copy, sourceHost);
-            return;
-        }
+        // Its name is refused, not the player: its machine let go of the
+        // one it had, and a host never stays without a player. It plays on
+        // as the character its host brought last, under that one's name
+        // and rewards, so no name beyond the bound claims a reward.
+        if (const char* why = books.RefuseCharacter(sourceHost, packet.player.name, &packet.player.name))
+            gEngine->Log(1, "GameEngine: host %d announces player 0x%x, %s: its name refused, it plays on as the "
+                            "character before it",
+                         sourceHost, id, why);
         if (server->GetPlayerOfHost(sourceHost) != 0) {
             if (const char* why = server->ReplacePlayerOfHost(sourceHost, packet.player)) {
                 gEngine->Log(1, "GameEngine: host %d announces player 0x%x in its player's place, which brings %s: refused",

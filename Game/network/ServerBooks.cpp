@@ -148,10 +148,11 @@ const ServerBooks::Account* ServerBooks::FindHost(int host) const {
     return nullptr;
 }
 
-const char* ServerBooks::RefuseCharacter(int host, const std::u16string& name) const {
+const char* ServerBooks::RefuseCharacter(int host, const std::u16string& name, std::u16string* instead) const {
     const Account* account = FindHost(host);
     if (!account || ContainsName(account->characters, name) || account->characters.size() < kMaxCharacters)
         return nullptr;
+    if (instead) *instead = account->name;
     return "a character more than a host brings in one session";
 }
 

@@ -69,8 +69,9 @@ public:
     // name is the character's as its host announced it: rewards follow it.
     void Open(Player& copy, const std::u16string& name);
     // Why a character of that name may not join the host's account (one
-    // more than kMaxCharacters in the session), or null.
-    const char* RefuseCharacter(int host, const std::u16string& name) const;
+    // more than kMaxCharacters in the session), or null; with why, the name
+    // it plays on under: the character the host brought last.
+    const char* RefuseCharacter(int host, const std::u16string& name, std::u16string* instead = nullptr) const;
     // The host's player is replaced by the copy (a character loaded anew):
     // the host's account goes on with it as with a return. False when the
     // host has no account with that player.

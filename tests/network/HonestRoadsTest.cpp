@@ -977,27 +977,31 @@ TEST_F(HonestRoads, ARewardFollowsTheCharacterAsAnnouncedNotTheNameAReplicaShows
 }
 
 // A host's characters in one session are few: each new name claims the
-// reward once, and beyond the bound a new character is refused with one
-// line (its host keeps playing the one it had); an honest second character
-// earns its reward (above).
+// reward once, and beyond the bound a new character's name is refused with
+// one line: the player plays on, on every machine, as the character its
+// host brought last, and claims nothing under that one's name again. An
+// honest second character earns its reward (above).
 TEST_F(HonestRoads, AHostsNewCharactersInASessionAreBounded) {
     LoadRewardQuest(*this);
     FireRewardQuest(*this, kHostile);
     Settle();
-    uint32_t had = players[kHostile];
     for (size_t made = 1; made <= ServerBooks::kMaxCharacters; ++made) {
         SCOPED_TRACE("character " + std::to_string(made + 1));
-        const uint32_t next = MakeHostilePlayerAnew(false, u"Name" + std::u16string(1, static_cast<char16_t>(u'0' + made)));
-        const bool admitted = made < ServerBooks::kMaxCharacters;
+        const std::u16string name = u"Name" + std::u16string(1, static_cast<char16_t>(u'0' + made));
+        const uint32_t next = MakeHostilePlayerAnew(false, name);
         EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
-                  admitted ? next : had);
-        if (!admitted) {
-            EXPECT_TRUE(ServerLogged("a character more than a host brings in one session: refused"));
-            break;
-        }
-        had = next;
+                  next);
+        const bool beyond = made == ServerBooks::kMaxCharacters;
+        EXPECT_EQ(ServerLogged("a character more than a host brings in one session: its name refused"), beyond);
+        if (beyond)
+            OnPeer(kServer, [&] {
+                EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetBooks().GetName(next), u"Name3");
+            });
         FireRewardQuest(*this, kHostile);
-        Settle();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_TRUE(after.purses.count(next)) << "listed and shown on every machine";
+        Refusals();
     }
     OnPeer(kServer, [&] {
         EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetBooks().GetGoldGiven(), 300u * ServerBooks::kMaxCharacters)
