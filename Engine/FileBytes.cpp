@@ -489,19 +489,17 @@ int HoldSaveName(const struct stat& folder, const std::string& name, pid_t& hold
     return result;
 }
 
-// What is at the lock's name that this game never makes; empty for a plain
-// file of this user's (or, for the superuser, of the folder's owner).
-std::string Foreign(const struct stat& lock, const struct stat& folder) {
-    if (S_ISLNK(lock.st_mode)) return "a symbolic link";
-    if (S_ISDIR(lock.st_mode)) return "a folder";
-    if (!S_ISREG(lock.st_mode)) return "not a plain file (a FIFO, a socket or a device)";
+}  // namespace
+
+std::string ForeignFile(const struct stat& file, const struct stat& folder) {
+    if (S_ISLNK(file.st_mode)) return "a symbolic link";
+    if (S_ISDIR(file.st_mode)) return "a folder";
+    if (!S_ISREG(file.st_mode)) return "not a plain file (a FIFO, a socket or a device)";
     const uid_t self = ::geteuid();
-    if (lock.st_uid != self && !(self == 0 && lock.st_uid == folder.st_uid))
-        return "a file of another user (uid " + std::to_string(lock.st_uid) + ")";
+    if (file.st_uid != self && !(self == 0 && file.st_uid == folder.st_uid))
+        return "a file of another user (uid " + std::to_string(file.st_uid) + ")";
     return {};
 }
-
-}  // namespace
 
 bool LockSaves(const std::string& path, std::string* error, FailedRead* failure) {
     if (failure) *failure = {};
@@ -562,7 +560,7 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
                 return refuse(-1, false,
                               lockText + " cannot be made: " + std::strerror(code) +
                                   "; no save could be made beside it either");
-            if (std::string what = Foreign(lock, folderInfo); !what.empty())
+            if (std::string what = ForeignFile(lock, folderInfo); !what.empty())
                 return refuse(-1, false, lockText + " is " + what + planted);
             return refuse(-1, false, lockText + " cannot be opened: " + std::strerror(code) + "; remove it to go on");
         }
@@ -570,7 +568,7 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
             const int code = errno;
             return refuse(fd, made, lockText + " cannot be read: " + std::strerror(code));
         }
-        if (std::string what = Foreign(lock, folderInfo); !what.empty())
+        if (std::string what = ForeignFile(lock, folderInfo); !what.empty())
             return refuse(fd, made, lockText + " is " + what + planted);
         // Made by the superuser in a user's folder, it is the user's, as the
         // saves beside it are (else the user is refused it, with a way on).

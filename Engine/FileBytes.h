@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace GAME {
 
 // A system call of a read that failed: which, on what, and its error.
@@ -33,6 +35,12 @@ std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_
 // them: a caller that hands a folder to a reader of its own learns whether
 // a file it did not read was missing or could not be read.
 std::vector<FailedRead> TakeFailedReads();
+
+// What a file beside a save is that a game of this user never makes (a
+// link, a folder, not a plain file, another user's file), as a line's
+// words; empty for a plain file of this user's (or, for the superuser, of
+// the folder's owner): what another user could plant there is never taken.
+std::string ForeignFile(const struct stat& file, const struct stat& folder);
 
 // The path in its plain form: "//" taken as "/", "." parts and a trailing
 // "/" dropped ("q/", "q//" and "q/." are "q"); ".." is kept, as a link may

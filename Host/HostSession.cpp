@@ -552,6 +552,15 @@ bool HostSession::ReadCharacter() {
     if (characterFile_.empty() || played_.empty() || played_ == kNone) return true;
     // Which quest folder this character was saved with, when it was.
     const std::string path = QuestRecord::PathOf(characterTarget_);
+    // What another user could plant beside the save (in a folder others may
+    // write to) is never taken for the record: it would name a folder of theirs.
+    struct stat recordInfo {}, folderInfo {};
+    if (::lstat(path.c_str(), &recordInfo) == 0 &&
+        ::stat(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().c_str(), &folderInfo) == 0)
+        if (const std::string what = GAME::ForeignFile(recordInfo, folderInfo); !what.empty())
+            return Refuse("the character file " + characterFile_ + " has beside it " + path + ", which is " + what +
+                          ", which this game never makes; remove it, or keep the save in a folder only you can "
+                          "write, to go on; every file is left as it is");
     std::vector<uint8_t> bytes;
     const std::string record = GAME::LoadFile(path, bytes, kMaxMarkSize, &failure);
     if (failure.call == "stat" && Absent(failure.code)) return true;

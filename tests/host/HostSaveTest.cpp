@@ -565,6 +565,60 @@ TEST_F(HostSaveLocks, ALockNoGameOfThisUserMadeIsNeverTaken) {
     }
 }
 
+// The record beside a save of the quest folder it went with is the user's
+// own: a link or another user's file there (planted in a folder others may
+// write to, to send the user to a folder of theirs) is never followed or
+// taken: the start is refused with one line naming it and the way on, every
+// file as it was. The user's own record is read, and the save plays.
+TEST_F(HostSaveLocks, AQuestFolderRecordNoGameOfThisUserMadeIsNeverTaken) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--frames", "0", "--character", file.string(), "--quest-save",
+                                           quests.string()};
+    ASSERT_EQ(RunHost(args).code, 0);
+    const fs::path record = work / ".hero.chr.quest-save", aside = work / "aside";
+    fs::create_directories(aside);
+    fs::rename(record, aside / "record");
+    const bool root = ::geteuid() == 0;
+    const std::string planted =
+        ", which this game never makes; remove it, or keep the save in a folder only you can write, to go on";
+    struct Row {
+        const char* why;
+        std::function<bool()> make;  // false: the row cannot be made here
+        std::string line;            // what follows "has beside it <record>, which is "; empty: played
+    } rows[] = {
+        {"a link to a record", [&] { fs::create_symlink(aside / "record", record); return true; },
+         "a symbolic link" + planted},
+        {"another user's copy of the record",
+         [&] {
+             fs::copy_file(aside / "record", record);
+             return root && ::chown(record.c_str(), 65534, 65534) == 0;
+         },
+         "a file of another user (uid 65534)" + planted},
+        {"the user's own record", [&] { return fs::copy_file(aside / "record", record); }, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (!row.make()) {
+            std::printf("skipped here: %s\n", row.why);
+            fs::remove(record);
+            continue;
+        }
+        const auto before = Snapshot(work);
+        const HostResult run = RunHost(args);
+        if (row.line.empty()) {
+            EXPECT_EQ(run.code, 0) << run.errors;
+        } else {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_NE(run.errors.find("has beside it " + record.string() + ", which is " + row.line +
+                                      "; every file is left as it is\n"),
+                      std::string::npos)
+                << run.errors;
+            EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+        }
+        fs::remove(record);
+    }
+}
+
 // On a file system that cannot swap two folders, a save whose quest folder
 // can be neither put in place nor put back leaves the earlier quest state
 // aside: the run's later saves, failing too, never take it for a stale one,
