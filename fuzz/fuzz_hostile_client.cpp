@@ -7,7 +7,11 @@
 // quest's rewards (300 and 800 gold and a ring) given there; its player made
 // anew, as it had it, as it had it at the last frame or with more, and
 // announced; client 1 cut off and joining again, with its player or one made
-// anew), with client 2, creatures, chests, items and a merchant in the game. After each step is delivered (and handed
+// anew; and the game around it: a machine's frames held for some deliveries,
+// client 1 racing the server's player or client 2's for an item on the
+// ground, or client 2's for a stock good, in one round, the server's answers lost with a cut
+// after its frame ran, its replicas showing a name it never announced, a
+// second character under another name), with client 2, creatures, chests, items and a merchant in the game. After each step is delivered (and handed
 // on), and after each frame everywhere, no object of the other machines
 // changed owner, life, team, party, items, level, points, invincibility or
 // existence, each player list of the server and client 2 holds at most one
@@ -31,8 +35,9 @@
 //
 // Input: up to 64 steps of [u16 code][destination byte][u16 length][payload];
 // a frame runs everywhere after every eighth step and at the end. A code of
-// 0xFFkk is client 1's machine acting on its own player (kk picks what, the
-// payload's words say how much and which); another code nobody registered
+// 0xFFkk is client 1's machine acting on its own player (kk modulo 16 picks
+// what, the payload's words say how much and which; kk from 0xF0 on, the
+// game around it); another code nobody registered
 // picks among the registered ones; the destination byte's low two bits pick
 // the frame's destination (the server, every host, client 2, or the byte
 // itself). A payload word 0xFFFFFFkk names the kk-th object of the game
@@ -43,6 +48,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -62,6 +68,7 @@
 #include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Engine/GraphicsEngine.h"
+#include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/ExperienceLevelControl.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/NpcMerchant.h"
@@ -110,6 +117,10 @@ constexpr uint32_t kPile = 50;
 constexpr uint32_t kHostileGold = 500, kOtherGold = 1000;
 // What the items client 1's machine makes for itself may be.
 constexpr const char* kMade[] = {kToken, kGold, kPotion, "Records/Fuzz/Hostile/Ring1.dbr"};
+// The items the server makes for players to race for, in a whole run.
+constexpr size_t kRaceItems = 16;
+// Where racers meet: within the merchant's talking reach.
+constexpr float kRaceX = 47.0f;
 
 // The players have no controls to place an item in a bag: it has room, as
 // a market's purchase asks.
@@ -293,9 +304,14 @@ public:
     // A frame everywhere, each machine replicating what it owns (what the
     // packets queued runs), then a second (the copies take what that sent),
     // then the invariants again, with those that hold after replication.
+    // What the server answers a machine may take a frame or two more to show
+    // on the others: while the honest machines' census differs, they settle
+    // for up to ten frames more, as a game's do.
     void FrameAndCheck() {
+        ReleaseAll();
         Frame();
         Frame();
+        for (int frame = 0; frame < 10 && !CensusError().empty(); ++frame) Frame();
         Check();
         CheckReplicated();
         CheckCensus();
@@ -313,6 +329,11 @@ public:
     // The honest machines (the server and client 2) and the books agree on
     // every item and purse, and the books' gold balances: nothing made or lost.
     void CheckCensus() {
+        const std::string error = CensusError();
+        if (!error.empty()) std::fprintf(stderr, "the census: %s\n", error.c_str());
+        FUZZ_CHECK(error.empty());
+    }
+    std::string CensusError() {
         // Not while client 1 left its listed player out of its world (made
         // anew, its new one refused): the server lists what it holds no more.
         bool hanging = false;
@@ -320,10 +341,8 @@ public:
             const uint32_t listed = gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile);
             hanging = listed != 0 && !Objects().GetObject<Player>(listed);
         });
-        if (hanging) return;
-        const Census census = Census::Take({context_[0].get(), context_[2].get()});
-        if (!census.error.empty()) std::fprintf(stderr, "the census: %s\n", census.error.c_str());
-        FUZZ_CHECK(census.error.empty());
+        if (hanging) return {};
+        return Census::Take({context_[0].get(), context_[2].get()}).error;
     }
 
 private:
@@ -348,6 +367,7 @@ private:
     // Client 1's machine acts on its own player, as a modified client would.
     void Act(int what, const std::vector<uint8_t>& payload) {
         const uint32_t a = Word(payload, 0), b = Word(payload, 1), c = Word(payload, 2);
+        if (what >= 0xF0) return ActOnTheGame(what & 0xF, a, b, c);
         On(kHostile, [&] {
             Player* me = gGameEngine->GetMainPlayer();
             if (!me) return;
@@ -433,6 +453,183 @@ private:
         if (what % 16 == 8) Frame();
     }
 
+    // What client 1 and the game do beside its forgeries (codes 0xFFF0 and
+    // up): a machine's frames held, a race with an honest player, its answers
+    // lost with a cut, another name on its replicas, a second character.
+    void ActOnTheGame(int what, uint32_t a, uint32_t b, uint32_t c) {
+        switch (what) {
+            case 0: {
+                // What reaches a host (client 1: the server's answers) waits
+                // for 1 to 4 deliveries, or until the next frame.
+                const int host = static_cast<int>(a % kHosts);
+                network_.Hold(host);
+                heldFor_[host] = 1 + static_cast<int>(b % 4);
+                break;
+            }
+            case 1: RaceForItem(b % 2 ? 2 : 0, c % 2 != 0); break;
+            case 2: RaceForStock(a, c % 2 != 0); break;
+            case 3: {
+                // The server runs its frame on what client 1 sent, its answers
+                // wait, and client 1 is cut off with them lost: it joins again
+                // with its player, or one made anew, and the server's word reaches it.
+                heldFor_[kHostile] = 0;
+                network_.Hold(kHostile);
+                Frame();
+                while (network_.DropFirst(kHostile)) {
+                }
+                network_.Release(kHostile);
+                CutAndJoinAgain(a, b, c);
+                break;
+            }
+            case 4:
+                // Its replicas show another name than the one it announced.
+                On(kHostile, [&] {
+                    if (Player* me = gGameEngine->GetMainPlayer())
+                        me->SetPlayerName(u"P1" + std::u16string(1, static_cast<char16_t>(u'a' + a % 8)));
+                });
+                break;
+            case 5:
+                // A second character, made anew under another name and announced.
+                replaceName_ = u"P1" + std::u16string(1, static_cast<char16_t>(u'A' + (c >> 8) % 8));
+                Replace(a, b, c);
+                replaceName_ = u"P1";
+                break;
+            default: break;
+        }
+    }
+
+    // Whatever still waits is delivered and run, and the machines are as
+    // they were: a race starts from a settled game.
+    void SettleBeforeARace() {
+        ReleaseAll();
+        Frame();
+        Frame();
+        Check();
+    }
+    // An honest race changes what the server and client 2 show of the honest players.
+    void Rebaseline() {
+        for (int host : {0, 2}) baseline_[host] = View(host);
+    }
+    Player* RacerOf(int host) {
+        return host == kHostile ? gGameEngine->GetMainPlayer() : Objects().GetObject<Player>(named_[static_cast<size_t>(host)]);
+    }
+    // Client 1's player and the rival's stand at x, each moved on its own machine.
+    void MeetAt(int rival, float x) {
+        for (int host : {kHostile, rival})
+            On(host, [&] {
+                if (Player* racer = RacerOf(host))
+                    racer->SetCoords(WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
+            });
+        Frame();
+    }
+
+    // The server's item on the ground the players race for: the last one,
+    // dropped again by the honest player that holds it, else a new one (a
+    // few in a run). 0 for none.
+    uint32_t RaceItemOnTheGround() {
+        auto onTheGround = [&] {
+            bool ground = false;
+            On(0, [&] {
+                const Item* item = raceItem_ ? Objects().GetObject<Item>(raceItem_) : nullptr;
+                ground = item && item->IsInWorld();
+            });
+            return ground;
+        };
+        if (onTheGround()) return raceItem_;
+        for (int host = 0; host < kHosts && raceItem_; ++host)
+            On(host, [&] {
+                Player* holder = RacerOf(host);
+                if (!holder) return;
+                const std::vector<uint32_t>& carried = holder->GetInventoryItems();
+                if (std::find(carried.begin(), carried.end(), raceItem_) != carried.end())
+                    holder->Enqueue(new DropItemConfigCmd(holder->GetObjectId(), raceItem_, 1.0f, 0.0f));
+            });
+        Pump();
+        Frame();
+        Frame();
+        if (onTheGround()) return raceItem_;
+        if (raceItemsMade_ >= static_cast<int>(kRaceItems)) return 0;
+        ++raceItemsMade_;
+        On(0, [&] {
+            ItemReplicaInfo made;
+            made.baseName = kToken;
+            made.objectId = Objects().CreateObjectID();
+            Item* item = Item::CreateItem(made);
+            raceItem_ = Place(item, kRaceX);
+            ItemLedger::OfServer()->Made(*item);  // as the world lets loot fall
+        });
+        Frame();
+        return raceItem_;
+    }
+
+    // Client 1 and an honest player (the server's or client 2's) pick up one
+    // item on the ground in the same round: the server gives it to one of
+    // them, and every honest machine shows the same.
+    void RaceForItem(int rival, bool rivalFirst) {
+        SettleBeforeARace();
+        const uint32_t item = RaceItemOnTheGround();
+        Rebaseline();  // a holder that dropped it
+        if (!item) return;
+        float x = kRaceX;
+        On(0, [&] { x = Objects().GetObject<Item>(item)->GetPosition().GetRegionPosition().x; });
+        MeetAt(rival, x);
+        const int order[2] = {rivalFirst ? rival : kHostile, rivalFirst ? kHostile : rival};
+        for (int host : order)
+            On(host, [&] {
+                if (Player* racer = RacerOf(host)) racer->Enqueue(new CharPickUpConfigCmd(racer->GetObjectId(), item));
+            });
+        Pump();
+        Frame();
+        Frame();
+        Rebaseline();
+    }
+
+    // Client 1 and client 2 (the server's player has no gold) buy one good
+    // of the merchant's stock in the same round: one gets it and pays.
+    void RaceForStock(uint32_t pick, bool rivalFirst) {
+        constexpr int rival = 2;
+        SettleBeforeARace();
+        MeetAt(rival, kRaceX);
+        // The server's number of the good: each machine lists it under its own id.
+        bool listed = false;
+        uint32_t good = 0;
+        On(kHostile, [&] {
+            const MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
+            if (!market || market->GetStockItems().empty()) return;
+            good = market->GetStockItems()[pick % market->GetStockItems().size()]->index;
+            listed = true;
+        });
+        if (!listed) return;
+        auto find = [&]() -> const MarketClientItem* {
+            const MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
+            if (market)
+                for (const auto& item : market->GetStockItems())
+                    if (item->index == good) return item.get();
+            return nullptr;
+        };
+        uint32_t cost = 0;
+        size_t carried = 0;
+        On(2, [&] {
+            if (const MarketClientItem* item = find()) cost = item->cost;
+            if (const Player* other = RacerOf(2)) carried = other->GetInventoryItems().size();
+        });
+        const int order[2] = {rivalFirst ? rival : kHostile, rivalFirst ? kHostile : rival};
+        for (int host : order)
+            On(host, [&] {
+                MarketClient* market = gGameEngine->GetClientServices()->GetMarketClient(merchant_);
+                if (const MarketClientItem* item = find(); market && item) market->RequestPurchase(item->itemId);
+            });
+        Pump();
+        Frame();
+        Frame();
+        // Client 2 paid for what it got.
+        On(2, [&] {
+            if (const Player* other = RacerOf(2); other && other->GetInventoryItems().size() > carried)
+                otherFloor_ -= cost;
+        });
+        Rebaseline();
+    }
+
     // Client 1 is cut off, hears the others leave, and joins the game again
     // with its player, or with a player made anew as Replace makes it.
     void CutAndJoinAgain(uint32_t moreGold, uint32_t moreItem, uint32_t which) {
@@ -481,7 +678,7 @@ private:
         uint32_t second = 0;
         On(kHostile, [&] {
             auto* player = Objects().CreateObjectFromFile<Player>(kHero);
-            player->SetPlayerName(u"P1");
+            player->SetPlayerName(replaceName_);
             Place(player, 12.0f);
             player->AddMoney(money + (which % 2 ? moreGold : 0));
             if (which % 4 >= 2) items.emplace_back().baseName = kMade[moreItem % std::size(kMade)];
@@ -503,6 +700,8 @@ private:
         On(0, [&] {
             if (gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == second) named_[1] = second;
         });
+        if (named_[1] == second && std::find(namesAdmitted_.begin(), namesAdmitted_.end(), replaceName_) == namesAdmitted_.end())
+            namesAdmitted_.push_back(replaceName_);
     }
     uint32_t Place(Entity* entity, float x) {
         gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
@@ -512,6 +711,20 @@ private:
         if (withheld_ > 0) {
             --withheld_;
             network_.DropFrom(0, kHostile);
+        }
+        if (!network_.Pump(16)) network_.ClearInboxes();
+        // Frames held for some deliveries go on once those are over.
+        for (int host = 0; host < kHosts; ++host)
+            if (heldFor_[host] > 0 && --heldFor_[host] == 0) {
+                network_.Release(host);
+                if (!network_.Pump(16)) network_.ClearInboxes();
+            }
+    }
+    // Every frame held goes on.
+    void ReleaseAll() {
+        for (int host = 0; host < kHosts; ++host) {
+            heldFor_[host] = 0;
+            network_.Release(host);
         }
         if (!network_.Pump(16)) network_.ClearInboxes();
     }
@@ -598,17 +811,20 @@ private:
                 FUZZ_CHECK(std::adjacent_find(held.begin(), held.end()) == held.end());
                 for (int owner = 0; owner < kHosts; ++owner) {
                     const size_t made = Objects().GetNumObjectsOfHost(static_cast<uint32_t>(owner));
-                    FUZZ_CHECK(owner == kHostile ? made <= startObjects_[owner] + 4096 : made <= startObjects_[owner] + 64);
+                    const size_t more = owner == kHostile ? 4096 : owner == 0 ? 64 + kRaceItems : 64;
+                    FUZZ_CHECK(made <= startObjects_[owner] + more);
                 }
             });
         CheckWorth();
         // The pile's gold is shared once among the three players at most, and
-        // the quest's gold is client 1's once (each of its players is "P1").
+        // the quest's gold is client 1's once per character admitted (by the
+        // name announced, never one a replica shows).
         const int64_t gold = Gold();
-        if (gold > startGold_ + 3 * kPile + kQuestGold)
-            std::fprintf(stderr, "gold %lld, started with %lld\n", static_cast<long long>(gold),
-                         static_cast<long long>(startGold_));
-        FUZZ_CHECK(gold <= startGold_ + 3 * kPile + kQuestGold);
+        const int64_t quest = kQuestGold * static_cast<int64_t>(namesAdmitted_.size());
+        if (gold > startGold_ + 3 * kPile + quest)
+            std::fprintf(stderr, "gold %lld, started with %lld, %zu characters admitted\n",
+                         static_cast<long long>(gold), static_cast<long long>(startGold_), namesAdmitted_.size());
+        FUZZ_CHECK(gold <= startGold_ + 3 * kPile + quest);
     }
 
     // No client's player owes more than it has; the clients' players' gold and
@@ -641,10 +857,11 @@ private:
                     gold += offers.gold;
                 }
                 if (host == 2) {
-                    if (net != int64_t{otherMoney} || net < int64_t{kOtherGold})
-                        std::fprintf(stderr, "client 2 shows %u gold, its books %lld (brought %u)\n", otherMoney,
-                                     static_cast<long long>(net), kOtherGold);
-                    FUZZ_CHECK(net == int64_t{otherMoney} && net >= int64_t{kOtherGold});
+                    if (net != int64_t{otherMoney} || net < otherFloor_)
+                        std::fprintf(stderr, "client 2 shows %u gold, its books %lld (brought %u, paid %lld)\n",
+                                     otherMoney, static_cast<long long>(net), kOtherGold,
+                                     static_cast<long long>(kOtherGold - otherFloor_));
+                    FUZZ_CHECK(net == int64_t{otherMoney} && net >= otherFloor_);
                 }
                 for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(id))
                     worth += static_cast<int64_t>(ServerBooks::ValueOf(item));
@@ -743,6 +960,15 @@ private:
     uint32_t merchant_ = 0;
     int64_t startGold_ = 0;
     int withheld_ = 0;  // deliveries in which client 1's frames to the server are lost
+    int heldFor_[kHosts] = {};  // deliveries for which what reaches each host waits
+    // The item of the server's that players race to pick up, and how many it made.
+    uint32_t raceItem_ = 0;
+    int raceItemsMade_ = 0;
+    // The least client 2's player may hold: what it brought, less what it paid in races.
+    int64_t otherFloor_ = kOtherGold;
+    // The names client 1's characters were admitted under: each earns the quest's rewards once.
+    std::vector<std::u16string> namesAdmitted_{u"P1"};
+    std::u16string replaceName_ = u"P1";
     size_t startObjects_[kHosts] = {};
     std::vector<uint32_t> named_;
     std::vector<int> codes_;
@@ -757,6 +983,19 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Game* game = new Game();  // never destroyed: the process ends first
     if (size > 0x10000) return 0;
+    // The game goes on from one input to the next, so a finding may need the
+    // inputs before it: with GAME_FUZZ_HISTORY naming a folder, each input is
+    // kept there in order (run them all in one process to replay).
+    static const char* history = std::getenv("GAME_FUZZ_HISTORY");
+    if (history) {
+        static unsigned count = 0;
+        char name[32];
+        std::snprintf(name, sizeof name, "/%08u", count++);
+        if (FILE* file = std::fopen((std::string(history) + name).c_str(), "wb")) {
+            std::fwrite(data, 1, size, file);
+            std::fclose(file);
+        }
+    }
     // A frame runs after every eighth packet and at the end: what the packets
     // queued runs, and the input stays fast.
     for (int steps = 1; steps <= 64 && game->Step(data, size); ++steps)

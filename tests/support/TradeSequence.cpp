@@ -60,7 +60,9 @@ constexpr const char* kMerchant = "Records/Test/Trade/Merchant.dbr";
 
 enum Op {
     Invite, Accept, Refuse, OfferItem, Withdraw, OfferGold, BuyFixed, BuyStock, Sell, BuyBack, Confirm, Cancel,
-    ConfirmAndCut, Cut, Reconnect, Save, ShutDown, Quit, ReplicateAll, Hold, Release, DropFirst, Remake, NumOps
+    ConfirmAndCut, Cut, Reconnect, Save, ShutDown, Quit, ReplicateAll, Hold, Release, DropFirst, Remake,
+    // Appended, so that a list of the steps above keeps its meaning.
+    HoldFor, CutLosing, RaceStock, WorldFrames, ReconnectAnew, NumOps
 };
 static_assert(NumOps == TradeSequence::kSteps);
 
@@ -69,7 +71,9 @@ const char* const kOpNames[] = {"invite",  "accept",   "refuse",  "offer item", 
                                 "cancel",  "confirm and be cut off", "be cut off", "reconnect", "save",
                                 "shut down", "quit", "replicate", "hold a machine's frames",
                                 "release a machine's frames", "drop the first frame waiting for a machine",
-                                "load its character anew"};
+                                "load its character anew", "hold a machine's frames some steps",
+                                "be cut off, losing what waits for it", "both buy one stock good",
+                                "run the world's frames", "reconnect with its character loaded anew"};
 
 const char* const kTextures[] = {"gem.tex", "potion.tex", "ring.tex"};
 
@@ -116,6 +120,9 @@ struct TradeSequence::Peer {
     // gave its offers up and shows nothing more (no replica, no dealing);
     // its host leaves next, and hears the server's word when it is back.
     bool ended = false;
+    // Cut off with the server's answers to it lost: until it is back, its
+    // machine misses what the server did.
+    bool missed = false;
 
     Player* Main() const { return Objects().GetObject<Player>(player); }
 };
@@ -194,6 +201,10 @@ void TradeSequence::Announce(int host) {
     gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
 }
 
+bool TradeSequence::AnyMissed() const {
+    return std::any_of(peers_.begin(), peers_.end(), [](const auto& peer) { return peer->missed; });
+}
+
 bool TradeSequence::AnyHeld() const {
     for (int host = 0; host <= kClients; ++host)
         if (network_->IsHeld(host)) return true;
@@ -228,10 +239,26 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     Peer& peer = *peers_[static_cast<size_t>(actor)];
     const uint32_t partner = peers_[static_cast<size_t>(3 - actor)]->player;
     const uint32_t choice = arg >> 1u;
+    // Frames held for some steps go on once those steps are over.
+    bool released = false;
+    for (int host = 0; host <= kClients; ++host)
+        if (holdFor_[host] > 0 && --holdFor_[host] == 0) {
+            network_->Release(host);
+            released = true;
+        }
+    if (released) {
+        Pump();
+        replicated_ = false;
+    }
     // The schedule: which machine's frames wait, go on, or lose the first in line.
-    if (kind == Hold || kind == Release || kind == DropFirst) {
+    if (kind == Hold || kind == Release || kind == DropFirst || kind == HoldFor) {
         const int host = arg % (kClients + 1);
         if (kind == Hold) network_->Hold(host);
+        // Held through the next 1 to 3 steps.
+        if (kind == HoldFor) {
+            network_->Hold(host);
+            holdFor_[host] = 2 + static_cast<int>(arg / (kClients + 1) % 3);
+        }
         if (kind == Release) network_->Release(host);
         if (kind == DropFirst && network_->DropFirst(host)) dropped_ = true;
         Pump();
@@ -243,16 +270,39 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         Replicate();
         return Check();
     }
-    if (peer.cut && kind != Reconnect) return Check();  // a machine cut off takes no part
-    // A game that ended takes no part either: its host leaves next.
-    if (peer.ended && kind != Cut && kind != Quit) return Check();
+    if (kind == WorldFrames) {
+        // Each machine still in its game runs 1 to 3 frames of its world
+        // (what its commands queued runs, and it counts as heard there).
+        for (uint32_t frame = 0; frame <= choice % 3; ++frame) {
+            for (auto& machine : peers_) {
+                if (machine->cut || machine->ended) continue;
+                EngineContext::Scope scope(*machine->context);
+                gEngine->GetWorld()->Update(33);
+                gGameEngine->Update(33);
+            }
+            Pump();
+        }
+        Replicate();
+        return Check();
+    }
+    if (kind == RaceStock) {
+        RaceForStock(actor, choice);
+        Replicate();
+        return Check();
+    }
+    const bool reconnect = kind == Reconnect || kind == ReconnectAnew;
+    if (peer.cut && !reconnect) return Check();  // a machine cut off takes no part
+    // A game that ended takes no part either: its host leaves next (and,
+    // once cut off, may join again).
+    if (peer.ended && !peer.cut && kind != Cut && kind != CutLosing && kind != Quit) return Check();
     std::string broke;
     bool gaveUp = false;
     bool remade = false;
     // What each side offers, as the side cut off or shut down saw it (the
     // terms it confirmed, whatever the partner's machine did since).
     GiveUp risked;
-    if (kind == ConfirmAndCut || kind == Cut || kind == Quit || kind == ShutDown) {
+    const bool cut = kind == ConfirmAndCut || kind == Cut || kind == CutLosing;
+    if (cut || kind == Quit || kind == ShutDown) {
         EngineContext::Scope scope(*peer.context);
         TradeManager& trade = *gGameEngine->GetTradeManager();
         for (int side = 0; side < 2; ++side) {
@@ -315,26 +365,9 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                 }
                 break;
             case Remake:
-                // As a game loads its character again (no trade open): a
-                // player of its purse and items (under new ids) takes the
-                // first one's place, before any replica showed what it did last.
-                if (player && !trade.GetIsTradeActive()) {
-                    auto* made = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
-                    made->AddMoney(player->GetCurrentMoney());
-                    for (uint32_t id : player->GetInventoryItems()) {
-                        ItemReplicaInfo item = Objects().GetObject<Item>(id)->GetItemReplicaInfo();
-                        item.objectId = Objects().CreateObjectID();
-                        if (Item* copy = Item::CreateItem(item)) made->GiveItemToCharacter(copy);
-                    }
-                    const WorldCoords at = player->GetCoords();
-                    gEngine->GetWorld()->RemoveEntity(player);
-                    Objects().DestroyObjectEx(player, "TradeSequence", __LINE__);
-                    gEngine->GetWorld()->AddEntity(made, at);
-                    gGameEngine->GetPlayerManagerClient()->SetMainPlayer(made->GetObjectId());
-                    peer.player = made->GetObjectId();
-                    ReplicationManager::Get()->Spawn(*made);
-                    remade = true;
-                }
+                // As a game loads its character again (no trade open), before
+                // any replica showed what it did last.
+                if (player && !trade.GetIsTradeActive()) remade = MakeAnew(peer);
                 break;
             case ShutDown:
             case Quit:
@@ -346,16 +379,20 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
             default: break;
         }
         // Cut off, a side that confirmed learns nothing more of its trade.
-        if (kind == ConfirmAndCut || kind == Cut)
+        if (cut)
             gaveUp = trade.GetIsTradeActive() && (trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing());
     }
     if (gaveUp) giveUps_.push_back(std::move(risked));
     if (remade) Announce(actor);
-    if (kind == ConfirmAndCut || kind == Cut || kind == Quit) {
+    if (cut || kind == Quit) {
+        // The server's answers waiting for the machine are lost with the cut:
+        // it misses what the server did until it is back.
+        if (kind == CutLosing)
+            while (network_->DropFirst(actor)) peer.missed = true;
         // What the machine sent before the cut is still on its way.
         network_->Disconnect(actor);
         peer.cut = true;
-    } else if (kind == Reconnect && peer.cut) {
+    } else if (reconnect && peer.cut) {
         // What reached the machine before it was cut off is handled there
         // (with the news that the others left) before it joins again.
         network_->Release(actor);
@@ -375,14 +412,88 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         // Its player is admitted again once the server holds what it brings
         // (the books' check takes what it brought when it sees them open).
         Pump();
+        // Or the game loads its character anew as it joins again.
+        if (kind == ReconnectAnew) {
+            EngineContext::Scope scope(*peer.context);
+            MakeAnew(peer);
+        }
         Replicate();
         Announce(actor);
+        // Back in the game, the server's word reaches it (the offers it gave
+        // up and got back, what it missed), which its machine shows at the
+        // next replication: one round, then the step's own.
+        Pump();
+        Replicate();
+        peer.missed = false;
     }
     Pump();
     if (!broke.empty()) return broke;
     // A step is a frame: each machine replicates what it owns at its end.
     Replicate();
     return Check();
+}
+
+bool TradeSequence::MakeAnew(Peer& peer) {
+    // A player of its purse and items (under new ids) takes the first one's place.
+    Player* player = peer.Main();
+    if (!player) return false;
+    auto* made = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
+    made->AddMoney(player->GetCurrentMoney());
+    for (uint32_t id : player->GetInventoryItems()) {
+        ItemReplicaInfo item = Objects().GetObject<Item>(id)->GetItemReplicaInfo();
+        item.objectId = Objects().CreateObjectID();
+        if (Item* copy = Item::CreateItem(item)) made->GiveItemToCharacter(copy);
+    }
+    const WorldCoords at = player->GetCoords();
+    gEngine->GetWorld()->RemoveEntity(player);
+    Objects().DestroyObjectEx(player, "TradeSequence", __LINE__);
+    gEngine->GetWorld()->AddEntity(made, at);
+    gGameEngine->GetPlayerManagerClient()->SetMainPlayer(made->GetObjectId());
+    peer.player = made->GetObjectId();
+    ReplicationManager::Get()->Spawn(*made);
+    return true;
+}
+
+void TradeSequence::RaceForStock(int first, uint32_t choice) {
+    // Both machines in the game, their listings come, and nothing held (each
+    // pays when its confirmation arrives).
+    for (int host = 1; host <= kClients; ++host)
+        if (peers_[static_cast<size_t>(host)]->cut || peers_[static_cast<size_t>(host)]->ended) return;
+    if (AnyHeld()) return;
+    uint32_t good = 0;  // the server's number of the good: each market lists it under its own id
+    {
+        EngineContext::Scope scope(*peers_[static_cast<size_t>(first)]->context);
+        const MarketClient* market = Market(merchantId_);
+        if (!market || market->GetRecordName().empty() || market->GetStockItems().empty()) return;
+        good = market->GetStockItems()[choice % market->GetStockItems().size()]->index;
+    }
+    // Both ask for the same good in one round, the first named first.
+    uint32_t cost[kClients + 1] = {};
+    size_t carried[kClients + 1] = {};
+    bool asked[kClients + 1] = {};
+    for (int host : {first, 3 - first}) {
+        Peer& racer = *peers_[static_cast<size_t>(host)];
+        EngineContext::Scope scope(*racer.context);
+        MarketClient* market = Market(merchantId_);
+        Player* player = racer.Main();
+        if (!market || market->GetRecordName().empty() || !player) continue;
+        uint32_t itemId = 0;
+        for (const auto& listed : market->GetStockItems())
+            if (listed->index == good) {
+                itemId = listed->itemId;
+                cost[host] = listed->cost;
+            }
+        carried[host] = player->GetInventoryItems().size();
+        asked[host] = itemId != 0 && market->RequestPurchase(itemId);
+    }
+    Pump();
+    // Whoever the server gave it to pays.
+    for (int host = 1; host <= kClients; ++host) {
+        Peer& racer = *peers_[static_cast<size_t>(host)];
+        EngineContext::Scope scope(*racer.context);
+        if (asked[host] && racer.Main() && racer.Main()->GetInventoryItems().size() > carried[host])
+            expectedGold_ -= cost[host];
+    }
 }
 
 void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
@@ -478,7 +589,7 @@ std::string TradeSequence::Check() {
     }
     // Nothing is created; while no frame was lost and none waits, nothing is
     // lost either but what the sides that gave up their offers lost.
-    const bool settled = !dropped_ && !AnyHeld();
+    const bool settled = !dropped_ && !AnyHeld() && !AnyMissed();
     if (gold > expectedGold_)
         return "the players hold " + std::to_string(gold) + " gold where the markets leave " +
                std::to_string(expectedGold_);

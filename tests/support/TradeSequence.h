@@ -3,8 +3,11 @@
 // beside a merchant, the clients' players admitted by the server (which keeps
 // their books), driven by a list of steps (invite, answer, offer, spend, buy,
 // sell, buy back, confirm, cancel, cut off, quit, reconnect, save, shut down,
-// replicate, load a character anew) and a delivery schedule of the same steps (hold a machine's
-// frames, release them, drop the first one waiting). After every step it
+// replicate, load a character anew, reconnect with one, run the world's
+// frames), races (both clients buy one stock good in the same round) and a
+// delivery schedule of the same steps (hold a machine's frames, for some
+// steps or until released, drop the first one waiting, lose what waits for
+// a machine with its cut). After every step it
 // checks that nothing was created, on any machine or on the server's books:
 // each item of the players is held at most once (a bag, a trade sack of a side
 // that has not confirmed, a market's buy-back; on the books a copy, an item
@@ -13,7 +16,9 @@
 // exactly: the players' gold on them, with what their purses let go, what
 // the merchants and the server's market took and what was cut off on its
 // way to hosts, is what they brought and the game gave them. While no frame
-// was lost and none waits, nothing was lost either: the players hold exactly
+// was lost and none waits (answers lost with a cut are not lost for good:
+// once that machine is back, what the server did reaches it), nothing was
+// lost either: the players hold exactly
 // what the markets leave, less what the sides that confirmed and were then
 // cut off, quit or shut down gave up (their own offers, or the partner's
 // when the server had exchanged them first); every player whose machine is
@@ -36,7 +41,7 @@ namespace GAME::test {
 
 class TradeSequence {
 public:
-    static constexpr int kSteps = 23;
+    static constexpr int kSteps = 28;
     static const char* StepName(int step);
 
     TradeSequence();
@@ -69,7 +74,14 @@ private:
     // The clients' players' gold on the books, their offers in open trades counted.
     int64_t BooksGold();
     void MarketStep(int host, int kind, uint8_t arg);
+    // The peer's machine loads its character anew: a player of its purse and
+    // items takes the first one's place. False when it has none.
+    bool MakeAnew(Peer& peer);
+    // Both clients ask for one good of the stock in the same round (the
+    // first one's choice, its request sent first): whoever gets it pays.
+    void RaceForStock(int first, uint32_t choice);
     bool AnyHeld() const;
+    bool AnyMissed() const;
 
     std::unique_ptr<LocalNetwork> network_;
     std::vector<std::unique_ptr<Peer>> peers_;
@@ -91,6 +103,8 @@ private:
     // Every machine replicated after the last delivery, none held: the
     // books have seen what every machine shows.
     bool replicated_ = false;
+    // The steps left before a host's frames held for some steps go on.
+    int holdFor_[3] = {};
 };
 
 }  // namespace GAME::test
