@@ -982,7 +982,7 @@ void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
     for (const Dropped& dropped : dropped_) {
         const uint32_t paid = static_cast<uint32_t>(std::min<uint64_t>(dropped.price, left));
         left -= paid;
-        if (paid == 0 || dropped.index == kNoIndex) continue;
+        if (paid == 0 || dropped.index == kNoIndex || paid < dropped.price) continue;
         MarketServer* market = ServerMarket(dropped.merchant);
         if (market && market->TakeBack(dropped.seed, dropped.index, account.player))
             merchantTakings_ += paid;
@@ -1000,8 +1000,10 @@ void ServerBooks::TakeDeals(Account& account, uint64_t sold, uint64_t spent) {
         if (!item || paid == 0) continue;
         left -= paid;
         // A purchase refunded is no sale: the merchant lists it for no
-        // buy-back, and a good like it bought later is a purchase again.
-        if (dropped.refund) continue;
+        // buy-back, and a good like it bought later is a purchase again. One
+        // sold for less (its market window closed since, which forgets what
+        // it sold) was sold at the merchant's own price, for a buy-back.
+        if (dropped.refund && paid >= dropped.price) continue;
         if (account.sold.size() >= kMaxSoldRemembered) account.sold.erase(account.sold.begin());
         Sale& sale = account.sold.emplace_back();
         sale.item = item->GetItemReplicaInfo();

@@ -1339,6 +1339,48 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+// A good bought of the merchant, sold back after its market window closed
+// (which forgets what it sold, so the merchant pays its own price and lists
+// it for a buy-back), then bought back: the books take the sale at that
+// price and the buy-back of it, every machine agrees, and nothing is refused.
+TEST_F(HonestRoads, AGoodSoldAfterItsWindowClosedIsBoughtBack) {
+    valuable = GiveValuable(*this);
+    WalkToMerchant();
+    SellAtMerchant(valuable.objectId);
+    Settle();
+    const auto good = [&] {
+        return OnPeer(kHostile, [&] {
+            const std::string record = Listing(kHostile)->GetFixedItems().at(0)->description.baseName;
+            for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
+                if (Objects().GetObject<Item>(id)->GetObjectName() == record) return id;
+            return 0u;
+        });
+    };
+    OnPeer(kHostile, [&] {
+        EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetFixedItems().at(0)->itemId));
+    });
+    Pump();
+    const Census bought = Settle();
+    ASSERT_NE(good(), 0u);
+    OnPeer(kHostile, [&] { Listing(kHostile)->Close(); });
+    const uint32_t price = SellAtMerchant(good());
+    Settle();
+    OnPeer(kHostile, [&] {
+        MarketClient& market = *Listing(kHostile);
+        const std::string record = market.GetFixedItems().at(0)->description.baseName;
+        uint32_t listed = 0;  // the good among the buy-backs (the ring sold first is one too)
+        for (const auto& back : market.GetBuyBackItems())
+            if (back->description.baseName == record) listed = back->itemId;
+        EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(merchant, listed));
+    });
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_NE(good(), 0u) << "bought back";
+    EXPECT_EQ(after.purses.at(players[kHostile]), bought.purses.at(players[kHostile]) + price - price);
+}
+
 // A modified client 1 shows a purse beyond the books as its machine makes a
 // stock good the server granted it: the purse is refused and the books'
 // stands, less the good's price, which its machine paid as it made it, and
