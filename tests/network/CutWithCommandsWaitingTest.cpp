@@ -57,16 +57,7 @@ TEST_F(CutWithCommandsWaiting, AnItemDroppedAsItsHostLeavesLiesOnEveryMachine) {
             Network().DeliverFirst(kServer);
             OnPeer(kServer, [] { gEngine->GetWorld()->Update(33); });
         }
-        while (Network().DropFirst(kHostile)) {
-        }
-        LeaveAndJoinAgain(kHostile);
-        Pump();
-        if (row.anew) {
-            players[kHostile] = MakeHostilePlayerAnew(false);
-            Pump();
-        } else {
-            AnnounceHostileAgain();
-        }
+        CutAndReturnHostile(row.anew);
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");

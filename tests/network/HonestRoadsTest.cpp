@@ -1251,12 +1251,7 @@ TEST_F(HonestRoads, ASideThatEndsItsGameAfterConfirmingGetsTheServersWordWhenBac
             Network().Leave(kHostile);
             Network().Join(Peer(kHostile), kHostile);
             Pump();
-            if (anew) {
-                players[kHostile] = MakeHostilePlayerAnew(false);
-                Pump();
-            } else {
-                AnnounceHostileAgain();
-            }
+            BackWithPlayer(anew);
             const Census after = Settle();
             EXPECT_EQ(after.error, "");
             EXPECT_EQ(Refusals(), "");

@@ -149,20 +149,6 @@ public:
             }
         }
     }
-    // Client 1 is cut off, whatever still waits for it lost, and comes back
-    // with its player or with a character it loads anew.
-    void CutAndReturn(bool anew) {
-        while (Network().DropFirst(kHostile)) {
-        }
-        LeaveAndJoinAgain(kHostile);
-        Pump();
-        if (anew) {
-            players[kHostile] = MakeHostilePlayerAnew(false);
-            Pump();
-        } else {
-            AnnounceHostileAgain();
-        }
-    }
     // Holds the host's inbox for rounds of frames, then lets it go.
     void Delay(int host, int rounds) {
         Network().Hold(host);
@@ -243,7 +229,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 if (row.kind == Kind::Anew)
                     players[kHostile] = MakeHostilePlayerAnew(false);
                 else
-                    CutAndReturn(row.kind == Kind::CutAnew);
+                    CutAndReturnHostile(row.kind == Kind::CutAnew);
                 // The next step's row, until one found nothing waiting.
                 if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
                                         {row.kind, row.steps + 1, row.serverFrames, row.order, 0});

@@ -137,17 +137,26 @@ public:
             step += any;
         }
         const bool whole = step < cut;
+        CutAndReturnHostile(anew);
+        return whole;
+    }
+    // Client 1 is cut off, whatever still waits for it lost, and comes back
+    // with its player or with a character it loads anew.
+    void CutAndReturnHostile(bool anew) {
         while (Network().DropFirst(kHostile)) {
         }
         LeaveAndJoinAgain(kHostile);
         Pump();
+        BackWithPlayer(anew);
+    }
+    // Client 1, joined again, announces its player or one it loads anew.
+    void BackWithPlayer(bool anew) {
         if (anew) {
             players[kHostile] = MakeHostilePlayerAnew(false);
             Pump();
         } else {
             AnnounceHostileAgain();
         }
-        return whole;
     }
     // The first item of the record the host's player carries on its machine; 0 for none.
     uint32_t CarriedOf(int host, const std::string& record) {
