@@ -39,9 +39,17 @@ uint32_t NetworkConnectionManager::GetNextMark(int host) const {
 
 namespace {
 NetworkConnectionManager::HostLeftHandler hostLeftHandler = nullptr;
+NetworkConnectionManager::WorldUpdatedHandler worldUpdatedHandler = nullptr;
 }  // namespace
 
 void NetworkConnectionManager::SetHostLeftHandler(HostLeftHandler handler) { hostLeftHandler = handler; }
+
+void NetworkConnectionManager::SetWorldUpdatedHandler(WorldUpdatedHandler handler) { worldUpdatedHandler = handler; }
+
+void NetworkConnectionManager::NoteWorldUpdated() {
+    queuedFrom_ = 0;
+    if (IsServer() && worldUpdatedHandler) worldUpdatedHandler();
+}
 
 void NetworkConnectionManager::HostLeft(int host) {
     gEngine->Log(0, "Host %d left the game", host);
@@ -66,7 +74,9 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
     const uint32_t length = packet->GetOutBufferSize();
     const auto self = static_cast<uint8_t>(localHost_);
     const uint32_t addressee = packet->GetAddressee();
-    if (route != Route::ToHost && addressee != 0) {
+    // A client's word for the server alone stays there, whoever it names.
+    const bool serverAlone = IsClient() && route == Route::ClientToServer;
+    if (route != Route::ToHost && addressee != 0 && !serverAlone) {
         route = Route::ToHost;
         host = static_cast<int>(addressee >> 28);
     }
@@ -144,8 +154,20 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
         }
         handling_ = frame < numMarks ? marks[frame].seq : 0;
         if (frame < numMarks) {
+            // A client hears the server's frames in order: one lost between
+            // two it handles breaks the connection, as a cut does.
+            if (IsClient() && marks[frame].seq > handled_ + 1) {
+                Drop(code, source, "a frame before it never arrived: the connection is cut");
+                handling_ = 0;
+                if (network_) network_->Disconnect(localHost_);
+                return;
+            }
             handled_ = std::max(handled_, marks[frame].seq);
-            if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts) heardFrom_[source] = marks[frame].heard;
+            // A client's word of how far it heard is counted, never claimed:
+            // no further than the frames it was sent, and never back.
+            if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts && network_)
+                heardFrom_[source] =
+                    std::max(heardFrom_[source], std::min(marks[frame].heard, network_->GetSentCount(source)));
         }
         Dispatch(code, source, destination, stream + at, length);
         handling_ = 0;

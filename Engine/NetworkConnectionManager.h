@@ -95,12 +95,17 @@ public:
     // ended (and every frame after it with it). Its frames carry this.
     uint32_t GetHandled() const { return handled_; }
     uint32_t GetHeardHere() const { return queuedFrom_ != 0 ? queuedFrom_ - 1 : handled_; }
-    // The world's update has run what was queued.
-    void NoteWorldUpdated() { queuedFrom_ = 0; }
+    // The world's update has run what was queued; on the server, the
+    // module's handler (one for all machines) then looks at what it did.
+    void NoteWorldUpdated();
+    using WorldUpdatedHandler = void (*)();
+    static void SetWorldUpdatedHandler(WorldUpdatedHandler handler);
     // On the server: the number the next frame to the host will bear, and
-    // how far the host had heard when it sent the frame handled last; a
+    // how far the host had heard when it sent the frame handled last (its
+    // word, counted: never beyond the frames it was sent, never back); a
     // mark is heard there once GetHeard reaches it. Both start again when
-    // the host joins again.
+    // the host joins again. A client handles the server's frames in order:
+    // one missing between two breaks its connection (a cut).
     uint32_t GetNextMark(int host) const;
     uint32_t GetHeard(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? heardFrom_[host] : 0; }
     void ForgetHeard(int host) {

@@ -67,9 +67,8 @@ bool CensusHolds(const std::vector<GAME::EngineContext*>& machines, GAME::LocalN
               std::to_string(last.items.size() - held) + " on the ground, " +
               Counted(last.offers.size(), "item") + " offered, " + std::to_string(gold) +
               " gold in the purses; every machine shows them as the server does, every item is one the game " +
-              "made, and the books hold the clients' players as shown; they and the server's own player hold " +
-              std::to_string(last.booked) + " gold (" + std::to_string(last.letGo) +
-              " of it let go from purses, in none) with " + std::to_string(last.taken) + " taken by merchants, of the " +
-              std::to_string(last.brought) + " brought and given";
+              "made, and the books owe no machine an item; the players and the accounts away hold " +
+              std::to_string(last.booked) + " gold with " + std::to_string(last.taken) +
+              " taken by merchants, of the " + std::to_string(last.brought) + " brought and given";
     return true;
 }

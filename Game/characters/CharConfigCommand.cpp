@@ -125,16 +125,16 @@ void DropFromEquipLocation(Character& target, uint32_t itemId, EquipLocations lo
 
 // An item that also lies in this world (the server's, which a machine that
 // missed its drop still carried) stays lying: only the bag lets go of it.
-// A client's player on the server's books lets go of an item on its own
-// machine (sold there, a sack used up): the replica that shows it gone is
-// judged by the books as any item its machine lets go of, so the copy here
-// keeps it until then (taken now, a sale would go unpaid).
+// A client's player on the server's books lets go of it as the books have
+// it: sold to a merchant within reach at the server's price, else gone.
 void RemoveInventoryItem(Character& target, uint32_t itemId) {
     if (!target.HasItem(itemId)) return;
     if (gGameEngine && gEngine->GetNetworkConnectionManager()->IsServer())
-        if (const PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
-            server && server->GetBooks().IsOpen(target.GetObjectId()))
+        if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+            server && server->GetBooks().IsOpen(target.GetObjectId())) {
+            if (auto* player = LookUp<Player>(target.GetObjectId())) server->GetBooks().LetGo(*player, itemId);
             return;
+        }
     target.TakeItemFromCharacter(itemId);
     if (auto* item = LookUp<Entity>(itemId); item && item->IsInWorld()) return;
     if (Object* item = LookUp<Object>(itemId))

@@ -478,6 +478,9 @@ public:
     void RemoveEquipmentProp(uint32_t propId);
     // Carried items first (location None), then the worn ones.
     void GetInventoryReplica(std::vector<InventoryReplica>& out) const;
+    // Whether the list names what the character holds, each item once, as it
+    // is and where it is (carried, or worn at its place), in any order.
+    bool ListsAsHeld(const std::vector<InventoryReplica>& list) const;
     // Makes the character hold what the list holds, carried or worn where
     // each entry says: items it holds already (by id) stay and move to their
     // place, those the list no longer names are taken and destroyed, and the

@@ -323,6 +323,24 @@ void Character::GetInventoryReplica(std::vector<InventoryReplica>& out) const {
         }
 }
 
+bool Character::ListsAsHeld(const std::vector<InventoryReplica>& list) const {
+    const std::vector<EquipManagerContainer>& worn = combatManager_.GetAttachedItems();
+    if (list.size() != inventory_.GetInventoryItems().size() + worn.size()) return false;
+    ObjectManager& objects = Objects();
+    const auto lists = [&](uint32_t id, EquipLocations location) {
+        const Item* item = objects.GetObject<Item>(id);
+        if (!item) return false;
+        for (const InventoryReplica& entry : list)
+            if (entry.item.objectId == id) return entry.location == location && entry.item == item->GetItemReplicaInfo();
+        return false;
+    };
+    for (uint32_t id : inventory_.GetInventoryItems())
+        if (!lists(id, EquipLocations::None)) return false;
+    for (const EquipManagerContainer& held : worn)
+        if (!lists(held.itemId, held.location)) return false;
+    return true;
+}
+
 void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
     ObjectManager& objects = Objects();
     auto listed = [&](uint32_t id) -> const InventoryReplica* {

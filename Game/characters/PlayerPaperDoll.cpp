@@ -139,10 +139,10 @@ void Player::DetachItemAction(uint32_t itemId) {
 }
 
 void Player::OnDestroy() {
-    // The server's books see what the server did to a booked copy before it
-    // goes (an offer taken since its last replica): what it leaves holds.
+    // A booked copy that goes (its machine let go of the player) leaves its
+    // account with what it holds now.
     if (gGameEngine && gEngine->GetNetworkConnectionManager()->IsServer())
-        if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) server->GetBooks().Observe(*this);
+        if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) server->GetBooks().LeaveIfPlaying(*this);
     DropPaperDoll();
     Character::OnDestroy();
 }

@@ -196,8 +196,10 @@ bool Player::ReadReplicationData(NetPacketInBuffer& in) {
     return true;
 }
 
-// The owner's bytes with the books' word on its level, experience and purse
-// and on its inventory list; everything else as the owner wrote it.
+// The owner's bytes with the server's copy's items and purse (what every
+// other machine shows of a client's player is the server's), the books'
+// word on its level and experience, and the name its host announced;
+// everything else as the owner wrote it.
 bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int) {
     ServerBooks* books = BooksOf(*this);
     if (!books) return true;
@@ -215,7 +217,10 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     // The character is the one its host announced: a replica names no other.
     const std::u16string& name = books->GetName(GetObjectId());
     const bool renamed = !name.empty() && r.name != name;
-    if (!books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, false) && !renamed) return true;
+    uint32_t level = r.level, experience = r.experience;
+    books->CapLevel(GetObjectId(), level, experience);
+    const bool held = r.money == GetCurrentMoney() && ListsAsHeld(r.inventory);
+    if (!renamed && held && level == r.level && experience == r.experience) return true;
     NetPacketOutBuffer out;
     if (renamed) {
         out.AddWString(name);
@@ -223,12 +228,18 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     } else {
         out.AddBytes(data.data(), r.levelAt);
     }
-    out.Add32Bit(r.level);
-    out.Add32Bit(r.experience);
-    out.Add32Bit(r.money);
+    out.Add32Bit(level);
+    out.Add32Bit(experience);
+    out.Add32Bit(GetCurrentMoney());
     const size_t afterMoney = r.levelAt + 12;
     out.AddBytes(data.data() + afterMoney, r.inventoryAt - afterMoney);
-    WriteInventory(out, r.inventory);
+    if (held) {
+        out.AddBytes(data.data() + r.inventoryAt, r.inventoryEnd - r.inventoryAt);
+    } else {
+        r.inventory.clear();
+        GetInventoryReplica(r.inventory);
+        WriteInventory(out, r.inventory);
+    }
     out.AddBytes(data.data() + r.inventoryEnd, data.size() - r.inventoryEnd);
     taken = out.GetBytes();
     return true;
@@ -240,9 +251,15 @@ void Player::ApplyReplicationData() {
         return;
     }
     Replica& r = *pendingReplica_;
+    // A booked player's items and purse change here only by what the server
+    // performs: its replica tells what its machine shows, nothing more.
     ServerBooks* books = BooksOf(*this);
-    if (!books) listed_ = r.inventory;
-    if (books) books->Hold(*this, {r.money, r.inventory, r.level, r.experience}, true);
+    if (books) {
+        books->Shown(*this, r.inventory, r.money);
+        books->CapLevel(GetObjectId(), r.level, r.experience);
+    } else {
+        listed_ = r.inventory;
+    }
     const std::u16string& announced = books ? books->GetName(GetObjectId()) : r.name;
     SetPlayerName(announced.empty() ? r.name : announced);
     SetSpawnPoint(r.coords);
@@ -252,10 +269,12 @@ void Player::ApplyReplicationData() {
     GetDurationDamageMgr().SetFixedDamageReplica(r.fixedDamage);
     GetSkillManager().SetSkillReplica(r.skills);
     GetSkillManager().SetSkillBuffReplica(r.buffs);
-    SetInventoryReplica(r.inventory);
+    if (!books) {
+        SetInventoryReplica(r.inventory);
+        SubtractMoney(GetCurrentMoney());
+        AddMoney(r.money);
+    }
     GetExperienceLevelControl().SetLevelAndExperience(r.level, r.experience);
-    SubtractMoney(GetCurrentMoney());
-    AddMoney(r.money);
     playerTexture_ = r.texture;
     ResetPlayerTexture();
     SetInitialStateInfo(static_cast<Character_ActionState>(r.actionState), r.pathTarget, r.targetId, r.skillId);
@@ -264,7 +283,6 @@ void Player::ApplyReplicationData() {
     if (!HasDoneInitialUpdate())
         SetLifeState(r.actionState == static_cast<uint32_t>(ActionState_Dying) ? LifeState_Dead : LifeState_Alive);
     pendingReplica_.reset();
-    if (books) books->Settle(*this);
 }
 
 std::unique_ptr<NetPacket> Player::CreateSpawnNetPacket() const {

@@ -11,7 +11,9 @@
 #include "Engine/ObjectManager.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
+#include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/GameTextLine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/RandomUniform.h"
@@ -78,6 +80,9 @@ MarketClientItem* MarketClient::MatchingStockPurchase(uint32_t itemId) const {
 }
 
 uint32_t MarketClient::GetSellPrice(uint32_t itemId, bool flag) const {
+    // A market not announced here yet knows no depreciation: it buys nothing
+    // (its full cost would be paid), as the server's own copy of it does.
+    if (recordName_.empty()) return 0;
     if (MarketClientItem* stock = MatchingStockPurchase(itemId)) return stock->cost;
     auto fixed = boughtFixed_.find(itemId);
     if (fixed != boughtFixed_.end()) return fixed->second;
@@ -512,8 +517,13 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     if (!silent) gGameEngine->PlayMarketSaleSound();
     if (!boughtFromStock_.erase(itemId)) boughtFixed_.erase(itemId);
     // Sold: it leaves the player now, not at his next update, so a second
-    // request for it in the same frame finds nothing to pay for.
+    // request for it in the same frame finds nothing to pay for. A client's
+    // player's item leaves it on the server too, as a sale the server
+    // prices itself: its command to let go of it goes there.
     CountSold(itemId);
+    if (IsNetworkClient())
+        if (auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId()))
+            controller->SendRemoveItemFromInventory(itemId);
     player->TakeItemFromCharacter(itemId);
     DestroyItemObject(itemId, __LINE__);
     return true;

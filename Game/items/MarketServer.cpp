@@ -239,43 +239,28 @@ bool MarketServer::UnpricedAllowed(uint32_t playerId, uint32_t index) const {
     return false;
 }
 
-// The purse is the books': the buyer owes the price until its replica shows
-// it paid, and the item it makes of the stock's description is granted.
+// A client's booked player pays out of the server's copy of its purse as the
+// purchase is confirmed, and is owed the item (its machine makes it).
 bool MarketServer::BooksCover(uint32_t playerId, uint32_t index) {
     ServerBooks& books = *BooksOf(playerId);
     uint32_t price = 0;
     const MarketClient* market = Listing();
     const ItemReplicaInfo* description = market ? market->GetStockDescription(level_, seed_, index) : nullptr;
     if (!description || !PriceOf(index, price)) return UnpricedAllowed(playerId, index);
-    if (books.GetAvailable(playerId) < price) {
-        gEngine->Log(1, "MarketServer: player 0x%x cannot pay %u for index %u of market 0x%x (the books hold %llu)",
-                     playerId, price, index, merchantId_, static_cast<unsigned long long>(books.GetAvailable(playerId)));
-        return false;
-    }
-    books.Grant(playerId, *description, merchantId_, price, index, seed_);
-    books.Owe(playerId, price);
-    return true;
+    if (books.BuyStock(playerId, *description, merchantId_, price, index, seed_)) return true;
+    gEngine->Log(1, "MarketServer: player 0x%x cannot pay %u for index %u of market 0x%x (its purse holds %u)", playerId,
+                 price, index, merchantId_, books.GetPurse(playerId));
+    return false;
 }
 
-// The buyer returns what it bought (made, or still to make) and is paid its
-// price: an item it no longer holds is not paid for, and the index stays sold.
+// A client's booked player sells back only the good it bought (the books
+// hold it); the sale itself, at its price, is the item leaving its bag.
 bool MarketServer::BooksTakeBack(uint32_t playerId, uint32_t index) {
     ServerBooks* books = BooksOf(playerId);
-    if (!books) return true;
-    uint32_t price = 0;
-    const MarketClient* market = Listing();
-    const ItemReplicaInfo* description = market ? market->GetStockDescription(level_, seed_, index) : nullptr;
-    if (!description || !PriceOf(index, price)) return true;
-    Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(playerId);
-    if (!copy || !books->TakeItem(*copy, *description)) {
-        gEngine->Log(1, "MarketServer: player 0x%x sells back index %u of market 0x%x, which it does not hold", playerId,
-                     index, merchantId_);
-        return false;
-    }
-    // Back to the stock: out of the game until sold again.
-    if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Removed(*description);
-    books->Credit(playerId, price);
-    return true;
+    if (!books || books->HoldsStock(playerId, merchantId_, seed_, index)) return true;
+    gEngine->Log(1, "MarketServer: player 0x%x sells back index %u of market 0x%x, which it does not hold", playerId,
+                 index, merchantId_);
+    return false;
 }
 
 // The buyer pays on its own machine once the purchase is confirmed; its purse

@@ -183,13 +183,15 @@ void OneShot_Gold::Use(Character* character) {
         gGameEngine->HandleBonusToServerOutbound(bonus_, character->GetPosition(), character->GetObjectId());
         return;
     }
-    // Another machine's player: that machine asks the server to share the
-    // gold, and the server shares no more than that player picked up here of
-    // the gold it made itself (a client's own would be gold it conjured).
+    // A client's player picked it up on the server: the pick-up is the
+    // server's doing, and so is the share, round where its copy stands (its
+    // machine's word of the same pile, told later, changes nothing). Only a
+    // pile the server made is shared: a client's own would be conjured gold.
     PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
     const bool ours = GetObjectId() >> 28 == Objects().GetHostIndex();
-    if (server && ours && character->GetClassInfo().IsA(Player::classInfo))
-        server->CreditPickedUpGold(character->GetObjectId(), bonus_.goldPoints);
+    if (!server || !ours || !server->GetBooks().IsOpen(character->GetObjectId())) return;
+    server->GetBooks().NotePileShared(character->GetObjectId(), bonus_.goldPoints);
+    server->HandleBonus(bonus_, character->GetPosition(), character->GetObjectId());
 }
 
 // ---- Sacks and instant rewards ----

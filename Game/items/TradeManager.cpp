@@ -205,8 +205,9 @@ bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned)
     if (!tradeActive_ || mine_.GetFinalized()) return false;
     if (mine_.GetInventorySack().GetInventory().count(itemId) == 0) return false;
     OfferChanged();
-    TakeBackOffer(itemId, returned);
+    // The server hears the offer taken back before the item made of it.
     Send(TradeBroker::Step::RemoveItem, partner_, itemId);
+    TakeBackOffer(itemId, returned);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
+#include "Game/network/ClientRequests.h"
 
 namespace GAME {
 
@@ -72,6 +73,8 @@ uint32_t TradeState::GiveCopyToPlayer(const Item& item) {
     Item* copy = Item::CreateItem(replica);
     if (!copy) return 0;
     player->GiveItemToCharacter(copy);
+    // A client's player holds it once the server, which owes it, is told.
+    TellItemMade(*player, replica);
     return replica.objectId;
 }
 

@@ -13,7 +13,6 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
-#include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/ItemLedger.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/ServerBooks.h"
@@ -192,29 +191,18 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
                 continue;
             }
             const ServerBooks::Summary account = books.Summarize(id);
-            const auto shown = census.purses.find(id);
-            if (census.error.empty() && shown != census.purses.end() &&
-                (account.purse != shown->second || account.credit != 0 || account.owed != 0 || !account.due.empty()))
-                census.error = "player " + Hex(id) + " shows " + std::to_string(shown->second) +
-                               " gold on h0, its books a purse of " + std::to_string(account.purse) + " with " +
-                               std::to_string(account.credit) + " on its way, " + std::to_string(account.owed) +
-                               " owed and " + std::to_string(account.due.size()) + " items granted not shown";
-            if (census.error.empty() && !account.lost.empty())
-                census.error = "player " + Hex(id) + " let go of item " + Described(account.lost.front()) +
-                               " on its machine: no merchant bought it, nothing used it up and no quest took it";
+            if (census.error.empty() && !account.due.empty())
+                census.error = "player " + Hex(id) + " is owed item " + Described(account.due.front()) +
+                               ", which its machine never made";
         }
-        const auto* services = dynamic_cast<const GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
-        // The server's own player is on no books: its purse counts against
-        // the ledger's gold for it.
+        // Every purse the server counts (its own player's, the clients' on
+        // its books, those away) and the offers against what the players
+        // brought, were given and spent out of the game.
         const ItemLedger& ledger = list->GetLedger();
-        for (const auto& [id, purse] : census.purses)
-            if (id >> 28 == 0) census.booked += purse;
-        census.booked += books.GetGoldHeld();
-        census.letGo = static_cast<int64_t>(books.GetGoldLetGo());
-        census.taken = books.GetMerchantTakings() + ledger.GetGoldSpent() +
-                       (services ? static_cast<int64_t>(services->GetSoldStockValue()) : 0);
-        census.brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven() +
-                                              ledger.GetGoldBrought() + ledger.GetGoldGiven());
+        for (const auto& [id, purse] : census.purses) census.booked += purse;
+        census.booked += books.GetGoldAway();
+        census.taken = ledger.GetGoldSpent();
+        census.brought = static_cast<int64_t>(ledger.GetGoldBrought() + ledger.GetGoldGiven());
         if (census.error.empty() && census.booked + census.taken != census.brought)
             census.error = "the players and the books hold " + std::to_string(census.booked) + " gold, and " +
                            std::to_string(census.taken) + " went to the merchants, "

@@ -35,18 +35,13 @@ public:
     std::vector<Place> offers;
     // The purse of every player the server lists, by id, as the server shows it.
     std::map<uint32_t, uint32_t> purses;
-    // The gold on the books (every client host's account, kept while its
-    // host is away too: purse, gold on its way less what is owed, gold let
-    // go), the server's own player's purse and the listed players' offers;
-    // what the merchants and the server's markets took; and what the players
-    // brought and the game gave them (the server's own player's on its ledger).
+    // The gold the server counts: every listed player's purse, the accounts
+    // of characters away and the listed players' offers; what the players
+    // spent out of the game less what came back (merchants, reclamations);
+    // and what they brought and the game gave them.
     int64_t booked = 0;
     int64_t taken = 0;
     int64_t brought = 0;
-    // Of booked, the gold purses let go that went nowhere the books know
-    // (a reclamation bought on a client's machine, which may be refunded):
-    // in no purse.
-    int64_t letGo = 0;
     // The first thing that does not agree, naming the item or player and the
     // machines; empty when every machine and the books agree:
     //   - on each machine an item is in one place only, and every player in
@@ -54,9 +49,7 @@ public:
     //   - every machine shows every listed player's purse, items and life
     //     state (dead or dying, else alive), and the items on the ground, as
     //     the server does;
-    //   - the books hold each client's player as the server shows it, with
-    //     nothing on its way, owed or granted unshown, and no item it let go
-    //     of on its machine that no sale, use or quest explains;
+    //   - the books owe no machine an item it never made;
     //   - the gold on the books with what was taken is what was brought and given;
     //   - every item the server shows or its books keep is one the game made
     //     and did not remove, as many of each description as its ledger counts.

@@ -139,8 +139,7 @@ bool DropsWhatItHolds(const ObjectInteractionPacket& packet, int sourceHost) {
     const uint32_t item = code == DropItemConfigCmdPacket::kType
                               ? static_cast<const DropItemConfigCmdPacket&>(packet).itemId
                               : static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId;
-    // Of two alike, the server may have taken this one for an offer of the other.
-    if (players->GetBooks().HoldsAsNamed(player, item)) return true;
+    if (player.HasItem(item)) return true;
     return RefuseClientPacket(code, sourceHost, item, "a drop names an item the player holds");
 }
 
@@ -196,38 +195,21 @@ bool WithinPickUpReach(const PickupItemConfigCmdPacket& packet, int sourceHost) 
 }
 
 
-// The items a command of a client's player names: the server performs it on
-// its copy and sends it back with its next frame to that host, from which the
-// books judge what that machine shows of them.
+// A command of a client's player naming an item: the server performs it on
+// its copy and sends it back to that host, whose machine shows it once it
+// heard (the books wait for that before answering what it shows).
 void NoteItemsNamed(const NetPacket& packet, int sourceHost) {
     PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
     if (!server) return;
-    ServerBooks& books = server->GetBooks();
     switch (packet.GetType()) {
         case PickupItemConfigCmdPacket::kType:
-            books.NoteCommand(sourceHost, static_cast<const PickupItemConfigCmdPacket&>(packet).itemId.GetId(), true);
-            break;
         case DropItemConfigCmdPacket::kType:
-            books.NoteCommand(sourceHost, static_cast<const DropItemConfigCmdPacket&>(packet).itemId);
-            break;
         case DropItemFromEquipLocConfigCmdPacket::kType:
-            books.NoteCommand(sourceHost, static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId);
-            break;
         case UseItemConfigCmdPacket::kType:
-            books.NoteCommand(sourceHost, static_cast<const UseItemConfigCmdPacket&>(packet).itemId);
-            break;
-        case UseRelicConfigCmdPacket::kType: {
-            const auto& relic = static_cast<const UseRelicConfigCmdPacket&>(packet);
-            books.NoteCommand(sourceHost, relic.relicId);
-            books.NoteCommand(sourceHost, relic.itemId);
-            break;
-        }
+        case UseRelicConfigCmdPacket::kType:
         case AttachItemConfigCmdPacket::kType:
-            books.NoteCommand(sourceHost, static_cast<const AttachItemConfigCmdPacket&>(packet).itemId);
-            break;
         case DetachItemConfigCmdPacket::kType:
-            books.NoteCommand(sourceHost, static_cast<const DetachItemConfigCmdPacket&>(packet).itemId);
-            break;
+        case RemoveInventoryItemConfigCmdPacket::kType: server->GetBooks().NoteCommand(sourceHost); break;
         default: break;
     }
 }
@@ -388,6 +370,12 @@ void MakeClaimedQuestItem(uint32_t creatureId) { NpcItemAction::MakeClaimed(crea
 bool GateCreateItem(const NetPacket& received, int sourceHost) {
     const auto& packet = static_cast<const CreateItemPacket&>(received);
     const uint32_t item = packet.replica.objectId;
+    // Its own player's item: the books judge it as the handler performs it.
+    if (packet.characterId != 0 && OfHost(packet.characterId, sourceHost)) {
+        PlayerManagerServer* players = ServerList();
+        if (players && players->GetPlayerOfHost(sourceHost) == packet.characterId) return true;
+        return RefuseClientPacket(packet.GetType(), sourceHost, packet.characterId, "not the sender's listed player");
+    }
     if (packet.characterId != 0) return ClaimsQuestItem(packet, sourceHost);
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     PlayerManagerServer* players = ServerList();
@@ -483,9 +471,11 @@ bool GateQuestCommand(const NetPacket& received, int sourceHost) {
     return RefuseClientPacket(code, sourceHost, id, "another host's character, which no quest action reaches");
 }
 
-// A client's bonus is gold its player picked up here, nothing else: no
-// source creature (which would share its kill's experience), no points, no
-// life or mana, and no more gold than the pick-ups left to claim.
+// A client's bonus is its machine's word of a gold pile its player used:
+// gold only (no source creature, which would share its kill's experience, no
+// points, no life or mana). The server shared each pile of its own making
+// as its copy of the player picked it up, so the word is counted against
+// those piles and performs nothing; any other is refused.
 bool GateBonusToServer(const NetPacket& received, int sourceHost) {
     const auto& packet = static_cast<const BonusToServerPacket&>(received);
     const Bonus& bonus = packet.bonus;
@@ -496,10 +486,11 @@ bool GateBonusToServer(const NetPacket& received, int sourceHost) {
                           bonus.manaPercent == 0.0f && bonus.skillPoints == 0 && bonus.attributePoints == 0 &&
                           bonus.experiencePoints == 0 && bonus.trailingWord == 0;
     if (!goldOnly) return RefuseClientPacket(packet.GetType(), sourceHost, player, "a client's bonus is gold only");
+    // The server shared the pile when its copy of the player picked it up:
+    // the machine's word of the same pile changes nothing.
     PlayerManagerServer* players = ServerList();
-    if (!players || !players->ClaimPickedUpGold(player, bonus.goldPoints))
-        return RefuseClientPacket(packet.GetType(), sourceHost, player, "more gold than the player picked up");
-    return true;
+    if (players && players->GetBooks().TakePileShared(player, bonus.goldPoints)) return false;
+    return RefuseClientPacket(packet.GetType(), sourceHost, player, "a pile the server did not share for the player");
 }
 
 bool GateAnyClient(const NetPacket&, int) { return true; }

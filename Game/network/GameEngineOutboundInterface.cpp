@@ -4,6 +4,9 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
+#include "Game/network/ClientRequests.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/NetworkInterfacePackets.h"
 #include "Game/network/PlayerManagerServer.h"
@@ -110,6 +113,10 @@ void GameEngineOutboundInterface::CreateItem(uint32_t characterId, const WorldCo
         here = characterId == 0 || (characterId >> 28) == self;
         if (characterId != 0 && here) {
             gGameEngine->GetInboundNetworkInterface()->CreateItem(characterId, coords, replica, nullptr);
+            // What it holds is the server's to count: it is told.
+            if (const Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(characterId);
+                player && characterId == gGameEngine->GetPlayerId())
+                TellItemMade(*player, replica);
             return;
         }
     }

@@ -63,6 +63,21 @@ void TakeDropFromSender(const CreateItemPacket& packet, int sourceHost) {
     if (Object* held = objects.GetObject(item)) objects.DestroyObjectEx(held, "Project/Game/InterfacePacketHandlers", __LINE__);
 }
 
+// A client's word of an item for its own player (the gate checked it is its
+// listed player): a quest's reward it asks for (a record, no id), made here
+// and given there; or an item its machine made, which the books take when
+// the server owes it or a merchant within reach sells it.
+void TakeOwnPlayersItem(const CreateItemPacket& packet, int sourceHost) {
+    Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(packet.characterId);
+    PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+    if (!copy || !server) return;
+    ServerBooks& books = server->GetBooks();
+    bool quiet = false;
+    const char* why = packet.replica.objectId == 0 ? books.GiveRewardItem(*copy, packet.replica.baseName, quiet)
+                                                   : books.TakeMade(*copy, packet.replica);
+    if (why && !quiet) RefuseClientPacket(packet.GetType(), sourceHost, packet.replica.objectId, why);
+}
+
 // A player refused admission leaves every world at once: its copies here and
 // on the other clients go (its own machine keeps it), and what its machine
 // sends of it later is handed on to no one, the server holding no copy.
@@ -76,16 +91,11 @@ void TurnAway(Player& copy, int host) {
     Singleton<ObjectManager>::Get()->DestroyObjectEx(&copy, "Project/Game/InterfacePacketHandlers", __LINE__);
 }
 
-// A player back, or made anew, is sent the gold that was on its way to it
-// (a share, a trade's gold, a sell-back's price) that its machine never
-// heard of, as a share is.
-void SendGoldOnItsWay(const ServerBooks& books, uint32_t id) {
-    if (const uint64_t owed = books.GetToDeliver(id); owed != 0 && gGameEngine->GetNetworkInterface()) {
-        Bonus delivery;
-        delivery.leadingWord = id;
-        delivery.goldPoints = static_cast<uint32_t>(std::min<uint64_t>(owed, ServerBooks::kPurseLimit));
-        gGameEngine->GetNetworkInterface()->HandleBonusToClient(delivery, id);
-    }
+// The word on the trades of a player back (or of the one its host had
+// before, whose trades its machine settles into the one it plays now).
+void AnswerTrades(PlayerManagerServer& server, uint32_t player, uint32_t left) {
+    server.GetTradeBroker().AnswerReturning(player);
+    if (left != 0 && left != player) server.GetTradeBroker().AnswerReturning(left);
 }
 
 // The name of a host's player in the server's list; null when it has none.
@@ -108,7 +118,10 @@ const std::u16string* SpeakerName(int host) {
 void HandleCreateItemPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<CreateItemPacket&>(received);
     if (packet.characterId != 0 && sourceHost != 0 && sourceHost != LocalHost()) {
-        MakeClaimedQuestItem(packet.characterId);
+        if ((packet.characterId >> 28) == static_cast<uint32_t>(sourceHost))
+            TakeOwnPlayersItem(packet, sourceHost);
+        else
+            MakeClaimedQuestItem(packet.characterId);
         return;
     }
     const bool checked = packet.characterId != 0 && sourceHost != 0;
@@ -172,22 +185,25 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
                          id);
             return;
         }
-        // Its books open from what it brings, which must lie within the records' limits.
-        if (const char* why = ServerBooks::Refusal(*copy)) {
-            gEngine->Log(1, "GameEngine: host %d announces player 0x%x, which brings %s: refused", sourceHost, id, why);
-            TurnAway(*copy, sourceHost);
-            return;
-        }
         packet.player.info.partyId = 0;
         ServerBooks& books = server->GetBooks();
         // Its name is refused, not the player: its machine let go of the
         // one it had, and a host never stays without a player. It plays on
-        // as the character its host brought last, under that one's name
-        // and rewards, so no name beyond the bound claims a reward.
+        // as the character its host played last, under that one's name,
+        // account and rewards, so no name beyond the bound claims anything.
         if (const char* why = books.RefuseCharacter(sourceHost, packet.player.name, &packet.player.name))
             gEngine->Log(1, "GameEngine: host %d announces player 0x%x, %s: its name refused, it plays on as the "
                             "character before it",
                          sourceHost, id, why);
+        // A character new to the session opens its account from what it
+        // brings, which must lie within the records' limits; one its host
+        // played before goes on with its account, whatever it brings.
+        if (const char* why = books.RefuseAdmission(sourceHost, packet.player.name, *copy)) {
+            gEngine->Log(1, "GameEngine: host %d announces player 0x%x, which brings %s: refused", sourceHost, id, why);
+            TurnAway(*copy, sourceHost);
+            return;
+        }
+        const uint32_t left = books.GetLeft(sourceHost);
         if (server->GetPlayerOfHost(sourceHost) != 0) {
             if (const char* why = server->ReplacePlayerOfHost(sourceHost, packet.player)) {
                 gEngine->Log(1, "GameEngine: host %d announces player 0x%x in its player's place, which brings %s: refused",
@@ -195,25 +211,15 @@ void HandleSinglePlayerBasicInfoPacket(NetPacket& received, int sourceHost) {
                 TurnAway(*copy, sourceHost);
                 return;
             }
-            SendGoldOnItsWay(books, id);
-            books.MarkDelivered(id);
+            AnswerTrades(*server, id, books.GetLeft(sourceHost));
             return;
         }
-        // One account per client host for the session: back after a cut, or
-        // after its player left the list, it goes on with its account. A
-        // trade it confirmed before the cut is settled by the broker's word
-        // on it (its gold is among the gold on its way).
-        if (books.Return(sourceHost, *copy, packet.player.name)) {
-            SendGoldOnItsWay(books, id);
-            server->GetTradeBroker().AnswerReturning(id);
-            // One made anew in the place of the player cut off hears the word
-            // on that one's trades: its machine settles them into it.
-            if (const uint32_t left = books.GetLeft(id); left != 0 && left != id)
-                server->GetTradeBroker().AnswerReturning(left);
-            // What its machine makes or adds itself from now on is heard
-            // with the frames that follow.
-            books.MarkDelivered(id);
-        }
+        inbound->CtoS_AddNewPlayer(packet.player);
+        if (!known) SendSpawnsTo(sourceHost);
+        // Back after a cut (or with a character loaded anew): the word on the
+        // trades its player had reaches it; its machine settles them.
+        AnswerTrades(*server, id, left);
+        return;
     }
     inbound->CtoS_AddNewPlayer(packet.player);
     if (!known) SendSpawnsTo(sourceHost);

@@ -42,9 +42,13 @@ void ItemLedger::MadeAllOf(const Character& character) {
 
 void ItemLedger::CountPurse(const Character& character, uint32_t before, Purse road) {
     ItemLedger* ledger = OfServer();
-    if (!ledger || !Counts(character) ||
-        character.GetObjectId() >> 28 != static_cast<uint32_t>(gEngine->GetNetworkConnectionManager()->GetLocalHostID()))
-        return;
+    if (!ledger || !Counts(character)) return;
+    // The server's own player, and a client's player on its books: the
+    // server's copy of any other is a replica that counts for nothing.
+    const bool own = character.GetObjectId() >> 28 ==
+                     static_cast<uint32_t>(gEngine->GetNetworkConnectionManager()->GetLocalHostID());
+    const PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+    if (!own && !(server && server->GetBooks().IsOpen(character.GetObjectId()))) return;
     const int64_t change = int64_t{character.GetCurrentMoney()} - int64_t{before};
     if (road == Purse::Given)
         ledger->goldGiven_ += static_cast<uint64_t>(std::max<int64_t>(change, 0));

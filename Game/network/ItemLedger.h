@@ -35,13 +35,15 @@ public:
     // creature's own gear is counted only once it falls.
     static bool Counts(const Character& character);
 
-    // The gold of the server's own player, which no books keep: what its
-    // purse held when it was listed, what the game gave it since (a bonus's
-    // gold, a quest's) and what it spent out of the game (a merchant's good,
-    // a skill reclamation) less what came back in (a sale, a refund).
+    // The gold of the players the server counts (its own and the clients'
+    // on its books): what their purses held when first listed, what the game
+    // gave them since (a bonus's gold, a quest's) and what they spent out of
+    // the game (a merchant's good, a skill reclamation) less what came back
+    // in (a sale, a refund). Gold that moves between players (a trade) is
+    // neither.
     enum class Purse { Given, Dealt };
     // The character's purse moved from `before` to what it holds now by a
-    // road of that kind: counted when it is the server's own player here.
+    // road of that kind: counted when it is a player the server counts.
     static void CountPurse(const Character& character, uint32_t before, Purse road);
     void GoldBrought(uint64_t amount) { goldBrought_ += amount; }
     uint64_t GetGoldBrought() const { return goldBrought_; }

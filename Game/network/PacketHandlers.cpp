@@ -5,6 +5,7 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
 
@@ -28,9 +29,22 @@ void OnHostLeft(int host) {
     if (gGameEngine) gGameEngine->RemovePlayerFromGame(host);
 }
 
+// After each world update on the server, the commands it ran included: each
+// machine that heard all the server did is answered where it shows otherwise.
+void OnWorldUpdated() {
+    if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
+        server->GetBooks().Reconcile();
+}
+
 struct HostLeftRegistration {
-    HostLeftRegistration() { NetworkConnectionManager::SetHostLeftHandler(&OnHostLeft); }
-    ~HostLeftRegistration() { NetworkConnectionManager::SetHostLeftHandler(nullptr); }
+    HostLeftRegistration() {
+        NetworkConnectionManager::SetHostLeftHandler(&OnHostLeft);
+        NetworkConnectionManager::SetWorldUpdatedHandler(&OnWorldUpdated);
+    }
+    ~HostLeftRegistration() {
+        NetworkConnectionManager::SetHostLeftHandler(nullptr);
+        NetworkConnectionManager::SetWorldUpdatedHandler(nullptr);
+    }
 } hostLeftRegistration;
 
 }  // namespace

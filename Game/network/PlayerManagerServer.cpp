@@ -135,7 +135,7 @@ void PlayerManagerServer::OpenBooks(uint32_t id) {
     if ((id >> 28) != static_cast<uint32_t>(connections.GetLocalHostID())) {
         const auto listed = std::find(players_.begin(), players_.end(), id);
         const size_t at = static_cast<size_t>(listed - players_.begin());
-        books_.Open(*player, at < cache_.size() ? cache_[at].name : std::u16string());
+        books_.Admit(*player, at < cache_.size() ? cache_[at].name : std::u16string());
         return;
     }
     // The server's own player is on no books; what it brings, and what lies
@@ -153,14 +153,15 @@ void PlayerManagerServer::OpenBooks(uint32_t id) {
 const char* PlayerManagerServer::ReplacePlayerOfHost(int host, const PlayerNetBasicInfo& record) {
     for (size_t i = 0; i < players_.size(); ++i) {
         if ((players_[i] >> 28) != static_cast<uint32_t>(host)) continue;
-        // One account per client host for the session: the second player
-        // goes on with the first one's books, judged as a return is.
+        // The first player's trades end, and it leaves its account; the
+        // second is admitted as its character: the same one goes on with
+        // its account, judged as a return is.
         NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
         if (connections.IsServer() && host != connections.GetLocalHostID()) {
             Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(record.info.objectId);
             if (!copy) return "a player not held here";
             trades_.HostLeft(host, players_[i]);
-            books_.Reopen(players_[i], *copy, record.name);
+            books_.Admit(*copy, record.name);
         }
         players_[i] = record.info.objectId;
         if (i < cache_.size()) {
@@ -186,24 +187,6 @@ bool PlayerManagerServer::TakeInvite(uint32_t party, uint32_t invitee) {
     if (it == invites_.end()) return false;
     invites_.erase(it);
     return true;
-}
-
-void PlayerManagerServer::CreditPickedUpGold(uint32_t playerId, uint32_t amount) {
-    for (auto& [player, gold] : pickedUpGold_)
-        if (player == playerId) {
-            gold += amount;
-            return;
-        }
-    pickedUpGold_.emplace_back(playerId, amount);
-}
-
-bool PlayerManagerServer::ClaimPickedUpGold(uint32_t playerId, uint32_t amount) {
-    for (auto& [player, gold] : pickedUpGold_)
-        if (player == playerId && gold >= amount) {
-            gold -= amount;
-            return true;
-        }
-    return amount == 0;
 }
 
 void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& record) {
@@ -256,7 +239,6 @@ void PlayerManagerServer::RemovePlayerFromGame(int host) {
     }
     const auto ofHost = [host](uint32_t id) { return (id >> 28) == static_cast<uint32_t>(host); };
     std::erase_if(invites_, [&](const auto& invite) { return ofHost(invite.first) || ofHost(invite.second); });
-    std::erase_if(pickedUpGold_, [&](const auto& credit) { return ofHost(credit.first); });
     trades_.HostLeft(host, leaving);
     books_.Leave(host);
     // Its quests start afresh when it joins again.
@@ -314,7 +296,8 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& posit
         float partyMultiplier = parties.GetPartyExperienceMultiplier(p, bonus.trailingWord);
         share.experiencePoints = Truncate(static_cast<float>(share.experiencePoints) * partyMultiplier);
         share.leadingWord = p;
-        // A client's player takes its share on its own machine: its gold is on its way.
+        // A client's player's share is in the server's copy of its purse at
+        // once; its machine adds it as it hears.
         books_.Give(p, share.goldPoints);
         net->HandleBonusToClient(share, p);
     }
@@ -324,7 +307,6 @@ void PlayerManagerServer::Clear() {
     players_.clear();
     cache_.clear();
     invites_.clear();
-    pickedUpGold_.clear();
     trades_.Clear();
     books_.Clear();
     ledger_.Clear();

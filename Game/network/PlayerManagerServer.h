@@ -67,11 +67,6 @@ public:
     ItemLedger& GetLedger() { return ledger_; }
     const ItemLedger& GetLedger() const { return ledger_; }
     TradeBroker& GetTradeBroker() { return trades_; }
-    // Gold another machine's player picked up here: its machine may claim it
-    // as a bonus to share, once.
-    void CreditPickedUpGold(uint32_t playerId, uint32_t amount);
-    // True (and taken from the credit) when the player has that much credited.
-    bool ClaimPickedUpGold(uint32_t playerId, uint32_t amount);
     // The others are told the player left; then it leaves the list.
     void HandleRemovePlayer(uint32_t id);
     // Removes every player of that host, telling the others.
@@ -109,7 +104,6 @@ private:
     unsigned missingLogged_ = 0;  // one bit per absent formula already logged
     std::vector<PlayerNetHeartbeatInfo> heartbeats_;  // the outgoing list, reused
     std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (party, invitee), oldest first
-    std::vector<std::pair<uint32_t, uint64_t>> pickedUpGold_;  // (player, gold not yet claimed)
     ItemLedger ledger_;
     ServerBooks books_{ledger_};
     TradeBroker trades_{books_};

@@ -1,20 +1,22 @@
 #pragma once
-// The server's books: for each client host's player in the game, what it
-// carries that can reach others (its purse and its items, with what it owes
-// and what is on its way), changed only by what this server performs, sees
-// pass or prices from its own records; that player's replicas are held to
-// them, and its machine is answered with what they hold where it shows otherwise.
+// The server's books: for each character a client host brings into the
+// session, what it holds. While its player plays, that is the server's copy
+// of it, whose items and purse change only by what this server performs (the
+// player's commands, its deals with merchants and partners, the game's gifts);
+// while it is away, what the copy held when it left. A replica of the player
+// changes none of it: it tells what its machine shows, and once that machine
+// has heard everything the server did, it is answered where it shows otherwise.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "Engine/Math.h"
 #include "Game/characters/Character.h"
 #include "Game/items/ItemReplicaInfo.h"
 
 namespace GAME {
 
-class Entity;
 class Item;
 class ItemLedger;
 class MarketClient;
@@ -25,415 +27,265 @@ public:
     // As much as a purse holds.
     static constexpr uint32_t kPurseLimit = 2000000000u;
     // How far beyond the talking distance the copy here may stand from a
-    // merchant its owner trades with on its own machine: the copy follows
-    // its owner a replication round late.
+    // merchant its owner deals with: the copy follows its owner a
+    // replication round late.
     static constexpr float kMerchantTolerance = 2.0f;
-    // The sales to merchants the books remember for a buy-back, per player
-    // (the oldest go first).
+    // The sales to merchants the books remember for a buy-back, and the
+    // purchases for a refund, per character (the oldest go first).
     static constexpr size_t kMaxSoldRemembered = 128;
+    static constexpr size_t kMaxBoughtRemembered = 128;
     // No stock index: a deal not of a merchant's stock through the server.
     static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
-    // The items let go that no road explains, kept per player for the census.
-    static constexpr size_t kMaxLost = 16;
     // The characters a client host may bring in one session (its first
-    // included): each earns the quests' rewards once, so a host cycling
-    // names would claim them without end.
+    // included): each opens its own account within the records' limits and
+    // earns the quests' rewards once, so a host cycling names would claim
+    // them without end.
     static constexpr size_t kMaxCharacters = 4;
-    // The pick-ups a host asked for that the books remember: one that lost a
-    // race to another player is answered quietly.
-    static constexpr size_t kPickUpsKept = 16;
-    // The commands naming items the books remember the frame marks of.
-    static constexpr size_t kCommandsKept = 32;
+    // The items the server owes a machine, which it makes itself on the
+    // server's word (a trade's, an offer given back, a stock purchase), per
+    // character at most: more are made here and given.
+    static constexpr size_t kMaxDue = 64;
+    // The gold piles the server shared for a player, whose use its machine
+    // may still tell (kept for that, the oldest go first).
+    static constexpr size_t kPilesKept = 16;
 
-    // What the books take as made or removed by the game (a purchase, a
-    // reward, a sale, a use) they tell the ledger.
+    // What the roads take as made or removed they tell the ledger.
     explicit ServerBooks(ItemLedger& ledger) : ledger_(ledger) {}
     ServerBooks(const ServerBooks&) = delete;
     ServerBooks& operator=(const ServerBooks&) = delete;
 
-    // What a replica of a booked player says of what the books keep; Hold
-    // may change each part.
-    struct Claim {
-        uint32_t& money;
-        std::vector<Character::InventoryReplica>& items;
-        uint32_t& level;
-        uint32_t& experience;
-    };
+    // ---- Characters and their accounts ----
 
     // Empty when the player's copy here is within the records' limits (its
     // purse, its items' values and levels, its level and experience), else why not.
     static const char* Refusal(Player& copy);
-    // Opens the books of an admitted client's player from what its copy here
-    // holds: one account per client host for the session (a player booked
-    // already, or one of a host with an account, keeps those books). The
-    // name is the character's as its host announced it: rewards follow it.
-    void Open(Player& copy, const std::u16string& name);
-    // Why a character of that name may not join the host's account (one
+    // Why a character of that name may not join the host's characters (one
     // more than kMaxCharacters in the session), or null; with why, the name
-    // it plays on under: the character the host brought last.
+    // it plays on under: the character the host played last.
     const char* RefuseCharacter(int host, const std::u16string& name, std::u16string* instead = nullptr) const;
-    // The host's player is replaced by the copy (a character loaded anew):
-    // the host's account goes on with it as with a return. False when the
-    // host has no account with that player.
-    bool Reopen(uint32_t previous, Player& copy, const std::u16string& name);
-    // The host's player leaves the game (its host cut off, or its player
-    // off the list): its account is kept, away, as it stands.
+    // Why the copy may not open an account as a character new to the
+    // session (Refusal), or null; a character the host played before needs
+    // nothing of what it brings.
+    const char* RefuseAdmission(int host, const std::u16string& name, Player& copy) const;
+    // The host's player, announced as that character (the name as its host
+    // announced it: rewards and the account follow it). A character new to
+    // the session opens its account from what the copy brings; one the host
+    // played before (back after a cut, loaded anew, played again) goes on
+    // with its account, and the copy is set to what the account holds. The
+    // host's player it replaces leaves first.
+    void Admit(Player& copy, const std::u16string& name);
+    // The host's player leaves the game (its host cut off, its player off the
+    // list or destroyed): what the server received for it is performed first,
+    // then what the copy holds is kept, away.
     void Leave(int host);
-    // The host comes back with the copy (its player again, or another): an
-    // account kept away goes on with it, and what the copy brings is held to
-    // the books as the replica the cut kept from them (what it shows beyond
-    // them is not taken, and the copy shows what they took); what the server
-    // did that its machine never showed it is answered. False, nothing done,
-    // when the host has no account kept away (Open makes one).
-    bool Return(int host, Player& copy, const std::u16string& name);
-    // After a return or a replacement, once the server has sent the host what
-    // it owes it (the gold on its way, the word on its trades): what its
-    // machine makes or adds itself is heard from the next frame on.
-    void MarkDelivered(uint32_t playerId);
-    // A command of the host's player naming the item passed the server's
-    // gate: it is performed on the copy and sent back to the host with the
-    // next frame, from which that machine shows what it did to the item. A
-    // pick-up another player's came first for may show too, and is answered.
-    void NoteCommand(int host, uint32_t itemId, bool pickUp = false);
+    // The player leaves if it is the one its host's account plays.
+    void LeaveIfPlaying(Player& copy);
+    bool IsOpen(uint32_t playerId) const { return Find(playerId) != nullptr; }
+    // The player the host played when it last left (0: none): a player made
+    // anew in its place hears the word on that one's trades.
+    uint32_t GetLeft(int host) const { return host > 0 && host < kHosts ? left_[host] : 0; }
     // The character's name as its host announced it (empty for none).
     const std::u16string& GetName(uint32_t playerId) const;
-    // The player the player's host had when it last left (0: none), which a
-    // player made anew in its place follows.
-    uint32_t GetLeft(uint32_t playerId) const {
-        const Account* account = Find(playerId);
-        return account ? account->left : 0;
+    void Clear() {
+        accounts_.clear();
+        std::fill(std::begin(left_), std::end(left_), 0u);
     }
-    // What the server did to a booked copy since the books last saw it (an
-    // offer taken, a drop), noted now as the copy goes: what the server
-    // received for it (its commands queued) is performed first.
-    void Observe(Player& copy);
-    void Clear() { accounts_.clear(); }
-    bool IsOpen(uint32_t playerId) const { return Find(playerId) != nullptr; }
 
-    // Holds a replica of a booked player to the books; true when it said more
-    // than they keep (each kind logged once for the player's host). With
-    // commit, the books then take what is left as the owner's word, and the
-    // items the copy keeps for a while (granted here, not yet shown by the
-    // owner) join the list the copy is given.
-    bool Hold(Player& copy, const Claim& claim, bool commit);
-    // After the copy took a replica: what it holds is what the books saw last.
-    void Settle(Player& copy);
+    // ---- What a machine shows, and its answers ----
 
-    // What the player may spend: its purse, the gold on its way to it, less
-    // what it owes.
-    uint64_t GetAvailable(uint32_t playerId) const;
-    uint32_t GetPurse(uint32_t playerId) const;
-    // The gold on its way to the player, which its machine has not shown yet.
-    uint64_t GetOnItsWay(uint32_t playerId) const;
-    // Of that, what a return or a replacement sends it again (MarkDelivered).
-    uint64_t GetToDeliver(uint32_t playerId) const {
-        const Account* account = Find(playerId);
-        return account ? account->toDeliver : 0;
-    }
-    // Gold that comes back to the player, which its machine adds itself (a
-    // trade's, an offer back, a refund).
-    void Credit(uint32_t playerId, uint32_t amount);
-    // Gold the game gives the player (a kill's share, a quest's reward), which
-    // its machine adds itself.
+    // A replica of a booked player: what its machine shows of its items and
+    // purse, with how far it had heard of the server's frames. It changes
+    // nothing here; once its machine had heard all the server did for the
+    // player, what differs is answered (Reconcile).
+    void Shown(const Player& copy, const std::vector<Character::InventoryReplica>& items, uint32_t money);
+    // What its replica may say of its level and experience: within the level table.
+    void CapLevel(uint32_t playerId, uint32_t& level, uint32_t& experience) const;
+    // After each world update here: the items due to a machine that heard
+    // of them and did not make them are made here and given there; then each
+    // machine that showed something after hearing everything the server did
+    // is told what the server holds where it differs (an item taken there,
+    // one given there as held here, the purse set).
+    void Reconcile();
+    // A command of the player naming an item passed the server's gate: it is
+    // performed here and sent back to its machine, which shows it once it heard.
+    void NoteCommand(int host);
+
+    // ---- The roads the server performs on a booked player ----
+
+    // Gold the game gives the player (a kill's share, a quest's reward, a
+    // pile it picked up here): into the copy's purse. Its machine adds it
+    // itself as it hears (the share, the reward's word).
     void Give(uint32_t playerId, uint32_t amount);
-    // What the server sold it, which its machine pays itself.
-    void Owe(uint32_t playerId, uint32_t amount);
-    // An item the server gives, which the player's machine makes under an id
-    // of its own; a merchant's stock sold for a price names both (a sale of
-    // it there may be refunded in full).
-    void Grant(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant = 0, uint32_t price = 0,
-               uint32_t index = kNoIndex, uint32_t seed = 0);
-    // Gold the player's machine took out of the purse before telling (an
-    // offer); false, nothing taken, when it is not there.
-    bool TakeGold(uint32_t playerId, uint32_t amount);
-    // Gold the player's machine put back into the purse before telling.
-    void PutBackGold(uint32_t playerId, uint32_t amount);
-    // A carried item of that description leaves the player here (an offer);
-    // false when it carries none.
-    bool TakeItem(Player& copy, const ItemReplicaInfo& item);
-    // A granted item not made yet is taken back; false when none of that description waits.
-    bool TakeBackGrant(uint32_t playerId, const ItemReplicaInfo& item);
-    // Whether the copy holds the item its owner names (to drop it): it does,
-    // or the server took it for an offer in place of another just like it
-    // that the copy still holds, which was the one offered; the two then
-    // change places on the copy, as the owner's next replica would show.
-    bool HoldsAsNamed(Player& copy, uint32_t itemId);
+    // A gold pile the copy picked up here and the server shared: its
+    // machine's use of the same pile, told later, is counted against it.
+    void NotePileShared(uint32_t playerId, uint32_t amount);
+    // Whether a pile of that gold is one the server shared for the player
+    // (then taken off the list): its machine's word of its use changes nothing.
+    bool TakePileShared(uint32_t playerId, uint32_t amount);
+    // An item its machine makes itself on the server's word (a trade's item,
+    // an offer given back, a stock purchase, naming its merchant, price,
+    // index and seed): the copy takes it once the machine tells it made it
+    // (TakeMade), or from the server once the machine heard and did not.
+    void Owe(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant = 0, uint32_t price = 0,
+             uint32_t index = kNoIndex, uint32_t seed = 0);
+    // The player's machine tells it made an item for its player: one the
+    // server owes it, or one it bought of a merchant within reach (a fixed
+    // good, a good of its static list, a buy-back of a sale the books
+    // remember), which the server prices itself and takes out of the purse.
+    // The copy takes it under the id named. Null when taken, else why not.
+    const char* TakeMade(Player& copy, const ItemReplicaInfo& item);
+    // An item leaves the player's bag (its command 101): sold to the merchant
+    // within reach that pays most for it (at the server's price: what the
+    // player paid that merchant for it while it holds it, else the merchant's
+    // own), else gone (a quest took it, or its player let go of it).
+    void LetGo(Player& copy, uint32_t itemId);
+    // A stock purchase the server confirmed: its price leaves the purse now,
+    // and the item is owed (the machine makes it). False, nothing done, when
+    // the purse does not hold the price.
+    bool BuyStock(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant, uint32_t price, uint32_t index,
+                  uint32_t seed);
+    // Whether the player holds (or is owed) the stock good of that index it
+    // bought: only that one is sold back.
+    bool HoldsStock(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) const;
+    // The quest reward the player's machine asks for: gold of that amount, or
+    // an item of that record (made here as the reward action makes it and
+    // given to its machine). Each reward action is given once per character.
+    // Null when given, else why not; quiet is set when the character had it
+    // already (its machine's quests started afresh: nothing to say).
+    const char* GiveRewardGold(Player& copy, uint32_t amount, bool& quiet);
+    const char* GiveRewardItem(Player& copy, const std::string& record, bool& quiet);
 
-    // What the books keep of the player, for the tests and the fuzz targets:
-    // purse, gold on its way, owed, and the items granted not yet made; and
-    // the answers on their way to its machine, not heard there yet.
+    // ---- Offers of a trade (the broker holds them) ----
+
+    // What the player may offer: its purse.
+    uint32_t GetPurse(uint32_t playerId) const;
+    // Gold out of the purse into an offer; false, nothing taken, when it is not there.
+    bool TakeGold(uint32_t playerId, uint32_t amount);
+    // Gold back into the purse (an offer lowered, given back, or a partner's
+    // gold at an exchange), for a player playing or away.
+    void PutGold(uint32_t playerId, uint32_t amount);
+    void PutGoldOfHost(int host, uint32_t amount);
+    // A carried item of that description (an offer names its machine's copy
+    // of it) leaves the player into an offer; false when it carries none.
+    bool TakeItem(Player& copy, const ItemReplicaInfo& item);
+    // An offered item back to the player, or a partner's to the receiver:
+    // owed to its machine, which makes it (kept while its host is away).
+    void OweToHost(int host, const ItemReplicaInfo& item);
+
+    // ---- What the books keep, for the census, the tests and the fuzz targets ----
+
     struct Summary {
-        size_t answers = 0;
         uint32_t purse = 0;
-        uint64_t credit = 0;
-        uint64_t owed = 0;
-        std::vector<ItemReplicaInfo> due;
-        // What the items it holds here and is granted are worth (their records' cost).
-        uint64_t itemsValue = 0;
-        // Gold its purse let go that went nowhere the books know, which may come back.
-        uint64_t letGo = 0;
-        // Items its machine let go that no road explains (the first kMaxLost).
-        std::vector<ItemReplicaInfo> lost;
+        std::vector<ItemReplicaInfo> held;  // the copy's items, or what an account away keeps
+        std::vector<ItemReplicaInfo> due;   // owed to its machine, not made yet
+        size_t answers = 0;                 // answers sent to its machine this session
+        bool away = false;
     };
     Summary Summarize(uint32_t playerId) const;
     // What an item of that description is worth: its record's cost (a gold pile, its gold).
     static uint64_t ValueOf(const ItemReplicaInfo& item);
-    // All the gold the players brought to the books at their admissions.
-    uint64_t GetGoldBrought() const { return brought_; }
-    // All the gold the game gave them since: kill shares, quest rewards, gold
-    // the server's copy took (a pile used there).
-    uint64_t GetGoldGiven() const { return given_; }
-    // What the items they brought were worth, and the items the game gave
-    // them since (pick-ups, quest rewards): gold and items together they
-    // never hold more than what they brought and were given.
-    uint64_t GetValueBrought() const { return broughtValue_; }
-    uint64_t GetValueGiven() const { return givenValue_; }
-    // What the merchants took from the booked players on their own machines
-    // (fixed goods and buy-backs) less what they paid them (sales): gold the
-    // players hold beyond what they brought and were given came from here.
-    int64_t GetMerchantTakings() const { return merchantTakings_; }
-    // The items the books keep that no machine shows: a host's away, as its
-    // player last held them, and each one granted and not made yet.
+    // The items the books keep that no machine shows: each account away's,
+    // and every item owed and not made yet.
     void GetKept(std::vector<ItemReplicaInfo>& items) const;
-    // The gold of every account, those kept away too: purses, gold on its
-    // way less what is owed, and what purses let go.
-    int64_t GetGoldHeld() const;
-    // Of that, what purses let go that went nowhere the books know (it may
-    // come back as a refund): gold in no purse.
-    uint64_t GetGoldLetGo() const;
+    // The gold of the accounts away (the players in the game hold theirs).
+    int64_t GetGoldAway() const;
+    // How many answers the server sent the machines this session.
+    size_t GetAnswers() const { return answered_; }
 
 private:
-    // An item's description dealt at a merchant (0: none) for a price, of
-    // its stock at an index (for a seed) when sold through the server.
-    struct DealtItem {
+    struct Due {
+        ItemReplicaInfo item;  // objectId 0: its machine makes it under an id of its own
+        uint32_t mark = 0;     // its machine makes it once it heard this frame
+        uint32_t merchant = 0;  // a stock purchase's: its merchant, price, index and seed
+        uint32_t price = 0;
+        uint32_t index = kNoIndex;
+        uint32_t seed = 0;
+    };
+    // A held item the player bought of a merchant, and for how much: the
+    // refund while it holds it.
+    struct Purchase {
+        uint32_t id = 0;
+        uint32_t merchant = 0;
+        uint32_t price = 0;
+        uint32_t index = kNoIndex;  // a stock purchase's index and seed
+        uint32_t seed = 0;
+    };
+    // An item the player sold to a merchant (its description), and for how
+    // much: the price of its buy-back.
+    struct Sale {
         ItemReplicaInfo item;
         uint32_t merchant = 0;
         uint32_t price = 0;
-        uint32_t index = kNoIndex;
-        uint32_t seed = 0;
-        // Its machine's replicas show it from this frame mark on (kNever:
-        // once its machine has been sent what it owes at a return).
-        uint32_t mark = 0;
-        uint32_t answered = 0;  // the mark of the last answer that made it there (0: none)
-        uint32_t buyer = 0;     // the player it was granted to (a stock index is sold to it)
-    };
-    // A held item's id dealt at a merchant (0: none) for a price, as above.
-    struct DealtId {
-        uint32_t id = 0;
-        uint32_t merchant = 0;
-        uint32_t price = 0;
-        uint32_t index = kNoIndex;
-        uint32_t seed = 0;
-    };
-    // A granted item not made yet; a stock purchase's names its merchant and price.
-    using Due = DealtItem;
-    // A held item the player bought of a merchant, and for how much.
-    using Purchase = DealtId;
-    // An item the player sold to a merchant (its description), and for how much.
-    using Sale = DealtItem;
-    // An id the server gave or took, and the frame mark from which its
-    // machine's replicas show that.
-    struct Marked {
-        uint32_t id = 0;
-        uint32_t mark = 0;
-        ItemReplicaInfo item;  // as the copy held it (an item taken or changed)
-        bool operator==(uint32_t other) const { return id == other; }
-    };
-    // Gold on its way not heard yet, from that mark on.
-    struct Unheard {
-        uint32_t mark = 0;
-        uint64_t amount = 0;
-    };
-    // What the server told a machine it holds, on its way there.
-    struct Answer {
-        enum Kind : uint8_t { Take, Give, Purse } kind = Take;
-        uint32_t id = 0;      // the item (Take, Give)
-        int64_t amount = 0;   // the purse's change (Purse)
-        uint32_t mark = 0;    // the frame that tells it
     };
     struct Account {
-        int host = 0;          // the client host whose account it is, for the session
-        uint32_t player = 0;   // its player; 0 while the host is away
-        uint32_t left = 0;     // the player it had when its host left
-        std::u16string name;   // its player's character, as announced
-        std::vector<std::u16string> characters;  // every character it announced this session
+        int host = 0;
+        std::u16string name;   // the character, as its host announced it
+        uint32_t player = 0;   // its player while it plays; 0 while away
+        // While away: what the copy held when it left.
         uint32_t purse = 0;
-        uint64_t credit = 0;
-        std::vector<Unheard> unheard;  // of credit, what its machine has not heard of yet
-        uint64_t toDeliver = 0;        // of credit, what a return or a replacement sends again
-        uint64_t owed = 0;
+        std::vector<Character::InventoryReplica> kept;
         uint32_t levelCap = 0;
         uint32_t experienceCap = 0;
-        // What the copy held when the books last saw it, and where it stood:
-        // a change since is the server's own doing.
-        uint32_t copyMoney = 0;
-        std::vector<uint32_t> copyItems;  // sorted
-        std::vector<ItemReplicaInfo> copyDescriptions;  // of copyItems, in their order
-        Vec3 copyPlace;                   // in world space
-        // Ids the server gave the player that its owner has not shown yet,
-        // and ids the server took that its owner may still show.
-        std::vector<Marked> granted;
-        std::vector<Marked> taken;
-        std::vector<Answer> answers;  // on their way to its machine
-        std::vector<uint32_t> pickUps;  // items it asked to pick up, the last kPickUpsKept
-        std::vector<Marked> commands;   // items its commands named, with the mark of their frame
+        // What its machine showed last, with how far it had heard; compared
+        // once (fresh) when it had heard `waitFor`.
+        std::vector<Character::InventoryReplica> shown;
+        uint32_t shownMoney = 0;
+        uint32_t shownHeard = 0;
+        bool fresh = false;
+        // The frame its machine shows the server's last doing from.
+        uint32_t waitFor = 0;
+        // The copy as the last reconcile saw it: a change since is the
+        // server's doing, shown from the next frame on.
+        std::vector<uint32_t> seenIds;
+        uint32_t seenMoney = 0;
         std::vector<Due> due;
         std::vector<Purchase> bought;
-        std::vector<Sale> sold;  // oldest first
-        // The quest reward actions it was given, each with the character
-        // (as its host announced it) it was given to: each character of the
-        // host earns each reward once.
-        std::vector<std::pair<const void*, std::u16string>> rewards;
-        // Gold its purse let go that went nowhere the books know (a skill
-        // reclamation bought on its machine): the refund of that may come back.
-        uint64_t letGo = 0;
-        uint8_t logged = 0;  // kinds of refusal already logged for the host
-        std::vector<ItemReplicaInfo> lost;  // let go on its machine, no road explaining it
+        std::vector<Sale> sold;
+        std::vector<const void*> rewards;  // the reward actions given to this character
+        std::vector<uint32_t> piles;       // gold piles shared for it, whose use its machine may tell
+        size_t answers = 0;
+        uint64_t admitted = 0;  // when its host last played it (the order of admissions)
     };
-    enum Kind : uint8_t { kPurse = 1, kItem = 2, kLevel = 4, kPurchase = 8 };
-
-    // A held item the replica no longer lists, and what the best merchant
-    // within reach pays for it (0: none there buys it).
-    struct Dropped : DealtId {
-        bool refund = false;  // what the player paid that merchant for it, given back
-        bool given = false;   // given here and never shown (its machine had heard of it)
-    };
-    // A new item the replica lists as bought of a merchant within reach.
-    struct Bought : DealtId {
-        int soldEntry = -1;    // the sale it buys back; -1 for a fixed good
-    };
-
-    // One replica held to the books: the claim, and what the steps found.
-    struct Pass {
-        Account& account;
-        Player& copy;
-        const Claim& claim;
-        bool commit;
-        uint64_t purse;   // the account's when the replica came
-        uint64_t credit;  // likewise
-        uint32_t heard;   // how far its machine had heard of the server's frames
-        uint32_t shownMoney = 0;  // its purse as shown, the answers on their way in it
-        bool changed = false;
-        uint64_t sales = 0;  // what the dropped items fetch at the merchants within reach
-        bool priced = false;  // sales priced
-        uint64_t spent = 0;   // on purchases the replica shows
-        uint64_t least = 0;   // the purse without a sale, every debt paid
-        uint64_t rewarded = 0;  // quests' gold
-        uint64_t refunded = 0;  // gold let go that came back
-        bool refused = false;   // the purse was refused
-    };
-    // What the books make of a listed item: kept; not held, and answered
-    // with a line, or quietly (the server did otherwise what its machine had
-    // heard of); not held yet shown until its machine hears (stale); bought
-    // unpaid.
-    enum class Verdict { Unbooked, Keep, Stale, Answered, Unpaid };
-    // Frame marks: heard everywhere (a return: nothing of the old connection
-    // is on its way any more), and not before the machine is sent what it owes.
-    static constexpr uint32_t kAllHeard = 0xFFFFFFFFu;
-    static constexpr uint32_t kNever = 0xFFFFFFFFu;
-    void ListDropped(Pass& pass);
-    uint64_t SalesAtMost(Pass& pass);
-    void TakeItems(Pass& pass);
-    Verdict Judge(Pass& pass, Character::InventoryReplica& entry);
-    void ExplainPurse(Pass& pass);
-    // What the items its machine raced another player for and lost would
-    // fetch at the merchants within reach.
-    uint64_t RacedSales(Pass& pass);
-    void CapLevel(Pass& pass);
-    void Book(Pass& pass);
-    // What the replica let go that a merchant within reach paid for, that
-    // is used up (a one-shot, a quest item) or that a quest action of the
-    // server's copy of the quests takes left the game as the game has it;
-    // anything else its machine dropped, the command lost: it falls from the
-    // copy (noted lost only where it cannot).
-    void NoteLetGo(Account& account, Player& copy, uint64_t sold);
-    static bool QuestTakes(const std::string& record);
 
     Account* Find(uint32_t playerId);
     const Account* Find(uint32_t playerId) const;
-    Account* FindHost(int host);
-    const Account* FindHost(int host) const;
-    // The account goes on with the copy of a player back or made anew:
-    // put back as the books last saw their player, then held to them as a
-    // replica, everything the old player's machine was told final.
-    void Rejoin(Account& account, Player& copy, const std::u16string& name, bool cut);
-    // The next frame to the account's host, from which what is sent now is heard.
+    Account* Playing(int host);
+    Account* Named(int host, const std::u16string& name);
+    const Account* Named(int host, const std::u16string& name) const;
+    size_t Characters(int host) const;
+    // The next frame to the account's host: what the server does now its
+    // machine hears by then.
     uint32_t NextMark(const Account& account) const;
-    // The frame from which its machine shows what the server did to the item:
-    // that of the last command naming it, else the next.
-    uint32_t MarkOf(const Account& account, uint32_t itemId) const;
-    // Answers the machine where what it showed differs from what the books
-    // took (a pass committed): the items it shows and they do not hold
-    // taken, the ones they hold it never showed given, the purse set.
-    void AnswerMachine(Pass& pass);
-    // Applies the answers on their way (not heard yet) to a replica, as its
-    // machine will show it once it hears them; answers heard are done.
-    void ApplyAnswers(Pass& pass);
-    bool Answering(const Account& account, Answer::Kind kind, uint32_t id) const;
+    uint32_t Heard(const Account& account) const;
+    void Touched(Account& account);
+    // The copy takes what the account kept: its items under their ids, its purse.
+    void Restore(Account& account, Player& copy);
+    // Reconcile, for one machine.
+    void MakeOverdue(Account& account, Player& copy);
+    void Answer(Account& account, Player& copy);
     void SendTake(Account& account, uint32_t itemId);
     void SendGive(Account& account, const Player& copy, const ItemReplicaInfo& item);
     void SendPurse(Account& account, int64_t change);
-    // Credit the machine had heard of by the mark (it shows it, or spent it).
-    static uint64_t HeardCredit(const Account& account, uint32_t heard);
-    // What the server did to the copy since the books last saw it.
-    void Observe(Account& account, Player& copy);
-    void Refuse(Account& account, Kind kind, const char* why, uint32_t value);
-    // The merchants within reach of where the copy stood when the books last
-    // saw it, whose market this machine lists (into merchants_).
-    void FindMerchants(const Account& account, const Player& copy);
-    // Prices the dropped items at the merchants within reach; their sum.
-    uint64_t PriceSales(const Account& account, const Player& copy);
-    // What the player paid for a new item of that description at a merchant
-    // within reach (a fixed good, or a buy-back of a sale the books
-    // remember); false when it is neither.
-    bool PricePurchase(const Account& account, const Player& copy, const ItemReplicaInfo& item, Bought& out);
-    // Takes what a replica the books accept sold (at most that much gold in
-    // all) and bought of the merchants.
-    void TakeDeals(Account& account, uint64_t sold, uint64_t spent);
-    // What the copy holds when the books see it: its ids and their descriptions.
-    void NoteHeld(Account& account);
-    // The quest reward actions of the server's copies of the quests that give
-    // the player this (an item of that record, or gold) and it was not given yet.
-    bool FindItemReward(const Account& account, const ItemReplicaInfo& item);
-    static bool MadeAsRewarded(const ItemReplicaInfo& item);
-    uint64_t FindGoldRewards(const Account& account, uint64_t least, uint64_t most);
-    // Whether the reward action was given to the account's character already (or in this replica).
-    bool Rewarded(const Account& account, const void* action) const;
-    // How many of the rewards not given yet a gold claim is made of, at most.
-    static constexpr size_t kRewardsSearched = 16;
-    // Stock purchases granted that the machine had heard of and the replica
-    // did not show lapse: the debt is cleared and the index goes back to the
-    // stock (sold to the buyer).
-    void Lapse(Account& account, uint32_t heard);
-    // Gold the purse no longer shows pays a debt first; the rest was let go.
-    static void PurseFell(Account& account, uint64_t fall);
-    // A debt and gold on its way cancel once no stock purchase waits to be shown.
-    static void Net(Account& account);
+    // An item of that description made on the copy under the id (0: a new one of the server's).
+    Item* MakeOn(Player& copy, ItemReplicaInfo item, uint32_t id);
+    // The merchants within reach of the copy whose market this machine lists,
+    // and the best price one pays for the item (0: none buys it).
+    void FindMerchants(const Player& copy);
+    uint32_t PriceSale(const Account& account, const Item& item, uint32_t& merchant) const;
+    // What the player pays for a good of that description at a merchant
+    // within reach; 0 when none sells it so. sale: the buy-back's entry, or -1.
+    uint32_t PricePurchase(const Account& account, const ItemReplicaInfo& item, uint32_t& merchant, int& sale) const;
+    void Remember(Account& account, const Purchase& purchase);
 
     ItemLedger& ledger_;
     std::vector<Account> accounts_;
-    uint64_t brought_ = 0;
-    uint64_t given_ = 0;
-    uint64_t broughtValue_ = 0;
-    uint64_t givenValue_ = 0;
-    int64_t merchantTakings_ = 0;
-    // Scratch of Hold and Observe, kept so that a frame allocates nothing once warm.
+    static constexpr int kHosts = 16;
+    uint32_t left_[kHosts] = {};
+    size_t answered_ = 0;
+    uint64_t admissions_ = 0;
+    // Scratch of Reconcile, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
-    std::vector<uint32_t> listed_;
-    std::vector<uint8_t> dueUsed_;
-    std::vector<std::pair<uint32_t, size_t>> dueMade_;  // (id, due entry) a replica made
-    std::vector<Dropped> dropped_;
-    std::vector<Bought> purchases_;
-    std::vector<const void*> rewarded_;  // reward actions a replica took
-    std::vector<ItemReplicaInfo> rewardItems_;  // and the items it kept for them
-    uint64_t rewardedValue_ = 0;         // and what their items are worth
-    std::vector<Entity*> found_;
-    std::vector<Character::InventoryReplica> shown_;  // what the replica listed, answers applied
-    std::vector<uint32_t> toTake_;  // listed items the books answer away
-    std::vector<uint32_t> toGive_;  // held items its machine shows otherwise, given there as held
-    std::vector<uint32_t> shownAsHeld_;  // held items the replica lists as held
     std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;
-    bool merchantsFound_ = false;
 };
 
 }  // namespace GAME

@@ -66,11 +66,13 @@ const TradeBroker::Trade* TradeBroker::Of(uint32_t player) const {
 
 // The offering machine took the gold out of its purse and the item out of
 // its bag when it offered them, and puts them back itself when the trade
-// ends without an exchange: until its replica shows them, they are on their way.
+// ends without an exchange: the gold is back in the server's copy of the
+// purse at once, and the items are owed to that machine, which makes them.
 void TradeBroker::GiveBack(Side& side) {
-    if (!books_.IsOpen(side.player)) return;
-    books_.Credit(side.player, side.gold);
-    for (const Offer& offer : side.items) books_.Grant(side.player, offer.item);
+    if (HostOf(side.player) == 0) return;
+    const int host = static_cast<int>(HostOf(side.player));
+    books_.PutGoldOfHost(host, side.gold);
+    for (const Offer& offer : side.items) books_.OweToHost(host, offer.item);
     side.gold = 0;
     side.items.clear();
 }
@@ -179,13 +181,13 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // A side that had not heard yet that its trade was decided or called
         // off, or that its partner left. An item it offered meanwhile its
         // machine gives back when it hears, under an id of its own: the books
-        // take it and grant it back.
+        // take it and owe it back.
         const bool ended = Ended(me, other) || Absent(other);
         if (ended && request.step == Step::AddItem && request.item && books_.IsOpen(me) &&
             HostOf(request.item->objectId) == HostOf(me))
             if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);
                 copy && books_.TakeItem(*copy, *request.item))
-                books_.Grant(me, *request.item);
+                books_.OweToHost(static_cast<int>(HostOf(me)), *request.item);
         if (DecidedFor(me, other) || ended) return Verdict::Hold;
         return Refuse(request, sourceHost, nullptr, "no trade open between those players");
     }
@@ -208,7 +210,7 @@ TradeBroker::Verdict TradeBroker::SeeChange(const Request& request, int sourceHo
                 return Refuse(request, sourceHost, &trade, "more gold than a purse holds");
             if (booked && amount > mine.gold && !books_.TakeGold(me, amount - mine.gold))
                 return Refuse(request, sourceHost, &trade, "gold the books do not hold");
-            if (booked && amount < mine.gold) books_.PutBackGold(me, mine.gold - amount);
+            if (booked && amount < mine.gold) books_.PutGold(me, mine.gold - amount);
             mine.gold = amount;
             break;
         }
@@ -235,7 +237,7 @@ TradeBroker::Verdict TradeBroker::SeeChange(const Request& request, int sourceHo
                 auto offer = std::find_if(side->items.begin(), side->items.end(),
                                           [id](const Offer& o) { return o.id == id; });
                 if (offer == side->items.end()) continue;
-                if (books_.IsOpen(side->player)) books_.Grant(side->player, offer->item);
+                if (books_.IsOpen(side->player)) books_.OweToHost(static_cast<int>(HostOf(side->player)), offer->item);
                 side->items.erase(offer);
                 break;
             }
@@ -263,14 +265,14 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
     for (const Side* side : {&mine, &his}) {
         const Side& receiver = side == &mine ? his : mine;
         if (books_.IsOpen(receiver.player) &&
-            books_.GetAvailable(receiver.player) + side->gold > ServerBooks::kPurseLimit)
+            uint64_t{books_.GetPurse(receiver.player)} + side->gold > ServerBooks::kPurseLimit)
             return Refuse(request, sourceHost, &trade, "gold past what the receiver's purse holds");
     }
     for (const Side* side : {&mine, &his}) {
         const Side& receiver = side == &mine ? his : mine;
         if (!books_.IsOpen(receiver.player)) continue;
-        books_.Credit(receiver.player, side->gold);
-        for (const Offer& offer : side->items) books_.Grant(receiver.player, offer.item);
+        books_.PutGold(receiver.player, side->gold);
+        for (const Offer& offer : side->items) books_.OweToHost(static_cast<int>(HostOf(receiver.player)), offer.item);
     }
     const uint32_t holder = his.player, revision = trade.revision;
     std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == holder; });

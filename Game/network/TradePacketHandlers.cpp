@@ -73,7 +73,17 @@ void HandleGiveGoldPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<GiveGoldPacket&>(received);
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
     if (connections.IsServer() && sourceHost != connections.GetLocalHostID()) {
-        RefuseClientPacket(packet.GetType(), sourceHost, packet.playerId, "a player's gold moves on its own machine");
+        // A client asks for its quest's gold: the server gives it, once per
+        // reward and character, and tells its machine.
+        PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+        Player* copy = server && server->GetPlayerOfHost(sourceHost) == packet.playerId
+                           ? Singleton<ObjectManager>::Get()->GetObject<Player>(packet.playerId)
+                           : nullptr;
+        bool quiet = false;
+        const char* why = !copy || packet.goldAmount <= 0
+                              ? "a player's gold moves by the server's deals"
+                              : server->GetBooks().GiveRewardGold(*copy, static_cast<uint32_t>(packet.goldAmount), quiet);
+        if (why && !quiet) RefuseClientPacket(packet.GetType(), sourceHost, packet.playerId, why);
         return;
     }
     // The server's word sets any player's purse (its books answering a machine).

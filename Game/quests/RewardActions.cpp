@@ -18,6 +18,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/LootBase.h"
+#include "Game/network/ClientRequests.h"
 #include "Game/network/ItemLedger.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestStep.h"
@@ -133,6 +134,11 @@ std::u16string AmountRewardAction::GetRewardDescription() {
 }
 
 void Action_GiveMoney::Give(Character& character, int amount) {
+    // A client's player is given its gold by the server, which it asks.
+    if (IsNetworkClient() && &character == LocalPlayer()) {
+        if (amount > 0) AskRewardGold(character.GetObjectId(), static_cast<uint32_t>(amount));
+        return;
+    }
     const uint32_t before = character.GetCurrentMoney();
     character.AddMoney(uint32_t(amount));
     ItemLedger::CountPurse(character, before, ItemLedger::Purse::Given);
@@ -217,12 +223,13 @@ void Action_GiveItem::OnCreatureSpawn(const GameEvent_CreatureSpawn& event) {
     Give(waitingFor_);
 }
 
-void Action_GiveItem::Give(unsigned playerId) {
-    Player* player = LocalPlayer();
+// The record, or a loot table's pick, then the seed: both drawn from the
+// game's generator, in that order.
+bool Action_GiveItem::MakeReward(ItemReplicaInfo& replica) {
     const std::string& record = items_[CurrentDifficultyColumn()];
+    if (record.empty() || !gGameEngine) return false;
     RandomUniform& random = gGameEngine->GetRandomGen();
-
-    ItemReplicaInfo replica;
+    replica = ItemReplicaInfo();
     replica.baseName = record;
     const LoadTable* table = Objects().LoadTableFile(record) ? &Objects().GetLoadTable(record) : nullptr;
     std::string className = table ? table->GetString("Class", "") : std::string();
@@ -234,11 +241,25 @@ void Action_GiveItem::Give(unsigned playerId) {
             Objects().DestroyObjectEx(loot, "Project/Game/Action_GiveItem", 0);
         }
     }
+    replica.seed = uint32_t(random.IGenerate(0, 10000));
+    return true;
+}
+
+void Action_GiveItem::Give(unsigned playerId) {
+    Player* player = LocalPlayer();
+    // A client's player is given its reward by the server, which makes it
+    // (a loot table's pick is the server's draw) and hands it over.
+    if (IsNetworkClient() && (playerId == 0 || playerId == player->GetObjectId())) {
+        AskRewardItem(*player, items_[CurrentDifficultyColumn()]);
+        AnnounceReward(QuestHandleOf(*this), region_, locationTag_, titleTag_);
+        return;
+    }
     // A reward without a region is given silently: nothing the making and the
     // hand-over would play (the pick-up sound) is heard.
     QuietSounds quiet(region_ == 0);
+    ItemReplicaInfo replica;
+    MakeReward(replica);
     replica.objectId = Objects().CreateObjectID();
-    replica.seed = uint32_t(random.IGenerate(0, 10000));
     itemId_ = replica.objectId;
 
     // A scratch item gives the reward its text; the real one is made by the
@@ -281,7 +302,21 @@ void Action_CompleteQuestNow::Fire(unsigned, bool reFire) {
 }
 
 void Action_RemoveItemFromInventory::Fire(unsigned, bool) {
-    if (Player* player = LocalPlayer()) player->TakeItemFromCharacter(text_);
+    Player* player = LocalPlayer();
+    if (!player) return;
+    if (!IsNetworkClient()) {
+        player->TakeItemFromCharacter(text_);
+        return;
+    }
+    // A client's player lets go of the items through the server, as any
+    // item leaving its bag: its command comes back and takes them here.
+    auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId());
+    if (!controller) return;
+    std::vector<uint32_t> ids = player->GetInventoryItems();
+    for (const EquipManagerContainer& worn : player->GetAttachedItems()) ids.push_back(worn.itemId);
+    for (uint32_t id : ids)
+        if (const Item* item = Objects().GetObject<Item>(id); item && FileNamesEqual(item->GetObjectName(), text_))
+            controller->SendRemoveItemFromInventory(id);
 }
 
 const char* Action_RemoveItemFromInventory::GetDescription() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Game/items/ItemReplicaInfo.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/quests/TriggerActionGame.h"
 
@@ -123,6 +124,9 @@ class Action_GiveItem : public TriggerAction, public ActionRewardInterface {
     std::u16string GetRewardDescription() override { return rewardText_; }
     GAME_DIFFICULTY_TEXT_ACCESSORS(Item, items_)
     uint32_t GetItemId() const { return itemId_; }
+    // The reward's description as this action makes it (no id): its record,
+    // or the pick of its loot table, and a seed, drawn from the game's generator.
+    bool MakeReward(ItemReplicaInfo& replica);
     bool IsWaitingForPlayer() const { return waiting_; }
     void OnCreatureSpawn(const GameEvent_CreatureSpawn& event);
     GAME_EVENT_LISTENER(Action_GiveItem, CreatureSpawn)

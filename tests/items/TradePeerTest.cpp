@@ -133,7 +133,7 @@ protected:
             const ServerBooks::Summary books = OnPeer(kThird, [&] {
                 return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[host]);
             });
-            EXPECT_EQ(int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed), int64_t{Money(host)})
+            EXPECT_EQ(int64_t{books.purse}, int64_t{Money(host)})
                 << "the books of host " << host;
         }
     }
@@ -293,7 +293,6 @@ TEST_F(TradePeers, AConfirmationOfOffersThatChangedSinceExchangesNothing) {
             return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[player]);
         });
         EXPECT_EQ(books.purse, expected[player]) << "the books of host " << player;
-        EXPECT_EQ(books.credit, 0u) << "the books of host " << player;
         for (int host : {kThird, kA, kB})
             EXPECT_EQ(OnPeer(host, [&] { return Objects().GetObject<Player>(players[player])->GetCurrentMoney(); }),
                       expected[player])

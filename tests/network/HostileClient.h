@@ -261,7 +261,7 @@ public:
                     TradeBroker::View offers;
                     server->GetTradeBroker().Inspect(id, offers);
                     out << "books of " << std::hex << id << std::dec << ": gold "
-                        << int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed) + offers.gold
+                        << int64_t{books.purse} + offers.gold
                         << " items to come " << books.due.size() + offers.items << "\n";
                 }
             }

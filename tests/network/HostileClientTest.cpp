@@ -956,19 +956,16 @@ TEST_F(HostileClient, AGoldPickUpIsSharedOnceAndNoMore) {
     EXPECT_EQ(OnPeer(kOther, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), kOtherGold);
     // The pile is the game's gift: the books count it beside what the players brought.
     OnPeer(kServer, [&] {
-        const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
+        const PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
         int64_t held = 0;
-        for (uint32_t id : {players[kHostile], players[kOther]}) {
-            const ServerBooks::Summary summary = books.Summarize(id);
-            held += int64_t{summary.purse} + int64_t(summary.credit) - int64_t(summary.owed);
-        }
-        EXPECT_EQ(books.GetGoldGiven(), 120u);
-        EXPECT_EQ(held, int64_t(books.GetGoldBrought() + books.GetGoldGiven()));
+        for (uint32_t id : server.GetPlayers()) held += Objects().GetObject<Player>(id)->GetCurrentMoney();
+        EXPECT_EQ(server.GetLedger().GetGoldGiven(), 120u);
+        EXPECT_EQ(held, int64_t(server.GetLedger().GetGoldBrought() + server.GetLedger().GetGoldGiven()));
     });
 
     OnPeer(kHostile, [&] { HostileNet().HandleBonusToServer(GoldBonus(120), WorldVec3(), players[kHostile]); });
     Pump();
-    EXPECT_TRUE(ServerLogged("more gold than the player picked up"));
+    EXPECT_TRUE(ServerLogged("a pile the server did not share for the player"));
     EXPECT_EQ(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetCurrentMoney(); }), before + 120);
     std::vector<uint32_t> named = Named();
     named[5] = gold;  // the fuzz target's gold on the ground
@@ -1140,7 +1137,7 @@ ServerBooks::Summary BooksOf(HostileClient& t, uint32_t player) {
 }
 
 int64_t Net(const ServerBooks::Summary& books) {
-    return int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed);
+    return int64_t{books.purse};
 }
 
 // A client's player joins with what it carries, within the records' limits:
@@ -1234,26 +1231,29 @@ const Carried kCarried[] = {
 INSTANTIATE_TEST_SUITE_P(Each, PlayersJoining, ::testing::ValuesIn(kCarried),
                          [](const ::testing::TestParamInfo<Carried>& info) { return Identifier(info.param.what); });
 
-// A player that leaves the list, or whose host leaves, keeps its host's
-// account for the session, away: what it held stays on the books, the gold
-// it picked up before is claimed no more, and the player that comes back
-// (its own, or another) goes on with the account.
-TEST_F(HostileClient, APlayerThatLeavesKeepsItsHostsAccountAway) {
+// A player that leaves the list, or whose host leaves, keeps its account
+// for the session, away: what it held stays on the books, and the player
+// that comes back as that character goes on with the account.
+TEST_F(HostileClient, APlayerThatLeavesKeepsItsAccountAway) {
     OnPeer(kServer, [&] {
         PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
         ServerBooks& books = server.GetBooks();
-        const int64_t held = books.GetGoldHeld();
-        server.CreditPickedUpGold(players[kOther], 25);
+        const uint32_t otherGold = books.GetPurse(players[kOther]);
+        const uint32_t hostileGold = books.GetPurse(players[kHostile]);
         server.RemovePlayerFromGame(kOther);
         EXPECT_FALSE(books.IsOpen(players[kOther])) << "its host left";
-        EXPECT_EQ(books.GetGoldHeld(), held) << "its gold stays on the books";
-        EXPECT_FALSE(server.ClaimPickedUpGold(players[kOther], 25)) << "a pick-up of the session before";
+        EXPECT_EQ(books.GetGoldAway(), int64_t{otherGold}) << "its gold stays on the books";
         ASSERT_TRUE(books.IsOpen(players[kHostile]));
+        Player& hostile = *Objects().GetObject<Player>(players[kHostile]);
+        hostile.AddMoney(1000);  // what a copy away shows is none of the account's
         server.HandleRemovePlayer(players[kHostile]);
         EXPECT_FALSE(books.IsOpen(players[kHostile])) << "the player left the list";
-        books.Return(kHostile, *Objects().GetObject<Player>(players[kHostile]), u"P1");
+        EXPECT_EQ(books.GetGoldAway(), int64_t{otherGold} + hostileGold + 1000);
+        hostile.SubtractMoney(hostile.GetCurrentMoney());
+        books.Admit(hostile, u"P1");
         EXPECT_TRUE(books.IsOpen(players[kHostile])) << "back with its account";
-        EXPECT_EQ(books.GetGoldHeld(), held);
+        EXPECT_EQ(hostile.GetCurrentMoney(), hostileGold + 1000) << "as it left";
+        EXPECT_EQ(books.GetGoldAway(), int64_t{otherGold});
     });
 }
 
@@ -1623,41 +1623,24 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
 }
 
 // Client 1 is cut off and joins the game again with its player: it goes on
-// with its host's account as it stands, as a replica would, so gold it did
-// not have when it left is not taken (the server and the other machine show
-// its purse as the books hold it); what it kept goes on, and so does gold its
-// purse let go before it left and got back since (an offer handed back when
-// the trade ended).
-void JoinAgainBringing(HostileClient& t, uint32_t moreGold, uint32_t letGo = 0) {
-    if (letGo != 0) {
-        const ItemReplicaInfo valuable = GiveValuable(t);
-        t.WalkToMerchant();
-        t.SellAtMerchant(valuable.objectId);
-        t.Replicate();
-        t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->SubtractMoney(letGo); });
-        t.Replicate();
-        ASSERT_EQ(BooksOf(t, t.players[kHostile]).letGo, letGo);
-    }
-    const uint32_t before = BooksOf(t, t.players[kHostile]).purse + letGo;
+// with its account as it stands, whatever its machine brings: gold it did not
+// have when it left is not taken, and every machine, its own answered, shows
+// the purse the server holds.
+void JoinAgainBringing(HostileClient& t, uint32_t moreGold) {
+    const uint32_t before = BooksOf(t, t.players[kHostile]).purse;
     t.LeaveAndJoinAgain(kHostile);
     t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(moreGold); });
     t.Replicate();
     t.OnPeer(kHostile, [&] { HostileClient::Announce(t.players[kHostile]); });
     t.Pump();
-    t.Replicate();
+    t.Play();
     const bool listed = t.OnPeer(kServer, [&] {
         return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == t.players[kHostile];
     });
     EXPECT_TRUE(listed) << "a host joining again is never refused";
-    if (moreGold > letGo) {
-        EXPECT_TRUE(t.ServerLogged("shows a purse beyond the books"));
-        EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, before - letGo);
-        EXPECT_EQ(BooksOf(t, t.players[kHostile]).letGo, letGo);
-        for (int host : {kServer, kOther}) EXPECT_EQ(t.Money(host, t.players[kHostile]), before - letGo) << host;
-        return;
-    }
     EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, before);
-    EXPECT_EQ(BooksOf(t, t.players[kHostile]).letGo, 0u);
+    for (int host : {kServer, kHostile, kOther}) EXPECT_EQ(t.Money(host, t.players[kHostile]), before) << host;
+    EXPECT_EQ(t.ServerLogged("the purse of player"), moreGold != 0) << "answered when it showed more";
     EXPECT_EQ(Refusals(t), "");
 }
 
@@ -1709,8 +1692,6 @@ TEST_F(HostileClient, AHostJoiningAgainBringsNoMoreThanItsBooksHold) {
 
 TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsNotTaken) { JoinAgainBringing(*this, 2000000000); }
 TEST_F(HostileClient, AHostJoiningAgainGoesOnWithItsAccount) { JoinAgainBringing(*this, 0); }
-TEST_F(HostileClient, AHostJoiningAgainBringsBackWhatItsPurseLetGo) { JoinAgainBringing(*this, 240, 240); }
-TEST_F(HostileClient, AHostJoiningAgainBringsBackNoMoreThanItsPurseLetGo) { JoinAgainBringing(*this, 241, 240); }
 
 // What the player's machine spends at a merchant comes out of what it has,
 // less what it owes: a stock purchase whose price its machine kept back
@@ -1922,7 +1903,6 @@ void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
     t.Pump();
     t.Play();
     const ServerBooks::Summary books = BooksOf(t, t.players[kOther]);
-    EXPECT_EQ(books.owed, 0u);
     EXPECT_TRUE(books.due.empty());
     const uint32_t purse = lost ? kOtherGold : kOtherGold - cost;
     EXPECT_EQ(books.purse, purse);
@@ -1955,7 +1935,6 @@ TEST_F(HostileClient, ALostPurchaseConfirmationGivesBackTheGoldOnItsWayThatPaidI
         for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
         Pump();
     }
-    ASSERT_EQ(BooksOf(*this, players[kOther]).credit, 300u);
     MarketClient* listing = Listing(kOther);
     Network().Hold(kOther);
     ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
@@ -1968,8 +1947,6 @@ TEST_F(HostileClient, ALostPurchaseConfirmationGivesBackTheGoldOnItsWayThatPaidI
     Replicate();
     const ServerBooks::Summary books = BooksOf(*this, players[kOther]);
     EXPECT_EQ(books.purse, kOtherGold);
-    EXPECT_EQ(books.credit, 0u);
-    EXPECT_EQ(books.owed, 0u);
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
     EXPECT_EQ(Refusals(*this), "");
 }
@@ -1999,8 +1976,6 @@ TEST_F(HostileClient, ALostPurchaseLeavesWhatThePurseLetGoInBetweenToComeBack) {
     ASSERT_LT(reclaimed, kOtherGold);
     const ServerBooks::Summary books = BooksOf(*this, players[kOther]);
     EXPECT_EQ(books.purse, reclaimed);
-    EXPECT_EQ(books.credit, 0u) << "nothing on its way";
-    EXPECT_EQ(books.owed, 0u);
     reclaim(-1);
     reclaim(-1);
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
@@ -2138,7 +2113,7 @@ TEST_F(HostileClient, AQuestRewardOnAClientsMachineIsTheirsOnce) {
     }
     OnPeer(kServer, [&] {
         const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
-        EXPECT_EQ(books.GetGoldGiven(), 300u) << "the reward, once";
+        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetLedger().GetGoldGiven(), 300u) << "the reward, once";
     });
     UnloadQuests();
 }
@@ -2181,7 +2156,6 @@ TEST_F(HostileClient, AGoldClaimIsTakenAsTheRewardsThatMakeItExactly) {
         Replicate();
         const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
         EXPECT_EQ(books.purse, c.taken ? before + c.shown : before);
-        EXPECT_EQ(books.credit, 0u) << "nothing waits on its way";
         EXPECT_EQ(Money(kOther, players[kHostile]), books.purse);
         // Its machine gives the claim up again, and the next quest starts afresh.
         OnPeer(kHostile, [&] {
@@ -2221,7 +2195,6 @@ TEST_F(HostileClient, ARealPurchaseIsPaidFromTheBooksAndShownEverywhere) {
     const ServerBooks::Summary books =
         OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kOther]); });
     EXPECT_EQ(books.purse, kOtherGold - cost);
-    EXPECT_EQ(books.owed, 0u) << "paid";
     EXPECT_TRUE(books.due.empty()) << "made";
     EXPECT_EQ(Refusals(*this), "");
 }
@@ -2254,7 +2227,6 @@ TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
     const ServerBooks::Summary books =
         OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kHostile]); });
     EXPECT_EQ(books.purse, price - cost);
-    EXPECT_EQ(books.owed, 0u);
     EXPECT_EQ(Refusals(*this), "");
 }
 
@@ -2420,7 +2392,6 @@ TEST_F(HostileClient, WhatThePurseLetGoComesBackBesideOtherGold) {
             EXPECT_EQ(Money(host, players[kHostile]), expected + 150) << "host " << host;
         const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
         EXPECT_EQ(books.purse, expected + 150);
-        EXPECT_EQ(books.credit, 0u);
         EXPECT_EQ(Refusals(*this), "");
         if (!row.share) UnloadQuests();
     }
@@ -2457,8 +2428,6 @@ TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse + 100) << "host " << host;
     const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
     EXPECT_EQ(books.purse, purse + 100);
-    EXPECT_EQ(books.credit, 0u);
-    EXPECT_EQ(books.owed, 0u);
     EXPECT_EQ(Refusals(*this), "");
 }
 
@@ -2618,7 +2587,6 @@ TEST_F(HostileClient, ARealTradeExchangesOnTheBooksAndEveryMachine) {
     OnPeer(kServer, [&] {
         const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
         EXPECT_EQ(books.Summarize(players[kHostile]).purse, 300u);
-        EXPECT_EQ(books.Summarize(players[kHostile]).credit, 0u);
         EXPECT_TRUE(books.Summarize(players[kHostile]).due.empty());
         EXPECT_EQ(books.Summarize(players[kOther]).purse, kOtherGold - 300);
     });

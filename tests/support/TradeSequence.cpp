@@ -666,38 +666,28 @@ std::string TradeSequence::CheckRefusals() {
     return "an honest dealing was refused: " + refused;
 }
 
-// The prices of the stock indices the server's market holds sold.
-int64_t TradeSequence::StockSold() {
-    EngineContext::Scope scope(*peers_[0]->context);
-    auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
-    const MarketServer* market = services->FindMarket(merchantId_);
-    return market ? static_cast<int64_t>(market->GetSoldStockValue()) : 0;
-}
-
+// The gold the server counts: every listed player's purse as the server
+// holds it (a client's is its books'), the accounts away and the offers.
 int64_t TradeSequence::BooksGold() {
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-    int64_t gold = server.GetBooks().GetGoldHeld();
-    // The server's trades name the players it lists, which a machine may
-    // have made anew unheard.
-    for (int host = 1; host <= kClients; ++host) {
+    int64_t gold = server.GetBooks().GetGoldAway();
+    for (uint32_t id : server.GetPlayers()) {
+        if (const Player* copy = Objects().GetObject<Player>(id)) gold += copy->GetCurrentMoney();
         TradeBroker::View offers;
-        if (server.GetTradeBroker().Inspect(server.GetPlayerOfHost(host), offers)) gold += offers.gold;
+        if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
     }
     return gold;
 }
 
-// The books change only by what the server sees pass or prices: a trade
-// moves gold and items from one player to the other, a returned offer goes
-// back to its owner, a purchase costs its price, a merchant pays for what it
-// buys, gold a purse let go is kept apart for its refund, and what was on
-// its way to a host cut off stays on its way until it reaches it. So the
-// players' gold on the books, with what the merchants and the server's
-// market took, is exactly what they brought (the first admission of
-// each host brings what its player brings) and the game gave them; and no item of theirs is booked twice.
+// The books change only by what the server performs: a trade moves gold
+// and items from one player to the other, a returned offer goes back to its
+// owner, a purchase costs its price, a merchant pays for what it buys. So
+// the players' gold, with what they spent out of the game, is exactly what
+// they brought (each character's first admission brings what its player
+// brings) and the game gave them; and no item of theirs is booked twice.
 std::string TradeSequence::CheckBooks() {
     const int64_t gold = BooksGold();
-    const int64_t stock = StockSold();
     EngineContext::Scope scope(*peers_[0]->context);
     PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
     const ServerBooks& books = server.GetBooks();
@@ -714,8 +704,9 @@ std::string TradeSequence::CheckBooks() {
             for (uint32_t item : copy->GetInventoryItems())
                 if (const Item* held = Objects().GetObject<Item>(item)) book(held->GetItemReplicaInfo());
     }
-    const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
-    const int64_t takings = books.GetMerchantTakings() + stock;
+    const ItemLedger& ledger = server.GetLedger();
+    const auto brought = static_cast<int64_t>(ledger.GetGoldBrought() + ledger.GetGoldGiven());
+    const int64_t takings = ledger.GetGoldSpent();
     if (gold + takings != brought)
         return "the books hold " + std::to_string(gold) + " gold, and the merchants took " + std::to_string(takings) +
                ", of the " + std::to_string(brought) + " the players brought and were given";
@@ -794,10 +785,9 @@ std::string TradeSequence::CheckAgreement() {
             if (const Item* item = Objects().GetObject<Item>(id)) shown.push_back(Described(item->GetItemReplicaInfo()));
         const uint32_t offered = trade.GetIsTradeActive() ? trade.GetMyTradeState().GetGoldAmount() : 0;
         const std::string who = "host " + std::to_string(host) + "'s player ";
-        if (books.purse != player->GetCurrentMoney() || books.credit != 0 || books.owed != 0 || offers.gold != offered)
+        if (books.purse != player->GetCurrentMoney() || offers.gold != offered)
             return who + "shows " + std::to_string(player->GetCurrentMoney()) + " gold and offers " +
-                   std::to_string(offered) + ", its books a purse of " + std::to_string(books.purse) + " with " +
-                   std::to_string(books.credit) + " on its way, " + std::to_string(books.owed) + " owed and " +
+                   std::to_string(offered) + ", its books a purse of " + std::to_string(books.purse) + " and " +
                    std::to_string(offers.gold) + " offered";
         if (Listed(shown) != Listed(booked))
             return who + "shows" + Listed(shown) + ", its books hold" + Listed(booked);

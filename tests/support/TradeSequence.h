@@ -70,7 +70,6 @@ private:
     // Whether the sides that gave up explain the gold and items the players lack.
     bool GiveUpsExplain(int64_t gold, const std::vector<uint32_t>& seeds) const;
     // The prices of the stock indices the server's market holds sold.
-    int64_t StockSold();
     // The clients' players' gold on the books, their offers in open trades counted.
     int64_t BooksGold();
     void MarketStep(int host, int kind, uint8_t arg);
