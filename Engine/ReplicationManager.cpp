@@ -161,6 +161,7 @@ void Handle<ReplicaDestroyPacket>(NetPacket& packet, int sourceHost) {
 }
 
 ReplicationManager::SpawnAdmission gSpawnAdmission = nullptr;
+ReplicationManager::SpawnFilter gSpawnFilter = nullptr;
 
 // More copies than any level gives one client: a host spawning past it is
 // refused, so a client cannot fill the server and every other client.
@@ -200,15 +201,18 @@ bool ReplicaGate(const NetPacket& packet, int sourceHost) {
     // clients get the same (the handler reads what was sent, for the copy to
     // weigh it again).
     if constexpr (Packet::kType != ReplicaDestroyPacket::kType) {
+        auto& replica = const_cast<Packet&>(static_cast<const Packet&>(packet));
+        std::vector<uint8_t> taken;
         if (Entity* copy = Singleton<ObjectManager>::Get()->GetObject<Entity>(id)) {
-            auto& replica = const_cast<Packet&>(static_cast<const Packet&>(packet));
-            std::vector<uint8_t> taken;
             if (!copy->FilterReplica(replica.data, taken, sourceHost)) return false;
-            if (!taken.empty()) {
-                replica.data.swap(taken);
-                replica.HandOnAsWritten();
-                replica.data.swap(taken);
-            }
+        } else if constexpr (Packet::kType == ReplicaSpawnPacket::kType) {
+            const RTTI_ClassInfo* made = Entity::classInfo.FindClass(replica.className.c_str());
+            if (gSpawnFilter && made && !gSpawnFilter(*made, replica.data, taken)) return false;
+        }
+        if (!taken.empty()) {
+            replica.data.swap(taken);
+            replica.HandOnAsWritten();
+            replica.data.swap(taken);
         }
     }
     return true;
@@ -298,6 +302,10 @@ ReplicationManager::SpawnAdmissionRegistration::SpawnAdmissionRegistration(Spawn
 }
 
 ReplicationManager::SpawnAdmissionRegistration::~SpawnAdmissionRegistration() { gSpawnAdmission = nullptr; }
+
+ReplicationManager::SpawnFilterRegistration::SpawnFilterRegistration(SpawnFilter filter) { gSpawnFilter = filter; }
+
+ReplicationManager::SpawnFilterRegistration::~SpawnFilterRegistration() { gSpawnFilter = nullptr; }
 
 ReplicationManager* ReplicationManager::Get() {
     if (!gEngine) return nullptr;

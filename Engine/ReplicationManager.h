@@ -154,6 +154,18 @@ public:
         SpawnAdmissionRegistration& operator=(const SpawnAdmissionRegistration&) = delete;
     };
 
+    // What the loaded module hands on of a client's spawn the server holds no
+    // copy of yet (taken, or empty: as sent). One at a time, as above.
+    using SpawnFilter = bool (*)(const RTTI_ClassInfo& made, const std::vector<uint8_t>& data,
+                                 std::vector<uint8_t>& taken);
+    class SpawnFilterRegistration {
+    public:
+        explicit SpawnFilterRegistration(SpawnFilter filter);
+        ~SpawnFilterRegistration();
+        SpawnFilterRegistration(const SpawnFilterRegistration&) = delete;
+        SpawnFilterRegistration& operator=(const SpawnFilterRegistration&) = delete;
+    };
+
 private:
     void Transmit(NetPacket& packet);
     // The spawn of an entity not sent yet; its bytes are in dataOut_.

@@ -71,10 +71,16 @@ public:
     // Any pending replica is dropped first; false when the buffer runs out.
     bool ReadReplicationData(NetPacketInBuffer& buffer) override;
     // Applies and drops the pending replica. On the server a client's booked
-    // player takes only what the server's books hold of its purse and items.
+    // player's items and purse are the server's: its replica tells the books
+    // what its machine shows, and changes neither.
     void ApplyReplicationData() override;
-    // On the server: a booked player's replica is handed on as the books take it.
+    // On the server, what the other machines are shown of a client's player:
+    // a booked one's items and purse as the server holds them (with the name
+    // its host announced and its level within its table); one not announced
+    // yet owns nothing.
     bool FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int sourceHost) override;
+    // The same for the spawn of a client's player the server holds no copy of yet.
+    static bool FilterSpawn(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken);
     // What its owner's last replica listed, whatever this copy could take of
     // it (an item another object here holds waits): its machine's word.
     const std::vector<InventoryReplica>& GetListedInventory() const { return listed_; }
@@ -314,6 +320,11 @@ private:
     // Reads a peer's replica, noting where its level and its inventory lie;
     // false when the bytes do not hold one.
     static bool ReadReplica(NetPacketInBuffer& in, Replica& replica);
+    // The replica's bytes with the name, level, experience, purse and
+    // inventory given (null: as read); empty taken when nothing differs.
+    static void Rewrite(const std::vector<uint8_t>& data, const Replica& read, const std::u16string* name,
+                        uint32_t level, uint32_t experience, uint32_t money,
+                        const std::vector<InventoryReplica>* inventory, std::vector<uint8_t>& taken);
 
     Discoveries& Current();
     const Discoveries& Current() const;

@@ -196,13 +196,36 @@ bool Player::ReadReplicationData(NetPacketInBuffer& in) {
     return true;
 }
 
-// The owner's bytes with the server's copy's items and purse (what every
-// other machine shows of a client's player is the server's), the books'
-// word on its level and experience, and the name its host announced;
-// everything else as the owner wrote it.
-bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int) {
+void Player::Rewrite(const std::vector<uint8_t>& data, const Replica& r, const std::u16string* name, uint32_t level,
+                     uint32_t experience, uint32_t money, const std::vector<InventoryReplica>* inventory,
+                     std::vector<uint8_t>& taken) {
+    NetPacketOutBuffer out;
+    if (name) {
+        out.AddWString(*name);
+        out.AddBytes(data.data() + r.nameEnd, r.levelAt - r.nameEnd);
+    } else {
+        out.AddBytes(data.data(), r.levelAt);
+    }
+    out.Add32Bit(level);
+    out.Add32Bit(experience);
+    out.Add32Bit(money);
+    const size_t afterMoney = r.levelAt + 12;
+    out.AddBytes(data.data() + afterMoney, r.inventoryAt - afterMoney);
+    if (inventory)
+        WriteInventory(out, *inventory);
+    else
+        out.AddBytes(data.data() + r.inventoryAt, r.inventoryEnd - r.inventoryAt);
+    out.AddBytes(data.data() + r.inventoryEnd, data.size() - r.inventoryEnd);
+    taken = out.GetBytes();
+}
+
+// What every other machine shows of a client's player is the server's: a
+// booked one's items and purse as its copy here holds them, the name its
+// host announced, its level within its table; everything else as the owner
+// wrote it. One not announced yet shows nothing it owns.
+bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int sourceHost) {
     ServerBooks* books = BooksOf(*this);
-    if (!books) return true;
+    if (!books && sourceHost == 0) return true;
     if (!filtered_) filtered_ = std::make_unique<Replica>();
     Replica& r = *filtered_;
     r.damage.clear();
@@ -214,6 +237,12 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     NetPacketInBuffer in(data);
     // A damaged replica is refused by the copy when it reads it, here and on every other machine.
     if (!ReadReplica(in, r) || in.Remaining() != 0) return true;
+    if (!books) {
+        static const std::vector<InventoryReplica> nothing;
+        if (r.money != 0 || !r.inventory.empty())
+            Rewrite(data, r, nullptr, r.level, r.experience, 0, &nothing, taken);
+        return true;
+    }
     // The character is the one its host announced: a replica names no other.
     const std::u16string& name = books->GetName(GetObjectId());
     const bool renamed = !name.empty() && r.name != name;
@@ -221,27 +250,21 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     books->CapLevel(GetObjectId(), level, experience);
     const bool held = r.money == GetCurrentMoney() && ListsAsHeld(r.inventory);
     if (!renamed && held && level == r.level && experience == r.experience) return true;
-    NetPacketOutBuffer out;
-    if (renamed) {
-        out.AddWString(name);
-        out.AddBytes(data.data() + r.nameEnd, r.levelAt - r.nameEnd);
-    } else {
-        out.AddBytes(data.data(), r.levelAt);
-    }
-    out.Add32Bit(level);
-    out.Add32Bit(experience);
-    out.Add32Bit(GetCurrentMoney());
-    const size_t afterMoney = r.levelAt + 12;
-    out.AddBytes(data.data() + afterMoney, r.inventoryAt - afterMoney);
-    if (held) {
-        out.AddBytes(data.data() + r.inventoryAt, r.inventoryEnd - r.inventoryAt);
-    } else {
+    if (!held) {
         r.inventory.clear();
         GetInventoryReplica(r.inventory);
-        WriteInventory(out, r.inventory);
     }
-    out.AddBytes(data.data() + r.inventoryEnd, data.size() - r.inventoryEnd);
-    taken = out.GetBytes();
+    Rewrite(data, r, renamed ? &name : nullptr, level, experience, GetCurrentMoney(), held ? nullptr : &r.inventory,
+            taken);
+    return true;
+}
+
+bool Player::FilterSpawn(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken) {
+    Replica r;
+    NetPacketInBuffer in(data);
+    if (!ReadReplica(in, r) || in.Remaining() != 0) return true;
+    static const std::vector<InventoryReplica> nothing;
+    if (r.money != 0 || !r.inventory.empty()) Rewrite(data, r, nullptr, r.level, r.experience, 0, &nothing, taken);
     return true;
 }
 

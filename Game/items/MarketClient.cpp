@@ -11,7 +11,7 @@
 #include "Engine/ObjectManager.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
-#include "Game/controllers/ControllerPlayer.h"
+#include "Game/characters/CharConfigCommand.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameRole.h"
 #include "Game/core/GameTextLine.h"
@@ -521,9 +521,7 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     // player's item leaves it on the server too, as a sale the server
     // prices itself: its command to let go of it goes there.
     CountSold(itemId);
-    if (IsNetworkClient())
-        if (auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId()))
-            controller->SendRemoveItemFromInventory(itemId);
+    if (IsNetworkClient()) player->Enqueue(new RemoveInventoryItemConfigCmd(player->GetObjectId(), itemId));
     player->TakeItemFromCharacter(itemId);
     DestroyItemObject(itemId, __LINE__);
     return true;

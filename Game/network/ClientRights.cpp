@@ -124,6 +124,14 @@ const char* AdmitReplicaSpawn(const RTTI_ClassInfo& made, uint32_t id, int sourc
 
 const ReplicationManager::SpawnAdmissionRegistration kReplicaSpawnAdmission(&AdmitReplicaSpawn);
 
+// The other machines are shown a client's player spawned anew as owning
+// nothing until its host announces it and the server's copy is booked.
+bool FilterReplicaSpawn(const RTTI_ClassInfo& made, const std::vector<uint8_t>& data, std::vector<uint8_t>& taken) {
+    return !made.IsA(Player::classInfo) || Player::FilterSpawn(data, taken);
+}
+
+const ReplicationManager::SpawnFilterRegistration kReplicaSpawnFilter(&FilterReplicaSpawn);
+
 // An item leaves a player only where the server holds it so: a drop of one
 // its copy does not hold would be performed as nothing here and handed on to
 // the others' stale copies.

@@ -9,6 +9,7 @@
 #include "Engine/Name.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
+#include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/Player.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/core/GameEngine.h"
@@ -310,13 +311,11 @@ void Action_RemoveItemFromInventory::Fire(unsigned, bool) {
     }
     // A client's player lets go of the items through the server, as any
     // item leaving its bag: its command comes back and takes them here.
-    auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId());
-    if (!controller) return;
     std::vector<uint32_t> ids = player->GetInventoryItems();
     for (const EquipManagerContainer& worn : player->GetAttachedItems()) ids.push_back(worn.itemId);
     for (uint32_t id : ids)
         if (const Item* item = Objects().GetObject<Item>(id); item && FileNamesEqual(item->GetObjectName(), text_))
-            controller->SendRemoveItemFromInventory(id);
+            player->Enqueue(new RemoveInventoryItemConfigCmd(player->GetObjectId(), id));
 }
 
 const char* Action_RemoveItemFromInventory::GetDescription() {
