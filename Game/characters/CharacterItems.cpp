@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "Engine/LoadTable.h"
+#include "Engine/NetworkConnectionManager.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/World.h"
 #include "Game/attributes/CharAttributeAccumulator.h"
 #include "Game/attributes/CombatAttributeAccumulator.h"
@@ -31,6 +33,9 @@ namespace {
 // the game's own until then); a player's drop only moves what is counted.
 // An item not made up yet is counted as it is made (its first frame).
 void CountFall(const Character& character, const Item& item, bool madeUp) {
+    // An item the server showed lying before (picked up since) is shown anew
+    // as it falls: a machine may have let go of it with its holder.
+    if (gEngine->GetNetworkConnectionManager()->IsServer()) ReplicationManager::Get()->Forget(item.GetObjectId());
     if (!madeUp || ItemLedger::Counts(character)) return;
     if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(item);
 }

@@ -5,6 +5,7 @@
 #include "Engine/Engine.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Game/characters/Player.h"
+#include "Game/core/GameRole.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/RequestPackets.h"
 
@@ -35,10 +36,11 @@ void AskRewardItem(const Player& player, const std::string& record) {
     ToServer(packet);
 }
 
-void AskRewardGold(uint32_t playerId, uint32_t amount) {
+void TellGold(const Player& player, int64_t change) {
+    if (!IsNetworkClient() || change == 0 || player.GetObjectId() != LocalPlayerId()) return;
     GiveGoldPacket packet;
-    packet.playerId = playerId;
-    packet.goldAmount = static_cast<int32_t>(std::min<uint32_t>(amount, 0x7FFFFFFFu));
+    packet.playerId = player.GetObjectId();
+    packet.goldAmount = static_cast<int32_t>(std::clamp<int64_t>(change, -0x7FFFFFFF, 0x7FFFFFFF));
     ToServer(packet);
 }
 

@@ -147,7 +147,7 @@ bool DropsWhatItHolds(const ObjectInteractionPacket& packet, int sourceHost) {
     const uint32_t item = code == DropItemConfigCmdPacket::kType
                               ? static_cast<const DropItemConfigCmdPacket&>(packet).itemId
                               : static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId;
-    if (player.HasItem(item)) return true;
+    if (players->GetBooks().HoldsAsNamed(player, item)) return true;
     return RefuseClientPacket(code, sourceHost, item, "a drop names an item the player holds");
 }
 
@@ -205,21 +205,36 @@ bool WithinPickUpReach(const PickupItemConfigCmdPacket& packet, int sourceHost) 
 
 // A command of a client's player naming an item: the server performs it on
 // its copy and sends it back to that host, whose machine shows it once it
-// heard (the books wait for that before answering what it shows).
+// heard (the books wait for that before answering what it shows). The item
+// is the one the copy holds under that name (HoldsAsNamed).
 void NoteItemsNamed(const NetPacket& packet, int sourceHost) {
     PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
     if (!server) return;
+    uint32_t named[2] = {0, 0};
     switch (packet.GetType()) {
-        case PickupItemConfigCmdPacket::kType:
-        case DropItemConfigCmdPacket::kType:
+        case PickupItemConfigCmdPacket::kType: break;
+        case DropItemConfigCmdPacket::kType: named[0] = static_cast<const DropItemConfigCmdPacket&>(packet).itemId; break;
         case DropItemFromEquipLocConfigCmdPacket::kType:
-        case UseItemConfigCmdPacket::kType:
+            named[0] = static_cast<const DropItemFromEquipLocConfigCmdPacket&>(packet).itemId;
+            break;
+        case UseItemConfigCmdPacket::kType: named[0] = static_cast<const UseItemConfigCmdPacket&>(packet).itemId; break;
         case UseRelicConfigCmdPacket::kType:
-        case AttachItemConfigCmdPacket::kType:
-        case DetachItemConfigCmdPacket::kType:
-        case RemoveInventoryItemConfigCmdPacket::kType: server->GetBooks().NoteCommand(sourceHost); break;
-        default: break;
+            named[0] = static_cast<const UseRelicConfigCmdPacket&>(packet).relicId;
+            named[1] = static_cast<const UseRelicConfigCmdPacket&>(packet).itemId;
+            break;
+        case AttachItemConfigCmdPacket::kType: named[0] = static_cast<const AttachItemConfigCmdPacket&>(packet).itemId; break;
+        case DetachItemConfigCmdPacket::kType: named[0] = static_cast<const DetachItemConfigCmdPacket&>(packet).itemId; break;
+        case RemoveInventoryItemConfigCmdPacket::kType:
+            named[0] = static_cast<const RemoveInventoryItemConfigCmdPacket&>(packet).itemId;
+            break;
+        default: return;
     }
+    ServerBooks& books = server->GetBooks();
+    const auto& command = static_cast<const ObjectInteractionPacket&>(packet);
+    if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(command.GetObjectId()); copy && books.IsOpen(copy->GetObjectId()))
+        for (uint32_t item : named)
+            if (item != 0) books.HoldsAsNamed(*copy, item);
+    books.NoteCommand(sourceHost);
 }
 
 bool MakesOwnIds(const NetPacket& packet, int sourceHost) {

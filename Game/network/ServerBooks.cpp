@@ -227,15 +227,7 @@ void ServerBooks::Leave(int host) {
     if (Player* copy = Objects().GetObject<Player>(account->player)) {
         // What the server received for the player it performs first, as its
         // next frame would have: an honest action that arrived happens.
-        // The other machines let go of the copy with its host, and what it
-        // carried with it: an item its last commands drop here (picked up in
-        // the same round, so sent before as lying) is shown to them anew.
-        std::vector<uint32_t> carried;
-        HeldIds(*copy, carried);
         copy->ExecuteCommands();
-        for (uint32_t id : carried)
-            if (const Item* item = Objects().GetObject<Item>(id); item && item->IsInWorld())
-                ReplicationManager::Get()->Forget(id);
         account->purse = copy->GetCurrentMoney();
         account->kept.clear();
         copy->GetInventoryReplica(account->kept);
@@ -541,32 +533,48 @@ bool ServerBooks::HoldsStock(uint32_t playerId, uint32_t merchant, uint32_t seed
     return false;
 }
 
-const char* ServerBooks::GiveRewardGold(Player& copy, uint32_t amount, bool& quiet) {
+const char* ServerBooks::TakeGoldTold(Player& copy, int64_t change, bool& quiet) {
     quiet = false;
     Account* account = Find(copy.GetObjectId());
-    QuestRepository* quests = QuestRepository::Find();
-    if (!account || !quests) return "no quest of the game gives it";
-    const int column = DifficultyColumn();
-    for (TriggerAction* found :
-         quests->FindActionsByType(Action_GiveMoney::kKeyword, QuestRepository::kFired | QuestRepository::kUnfired)) {
-        const auto* action = static_cast<const Action_GiveMoney*>(found);
-        const int given = column == 2 ? action->GetMoneyAmountLegendary()
-                          : column == 1 ? action->GetMoneyAmountEpic()
-                                        : action->GetMoneyAmountNormal();
-        if (given <= 0 || static_cast<uint32_t>(given) != amount) continue;
-        if (std::find(account->rewards.begin(), account->rewards.end(), found) != account->rewards.end()) {
-            quiet = true;
-            continue;
+    if (!account || change == 0) return "no gold of the player's";
+    if (change < 0) {
+        // A reclamation bought on its machine: gold spent out of the game.
+        const uint32_t before = copy.GetCurrentMoney();
+        SpendGold(copy, static_cast<uint32_t>(std::min<int64_t>(-change, kPurseLimit)), ItemLedger::Purse::Dealt);
+        account->reclaimed += before - copy.GetCurrentMoney();
+        Touched(*account);
+        return nullptr;
+    }
+    const auto amount = static_cast<uint32_t>(std::min<int64_t>(change, kPurseLimit));
+    if (QuestRepository* quests = QuestRepository::Find()) {
+        const int column = DifficultyColumn();
+        for (TriggerAction* found : quests->FindActionsByType(Action_GiveMoney::kKeyword,
+                                                              QuestRepository::kFired | QuestRepository::kUnfired)) {
+            const auto* action = static_cast<const Action_GiveMoney*>(found);
+            const int given = column == 2 ? action->GetMoneyAmountLegendary()
+                              : column == 1 ? action->GetMoneyAmountEpic()
+                                            : action->GetMoneyAmountNormal();
+            if (given <= 0 || static_cast<uint32_t>(given) != amount) continue;
+            if (std::find(account->rewards.begin(), account->rewards.end(), found) != account->rewards.end()) {
+                quiet = true;
+                continue;
+            }
+            account->rewards.push_back(found);
+            AddGold(copy, amount, ItemLedger::Purse::Given);
+            Touched(*account);
+            quiet = false;
+            return nullptr;
         }
-        account->rewards.push_back(found);
-        AddGold(copy, amount, ItemLedger::Purse::Given);
-        if (GameEngineNetworkInterface* net = gGameEngine->GetNetworkInterface())
-            net->GiveGoldToPlayer(account->player, static_cast<int32_t>(std::min(amount, kPurseLimit)));
+    }
+    if (amount <= account->reclaimed) {
+        // A reclamation given back: no more than the reclamations cost.
+        account->reclaimed -= amount;
+        AddGold(copy, amount, ItemLedger::Purse::Dealt);
         Touched(*account);
         quiet = false;
         return nullptr;
     }
-    return quiet ? "the character had that reward already" : "no quest of the game gives that gold";
+    return quiet ? "the character had that reward already" : "gold no reward and no reclamation gives back";
 }
 
 const char* ServerBooks::GiveRewardItem(Player& copy, const std::string& record, bool& quiet) {
@@ -639,14 +647,46 @@ void ServerBooks::PutGoldOfHost(int host, uint32_t amount) {
     if (away) away->purse = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{away->purse} + amount, kPurseLimit));
 }
 
+// An offer names its machine's copy of the item, not the item: of several
+// alike the server takes one, and its machine's names for the others are
+// taken as it gives them (HoldsAsNamed).
 bool ServerBooks::TakeItem(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return false;
+    const std::vector<uint32_t>& carried = copy.GetInventory().GetInventoryItems();
+    const auto alike = [&](uint32_t id) {
+        const Item* held = Objects().GetObject<Item>(id);
+        return held && held->GetItemReplicaInfo() == item;
+    };
+    const auto first = std::find_if(carried.begin(), carried.end(), alike);
+    if (first == carried.end()) return false;
+    const uint32_t id = *first;
+    if (std::count_if(carried.begin(), carried.end(), alike) > 1) {
+        if (account->offeredAlike.size() >= kPilesKept) account->offeredAlike.erase(account->offeredAlike.begin());
+        account->offeredAlike.emplace_back(id, item);
+    }
+    Item* held = Objects().GetObject<Item>(id);
+    copy.TakeItemFromCharacter(id);
+    Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
+    Touched(*account);
+    return true;
+}
+
+bool ServerBooks::HoldsAsNamed(Player& copy, uint32_t itemId) {
+    if (copy.HasItem(itemId)) return true;
+    Account* account = Find(copy.GetObjectId());
+    if (!account || itemId == 0 || Objects().GetObject(itemId)) return false;
+    const auto named = std::find_if(account->offeredAlike.begin(), account->offeredAlike.end(),
+                                    [itemId](const auto& taken) { return taken.first == itemId; });
+    if (named == account->offeredAlike.end()) return false;
+    const ItemReplicaInfo description = named->second;
+    account->offeredAlike.erase(named);
     for (uint32_t id : copy.GetInventory().GetInventoryItems()) {
-        Item* held = Objects().GetObject<Item>(id);
-        if (!held || !(held->GetItemReplicaInfo() == item)) continue;
+        Item* kept = Objects().GetObject<Item>(id);
+        if (!kept || !(kept->GetItemReplicaInfo() == description)) continue;
         copy.TakeItemFromCharacter(id);
-        Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
+        Objects().DestroyObjectEx(kept, "Project/Game/ServerBooks", __LINE__);
+        if (!MakeOn(copy, description, itemId)) return false;
         Touched(*account);
         return true;
     }

@@ -147,12 +147,17 @@ public:
     // Whether the player holds (or is owed) the stock good of that index it
     // bought: only that one is sold back.
     bool HoldsStock(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) const;
-    // The quest reward the player's machine asks for: gold of that amount, or
-    // an item of that record (made here as the reward action makes it and
-    // given to its machine). Each reward action is given once per character.
-    // Null when given, else why not; quiet is set when the character had it
-    // already (its machine's quests started afresh: nothing to say).
-    const char* GiveRewardGold(Player& copy, uint32_t amount, bool& quiet);
+    // Gold the player's machine added to its purse or took out of it itself,
+    // told: a quest's reward (the amount of a reward action not given to
+    // this character yet), a skill reclamation's price (spent out of the
+    // game) or its refund (no more than its reclamations cost). Null when
+    // taken, else why not; quiet is set for a reward the character had
+    // already (its machine's quests started afresh: nothing to say; its purse
+    // is answered).
+    const char* TakeGoldTold(Player& copy, int64_t change, bool& quiet);
+    // The quest reward item the player's machine asks for: made here as the
+    // reward action makes it (a loot table's pick is the server's draw) and
+    // given to its machine, once per action and character. As above.
     const char* GiveRewardItem(Player& copy, const std::string& record, bool& quiet);
 
     // ---- Offers of a trade (the broker holds them) ----
@@ -168,6 +173,11 @@ public:
     // A carried item of that description (an offer names its machine's copy
     // of it) leaves the player into an offer; false when it carries none.
     bool TakeItem(Player& copy, const ItemReplicaInfo& item);
+    // Whether the copy holds the item its machine names (to drop, use or wear
+    // it): it does, or an offer took that one of several just alike, which
+    // the server could not tell apart, while its machine offered another of
+    // them: the one the copy kept takes the name its machine gives it.
+    bool HoldsAsNamed(Player& copy, uint32_t itemId);
     // An offered item back to the player, or a partner's to the receiver:
     // owed to its machine, which makes it (kept while its host is away).
     void OweToHost(int host, const ItemReplicaInfo& item);
@@ -243,6 +253,10 @@ private:
         std::vector<Sale> sold;
         std::vector<const void*> rewards;  // the reward actions given to this character
         std::vector<uint32_t> piles;       // gold piles shared for it, whose use its machine may tell
+        uint64_t reclaimed = 0;            // what its skill reclamations cost, less their refunds
+        // Items an offer took of several alike (the last few): its machine
+        // may have kept that one and offered another.
+        std::vector<std::pair<uint32_t, ItemReplicaInfo>> offeredAlike;
         size_t answers = 0;
         uint64_t admitted = 0;  // when its host last played it (the order of admissions)
     };

@@ -73,16 +73,15 @@ void HandleGiveGoldPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<GiveGoldPacket&>(received);
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
     if (connections.IsServer() && sourceHost != connections.GetLocalHostID()) {
-        // A client asks for its quest's gold: the server gives it, once per
-        // reward and character, and tells its machine.
+        // A client tells gold its machine added or spent itself (a quest's
+        // reward, a skill reclamation): the books take what explains it.
         PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
         Player* copy = server && server->GetPlayerOfHost(sourceHost) == packet.playerId
                            ? Singleton<ObjectManager>::Get()->GetObject<Player>(packet.playerId)
                            : nullptr;
         bool quiet = false;
-        const char* why = !copy || packet.goldAmount <= 0
-                              ? "a player's gold moves by the server's deals"
-                              : server->GetBooks().GiveRewardGold(*copy, static_cast<uint32_t>(packet.goldAmount), quiet);
+        const char* why = !copy ? "not the sender's listed player"
+                                : server->GetBooks().TakeGoldTold(*copy, packet.goldAmount, quiet);
         if (why && !quiet) RefuseClientPacket(packet.GetType(), sourceHost, packet.playerId, why);
         return;
     }

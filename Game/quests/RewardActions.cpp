@@ -135,14 +135,11 @@ std::u16string AmountRewardAction::GetRewardDescription() {
 }
 
 void Action_GiveMoney::Give(Character& character, int amount) {
-    // A client's player is given its gold by the server, which it asks.
-    if (IsNetworkClient() && &character == LocalPlayer()) {
-        if (amount > 0) AskRewardGold(character.GetObjectId(), static_cast<uint32_t>(amount));
-        return;
-    }
     const uint32_t before = character.GetCurrentMoney();
     character.AddMoney(uint32_t(amount));
     ItemLedger::CountPurse(character, before, ItemLedger::Purse::Given);
+    // A client's player's purse is the server's: it is told.
+    if (&character == LocalPlayer()) TellGold(*LocalPlayer(), int64_t{character.GetCurrentMoney()} - before);
 }
 void Action_GiveAttributePoints::Give(Character& character, int amount) {
     character.AddModifierPoints(uint32_t(amount));

@@ -12,6 +12,8 @@
 #include "Game/items/EquipManager.h"
 #include "Game/items/ItemEnums.h"
 #include "Game/items/Weapon.h"
+#include "Game/characters/Player.h"
+#include "Game/network/ClientRequests.h"
 #include "Game/network/ItemLedger.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillBuff.h"
@@ -28,6 +30,14 @@ namespace GAME {
 using namespace skill_manager;
 
 namespace {
+
+// A client's player's purse is the server's: what its reclamation spent or
+// gave back there is told.
+void TellPurseChange(Character& character, uint32_t before) {
+    if (auto* player = Objects().GetObject<Player>(character.GetObjectId()))
+        TellGold(*player, int64_t{character.GetCurrentMoney()} - before);
+}
+
 constexpr const char* kDefaultWPAttack = "Records/Skills/Default/DefaultWPBasicAttack.dbr";
 constexpr const char* kDefaultWeaponAttack = "Records/Skills/Default/DefaultWeaponAttack.dbr";
 
@@ -481,6 +491,7 @@ bool SkillManager::UseReclamationPoints(int k) {
         const uint32_t before = parent_->GetCurrentMoney();
         parent_->SubtractMoney(static_cast<uint32_t>(total));
         ItemLedger::CountPurse(*parent_, before, ItemLedger::Purse::Dealt);
+        TellPurseChange(*parent_, before);
         return true;
     }
     // Only the points used are refunded: the count never wraps below 0.
@@ -492,6 +503,7 @@ bool SkillManager::UseReclamationPoints(int k) {
     const uint32_t before = parent_->GetCurrentMoney();
     parent_->AddMoney(static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX)));
     ItemLedger::CountPurse(*parent_, before, ItemLedger::Purse::Dealt);
+    TellPurseChange(*parent_, before);
     return true;
 }
 
