@@ -193,6 +193,58 @@ TEST_F(HostRun, OnlyAMissingCharacterFileStartsANewCharacter) {
     EXPECT_EQ(second.errors, "");
 }
 
+// "-h" is "--help", and the help says so.
+TEST_F(HostRun, TheHelpListsItsShortForm) {
+    const HostResult help = RunHost({"--help"}), shortForm = RunHost({"-h"});
+    EXPECT_EQ(help.code, 0) << help.errors;
+    EXPECT_EQ(shortForm.code, 0) << shortForm.errors;
+    EXPECT_EQ(shortForm.out, help.out);
+    EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos) << help.out;
+}
+
+// --log FILE: single play logs to FILE; in network play each machine logs
+// to FILE.hN, and FILE holds the host's own lines (outside every machine),
+// written only when there are some: no empty FILE is made, and a FILE of an
+// earlier run is not emptied for nothing.
+TEST_F(HostRun, TheLogFilesAreThoseUsed) {
+    const std::string damaged = "[1] Record \"Records/Game/GameEngine.dbr\" line 3 is not \"key = value\"; skipped\n";
+    struct Case {
+        bool network;
+        bool damage;         // a line of the game record that does not read: the host's own log line
+        const char* before;  // FILE before the run; null for none
+        const char* after;   // FILE after the run (its first bytes); null for none
+        const char* why;
+    } cases[] = {
+        {true, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
+        {true, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
+        {true, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
+        {false, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const fs::path records = Records(), log = work / "game.log";
+        if (c.damage) {
+            const std::vector<uint8_t> bytes = ReadFile((records / "Records/Game/GameEngine.dbr").string());
+            std::string text(bytes.begin(), bytes.end());
+            text.insert(text.find('\n', text.find('\n') + 1) + 1, "this is not a record line\n");
+            std::ofstream(records / "Records/Game/GameEngine.dbr", std::ios::trunc) << text;
+        }
+        for (const char* name : {"game.log", "game.log.h0", "game.log.h1"}) fs::remove(work / name);
+        if (c.before) std::ofstream(log) << c.before;
+        std::vector<std::string> args = {"--frames", "3", "--records", records.string(), "--log", log.string()};
+        if (c.network) args.insert(args.end(), {"--clients", "1"});
+        const HostResult run = RunHost(args);
+        ASSERT_EQ(run.code, 0) << run.errors;
+        EXPECT_EQ(fs::exists(log), c.after != nullptr);
+        if (c.after) {
+            const std::vector<uint8_t> bytes = ReadFile(log.string());
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, std::strlen(c.after)), c.after);
+        }
+        for (const char* machine : {"game.log.h0", "game.log.h1"})
+            EXPECT_EQ(fs::exists(work / machine), c.network) << machine;
+    }
+}
+
 // Each file or record the run needs, missing or damaged: one line, exit 1.
 TEST_F(HostRunRecords, AFileTheRunNeedsStopsItWithOneLine) {
     const std::string level = "Levels/Glade.lvl", quest = "Quests/JackalChief.qst";
