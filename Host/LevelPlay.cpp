@@ -267,7 +267,8 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
         // A player comes back to life: its deaths are told each time, and are no kills.
         if (kinds_.player.Of(Objects().GetObject(death.objectId))) {
             if (death.objectId == playerId_) ++deaths_;
-            if (std::find(down_.begin(), down_.end(), death.objectId) == down_.end()) down_.push_back(death.objectId);
+            if (std::none_of(down_.begin(), down_.end(), [&](const Down& d) { return d.id == death.objectId; }))
+                down_.push_back({death.objectId, false});
             Say(NameOf(death.objectId) + " dies");
             return;
         }
@@ -333,11 +334,19 @@ void LevelPlay::Frame(int frame) {
     }
     if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
         lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
-    WatchPlayers();
+    Watch();
     SayGoldPickedUp();
-    // Items that came into the world since the last frame are the loot dropped.
+    // Items that came into the world since the last frame are the loot
+    // dropped; those the level placed lie there from its start.
     for (uint32_t id : ItemsNearby(kEverywhere)) {
-        if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
+        if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end() ||
+            std::find(levelItems_.begin(), levelItems_.end(), id) != levelItems_.end())
+            continue;
+        if (std::any_of(level_.GetPlaced().begin(), level_.GetPlaced().end(),
+                        [id](const auto& placed) { return placed.second == id; })) {
+            levelItems_.push_back(id);
+            continue;
+        }
         seenItems_.push_back(id);
         ++itemsDropped_;
         const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
@@ -366,35 +375,49 @@ void LevelPlay::Frame(int frame) {
     }
 }
 
+void LevelPlay::Watch() {
+    WatchPlayers();
+}
+
 void LevelPlay::WatchPlayers() {
     // A player lying dead whose death this machine did not see (it was away,
     // and its copy was made anew since) is told now.
     for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
         if (!entity || !entity->IsCharacter() || !kinds_.player.Of(entity)) continue;
         const uint32_t id = entity->GetObjectId();
-        if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead ||
-            std::find(down_.begin(), down_.end(), id) != down_.end())
+        if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead) continue;
+        const auto down = std::find_if(down_.begin(), down_.end(), [id](const Down& d) { return d.id == id; });
+        if (down != down_.end()) {
+            // In sight again, still dead: its return will be seen.
+            down->unseen = false;
             continue;
-        down_.push_back(id);
+        }
+        down_.push_back({id, false});
         Say(NameOf(id) + " dies");
     }
-    for (auto id = down_.begin(); id != down_.end();) {
-        const GAME::Object* object = Objects().GetObject(*id);
+    for (auto down = down_.begin(); down != down_.end();) {
+        const GAME::Object* object = Objects().GetObject(down->id);
+        const auto* player = kinds_.player.Of(object) ? static_cast<const GAME::Player*>(object) : nullptr;
         // Gone from this machine's game (it left, was made anew, or this
         // machine was cut off): kept, so that a copy of it back alive when
         // this machine joins again tells of the return it missed.
-        if (!kinds_.player.Of(object)) {
-            ++id;
+        if (!player || !player->IsInWorld()) {
+            down->unseen = true;
+            ++down;
             continue;
         }
-        const auto& player = *static_cast<const GAME::Player*>(object);
-        if (!player.IsInWorld() || !player.IsAlive()) {
-            ++id;
+        if (!player->IsAlive()) {
+            ++down;
             continue;
         }
-        const GAME::Vec3 at = player.GetPosition().GetRegionPosition();
-        Say(NameOf(*id) + " comes back to life at " + PlaceText(at.x, at.y, at.z));
-        id = down_.erase(id);
+        // A return seen stands where the game set the player down; one that
+        // came out of this machine's sight is told with where it stands now,
+        // which is not where it came back.
+        const GAME::Vec3 at = player->GetPosition().GetRegionPosition();
+        Say(NameOf(down->id) + (down->unseen ? " came back to life out of this machine's sight; it stands at "
+                                             : " comes back to life at ") +
+            PlaceText(at.x, at.y, at.z));
+        down = down_.erase(down);
     }
 }
 

@@ -78,9 +78,9 @@ public:
         leftAlone_.push_back(itemId);
         return true;
     }
-    // Says each player seen to die that has come back to life (each machine
-    // tells its user of every death and return it sees); Frame does it too.
-    void WatchPlayers();
+    // What this machine sees change that no event tells (Frame does it too):
+    // a player found lying dead or back to life. Each machine tells its user so.
+    void Watch();
     // Whether the level is played to its end: every step of the script done, none given up.
     bool IsPlayedToItsEnd() const { return IsDone() && givenUp_.empty(); }
     // What the play achieved, one line each, with what the monsters did to
@@ -103,6 +103,9 @@ private:
     // once the quests are loaded, hear last).
     void MarkHoldings();
     void SayQuestGifts();
+    // A player seen to die comes back to life, or one this machine lost
+    // sight of while it lay dead is found (dead, or back alive).
+    void WatchPlayers();
 
     enum class Act { MoveTo, Talk, Attack, PickUpAll, Gather, Open, Buy };
     struct Step {
@@ -178,7 +181,15 @@ private:
     int talks_ = 0;
     int kills_ = 0;
     int deaths_ = 0;    // of the hero
-    std::vector<uint32_t> down_;  // players seen to die that have not come back yet
+    // Players seen to die that have not come back yet; unseen: the player
+    // left this machine's sight since (this machine or its owner was away),
+    // so a return found is one this machine did not see happen, nor where.
+    struct Down {
+        uint32_t id = 0;
+        bool unseen = false;
+    };
+    std::vector<Down> down_;
+    std::vector<uint32_t> levelItems_;  // items the level placed, no loot of the play
     int itemsDropped_ = 0;
     int itemsPickedUp_ = 0;
     int purchases_ = 0;

@@ -512,13 +512,17 @@ TEST_F(HostRunPlay, OnlyALevelPlayedToItsEndIsSaidToBe) {
     }
 }
 
-// The lines of what became of the level's objects and players. A player
-// who dies is told back to life by every machine only once it lives again,
-// where the game revives it (the spot it entered the level at, (18, 0, 18)
-// for the server's hero), never where it fell; a creature killed is no
-// object gone. The summary names every other object of the level that left
-// the world (here a ring the level places by the boar, which the hero picks
-// up with the boar's loot).
+// The lines of what became of the level's objects and players. Each machine
+// tells each death of a player once, and its return to life once it lives
+// again: a return it saw where the game set the player down (the spot it
+// entered the level at, (18, 0, 18) for the server's hero, as the player's
+// own machine tells it), never where it fell; a return that came while the
+// machine was cut off as out of its sight, with where the player stands
+// when it is seen again, never as the place it came back at. At the run's
+// end every machine holds each player dead or alive as the player's own
+// machine does. A creature killed is no object gone; the summary names every
+// other object of the level that left the world, into a bag (a ring) or
+// used up (a gold pile), and what the level placed is no loot dropped.
 TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
     auto set = [](const fs::path& file, const std::string& from, const std::string& to) {
         const std::vector<uint8_t> bytes = ReadFile(file.string());
@@ -528,28 +532,55 @@ TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
         std::ofstream(file, std::ios::trunc) << text;
     };
     const std::string hero = "Records/Level/Creatures/Hero.dbr";
+    auto weak = [&](const char* life, const char* regen) {
+        return [=](const fs::path& r) {
+            set(r / hero, "characterLife = 300", std::string("characterLife = ") + life);
+            set(r / hero, "characterLifeRegen = 6", std::string("characterLifeRegen = ") + regen);
+        };
+    };
     struct Case {
         const char* why;
         std::function<void(const fs::path&)> change;  // of the records
         std::vector<std::string> args;
-        std::vector<std::string> said;  // lines of the run, in order on each machine
-        bool gone;                      // whether the summary names an object gone
+        std::vector<std::string> said;  // lines of the run (whole, as patterns), in this order
+        std::string gone;               // the summary's line of the level's objects gone; empty for none
     } cases[] = {
         {"a hero of little life and no healing, who dies and comes back; its killers are no objects gone",
-         [&](const fs::path& r) {
-             set(r / hero, "characterLife = 300", "characterLife = 60");
-             set(r / hero, "characterLifeRegen = 6", "characterLifeRegen = 0");
-         },
+         weak("60", "0"),
          {"--clients", "1", "--seed", "3"},
-         {"game-host [h0]: Hero h0 dies", "game-host [h1]: Hero h0 dies",
-          "game-host [h0]: Hero h0 comes back to life at (18, 0, 18)",
-          "game-host [h1]: Hero h0 comes back to life at (18, 0, 18)"},
-         false},
-        {"a ring the level places by the boar, picked up with the boar's loot",
+         {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h1\\]: Hero h0 dies",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"h1 cut off while the hero lies dead, back before the hero's return: the death told once, the return "
+         "seen where the game sets the hero down",
+         weak("60", "0"),
+         {"--clients", "1", "--seed", "18", "--frames", "950"},
+         {"game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)", "game-host \\[h1\\]: Hero h0 dies",
+          "game-host \\[h1\\]: is cut off from the game", "game-host \\[h1\\]: joins the game again",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"h1 cut off while the hero lies dead, the hero back to life before h1 is back: h1 tells a return out "
+         "of its sight, not where the hero came back",
+         weak("80", "1"),
+         {"--clients", "1", "--seed", "20", "--frames", "650"},
+         {"game-host \\[h1\\]: Hero h0 dies", "game-host \\[h1\\]: is cut off from the game",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: joins the game again",
+          "game-host \\[h1\\]: Hero h0 came back to life out of this machine's sight; it stands at \\(-?[0-9]+, 0, "
+          "-?[0-9]+\\)"},
+         ""},
+        {"a ring and a gold pile the level places by the boar, picked up with the boar's loot: no loot dropped, "
+         "each pick-up told as what it is, both gone from the level",
          [&](const fs::path& r) {
-             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n";
+             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n"
+                                                                  << "1 Records/Level/Items/Gold.dbr 48 0 36 pile\n";
          },
-         {"--seed", "7"}, {"game-host: gone from the level: ring"}, true},
+         {"--seed", "7"},
+         {"game-host: the hero picks up Ring \\([0-9]+\\)",
+          "game-host: the hero picks up 0 gold \\([0-9]+\\): [0-9]+ gold now"},
+         "game-host: gone from the level: ring, pile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -559,22 +590,67 @@ TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const HostResult run = RunHost(args);
         ASSERT_EQ(run.code, 0) << run.errors;
+        std::vector<std::string> lines;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
         size_t at = 0;
-        for (const std::string& line : c.said) {
-            const size_t found = run.out.find("\n" + line + "\n", at);
-            ASSERT_NE(found, std::string::npos) << "\"" << line << "\", in its place\n" << run.out;
-            at = found + 1;
+        for (const std::string& said : c.said) {
+            const std::regex pattern(said);
+            while (at < lines.size() && !std::regex_match(lines[at], pattern)) ++at;
+            if (at == lines.size()) {
+                ADD_FAILURE() << "\"" << said << "\", in its place\n" << run.out;
+                break;
+            }
+            ++at;
         }
-        // Each return to life follows a death the same machine told.
-        std::map<std::string, int> down;
-        for (const std::string& line : LinesOf(run.out, "game-host")) {
+
+        // Each machine's deaths and returns of each player, against its own machine's.
+        const std::regex death("(game-host \\[h[0-9]+\\]): (Hero (h[0-9]+)) dies");
+        const std::regex back("(game-host \\[h[0-9]+\\]): (Hero (h[0-9]+)) comes back to life at (.*)");
+        const std::regex unseen("(game-host \\[h[0-9]+\\]): (Hero (h[0-9]+)) came back to life out of this "
+                                "machine's sight; it stands at .*");
+        std::map<std::string, std::set<std::string>> places;  // of each player's returns, as its machine told them
+        for (const std::string& line : lines) {
             std::smatch m;
-            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) dies$"))) ++down[m[1]];
-            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) comes back to life at "))) {
-                EXPECT_GE(--down[m[1]], 0) << "back to life while it lives: game-host" << line;
+            if (std::regex_match(line, m, back) && m[1] == "game-host [" + m[3].str() + "]") places[m[2]].insert(m[4]);
+        }
+        std::map<std::pair<std::string, std::string>, bool> down;  // (machine, player): lies dead as told
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (std::regex_match(line, m, death)) {
+                bool& dead = down[{m[1], m[2]}];
+                EXPECT_FALSE(dead) << "a death told twice: " << line;
+                dead = true;
+            } else if (std::regex_match(line, m, back) || std::regex_match(line, m, unseen)) {
+                bool& dead = down[{m[1], m[2]}];
+                EXPECT_TRUE(dead) << "back to life while it lives: " << line;
+                dead = false;
+                if (m.size() > 4) {
+                    EXPECT_TRUE(places[m[2]].count(m[4])) << "a return told where its machine never saw it: " << line;
+                }
             }
         }
-        EXPECT_EQ(run.out.find("gone from the level") != std::string::npos, c.gone) << run.out;
+        for (const auto& [key, dead] : down) {
+            const auto own = down.find({"game-host [" + key.second.substr(5) + "]", key.second});
+            EXPECT_EQ(dead, own != down.end() && own->second)
+                << key.first << " holds " << key.second << (dead ? " dead" : " alive") << " at the end, unlike its machine";
+        }
+
+        // What the level placed is no loot; what left the world is named.
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (!std::regex_match(line, m, std::regex("game-host(?: \\[h0\\])?:   [a-z0-9]+: [A-Za-z_]+ ([0-9]+)")))
+                continue;
+            for (const std::string& drop : lines)
+                EXPECT_FALSE(drop.find("loot drops: ") != std::string::npos &&
+                             drop.find("(" + m[1].str() + ")") != std::string::npos)
+                    << "a level's object told as loot: " << drop;
+        }
+        const size_t gone = run.out.find("gone from the level");
+        if (c.gone.empty())
+            EXPECT_EQ(gone, std::string::npos) << run.out;
+        else
+            EXPECT_NE(run.out.find("\n" + c.gone + "\n"), std::string::npos) << run.out;
     }
 }
 
