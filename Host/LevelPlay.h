@@ -23,6 +23,7 @@ class Entity;
 class InventorySack;
 class Item;
 class Player;
+class PlayerManagerClient;
 class WorldVec3;
 }  // namespace GAME
 
@@ -79,8 +80,12 @@ public:
         return true;
     }
     // What this machine sees change that no event tells (Frame does it too):
-    // a player found lying dead or back to life. Each machine tells its user so.
+    // a player found lying dead or back to life, and a personal portal
+    // opened, moved or closed. Each machine tells its user so.
     void Watch();
+    // One line: the personal portals this machine's game lists, each with
+    // where it stands, and whether its object stands in this machine's world.
+    void PrintPortals() const;
     // Whether the level is played to its end: every step of the script done, none given up.
     bool IsPlayedToItsEnd() const { return IsDone() && givenUp_.empty(); }
     // What the play achieved, one line each, with what the monsters did to
@@ -106,6 +111,11 @@ private:
     // A player seen to die comes back to life, or one this machine lost
     // sight of while it lay dead is found (dead, or back alive).
     void WatchPlayers();
+    // The game's list of personal portals against what was last told.
+    void WatchPortals();
+    // Whether this machine is a client the server's game has left (it is
+    // cut off): the server's players are gone from its list.
+    bool OutOfTheGame() const;
 
     enum class Act { MoveTo, Talk, Attack, PickUpAll, Gather, Open, Buy };
     struct Step {
@@ -189,6 +199,16 @@ private:
         bool unseen = false;
     };
     std::vector<Down> down_;
+    // The personal portals last told: owner, portal, and the owner's name.
+    struct Portal {
+        uint32_t owner = 0;
+        uint32_t id = 0;
+        std::string name;
+    };
+    std::vector<Portal> portals_;
+    // The owners whose portals closed because this machine was out of the game:
+    // found again on its return, each is told to be there again, not opened.
+    std::vector<uint32_t> closedWhileOut_;
     std::vector<uint32_t> levelItems_;  // items the level placed, no loot of the play
     int itemsDropped_ = 0;
     int itemsPickedUp_ = 0;
@@ -217,4 +237,5 @@ private:
     GAME::InventorySack* (*marketSack_)(GAME::GameEngine*, unsigned int, int) = nullptr;
     bool (*purchase_)(GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
     bool (*affordable_)(const GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
+    GAME::PlayerManagerClient* (*players_)(const GAME::GameEngine*) = nullptr;
 };

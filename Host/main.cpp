@@ -518,6 +518,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         GAME::EngineContext::Scope scope(*peer.context);
         if (code == 0 && peer.session) peer.session->PrintPlayers();
         if (code == 0 && peer.play) peer.play->PrintCopies();
+        if (code == 0 && peer.play) peer.play->PrintPortals();
         if (code == 0 && peer.play && &peer == &peers.front()) peer.play->PrintSummary();
     }
 

@@ -763,7 +763,13 @@ TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
             for (const std::string& l : lines)
                 if (l != line && l.find(id) != std::string::npos) naming.push_back(l);
             ASSERT_EQ(naming.size(), 1u) << "its pick-up (or its leaving to a client) alone names it: " << line;
-            const bool picked = naming[0].rfind("the hero picks up " + m[1].str() + " " + id, 0) == 0;
+            // A gold pile's line tells the purse once its gold is in it; any other item's, the item alone.
+            const std::string pickUp = "the hero picks up " + m[1].str() + " " + id;
+            const bool picked = std::regex_match(m[1].str(), std::regex("[0-9]+ gold"))
+                                    ? std::regex_match(naming[0], std::regex("the hero picks up [0-9]+ gold \\([0-9]+\\): "
+                                                                             "[0-9]+ gold now")) &&
+                                          naming[0].rfind(pickUp + ": ", 0) == 0
+                                    : naming[0] == pickUp;
             const bool left = naming[0].rfind("user leaves " + m[1].str() + " " + id + " to h", 0) == 0;
             EXPECT_TRUE(picked || left) << naming[0];
         }
@@ -786,6 +792,39 @@ TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
         std::set<std::string> seen;
         for (const std::string& line : LinesOf(run.out, "game-host"))
             EXPECT_TRUE(seen.insert(line).second || line.find("joins the game.") != std::string::npos) << "printed twice: game-host" << line;
+
+        // Each machine's personal portals: those its lines told open and
+        // not closed are those its game lists at the end, each standing in
+        // its world. A player's portal closes when it leaves the game: the
+        // last client's, cut off, closes on every machine, which says why,
+        // and is not there after its return.
+        const std::string cut = "Hero h" + std::to_string(clients);
+        for (int host = 0; host <= clients; ++host) {
+            SCOPED_TRACE("h" + std::to_string(host));
+            std::map<std::string, std::string> open, listed;  // owner's name -> where its portal stands
+            std::string why;
+            bool summed = false;
+            for (const std::string& line : LinesOf(run.out, "game-host [h" + std::to_string(host) + "]: ")) {
+                std::smatch m;
+                if (std::regex_match(line, m, std::regex("(.+)'s personal portal (opens|opens anew|is there again) at (.*)"))) {
+                    open[m[1]] = m[3];
+                } else if (std::regex_match(line, m, std::regex("(.+)'s personal portal closes(: .*)?"))) {
+                    EXPECT_EQ(open.erase(m[1]), 1u) << "closed, never open: " << line;
+                    if (m[1] == cut) why = m[2];
+                } else if (std::regex_match(line, m, std::regex("personal portals: (.*)"))) {
+                    summed = true;
+                    const std::string all = m[1];
+                    const std::regex one("(.+?)'s at (\\([^)]*\\))(, |$)");
+                    for (auto it = std::sregex_iterator(all.begin(), all.end(), one); it != std::sregex_iterator(); ++it)
+                        listed[(*it)[1]] = (*it)[2];
+                    EXPECT_EQ(all.find("not in this machine's world"), std::string::npos) << line;
+                }
+            }
+            EXPECT_TRUE(summed) << "the summary lists the portals";
+            EXPECT_EQ(listed, open) << "the portals listed at the end are those told open";
+            EXPECT_EQ(why, host == clients ? ": this machine is out of the game" : ": " + cut + " left the game")
+                << "the cut client's portal closes, and the line says why";
+        }
     }
 }
 
