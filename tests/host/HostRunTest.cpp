@@ -86,10 +86,10 @@ protected:
 // The tests by what they check, each suite a CTest entry of its own: a
 // character refused or a save failed (HostRun), records and levels refused
 // (HostRunRecords), the play's end (HostRunPlay), its deaths and what it
-// leaves (HostRunDeaths), and network play's lines (HostRunNetwork, a run each).
+// leaves (HostRunDeaths, below, and HostRunReturns, a machine cut off while a
+// player lies dead), and network play's lines (HostRunNetwork, a run each).
 class HostRunRecords : public HostRun {};
 class HostRunPlay : public HostRun {};
-class HostRunDeaths : public HostRun {};
 class HostRunNetwork : public HostRun, public ::testing::WithParamInterface<int> {};
 
 TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
@@ -222,7 +222,7 @@ TEST_F(HostRun, TheLogFilesAreThoseUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const fs::path records = Records(), log = work / "game.log";
+        const fs::path records = c.damage ? Records() : fs::path(BundledRecordsDir()), log = work / "game.log";
         if (c.damage) {
             const std::vector<uint8_t> bytes = ReadFile((records / "Records/Game/GameEngine.dbr").string());
             std::string text(bytes.begin(), bytes.end());
@@ -512,77 +512,37 @@ TEST_F(HostRunPlay, OnlyALevelPlayedToItsEndIsSaidToBe) {
     }
 }
 
-// The lines of what became of the level's objects and players. Each machine
-// tells each death of a player once, and its return to life once it lives
-// again: a return it saw where the game set the player down (the spot it
-// entered the level at, (18, 0, 18) for the server's hero, as the player's
-// own machine tells it), never where it fell; a return that came while the
-// machine was cut off as out of its sight, with where the player stands
-// when it is seen again, never as the place it came back at. At the run's
-// end every machine holds each player dead or alive as the player's own
-// machine does. A creature killed is no object gone; the summary names every
-// other object of the level that left the world, into a bag (a ring) or
-// used up (a gold pile), and what the level placed is no loot dropped.
-TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
-    auto set = [](const fs::path& file, const std::string& from, const std::string& to) {
-        const std::vector<uint8_t> bytes = ReadFile(file.string());
-        std::string text(bytes.begin(), bytes.end());
-        ASSERT_NE(text.find(from), std::string::npos) << file << ": " << from;
-        text.replace(text.find(from), from.size(), to);
-        std::ofstream(file, std::ios::trunc) << text;
-    };
-    const std::string hero = "Records/Level/Creatures/Hero.dbr";
-    auto weak = [&](const char* life, const char* regen) {
-        return [=](const fs::path& r) {
-            set(r / hero, "characterLife = 300", std::string("characterLife = ") + life);
-            set(r / hero, "characterLifeRegen = 6", std::string("characterLifeRegen = ") + regen);
-        };
-    };
+// A run of the host on changed records, followed line by line: each
+// machine's deaths and returns of each player against the player's own
+// machine's, what the level placed and what left it.
+class HostRunDeaths : public HostRun {
+protected:
     struct Case {
         const char* why;
         std::function<void(const fs::path&)> change;  // of the records
         std::vector<std::string> args;
         std::vector<std::string> said;  // lines of the run (whole, as patterns), in this order
         std::string gone;               // the summary's line of the level's objects gone; empty for none
-    } cases[] = {
-        {"a hero of little life and no healing, who dies and comes back; its killers are no objects gone",
-         weak("60", "0"),
-         {"--clients", "1", "--seed", "3"},
-         {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h1\\]: Hero h0 dies",
-          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
-          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
-         ""},
-        {"h1 cut off while the hero lies dead, back before the hero's return: the death told once, the return "
-         "seen where the game sets the hero down",
-         weak("60", "0"),
-         {"--clients", "1", "--seed", "18", "--frames", "950"},
-         {"game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)", "game-host \\[h1\\]: Hero h0 dies",
-          "game-host \\[h1\\]: is cut off from the game", "game-host \\[h1\\]: joins the game again",
-          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
-          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
-         ""},
-        {"h1 cut off while the hero lies dead, the hero back to life before h1 is back: h1 tells a return out "
-         "of its sight, not where the hero came back",
-         weak("80", "1"),
-         {"--clients", "1", "--seed", "20", "--frames", "650"},
-         {"game-host \\[h1\\]: Hero h0 dies", "game-host \\[h1\\]: is cut off from the game",
-          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
-          "game-host \\[h1\\]: joins the game again",
-          "game-host \\[h1\\]: Hero h0 came back to life out of this machine's sight; it stands at \\(-?[0-9]+, 0, "
-          "-?[0-9]+\\)"},
-         ""},
-        {"a ring and a gold pile the level places by the boar, picked up with the boar's loot: no loot dropped, "
-         "each pick-up told as what it is, both gone from the level",
-         [&](const fs::path& r) {
-             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n"
-                                                                  << "1 Records/Level/Items/Gold.dbr 48 0 36 pile\n";
-         },
-         {"--seed", "7"},
-         {"game-host: the hero picks up Ring \\([0-9]+\\)",
-          "game-host: the hero picks up 0 gold \\([0-9]+\\): [0-9]+ gold now"},
-         "game-host: gone from the level: ring, pile"},
     };
-    for (const Case& c : cases) {
+
+    // Replaces the first "from" of a file of the records.
+    static void Set(const fs::path& file, const std::string& from, const std::string& to) {
+        const std::vector<uint8_t> bytes = ReadFile(file.string());
+        std::string text(bytes.begin(), bytes.end());
+        ASSERT_NE(text.find(from), std::string::npos) << file << ": " << from;
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(file, std::ios::trunc) << text;
+    }
+    // The players' record with less life and healing.
+    static std::function<void(const fs::path&)> Weak(const char* life, const char* regen) {
+        return [=](const fs::path& r) {
+            const fs::path hero = r / "Records/Level/Creatures/Hero.dbr";
+            Set(hero, "characterLife = 300", std::string("characterLife = ") + life);
+            Set(hero, "characterLifeRegen = 6", std::string("characterLifeRegen = ") + regen);
+        };
+    }
+
+    void Follow(const Case& c) {
         SCOPED_TRACE(c.why);
         const fs::path records = Records();
         c.change(records);
@@ -652,6 +612,71 @@ TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
         else
             EXPECT_NE(run.out.find("\n" + c.gone + "\n"), std::string::npos) << run.out;
     }
+};
+// A machine cut off while a player lies dead: an entry of its own.
+class HostRunReturns : public HostRunDeaths {};
+
+// The lines of what became of the level's objects and players. Each machine
+// tells each death of a player once, and its return to life once it lives
+// again: a return it saw where the game set the player down (the spot it
+// entered the level at, (18, 0, 18) for the server's hero, as the player's
+// own machine tells it), never where it fell; a return that came while the
+// machine was cut off as out of its sight, with where the player stands
+// when it is seen again, never as the place it came back at. At the run's
+// end every machine holds each player dead or alive as the player's own
+// machine does. A creature killed is no object gone; the summary names every
+// other object of the level that left the world, into a bag (a ring) or
+// used up (a gold pile), and what the level placed is no loot dropped.
+TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
+    const Case cases[] = {
+        {"a hero of little life and no healing, who dies and comes back",
+         Weak("60", "0"),
+         {"--clients", "1", "--seed", "3", "--frames", "600"},
+         {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h1\\]: Hero h0 dies",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"a ring and a gold pile the level places by the boar, picked up with the boar's loot: no loot dropped, "
+         "each pick-up told as what it is, both gone from the level, and no creature killed is named gone",
+         [&](const fs::path& r) {
+             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n"
+                                                                  << "1 Records/Level/Items/Gold.dbr 48 0 36 pile\n";
+         },
+         {"--seed", "7"},
+         {"game-host: the hero picks up Ring \\([0-9]+\\)",
+          "game-host: the hero picks up 0 gold \\([0-9]+\\): [0-9]+ gold now"},
+         "game-host: gone from the level: ring, pile"},
+    };
+    for (const Case& c : cases) Follow(c);
+}
+
+// A client cut off while the hero lies dead tells its death once and its
+// return once: where the game set the hero down when it is back before the
+// return, as out of its sight (with where the hero stands, which is not
+// where it came back) when the hero came back while it was away.
+TEST_F(HostRunReturns, AMachineCutOffWhileAPlayerLiesDeadTellsItsReturn) {
+    const Case cases[] = {
+        {"h1 cut off while the hero lies dead, back before the hero's return: the death told once, the return "
+         "seen where the game sets the hero down",
+         Weak("60", "0"),
+         {"--clients", "1", "--seed", "18", "--frames", "950"},
+         {"game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)", "game-host \\[h1\\]: Hero h0 dies",
+          "game-host \\[h1\\]: is cut off from the game", "game-host \\[h1\\]: joins the game again",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"h1 cut off while the hero lies dead, the hero back to life before h1 is back: h1 tells a return out "
+         "of its sight, not where the hero came back",
+         Weak("80", "1"),
+         {"--clients", "1", "--seed", "20", "--frames", "650"},
+         {"game-host \\[h1\\]: Hero h0 dies", "game-host \\[h1\\]: is cut off from the game",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: joins the game again",
+          "game-host \\[h1\\]: Hero h0 came back to life out of this machine's sight; it stands at \\(-?[0-9]+, 0, "
+          "-?[0-9]+\\)"},
+         ""},
+    };
+    for (const Case& c : cases) Follow(c);
 }
 
 // The network host's lines: a server and its clients play the level to its
