@@ -16,7 +16,9 @@
 #include "Game/items/InventorySack.h"
 #include "Game/items/Item.h"
 #include "Game/items/OneShot.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
+#include "Game/world/FixedItemTeleport.h"
 #include "Host/Objects.h"
 #include "Host/Words.h"
 
@@ -112,6 +114,7 @@ bool LevelPlay::Bind() {
     find(marketSack_, "_ZN4GAME10GameEngine22GetMarketInventorySackEjNS_15Market_TypeEnumE");
     find(purchase_, "_ZN4GAME10GameEngine21PlayerPurchaseRequestEjj");
     find(affordable_, "_ZNK4GAME10GameEngine25GetMarketIsItemAffordableEjj");
+    find(players_, "_ZNK4GAME10GameEngine22GetPlayerManagerClientEv");
     return error_.empty();
 }
 
@@ -267,7 +270,8 @@ void LevelPlay::Heard(int kind, const GAME::GameEvent* event) {
         // A player comes back to life: its deaths are told each time, and are no kills.
         if (kinds_.player.Of(Objects().GetObject(death.objectId))) {
             if (death.objectId == playerId_) ++deaths_;
-            if (std::find(down_.begin(), down_.end(), death.objectId) == down_.end()) down_.push_back(death.objectId);
+            if (std::none_of(down_.begin(), down_.end(), [&](const Down& d) { return d.id == death.objectId; }))
+                down_.push_back({death.objectId, false});
             Say(NameOf(death.objectId) + " dies");
             return;
         }
@@ -333,11 +337,19 @@ void LevelPlay::Frame(int frame) {
     }
     if (const GAME::Player* player = ThePlayer(); player && player->IsInWorld())
         lowestLife_ = std::min(lowestLife_, player->GetCurrentLife());
-    WatchPlayers();
+    Watch();
     SayGoldPickedUp();
-    // Items that came into the world since the last frame are the loot dropped.
+    // Items that came into the world since the last frame are the loot
+    // dropped; those the level placed lie there from its start.
     for (uint32_t id : ItemsNearby(kEverywhere)) {
-        if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end()) continue;
+        if (std::find(seenItems_.begin(), seenItems_.end(), id) != seenItems_.end() ||
+            std::find(levelItems_.begin(), levelItems_.end(), id) != levelItems_.end())
+            continue;
+        if (std::any_of(level_.GetPlaced().begin(), level_.GetPlaced().end(),
+                        [id](const auto& placed) { return placed.second == id; })) {
+            levelItems_.push_back(id);
+            continue;
+        }
         seenItems_.push_back(id);
         ++itemsDropped_;
         const auto* item = static_cast<const GAME::Item*>(Objects().GetObject(id));
@@ -366,36 +378,137 @@ void LevelPlay::Frame(int frame) {
     }
 }
 
+void LevelPlay::Watch() {
+    WatchPlayers();
+    WatchPortals();
+}
+
 void LevelPlay::WatchPlayers() {
     // A player lying dead whose death this machine did not see (it was away,
     // and its copy was made anew since) is told now.
     for (GAME::Entity* entity : GAME::gEngine->GetWorld()->GetAllEntities()) {
         if (!entity || !entity->IsCharacter() || !kinds_.player.Of(entity)) continue;
         const uint32_t id = entity->GetObjectId();
-        if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead ||
-            std::find(down_.begin(), down_.end(), id) != down_.end())
+        if (static_cast<const GAME::Player*>(entity)->GetLifeState() != GAME::LifeState_Dead) continue;
+        const auto down = std::find_if(down_.begin(), down_.end(), [id](const Down& d) { return d.id == id; });
+        if (down != down_.end()) {
+            // In sight again, still dead: its return will be seen.
+            down->unseen = false;
             continue;
-        down_.push_back(id);
+        }
+        down_.push_back({id, false});
         Say(NameOf(id) + " dies");
     }
-    for (auto id = down_.begin(); id != down_.end();) {
-        const GAME::Object* object = Objects().GetObject(*id);
+    for (auto down = down_.begin(); down != down_.end();) {
+        const GAME::Object* object = Objects().GetObject(down->id);
+        const auto* player = kinds_.player.Of(object) ? static_cast<const GAME::Player*>(object) : nullptr;
         // Gone from this machine's game (it left, was made anew, or this
         // machine was cut off): kept, so that a copy of it back alive when
         // this machine joins again tells of the return it missed.
-        if (!kinds_.player.Of(object)) {
-            ++id;
+        if (!player || !player->IsInWorld()) {
+            down->unseen = true;
+            ++down;
             continue;
         }
-        const auto& player = *static_cast<const GAME::Player*>(object);
-        if (!player.IsInWorld() || !player.IsAlive()) {
-            ++id;
+        if (!player->IsAlive()) {
+            ++down;
             continue;
         }
-        const GAME::Vec3 at = player.GetPosition().GetRegionPosition();
-        Say(NameOf(*id) + " comes back to life at " + PlaceText(at.x, at.y, at.z));
-        id = down_.erase(id);
+        // A return seen stands where the game set the player down; one that
+        // came out of this machine's sight is told with where it stands now,
+        // which is not where it came back.
+        const GAME::Vec3 at = player->GetPosition().GetRegionPosition();
+        Say(NameOf(down->id) + (down->unseen ? " came back to life out of this machine's sight; it stands at "
+                                             : " comes back to life at ") +
+            PlaceText(at.x, at.y, at.z));
+        down = down_.erase(down);
     }
+}
+
+bool LevelPlay::OutOfTheGame() const {
+    if (!GAME::gEngine->GetNetworkConnectionManager()->IsClient()) return false;
+    const GAME::PlayerManagerClient* players = players_(module_.GetGameEngine());
+    if (!players) return false;
+    const std::vector<uint32_t>& listed = players->GetAllPlayersInGame();
+    return std::none_of(listed.begin(), listed.end(), [](uint32_t id) { return (id >> 28) == 0; });
+}
+
+void LevelPlay::WatchPortals() {
+    GAME::GameEngine* game = module_.GetGameEngine();
+    if (!game) return;
+    const std::vector<GAME::FixedItemTeleport::TeleportInfo>& list = game->GetTeleportInfoList();
+    auto listed = [&](uint32_t owner) {
+        return std::find_if(list.begin(), list.end(), [owner](const auto& info) { return info.ownerId == owner; });
+    };
+    // Nothing changed (every frame but a few): nothing made.
+    if (list.size() == portals_.size() &&
+        std::all_of(portals_.begin(), portals_.end(), [&](const Portal& portal) {
+            const auto info = listed(portal.owner);
+            return info != list.end() && info->portalId == portal.id;
+        }))
+        return;
+    const bool out = OutOfTheGame();
+    for (auto portal = portals_.begin(); portal != portals_.end();) {
+        if (listed(portal->owner) != list.end()) {
+            ++portal;
+            continue;
+        }
+        // A player's portal closes when it dies or leaves the game; this
+        // machine's game lost them all when it was cut off.
+        const GAME::PlayerManagerClient* players = players_(game);
+        std::string why;
+        if (out) {
+            why = ": this machine is out of the game";
+            closedWhileOut_.push_back(portal->owner);
+        } else if (const GAME::Object* owner = Objects().GetObject(portal->owner);
+                   kinds_.player.Of(owner) && !static_cast<const GAME::Player*>(owner)->IsAlive()) {
+            why = ": " + portal->name + " died";
+        } else if (players && std::find(players->GetAllPlayersInGame().begin(), players->GetAllPlayersInGame().end(),
+                                        portal->owner) == players->GetAllPlayersInGame().end()) {
+            why = ": " + portal->name + " left the game";
+        }
+        Say(portal->name + "'s personal portal closes" + why);
+        portal = portals_.erase(portal);
+    }
+    for (const GAME::FixedItemTeleport::TeleportInfo& info : list) {
+        const GAME::Vec3 at = info.coords.GetPosition().GetRegionPosition();
+        const std::string place = PlaceText(at.x, at.y, at.z);
+        const auto told = std::find_if(portals_.begin(), portals_.end(),
+                                       [&](const Portal& portal) { return portal.owner == info.ownerId; });
+        if (told != portals_.end()) {
+            if (told->id == info.portalId) continue;
+            // Its owner opened another: the one it had closes.
+            Say(told->name + "'s personal portal opens anew at " + place);
+            told->id = info.portalId;
+            continue;
+        }
+        portals_.push_back({info.ownerId, info.portalId, NameOf(info.ownerId)});
+        const auto lost = std::find(closedWhileOut_.begin(), closedWhileOut_.end(), info.ownerId);
+        if (lost != closedWhileOut_.end()) {
+            closedWhileOut_.erase(lost);
+            Say(portals_.back().name + "'s personal portal is there again at " + place);
+        } else {
+            Say(portals_.back().name + "'s personal portal opens at " + place);
+        }
+    }
+}
+
+void LevelPlay::PrintPortals() const {
+    GAME::GameEngine* game = module_.GetGameEngine();
+    if (!game) return;
+    std::string line;
+    for (const GAME::FixedItemTeleport::TeleportInfo& info : game->GetTeleportInfoList()) {
+        const GAME::Vec3 at = info.coords.GetPosition().GetRegionPosition();
+        const GAME::Object* object = Objects().GetObject(info.portalId);
+        const bool standing = kinds_.entity.Of(object) && static_cast<const GAME::Entity*>(object)->IsInWorld();
+        // Named as its opening was told (its owner may have been made anew since).
+        const auto told = std::find_if(portals_.begin(), portals_.end(),
+                                       [&](const Portal& portal) { return portal.owner == info.ownerId; });
+        line += (line.empty() ? "" : ", ") + (told != portals_.end() ? told->name : NameOf(info.ownerId)) + "'s at " +
+                PlaceText(at.x, at.y, at.z) +
+                (standing ? "" : " (not in this machine's world)");
+    }
+    Say("personal portals: " + (line.empty() ? std::string("none") : line));
 }
 
 void LevelPlay::NextStep(int frame) {

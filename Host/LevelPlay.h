@@ -23,6 +23,7 @@ class Entity;
 class InventorySack;
 class Item;
 class Player;
+class PlayerManagerClient;
 class WorldVec3;
 }  // namespace GAME
 
@@ -78,9 +79,13 @@ public:
         leftAlone_.push_back(itemId);
         return true;
     }
-    // Says each player seen to die that has come back to life (each machine
-    // tells its user of every death and return it sees); Frame does it too.
-    void WatchPlayers();
+    // What this machine sees change that no event tells (Frame does it too):
+    // a player found lying dead or back to life, and a personal portal
+    // opened, moved or closed. Each machine tells its user so.
+    void Watch();
+    // One line: the personal portals this machine's game lists, each with
+    // where it stands, and whether its object stands in this machine's world.
+    void PrintPortals() const;
     // Whether the level is played to its end: every step of the script done, none given up.
     bool IsPlayedToItsEnd() const { return IsDone() && givenUp_.empty(); }
     // What the play achieved, one line each, with what the monsters did to
@@ -103,6 +108,14 @@ private:
     // once the quests are loaded, hear last).
     void MarkHoldings();
     void SayQuestGifts();
+    // A player seen to die comes back to life, or one this machine lost
+    // sight of while it lay dead is found (dead, or back alive).
+    void WatchPlayers();
+    // The game's list of personal portals against what was last told.
+    void WatchPortals();
+    // Whether this machine is a client the server's game has left (it is
+    // cut off): the server's players are gone from its list.
+    bool OutOfTheGame() const;
 
     enum class Act { MoveTo, Talk, Attack, PickUpAll, Gather, Open, Buy };
     struct Step {
@@ -178,7 +191,25 @@ private:
     int talks_ = 0;
     int kills_ = 0;
     int deaths_ = 0;    // of the hero
-    std::vector<uint32_t> down_;  // players seen to die that have not come back yet
+    // Players seen to die that have not come back yet; unseen: the player
+    // left this machine's sight since (this machine or its owner was away),
+    // so a return found is one this machine did not see happen, nor where.
+    struct Down {
+        uint32_t id = 0;
+        bool unseen = false;
+    };
+    std::vector<Down> down_;
+    // The personal portals last told: owner, portal, and the owner's name.
+    struct Portal {
+        uint32_t owner = 0;
+        uint32_t id = 0;
+        std::string name;
+    };
+    std::vector<Portal> portals_;
+    // The owners whose portals closed because this machine was out of the game:
+    // found again on its return, each is told to be there again, not opened.
+    std::vector<uint32_t> closedWhileOut_;
+    std::vector<uint32_t> levelItems_;  // items the level placed, no loot of the play
     int itemsDropped_ = 0;
     int itemsPickedUp_ = 0;
     int purchases_ = 0;
@@ -206,4 +237,5 @@ private:
     GAME::InventorySack* (*marketSack_)(GAME::GameEngine*, unsigned int, int) = nullptr;
     bool (*purchase_)(GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
     bool (*affordable_)(const GAME::GameEngine*, unsigned int, unsigned int) = nullptr;
+    GAME::PlayerManagerClient* (*players_)(const GAME::GameEngine*) = nullptr;
 };

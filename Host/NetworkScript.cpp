@@ -108,8 +108,8 @@ std::string NetworkScript::ItemName(uint32_t id) {
 
 void NetworkScript::ClientFrame(int host, int) {
     User& user = users_[static_cast<size_t>(host - 1)];
-    // Every death and return this machine sees, its own player's among them.
-    machines_[static_cast<size_t>(host)].play->WatchPlayers();
+    // Every death, return and portal this machine sees, its own player's among them.
+    machines_[static_cast<size_t>(host)].play->Watch();
     if (const GAME::Player* player = PlayerOf(host)) SayPurse(user, *player);
     if (user.cut) return;
     // A user whose player lies dead waits for it to come back.

@@ -81,14 +81,15 @@ void PrintHelp() {
         "                  is played to its end, then 30 more; 20000 at most)\n"
         "  --frame-ms MS   length of one frame in milliseconds, 1 to 60000 (default 33); frames times\n"
         "                  their length at most 2147483647 ms\n"
-        "  --log FILE      write the engine log to FILE\n"
+        "  --log FILE      write the engine log to FILE; with --clients each machine's log goes to\n"
+        "                  FILE.hN, and FILE is written only when the host logs outside every machine\n"
         "  --module FILE   the game module to load (default: beside this program)\n"
         "  --verbose       echo the engine log to standard error\n"
         "  --clients N     network play in one process: a server (host 0) and N clients (0 to 15),\n"
         "                  each in its own engine context; every frame updates each peer, then\n"
-        "                  delivers the packets (each peer's log goes to FILE.hN); a client brings at\n"
-        "                  most 4 characters (names) into one session: a fifth name is refused with\n"
-        "                  one line, and its player plays on as the character before it\n"
+        "                  delivers the packets; a client brings at most 4 characters (names) into\n"
+        "                  one session: a fifth name is refused with one line, and its player plays\n"
+        "                  on as the character before it\n"
         "  --seed S        seed every peer's random generators with S (1 to 100000000; not 0: the game's\n"
         "                  generator multiplies its state, so seeded with 0 it would draw 0 for ever and\n"
         "                  every blow would land); without it the generators seed from the clock and every\n"
@@ -112,7 +113,7 @@ void PrintHelp() {
         "  --quests-afresh  play a saved character without the quest state it was saved with, on\n"
         "                  purpose: its quests start afresh and pay again, and its next save goes\n"
         "                  with the --quest-save DIR given (or none)\n"
-        "  --help          this text\n\n"
+        "  -h, --help      this text\n\n"
         "Files under the records root the run needs (missing or damaged: an error, exit 1):\n"
         "  Records/Game/GameEngine.dbr, Records/Level/Creatures/Hero.dbr (the player record),\n"
         "  Levels/Glade.lvl (the level, with its region 1) and Quests/ (at least one quest file, each whole).\n"
@@ -517,6 +518,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         GAME::EngineContext::Scope scope(*peer.context);
         if (code == 0 && peer.session) peer.session->PrintPlayers();
         if (code == 0 && peer.play) peer.play->PrintCopies();
+        if (code == 0 && peer.play) peer.play->PrintPortals();
         if (code == 0 && peer.play && &peer == &peers.front()) peer.play->PrintSummary();
     }
 
@@ -645,17 +647,9 @@ int RunSingle(const Options& options, const ModuleLoader& module) {
     return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // One line at a time, also into a pipe: whoever follows the run sees each line as it happens.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Options options;
-    if (int code = ParseOptions(argc, argv, options)) return code < 0 ? 0 : code;
-    if (options.module.empty()) options.module = DefaultModulePath();
-
+// After the log is set up: the records, the module and the run; the exit code.
+int Play(const Options& options) {
     GAME::Engine& engine = *GAME::gEngine;
-    if (!SetUpLog(options, "")) return 1;
     if (!engine.SetRecordsRoot(options.records)) {
         std::fprintf(stderr, "game-host: the records root \"%s\" is not a folder\n", options.records.c_str());
         return 1;
@@ -674,4 +668,48 @@ int main(int argc, char** argv) {
     }
     if (options.clients >= 0) return RunNetwork(options, module);
     return RunSingle(options, module);
+}
+
+// In network play each machine logs to FILE.hN, and the host's own log
+// (what it logs outside every machine: seldom anything) is kept until the
+// end and written to FILE only when it holds a line, so that no FILE is
+// made, or one of an earlier run emptied, for nothing. False, with a line,
+// when it cannot be written.
+bool WriteHostLog(const std::string& path) {
+    const std::vector<GAME::LogLine> lines = GAME::gEngine->GetLogLines();
+    if (lines.empty()) return true;
+    FILE* file = std::fopen(path.c_str(), "w");
+    bool written = file != nullptr;
+    for (size_t i = 0; written && i < lines.size(); ++i) {
+        const GAME::LogLine& line = lines[i];
+        const bool ended = !line.text.empty() && line.text.back() == '\n';
+        written = std::fprintf(file, "[%d]%s%s %s%s", line.severity, line.channel.empty() ? "" : " ",
+                               line.channel.c_str(), line.text.c_str(), ended ? "" : "\n") >= 0;
+    }
+    if (file && std::fclose(file) != 0) written = false;
+    if (!written) std::fprintf(stderr, "game-host: cannot write the log file \"%s\"\n", path.c_str());
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // One line at a time, also into a pipe: whoever follows the run sees each line as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Options options;
+    if (int code = ParseOptions(argc, argv, options)) return code < 0 ? 0 : code;
+    if (options.module.empty()) options.module = DefaultModulePath();
+
+    const bool keepHostLog = options.clients >= 0 && !options.logFile.empty();
+    if (keepHostLog) {
+        Options echoOnly = options;
+        echoOnly.logFile.clear();
+        SetUpLog(echoOnly, "");
+        GAME::gEngine->SetLogKeep(true);
+    } else if (!SetUpLog(options, "")) {
+        return 1;
+    }
+    const int code = Play(options);
+    if (keepHostLog && !WriteHostLog(options.logFile)) return code != 0 ? code : 1;
+    return code;
 }

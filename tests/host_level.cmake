@@ -4,7 +4,8 @@
 # hero of the records is read, the level file loads whole, and the user's
 # script plays it to its end through the module's calls: the elder is talked
 # to and the quest pays, the monsters die (named as the level names them),
-# their loot (rings with an affix, gold) drops and is picked up, the chest
+# their loot (rings with an affix, gold) drops and is picked up (each told as
+# what it is, a gold pile with the purse it reached), the chest
 # opens and drops its own, the chief's death completes the quest and a
 # purchase from the merchant goes through; meanwhile the monsters run to the
 # hero and their blows land. The texts read as texts, not as their tags, and
@@ -19,26 +20,26 @@ endif()
 fail_on_line("${err}" "no such record|tag[A-Z][A-Za-z0-9]*" "a record is missing or a text shows as its tag")
 fail_on_line("${out}" "tag[A-Z][A-Za-z0-9]*" "a text shows as its tag")
 fail_on_line("${out}" "ui: save" "a save line where no save was made")
-foreach(line
-    "character read from [^\n]*/Characters/Hero.chr"
-    "level Levels/Glade.lvl: 9 objects placed\n"
-    "quest files listed: 1\n"
-    "the hero talks with elder\ngame-host: a quest gives the hero [1-9][0-9]* gold"
-    "jackal1 dies"
-    "chief dies"
-    "loot drops: (Sturdy|Keen) Ring \\([0-9]+\\)"
-    "loot drops: [1-9][0-9]* gold \\([0-9]+\\)"
-    "picks up [1-9][0-9]* gold \\([0-9]+\\): [0-9]+ gold now"
-    "user opens chest\ngame-host: loot drops: "
-    "quest completed\ngame-host: a quest gives the hero [1-9][0-9]* gold and [1-9][0-9]* experience"
-    "buys [A-Za-z]+ for [0-9]+ gold"
-    "play: 1 conversation, 4 monsters killed, [1-9][0-9]* items dropped, [1-9][0-9]* picked up, 1 purchase\n"
-    "monsters' blows at the hero this session: [1-9][0-9]* landed of [0-9]+, [1-9][0-9]* damage"
-    "quest completed: it gave the hero [1-9][0-9]* gold and [1-9][0-9]* experience"
-    "the level is played to its end in frame"
-    "shut down cleanly")
-  if(NOT out MATCHES "${line}")
-    message(FATAL_ERROR "the host did not print \"${line}\":\n${out}")
-  endif()
-endforeach()
+expect_lines("${out}" "the bundled level"
+  "character read from [^\n]*/Characters/Hero.chr" "the records' saved hero plays"
+  "level Levels/Glade.lvl: 9 objects placed\n" "the level loads whole"
+  "quest files listed: 1\n" "the glade's quest is loaded"
+  "the hero talks with elder\ngame-host: a quest gives the hero [1-9][0-9]* gold" "the elder's talk pays at once"
+  "jackal1 dies" "a monster named as the level names it"
+  "chief dies" "the chief is killed"
+  "loot drops: (Sturdy|Keen) Ring \\([0-9]+\\)" "a ring drops with its affix"
+  "loot drops: [1-9][0-9]* gold \\([0-9]+\\)" "gold drops"
+  "picks up [1-9][0-9]* gold \\([0-9]+\\): [0-9]+ gold now" "a gold pile's line tells the purse its gold reached"
+  "the hero picks up (Sturdy|Keen) Ring \\([0-9]+\\)\n" "a ring's pick-up is told as the ring alone"
+  "user opens chest\ngame-host: loot drops: " "the chest opens and drops its own"
+  "quest completed\ngame-host: a quest gives the hero [1-9][0-9]* gold and [1-9][0-9]* experience"
+      "the chief's death completes the quest, which pays"
+  "buys [A-Za-z]+ for [0-9]+ gold" "the purchase from the merchant goes through"
+  "play: 1 conversation, 4 monsters killed, [1-9][0-9]* items dropped, [1-9][0-9]* picked up, 1 purchase\n"
+      "the summary counts the play"
+  "monsters' blows at the hero this session: [1-9][0-9]* landed of [0-9]+, [1-9][0-9]* damage"
+      "the monsters fight back"
+  "quest completed: it gave the hero [1-9][0-9]* gold and [1-9][0-9]* experience" "the summary sums the quest's gifts"
+  "the level is played to its end in frame" "every step was done"
+  "shut down cleanly" "the module stops whole")
 message(STATUS "the bundled level played to its end")

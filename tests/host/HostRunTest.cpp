@@ -86,10 +86,10 @@ protected:
 // The tests by what they check, each suite a CTest entry of its own: a
 // character refused or a save failed (HostRun), records and levels refused
 // (HostRunRecords), the play's end (HostRunPlay), its deaths and what it
-// leaves (HostRunDeaths), and network play's lines (HostRunNetwork, a run each).
+// leaves (HostRunDeaths, below, and HostRunReturns, a machine cut off while a
+// player lies dead), and network play's lines (HostRunNetwork, a run each).
 class HostRunRecords : public HostRun {};
 class HostRunPlay : public HostRun {};
-class HostRunDeaths : public HostRun {};
 class HostRunNetwork : public HostRun, public ::testing::WithParamInterface<int> {};
 
 TEST_F(HostRun, ADamagedCharacterFileIsRefusedAndLeftAsItIs) {
@@ -191,6 +191,58 @@ TEST_F(HostRun, OnlyAMissingCharacterFileStartsANewCharacter) {
     const HostResult second = RunHost({"--frames", "3", "--character", file.string()});
     EXPECT_EQ(second.code, 0) << second.errors;
     EXPECT_EQ(second.errors, "");
+}
+
+// "-h" is "--help", and the help says so.
+TEST_F(HostRun, TheHelpListsItsShortForm) {
+    const HostResult help = RunHost({"--help"}), shortForm = RunHost({"-h"});
+    EXPECT_EQ(help.code, 0) << help.errors;
+    EXPECT_EQ(shortForm.code, 0) << shortForm.errors;
+    EXPECT_EQ(shortForm.out, help.out);
+    EXPECT_NE(help.out.find("\n  -h, --help "), std::string::npos) << help.out;
+}
+
+// --log FILE: single play logs to FILE; in network play each machine logs
+// to FILE.hN, and FILE holds the host's own lines (outside every machine),
+// written only when there are some: no empty FILE is made, and a FILE of an
+// earlier run is not emptied for nothing.
+TEST_F(HostRun, TheLogFilesAreThoseUsed) {
+    const std::string damaged = "[1] Record \"Records/Game/GameEngine.dbr\" line 3 is not \"key = value\"; skipped\n";
+    struct Case {
+        bool network;
+        bool damage;         // a line of the game record that does not read: the host's own log line
+        const char* before;  // FILE before the run; null for none
+        const char* after;   // FILE after the run (its first bytes); null for none
+        const char* why;
+    } cases[] = {
+        {true, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
+        {true, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
+        {true, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
+        {false, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const fs::path records = c.damage ? Records() : fs::path(BundledRecordsDir()), log = work / "game.log";
+        if (c.damage) {
+            const std::vector<uint8_t> bytes = ReadFile((records / "Records/Game/GameEngine.dbr").string());
+            std::string text(bytes.begin(), bytes.end());
+            text.insert(text.find('\n', text.find('\n') + 1) + 1, "this is not a record line\n");
+            std::ofstream(records / "Records/Game/GameEngine.dbr", std::ios::trunc) << text;
+        }
+        for (const char* name : {"game.log", "game.log.h0", "game.log.h1"}) fs::remove(work / name);
+        if (c.before) std::ofstream(log) << c.before;
+        std::vector<std::string> args = {"--frames", "3", "--records", records.string(), "--log", log.string()};
+        if (c.network) args.insert(args.end(), {"--clients", "1"});
+        const HostResult run = RunHost(args);
+        ASSERT_EQ(run.code, 0) << run.errors;
+        EXPECT_EQ(fs::exists(log), c.after != nullptr);
+        if (c.after) {
+            const std::vector<uint8_t> bytes = ReadFile(log.string());
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, std::strlen(c.after)), c.after);
+        }
+        for (const char* machine : {"game.log.h0", "game.log.h1"})
+            EXPECT_EQ(fs::exists(work / machine), c.network) << machine;
+    }
 }
 
 // Each file or record the run needs, missing or damaged: one line, exit 1.
@@ -460,46 +512,37 @@ TEST_F(HostRunPlay, OnlyALevelPlayedToItsEndIsSaidToBe) {
     }
 }
 
-// The lines of what became of the level's objects and players. A player
-// who dies is told back to life by every machine only once it lives again,
-// where the game revives it (the spot it entered the level at, (18, 0, 18)
-// for the server's hero), never where it fell; a creature killed is no
-// object gone. The summary names every other object of the level that left
-// the world (here a ring the level places by the boar, which the hero picks
-// up with the boar's loot).
-TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
-    auto set = [](const fs::path& file, const std::string& from, const std::string& to) {
+// A run of the host on changed records, followed line by line: each
+// machine's deaths and returns of each player against the player's own
+// machine's, what the level placed and what left it.
+class HostRunDeaths : public HostRun {
+protected:
+    struct Case {
+        const char* why;
+        std::function<void(const fs::path&)> change;  // of the records
+        std::vector<std::string> args;
+        std::vector<std::string> said;  // lines of the run (whole, as patterns), in this order
+        std::string gone;               // the summary's line of the level's objects gone; empty for none
+    };
+
+    // Replaces the first "from" of a file of the records.
+    static void Set(const fs::path& file, const std::string& from, const std::string& to) {
         const std::vector<uint8_t> bytes = ReadFile(file.string());
         std::string text(bytes.begin(), bytes.end());
         ASSERT_NE(text.find(from), std::string::npos) << file << ": " << from;
         text.replace(text.find(from), from.size(), to);
         std::ofstream(file, std::ios::trunc) << text;
-    };
-    const std::string hero = "Records/Level/Creatures/Hero.dbr";
-    struct Case {
-        const char* why;
-        std::function<void(const fs::path&)> change;  // of the records
-        std::vector<std::string> args;
-        std::vector<std::string> said;  // lines of the run, in order on each machine
-        bool gone;                      // whether the summary names an object gone
-    } cases[] = {
-        {"a hero of little life and no healing, who dies and comes back; its killers are no objects gone",
-         [&](const fs::path& r) {
-             set(r / hero, "characterLife = 300", "characterLife = 60");
-             set(r / hero, "characterLifeRegen = 6", "characterLifeRegen = 0");
-         },
-         {"--clients", "1", "--seed", "3"},
-         {"game-host [h0]: Hero h0 dies", "game-host [h1]: Hero h0 dies",
-          "game-host [h0]: Hero h0 comes back to life at (18, 0, 18)",
-          "game-host [h1]: Hero h0 comes back to life at (18, 0, 18)"},
-         false},
-        {"a ring the level places by the boar, picked up with the boar's loot",
-         [&](const fs::path& r) {
-             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n";
-         },
-         {"--seed", "7"}, {"game-host: gone from the level: ring"}, true},
-    };
-    for (const Case& c : cases) {
+    }
+    // The players' record with less life and healing.
+    static std::function<void(const fs::path&)> Weak(const char* life, const char* regen) {
+        return [=](const fs::path& r) {
+            const fs::path hero = r / "Records/Level/Creatures/Hero.dbr";
+            Set(hero, "characterLife = 300", std::string("characterLife = ") + life);
+            Set(hero, "characterLifeRegen = 6", std::string("characterLifeRegen = ") + regen);
+        };
+    }
+
+    void Follow(const Case& c) {
         SCOPED_TRACE(c.why);
         const fs::path records = Records();
         c.change(records);
@@ -507,23 +550,133 @@ TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const HostResult run = RunHost(args);
         ASSERT_EQ(run.code, 0) << run.errors;
+        std::vector<std::string> lines;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
         size_t at = 0;
-        for (const std::string& line : c.said) {
-            const size_t found = run.out.find("\n" + line + "\n", at);
-            ASSERT_NE(found, std::string::npos) << "\"" << line << "\", in its place\n" << run.out;
-            at = found + 1;
+        for (const std::string& said : c.said) {
+            const std::regex pattern(said);
+            while (at < lines.size() && !std::regex_match(lines[at], pattern)) ++at;
+            if (at == lines.size()) {
+                ADD_FAILURE() << "\"" << said << "\", in its place\n" << run.out;
+                break;
+            }
+            ++at;
         }
-        // Each return to life follows a death the same machine told.
-        std::map<std::string, int> down;
-        for (const std::string& line : LinesOf(run.out, "game-host")) {
+
+        // Each machine's deaths and returns of each player, against its own machine's.
+        const std::regex death("(game-host \\[h[0-9]+\\]): (Hero (h[0-9]+)) dies");
+        const std::regex back("(game-host \\[h[0-9]+\\]): (Hero (h[0-9]+)) comes back to life at (.*)");
+        const std::regex unseen("(game-host \\[h[0-9]+\\]): (Hero (h[0-9]+)) came back to life out of this "
+                                "machine's sight; it stands at .*");
+        std::map<std::string, std::set<std::string>> places;  // of each player's returns, as its machine told them
+        for (const std::string& line : lines) {
             std::smatch m;
-            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) dies$"))) ++down[m[1]];
-            if (std::regex_search(line, m, std::regex("^(( \\[h[0-9]+\\])?: .*) comes back to life at "))) {
-                EXPECT_GE(--down[m[1]], 0) << "back to life while it lives: game-host" << line;
+            if (std::regex_match(line, m, back) && m[1] == "game-host [" + m[3].str() + "]") places[m[2]].insert(m[4]);
+        }
+        std::map<std::pair<std::string, std::string>, bool> down;  // (machine, player): lies dead as told
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (std::regex_match(line, m, death)) {
+                bool& dead = down[{m[1], m[2]}];
+                EXPECT_FALSE(dead) << "a death told twice: " << line;
+                dead = true;
+            } else if (std::regex_match(line, m, back) || std::regex_match(line, m, unseen)) {
+                bool& dead = down[{m[1], m[2]}];
+                EXPECT_TRUE(dead) << "back to life while it lives: " << line;
+                dead = false;
+                if (m.size() > 4) {
+                    EXPECT_TRUE(places[m[2]].count(m[4])) << "a return told where its machine never saw it: " << line;
+                }
             }
         }
-        EXPECT_EQ(run.out.find("gone from the level") != std::string::npos, c.gone) << run.out;
+        for (const auto& [key, dead] : down) {
+            const auto own = down.find({"game-host [" + key.second.substr(5) + "]", key.second});
+            EXPECT_EQ(dead, own != down.end() && own->second)
+                << key.first << " holds " << key.second << (dead ? " dead" : " alive") << " at the end, unlike its machine";
+        }
+
+        // What the level placed is no loot; what left the world is named.
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (!std::regex_match(line, m, std::regex("game-host(?: \\[h0\\])?:   [a-z0-9]+: [A-Za-z_]+ ([0-9]+)")))
+                continue;
+            for (const std::string& drop : lines)
+                EXPECT_FALSE(drop.find("loot drops: ") != std::string::npos &&
+                             drop.find("(" + m[1].str() + ")") != std::string::npos)
+                    << "a level's object told as loot: " << drop;
+        }
+        const size_t gone = run.out.find("gone from the level");
+        if (c.gone.empty())
+            EXPECT_EQ(gone, std::string::npos) << run.out;
+        else
+            EXPECT_NE(run.out.find("\n" + c.gone + "\n"), std::string::npos) << run.out;
     }
+};
+// A machine cut off while a player lies dead: an entry of its own.
+class HostRunReturns : public HostRunDeaths {};
+
+// The lines of what became of the level's objects and players. Each machine
+// tells each death of a player once, and its return to life once it lives
+// again: a return it saw where the game set the player down (the spot it
+// entered the level at, (18, 0, 18) for the server's hero, as the player's
+// own machine tells it), never where it fell; a return that came while the
+// machine was cut off as out of its sight, with where the player stands
+// when it is seen again, never as the place it came back at. At the run's
+// end every machine holds each player dead or alive as the player's own
+// machine does. A creature killed is no object gone; the summary names every
+// other object of the level that left the world, into a bag (a ring) or
+// used up (a gold pile), and what the level placed is no loot dropped.
+TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
+    const Case cases[] = {
+        {"a hero of little life and no healing, who dies and comes back",
+         Weak("60", "0"),
+         {"--clients", "1", "--seed", "3", "--frames", "600"},
+         {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h1\\]: Hero h0 dies",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"a ring and a gold pile the level places by the boar, picked up with the boar's loot: no loot dropped, "
+         "each pick-up told as what it is, both gone from the level, and no creature killed is named gone",
+         [&](const fs::path& r) {
+             std::ofstream(r / "Levels/Glade.lvl", std::ios::app) << "1 Records/Level/Items/Ring.dbr 48 0 37 ring\n"
+                                                                  << "1 Records/Level/Items/Gold.dbr 48 0 36 pile\n";
+         },
+         {"--seed", "7"},
+         {"game-host: the hero picks up Ring \\([0-9]+\\)",
+          "game-host: the hero picks up 0 gold \\([0-9]+\\): [0-9]+ gold now"},
+         "game-host: gone from the level: ring, pile"},
+    };
+    for (const Case& c : cases) Follow(c);
+}
+
+// A client cut off while the hero lies dead tells its death once and its
+// return once: where the game set the hero down when it is back before the
+// return, as out of its sight (with where the hero stands, which is not
+// where it came back) when the hero came back while it was away.
+TEST_F(HostRunReturns, AMachineCutOffWhileAPlayerLiesDeadTellsItsReturn) {
+    const Case cases[] = {
+        {"h1 cut off while the hero lies dead, back before the hero's return: the death told once, the return "
+         "seen where the game sets the hero down",
+         Weak("60", "0"),
+         {"--clients", "1", "--seed", "18", "--frames", "950"},
+         {"game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)", "game-host \\[h1\\]: Hero h0 dies",
+          "game-host \\[h1\\]: is cut off from the game", "game-host \\[h1\\]: joins the game again",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"h1 cut off while the hero lies dead, the hero back to life before h1 is back: h1 tells a return out "
+         "of its sight, not where the hero came back",
+         Weak("80", "1"),
+         {"--clients", "1", "--seed", "20", "--frames", "650"},
+         {"game-host \\[h1\\]: Hero h0 dies", "game-host \\[h1\\]: is cut off from the game",
+          "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
+          "game-host \\[h1\\]: joins the game again",
+          "game-host \\[h1\\]: Hero h0 came back to life out of this machine's sight; it stands at \\(-?[0-9]+, 0, "
+          "-?[0-9]+\\)"},
+         ""},
+    };
+    for (const Case& c : cases) Follow(c);
 }
 
 // The network host's lines: a server and its clients play the level to its
@@ -635,7 +788,13 @@ TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
             for (const std::string& l : lines)
                 if (l != line && l.find(id) != std::string::npos) naming.push_back(l);
             ASSERT_EQ(naming.size(), 1u) << "its pick-up (or its leaving to a client) alone names it: " << line;
-            const bool picked = naming[0].rfind("the hero picks up " + m[1].str() + " " + id, 0) == 0;
+            // A gold pile's line tells the purse once its gold is in it; any other item's, the item alone.
+            const std::string pickUp = "the hero picks up " + m[1].str() + " " + id;
+            const bool picked = std::regex_match(m[1].str(), std::regex("[0-9]+ gold"))
+                                    ? std::regex_match(naming[0], std::regex("the hero picks up [0-9]+ gold \\([0-9]+\\): "
+                                                                             "[0-9]+ gold now")) &&
+                                          naming[0].rfind(pickUp + ": ", 0) == 0
+                                    : naming[0] == pickUp;
             const bool left = naming[0].rfind("user leaves " + m[1].str() + " " + id + " to h", 0) == 0;
             EXPECT_TRUE(picked || left) << naming[0];
         }
@@ -658,6 +817,39 @@ TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
         std::set<std::string> seen;
         for (const std::string& line : LinesOf(run.out, "game-host"))
             EXPECT_TRUE(seen.insert(line).second || line.find("joins the game.") != std::string::npos) << "printed twice: game-host" << line;
+
+        // Each machine's personal portals: those its lines told open and
+        // not closed are those its game lists at the end, each standing in
+        // its world. A player's portal closes when it leaves the game: the
+        // last client's, cut off, closes on every machine, which says why,
+        // and is not there after its return.
+        const std::string cut = "Hero h" + std::to_string(clients);
+        for (int host = 0; host <= clients; ++host) {
+            SCOPED_TRACE("h" + std::to_string(host));
+            std::map<std::string, std::string> open, listed;  // owner's name -> where its portal stands
+            std::string why;
+            bool summed = false;
+            for (const std::string& line : LinesOf(run.out, "game-host [h" + std::to_string(host) + "]: ")) {
+                std::smatch m;
+                if (std::regex_match(line, m, std::regex("(.+)'s personal portal (opens|opens anew|is there again) at (.*)"))) {
+                    open[m[1]] = m[3];
+                } else if (std::regex_match(line, m, std::regex("(.+)'s personal portal closes(: .*)?"))) {
+                    EXPECT_EQ(open.erase(m[1]), 1u) << "closed, never open: " << line;
+                    if (m[1] == cut) why = m[2];
+                } else if (std::regex_match(line, m, std::regex("personal portals: (.*)"))) {
+                    summed = true;
+                    const std::string all = m[1];
+                    const std::regex one("(.+?)'s at (\\([^)]*\\))(, |$)");
+                    for (auto it = std::sregex_iterator(all.begin(), all.end(), one); it != std::sregex_iterator(); ++it)
+                        listed[(*it)[1]] = (*it)[2];
+                    EXPECT_EQ(all.find("not in this machine's world"), std::string::npos) << line;
+                }
+            }
+            EXPECT_TRUE(summed) << "the summary lists the portals";
+            EXPECT_EQ(listed, open) << "the portals listed at the end are those told open";
+            EXPECT_EQ(why, host == clients ? ": this machine is out of the game" : ": " + cut + " left the game")
+                << "the cut client's portal closes, and the line says why";
+        }
     }
 }
 
