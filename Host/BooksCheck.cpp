@@ -47,11 +47,14 @@ bool CensusHolds(const std::vector<GAME::EngineContext*>& machines, GAME::LocalN
             return false;
         }
         GAME::Census now = take(machines);
-        still = ++rounds >= kLeastRounds && Same(now, last);
+        still = ++rounds >= kLeastRounds && now.unsettled == 0 && Same(now, last);
         last = std::move(now);
     }
     if (!still) {
-        error = "the machines still change after " + std::to_string(kMostRounds) + " replication rounds";
+        error = last.unsettled != 0 ? std::to_string(last.unsettled) + " machine(s) still to show the server's state "
+                                      "after " + std::to_string(kMostRounds) + " replication rounds"
+                                    : "the machines still change after " + std::to_string(kMostRounds) +
+                                          " replication rounds";
         return false;
     }
     if (!last.error.empty()) {

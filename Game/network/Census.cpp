@@ -201,6 +201,7 @@ Census Census::Take(const std::vector<EngineContext*>& machines) {
         const ItemLedger& ledger = list->GetLedger();
         for (const auto& [id, purse] : census.purses) census.booked += purse;
         census.booked += books.GetGoldAway();
+        census.unsettled = books.GetUnsettled();
         census.taken = ledger.GetGoldSpent();
         census.brought = static_cast<int64_t>(ledger.GetGoldBrought() + ledger.GetGoldGiven());
         if (census.error.empty() && census.booked + census.taken != census.brought)

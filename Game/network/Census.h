@@ -42,6 +42,9 @@ public:
     int64_t booked = 0;
     int64_t taken = 0;
     int64_t brought = 0;
+    // How many machines have not shown the server's state yet since it
+    // changed (answers on their way): a census to judge waits for 0.
+    size_t unsettled = 0;
     // The first thing that does not agree, naming the item or player and the
     // machines; empty when every machine and the books agree:
     //   - on each machine an item is in one place only, and every player in

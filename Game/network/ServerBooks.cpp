@@ -172,7 +172,10 @@ uint32_t ServerBooks::Heard(const Account& account) const {
     return gEngine->GetNetworkConnectionManager()->GetHeard(account.host);
 }
 
-void ServerBooks::Touched(Account& account) { account.waitFor = std::max(account.waitFor, NextMark(account)); }
+void ServerBooks::Touched(Account& account) {
+    account.waitFor = std::max(account.waitFor, NextMark(account));
+    account.agreed = false;
+}
 
 void ServerBooks::Admit(Player& copy, const std::u16string& name) {
     const uint32_t id = copy.GetObjectId();
@@ -199,6 +202,7 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         Restore(*account, copy);
     }
     account->admitted = ++admissions_;
+    account->agreed = false;
     account->fresh = false;
     account->shown.clear();
     HeldIds(copy, account->seenIds);
@@ -342,6 +346,7 @@ void ServerBooks::Answer(Account& account, Player& copy) {
         answered = true;
     }
     if (answered) Touched(account);
+    account.agreed = !answered;
 }
 
 void ServerBooks::SendTake(Account& account, uint32_t itemId) {
@@ -788,6 +793,12 @@ void ServerBooks::GetKept(std::vector<ItemReplicaInfo>& items) const {
             for (const Character::InventoryReplica& kept : account.kept) items.push_back(kept.item);
         for (const Due& due : account.due) items.push_back(due.item);
     }
+}
+
+size_t ServerBooks::GetUnsettled() const {
+    return static_cast<size_t>(std::count_if(accounts_.begin(), accounts_.end(), [](const Account& account) {
+        return account.player != 0 && (!account.agreed || !account.due.empty());
+    }));
 }
 
 int64_t ServerBooks::GetGoldAway() const {

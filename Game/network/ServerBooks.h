@@ -201,6 +201,10 @@ public:
     int64_t GetGoldAway() const;
     // How many answers the server sent the machines this session.
     size_t GetAnswers() const { return answered_; }
+    // How many machines of players in the game have not yet shown the
+    // server's state since it last changed (or are owed an item): 0 once
+    // every one heard all the server did and showed it.
+    size_t GetUnsettled() const;
 
 private:
     struct Due {
@@ -242,8 +246,10 @@ private:
         uint32_t shownMoney = 0;
         uint32_t shownHeard = 0;
         bool fresh = false;
-        // The frame its machine shows the server's last doing from.
+        // The frame its machine shows the server's last doing from, and
+        // whether it showed the server's state since.
         uint32_t waitFor = 0;
+        bool agreed = false;
         // The copy as the last reconcile saw it: a change since is the
         // server's doing, shown from the next frame on.
         std::vector<uint32_t> seenIds;

@@ -21,15 +21,16 @@ public:
         for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gEngine->ClearLog(); });
     }
     // Plays frames (each machine's world, then its replicas) until the
-    // census stands still, three rounds at least: a machine shows what it
-    // heard once its world has run.
+    // census stands still and every machine showed the server's state (its
+    // answers heard), three rounds at least: a machine shows what it heard
+    // once its world has run.
     Census Settle() {
         Census last = Count();
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 24; ++round) {
             Frame();
             Replicate();
             Census now = Count();
-            const bool still = round >= 2 && now.error == last.error && Same(now, last);
+            const bool still = round >= 2 && now.unsettled == 0 && now.error == last.error && Same(now, last);
             last = std::move(now);
             if (still) break;
         }
