@@ -329,6 +329,10 @@ void ServerBooks::Answer(Account& account, Player& copy) {
             SendGive(account, copy, given);
         } else {
             SendTake(account, id);
+            // One the server has lying where its machine let go of its copy
+            // is shown to it anew.
+            if (const Item* lying = Objects().GetObject<Item>(id); lying && lying->IsInWorld())
+                ReplicationManager::Get()->Forget(id);
         }
         answered = true;
     }

@@ -32,8 +32,6 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     const std::string other = HolderName(players[kOther]);
     const uint32_t stray =
         OnPeer(kOther, [&] { return Objects().CreateObjectFromFile<Player>(kHostileHero)->GetObjectId(); });
-    const uint32_t heldSeed =
-        OnPeer(kServer, [&] { return Objects().GetObject<Item>(kHostileHeldToken)->GetItemReplicaInfo().seed; });
     struct Row {
         std::function<void()> plant, undo;
         std::string error;
@@ -65,26 +63,19 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
          "a player no books count (a copy the server let go of, left in a world)"},
         {[&] { OnPeer(kServer, [&] { gGameEngine->GetPlayerManagerServer()->GetBooks().Give(players[kOther], 100); }); },
          nullptr,
-         other + " shows " + std::to_string(kOtherGold) + " gold on h0, its books a purse of " +
-             std::to_string(kOtherGold) + " with 100 on its way, 0 owed and 0 items granted not shown",
-         "gold on its way that no machine shows (a share its machine never heard of)"},
+         other + " holds " + std::to_string(kOtherGold + 100) + " gold on h0 and " + std::to_string(kOtherGold) +
+             " on h1",
+         "gold the server gave that no machine was told of"},
         {[&] {
-             // The server's region where client 1's player stands is not
-             // loaded for a round, so a ring its machine lets go of by no
-             // road cannot fall there.
-             const auto loaded = [&](bool on) { OnPeer(kServer, [&] { gEngine->GetWorld()->GetRegion(1)->SetLoaded(on); }); };
-             loaded(false);
              OnPeer(kHostile, [&] {
                  gGameEngine->GetMainPlayer()->TakeItemFromCharacter(kHostileHeldToken);
                  Objects().DestroyObjectEx(Objects().GetObject(kHostileHeldToken), "test", __LINE__);
              });
-             Replicate();
-             loaded(true);
          },
          nullptr,
-         HolderName(players[kHostile]) + " let go of item " + kHostileRing + " (seed " + std::to_string(heldSeed) +
-             ", 0) on its machine: no merchant bought it, nothing used it up and no quest took it",
-         "an item a client's machine let go of by no road, which could not fall where its player stands"},
+         "item " + HolderName(kHostileHeldToken).substr(7) + " (" + kHostileRing + ") is held by " +
+             HolderName(players[kHostile]) + " on h0, and not on h1",
+         "an item a client's machine let go of by no road, not answered yet"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -96,13 +87,12 @@ TEST_F(HonestRoads, TheCensusFindsWhatTheMachinesDisagreeOn) {
     }
 }
 
-// What client 1's machine lets go of is judged by the roads that explain it:
-// a potion drunk, a ring its own quest took (whether or not the server's copy
-// of that quest fired too) and a ring sold to the merchant leave the game; a
-// ring gone from its machine that no merchant bought, nothing used up and no
-// quest took was a drop whose command never reached the server, and falls
-// where its player stands, on every machine.
-TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
+// What client 1's machine lets go of leaves the game by the road that tells
+// the server: a ring its own quest took (whether or not the server's copy of
+// that quest fired too) and a trinket sold to the merchant. A ring or a
+// potion gone from its machine by no road the server hears of is still the
+// player's: its machine is given it back, and nothing falls or is lost.
+TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadComesBack) {
     // A trinket a merchant pays for, neither used up nor a quest's.
     constexpr const char* kTrinket = "Records/Test/Hostile/Trinket.dbr";
     enum class Road { None, Sold, ItsQuest, BothQuests };
@@ -110,11 +100,11 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
         const char* why;
         const char* record;
         Road road;  // every machine's quest takes rings; client 1's fires (and the server's, with both)
-        bool falls;
+        bool back;
     };
     const Row rows[] = {
         {"a ring gone from its machine", kHostileRing, Road::None, true},
-        {"a potion drunk", kHostilePotion, Road::None, false},
+        {"a potion gone from its machine", kHostilePotion, Road::None, true},
         {"a ring its own quest took", kHostileRing, Road::ItsQuest, false},
         {"a ring its own quest took, the server's copy of the quest fired too", kHostileRing, Road::BothQuests, false},
         {"a trinket sold to the merchant on its machine", kTrinket, Road::Sold, false},
@@ -164,10 +154,10 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadFallsThere) {
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
         // The quest takes every ring the player carries (it has one from the start).
-        const size_t left = row.falls ? before.Count(row.record) : quest ? 0u : before.Count(row.record) - 1;
+        const size_t left = row.back ? before.Count(row.record) : quest ? 0u : before.Count(row.record) - 1;
         EXPECT_EQ(after.Count(row.record), left);
-        if (row.falls) {
-            EXPECT_EQ(after.HolderOf(given), "the ground");
+        if (row.back) {
+            EXPECT_EQ(after.HolderOf(given), HolderName(players[kHostile]));
         }
         if (row.road == Road::Sold) {
             EXPECT_NE(price, 0u);
@@ -910,10 +900,13 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
     UnloadQuests();  // the last row's
 }
 
-// Each character of a host is a player of its own: a second character,
-// loaded in the first one's place or brought on joining again, earns the
-// reward of a quest the first completed when its own quest gives it, once;
-// the first character, played again, earns it no second time.
+// Each character of a host is a player of its own, with its own account: a
+// second character, loaded in the first one's place or brought on joining
+// again, opens its account from what it brings and earns the reward of a
+// quest the first completed when its own quest gives it, once; the first
+// character, played again, goes on with its own account as it left it and
+// earns the reward no second time (its machine, which added it again, is
+// answered).
 TEST_F(HonestRoads, EachCharacterOfAHostEarnsAQuestsRewardOnce) {
     for (bool rejoin : {false, true}) {
         SCOPED_TRACE(rejoin ? "brought on joining again" : "loaded in the first one's place");
@@ -939,9 +932,11 @@ TEST_F(HonestRoads, EachCharacterOfAHostEarnsAQuestsRewardOnce) {
         MakeHostilePlayerAnew(false, u"P1");
         FireRewardQuest(*this, kHostile);
         const Census again = Settle();
-        EXPECT_EQ(again.purses.at(players[kHostile]), 600u) << "not twice";
-        EXPECT_EQ(again.Count(kValuable), second.Count(kValuable));
-        EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
+        EXPECT_EQ(again.error, "");
+        EXPECT_EQ(again.purses.at(players[kHostile]), 300u) << "its own account, not twice";
+        EXPECT_EQ(again.Count(kValuable), first.Count(kValuable)) << "the second's kept with it, away";
+        EXPECT_TRUE(ServerLogged("the purse of player")) << "its machine answered";
+        EXPECT_EQ(Refusals(), "");
     }
     UnloadQuests();
 }
@@ -972,7 +967,7 @@ TEST_F(HonestRoads, ARewardFollowsTheCharacterAsAnnouncedNotTheNameAReplicaShows
         }
     }
     EXPECT_EQ(after.Count(kValuable), 1u);
-    EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
+    EXPECT_TRUE(ServerLogged("the purse of player")) << "its own machine answered";
     UnloadQuests();
 }
 
@@ -1085,14 +1080,9 @@ TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
             const uint32_t all = Money(kOther, players[kOther]);
             ASSERT_EQ(all, kOtherGold + earlier + 150);
             if (spend == Spend::Good) {
-                OnPeer(kOther, [&] {
-                    const MarketClientItem& listed = *Listing(kOther)->GetFixedItems().at(0);
-                    ItemReplicaInfo good = listed.description;
-                    good.objectId = Objects().CreateObjectID();
-                    good.seed = 9;
-                    gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
-                    gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
-                });
+                EXPECT_TRUE(OnPeer(kOther, [&] {
+                    return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kOther)->GetFixedItems().at(0)->itemId);
+                }));
             } else {
                 OpenTrade(kOther, kHostile);
                 OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(all); });
@@ -1373,12 +1363,12 @@ TEST_F(HonestRoads, AGoodSoldAfterItsWindowClosedIsBoughtBack) {
     EXPECT_EQ(after.purses.at(players[kHostile]), bought.purses.at(players[kHostile]) + price - price);
 }
 
-// A modified client 1 shows a purse beyond the books as its machine makes a
-// stock good the server granted it: the purse is refused and the books'
-// stands, less the good's price, which its machine paid as it made it, and
-// nothing stays owed. Its honest twin, the same purchase with its own purse,
-// is the stock tests' road.
-TEST_F(HonestRoads, AStockGoodMadeWithAPurseBeyondTheBooksPaysItsDebt) {
+// A modified client 1 shows a purse beyond the server's as its machine makes
+// a stock good the server sold it: the server's purse pays the price and
+// stands; the machine's is answered, and every machine shows the server's.
+// Its honest twin, the same purchase with its own purse, is the stock tests'
+// road.
+TEST_F(HonestRoads, AStockGoodBoughtWithAPurseBeyondTheServersIsPaidFromTheServers) {
     const uint32_t valuable = GiveValuable(*this).objectId;
     WalkToMerchant();
     SellAtMerchant(valuable);
@@ -1391,19 +1381,22 @@ TEST_F(HonestRoads, AStockGoodMadeWithAPurseBeyondTheBooksPaysItsDebt) {
         return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetStockItems()[0]->itemId);
     }));
     Pump();
-    Replicate();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
     const ServerBooks::Summary books =
         OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kHostile]); });
-    EXPECT_EQ(books.purse, purse - price) << "the price is paid of the books' purse";
-    EXPECT_TRUE(ServerLogged("a purse beyond the books"));
+    EXPECT_EQ(books.purse, purse - price) << "the price is paid of the server's purse";
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse - price) << host;
+    EXPECT_TRUE(ServerLogged("the purse of player")) << "its machine answered";
+    EXPECT_EQ(Refusals(), "");
 }
 
 // A modified client 1 lists in its replica an item it did not pick up on the
-// server's side: one lying beyond its reach, one client 2 holds, one within
-// reach it describes otherwise, a second of an item one carries only once.
-// None is taken: the item stays where it was on the server and client 2,
-// with one line. Its honest twin, one within reach as it lies, is taken as
-// a pick-up whose command was lost (the cut tests).
+// server's side with a command: one lying within its reach, one beyond it,
+// one client 2 holds, one within reach it describes otherwise, a second of
+// an item one carries only once. A replica moves nothing: the item stays
+// where it was on the server and client 2, and its machine is answered.
+// Its honest twin is the pick-up command (the cut tests).
 TEST_F(HonestRoads, AReplicaPicksUpNothingBeyondWhatItsCommandWould) {
     struct Row {
         const char* why;
@@ -1413,6 +1406,7 @@ TEST_F(HonestRoads, AReplicaPicksUpNothingBeyondWhatItsCommandWould) {
     ItemReplicaInfo ring;
     ring.baseName = kHostileRing;
     const Row rows[] = {
+        {"within its reach", [](HonestRoads& t) { return t.PlaceFromHostile(1.0f); }, {}},
         {"beyond its reach", [](HonestRoads& t) { return t.PlaceFromHostile(30.0f); }, {}},
         {"held by client 2", [&](HonestRoads& t) { return t.GiveItem(kOther, ring); }, {}},
         {"described otherwise", [](HonestRoads& t) { return t.PlaceFromHostile(1.0f); },
@@ -1452,7 +1446,8 @@ TEST_F(HonestRoads, AReplicaPicksUpNothingBeyondWhatItsCommandWould) {
         const Census after = Settle();
         EXPECT_EQ(after.HolderOf(item), before.HolderOf(item));
         EXPECT_EQ(after.error.find("h2"), std::string::npos) << "client 2 shows it as the server does: " << after.error;
-        EXPECT_TRUE(ServerLogged("an item the books do not hold (0x")) << Refusals();
+        EXPECT_EQ(after.error, "");
+        EXPECT_TRUE(ServerLogged("taken there, which the server does not hold")) << Refusals();
     }
 }
 
@@ -1531,13 +1526,13 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
-// Client 1 let gold go (a reclamation) and is then cut off while a stock
-// purchase it made is granted and a share of gold is on its way to it, both
-// held with the cut. It joins the game again, with its player or with one
-// made anew: the share reaches it at its return, the purchase lapses whole,
-// nothing stays on its way or due, and the census holds with the gold its
-// purse let go.
-TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesItOrLapsesWhole) {
+// Client 1 bought a skill reclamation and is then cut off while a stock
+// purchase it made is confirmed and a share of gold is on its way to it, both
+// lost with the cut. It joins the game again, with its player or with one
+// made anew: the purchase and the share reached the server, so they happened
+// there and reach its machine: the good (made by the server) and the gold,
+// its price paid; nothing is written off.
+TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
     for (bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "with a new player" : "with its player");
         if (anew) {  // a game of its own
@@ -1552,6 +1547,8 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesItOrLapsesWhole) {
         ASSERT_EQ(before.error, "");
         const uint32_t first = players[kHostile];
         Network().Hold(kHostile);
+        const uint32_t cost = Listing(kHostile)->GetStockItems()[0]->cost;
+        const std::string good = Listing(kHostile)->GetStockItems()[0]->description.baseName;
         ASSERT_TRUE(OnPeer(kHostile, [&] {
             return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kHostile)->GetStockItems()[0]->itemId);
         }));
@@ -1569,9 +1566,10 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesItOrLapsesWhole) {
         }
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
-        EXPECT_EQ(after.purses.at(player), price - 150 + 100) << "the share, delivered";
-        EXPECT_EQ(after.taken, before.taken) << "nothing written off";
-        EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "the purchase lapsed whole";
+        EXPECT_EQ(after.purses.at(player), price - 150 + 100 - cost) << "the share, delivered, the good paid";
+        EXPECT_EQ(after.taken, before.taken + cost) << "nothing written off";
+        EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "the purchase happened";
+        EXPECT_EQ(after.Count(good), before.Count(good) + 1) << "and its good is the buyer's";
         EXPECT_EQ(Refusals(), "");
     }
 }

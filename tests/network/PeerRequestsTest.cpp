@@ -116,8 +116,12 @@ TEST_F(PeerRequests, ItemsReachTheMachinesThatHoldThem) {
     bought.baseName = "Records/Items/Token.dbr";
     bought.objectId = OnPeer(1, [] { return Objects().CreateObjectID(); });
     OnPeer(1, [&] { gGameEngine->CreateItemForCharacter(players[1], WorldCoords(), bought, nullptr); });
-    EXPECT_FALSE(Network().HasPendingFrames()) << "a client's own character is served on the client";
-    EXPECT_NE(OnPeer(1, [&] { return Objects().GetObject<Item>(bought.objectId); }), nullptr);
+    EXPECT_NE(OnPeer(1, [&] { return Objects().GetObject<Item>(bought.objectId); }), nullptr)
+        << "a client's own character is served on the client at once";
+    // Its word goes to the server alone, which keeps its player's possessions.
+    ASSERT_EQ(Network().CountWaiting(0), 1u);
+    for (int host = 1; host < NumPeers(); ++host) EXPECT_EQ(Network().CountWaiting(host), 0u) << host;
+    Network().ClearInboxes();
 
     ItemReplicaInfo dropped = bought;
     dropped.objectId = OnPeer(0, [] { return Objects().CreateObjectID(); });

@@ -180,7 +180,6 @@ TEST_F(QuestItems, AClaimNoQuestActionOfTheServersMakesIsRefused) {
         {Claim(elder, ""), "no quest action makes that item there", "no record"},
         {Claim(players[kServer], kAmulet), "a client gives no character an item", "a player, not a creature"},
         {Claim(players[kOther], kAmulet), "a client gives no character an item", "another client's player"},
-        {Claim(players[kHostile], kAmulet), "a client gives no character an item", "its own player"},
     };
     std::vector<uint8_t> seed;  // the claims, as the hostile client's fuzz target reads them
     for (Row& row : rows) {
