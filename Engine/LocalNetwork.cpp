@@ -252,6 +252,9 @@ const std::vector<uint8_t>& LocalNetwork::GetInbox(int host) const {
 
 void LocalNetwork::ClearInboxes() {
     for (Peer& peer : peers_) {
+        // Never sent, rather than lost on the way: the frames after them are
+        // numbered on from the last one handed on (a gap would be a cut).
+        peer.sent -= static_cast<uint32_t>(std::min<size_t>(peer.marks.size(), peer.sent));
         peer.inbox.clear();
         peer.marks.clear();
         peer.hostsLeft.clear();

@@ -74,6 +74,7 @@ public:
     // withholds what it sends); how many.
     size_t DropFrom(int host, int source);
     size_t CountWaiting(int host) const;
+    // Every frame waiting is taken back, as never sent.
     void ClearInboxes();
     // The frames waiting for a host (empty for one that is not a peer).
     const std::vector<uint8_t>& GetInbox(int host) const;

@@ -75,8 +75,9 @@ public:
     // good is copied only whole.
     const MarketClientItem* FindFixedGood(const ItemReplicaInfo& made) const;
     // What a good of the static list costs that its table could have drawn
-    // at this market's level (a base record it names, without affixes: each
-    // machine draws its own static goods); 0 for one it could not.
+    // at this market's level (a base record it names, with affixes its item
+    // table's randomizers list: each machine draws its own static goods); 0
+    // for one it could not.
     uint32_t PriceStaticGood(const ItemReplicaInfo& made) const;
     // 2 melee, 3 ranged, 1 armour, 4 miscellaneous, anything else buy-back.
     InventorySack* GetInventorySack(Market_TypeEnum type);

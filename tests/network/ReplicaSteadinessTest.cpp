@@ -252,19 +252,21 @@ protected:
         m.player = player->GetObjectId();
     }
 
-    // The machine's own play in a frame: its player takes a ring early and
-    // lets go of it later; the server kills the first jackal, whose loot drops.
+    // The machine's own play in a frame: the server's player takes a ring
+    // early and lets go of it later (a client's player's possessions change
+    // only by what the server performs); the server kills the first jackal,
+    // whose loot drops.
     void Play(int host, int frame) {
         Machine& m = machines[static_cast<size_t>(host)];
         auto* player = Objects().GetObject<Player>(m.player);
         ASSERT_NE(player, nullptr);
-        if (frame == 2 || frame == 4) {
+        if (host == 0 && (frame == 2 || frame == 4)) {
             ItemReplicaInfo ring;
             ring.baseName = kRing;
             ring.seed = static_cast<uint32_t>(frame);
             if (Item* item = Item::CreateItem(ring)) player->GetInventory().AddItemToInventory(item->GetObjectId(), false);
         }
-        if (frame == 12) {
+        if (host == 0 && frame == 12) {
             const uint32_t first = player->GetInventory().GetInventoryItems().front();
             player->TakeItemFromCharacter(first);
             Objects().DestroyObjectEx(Objects().GetObject(first), __FILE__, __LINE__);
