@@ -157,7 +157,8 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
             // A client hears the server's frames in order: one lost between
             // two it handles breaks the connection, as a cut does.
             if (IsClient() && marks[frame].seq > handled_ + 1) {
-                Drop(code, source, "a frame before it never arrived: the connection is cut");
+                gEngine->Log(1, "NetworkConnectionManager: a frame from host %d before packet %u never arrived: "
+                                "the connection is cut", source, code);
                 handling_ = 0;
                 if (network_) network_->Disconnect(localHost_);
                 return;

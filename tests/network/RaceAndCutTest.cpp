@@ -25,6 +25,9 @@ namespace {
 constexpr const char* kRaceRelic = "Records/Test/Hostile/RingRelic.dbr";
 constexpr const char* kRaceElder = "Records/Test/QuestItems/Elder.dbr";
 constexpr const char* kRaceAmulet = "Records/Test/QuestItems/Amulet.dbr";
+constexpr const char* kRaceLoot = "Records/Test/Hostile/RewardLoot.dbr";
+constexpr const char* kRaceSharp = "Records/Test/Hostile/Sharp.dbr";
+constexpr const char* kRaceSharpness = "Records/Test/Hostile/Sharpness.dbr";
 
 // What a settled game holds, by host and description: the purse and items of
 // each host's player (its id may change with a character loaded anew), what
@@ -90,12 +93,17 @@ struct Dealing {
     std::function<void(RaceAndCut&, int host)> act;
     // The same thing sought by another machine in the same round (null: no race).
     std::function<void(RaceAndCut&)> race;
+    // A dealing left open (an offer in a trade) ends as its player leaves:
+    // a cut or a character loaded anew undoes it, whatever reached the server.
+    bool endsWithItsPlayer = false;
 };
 
 // How a row disturbs the dealing: client 1 cut off and back with its player
 // or with one it loads anew; its character loaded anew with no cut; its
-// replicas or the server's answers held; another machine racing it.
-enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, Race };
+// replicas or the server's answers held; one of the server's frames to it
+// lost between two it handles (a gap breaks its connection: a cut); another
+// machine racing it.
+enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, Race };
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -191,6 +199,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
             for (int frames = 0; frames <= 3; ++frames) rows.push_back({kind, 0, frames, order, 0});
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
+    for (int frames = 0; frames <= 2; ++frames) rows.push_back({Kind::LostFrame, 0, frames, 0, 0});
     if (dealing.race) rows.push_back({Kind::Race});
     // The first order's rows whose steps never had two hosts' frames waiting
     // at once: the other order hands them on alike, and plays the same game.
@@ -205,8 +214,8 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                                 {row.kind, row.steps + 1, row.serverFrames, row.order, 0});
                 continue;
             }
-        const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew",
-                               "its replicas held", "the answers held",  "raced"};
+        const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew", "its replicas held",
+                               "the answers held", "a frame to it lost", "raced"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
@@ -242,6 +251,19 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 Pump();
                 Delay(kHostile, row.rounds);
                 break;
+            case Kind::LostFrame:
+                // The server runs its frames, which wait for client 1; the
+                // first of them is lost, the rest reach it.
+                Pump();
+                ServerFrames(row.serverFrames + 1);
+                Network().DropFirst(kHostile);
+                Pump();
+                if (!Network().IsConnected(kHostile)) {
+                    LeaveAndJoinAgain(kHostile);
+                    Pump();
+                    BackWithPlayer(false);
+                }
+                break;
             case Kind::Race: Pump(); break;
         }
         const Census after = Settle();
@@ -260,8 +282,12 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                                                     << undone.Text() << "done:\n"
                                                     << done.Text();
         // Nothing waited at the cut and the server ran its frame (a command
-        // waits for it there), or nothing was cut: made whole.
-        if ((whole && row.serverFrames > 0) || row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers) {
+        // waits for it there), or nothing was cut (a frame lost reaches the
+        // server from no machine): made whole.
+        const bool delayed = row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers;
+        if (dealing.endsWithItsPlayer && !delayed) {
+            EXPECT_EQ(held, undone) << "ended with its player\n" << held.Text();
+        } else if ((whole && row.serverFrames > 0) || delayed || row.kind == Kind::LostFrame) {
             EXPECT_EQ(held, done) << "made whole\n" << held.Text();
         }
     }
@@ -293,6 +319,76 @@ void WithGoldAtTheMerchant(RaceAndCut& t) {
 }
 
 uint32_t StockGood(RaceAndCut& t, int host) { return t.Listing(host)->GetStockItems()[0]->itemId; }
+
+// An item of the record, of the server's making, on the ground beside
+// client 1's player, client 2's standing by.
+void LyingBeside(RaceAndCut& t, const ItemReplicaInfo& lying) {
+    t.pile = t.OnPeer(kServer, [&] {
+        ItemReplicaInfo made = lying;
+        made.objectId = Objects().CreateObjectID();
+        Item* item = Item::CreateItem(made);
+        t.MadeByTheGame(*item);
+        return t.PlaceBeside(kHostile, item);
+    });
+    StandTogether(t);
+}
+
+// A gold pile's gold is the picker's alone.
+void GoldToThePicker(RaceAndCut& t) {
+    t.AddRecord(PlayerManagerServer::kBonusSharingRecord,
+                "ActiveGold = amountOfGold*1\nPassiveGold = amountOfGold*0\nActiveExperience = amountOfExperience*0\n"
+                "PassiveExperience = amountOfExperience*0\n");
+    t.OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->LoadEquations(); });
+}
+
+void PickUp(RaceAndCut& t, int host) { Command(t, host, new CharPickUpConfigCmd(t.players[host], t.pile)); }
+
+// Every machine's quest of one trigger that gives an item drawn from a loot
+// table of three rings: which one, the server's generator decides.
+void LoadLootRewardQuest(RaceAndCut& t) {
+    t.AddRecord(kRaceLoot, std::string("Class = LootItemTable_FixedWeight\nlootName1 = ") + kHostileRing +
+                               "\nlootWeight1 = 1\nlootName2 = " + kHostileToken + "\nlootWeight2 = 1\nlootName3 = " +
+                               kHostilePotion + "\nlootWeight3 = 1\n");
+    for (int host = 0; host < t.NumPeers(); ++host)
+        t.OnPeer(host, [&] {
+            LoadQuestOfOneTrigger("Quests/LootReward.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                auto* item = new Action_GiveItem(trigger.GetId(), nullptr);
+                item->SetItemNormal(kRaceLoot);
+                trigger.AddAction(item);
+            });
+        });
+}
+
+// The merchant's static list draws lanterns with the prefix "sharp".
+void SharpLanterns(RaceAndCut& t) {
+    WithGoldAtTheMerchant(t);
+    t.AddRecord(kRaceSharp, "Class = LootRandomizer\n");
+    t.AddRecord(kRaceSharpness, std::string("Class = LootRandomizerTable\nrandomizerName1 = ") + kRaceSharp +
+                                    "\nrandomizerWeight1 = 1\n");
+    t.AddRecord(MarketTest::kStaticTable, std::string("Class = LootItemTable_FixedWeight\nlootName1 = ") +
+                                              HostileClient::kLantern + "\nlootWeight1 = 1\nprefixRandomizerName1 = " +
+                                              kRaceSharpness + "\nprefixRandomizerWeight1 = 1\n");
+}
+
+// Client 1's machine buys a sharp lantern its static list drew: its market
+// takes the price and hands it the good.
+void BuySharpLantern(RaceAndCut& t, int host) {
+    t.OnPeer(host, [&] {
+        ItemReplicaInfo lantern;
+        lantern.baseName = HostileClient::kLantern;
+        lantern.prefixName = kRaceSharp;
+        lantern.seed = 77;
+        lantern.objectId = Objects().CreateObjectID();
+        const uint32_t price = t.Listing(host)->PriceStaticGood(lantern);
+        ASSERT_NE(price, 0u);
+        Player* player = gGameEngine->GetMainPlayer();
+        player->SubtractMoney(price);
+        gGameEngine->CreateItemForCharacter(player->GetObjectId(), player->GetCoords(), lantern, nullptr);
+    });
+}
 
 const Dealing kDealings[] = {
     {"a pick-up",
@@ -426,6 +522,62 @@ const Dealing kDealings[] = {
          t.Frame();
      },
      [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+    // One-shots and gold are picked up by the server's command as any item:
+    // a pile's gold is shared as the server's copy picks it up.
+    {"a potion picked up",
+     [](RaceAndCut& t) {
+         ItemReplicaInfo potion;
+         potion.baseName = kHostilePotion;
+         LyingBeside(t, potion);
+     },
+     PickUp, [](RaceAndCut& t) { PickUp(t, kOther); }},
+    {"a gold pile picked up",
+     [](RaceAndCut& t) {
+         GoldToThePicker(t);
+         ItemReplicaInfo gold;
+         gold.baseName = kHostileGold;
+         gold.var1 = 120;
+         LyingBeside(t, gold);
+     },
+     PickUp, [](RaceAndCut& t) { PickUp(t, kOther); }},
+    {"a pick-up of an item alike one it carries",
+     [](RaceAndCut& t) {
+         ItemReplicaInfo ring;
+         ring.baseName = kHostileRing;  // as client 1's own ring
+         LyingBeside(t, ring);
+     },
+     PickUp, nullptr},
+    {"a pick-up sold at once",
+     [](RaceAndCut& t) {
+         t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
+         t.WalkToMerchant();
+         t.pile = t.OnPeer(kServer, [&] {
+             ItemReplicaInfo made;
+             made.baseName = kValuable;
+             made.objectId = Objects().CreateObjectID();
+             Item* item = Item::CreateItem(made);
+             t.MadeByTheGame(*item);
+             const Vec3 at = Objects().GetObject<Player>(t.players[kHostile])->GetPosition().ToWorldSpace();
+             gEngine->GetWorld()->AddEntity(item, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), at)));
+             return item->GetObjectId();
+         });
+     },
+     [](RaceAndCut& t, int host) {
+         PickUp(t, host);
+         t.Pump();
+         t.OnPeer(host, [] { gEngine->GetWorld()->Update(33); });  // its machine runs the pick-up
+         if (t.CarriedOf(host, kValuable) != 0) t.SellAtMerchant(t.pile);
+     },
+     nullptr},
+    {"a gold offer in an open trade", WithGoldAtTheMerchant,
+     [](RaceAndCut& t, int host) {
+         t.OpenTrade(host, kOther);
+         t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
+     },
+     nullptr, true},
+    {"a quest's reward drawn from a loot table", LoadLootRewardQuest,
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),
