@@ -657,8 +657,9 @@ const Forgery kForgeries[] = {
      },
      nullptr},
     // Its own player's dealings with the merchant shown on its own machine
-    // alone: a sale is the item leaving its bag through the server, which
-    // prices it; a purchase is told, and the server prices it.
+    // with no word to the server (a sale is the item leaving its bag through
+    // the server, a purchase is told to it; the server prices both): each is
+    // answered back there.
     {"a sale claimed above the merchant's price",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
@@ -683,7 +684,7 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      nullptr, true},
-    // A merchant buys from the bag, never what the player wears.
+    // What the player wears, shown sold.
     {"a worn item sold",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
