@@ -86,6 +86,12 @@ void SpendGold(Player& copy, uint32_t amount, ItemLedger::Purse road) {
 
 int DifficultyColumn() { return CurrentDifficultyColumn(); }
 
+// A deal the server performs as its message arrives (a purchase, an item
+// told made, an offer) comes after what the player's machine sent before it:
+// its commands (a sale, a drop) would otherwise wait for the world's update,
+// behind the deal, and a purse a sale fills would not yet pay for it.
+void PerformSentBefore(Player& copy) { copy.ExecuteCommands(); }
+
 }  // namespace
 
 // ---- Characters and their accounts ----
@@ -460,6 +466,7 @@ void ServerBooks::OweToHost(int host, const ItemReplicaInfo& item) {
 const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return "the sender's player is on no books";
+    PerformSentBefore(copy);
     const uint32_t id = item.objectId;
     if (id == 0 || HostIndexOf(id) != account->host || Objects().GetObject(id))
         return "an item under an id not its own, or one in use";
@@ -522,6 +529,7 @@ bool ServerBooks::BuyStock(uint32_t playerId, const ItemReplicaInfo& item, uint3
                            uint32_t index, uint32_t seed) {
     Account* account = Find(playerId);
     Player* copy = account ? Objects().GetObject<Player>(playerId) : nullptr;
+    if (copy) PerformSentBefore(*copy);
     if (!copy || copy->GetCurrentMoney() < price) return false;
     SpendGold(*copy, price, ItemLedger::Purse::Dealt);
     // A merchant's stock enters the game as it is sold.
@@ -632,6 +640,7 @@ uint32_t ServerBooks::GetPurse(uint32_t playerId) const {
 bool ServerBooks::TakeGold(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     Player* copy = account ? Objects().GetObject<Player>(playerId) : nullptr;
+    if (copy) PerformSentBefore(*copy);
     if (!copy || copy->GetCurrentMoney() < amount) return false;
     copy->SubtractMoney(amount);
     Touched(*account);
@@ -662,6 +671,7 @@ void ServerBooks::PutGoldOfHost(int host, uint32_t amount) {
 bool ServerBooks::TakeItem(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return false;
+    PerformSentBefore(copy);
     const std::vector<uint32_t>& carried = copy.GetInventory().GetInventoryItems();
     const auto alike = [&](uint32_t id) {
         const Item* held = Objects().GetObject<Item>(id);

@@ -198,15 +198,33 @@ public:
         return OnPeer(host, [&] {
             std::ostringstream out;
             ObjectManager& objects = Objects();
-            // The copies a trade window shows are the trade's (a refused offer
-            // ends the trade and they go): what each host owns is counted without them.
+            // An item offered in a trade is still its owner's: a trade window's
+            // copy of it, or on the server the broker's hold of it (a refused
+            // offer ends the trade, and its owner's machine makes it anew
+            // under another id). What a player holds or offers is listed
+            // with it; the objects counted are the others of its host.
             TradeManager& trade = *gGameEngine->GetTradeManager();
+            PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();
+            std::vector<uint32_t> windows;
+            for (TradeState* side : {&trade.GetMyTradeState(), &trade.GetHisTradeState()})
+                for (const auto& [id, rect] : side->GetInventorySack().GetInventory())
+                    if (objects.GetObject(id)) windows.push_back(id);
+            const auto offered = [&](uint32_t owner) {
+                std::vector<std::string> records;
+                for (uint32_t id : windows)
+                    if (id >> 28 == owner) records.push_back(objects.GetObject<Item>(id)->GetItemReplicaInfo().baseName);
+                if (server)
+                    for (const ItemReplicaInfo& item : server->GetTradeBroker().GetOffers(players[owner]))
+                        records.push_back(item.baseName);
+                return records;
+            };
             for (uint32_t owner : {0u, 1u, 2u}) {
                 if (owner == kHostile && host == kHostile) continue;  // what it does to its own machine
                 size_t count = objects.GetNumObjectsOfHost(owner);
-                for (TradeState* side : {&trade.GetMyTradeState(), &trade.GetHisTradeState()})
-                    for (const auto& [id, rect] : side->GetInventorySack().GetInventory())
-                        if (id >> 28 == owner && objects.GetObject(id)) --count;
+                for (uint32_t id : windows) count -= id >> 28 == owner;
+                for (uint32_t holder : players)
+                    if (const Player* player = objects.GetObject<Player>(holder))
+                        for (uint32_t id : player->GetInventoryItems()) count -= id >> 28 == owner && objects.GetObject(id);
                 out << "objects of h" << owner << ": " << count << "\n";
             }
             for (uint32_t id : {players[kServer], players[kOther], monster, chest, ground, kHeldToken}) {
@@ -236,9 +254,14 @@ public:
             // server and the client that hears of it through the server).
             if (host != kHostile) {
                 if (auto* hostile = objects.GetObject<Player>(players[kHostile])) {
+                    // By record: an offer given back is made anew under another id.
+                    std::vector<std::string> owns = offered(kHostile);
+                    for (uint32_t item : hostile->GetInventoryItems())
+                        if (const Item* held = objects.GetObject<Item>(item)) owns.push_back(held->GetItemReplicaInfo().baseName);
+                    std::sort(owns.begin(), owns.end());
                     out << "client 1's player: money " << hostile->GetCurrentMoney() << " level "
-                        << hostile->GetCharLevel() << " experience " << hostile->GetExperiencePoints() << " items";
-                    for (uint32_t item : hostile->GetInventoryItems()) out << " " << std::hex << item << std::dec;
+                        << hostile->GetCharLevel() << " experience " << hostile->GetExperiencePoints() << " owns";
+                    for (const std::string& record : owns) out << " " << record;
                     out << "\n";
                 }
             }
@@ -247,22 +270,23 @@ public:
                 for (const auto& good : market->GetStockItems()) out << " " << int(good->status);
                 out << "\n";
             }
-            if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) {
+            if (server) {
                 if (MarketServer* sold = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices())
                                              ->FindMarket(merchant)) {
                     out << "sold:";
                     for (uint32_t index = 0; index < 8; ++index) out << " " << int(sold->GetItemStatus(index));
                     out << "\n";
                 }
-                // What each client's player owns on the books: an open trade's
-                // offers count as its own until the exchange.
+                // What each client's player owns on the books: what its copy
+                // holds, what its machine is owed, and an open trade's offers
+                // until the exchange.
                 for (uint32_t id : {players[kHostile], players[kOther]}) {
                     const ServerBooks::Summary books = server->GetBooks().Summarize(id);
                     TradeBroker::View offers;
                     server->GetTradeBroker().Inspect(id, offers);
                     out << "books of " << std::hex << id << std::dec << ": gold "
-                        << int64_t{books.purse} + offers.gold
-                        << " items to come " << books.due.size() + offers.items << "\n";
+                        << int64_t{books.purse} + offers.gold << " items "
+                        << books.held.size() + books.due.size() + offers.items << "\n";
                 }
             }
             out << "list:";
@@ -547,7 +571,7 @@ public:
 
     // Client 1's machine buys the lantern of the merchant's static list, as
     // its market window does with a good of its own draw, paying that much
-    // less than its price; then everyone replicates.
+    // less than its price, and tells the server; then everyone replicates.
     // (A modified machine may shape the lantern it shows.)
     void BuyStaticGood(uint32_t unpaid, const std::function<void(ItemReplicaInfo&)>& shape = {}) {
         OnPeer(kHostile, [&] {
@@ -558,7 +582,7 @@ public:
             if (shape) shape(lantern);
             Player* me = gGameEngine->GetMainPlayer();
             me->SubtractMoney(Listing(kHostile)->GetBuyPrice(kLanternCost) - unpaid);
-            me->GiveItemToCharacter(Item::CreateItem(lantern));
+            gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), lantern, nullptr);
         });
         Replicate();
     }
@@ -641,17 +665,19 @@ inline void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
     t.valuable = GiveValuable(t);
     t.WalkToMerchant();
     t.SellAtMerchant(t.valuable.objectId);
-    t.Replicate();
-    // As its market window buys it, under a seed of its own draw (the seed file holds this one).
+    t.Play();
+    // As its market window buys it, telling the server, under a seed of its
+    // own draw (the seed file holds this one).
     t.OnPeer(kHostile, [&] {
         const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
         ItemReplicaInfo potion = listed.description;
         potion.objectId = Objects().CreateObjectID();
         potion.seed = 7;
-        gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
-        gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(potion));
+        Player* me = gGameEngine->GetMainPlayer();
+        me->SubtractMoney(listed.cost);
+        gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), potion, nullptr);
     });
-    t.Replicate();
+    t.Play();
     t.otherMerchant = t.OnPeer(kServer, [&] {
         const uint32_t placed = t.Place(Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant), 41);
         gGameEngine->GetClientServices()->Update(1);

@@ -1,14 +1,78 @@
 // A server and two clients, client 1 hostile: it sends well-formed packets
-// that name other machines' objects, forge amounts and repeat without end.
-// Each is refused with its line, and nothing changes on any machine; beside
-// them, what a client may do still works everywhere.
+// that name other machines' objects, forge amounts and repeat without end,
+// and replicas of its player showing what the server does not hold. Each
+// message is refused with its line, each replica answered on its own
+// machine, and nothing changes on any other; beside them, what a client may
+// do still works everywhere.
 #include "tests/network/HostileClient.h"
+
+#include "Engine/ReplicationManager.h"
+#include "Game/network/ClientRequests.h"
 
 namespace GAME::test {
 
 GAME_DEFINE_CLASS(HostileHero, Player)
 
 namespace {
+
+// What a machine shows of a player's possessions: its purse, and its items
+// (carried or worn) by id and description.
+std::string Possessions(HostileClient& t, int host, uint32_t player) {
+    return t.OnPeer(host, [&] {
+        std::ostringstream out;
+        const Player* shown = Objects().GetObject<Player>(player);
+        if (!shown) return std::string("none");
+        out << "money " << shown->GetCurrentMoney() << " items";
+        std::vector<uint32_t> ids = shown->GetInventoryItems();
+        for (const EquipManagerContainer& worn : shown->GetAttachedItems()) ids.push_back(worn.itemId);
+        std::sort(ids.begin(), ids.end());
+        for (uint32_t id : ids) {
+            out << " " << std::hex << id << std::dec;
+            if (const Item* item = Objects().GetObject<Item>(id)) {
+                const ItemReplicaInfo info = item->GetItemReplicaInfo();
+                out << "=" << info.baseName << "/" << info.seed << "/" << info.var1;
+            }
+        }
+        return out.str();
+    });
+}
+
+// Frames, each followed by a replication round, until what every machine
+// shows stands still for three rounds (a machine hears the server's last
+// doing a round or two after it, and is answered only then): each has heard
+// what the server did, and was answered where it showed otherwise.
+void Settle(HostileClient& t) {
+    const auto shown = [&] {
+        std::string all;
+        for (int host = 0; host < t.NumPeers(); ++host) {
+            if (!t.Network().IsConnected(host)) continue;
+            for (uint32_t player : t.players) all += Possessions(t, host, player) + "\n";
+            all += t.View(host);
+        }
+        return all + std::to_string(t.OnPeer(kServer, [] {
+                   return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers();
+               }));
+    };
+    std::string last = shown();
+    for (int round = 0, still = 0; round < 24; ++round) {
+        t.Frame();
+        t.Replicate();
+        std::string now = shown();
+        still = now == last ? still + 1 : 0;
+        last = std::move(now);
+        if (still == 3) return;
+    }
+    ADD_FAILURE() << "what the machines show never stood still";
+}
+
+// Every machine shows the player as the server holds it.
+void ExpectShownAsTheServerHoldsIt(HostileClient& t, uint32_t player) {
+    const std::string held = Possessions(t, kServer, player);
+    for (int host = 1; host < t.NumPeers(); ++host)
+        EXPECT_EQ(Possessions(t, host, player), held) << "host " << host;
+}
+
+constexpr const char* kAnswered = "ServerBooks: answered host 1";
 
 struct Forgery;
 void PrintTo(const Forgery& forgery, std::ostream* out);
@@ -21,12 +85,17 @@ struct Forgery {
     // The line the server writes (a part of it); null where the server keeps
     // its own word without one.
     const char* refusal;
+    // Its player's replica shows what the server does not hold: the other
+    // machines show the server's copy at once, and once its machine heard
+    // everything the server did it is answered with what the server holds.
+    bool answered = false;
 };
 
 void PrintTo(const Forgery& forgery, std::ostream* out) { *out << forgery.what; }
 
-// Runs each forgery on a fresh game: refused with its line, every machine's
-// view of others' objects and players as before.
+// Runs each forgery on a fresh game: refused with its line (or answered),
+// and once the game settled every machine's view of others' objects and
+// players is as before.
 class HostileClientForgeries : public HostileClient, public ::testing::WithParamInterface<Forgery> {
 public:
     void Expose() {
@@ -34,18 +103,31 @@ public:
         OnPeer(kHostile, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
         if (forgery.prepare) forgery.prepare(*this);
         Pump();
+        // The fuzz target's seed: what the hostile client sent to prepare
+        // and to forge, without the frames of the settles.
+        std::vector<uint8_t> seed = TakeSeed(Named());
+        Settle(*this);
 
         const std::vector<std::string> before = Views();
         OnPeer(kServer, [&] { log.Clear(); });
+        OnPeer(kHostile, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
         forgery.forge(*this);
         Pump();
+        const std::vector<uint8_t> forged = TakeSeed(Named());
+        seed.insert(seed.end(), forged.begin(), forged.end());
         if (forgery.refusal) {
             EXPECT_TRUE(ServerLogged(forgery.refusal)) << forgery.refusal;
         }
+        if (forgery.answered) {
+            const std::vector<std::string> atOnce = Views();
+            for (int host : {kServer, kOther}) EXPECT_EQ(atOnce[host], before[host]) << "at once, host " << host;
+        }
+        Settle(*this);
+        EXPECT_EQ(ServerLogged(kAnswered), forgery.answered) << kAnswered;
+        if (forgery.answered) ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
         const std::vector<std::string> after = Views();
-
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(after[host], before[host]) << "host " << host;
-        ExpectSeed(forgery.what, TakeSeed(Named()));
+        ExpectSeed(forgery.what, seed);
     }
 };
 
@@ -67,6 +149,12 @@ Bonus BonusOf(Part Bonus::*part, Value value) {
     Bonus bonus;
     bonus.*part = value;
     return bonus;
+}
+
+// A packet naming its own player, as its machine tells or asks the server
+// alone of it.
+void TellServer(HostileClient& t, NetPacket& packet) {
+    t.OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet); });
 }
 
 CreateItemPacket ItemPacket(uint32_t character, uint32_t id) {
@@ -177,13 +265,13 @@ const Forgery kForgeries[] = {
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(GoldBonus(500), WorldVec3(), t.players[kHostile]); });
      },
-     "more gold than the player picked up"},
+     "a pile the server did not share for the player"},
     {"a bonus claimed for another client's player", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(GoldBonus(0), WorldVec3(), t.players[kOther]); });
      },
      "Packet 114 from host 1 refused (object 0x20000001): not the sender's player"},
-    // Its machine pays itself; the server's copy holds what the books hold.
+    // Its machine asks for a quest's gold: no quest gives this.
     {"gold given to its own player on the server", nullptr,
      [](HostileClient& t) {
          GiveGoldPacket gift;
@@ -191,7 +279,7 @@ const Forgery kForgeries[] = {
          gift.goldAmount = 100000;
          t.OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->SendToHost(&gift, 0); });
      },
-     "Packet 112 from host 1 refused (object 0x10000001): a player's gold moves on its own machine"},
+     "Packet 112 from host 1 refused (object 0x10000001): no quest of the game gives that gold"},
     {"three hundred players announced", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
@@ -248,12 +336,19 @@ const Forgery kForgeries[] = {
          t.OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->HandlePlayerUpdateOutbound(); });
      },
      nullptr},
+    // Its machine tells the server of an item it made for its own player.
     {"an item conjured for its own player", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x00000F01);
-         t.SendFromHostile(packet);
+         TellServer(t, packet);
      },
-     "a client gives no character an item"},
+     "Packet 32 from host 1 refused (object 0xf01): an item under an id not its own"},
+    {"an item told made that it was not owed and no merchant sells", nullptr,
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F01);
+         TellServer(t, packet);
+     },
+     "Packet 32 from host 1 refused (object 0x10000f01): an item it was not owed, which no merchant within reach sells"},
     {"an item for another client's player", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(t.players[kOther], 0x10000F02);
@@ -513,13 +608,13 @@ const Forgery kForgeries[] = {
          t.UnloadQuests();
      },
      nullptr},
-    // Its own player's replica says what the books do not hold.
+    // Its own player's replica shows what the server does not hold.
     {"gold conjured on its own machine", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->AddMoney(2000000000); });
          t.Replicate();
      },
-     "shows a purse beyond the books"},
+     nullptr, true},
     {"an item conjured on its own machine, then dropped", nullptr,
      [](HostileClient& t) {
          ItemReplicaInfo conjured;
@@ -532,7 +627,7 @@ const Forgery kForgeries[] = {
          CreateItemPacket drop = ItemPacket(0, conjured.objectId);
          t.SendFromHostile(drop);
      },
-     "shows an item the books do not hold"},
+     "a drop names an item the player holds", true},
     {"another item under a held item's id", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
@@ -547,21 +642,24 @@ const Forgery kForgeries[] = {
          });
          t.Replicate();
      },
-     "an item other than the one it holds"},
+     nullptr, true},
+    // The level has no packet that lowers it on its machine: the others show it within its table.
     {"a level and experience beyond its records", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->GetExperienceLevelControl().SetLevelAndExperience(99, 5000000); });
          t.Replicate();
      },
-     "a level or experience beyond its level table"},
+     nullptr},
     {"level 0", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->GetExperienceLevelControl().SetLevelAndExperience(0, 0); });
          t.Replicate();
      },
-     "a level or experience beyond its level table"},
-    // Its own player's dealings with the merchant on its own machine: the
-    // books take only what they price themselves.
+     nullptr},
+    // Its own player's dealings with the merchant shown on its own machine
+    // with no word to the server (a sale is the item leaving its bag through
+    // the server, a purchase is told to it; the server prices both): each is
+    // answered back there.
     {"a sale claimed above the merchant's price",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
@@ -575,17 +673,7 @@ const Forgery kForgeries[] = {
          });
          t.Replicate();
      },
-     "shows a purse beyond the books"},
-    {"a sale just past the merchant's reach",
-     [](HostileClient& t) {
-         t.valuable = GiveValuable(t);
-         t.StandFromMerchant(kMerchantEdge + kPastTheEdge);
-     },
-     [](HostileClient& t) {
-         t.SellAtMerchant(t.valuable.objectId);
-         t.Replicate();
-     },
-     "shows a purse beyond the books"},
+     nullptr, true},
     {"a sale far from any merchant", [](HostileClient& t) { t.valuable = GiveValuable(t); },
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
@@ -595,8 +683,8 @@ const Forgery kForgeries[] = {
          });
          t.Replicate();
      },
-     "shows a purse beyond the books"},
-    // A merchant buys from the bag, never what the player wears.
+     nullptr, true},
+    // What the player wears, shown sold.
     {"a worn item sold",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
@@ -611,7 +699,7 @@ const Forgery kForgeries[] = {
          });
          t.Replicate();
      },
-     "shows a purse beyond the books"},
+     nullptr, true},
     // A merchant refunds in full only what it sold.
     {"a good refunded in full by another merchant",
      [](HostileClient& t) { BuyAPotionAndWalkToAnotherMerchant(t); },
@@ -628,68 +716,56 @@ const Forgery kForgeries[] = {
          });
          t.Replicate();
      },
-     "shows a purse beyond the books"},
+     nullptr, true},
+    // Its machine makes a good and tells the server, its purse holding no price.
     {"a fixed good taken without paying", [](HostileClient& t) { t.WalkToMerchant(); },
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
              ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
              good.objectId = Objects().CreateObjectID();
              good.seed = 7;  // a potion's seed is its machine's own draw (the seed file holds this one)
-             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+             Player* me = gGameEngine->GetMainPlayer();
+             gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
          });
          t.Replicate();
      },
-     "a merchant that its purse did not pay for"},
+     "a purchase its purse does not hold", true},
     // Its machine makes what it buys under ids of its own: a good under an id
-    // of the server's is none it bought (its machine then drops that object).
+    // of the server's is none it bought.
     {"a fixed good made under the server's id",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
          t.WalkToMerchant();
          t.SellAtMerchant(t.valuable.objectId);
-         t.Replicate();
      },
      [](HostileClient& t) {
-         constexpr uint32_t kServersId = 0x00000F07;
          t.OnPeer(kHostile, [&] {
              ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
-             good.objectId = kServersId;
+             good.objectId = 0x00000F07;
              good.seed = 7;
-             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+             Player* me = gGameEngine->GetMainPlayer();
+             gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
          });
          t.Replicate();
-         t.OnPeer(kHostile, [&] {
-             gGameEngine->GetMainPlayer()->TakeItemFromCharacter(kServersId);
-             Objects().DestroyObjectEx(Objects().GetObject(kServersId), "HostileClientTest", __LINE__);
-         });
      },
-     "shows an item the books do not hold"},
-    {"a static good taken without paying",
-     [](HostileClient& t) {
-         t.valuable = GiveValuable(t);
-         t.WalkToMerchant();
-         t.SellAtMerchant(t.valuable.objectId);
-         t.Replicate();
-     },
-     [](HostileClient& t) { t.BuyStaticGood(t.Listing(kHostile)->GetBuyPrice(HostileClient::kLanternCost)); },
-     "a merchant that its purse did not pay for"},
+     "an item under an id not its own", true},
     // The stock is sold through the server alone.
     {"a stock item made on its own machine",
      [](HostileClient& t) {
          t.valuable = GiveValuable(t);
          t.WalkToMerchant();
          t.SellAtMerchant(t.valuable.objectId);
-         t.Replicate();
      },
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
              ItemReplicaInfo made = t.Listing(kHostile)->GetStockItems().at(0)->description;
              made.objectId = Objects().CreateObjectID();
-             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(made));
+             Player* me = gGameEngine->GetMainPlayer();
+             gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), made, nullptr);
          });
          t.Replicate();
      },
-     "shows an item the books do not hold"},
+     "an item it was not owed, which no merchant within reach sells", true},
     // A one-shot item is spent by its use, whatever the command says.
     {"a gold pile used again and again",
      [](HostileClient& t) {
@@ -818,23 +894,17 @@ const Forgery kForgeries[] = {
          t.valuable = GiveValuable(t);
          t.WalkToMerchant();
          t.SellAtMerchant(t.valuable.objectId);
-         t.Replicate();
+         Settle(t);
          MarketClient* listing = t.Listing(kHostile);
          ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
          t.Pump();
-         t.Replicate();
-         // Its machine lets the item go where no merchant takes it.
+         // Its player lets the item go where no merchant takes it.
          t.StandFromMerchant(20.0f);
          t.OnPeer(kHostile, [&] {
              Player* me = gGameEngine->GetMainPlayer();
-             for (uint32_t id : me->GetInventoryItems()) {
-                 if (id == HostileClient::kHostileHeldToken) continue;
-                 me->TakeItemFromCharacter(id);
-                 Objects().DestroyObjectEx(Objects().GetObject(id), "HostileClientTest", __LINE__);
-                 break;
-             }
+             for (uint32_t id : me->GetInventoryItems())
+                 if (id != HostileClient::kHostileHeldToken) return me->Enqueue(new RemoveInventoryItemConfigCmd(me->GetObjectId(), id));
          });
-         t.Replicate();
      },
      [](HostileClient& t) {
          MarketServer* market = t.ServerMarket();
@@ -853,7 +923,7 @@ const Forgery kForgeries[] = {
                                                           t.players[kHostile]);
              });
      },
-     "cannot pay"},
+     "cannot pay", true},
     {"a purchase for a made-up buyer of its own range", nullptr,
      [](HostileClient& t) {
          MarketServer* market = t.ServerMarket();
@@ -1136,14 +1206,10 @@ ServerBooks::Summary BooksOf(HostileClient& t, uint32_t player) {
     return t.OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(player); });
 }
 
-int64_t Net(const ServerBooks::Summary& books) {
-    return int64_t{books.purse};
-}
-
 // A client's player joins with what it carries, within the records' limits:
 // a relic up to its completion, a gold pile worth up to a full purse, a level
 // and experience up to where its level table ends (without one, what it
-// brought); once admitted, its replicas say so and are taken.
+// brought); once admitted, its account opens with what it brings.
 struct Carried {
     const char* what;
     const char* record;   // null: no item
@@ -1206,7 +1272,7 @@ TEST_P(PlayersJoining, AreAdmittedWithWhatTheRecordsAllow) {
             return;
         }
         EXPECT_FALSE(log.Contains("refused"));
-        EXPECT_FALSE(log.Contains("not taken")) << "its replica is taken as it is";
+        EXPECT_EQ(server.GetBooks().Summarize(player).held.size(), row.record ? 1u : 0u) << "its account opens with what it brings";
         const Player& copy = *Objects().GetObject<Player>(player);
         EXPECT_EQ(copy.GetCharLevel(), row.level);
         EXPECT_EQ(copy.GetExperiencePoints(), row.experience);
@@ -1287,7 +1353,7 @@ TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
             if (id != kHostileHeldToken) return id;
         return 0u;
     }));
-    Replicate();
+    Settle(*this);
     const uint32_t first = players[kHostile];
     const uint32_t second = ReplaceHostilePlayer(0, nullptr);
     players[kHostile] = second;
@@ -1309,7 +1375,8 @@ TEST_F(HostileClient, AReplacementPlayerGoesOnWithItsHostsBooks) {
     Pump();
     for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
     Pump();
-    Replicate();
+    Settle(*this);
+    ExpectShownAsTheServerHoldsIt(*this, second);
     for (int host = 0; host < NumPeers(); ++host) {
         EXPECT_EQ(Money(host, second), 0u) << "host " << host;
         EXPECT_EQ(Money(host, players[kOther]), kOtherGold + price) << "host " << host;
@@ -1384,15 +1451,15 @@ TEST_F(HostileClient, AReplacementPlayerStartsInNoParty) {
     }
 }
 
-// Client 1's player is made anew before a replica told the books of a deal
-// its machine made: 300 gold given in a trade, on its way, or a stock
-// purchase paid there. The new one brings what that machine shows, owes
-// nothing, and may give all of it.
+// Client 1's player is made anew before a replica showed a deal the server
+// performed: 300 gold given in a trade, or a stock purchase paid there. The
+// new one goes on with the account, which holds the deal, and may give all
+// of it.
 void ReplaceMidDeal(HostileClient& t, bool owing) {
     const ItemReplicaInfo valuable = GiveValuable(t);
     t.WalkToMerchant();
     uint32_t purse = t.SellAtMerchant(valuable.objectId);
-    t.Replicate();
+    Settle(t);
     if (owing) {
         MarketClient* listing = t.Listing(kHostile);
         purse -= listing->GetStockItems()[0]->cost;
@@ -1408,21 +1475,21 @@ void ReplaceMidDeal(HostileClient& t, bool owing) {
     ASSERT_EQ(t.Money(kHostile, t.players[kHostile]), purse);
     const uint32_t second = t.ReplaceHostilePlayer(0, nullptr);
     t.players[kHostile] = second;
-    EXPECT_EQ(Net(BooksOf(t, second)), int64_t{purse});
+    EXPECT_EQ(BooksOf(t, second).purse, purse);
     t.OpenTrade(kHostile, kOther);
     t.OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(purse); });
     t.Pump();
     for (int host : {kHostile, kOther}) t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
-    t.Pump();
-    t.Replicate();
+    Settle(t);
     for (int host = 0; host < t.NumPeers(); ++host) EXPECT_EQ(t.Money(host, second), 0u) << "host " << host;
-    EXPECT_EQ(Net(BooksOf(t, second)), 0);
+    EXPECT_EQ(BooksOf(t, second).purse, 0u);
+    ExpectShownAsTheServerHoldsIt(t, second);
     EXPECT_EQ(Refusals(t), "");
 }
 
 TEST_F(HostileClient, AReplacementPlayerBringsTheGoldThatWasOnItsWay) { ReplaceMidDeal(*this, false); }
 
-TEST_F(HostileClient, AReplacementPlayerOwesNothingForAPurchaseItsMachinePaid) { ReplaceMidDeal(*this, true); }
+TEST_F(HostileClient, AReplacementPlayerGoesOnWithAPurchaseThatWasOnItsWay) { ReplaceMidDeal(*this, true); }
 
 // Client 2's player offers a ring as client 1's is made anew, before it
 // heard that the trade ended (its host stays in the game): the server answers
@@ -1446,52 +1513,59 @@ TEST_F(HostileClient, AnOfferCrossingThePartnersReplacementComesBackWhole) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
-// A player made anew that brings more than its host's books (gold, or an item
-// they do not hold) goes on with them as a player back after a cut does: what
-// it brings beyond them is not taken (one line), and its machine is answered,
-// so every machine, its own too, shows what the books hold.
-void ExpectReplacementNotTaken(HostileClient& t, uint32_t moreGold, const char* moreItem, const char* why) {
-    const uint32_t first = t.players[kHostile];
-    const ServerBooks::Summary before = BooksOf(t, first);
-    const uint32_t second = t.ReplaceHostilePlayer(moreGold, moreItem);
-    t.players[kHostile] = second;
-    EXPECT_TRUE(t.ServerLogged(std::string("shows ") + why));
-    t.Play();
-    t.OnPeer(kServer, [&] {
-        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-        EXPECT_EQ(server.GetPlayerOfHost(kHostile), second);
-        EXPECT_FALSE(server.GetBooks().IsOpen(first));
-    });
-    const ServerBooks::Summary after = BooksOf(t, second);
-    EXPECT_EQ(after.purse, before.purse);
-    EXPECT_EQ(after.answers, 0u) << "its machine heard the answers";
-    for (int host = 0; host < t.NumPeers(); ++host) {
-        SCOPED_TRACE("host " + std::to_string(host));
-        EXPECT_EQ(t.Money(host, second), before.purse);
-        EXPECT_EQ(CountOf(t, host, second, kHostileRing), 1u) << "the one ring its books hold";
-        EXPECT_EQ(CountOf(t, host, second, kHostileToken), 0u);
+// A player made anew as the same character goes on with its account, its
+// items under the account's ids, whatever its machine brings: gold, an item
+// the account does not hold, or a second of one it holds. Its machine,
+// which could not know the account's ids, is answered once it heard; then
+// every machine, its own too, shows what the server holds, and nothing is
+// refused.
+TEST_F(HostileClient, AReplacementPlayerBringingMoreIsAnsweredWithItsAccount) {
+    struct Row {
+        uint32_t moreGold;
+        const char* moreItem;
+        const char* why;
+    } rows[] = {
+        {0, nullptr, "what its machine shows, under new ids"},
+        {2000000000, nullptr, "gold besides"},
+        {0, kHostileToken, "an item the account does not hold"},
+        {0, kHostileRing, "a second ring, the account holding one"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        const uint32_t first = players[kHostile];
+        const ServerBooks::Summary before = BooksOf(*this, first);
+        const uint32_t second = ReplaceHostilePlayer(row.moreGold, row.moreItem);
+        players[kHostile] = second;
+        Settle(*this);
+        OnPeer(kServer, [&] {
+            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+            EXPECT_EQ(server.GetPlayerOfHost(kHostile), second);
+            EXPECT_FALSE(server.GetBooks().IsOpen(first));
+        });
+        const ServerBooks::Summary after = BooksOf(*this, second);
+        EXPECT_EQ(after.purse, before.purse);
+        ASSERT_EQ(after.held.size(), before.held.size());
+        for (size_t i = 0; i < after.held.size(); ++i) EXPECT_EQ(after.held[i].objectId, before.held[i].objectId);
+        EXPECT_GT(after.answers, 0u) << "its machine is answered";
+        EXPECT_TRUE(ServerLogged(kAnswered));
+        ExpectShownAsTheServerHoldsIt(*this, second);
+        EXPECT_EQ(CountOf(*this, kHostile, second, kHostileRing), 1u) << "the one ring its account holds";
+        EXPECT_EQ(CountOf(*this, kHostile, second, kHostileToken), 0u);
+        EXPECT_EQ(Refusals(*this), "");
     }
-}
-
-TEST_F(HostileClient, AReplacementPlayerBringingGoldHasItNotTaken) {
-    ExpectReplacementNotTaken(*this, 2000000000, nullptr, "a purse beyond the books");
-}
-
-TEST_F(HostileClient, AReplacementPlayerBringingAnItemHasItNotTaken) {
-    ExpectReplacementNotTaken(*this, 0, kHostileToken, "an item the books do not hold");
-}
-
-// Its host's account holds one ring: a second like it is one too many.
-TEST_F(HostileClient, AReplacementPlayerBringingASecondOfAnItemHasItNotTaken) {
-    ExpectReplacementNotTaken(*this, 0, kHostileRing, "an item the books do not hold");
 }
 
 // Client 1's player deals an item away through the server (trades it to
 // client 2's, sells a stock item back, drops it) and is made anew before any
-// replica showed the deal: its host's account holds the item no more, so a
-// new player bringing it again has it not taken, and its machine lets go of
-// it; one bringing what its machine shows goes on with the account (each
-// deal with the item brought again, then not). Either way the player goes on.
+// replica showed the deal: its account holds the item no more, so a new
+// player bringing it again (as a machine that loaded its character before it
+// heard of the deal would) is answered without it; one bringing what its
+// machine shows goes on with the account. Either way the player goes on, and
+// nothing is refused.
 enum class Deal { Trade, SellBack, Drop };
 
 void DealThenReplace(HostileClient& t, Deal deal, bool forged) {
@@ -1501,7 +1575,7 @@ void DealThenReplace(HostileClient& t, Deal deal, bool forged) {
         const ItemReplicaInfo valuable = GiveValuable(t);
         t.WalkToMerchant();
         t.SellAtMerchant(valuable.objectId);
-        t.Replicate();
+        Settle(t);
         MarketClient* listing = t.Listing(kHostile);
         record = listing->GetStockItems()[0]->description.baseName;
         ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
@@ -1540,28 +1614,26 @@ void DealThenReplace(HostileClient& t, Deal deal, bool forged) {
         EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile), second);
         EXPECT_FALSE(gGameEngine->GetPlayerManagerServer()->GetBooks().IsOpen(first));
     });
-    t.Play();
-    // Brought again, it is one like the item the server took from the first
-    // player, as a machine that loaded its character before it heard of the
-    // deal would bring it: answered away quietly.
+    Settle(t);
     EXPECT_EQ(Refusals(t), "");
+    ExpectShownAsTheServerHoldsIt(t, second);
     for (int host = 0; host < t.NumPeers(); ++host)
         EXPECT_EQ(CountOf(t, host, second, record), 0u) << "host " << host;
 }
 
-TEST_F(HostileClient, AReplacementRightAfterATradeHasTheItemTradedNotTaken) { DealThenReplace(*this, Deal::Trade, true); }
+TEST_F(HostileClient, AReplacementRightAfterATradeBringingTheItemIsAnsweredWithoutIt) { DealThenReplace(*this, Deal::Trade, true); }
 TEST_F(HostileClient, AReplacementRightAfterATradeGoesOn) { DealThenReplace(*this, Deal::Trade, false); }
-TEST_F(HostileClient, AReplacementRightAfterASellBackHasTheItemSoldNotTaken) { DealThenReplace(*this, Deal::SellBack, true); }
+TEST_F(HostileClient, AReplacementRightAfterASellBackBringingTheItemIsAnsweredWithoutIt) { DealThenReplace(*this, Deal::SellBack, true); }
 TEST_F(HostileClient, AReplacementRightAfterASellBackGoesOn) { DealThenReplace(*this, Deal::SellBack, false); }
-TEST_F(HostileClient, AReplacementRightAfterADropHasTheItemDroppedNotTaken) { DealThenReplace(*this, Deal::Drop, true); }
+TEST_F(HostileClient, AReplacementRightAfterADropBringingTheItemIsAnsweredWithoutIt) { DealThenReplace(*this, Deal::Drop, true); }
 TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this, Deal::Drop, false); }
 
 // Client 1 offers a ring in a trade with client 2 and, before any replica,
 // its host leaves and joins again, or its player is made anew: the trade
 // ends, and the ring is its again. Its player brings the ring once and goes
-// on; a modified client's player that brings it twice goes on too, with the
-// second not taken (as a replica would have it) and answered away: the ring
-// is one on every machine.
+// on; a modified client's player that brings it twice goes on too, the
+// second answered away: the ring is one on every machine, and nothing is
+// refused.
 TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
     struct Row {
         bool rejoin;  // else made anew
@@ -1609,23 +1681,21 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
             if (row.twice) oneMore();
             player = ReplaceHostilePlayerBringing(0, &ring);
         }
-        Play();
+        Settle(*this);
         EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
                   player)
             << "a player back or made anew goes on";
         players[kHostile] = player;
-        if (!row.twice) {
-            EXPECT_EQ(Refusals(*this), "");
-        }
-        // The ring given back is one: a second is answered away on its own machine too.
+        EXPECT_EQ(Refusals(*this), "");
+        ExpectShownAsTheServerHoldsIt(*this, player);
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
     }
 }
 
 // Client 1 is cut off and joins the game again with its player: it goes on
 // with its account as it stands, whatever its machine brings: gold it did not
-// have when it left is not taken, and every machine, its own answered, shows
-// the purse the server holds.
+// have when it left changes nothing there, and every machine, its own
+// answered, shows the purse the server holds.
 void JoinAgainBringing(HostileClient& t, uint32_t moreGold) {
     const uint32_t before = BooksOf(t, t.players[kHostile]).purse;
     t.LeaveAndJoinAgain(kHostile);
@@ -1633,7 +1703,7 @@ void JoinAgainBringing(HostileClient& t, uint32_t moreGold) {
     t.Replicate();
     t.OnPeer(kHostile, [&] { HostileClient::Announce(t.players[kHostile]); });
     t.Pump();
-    t.Play();
+    Settle(t);
     const bool listed = t.OnPeer(kServer, [&] {
         return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == t.players[kHostile];
     });
@@ -1644,10 +1714,12 @@ void JoinAgainBringing(HostileClient& t, uint32_t moreGold) {
     EXPECT_EQ(Refusals(t), "");
 }
 
-// A modified client back after a cut is held to the books as any replica of
-// its player: a ring it holds rewritten under its own id, one more made
-// under a new id, a level beyond its table: none is taken, its player is
-// listed, and the server and the other machine show what the books hold.
+// A modified client back after a cut goes on with its account as an honest
+// one does, whatever it brings: a ring it holds rewritten under its own id,
+// one more made under a new id, a level beyond its table. Its player is
+// listed; the other machines show what the server holds, the level within
+// its table; and its own machine is answered with the rings as the server
+// holds them.
 TEST_F(HostileClient, AHostJoiningAgainBringsNoMoreThanItsBooksHold) {
     ItemReplicaInfo ring;
     ring.baseName = kHostileRing;
@@ -1669,13 +1741,12 @@ TEST_F(HostileClient, AHostJoiningAgainBringsNoMoreThanItsBooksHold) {
     Replicate();
     OnPeer(kHostile, [&] { HostileClient::Announce(players[kHostile]); });
     Pump();
-    Play();
+    Settle(*this);
     EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); }),
               players[kHostile]);
-    EXPECT_TRUE(ServerLogged("shows an item other than the one it holds"));
-    EXPECT_TRUE(ServerLogged("shows a level or experience beyond its level table"));
-    // Its own machine is answered with the rings as the books hold them; the
-    // level has no packet that lowers it, and stays its machine's alone.
+    EXPECT_TRUE(ServerLogged(kAnswered));
+    EXPECT_EQ(Refusals(*this), "");
+    // The level has no packet that lowers it, and stays its machine's alone.
     for (int host : {kServer, kHostile, kOther}) {
         SCOPED_TRACE("host " + std::to_string(host));
         EXPECT_EQ(CountOf(*this, host, players[kHostile], kHostileRing), rings) << "no ring more";
@@ -1690,18 +1761,138 @@ TEST_F(HostileClient, AHostJoiningAgainBringsNoMoreThanItsBooksHold) {
     }
 }
 
-TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsNotTaken) { JoinAgainBringing(*this, 2000000000); }
+TEST_F(HostileClient, AHostJoiningAgainBringingGoldIsAnsweredWithItsAccount) { JoinAgainBringing(*this, 2000000000); }
 TEST_F(HostileClient, AHostJoiningAgainGoesOnWithItsAccount) { JoinAgainBringing(*this, 0); }
 
-// What the player's machine spends at a merchant comes out of what it has,
-// less what it owes: a stock purchase whose price its machine kept back
-// leaves that much less to spend. Client 1 sells a ring (1000), buys the
-// first stock item through the server, then as many potions as it may.
+// Hands each frame waiting for the server to it, in order; client 1's bear
+// the word of how far it heard that a modified client writes.
+void DeliverToServerClaiming(HostileClient& t, uint32_t claimed) {
+    LocalNetwork& network = t.Network();
+    while (network.CountWaiting(kServer) > 0) {
+        const std::vector<uint8_t>& inbox = network.GetInbox(kServer);
+        if (inbox[2] != kHostile) {
+            ASSERT_TRUE(network.DeliverFirst(kServer));
+            continue;
+        }
+        const std::vector<uint8_t> frame(inbox.begin(), inbox.begin() + NetFrame::kHeaderSize + LoadLE32(&inbox[4]));
+        ASSERT_TRUE(network.DropFirst(kServer));
+        const NetFrame::Marks marks{network.GetSentCount(kServer), claimed};
+        t.OnPeer(kServer, [&] { gEngine->GetNetworkConnectionManager()->Receive(frame.data(), frame.size(), &marks, 1); });
+    }
+}
+
+// A client's frames tell how far it heard of the server's, a word of its
+// own to forge. A modified client claims it heard nothing, or more than it
+// was sent, with a replica showing 5000 gold and a valuable of its own
+// making: the server and client 2 show the server's copy at once; its claim
+// is counted never beyond the frames it was sent and never back; and once
+// the game settled, nothing it showed is shown elsewhere and its own machine
+// shows the server's copy.
+TEST_F(HostileClient, AForgedWordOfWhatItHeardShowsNothingElsewhere) {
+    struct Row {
+        uint32_t claimed;
+        const char* why;
+    } rows[] = {
+        {0, "it heard nothing"},
+        {0xFFFFFFFFu, "it heard more than it was sent"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
+        Settle(*this);
+        const std::string held = Possessions(*this, kServer, players[kHostile]);
+        const auto heard = [&] { return OnPeer(kServer, [] { return gEngine->GetNetworkConnectionManager()->GetHeard(kHostile); }); };
+        const uint32_t before = heard();
+        ASSERT_GT(before, 0u);
+        OnPeer(kHostile, [&] {
+            Player* me = gGameEngine->GetMainPlayer();
+            me->AddMoney(5000);
+            ItemReplicaInfo made;
+            made.baseName = kValuable;
+            made.objectId = Objects().CreateObjectID();
+            me->GiveItemToCharacter(Item::CreateItem(made));
+        });
+        Network().Hold(kServer);
+        OnPeer(kHostile, [] { ReplicationManager::Get()->Update(); });
+        DeliverToServerClaiming(*this, row.claimed);
+        Network().Release(kServer);
+        Pump();
+        for (int host : {kServer, kOther}) EXPECT_EQ(Possessions(*this, host, players[kHostile]), held) << "at once, host " << host;
+        const uint32_t counted = heard();
+        const uint32_t sent = Network().GetSentCount(kHostile);
+        EXPECT_LE(counted, sent) << "never beyond the frames it was sent";
+        EXPECT_GE(counted, before) << "never back";
+        EXPECT_EQ(counted, row.claimed == 0 ? before : sent);
+        Settle(*this);
+        EXPECT_EQ(Possessions(*this, kServer, players[kHostile]), held);
+        ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+        EXPECT_TRUE(ServerLogged(kAnswered));
+        EXPECT_EQ(Refusals(*this), "");
+    }
+}
+
+// A host's second character of its own (another name, its own 5000 gold and
+// a potion) is admitted as itself, within the records' limits: its account
+// opens with what it brings, and every machine shows it so, with nothing
+// refused or answered; the first character's account is kept away.
+TEST_F(HostileClient, AHostsSecondCharacterIsAdmittedAsItself) {
+    const uint32_t first = players[kHostile];
+    const uint32_t firstPurse = BooksOf(*this, first).purse;
+    const uint64_t brought = OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetLedger().GetGoldBrought(); });
+    OnPeer(kHostile, [&] { gEngine->GetWorld()->RemoveEntity(gGameEngine->GetMainPlayer()); });
+    Replicate();
+    const uint32_t second = OnPeer(kHostile, [&] {
+        auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
+        player->SetPlayerName(u"Second");
+        PlaceBeside(kHostile, player);
+        player->AddMoney(5000);
+        ItemReplicaInfo potion;
+        potion.baseName = kHostilePotion;
+        potion.objectId = Objects().CreateObjectID();
+        player->GiveItemToCharacter(Item::CreateItem(potion));
+        gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
+        return player->GetObjectId();
+    });
+    players[kHostile] = second;
+    Replicate();
+    OnPeer(kHostile, [&] { Announce(second); });
+    Pump();
+    Settle(*this);
+    OnPeer(kServer, [&] {
+        PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
+        EXPECT_EQ(server.GetPlayerOfHost(kHostile), second);
+        EXPECT_EQ(server.GetBooks().GetName(second), u"Second");
+        EXPECT_FALSE(server.GetBooks().IsOpen(first));
+        EXPECT_EQ(server.GetBooks().GetGoldAway(), int64_t{firstPurse}) << "the first character's account, away";
+        EXPECT_EQ(server.GetLedger().GetGoldBrought(), brought + 5000);
+    });
+    EXPECT_EQ(BooksOf(*this, second).purse, 5000u);
+    ExpectShownAsTheServerHoldsIt(*this, second);
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(Money(host, second), 5000u);
+        EXPECT_EQ(CountOf(*this, host, second, kHostilePotion), 1u);
+        EXPECT_EQ(CountOf(*this, host, second, kHostileRing), 0u) << "the first character's ring stays its own";
+    }
+    EXPECT_EQ(Refusals(*this), "");
+    EXPECT_FALSE(ServerLogged(kAnswered));
+}
+
+// What the player's machine spends at a merchant comes out of its purse on
+// the server, which took a stock purchase's price as it confirmed it,
+// whether or not its machine paid it there. Client 1 sells a ring (1000),
+// buys the first stock item through the server, then as many potions as
+// that purse pays for; a machine that kept the price back tries one more,
+// which is refused, and is answered with what the server holds.
 void SpendAfterAStockPurchase(HostileClient& t, bool paid) {
     const ItemReplicaInfo valuable = GiveValuable(t);
     t.WalkToMerchant();
     const uint32_t purse = t.SellAtMerchant(valuable.objectId);
-    t.Replicate();
+    Settle(t);
     MarketClient* listing = t.Listing(kHostile);
     const uint32_t cost = listing->GetStockItems()[0]->cost;
     const uint32_t potion = listing->GetFixedItems()[0]->cost;
@@ -1710,19 +1901,17 @@ void SpendAfterAStockPurchase(HostileClient& t, bool paid) {
     t.Pump();
     if (!paid) t.OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(cost); });
     t.Replicate();
-    // What it has: the purse less the stock's price, paid or owed.
     const uint32_t affordable = (purse - cost) / potion;
     const uint32_t tried = paid ? affordable : affordable + 1;
     for (uint32_t i = 0; i < tried; ++i)
         ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetFixedItems()[0]->itemId); }));
-    t.Replicate();
-    for (int host : {kServer, kOther}) {
+    Settle(t);
+    ExpectShownAsTheServerHoldsIt(t, t.players[kHostile]);
+    for (int host = 0; host < t.NumPeers(); ++host)
         EXPECT_EQ(CountOf(t, host, t.players[kHostile], potionRecord), affordable) << "host " << host;
-        EXPECT_EQ(t.Money(host, t.players[kHostile]), t.Money(kServer, t.players[kHostile])) << "host " << host;
-    }
-    const ServerBooks::Summary books = BooksOf(t, t.players[kHostile]);
-    EXPECT_EQ(Net(books), int64_t{purse} - cost - int64_t{affordable} * potion);
-    EXPECT_EQ(t.ServerLogged("a merchant that its purse did not pay for"), !paid);
+    EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, purse - cost - affordable * potion);
+    EXPECT_EQ(t.ServerLogged("a purchase its purse does not hold"), !paid);
+    EXPECT_EQ(t.ServerLogged(kAnswered), !paid);
 }
 
 TEST_F(HostileClient, APlayerThatPaidItsPurchaseSpendsItsPurse) {
@@ -1730,62 +1919,63 @@ TEST_F(HostileClient, APlayerThatPaidItsPurchaseSpendsItsPurse) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
-TEST_F(HostileClient, APlayerThatKeptAPriceBackSpendsNoMoreThanItHasLessWhatItOwes) {
+TEST_F(HostileClient, APlayerThatKeptAPriceBackSpendsNoMoreThanItsPurseOnTheServer) {
     SpendAfterAStockPurchase(*this, false);
-    // Nor gives more in a trade: what it has less what it owes is taken, a piece more refused.
-    const int64_t has = Net(BooksOf(*this, players[kHostile]));
-    const uint32_t shown = Money(kHostile, players[kHostile]);
-    ASSERT_GT(int64_t{shown}, has);
+    // Nor gives more in a trade: its purse there is offered, a piece more refused.
+    const uint32_t has = BooksOf(*this, players[kHostile]).purse;
     OpenTrade(kHostile, kOther);
-    const auto offer = [&](uint32_t gold) {
-        OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(gold); });
-        Pump();
+    const auto offered = [&] {
         return OnPeer(kServer, [&] {
             TradeBroker::View view;
             return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(players[kHostile], view) ? view.gold
                                                                                                              : 0u;
         });
     };
-    EXPECT_EQ(offer(static_cast<uint32_t>(has)), static_cast<uint32_t>(has));
+    OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(has); });
+    Pump();
+    EXPECT_EQ(offered(), has);
     EXPECT_FALSE(ServerLogged("gold the books do not hold"));
-    EXPECT_EQ(offer(static_cast<uint32_t>(has) + 1), 0u) << "refused, the trade ends";
+    OnPeer(kHostile, [&] { HostileNet().TradeSetGoldAmount(players[kHostile], players[kOther], has + 1); });
+    Pump();
+    EXPECT_EQ(offered(), 0u) << "refused, the trade ends";
     EXPECT_TRUE(ServerLogged("gold the books do not hold"));
 }
 
-// Stock bought through the server before a replica shows it paid: each
-// purchase owes its price, and the next is granted only while what the
-// player has less what it owes covers it. Client 1 sells a ring (1000), then
-// asks for the whole stock at once; its machine pays what is granted.
-TEST_F(HostileClient, StockBoughtAtOnceIsGrantedWhileThePurseLessItsDebtsCoversIt) {
+// Stock bought through the server at once: each purchase takes its price
+// out of the purse there as it is confirmed, and the next is granted only
+// while the purse covers it. Client 1 sells a ring (1000), then asks for the
+// whole stock at once; its machine pays what is granted.
+TEST_F(HostileClient, StockBoughtAtOnceIsGrantedWhileThePurseCoversIt) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     const uint32_t purse = SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     MarketClient* listing = Listing(kHostile);
     MarketServer* market = ServerMarket();
     const size_t stock = listing->GetStockItems().size();
     std::vector<MarketItemStatus> expected;
-    uint64_t owed = 0;
+    uint64_t spent = 0;
     for (size_t index = 0; index < stock; ++index) {
         const uint32_t cost = listing->GetStockItems()[index]->cost;
-        const bool covered = owed + cost <= purse;
-        if (covered) owed += cost;
+        const bool covered = spent + cost <= purse;
+        if (covered) spent += cost;
         expected.push_back(covered ? MarketItemStatus_Sold : MarketItemStatus_Available);
         OnPeer(kHostile, [&] {
             HostileNet().C2S_MarketPurchaseRequest(merchant, market->GetLevel(), market->GetSeed(),
                                                    static_cast<uint32_t>(index), players[kHostile]);
         });
     }
-    ASSERT_NE(owed, 0u);
-    ASSERT_LT(owed, std::accumulate(listing->GetStockItems().begin(), listing->GetStockItems().end(), uint64_t{0},
+    ASSERT_NE(spent, 0u);
+    ASSERT_LT(spent, std::accumulate(listing->GetStockItems().begin(), listing->GetStockItems().end(), uint64_t{0},
                                     [](uint64_t sum, const auto& good) { return sum + good->cost; }))
         << "one is refused";
     Pump();
-    Replicate();
+    Settle(*this);
     for (size_t index = 0; index < stock; ++index) EXPECT_EQ(market->GetItemStatus(static_cast<uint32_t>(index)), expected[index]) << index;
     EXPECT_TRUE(ServerLogged("cannot pay"));
-    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse - owed) << "host " << host;
-    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse} - int64_t(owed));
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse - spent) << "host " << host;
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, purse - spent);
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
 }
 
 // A stock item that costs all the player has is sold to it: client 2's
@@ -1808,17 +1998,18 @@ TEST_F(HostileClient, AStockItemCostingAllThePlayerHasIsSold) {
         EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
         EXPECT_EQ(Carried(host, players[kHostile], listing->GetStockItems()[0]->description), 1u) << "host " << host;
     }
-    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), 0);
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, 0u);
     EXPECT_EQ(Refusals(*this), "");
 }
 
-// Two potions in one replica, the purse showing one paid: what it has would
-// cover both, but what it shows pays for one, and the books take that one.
-TEST_F(HostileClient, OfTwoGoodsInOneReplicaOnlyThePaidOneIsTaken) {
+// Two potions on its machine, one bought through its market window (told to
+// the server, which prices it) and one made there alone: though its purse
+// would cover both, only the one told is bought; the other is answered away.
+TEST_F(HostileClient, OfTwoGoodsItsMachineShowsOnlyTheOneToldIsBought) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     const uint32_t purse = SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     const MarketClientItem& good = *Listing(kHostile)->GetFixedItems().at(0);
     OnPeer(kHostile, [&] {
         ASSERT_TRUE(gGameEngine->PlayerPurchaseRequest(merchant, good.itemId));
@@ -1826,13 +2017,15 @@ TEST_F(HostileClient, OfTwoGoodsInOneReplicaOnlyThePaidOneIsTaken) {
         again.objectId = Objects().CreateObjectID();
         gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(again));
     });
-    Replicate();
-    EXPECT_TRUE(ServerLogged("a merchant that its purse did not pay for"));
-    for (int host : {kServer, kOther}) {
+    Settle(*this);
+    EXPECT_TRUE(ServerLogged(kAnswered));
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+    for (int host = 0; host < NumPeers(); ++host) {
         EXPECT_EQ(CountOf(*this, host, players[kHostile], good.description.baseName), 1u) << "host " << host;
         EXPECT_EQ(Money(host, players[kHostile]), purse - good.cost) << "host " << host;
     }
-    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse} - good.cost);
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, purse - good.cost);
+    EXPECT_EQ(Refusals(*this), "");
 }
 
 // A potion bought and sold back is refunded in full and is no sale to buy
@@ -1841,28 +2034,31 @@ TEST_F(HostileClient, AGoodBoughtAgainAfterItsRefundIsRefundedAgain) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     const uint32_t purse = SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     const MarketClientItem& good = *Listing(kHostile)->GetFixedItems().at(0);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good.itemId); }));
-        Replicate();
+        Settle(*this);
         const uint32_t bought = OnPeer(kHostile, [&] {
             for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
                 if (id != kHostileHeldToken) return id;
             return 0u;
         });
         EXPECT_EQ(SellAtMerchant(bought), good.cost);
-        Replicate();
+        Settle(*this);
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse) << "host " << host;
     }
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, purse);
     EXPECT_EQ(Refusals(*this), "");
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
 // A potion sold to a merchant that did not sell it fetches that merchant's
-// price, on the books and every machine.
+// price, on the server and every machine.
 TEST_F(HostileClient, AGoodSoldToAnotherMerchantFetchesItsPrice) {
     BuyAPotionAndWalkToAnotherMerchant(*this);
+    Settle(*this);
     const uint32_t before = Money(kHostile, players[kHostile]);
     const uint32_t potion = OnPeer(kHostile, [&] {
         for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
@@ -1875,18 +2071,30 @@ TEST_F(HostileClient, AGoodSoldToAnotherMerchantFetchesItsPrice) {
     });
     EXPECT_GT(price, 0u);
     EXPECT_LT(price, Listing(kHostile)->GetFixedItems().at(0)->cost) << "no refund";
-    Replicate();
+    Settle(*this);
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), before + price) << "host " << host;
     EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, before + price);
     EXPECT_EQ(Refusals(*this), "");
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
+}
+
+// A machine back in the game: its market of the merchant asks for the
+// listing anew and lists it, a good an update.
+void ListAgain(HostileClient& t, int host) {
+    t.OnPeer(host, [] { gGameEngine->GetClientServices()->Update(1); });
+    t.Pump();
+    t.OnPeer(host, [] {
+        for (int update = 0; update < 32; ++update) gGameEngine->GetClientServices()->Update(1);
+    });
 }
 
 // Client 2 buys the first stock item; the server's confirmation is held on
-// its way, and lost or late. While its machine hears nothing the purchase
-// waits, however many replicas it sends. Lost: once it heard past it, its
-// books owe nothing and the index is for sale again on every machine. Late:
-// the item arrives with its price paid and is the buyer's everywhere, the
-// index sold to it.
+// its way. The purchase reached the server, so it happened: the price left
+// the purse there and the index is sold, however many replicas its machine
+// sends meanwhile. Late: the item arrives with its price paid and is the
+// buyer's everywhere. Lost: its machine finds a frame missing when the next
+// one arrives and cuts itself off; back in the game, it is answered with
+// the item the server made for it and the purse the server holds.
 void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
     MarketClient* listing = t.Listing(kOther);
     const uint32_t cost = listing->GetStockItems()[0]->cost;
@@ -1898,21 +2106,34 @@ void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
         ASSERT_TRUE(t.Network().DropFirst(kOther));
     }
     for (int round = 0; round < 3; ++round) t.Replicate();
-    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "its machine heard nothing yet";
+    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
+    EXPECT_EQ(BooksOf(t, t.players[kOther]).purse, kOtherGold - cost);
     t.Network().Release(kOther);
     t.Pump();
-    t.Play();
+    EXPECT_EQ(t.Network().IsConnected(kOther), !lost) << "a frame missing is a cut";
+    if (lost) {
+        t.LeaveAndJoinAgain(kOther);
+        t.Pump();
+        t.Replicate();
+        t.OnPeer(kOther, [&] { HostileClient::Announce(t.players[kOther]); });
+        t.Pump();
+        ListAgain(t, kOther);
+    }
+    Settle(t);
     const ServerBooks::Summary books = BooksOf(t, t.players[kOther]);
     EXPECT_TRUE(books.due.empty());
-    const uint32_t purse = lost ? kOtherGold : kOtherGold - cost;
+    const uint32_t purse = kOtherGold - cost;
     EXPECT_EQ(books.purse, purse);
-    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), lost ? MarketItemStatus_Available : MarketItemStatus_Sold);
+    EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
+    ExpectShownAsTheServerHoldsIt(t, t.players[kOther]);
     for (int host = 0; host < t.NumPeers(); ++host) {
         SCOPED_TRACE("host " + std::to_string(host));
         EXPECT_EQ(t.Money(host, t.players[kOther]), purse);
-        EXPECT_EQ(CountOf(t, host, t.players[kOther], record), lost ? 0u : 1u);
-        EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, lost ? MarketItemStatus_Available : MarketItemStatus_Sold);
+        EXPECT_EQ(CountOf(t, host, t.players[kOther], record), 1u);
+        ASSERT_FALSE(t.Listing(host)->GetStockItems().empty());
+        EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Sold);
     }
+    EXPECT_EQ(t.ServerLogged("ServerBooks: answered host 2"), lost) << "answered only where it could not know";
     // All it has is its to offer.
     t.OpenTrade(kOther, kHostile);
     t.OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(purse); });
@@ -1920,116 +2141,74 @@ void BuyWithTheConfirmationHeld(HostileClient& t, bool lost) {
     EXPECT_EQ(Refusals(t), "");
 }
 
-TEST_F(HostileClient, ALostPurchaseConfirmationClearsTheDebt) { BuyWithTheConfirmationHeld(*this, true); }
+TEST_F(HostileClient, ALostPurchaseConfirmationIsAnsweredWithThePurchaseOnItsReturn) { BuyWithTheConfirmationHeld(*this, true); }
 
 TEST_F(HostileClient, ALatePurchaseConfirmationMakesThePurchase) { BuyWithTheConfirmationHeld(*this, false); }
 
-// A purchase whose confirmation is lost lapses as it was owed: gold on its
-// way that paid part of it (client 2 gave client 1 300 in a trade, which gave
-// them straight back before a replica showed them) is on its way again.
-TEST_F(HostileClient, ALostPurchaseConfirmationGivesBackTheGoldOnItsWayThatPaidIt) {
-    for (const auto& [from, to] : {std::pair{kOther, kHostile}, std::pair{kHostile, kOther}}) {
-        OpenTrade(from, to);
-        OnPeer(from, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(300); });
-        Pump();
-        for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
-        Pump();
-    }
-    MarketClient* listing = Listing(kOther);
-    Network().Hold(kOther);
-    ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
-    Pump();
-    ASSERT_TRUE(Network().DropFirst(kOther));
-    Replicate();
-    Replicate();
-    Network().Release(kOther);
-    Pump();
-    Replicate();
-    const ServerBooks::Summary books = BooksOf(*this, players[kOther]);
-    EXPECT_EQ(books.purse, kOtherGold);
-    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
-    EXPECT_EQ(Refusals(*this), "");
-}
-
-// A purchase whose confirmation is lost, the buyer's purse falling in
-// between for another reason (a skill reclamation on its machine): the
-// books took the fall for the price paid, so when the purchase lapses that
-// gold was let go, not on its way. Every machine and the books then show the
-// same purse, and the reclamation given back returns it.
-TEST_F(HostileClient, ALostPurchaseLeavesWhatThePurseLetGoInBetweenToComeBack) {
-    MarketClient* listing = Listing(kOther);
-    Network().Hold(kOther);
-    ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
-    Pump();
-    ASSERT_TRUE(Network().DropFirst(kOther));
-    Replicate();
-    const auto reclaim = [&](int points) {
-        EXPECT_TRUE(OnPeer(kOther, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(points); }));
-        Replicate();
-    };
-    reclaim(2);
-    Network().Release(kOther);
-    Pump();
-    Replicate();
-    ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available) << "heard past it, the purchase lapsed";
-    const uint32_t reclaimed = Money(kOther, players[kOther]);
-    ASSERT_LT(reclaimed, kOtherGold);
-    const ServerBooks::Summary books = BooksOf(*this, players[kOther]);
-    EXPECT_EQ(books.purse, reclaimed);
-    reclaim(-1);
-    reclaim(-1);
-    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
-    EXPECT_EQ(Net(BooksOf(*this, players[kOther])), int64_t{kOtherGold});
-    EXPECT_EQ(Refusals(*this), "");
-}
-
 // Client 1 buys the first stock item and sells it to the merchant on its own
-// machine, whose sell-back reaches the server first or is lost: either way
-// the index is for sale again everywhere and the price back in the purse; a
-// sell-back that comes after the sale was seen changes nothing.
-void SellAStockPurchaseBack(HostileClient& t, bool sellBackLost) {
+// machine: its sell-back frees the index, and the item leaving its bag is
+// refunded at the price it paid, on every machine; a sell-back told again (a
+// duplicate) of an index no longer sold changes nothing. Its host cut off before either
+// reached the server: neither happened, and back in the game its machine is
+// answered with the item and the purse the server holds, the index still its
+// purchase.
+void SellAStockPurchaseBack(HostileClient& t, bool cut) {
     const ItemReplicaInfo valuable = GiveValuable(t);
     t.WalkToMerchant();
     const uint32_t purse = t.SellAtMerchant(valuable.objectId);
-    t.Replicate();
+    Settle(t);
     MarketClient* listing = t.Listing(kHostile);
+    const uint32_t cost = listing->GetStockItems()[0]->cost;
+    const std::string record = listing->GetStockItems()[0]->description.baseName;
     ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));
     t.Pump();
-    t.Replicate();
+    Settle(t);
     const uint32_t bought = t.OnPeer(kHostile, [&] {
         for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
             if (id != HostileClient::kHostileHeldToken) return id;
         return 0u;
     });
-    if (sellBackLost) t.Network().Hold(kServer);
-    EXPECT_EQ(t.SellAtMerchant(bought), listing->GetStockItems()[0]->cost);
-    if (sellBackLost) {
-        ASSERT_TRUE(t.Network().DropFirst(kServer));
+    if (cut) t.Network().Hold(kServer);
+    EXPECT_EQ(t.SellAtMerchant(bought), cost);
+    if (cut) {
+        ASSERT_GT(t.Network().DropFrom(kServer, kHostile), 0u);
         t.Network().Release(kServer);
+        t.LeaveAndJoinAgain(kHostile);
+        t.Pump();
+        t.Replicate();
+        t.OnPeer(kHostile, [&] { HostileClient::Announce(t.players[kHostile]); });
+        t.Pump();
+        ListAgain(t, kHostile);
     }
-    t.Pump();
-    t.Replicate();
+    Settle(t);
     const auto expectSettled = [&] {
-        EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), MarketItemStatus_Available);
-        EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, purse);
+        const MarketItemStatus status = cut ? MarketItemStatus_Sold : MarketItemStatus_Available;
+        const uint32_t now = cut ? purse - cost : purse;
+        EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), status);
+        EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, now);
+        ExpectShownAsTheServerHoldsIt(t, t.players[kHostile]);
         for (int host = 0; host < t.NumPeers(); ++host) {
-            EXPECT_EQ(t.Money(host, t.players[kHostile]), purse) << "host " << host;
-            EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Available) << "host " << host;
+            EXPECT_EQ(t.Money(host, t.players[kHostile]), now) << "host " << host;
+            EXPECT_EQ(CountOf(t, host, t.players[kHostile], record), cut ? 1u : 0u) << "host " << host;
+            EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, status) << "host " << host;
         }
     };
     expectSettled();
+    EXPECT_EQ(Refusals(t), "");
+    EXPECT_EQ(t.ServerLogged(kAnswered), cut) << "answered only where it could not know";
+    if (cut) return;
     t.OnPeer(kHostile, [&] {
         t.HostileNet().C2S_MarketSellBack(t.merchant, listing->GetLevel(), listing->GetSeed(), 0, t.players[kHostile]);
     });
     t.Pump();
-    t.Replicate();
+    Settle(t);
     expectSettled();
     EXPECT_EQ(Refusals(t), "");
 }
 
-TEST_F(HostileClient, AStockItemSoldBackAfterItsSellBackIsForSaleAgain) { SellAStockPurchaseBack(*this, false); }
+TEST_F(HostileClient, AStockItemSoldBackIsForSaleAgainAndRefunded) { SellAStockPurchaseBack(*this, false); }
 
-TEST_F(HostileClient, AStockItemSoldAheadOfALostSellBackIsForSaleAgain) { SellAStockPurchaseBack(*this, true); }
+TEST_F(HostileClient, AStockItemSoldBackAsItsHostIsCutOffIsItsPurchaseStill) { SellAStockPurchaseBack(*this, true); }
 
 // Three players at one merchant: client 1 buys the first stock item and
 // sells it back; client 2 buys that index, freed, and trades the good to
@@ -2040,7 +2219,7 @@ TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     MarketClient* listing = Listing(kHostile);
     const auto good = [&](int host) {
         return OnPeer(host, [&] {
@@ -2051,14 +2230,13 @@ TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
     };
     ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
     Pump();
-    Replicate();
+    Settle(*this);
     SellAtMerchant(good(kHostile));
-    Pump();
-    Replicate();
+    Settle(*this);
     ASSERT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Available);
     ASSERT_TRUE(OnPeer(kOther, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, Listing(kOther)->GetStockItems()[0]->itemId); }));
     Pump();
-    Replicate();
+    Settle(*this);
     const uint32_t traded = good(kOther);
     ASSERT_NE(traded, 0u);
     OpenTrade(kOther, kHostile);
@@ -2066,7 +2244,8 @@ TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
     Pump();
     for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
     Pump();
-    Replicate();
+    Settle(*this);
+    EXPECT_EQ(Refusals(*this), "");
     const uint32_t held = good(kHostile);
     ASSERT_NE(held, 0u);
     const uint32_t purse = Money(kHostile, players[kHostile]);
@@ -2074,7 +2253,7 @@ TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
         HostileNet().C2S_MarketSellBack(merchant, listing->GetLevel(), listing->GetSeed(), 0, players[kHostile]);
     });
     Pump();
-    Replicate();
+    Settle(*this);
     EXPECT_TRUE(ServerLogged("may not sell back index 0"));
     EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold);
     for (int host = 0; host < NumPeers(); ++host) {
@@ -2083,88 +2262,92 @@ TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
         EXPECT_EQ(Money(host, players[kHostile]), purse);
         EXPECT_EQ(Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Sold);
     }
-    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), int64_t{purse});
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, purse);
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
 }
 
-// A quest that fires on client 1's machine gives its player the reward there;
-// the books take it as the server's copy of the quest names it, once, and a
-// sale in the same replica with it: every machine shows both.
+// A quest that fires on client 1's machine asks the server for its player's
+// reward, which the server gives (its gold, its item as the action makes
+// it), beside a sale at the same time: every machine shows both. Asked again
+// by the same character (its quest fired again, as a modified client would,
+// or its machine's quests started afresh) it is given no more, quietly.
 TEST_F(HostileClient, AQuestRewardOnAClientsMachineIsTheirsOnce) {
     LoadRewardQuest(*this);
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     FireRewardQuest(*this, kHostile);
     const uint32_t price = SellAtMerchant(valuable.objectId);
-    Replicate();
-    for (int host = 0; host < NumPeers(); ++host) {
-        EXPECT_EQ(Money(host, players[kHostile]), 300 + price) << "host " << host;
-        EXPECT_EQ(CountOf(*this, host, players[kHostile], kValuable), 1u) << "host " << host;
-    }
-    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, 300 + price);
+    Settle(*this);
+    const auto expectOnce = [&] {
+        ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+        for (int host = 0; host < NumPeers(); ++host) {
+            EXPECT_EQ(Money(host, players[kHostile]), 300 + price) << "host " << host;
+            EXPECT_EQ(CountOf(*this, host, players[kHostile], kValuable), 1u) << "host " << host;
+        }
+        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, 300 + price);
+        EXPECT_EQ(OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetLedger().GetGoldGiven(); }), 300u)
+            << "the reward, once";
+    };
+    expectOnce();
     EXPECT_EQ(Refusals(*this), "");
-    // The same reward claimed again, as a modified client would: not taken.
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
     FireRewardQuest(*this, kHostile);
-    Replicate();
-    EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
-    EXPECT_TRUE(ServerLogged("shows an item the books do not hold"));
-    for (int host : {kServer, kOther}) {
-        EXPECT_EQ(Money(host, players[kHostile]), 300 + price) << "host " << host;
-        EXPECT_EQ(CountOf(*this, host, players[kHostile], kValuable), 1u) << "host " << host;
-    }
-    OnPeer(kServer, [&] {
-        const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
-        EXPECT_EQ(gGameEngine->GetPlayerManagerServer()->GetLedger().GetGoldGiven(), 300u) << "the reward, once";
-    });
+    Settle(*this);
+    expectOnce();
+    EXPECT_EQ(Refusals(*this), "") << "quiet";
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "nothing to answer: its machine was given nothing";
     UnloadQuests();
 }
 
-// Client 1's machine shows its purse grown by quests' gold (of a quest that
-// gives 300 and another 800): the books take it as the rewards that make it
-// exactly, whichever they are, or not at all; never a reward more, whose
-// surplus would wait on the books for gold no machine shows.
-TEST_F(HostileClient, AGoldClaimIsTakenAsTheRewardsThatMakeItExactly) {
+// Client 1's machine asks for quests' gold (of a quest that gives 300 and
+// another 800): each ask is given as the one reward of that amount, once for
+// the character, quietly passed over when given already; an amount no
+// reward gives alone (both together, or more) is refused. Every machine
+// shows the purse the server holds.
+TEST_F(HostileClient, AGoldAskIsGivenAsTheOneRewardOfItsAmountOnce) {
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            LoadQuestOfOneTrigger("Quests/Gold.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                for (int amount : {300, 800}) {
+                    auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
+                    gold->SetMoneyAmountNormal(amount);
+                    trigger.AddAction(gold);
+                }
+            });
+        });
     struct Case {
-        uint32_t shown;
-        bool taken;
+        uint32_t asked;
+        uint32_t given;
+        const char* refusal;  // null: no line
         const char* why;
     };
     const Case cases[] = {
-        {300, true, "the first reward"},
-        {800, true, "the second alone"},
-        {1100, true, "both"},
-        {601, false, "more than the first: the second as well would leave 499 on its way"},
-        {1101, false, "more than both"},
+        {1100, 0, "no quest of the game gives that gold", "both rewards at once: no reward gives it"},
+        {300, 300, nullptr, "the first reward"},
+        {300, 0, nullptr, "the first again: quiet"},
+        {601, 0, "no quest of the game gives that gold", "no reward of that amount"},
+        {800, 800, nullptr, "the second reward"},
+        {800, 0, nullptr, "the second again: quiet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        for (int host = 0; host < NumPeers(); ++host)
-            OnPeer(host, [&] {
-                LoadQuestOfOneTrigger("Quests/Gold.qst", [&](Trigger& trigger) {
-                    auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                    never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                    trigger.AddCondition(never);
-                    for (int amount : {300, 800}) {
-                        auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
-                        gold->SetMoneyAmountNormal(amount);
-                        trigger.AddAction(gold);
-                    }
-                });
-            });
+        OnPeer(kServer, [&] { log.Clear(); });
         const uint32_t before = BooksOf(*this, players[kHostile]).purse;
-        OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(c.shown); });
-        Replicate();
-        Replicate();
-        const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
-        EXPECT_EQ(books.purse, c.taken ? before + c.shown : before);
-        EXPECT_EQ(Money(kOther, players[kHostile]), books.purse);
-        // Its machine gives the claim up again, and the next quest starts afresh.
-        OnPeer(kHostile, [&] {
-            Player* me = gGameEngine->GetMainPlayer();
-            me->SubtractMoney(me->GetCurrentMoney() - books.purse);
-        });
-        Replicate();
-        UnloadQuests();
+        OnPeer(kHostile, [&] { AskRewardGold(players[kHostile], c.asked); });
+        Pump();
+        Settle(*this);
+        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, before + c.given);
+        ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+        if (c.refusal) {
+            EXPECT_TRUE(ServerLogged(c.refusal));
+        } else {
+            EXPECT_EQ(Refusals(*this), "");
+        }
     }
+    UnloadQuests();
 }
 
 // A purchase is paid from the books and its item, made by the buyer's
@@ -2199,49 +2382,60 @@ TEST_F(HostileClient, ARealPurchaseIsPaidFromTheBooksAndShownEverywhere) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
-// A sale at the merchant on the player's own machine pays the merchant's
-// price on the books, which then cover a stock purchase through the server.
+// A sale at the merchant on the player's own machine is its item leaving
+// its bag through the server, which pays the merchant's price there; that
+// purse then covers a stock purchase through the server, asked at once
+// after the sale (its message behind the sale's).
 TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
-    const uint32_t price = SellAtMerchant(valuable.objectId);
-    EXPECT_EQ(price, 1000u) << "half its cost, as the market depreciates";
-    Replicate();
-    for (int host = 0; host < NumPeers(); ++host) {
-        EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
-        EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
-    }
     MarketClient* listing = Listing(kHostile);
     const uint32_t cost = listing->GetStockItems()[0]->cost;
     const ItemReplicaInfo bought = listing->GetStockItems()[0]->description;
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    EXPECT_EQ(price, 1000u) << "half its cost, as the market depreciates";
     ASSERT_LE(cost, price);
-    OnPeer(kHostile, [&] {
-        HostileNet().C2S_MarketPurchaseRequest(merchant, listing->GetLevel(), listing->GetSeed(), 0, players[kHostile]);
-    });
+    ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listing->GetStockItems()[0]->itemId); }));
     Pump();
-    Replicate();
+    Settle(*this);
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
     for (int host = 0; host < NumPeers(); ++host) {
         EXPECT_EQ(Money(host, players[kHostile]), price - cost) << "host " << host;
+        EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
         EXPECT_EQ(Carried(host, players[kHostile], bought), 1u) << "host " << host;
     }
-    const ServerBooks::Summary books =
-        OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetBooks().Summarize(players[kHostile]); });
-    EXPECT_EQ(books.purse, price - cost);
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price - cost);
     EXPECT_EQ(Refusals(*this), "");
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
-// A sale from the very edge of the merchant's reach is the merchant's.
+// A sale from the very edge of the merchant's reach is the merchant's: paid
+// there and on every machine. Just past it, no merchant is within reach of
+// the server's copy: the item leaves the bag (its player let go of it)
+// unpaid, and its machine, which paid itself, is answered with the purse the
+// server holds.
 TEST_F(HostileClient, ASaleAtTheEdgeOfTheMerchantsReachIsTaken) {
-    const ItemReplicaInfo valuable = GiveValuable(*this);
-    StandFromMerchant(kMerchantEdge);
-    const uint32_t price = SellAtMerchant(valuable.objectId);
-    Replicate();
-    for (int host = 0; host < NumPeers(); ++host) {
-        EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
-        EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past ? "just past the edge" : "at the edge");
+        if (past) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        const ItemReplicaInfo valuable = GiveValuable(*this);
+        StandFromMerchant(past ? kMerchantEdge + kPastTheEdge : kMerchantEdge);
+        const uint32_t price = SellAtMerchant(valuable.objectId);
+        EXPECT_EQ(price, 1000u);
+        Settle(*this);
+        const uint32_t paid = past ? 0 : price;
+        ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+        for (int host = 0; host < NumPeers(); ++host) {
+            EXPECT_EQ(Money(host, players[kHostile]), paid) << "host " << host;
+            EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
+        }
+        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, paid);
+        EXPECT_EQ(Refusals(*this), "");
+        EXPECT_EQ(ServerLogged(kAnswered), past);
     }
-    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
-    EXPECT_EQ(Refusals(*this), "");
 }
 
 // A fixed good bought on the player's own machine is its own on the books:
@@ -2250,7 +2444,7 @@ TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     const uint32_t price = SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     MarketClient* listing = Listing(kHostile);
     ASSERT_FALSE(listing->GetFixedItems().empty());
     const uint32_t cost = listing->GetFixedItems()[0]->cost;
@@ -2264,7 +2458,7 @@ TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
         });
     };
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good); }));
-    Replicate();
+    Settle(*this);
     const std::vector<uint32_t> goods = made();
     ASSERT_EQ(goods.size(), 2u);
     for (int host = 0; host < NumPeers(); ++host) {
@@ -2293,7 +2487,10 @@ TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
     Pump();
     for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
     Pump();
-    Replicate();
+    Settle(*this);
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+    ExpectShownAsTheServerHoldsIt(*this, players[kOther]);
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
     const ItemReplicaInfo potion = listing->GetFixedItems()[0]->description;
     for (int host = 0; host < NumPeers(); ++host) {
         SCOPED_TRACE("host " + std::to_string(host));
@@ -2312,17 +2509,21 @@ TEST_F(HostileClient, AFixedGoodBoughtOnItsOwnMachineIsBookedAndMayLeave) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
-// A skill reclamation bought on the player's own machine and given back
-// there: the refund is the player's on the books and every machine, and no
-// more than the purchase took comes back.
-TEST_F(HostileClient, AReclamationRefundComesBackNoMoreThanItCost) {
+// A skill reclamation bought on the player's own machine is paid out of its
+// purse, on the server as on every machine, and given back there it is
+// refunded, no more than it cost; a refund its machine shows beyond that (a
+// modified one) is answered away.
+// FAULT: a client's reclamation has no road to the server (no command or
+// ask carries it), so the server's copy never pays it: its machine is
+// answered with the purse unpaid while its points stay reclaimed there.
+TEST_F(HostileClient, AReclamationOnAClientsMachineIsPaidOnTheServer) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     const uint32_t price = SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     const auto reclaim = [&](int points) {
         EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(points); }));
-        Replicate();
+        Settle(*this);
     };
     reclaim(2);
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price - 300) << "host " << host;
@@ -2331,85 +2532,26 @@ TEST_F(HostileClient, AReclamationRefundComesBackNoMoreThanItCost) {
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
     EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
     EXPECT_EQ(Refusals(*this), "");
-    // Given back once more than it bought, as a modified client would: not taken.
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
     OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->AddMoney(150); });
-    Replicate();
-    EXPECT_TRUE(ServerLogged("shows a purse beyond the books"));
-    for (int host : {kServer, kOther}) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
-}
-
-// A reclamation given back on the player's own machine while other gold is
-// on its way to it, or in the same replica as a quest's gold: the books take
-// each as the honest purse it is, now and after, and every machine agrees.
-TEST_F(HostileClient, WhatThePurseLetGoComesBackBesideOtherGold) {
-    struct Row {
-        bool share;  // a share on its way while the refund is shown (else quest gold in its replica)
-        const char* why;
-    } rows[] = {
-        {true, "a share of 100 gold held on its way while the refund is shown"},
-        {false, "the quest's 300 gold shown in one replica with the refund"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
-        if (!row.share) LoadRewardQuest(*this);
-        const ItemReplicaInfo valuable = GiveValuable(*this);
-        WalkToMerchant();
-        const uint32_t price = SellAtMerchant(valuable.objectId);
-        Replicate();
-        const auto reclaim = [&](int points) {
-            EXPECT_TRUE(OnPeer(kHostile, [&] {
-                return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(points);
-            }));
-        };
-        reclaim(2);
-        Replicate();
-        uint32_t expected = price - 300 + 150;
-        if (row.share) {
-            Network().Hold(kHostile);
-            ShareGold(players[kHostile], 100);
-            Pump();
-            reclaim(-1);
-            Replicate();
-            Network().Release(kHostile);
-            Pump();
-            expected += 100;
-        } else {
-            FireRewardQuest(*this, kHostile);
-            reclaim(-1);
-            expected += 300;
-        }
-        Replicate();
-        Replicate();
-        for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), expected) << "host " << host;
-        // And the rest of what it let go, later.
-        reclaim(-1);
-        Replicate();
-        for (int host = 0; host < NumPeers(); ++host)
-            EXPECT_EQ(Money(host, players[kHostile]), expected + 150) << "host " << host;
-        const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
-        EXPECT_EQ(books.purse, expected + 150);
-        EXPECT_EQ(Refusals(*this), "");
-        if (!row.share) UnloadQuests();
-    }
+    Settle(*this);
+    EXPECT_TRUE(ServerLogged(kAnswered));
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+    for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
 }
 
 // A stock good sold back while a share is on its way to the seller: the
-// refund and the share both reach its purse, on the books and every machine,
-// and nothing stays on its way.
+// refund and the share both reach its purse, on the server and every
+// machine.
 TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     const uint32_t purse = SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     MarketClient* listing = Listing(kHostile);
     const uint32_t good = listing->GetStockItems()[0]->itemId;
     ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good); }));
-    Replicate();
-    Replicate();
+    Settle(*this);
     const uint32_t bought = OnPeer(kHostile, [&] {
         for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
             if (id != kHostileHeldToken) return id;
@@ -2424,35 +2566,52 @@ TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
     Replicate();
     Network().Release(kHostile);
     Pump();
-    for (int round = 0; round < 3; ++round) Replicate();
+    Settle(*this);
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), purse + 100) << "host " << host;
     const ServerBooks::Summary books = BooksOf(*this, players[kHostile]);
     EXPECT_EQ(books.purse, purse + 100);
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
     EXPECT_EQ(Refusals(*this), "");
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
 // A good of the merchant's static list, which each machine draws for itself,
-// bought on the player's own machine: the server's copy of the market's
-// records names it and its price, and every machine shows it paid.
-TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBookedAtItsPrice) {
-    const ItemReplicaInfo valuable = GiveValuable(*this);
-    WalkToMerchant();
-    const uint32_t price = SellAtMerchant(valuable.objectId);
-    Replicate();
-    BuyStaticGood(0);
-    const uint32_t left = price - Listing(kHostile)->GetBuyPrice(kLanternCost);
-    for (int host = 0; host < NumPeers(); ++host) {
-        EXPECT_EQ(Money(host, players[kHostile]), left) << "host " << host;
-        EXPECT_EQ(CountOf(*this, host, players[kHostile], kLantern), 1u) << "host " << host;
+// bought on the player's own machine and told to the server: the server's
+// copy of the market's records names it and its price, which it takes out
+// of the purse there. A machine that did not pay it itself (a modified one)
+// pays it all the same, answered with the purse the server holds.
+TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
+    for (const bool unpaid : {false, true}) {
+        SCOPED_TRACE(unpaid ? "its machine paid nothing" : "paid on its machine");
+        if (unpaid) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        const ItemReplicaInfo valuable = GiveValuable(*this);
+        WalkToMerchant();
+        const uint32_t price = SellAtMerchant(valuable.objectId);
+        Settle(*this);
+        const uint32_t cost = Listing(kHostile)->GetBuyPrice(kLanternCost);
+        BuyStaticGood(unpaid ? cost : 0);
+        Settle(*this);
+        ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+        for (int host = 0; host < NumPeers(); ++host) {
+            EXPECT_EQ(Money(host, players[kHostile]), price - cost) << "host " << host;
+            EXPECT_EQ(CountOf(*this, host, players[kHostile], kLantern), 1u) << "host " << host;
+        }
+        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price - cost);
+        EXPECT_EQ(Refusals(*this), "");
+        EXPECT_EQ(ServerLogged(kAnswered), unpaid);
     }
-    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, left);
-    EXPECT_EQ(Refusals(*this), "");
 }
 
-// An item the game gives on the player's own machine is booked whole, as its
-// maker makes it: a good of the merchant's static list as the list draws it,
-// a quest's reward as the reward action makes it. One shown with a relic set
-// in it, a relic's level or a seed its maker never draws is none of theirs.
+// An item the game gives on the player's own machine is one as its maker
+// makes it: a good of the merchant's static list told made is bought only as
+// the list draws it (one with a relic set in it, a relic's level, a seed the
+// list never draws or an affix is refused, and its machine answered without
+// it and with its purse); a quest's ring reward is made on the server as its
+// action makes it, and a ring its machine shows shaped otherwise beside it
+// is answered away.
 TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
     AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nitemCost = 500000\nbitmap = ring.tex\n");
     struct Case {
@@ -2472,7 +2631,12 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OnPeer(kServer, [&] { log.Clear(); });
+        if (&c != &cases[0]) {  // a game of its own: a reward is given once per character
+            TearDown();
+            SetUp();
+            AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nitemCost = 500000\nbitmap = ring.tex\n");
+        }
+        uint32_t purse = 0;
         if (c.reward) {
             for (int host = 0; host < NumPeers(); ++host)
                 OnPeer(host, [&] {
@@ -2485,7 +2649,9 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
                         trigger.AddAction(item);
                     });
                 });
-            // Its machine shows the reward as the modified client shapes it.
+            // Its machine asks for the reward, and shows one shaped as the
+            // modified client shapes it.
+            FireRewardQuest(*this, kHostile);
             OnPeer(kHostile, [&] {
                 ItemReplicaInfo ring;
                 ring.baseName = kHostileRing;
@@ -2494,31 +2660,28 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
                 c.shape(ring);
                 gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(ring));
             });
-            Replicate();
-            UnloadQuests();
         } else {
-            GiveValuable(*this);
+            const ItemReplicaInfo valuable = GiveValuable(*this);
             WalkToMerchant();
-            SellAtMerchant(valuable.objectId ? valuable.objectId : OnPeer(kHostile, [&] {
-                for (uint32_t id : gGameEngine->GetMainPlayer()->GetInventoryItems())
-                    if (Objects().GetObject<Item>(id)->GetItemReplicaInfo().baseName == kValuable) return id;
-                return 0u;
-            }));
-            Replicate();
+            purse = SellAtMerchant(valuable.objectId);
+            Settle(*this);
             BuyStaticGood(0, c.shape);
+            EXPECT_TRUE(ServerLogged("an item it was not owed, which no merchant within reach sells"));
         }
-        for (int host : {kServer, kOther})
-            EXPECT_EQ(CountOf(*this, host, players[kHostile], c.reward ? kHostileRing : kLantern), c.reward ? 1u : 0u)
-                << "host " << host << (c.reward ? ": only the ring it carried" : "");
-        OnPeer(kHostile, [&] {
-            Player* me = gGameEngine->GetMainPlayer();
-            for (uint32_t id : std::vector<uint32_t>(me->GetInventoryItems()))
-                if (id != kHostileHeldToken) {
-                    me->TakeItemFromCharacter(id);
-                    Objects().DestroyObjectEx(Objects().GetObject(id), "test", __LINE__);
-                }
-        });
-        Replicate();
+        Pump();
+        Settle(*this);
+        EXPECT_TRUE(ServerLogged(kAnswered));
+        ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+        for (int host = 0; host < NumPeers(); ++host) {
+            SCOPED_TRACE("host " + std::to_string(host));
+            EXPECT_EQ(Money(host, players[kHostile]), purse);
+            if (c.reward) {
+                EXPECT_EQ(CountOf(*this, host, players[kHostile], kHostileRing), 2u) << "the ring it carried and the reward";
+            } else {
+                EXPECT_EQ(CountOf(*this, host, players[kHostile], kLantern), 0u);
+            }
+        }
+        if (c.reward) UnloadQuests();
     }
 }
 
@@ -2528,13 +2691,13 @@ TEST_F(HostileClient, AnItemSoldAndBoughtBackIsTheSellersAgain) {
     const ItemReplicaInfo valuable = GiveValuable(*this);
     WalkToMerchant();
     const uint32_t price = SellAtMerchant(valuable.objectId);
-    Replicate();
+    Settle(*this);
     MarketClient* listing = Listing(kHostile);
     ASSERT_EQ(listing->GetBuyBackItems().size(), 1u);
     const uint32_t listed = listing->GetBuyBackItems()[0]->itemId;
     EXPECT_EQ(listing->GetBuyBackItems()[0]->cost, price);
     ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed); }));
-    Replicate();
+    Settle(*this);
     for (int host = 0; host < NumPeers(); ++host) {
         EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
         EXPECT_EQ(Carried(host, players[kHostile], valuable), 1u) << "host " << host;
@@ -2546,9 +2709,11 @@ TEST_F(HostileClient, AnItemSoldAndBoughtBackIsTheSellersAgain) {
         return 0u;
     });
     EXPECT_EQ(SellAtMerchant(again), price);
-    Replicate();
+    Settle(*this);
     for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
     EXPECT_EQ(Refusals(*this), "");
+    EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
 // Client 2's player gives client 1's a ring and 300 gold: the exchange
@@ -2593,10 +2758,11 @@ TEST_F(HostileClient, ARealTradeExchangesOnTheBooksAndEveryMachine) {
     EXPECT_EQ(Refusals(*this), "");
 }
 
-// Of two potions alike, the one offered leaves the player and the other
-// stays its own everywhere, the server's copy and books included, though the
-// offer names only its sack's copy (the later potion, so that taking the
-// first alike on the server would not do).
+// Of two potions alike, one offered: the offer names only its trade
+// window's copy, so the server takes one alike out of its copy. One potion
+// leaves the player and one stays, on every machine, under the id the server
+// holds (its machine, which could not tell the server which it offered, is
+// answered where it kept the other id); nothing is refused.
 TEST_F(HostileClient, OfTwoAlikeItemsTheOneOfferedLeavesAndTheOtherStays) {
     ItemReplicaInfo potion;
     potion.baseName = kHostilePotion;
@@ -2610,29 +2776,22 @@ TEST_F(HostileClient, OfTwoAlikeItemsTheOneOfferedLeavesAndTheOtherStays) {
     Replicate();
     for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
     Pump();
-    Replicate();
-    const auto potions = [&](int host, uint32_t player) {
-        return OnPeer(host, [&] {
-            size_t count = 0;
-            for (uint32_t id : Objects().GetObject<Player>(player)->GetInventoryItems())
-                if (const Item* item = Objects().GetObject<Item>(id); item && item->GetItemReplicaInfo().baseName == potion.baseName)
-                    ++count;
-            return count;
-        });
-    };
+    Settle(*this);
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+    ExpectShownAsTheServerHoldsIt(*this, players[kOther]);
     for (int host = 0; host < NumPeers(); ++host) {
         SCOPED_TRACE("host " + std::to_string(host));
-        EXPECT_TRUE(OnPeer(host, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(kept); }));
-        EXPECT_EQ(potions(host, players[kHostile]), 1u);
-        EXPECT_EQ(potions(host, players[kOther]), 1u);
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kHostilePotion), 1u);
+        EXPECT_EQ(CountOf(*this, host, players[kOther], kHostilePotion), 1u);
     }
     EXPECT_EQ(Refusals(*this), "");
 }
 
-// A replica that still lists the offered ring (as a modified client keeps
-// it) and leaves out a potion: the potion is no ring, so it was not the one
-// offered. The ring is the offer's alone, and the potion is let go.
-TEST_F(HostileClient, AnOfferStillListedIsNotTakenForAnItemUnlikeIt) {
+// A replica that still lists the offered ring (as a modified client keeps a
+// copy of it) and leaves out a potion its machine destroyed with no command:
+// the ring is the offer's and the potion still the player's on the server,
+// and its machine is answered with both as the server holds them.
+TEST_F(HostileClient, AnOfferStillListedAndAnItemLeftOutAreAnsweredOnItsMachine) {
     ItemReplicaInfo ring;
     ring.baseName = kHostileRing;
     ItemReplicaInfo potion;
@@ -2650,11 +2809,17 @@ TEST_F(HostileClient, AnOfferStillListedIsNotTakenForAnItemUnlikeIt) {
         Objects().DestroyObjectEx(Objects().GetObject(used), "test", __LINE__);
     });
     Pump();
-    Replicate();
-    EXPECT_EQ(CountOf(*this, kServer, players[kHostile], kHostileRing), rings - 1) << "the ring is offered";
-    EXPECT_EQ(CountOf(*this, kServer, players[kHostile], kHostilePotion), 0u) << "the potion is let go";
+    Settle(*this);
+    EXPECT_TRUE(ServerLogged(kAnswered));
+    ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
+    for (int host = 0; host < NumPeers(); ++host) {
+        SCOPED_TRACE("host " + std::to_string(host));
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kHostileRing), rings - 1) << "the ring is offered";
+        EXPECT_EQ(CountOf(*this, host, players[kHostile], kHostilePotion), 1u) << "the potion is the player's";
+    }
     EXPECT_EQ(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().GetOffers(players[kHostile]).size(); }),
               1u);
+    EXPECT_EQ(Refusals(*this), "");
 }
 
 // Gold given in a trade may be given on before a replica showed it arrive:
@@ -2672,8 +2837,8 @@ TEST_F(HostileClient, GoldOnItsWayMayBeGivenOnAtOnce) {
         EXPECT_EQ(Money(host, players[kHostile]), 0u) << "host " << host;
         EXPECT_EQ(Money(host, players[kOther]), kOtherGold) << "host " << host;
     }
-    EXPECT_EQ(Net(BooksOf(*this, players[kHostile])), 0);
-    EXPECT_EQ(Net(BooksOf(*this, players[kOther])), int64_t{kOtherGold});
+    EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, 0u);
+    EXPECT_EQ(BooksOf(*this, players[kOther]).purse, kOtherGold);
     EXPECT_EQ(Refusals(*this), "");
 }
 
