@@ -75,8 +75,9 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
     const auto self = static_cast<uint8_t>(localHost_);
     const uint32_t addressee = packet->GetAddressee();
     // A client's word for the server alone stays there, whoever it names.
-    const bool serverAlone = IsClient() && route == Route::ClientToServer;
-    if (route != Route::ToHost && addressee != 0 && !serverAlone) {
+    const bool alone = route == Route::ServerAlone && IsClient();
+    if (route == Route::ServerAlone) route = Route::ClientToServer;
+    if (route != Route::ToHost && !alone && addressee != 0) {
         route = Route::ToHost;
         host = static_cast<int>(addressee >> 28);
     }
@@ -110,6 +111,7 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
                 network_->Deliver(host, code, self, static_cast<uint8_t>(host), payload, length);
             break;
         case Route::ClientToServer:
+        case Route::ServerAlone:
             network_->Deliver(localHost_, code, self, 0, payload, length);
             break;
         case Route::Any:

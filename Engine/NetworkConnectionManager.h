@@ -41,6 +41,7 @@ public:
         ClientToServer,  // to the server (the server's own inbox on the server)
         ServerToClient,  // from the server to every client
         ToHost,          // to one host by its index
+        ServerAlone,     // to the server, whoever the packet names (a client's word of its own player)
     };
 
     struct SentPacket {
@@ -62,6 +63,7 @@ public:
     void SendClientToServer(NetPacket* packet) { Transmit(Route::ClientToServer, -1, packet); }
     void SendServerToClient(NetPacket* packet) { Transmit(Route::ServerToClient, -1, packet); }
     void SendToHost(NetPacket* packet, int host) { Transmit(Route::ToHost, host, packet); }
+    void SendToServerAlone(NetPacket* packet) { Transmit(Route::ServerAlone, -1, packet); }
     // On the server: to one client, as the source host's packet handed on
     // (what another client sent before that one joined).
     void HandOnTo(NetPacket* packet, int host, int source);

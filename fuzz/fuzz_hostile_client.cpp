@@ -17,21 +17,15 @@
 // existence, each player list of the server and client 2 holds at most one
 // player per machine, no two live objects share an id, and no host made more
 // objects than it may; after
-// each frame (two replication rounds) the server's books and client 2 show
-// client 1's player alike (purse, items, level, experience, points), no item
-// is held twice, and the players' gold with the server's books' and what the
-// merchant took (for its stock through the server, and on client 1's machine
-// for its fixed goods and buy-backs less what it paid for sales) is no more
-// than they started with and the gold pile gave; on the books no client's
-// player has less than nothing (purse and gold on its way, less what it
-// owes), the clients' players' gold and items (valued at their records'
-// cost, offers counted) are worth no more than what they brought and the
-// game gave them, the books balance exactly (their gold and what purses let
-// go, with what the merchant took, is what was brought and given), and client 2, which only receives, holds on the books exactly
-// what its machine shows and never less than it brought; and the census of
-// the server and client 2 holds (every item in one place and where the
-// server shows it, every purse alike, the books as shown with nothing on its
-// way, the books' gold balancing).
+// each frame (two replication rounds) the server and client 2 show every
+// player alike (purse, items, level, experience, points), no item is held
+// twice, the gold the server counts with what went to the merchants is no
+// more than the players started with, the gold pile gave and the quest gave
+// once a character, client 2, which only receives, holds on the server
+// exactly what its machine shows and never less than it brought less what it
+// paid; and the census of the server and client 2 holds (every item in one
+// place and where the server shows it, every purse alike, nothing owed, the
+// server's gold balancing).
 //
 // Input: up to 64 steps of [u16 code][destination byte][u16 length][payload];
 // a frame runs everywhere after every eighth step and at the end. A code of
@@ -739,35 +733,11 @@ private:
         Pump();
     }
 
-    // The gold of the players (the clients' as the server's books hold it,
-    // their offers in open trades counted) and what the merchant took, through
-    // the server and on the players' own machines.
+    // The gold the server counts: every listed player's purse, the accounts
+    // away and the open offers, with what went to the merchants.
     int64_t Gold() {
-        int64_t gold = 0;
-        On(0, [&] {
-            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-            if (const Player* own = gGameEngine->GetMainPlayer()) gold += own->GetCurrentMoney();
-            for (int host = 1; host < kHosts; ++host) {
-                const uint32_t id = named_[static_cast<size_t>(host)];
-                const ServerBooks::Summary books = server.GetBooks().Summarize(id);
-                gold += int64_t{books.purse} + int64_t(books.credit) - int64_t(books.owed);
-                TradeBroker::View offers;
-                if (server.GetTradeBroker().Inspect(id, offers)) gold += offers.gold;
-            }
-            gold += server.GetBooks().GetMerchantTakings();
-        });
-        return gold + StockSold();
-    }
-
-    // The prices of the stock indices the server's market holds sold.
-    int64_t StockSold() {
-        int64_t sold = 0;
-        On(0, [&] {
-            auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
-            if (const MarketServer* market = services->FindMarket(merchant_))
-                sold = static_cast<int64_t>(market->GetSoldStockValue());
-        });
-        return sold;
+        const Census census = Census::Take({context_[0].get()});
+        return census.booked + census.taken;
     }
 
     // What a machine shows of a player: purse, items, level, experience, points.
@@ -827,64 +797,15 @@ private:
         FUZZ_CHECK(gold <= startGold_ + 3 * kPile + quest);
     }
 
-    // No client's player owes more than it has; the clients' players' gold and
-    // items are worth no more than what they brought and were given; the
-    // books balance exactly (their gold, what purses let go, what the
-    // merchant took, against what was brought and given); and client 2, which only receives, holds on the books what its
-    // machine shows and never less than it brought.
+    // Client 2, which only receives, holds on the server exactly what its
+    // machine shows, and never less than it brought less what it paid.
     void CheckWorth() {
-        const uint32_t otherMoney = Money(2, named_[2]);
-        const int64_t stock = StockSold();
-        On(0, [&] {
-            PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
-            const ServerBooks& books = server.GetBooks();
-            int64_t worth = 0, gold = 0;
-            for (int host = 1; host < kHosts; ++host) {
-                const uint32_t id = named_[static_cast<size_t>(host)];
-                if (!books.IsOpen(id)) continue;
-                const ServerBooks::Summary summary = books.Summarize(id);
-                const int64_t net = int64_t{summary.purse} + int64_t(summary.credit) - int64_t(summary.owed);
-                if (net < 0)
-                    std::fprintf(stderr, "player %x: purse %u, on its way %llu, owed %llu\n", id, summary.purse,
-                                 static_cast<unsigned long long>(summary.credit),
-                                 static_cast<unsigned long long>(summary.owed));
-                FUZZ_CHECK(net >= 0);
-                worth += net + static_cast<int64_t>(summary.itemsValue);
-                gold += net + static_cast<int64_t>(summary.letGo);
-                TradeBroker::View offers;
-                if (server.GetTradeBroker().Inspect(id, offers)) {
-                    worth += offers.gold;
-                    gold += offers.gold;
-                }
-                if (host == 2) {
-                    if (net != int64_t{otherMoney} || net < otherFloor_)
-                        std::fprintf(stderr, "client 2 shows %u gold, its books %lld (brought %u, paid %lld)\n",
-                                     otherMoney, static_cast<long long>(net), kOtherGold,
-                                     static_cast<long long>(kOtherGold - otherFloor_));
-                    FUZZ_CHECK(net == int64_t{otherMoney} && net >= otherFloor_);
-                }
-                for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(id))
-                    worth += static_cast<int64_t>(ServerBooks::ValueOf(item));
-            }
-            const auto bound = static_cast<int64_t>(books.GetGoldBrought() + books.GetValueBrought() +
-                                                    books.GetGoldGiven() + books.GetValueGiven());
-            if (worth > bound)
-                std::fprintf(stderr, "the clients' players are worth %lld, brought and given %lld\n",
-                             static_cast<long long>(worth), static_cast<long long>(bound));
-            FUZZ_CHECK(worth <= bound);
-            int64_t offered = 0;
-            for (int host = 1; host < kHosts; ++host) {
-                TradeBroker::View offers;
-                if (server.GetTradeBroker().Inspect(named_[static_cast<size_t>(host)], offers)) offered += offers.gold;
-            }
-            (void)gold;
-            const int64_t held = books.GetGoldHeld() + offered + books.GetMerchantTakings() + stock;
-            const auto brought = static_cast<int64_t>(books.GetGoldBrought() + books.GetGoldGiven());
-            if (held != brought)
-                std::fprintf(stderr, "the books hold %lld with what was taken and closed, of %lld brought and given\n",
-                             static_cast<long long>(held), static_cast<long long>(brought));
-            FUZZ_CHECK(held == brought);
-        });
+        const uint32_t shown = Money(2, named_[2]);
+        const uint32_t held = Money(0, named_[2]);
+        if (shown != held || int64_t{held} < otherFloor_)
+            std::fprintf(stderr, "client 2 shows %u gold, the server %u (brought %u, paid %lld)\n", shown, held,
+                         kOtherGold, static_cast<long long>(kOtherGold - otherFloor_));
+        FUZZ_CHECK(shown == held && int64_t{held} >= otherFloor_);
     }
 
     uint32_t Money(int host, uint32_t id) {

@@ -375,13 +375,15 @@ void TradeManager::FinalizeTradeLocally(bool hisGold) {
 
 void TradeManager::ReturnItems() { mine_.ReturnItems(MainController()); }
 
+// The server's word after a cut: the exchange it made, or the offers back.
+// The server's copy of the player got them as it decided; this machine
+// makes them itself, as it would have had it heard at once.
 void TradeManager::SettleAfterCut(bool exchanged) {
     awaitingReturn_ = false;
     if (exchanged) {
-        FinalizeTradeLocally(false);
+        FinalizeTradeLocally(true);
         return;
     }
-    mine_.SetGoldAmount(0);
     Close(false);
 }
 

@@ -14,7 +14,7 @@ namespace GAME {
 namespace {
 
 // To the server alone, though the packet names the client's own player.
-void ToServer(NetPacket& packet) { gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet); }
+void ToServer(NetPacket& packet) { gEngine->GetNetworkConnectionManager()->SendToServerAlone(&packet); }
 
 }  // namespace
 

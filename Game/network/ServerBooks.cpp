@@ -503,6 +503,13 @@ void ServerBooks::LetGo(Player& copy, uint32_t itemId) {
     FindMerchants(copy);
     uint32_t merchant = 0;
     const uint32_t price = PriceSale(*account, *item, merchant);
+    // Else only a quest of the game takes it, or it is a one-shot its bag
+    // could not keep (a sack): a client's word alone destroys nothing, and
+    // its machine is given the item back.
+    if (price == 0 && !item->GetClassInfo().IsA(OneShot::classInfo) && !QuestTakes(item->GetObjectName())) {
+        Touched(*account);
+        return;
+    }
     ledger_.Removed(*item);
     if (price != 0) {
         AddGold(copy, price, ItemLedger::Purse::Dealt);
@@ -709,6 +716,18 @@ bool ServerBooks::HoldsAsNamed(Player& copy, uint32_t itemId) {
         Touched(*account);
         return true;
     }
+    return false;
+}
+
+// Every machine's quests fire for its own player: a remove action of the
+// server's copy of the quests names the records a quest takes.
+bool ServerBooks::QuestTakes(const std::string& record) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests) return false;
+    for (TriggerAction* found : quests->FindActionsByType(Action_RemoveItemFromInventory::kKeyword,
+                                                          QuestRepository::kFired | QuestRepository::kUnfired))
+        if (FileNamesEqual(static_cast<const Action_RemoveItemFromInventory*>(found)->GetItemName(), record))
+            return true;
     return false;
 }
 

@@ -137,7 +137,8 @@ public:
     // An item leaves the player's bag (its command 101): sold to the merchant
     // within reach that pays most for it (at the server's price: what the
     // player paid that merchant for it while it holds it, else the merchant's
-    // own), else gone (a quest took it, or its player let go of it).
+    // own); else gone where a quest of the game takes it or it is a one-shot
+    // (a sack its bag could not keep); else it stays the player's.
     void LetGo(Player& copy, uint32_t itemId);
     // A stock purchase the server confirmed: its price leaves the purse now,
     // and the item is owed (the machine makes it). False, nothing done, when
@@ -296,6 +297,7 @@ private:
     // within reach; 0 when none sells it so. sale: the buy-back's entry, or -1.
     uint32_t PricePurchase(const Account& account, const ItemReplicaInfo& item, uint32_t& merchant, int& sale) const;
     void Remember(Account& account, const Purchase& purchase);
+    static bool QuestTakes(const std::string& record);
 
     ItemLedger& ledger_;
     std::vector<Account> accounts_;

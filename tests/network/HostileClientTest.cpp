@@ -271,7 +271,7 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] { t.HostileNet().HandleBonusToServer(GoldBonus(0), WorldVec3(), t.players[kOther]); });
      },
      "Packet 114 from host 1 refused (object 0x20000001): not the sender's player"},
-    // Its machine asks for a quest's gold: no quest gives this.
+    // Its machine tells of gold it added: no quest's reward and no reclamation gives this.
     {"gold given to its own player on the server", nullptr,
      [](HostileClient& t) {
          GiveGoldPacket gift;
@@ -279,7 +279,7 @@ const Forgery kForgeries[] = {
          gift.goldAmount = 100000;
          t.OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->SendToHost(&gift, 0); });
      },
-     "Packet 112 from host 1 refused (object 0x10000001): no quest of the game gives that gold"},
+     "Packet 112 from host 1 refused (object 0x10000001): gold no reward and no reclamation gives back"},
     {"three hundred players announced", nullptr,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
@@ -2266,11 +2266,12 @@ TEST_F(HostileClient, AFirstBuyersLateSellBackLeavesTheIndexSoldAgain) {
     ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
 }
 
-// A quest that fires on client 1's machine asks the server for its player's
-// reward, which the server gives (its gold, its item as the action makes
-// it), beside a sale at the same time: every machine shows both. Asked again
-// by the same character (its quest fired again, as a modified client would,
-// or its machine's quests started afresh) it is given no more, quietly.
+// A quest that fires on client 1's machine gives its player its reward: the
+// gold its machine adds and tells, the item it asks the server for (made as
+// the action makes it), beside a sale at the same time: every machine shows
+// both. Fired again for the same character (as a modified client would, or
+// its machine's quests started afresh) it is given no more, quietly, and the
+// machine that added the gold again is answered.
 TEST_F(HostileClient, AQuestRewardOnAClientsMachineIsTheirsOnce) {
     LoadRewardQuest(*this);
     const ItemReplicaInfo valuable = GiveValuable(*this);
@@ -2295,7 +2296,7 @@ TEST_F(HostileClient, AQuestRewardOnAClientsMachineIsTheirsOnce) {
     Settle(*this);
     expectOnce();
     EXPECT_EQ(Refusals(*this), "") << "quiet";
-    EXPECT_FALSE(ServerLogged(kAnswered)) << "nothing to answer: its machine was given nothing";
+    EXPECT_TRUE(ServerLogged(kAnswered)) << "its machine, which added the gold again, is answered";
     UnloadQuests();
 }
 
@@ -2325,10 +2326,10 @@ TEST_F(HostileClient, AGoldAskIsGivenAsTheOneRewardOfItsAmountOnce) {
         const char* why;
     };
     const Case cases[] = {
-        {1100, 0, "no quest of the game gives that gold", "both rewards at once: no reward gives it"},
+        {1100, 0, "gold no reward and no reclamation gives back", "both rewards at once: no reward gives it"},
         {300, 300, nullptr, "the first reward"},
         {300, 0, nullptr, "the first again: quiet"},
-        {601, 0, "no quest of the game gives that gold", "no reward of that amount"},
+        {601, 0, "gold no reward and no reclamation gives back", "no reward of that amount"},
         {800, 800, nullptr, "the second reward"},
         {800, 0, nullptr, "the second again: quiet"},
     };
@@ -2336,7 +2337,12 @@ TEST_F(HostileClient, AGoldAskIsGivenAsTheOneRewardOfItsAmountOnce) {
         SCOPED_TRACE(c.why);
         OnPeer(kServer, [&] { log.Clear(); });
         const uint32_t before = BooksOf(*this, players[kHostile]).purse;
-        OnPeer(kHostile, [&] { AskRewardGold(players[kHostile], c.asked); });
+        // Its machine adds the gold and tells the server, as its quest's action does.
+        OnPeer(kHostile, [&] {
+            Player* player = gGameEngine->GetMainPlayer();
+            player->AddMoney(c.asked);
+            TellGold(*player, c.asked);
+        });
         Pump();
         Settle(*this);
         EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, before + c.given);

@@ -50,6 +50,8 @@ TEST_F(PacketRouting, EachSendReachesTheHostsItsRouteNames) {
          {{0, 1, 10}, {2, 1, 10}, {3, 1, 10}}},
         {"a client cannot have the server hand on what is not addressed", 1, Route::ToHost, 3, 0, false, {}},
         {"a client cannot send to the clients itself", 2, Route::ServerToClient, -1, 0, false, {}},
+        {"a client's word for the server alone is not relayed to the host it names", 1, Route::ServerAlone, -1,
+         0x20000004, false, {{0, 1, 13}}},
     };
     uint32_t value = 0;
     for (const Row& row : rows) {
@@ -66,6 +68,7 @@ TEST_F(PacketRouting, EachSendReachesTheHostsItsRouteNames) {
                 case Route::ClientToServer: connections.SendClientToServer(&packet); break;
                 case Route::ServerToClient: connections.SendServerToClient(&packet); break;
                 case Route::ToHost: connections.SendToHost(&packet, row.toHost); break;
+                case Route::ServerAlone: connections.SendToServerAlone(&packet); break;
             }
         });
         EXPECT_TRUE(Arrivals().empty()) << "nothing is delivered inside a send";
@@ -158,8 +161,8 @@ TEST_F(PacketRouting, AClientsFramesSayHowFarItHadHeard) {
     fromServer(2);
     ASSERT_TRUE(Network().DropFirst(1));
     Pump();
-    EXPECT_EQ(speak(), 7u) << "the frame after the dropped one is heard, and with it the place of the dropped one";
-    Network().Disconnect(1);
+    EXPECT_FALSE(Network().IsConnected(1)) << "a frame lost between two breaks the connection, as a cut";
+    EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetHeard(1); }), 5u) << "the lost one never heard";
     Pump();
     Network().Leave(1);
     Network().Join(Peer(1), 1);

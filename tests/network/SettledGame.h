@@ -84,25 +84,24 @@ public:
         Frame();
     }
     // Client 1's machine loads its character anew: the player it played goes,
-    // and one of the same purse and items (under new ids) takes its place,
-    // all within one frame; the host announces it after that frame's
-    // replication round, or at once with its spawn sent first. Its id.
+    // and one of the same purse and items (under new ids, the worn ones worn
+    // where they were) takes its place, all within one frame; the host
+    // announces it after that frame's replication round, or at once with its
+    // spawn sent first. Its id.
     uint32_t MakeHostilePlayerAnew(bool announceAtOnce, const std::u16string& name = u"P1") {
         const uint32_t made = OnPeer(kHostile, [&] {
             Player* first = Objects().GetObject<Player>(players[kHostile]);
             const uint32_t money = first->GetCurrentMoney();
-            std::vector<ItemReplicaInfo> items;
-            for (uint32_t id : first->GetInventoryItems()) items.push_back(Objects().GetObject<Item>(id)->GetItemReplicaInfo());
+            std::vector<Character::InventoryReplica> items;
+            first->GetInventoryReplica(items);
             gEngine->GetWorld()->RemoveEntity(first);
             Objects().DestroyObjectEx(first, "test", __LINE__);
             auto* player = Objects().CreateObjectFromFile<Player>(kHostileHero);
             player->SetPlayerName(name);
             PlaceBeside(kHostile, player);
             player->AddMoney(money);
-            for (ItemReplicaInfo& item : items) {
-                item.objectId = Objects().CreateObjectID();
-                player->GiveItemToCharacter(Item::CreateItem(item));
-            }
+            for (Character::InventoryReplica& entry : items) entry.item.objectId = Objects().CreateObjectID();
+            player->SetInventoryReplica(items);
             gGameEngine->GetPlayerManagerClient()->SetMainPlayer(player->GetObjectId());
             if (announceAtOnce) {
                 ReplicationManager::Get()->Spawn(*player);
