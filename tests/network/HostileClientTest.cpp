@@ -154,7 +154,7 @@ Bonus BonusOf(Part Bonus::*part, Value value) {
 // A packet naming its own player, as its machine tells or asks the server
 // alone of it.
 void TellServer(HostileClient& t, NetPacket& packet) {
-    t.OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet); });
+    t.OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->SendToServerAlone(&packet); });
 }
 
 CreateItemPacket ItemPacket(uint32_t character, uint32_t id) {
