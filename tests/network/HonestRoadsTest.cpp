@@ -900,6 +900,55 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
     UnloadQuests();  // the last row's
 }
 
+// A sale right after a return (or a character loaded anew), before its
+// machine's copy of the merchant has the listing again: the client's market
+// prices nothing itself, so the valuable is either still the player's or
+// sold at the server's price, on every machine; never neither.
+TEST_F(HonestRoads, ASaleRightAfterAReturnIsWholeOrNotAtAll) {
+    struct Row {
+        const char* why;
+        bool cut;
+        bool anew;
+    };
+    const Row rows[] = {
+        {"no cut: the price every sale of it is paid", false, false},
+        {"back with the same player", true, false},
+        {"back with the character loaded anew", true, true},
+    };
+    int64_t price = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        GiveValuable(*this);
+        WalkToMerchant();
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        const int64_t purse = before.purses.at(players[kHostile]);
+        if (row.cut) CutAndReturnHostile(row.anew);
+        const uint32_t valuable = CarriedOf(kHostile, kValuable);
+        ASSERT_NE(valuable, 0u);
+        OnPeer(kHostile, [&] { gGameEngine->PlayerSaleRequest(merchant, valuable, true); });
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        ASSERT_TRUE(after.purses.count(players[kHostile])) << "listed again";
+        const int64_t gained = int64_t{after.purses.at(players[kHostile])} - purse;
+        if (!row.cut) {
+            ASSERT_EQ(after.Count(kValuable), 0u) << "sold";
+            ASSERT_GT(gained, 0);
+            price = gained;
+        } else if (after.Count(kValuable) == 1) {
+            EXPECT_EQ(gained, 0) << "not sold";
+        } else {
+            EXPECT_EQ(after.Count(kValuable), 0u);
+            EXPECT_EQ(gained, price) << "sold at the server's price";
+        }
+    }
+}
+
 // Each character of a host is a player of its own, with its own account: a
 // second character, loaded in the first one's place or brought on joining
 // again, opens its account from what it brings and earns the reward of a
