@@ -151,6 +151,12 @@ bool TakeOwner(int fd, const char* path, const struct stat& earlier) {
            0;
 }
 
+// The folder path lies in ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const fs::path above = fs::path(path).parent_path();
+    return above.empty() ? std::string(".") : above.string();
+}
+
 // Unique per process and call, so two saves of one file never share a temporary name.
 std::string NextTempName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
@@ -305,6 +311,10 @@ bool WriteTempFile(const std::string& target, const uint8_t* data, size_t size, 
         ::close(fd);
         DiscardTemp(temp);
         return Failed(error, "cannot read the file it replaces: stat", target, code);
+    } else if (struct stat folder; ::geteuid() == 0 && ::stat(FolderOf(target).c_str(), &folder) == 0 &&
+               !TakeOwner(fd, nullptr, folder)) {
+        // A first save by the superuser in a user's folder is the user's.
+        step = "cannot give the owner of its folder to";
     }
     if (step) {
         // errno says why the mode or the owner could not be given
@@ -389,10 +399,15 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     const bool earlier = ::lstat(folder.c_str(), &info) == 0;
     if (earlier && !S_ISDIR(info.st_mode))
         return Failed(error, "cannot replace \"" + folder + "\": it is not a folder");
-    // The folder put in place keeps the earlier one's mode and owner.
+    // The folder put in place keeps the earlier one's mode and owner (a
+    // first one made by the superuser: the owner of the folder above it).
     if (::chmod(built.c_str(), earlier ? info.st_mode & 07777 : NewFolderMode(built)) != 0)
         return Failed(error, "cannot set the mode of", built, errno);
-    if (earlier && !TakeOwner(-1, built.c_str(), info)) {
+    struct stat above;
+    const bool owned = earlier ? TakeOwner(-1, built.c_str(), info)
+                               : ::geteuid() != 0 || ::stat(FolderOf(folder).c_str(), &above) != 0 ||
+                                     TakeOwner(-1, built.c_str(), above);
+    if (!owned) {
         const int code = errno;
         return Failed(error, "cannot give the owner of \"" + folder + "\" to", built, code);
     }
@@ -487,6 +502,14 @@ int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& hol
         Failed(&error, "its lock in the state folder cannot be read: fstat", path, errno);
         ::close(fd);
         return -2;
+    }
+    // Made by the superuser for the user whose state folder it is: the user's.
+    if (::geteuid() == 0 && info.st_uid != above.st_uid) {
+        if (::fchown(fd, above.st_uid, above.st_gid) != 0 || ::fstat(fd, &info) != 0) {
+            Failed(&error, "its lock in the state folder cannot be given its folder's owner: fchown", path, errno);
+            ::close(fd);
+            return -2;
+        }
     }
     if (std::string what = ForeignFile(info, above); !what.empty()) {
         error = "its lock " + path + " is " + what + ", which no game of yours makes; remove it to go on";

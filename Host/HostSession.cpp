@@ -716,12 +716,10 @@ bool HostSession::KeepCharacter(std::string& kept, std::string& why) {
     }
     kept = folder + "/" + QuestRecord::NameOf(played_) + ".chr";
     if (FingerprintOf(kept) == played_) return true;
-    std::vector<uint8_t> bytes;
-    GAME::FailedRead failure;
-    if (!GAME::LoadFile(characterTarget_, bytes, GAME::IOStreamRead::kMaxFileSize, &failure).empty() ||
-        Fingerprint(bytes) != played_ || !GAME::SaveFile(kept, bytes, &why) || !GAME::GiveStateOwner(kept, &why)) {
+    // The bytes the start read, which are the character played.
+    if (!GAME::SaveFile(kept, characterBytes_, &why) || !GAME::GiveStateOwner(kept, &why)) {
         why = "the character file " + characterFile_ + " is not played: it could not be kept in " + kept + " (" +
-              (why.empty() ? failure.Text() : why) + ") before its quests start afresh; every file is left as it is";
+              why + ") before its quests start afresh; every file is left as it is";
         return false;
     }
     return true;

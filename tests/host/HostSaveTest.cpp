@@ -1996,5 +1996,60 @@ TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
         << run.errors;
 }
 
+// A save the superuser played (for the user, in the user's folders) stays
+// the user's: every file it made, the records and locks in the user's state
+// folder too, is the user's, and the user's next start plays it.
+TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can play for another user";
+    constexpr int kUser = 65534;
+    MakeCharacterFile();
+    for (const fs::path& top : {work, state}) {
+        ASSERT_EQ(::chown(top.c_str(), kUser, kUser), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(top))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+    }
+    ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
+    const std::vector<std::string> args = {"--frames", "3", "--character", file.string(), "--quest-save",
+                                           quests.string()};
+    const HostResult root = RunHost(args);
+    ASSERT_EQ(root.code, 0) << root.errors;
+    for (const fs::path& top : {state / "game-host", work})
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            struct stat info;
+            ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+            if (entry.path().parent_path() != quests) EXPECT_EQ(info.st_uid, uid_t(kUser)) << entry.path();
+        }
+    HostRunOptions user;
+    user.asUser = kUser;
+    const HostResult next = RunHost(args, user);
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+}
+
+// The second guard of a save cannot be switched off: a second game started
+// in a namespace of its own (unshare -rn: its own user and network
+// namespaces) while the first plays with its lock files removed is refused.
+TEST_F(HostSaveLocks, ASecondGameInANamespaceOfItsOwnIsRefused) {
+    if (::system("unshare -rn true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no unshare -rn here";
+    MakeCharacterFile();
+    HostResult second;
+    HostRunOptions options;
+    options.stopRenames = file.string();  // the save at its exit
+    options.whileStopped = [&] {
+        fs::remove(work / ".hero.chr.lock");
+        const std::string command = "cd / && unshare -rn " + std::string(GAME_HOST) + " --frames 3 --character " +
+                                    file.string() + " >" + (state / "out").string() + " 2>" +
+                                    (state / "errors").string();
+        fs::create_directories(state);
+        second.code = WEXITSTATUS(::system(command.c_str()));
+        second.errors = Text(state / "errors");
+    };
+    const HostResult first = RunHost({"--frames", "3", "--character", file.string()}, options);
+    EXPECT_EQ(first.code, 0) << first.errors;
+    EXPECT_EQ(second.code, 1) << second.errors;
+    EXPECT_NE(second.errors.find(" plays it (it holds the save, though its lock file"), std::string::npos)
+        << second.errors;
+}
+
 }  // namespace
 }  // namespace GAME::test
