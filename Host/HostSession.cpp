@@ -540,6 +540,8 @@ bool HostSession::ReadCharacter() {
     characterWhy_.clear();
     played_ = kNone;
     questRecord_.clear();
+    recordFile_.clear();
+    recordFound_ = false;
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
     if (read.empty()) return true;
     GAME::FailedRead failure;
@@ -1186,7 +1188,12 @@ bool HostSession::WriteSaveRecord(SaveWork& work) {
     QuestRecord record;
     record.character = Fingerprint(work.character);
     record.replaces = work.both ? work.replaced : FingerprintOf(work.characterPlace.path);
-    if (record.replaces.empty()) record.replaces = kNone;
+    if (record.replaces.empty()) {
+        if (!work.builtQuests.empty()) GAME::DiscardTemp(work.builtQuests);
+        GAME::DiscardTemp(work.builtCharacter);
+        return Fail(work.characterFailed + "the character file it replaces does not read, so the save could not "
+                                           "name it" + work.kept);
+    }
     record.file = GAME::PlainPath(fs::absolute(work.characterPlace.path).string());
     if (work.both) record.quests = GAME::PlainPath(fs::absolute(work.questPlace.path).string());
     std::string folder, why;

@@ -1775,7 +1775,9 @@ TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
     const auto saved = Snapshot(work), savedState = Snapshot(state);
     const fs::path renamed = work / "renamed.chr", moved = work / "moved" / "hero.chr", copy = work / "copy.chr",
                    fresh = work / "new";
-    const std::string unread = "): played so, its quests would start afresh and pay again; ";
+    const std::string unread =
+        ", which this run does not read (no --quest-save is given): played so, its quests would start afresh and pay "
+        "again; ";
     struct Way {
         std::function<void()> make;  // what the user does first
         fs::path character;
@@ -1802,6 +1804,11 @@ TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
          "the character file " + file.string() + " was saved with its quest state in " + otherQuests.string() + unread +
              "play it with --quest-save " + otherQuests.string(),
          {[] {}, file, {"--quest-save", otherQuests.string()}}},
+        {"its quest folder moved: the line says it is no longer where it was",
+         [&] { fs::rename(quests, work / "moved-quests"); }, file,
+         quests.string() + " no longer holds it (moved or removed): play it with --quest-save and the folder where "
+                           "that quest state is now",
+         {[] {}, file, {"--quest-save", (work / "moved-quests").string()}}},
         {"copied: never sent to the original's quest folder", [&] { fs::copy_file(file, copy); }, copy,
          "it is a copy of " + file.string() + ", which goes with that quest state: play " + file.string() +
              " with it, or copy " + quests.string() + " to a folder of its own (cp -r " + quests.string() +
@@ -1890,16 +1897,16 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
         std::vector<std::string> on;       // that way, taken as written
         std::string said;                  // a line the way on says (empty: none asked)
     } rows[] = {
-        {"another character's quest folder", {character, file.string(), folder, otherQuests.string()},
-         "or give --quests-afresh with another --quest-save folder (a new one) to start the quests of this character "
-         "afresh",
-         {character, file.string(), folder, (work / "new1").string(), "--quests-afresh"},
-         "the quest folder " + (work / "new1").string() + " does not exist"},
         {"no --quest-save for a character saved with one", {character, file.string()},
          "or give --quests-afresh to start its quests afresh on purpose (" + quests.string() + " is left as it is)",
          {character, file.string(), "--quests-afresh"},
          "game-host: warning: the quest state in " + quests.string() + " saved with the character file " +
              file.string() + " is not read (--quests-afresh)"},
+        {"another character's quest folder", {character, file.string(), folder, otherQuests.string()},
+         "or give --quests-afresh with another --quest-save folder (a new one) to start the quests of this character "
+         "afresh",
+         {character, file.string(), folder, (work / "new1").string(), "--quests-afresh"},
+         "the quest folder " + (work / "new1").string() + " does not exist"},
         {"a quest folder of a character, with no character file", {folder, quests.string()},
          "or give another --quest-save folder (a new one) to play a new character", {folder, (work / "new2").string()},
          ""},
