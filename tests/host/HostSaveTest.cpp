@@ -186,12 +186,16 @@ protected:
         ASSERT_TRUE(hero->StreamProperties(&out));
         WriteBytes(file, out.GetBytes());
         Drop(hero);
-        // As the host keeps it for a character it saved with no quest folder.
-        fs::create_directories(RecordOf(file).parent_path());
-        fs::permissions(RecordOf(file).parent_path(), fs::perms::owner_all);
-        const std::string record = "character " + Fingerprint(out.GetBytes()) + "\nreplaces none\nfile " +
-                                   file.string() + "\nquests none\n";
-        WriteBytes(RecordOf(file), std::vector<uint8_t>(record.begin(), record.end()));
+        SavedWithNoQuests(file);
+    }
+    // The record the host keeps of the character in the file, as for one it
+    // saved there with no quest folder.
+    void SavedWithNoQuests(const fs::path& character) const {
+        fs::create_directories(RecordOf(character).parent_path());
+        fs::permissions(RecordOf(character).parent_path(), fs::perms::owner_all);
+        const std::string record = "character " + Fingerprint(ReadFile(character.string())) +
+                                   "\nreplaces none\nfile " + character.string() + "\nquests none\n";
+        WriteBytes(RecordOf(character), std::vector<uint8_t>(record.begin(), record.end()));
     }
 
     // The character of a file, read into a fresh player as the host reads it.
@@ -834,10 +838,14 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     std::snprintf(pair, sizeof pair, "a character file of %zu bytes (CRC-32 %08x)", later.size(),
                   Crc32(later.data(), later.size()));
     // The line that refuses a folder, which holds the quest state saved with savedWith.
-    auto refused = [&](const fs::path& folder, const std::string& savedWith, const std::string& played) {
+    // Its way on leaves the folder as it is (it is another save's).
+    const std::string afresh = "give --quests-afresh with another --quest-save folder (a new one) to start the "
+                               "quests of this character afresh";
+    const std::string anew = "give another --quest-save folder (a new one) to play a new character";
+    auto refused = [&](const fs::path& folder, const std::string& savedWith, const std::string& played,
+                       const std::string& way, const char* with = "the character file it was saved with") {
         return "game-host: the quest folder " + folder.string() + " holds the quest state saved with " + savedWith +
-               played + "; it is left as it is: play the character file it was saved with, or remove or move " +
-               folder.string() + " to start the quests afresh\n";
+               played + "; it is left as it is: play " + with + ", or " + way + "\n";
     };
     const std::string other = ", not with the character file " + file.string();
     const std::string mismatch = " (another character's, or an earlier or later save of it)";
@@ -847,12 +855,15 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
         bool played;                            // with --character
         std::string line;
     } rows[] = {
-        {"another character in the file", &made, true, refused(quests, pair, other + " as it is now" + mismatch)},
+        {"another character in the file", &made, true,
+         refused(quests, pair, other + " as it is now" + mismatch, afresh)},
         {"an earlier save of this character put back", &earlier, true,
-         refused(quests, pair, other + " as it is now" + mismatch)},
-        {"the character file gone", nullptr, true, refused(quests, pair, other + " (which is not there)" + mismatch)},
+         refused(quests, pair, other + " as it is now" + mismatch, afresh)},
+        {"the character file gone", nullptr, true,
+         refused(quests, pair, other + " (which is not there)" + mismatch, anew)},
         {"no character file played", &later, false,
-         refused(quests, pair, ", and no character file is played (--character)")},
+         refused(quests, pair, ", and no character file is played (--character)", anew,
+                 "it with the character file it was saved with (--character)")},
     };
     const auto state = Snapshot(quests);
     for (const Row& row : rows) {
@@ -886,8 +897,9 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     EXPECT_EQ(withHero.errors, "game-host: the quest folder " + loose.string() +
                                    " holds a quest state saved with no character file (--character), which goes "
                                    "with no character and is not read with the character file " +
-                                   file.string() + "; it is left as it is: play it without --character, or remove "
-                                   "or move " + loose.string() + " to start the quests of this character afresh\n");
+                                   file.string() + "; it is left as it is: play it without --character, or give "
+                                   "--quests-afresh with another --quest-save folder (a new one) to start the "
+                                   "quests of this character afresh\n");
     EXPECT_EQ(Snapshot(loose), looseState);
     const HostResult again = RunHost({"--frames", "30", "--quest-save", loose.string()});
     EXPECT_EQ(again.code, 0) << again.errors;
@@ -1056,6 +1068,9 @@ TEST_F(HostSavePlaces, TheQuestFoldersARunIsGiven) {
                        (written / "q").string()})
                   .code,
               0);
+    // The rows play the character as saved with no quest folder (a copy of
+    // one saved with a quest state would be refused a folder of its own).
+    SavedWithNoQuests(file);
     std::string que;
     for (const std::string& name : Names(written / "q"))
         if (name.size() > 4 && name.substr(name.size() - 4) == ".que") que = name;
@@ -1206,6 +1221,9 @@ TEST_F(HostSavePlaces, TheQuestFoldersARunIsGiven) {
         const fs::path at = work / ("row" + std::to_string(n++));
         fs::create_directories(at);
         WriteBytes(at / "hero.chr", hero);
+        // A save of no frames writes the character as it was: each row's
+        // save is that character's last, so the next row's is its copy.
+        SavedWithNoQuests(file);
         auto [folder, character] = row.make(at);
         if (character.empty()) character = (at / "hero.chr").string();
         const auto before = Snapshot(at);
@@ -1264,9 +1282,10 @@ TEST_F(HostSaveFaults, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
     const std::vector<uint8_t> newer = ReadFile((gen / "hero.chr").string());
     const auto newerState = Snapshot(gen / "q");
     ASSERT_NE(newer, older);
-    // A third character, the newer one played again without its quest state (the elder pays again).
+    // A third character, the newer one played again without its quest state
+    // on purpose (the elder pays again).
     fs::copy_file(gen / "hero.chr", work / "third.chr");
-    ASSERT_EQ(RunHost({"--frames", "60", "--character", (work / "third.chr").string()}).code, 0);
+    ASSERT_EQ(RunHost({"--frames", "60", "--character", (work / "third.chr").string(), "--quests-afresh"}).code, 0);
     const std::vector<uint8_t> third = ReadFile((work / "third.chr").string());
     ASSERT_NE(third, newer);
     // The quest state of a first save, which replaced no character file.
@@ -1412,6 +1431,8 @@ TEST_F(HostSaveFaults, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
     MakeCharacterFile();
     for (const bool newKept : {true, false}) {
         SCOPED_TRACE(newKept ? "the new character file kept" : "the new character file lost");
+        // Saved with no frames, the last row's character is this one's: its copy.
+        SavedWithNoQuests(file);
         const fs::path at = work / (newKept ? "forward" : "back");
         fs::create_directories(at);
         fs::copy_file(file, at / "hero.chr");
