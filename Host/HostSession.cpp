@@ -1263,6 +1263,12 @@ bool HostSession::SyncSave(SaveWork& work) {
     for (const std::string* place : {&work.characterPlace.path, &work.questPlace.path})
         if (!place->empty() && !GAME::SyncFolder(*place, &why))
             return Fail("the save is in place, but " + why + ": a crash may yet undo it");
+    // The folders made for a quest folder lie in folders of their own, which
+    // no other sync reaches: lost in a crash, the quest state would go with
+    // them while the character file stays.
+    for (const std::string& made : madeFolders_)
+        if (!GAME::SyncFolder(made, &why))
+            return Fail("the save is in place, but " + why + ": a crash may yet undo it");
     return true;
 }
 

@@ -2008,11 +2008,13 @@ TEST_F(HostSaveFaults, AnIOErrorOnTheCharacterFileFailsItsSave) {
     }
 }
 
-// A quest folder kept in another folder than its character file: its swap
-// is made only once that folder has synced.
+// A quest folder kept in another folder than its character file, in a
+// folder the start made for it: the save is made only once the folder that
+// holds the folder made has synced (else a crash could lose the quest state
+// and keep the character).
 TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
     MakeCharacterFile();
-    const fs::path elsewhere = work / "elsewhere", folder = elsewhere / "quests";
+    const fs::path elsewhere = work / "elsewhere", folder = elsewhere / "new" / "quests";
     fs::create_directories(elsewhere);
     HostRunOptions options;
     options.failFolderSyncs = elsewhere.string();
