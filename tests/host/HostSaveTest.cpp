@@ -2081,5 +2081,21 @@ TEST_F(HostSaveLocks, ASecondGameInANamespaceOfItsOwnIsRefused) {
         << second.errors;
 }
 
+// A character file refused as damaged gets no warning about its quest
+// folder first: one line, the refusal.
+TEST_F(HostSavePairs, ADamagedCharacterIsRefusedWithNoWarningAboutItsQuests) {
+    MakeCharacterFile();
+    std::vector<uint8_t> bytes = ReadFile(file.string());
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(file, bytes);
+    const HostResult run =
+        RunHost({"--frames", "3", "--character", file.string(), "--quest-save", (work / "missing").string()});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.errors.rfind("game-host: cannot read the character file " + file.string() + ": ", 0), 0u)
+        << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(ReadFile(file.string()), bytes);
+}
+
 }  // namespace
 }  // namespace GAME::test
