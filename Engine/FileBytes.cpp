@@ -7,17 +7,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace GAME {
@@ -83,14 +83,16 @@ bool IsOurs(const std::string& temp) {
     std::lock_guard<std::mutex> hold(TempLock());
     return OurTemps().count(TempKey(temp)) != 0;
 }
-// A lock of saves this process holds: its folder, its lock file and the
-// name it holds in the abstract socket namespace (-1 for none), kept open
-// for as long as the lock lasts.
+// A lock of saves this process holds: its folder, its lock file beside the
+// save, and its lock in the user's state folder, kept open for as long as
+// the lock lasts; whether the lock file beside the save is one to remove at
+// the end (made empty by a game, and still so).
 struct HeldLock {
     int folder = -1;
     int file = -1;
-    int name = -1;
+    int state = -1;
     std::string lockName;
+    bool removable = false;
 };
 // By the save's identity: its folder's device and inode, and its file name.
 std::map<std::string, HeldLock>& OurLocks() {
@@ -147,6 +149,12 @@ bool TakeOwner(int fd, const char* path, const struct stat& earlier) {
     if (built.st_uid == earlier.st_uid && built.st_gid == earlier.st_gid) return true;
     return (fd >= 0 ? ::fchown(fd, earlier.st_uid, earlier.st_gid) : ::chown(path, earlier.st_uid, earlier.st_gid)) ==
            0;
+}
+
+// The folder path lies in ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const fs::path above = fs::path(path).parent_path();
+    return above.empty() ? std::string(".") : above.string();
 }
 
 // Unique per process and call, so two saves of one file never share a temporary name.
@@ -289,12 +297,27 @@ bool WriteTempFile(const std::string& target, const uint8_t* data, size_t size, 
     // The new save keeps the permissions and the owner the old one had.
     struct stat old;
     const char* step = nullptr;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (!TakeOwner(fd, nullptr, old)) step = "cannot give the owner of the file it replaces to";
+    if (::stat(target.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) {
+            // Not a file to take a mode from: the rename refuses it.
+        } else if (::fchmod(fd, old.st_mode & 07777) != 0) {
+            step = "cannot give the mode of the file it replaces to";
+        } else if (!TakeOwner(fd, nullptr, old)) {
+            step = "cannot give the owner of the file it replaces to";
+        }
+    } else if (errno != ENOENT) {
+        // The file replaced does not read: its mode and owner would be lost.
+        const int code = errno;
+        ::close(fd);
+        DiscardTemp(temp);
+        return Failed(error, "cannot read the file it replaces: stat", target, code);
+    } else if (struct stat folder; ::geteuid() == 0 && ::stat(FolderOf(target).c_str(), &folder) == 0 &&
+               !TakeOwner(fd, nullptr, folder)) {
+        // A first save by the superuser in a user's folder is the user's.
+        step = "cannot give the owner of its folder to";
     }
     if (step) {
-        // errno says why the owner could not be given
+        // errno says why the mode or the owner could not be given
     } else if (!WriteAll(fd, data, size)) {
         step = "cannot write";
     } else if (::fsync(fd) != 0) {
@@ -355,9 +378,13 @@ std::string MakeTempFolder(const std::string& folder, std::string* error) {
             // The mode the user's umask gives a new folder, kept for when no
             // earlier folder gives one; this user's alone while it is built.
             struct stat made;
-            const mode_t mode = ::stat(temp.c_str(), &made) == 0 ? made.st_mode & 07777 : 0755;
-            ::chmod(temp.c_str(), 0700);
-            Own(temp, mode);
+            if (::stat(temp.c_str(), &made) != 0 || ::chmod(temp.c_str(), 0700) != 0) {
+                const int code = errno;
+                ::rmdir(temp.c_str());
+                Failed(error, "cannot make this user's alone", temp, code);
+                return {};
+            }
+            Own(temp, made.st_mode & 07777);
             return temp;
         }
         if (errno != EEXIST) break;
@@ -372,10 +399,15 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     const bool earlier = ::lstat(folder.c_str(), &info) == 0;
     if (earlier && !S_ISDIR(info.st_mode))
         return Failed(error, "cannot replace \"" + folder + "\": it is not a folder");
-    // The folder put in place keeps the earlier one's mode and owner.
+    // The folder put in place keeps the earlier one's mode and owner (a
+    // first one made by the superuser: the owner of the folder above it).
     if (::chmod(built.c_str(), earlier ? info.st_mode & 07777 : NewFolderMode(built)) != 0)
         return Failed(error, "cannot set the mode of", built, errno);
-    if (earlier && !TakeOwner(-1, built.c_str(), info)) {
+    struct stat above;
+    const bool owned = earlier ? TakeOwner(-1, built.c_str(), info)
+                               : ::geteuid() != 0 || ::stat(FolderOf(folder).c_str(), &above) != 0 ||
+                                     TakeOwner(-1, built.c_str(), above);
+    if (!owned) {
         const int code = errno;
         return Failed(error, "cannot give the owner of \"" + folder + "\" to", built, code);
     }
@@ -443,53 +475,121 @@ pid_t FlockHolder(const struct stat& file) {
     return holder;
 }
 
-// The save's name in the abstract socket namespace: its folder's identity and
-// its file name, so that every name of the save meets it.
-sockaddr_un SaveName(const struct stat& folder, const std::string& name, socklen_t& length) {
+// The user's own lock of the save, by the identity of its folder (device
+// and inode) and its file name, in the user's state folder, where no other
+// user can take it or make it go and no cleaner of temporary files removes
+// it: a lock file beside the save removed while a game plays lets no second
+// game in. Never removed: the file is only ever a name to lock. The fd, or
+// -1 when another process holds it (holder its pid, 0 when it cannot be
+// told), or -2 when it cannot be had (why in error).
+int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& holder, std::string& error) {
+    holder = 0;
+    std::string locks;
+    if (!MakeStateFolder("locks", locks, &error)) return -2;
     uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const int written = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "game-saves/%llx/%llx/%016llx",
-                                      static_cast<unsigned long long>(folder.st_dev),
-                                      static_cast<unsigned long long>(folder.st_ino),
-                                      static_cast<unsigned long long>(hash));
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size_t(written));
-    return address;
-}
-
-// Holds the save's name for this process (listening, so that another game
-// can ask who holds it): the socket, or -1 when another process of this
-// user (or the superuser) holds it already, with its pid in holder (0 when
-// it cannot be told). A name another user took, or that cannot be had, is
-// no proof of a game: the flock alone stands then (-2).
-int HoldSaveName(const struct stat& folder, const std::string& name, pid_t& holder) {
-    holder = 0;
-    socklen_t length = 0;
-    const sockaddr_un address = SaveName(folder, name, length);
-    const int held = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (held < 0) return -2;
-    if (::bind(held, reinterpret_cast<const sockaddr*>(&address), length) == 0 && ::listen(held, SOMAXCONN) == 0)
-        return held;
-    const int code = errno;
-    ::close(held);
-    if (code != EADDRINUSE) return -2;
-    const int asker = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (asker < 0) return -2;
-    int result = -2;
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (::connect(asker, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-        ::getsockopt(asker, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-        (peer.uid == ::geteuid() || peer.uid == 0 || ::geteuid() == 0)) {
-        holder = peer.pid;
-        result = -1;
+    char file[96];
+    std::snprintf(file, sizeof file, "/%llx-%llx-%016llx.lock", static_cast<unsigned long long>(folder.st_dev),
+                  static_cast<unsigned long long>(folder.st_ino), static_cast<unsigned long long>(hash));
+    const std::string path = locks + file;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Failed(&error, "its lock in the state folder cannot be opened: open", path, errno);
+        return -2;
     }
-    ::close(asker);
-    return result;
+    struct stat info, above;
+    if (::fstat(fd, &info) != 0 || ::stat(locks.c_str(), &above) != 0) {
+        Failed(&error, "its lock in the state folder cannot be read: fstat", path, errno);
+        ::close(fd);
+        return -2;
+    }
+    // Made by the superuser for the user whose state folder it is: the user's.
+    if (::geteuid() == 0 && info.st_uid != above.st_uid) {
+        if (::fchown(fd, above.st_uid, above.st_gid) != 0 || ::fstat(fd, &info) != 0) {
+            Failed(&error, "its lock in the state folder cannot be given its folder's owner: fchown", path, errno);
+            ::close(fd);
+            return -2;
+        }
+    }
+    if (std::string what = ForeignFile(info, above); !what.empty()) {
+        error = "its lock " + path + " is " + what + ", which no game of yours makes; remove it to go on";
+        ::close(fd);
+        return -2;
+    }
+    // A game that ends gives up its lock file first and this lock a moment
+    // later: met in between, it is waited for, not taken for a game that plays.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno != EWOULDBLOCK) {
+            Failed(&error, "its lock in the state folder cannot be taken: flock", path, errno);
+            ::close(fd);
+            return -2;
+        }
+        ::usleep(20000);
+    }
+    holder = FlockHolder(info);
+    ::close(fd);
+    return -1;
 }
 
 }  // namespace
+
+std::string StateFolder() {
+    // Only an absolute XDG_STATE_HOME is taken; a relative one is to be ignored.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return PlainPath(std::string(state) + "/game-host");
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return PlainPath(std::string(home) + "/.local/state/game-host");
+    return {};
+}
+
+bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* error) {
+    folder.clear();
+    const std::string root = StateFolder();
+    if (root.empty()) return Failed(error, "there is no state folder: neither XDG_STATE_HOME nor HOME is set");
+    const std::string path = sub.empty() ? root : root + "/" + sub;
+    // Made for the owner of the nearest folder above that is there (the
+    // user's home when the superuser runs the game for the user): never one
+    // the user is locked out of.
+    std::vector<fs::path> missing;
+    fs::path up(path);
+    struct stat info;
+    for (; !up.empty() && ::stat(up.c_str(), &info) != 0; up = up.parent_path()) {
+        if (errno != ENOENT) return Failed(error, "the state folder cannot be read: stat", up.string(), errno);
+        missing.push_back(up);
+    }
+    if (up.empty()) return Failed(error, "the state folder " + path + " lies in no folder");
+    if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder cannot be made: " + up.string() + " is not a folder");
+    const uid_t owner = info.st_uid;
+    const gid_t group = info.st_gid;
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            return Failed(error, "the state folder cannot be made: mkdir", it->string(), errno);
+        if (::geteuid() == 0 && owner != 0 && ::chown(it->c_str(), owner, group) != 0)
+            return Failed(error, "the state folder cannot be given its owner: chown", it->string(), errno);
+    }
+    if (::stat(path.c_str(), &info) != 0) return Failed(error, "the state folder cannot be read: stat", path, errno);
+    if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder " + path + " is not a folder");
+    // Another user's folder, or one others may write to, could hold what they planted.
+    if (info.st_uid != ::geteuid() && ::geteuid() != 0)
+        return Failed(error, "the state folder " + path + " is a folder of another user (uid " +
+                                 std::to_string(info.st_uid) + "); set XDG_STATE_HOME to a folder of yours to go on");
+    if (info.st_mode & 0022)
+        return Failed(error, "the state folder " + path + " may be written by other users; make it yours alone (chmod "
+                                 "go-w) to go on");
+    folder = path;
+    return true;
+}
+
+bool GiveStateOwner(const std::string& path, std::string* error) {
+    if (::geteuid() != 0) return true;
+    struct stat folder;
+    const fs::path above = fs::path(path).parent_path();
+    if (::stat(above.c_str(), &folder) != 0) return Failed(error, "cannot read", above.string(), errno);
+    if (folder.st_uid != 0 && ::chown(path.c_str(), folder.st_uid, folder.st_gid) != 0)
+        return Failed(error, "cannot give its owner to", path, errno);
+    return true;
+}
 
 std::string ForeignFile(const struct stat& file, const struct stat& folder) {
     if (S_ISLNK(file.st_mode)) return "a symbolic link";
@@ -500,6 +600,87 @@ std::string ForeignFile(const struct stat& file, const struct stat& folder) {
         return "a file of another user (uid " + std::to_string(file.st_uid) + ")";
     return {};
 }
+
+namespace {
+
+// The lock file beside a save as one attempt found it: open, whether this
+// attempt made it, and what fstat says of it.
+struct LockFile {
+    int fd = -1;
+    bool made = false;
+    struct stat info {};
+};
+
+// Opens the lock file beside the save, made when it is not there, without
+// following a link or waiting on what is not a file: 1 open, 0 gone
+// meanwhile (try again), -1 refused with why (what is not a plain file of
+// this user's is never taken).
+int OpenLockFile(int dir, const std::string& lockName, const std::string& lockText, const struct stat& folder,
+                 LockFile& lock, std::string& why) {
+    constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const std::string planted =
+        ", which no game of yours makes; remove it, or keep the save in a folder only you can write, to go on";
+    lock = {};
+    lock.made = true;
+    lock.fd = ::openat(dir, lockName.c_str(), kOpen | O_CREAT | O_EXCL, 0600);
+    if (lock.fd < 0 && errno == EEXIST) {
+        lock.made = false;
+        lock.fd = ::openat(dir, lockName.c_str(), kOpen);
+        if (lock.fd < 0 && errno == ENOENT) return 0;
+    }
+    if (lock.fd < 0) {
+        const int code = errno;
+        if (::fstatat(dir, lockName.c_str(), &lock.info, AT_SYMLINK_NOFOLLOW) != 0)
+            why = lockText + " cannot be made: " + std::strerror(code) + "; no save could be made beside it either";
+        else if (std::string what = ForeignFile(lock.info, folder); !what.empty())
+            why = lockText + " is " + what + planted;
+        else
+            why = lockText + " cannot be opened: " + std::strerror(code) + "; remove it to go on";
+        return -1;
+    }
+    if (::fstat(lock.fd, &lock.info) != 0) {
+        why = lockText + " cannot be read: " + std::strerror(errno);
+        return -1;
+    }
+    if (std::string what = ForeignFile(lock.info, folder); !what.empty()) {
+        why = lockText + " is " + what + planted;
+        return -1;
+    }
+    // Made by the superuser in a user's folder, it is the user's, as the
+    // saves beside it are (else the user would be refused it for good).
+    if (lock.made && lock.info.st_uid != folder.st_uid && ::geteuid() == 0 &&
+        ::fchown(lock.fd, folder.st_uid, folder.st_gid) != 0) {
+        why = lockText + " cannot be given the owner of its folder: fchown: " + std::strerror(errno);
+        return -1;
+    }
+    return 1;
+}
+
+// Takes the flock of the lock file opened: 1 taken, 0 its name leads to
+// another file now (the game that held it removed it as it ended: try
+// again), -1 refused with why (held by another process, or no flock).
+int FlockLockFile(int dir, const std::string& lockName, const std::string& lockText, const LockFile& lock,
+                  std::string& why) {
+    if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        if (code != EWOULDBLOCK) {
+            why = lockText + " cannot be taken: flock: " + std::strerror(code);
+            return -1;
+        }
+        const pid_t holder = FlockHolder(lock.info);
+        why = lockText + " is held by " +
+              (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+              " (another game that plays it, or a program that holds that file); start again once that process ends";
+        return -1;
+    }
+    struct stat named;
+    if (::fstatat(dir, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != lock.info.st_dev ||
+        named.st_ino != lock.info.st_ino)
+        return 0;
+    return 1;
+}
+
+}  // namespace
 
 bool LockSaves(const std::string& path, std::string* error, FailedRead* failure) {
     if (failure) *failure = {};
@@ -512,8 +693,6 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
     const std::string lockName = "." + name + ".lock";
     const std::string lockPath = (fs::path(folder) / lockName).string();
     const std::string lockText = "its lock " + lockPath;
-    const std::string planted =
-        ", which this game never makes; remove it, or keep the save in a folder only you can write, to go on";
     // The folder as its own links lead (the user's); the lock's own name is never followed.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) {
@@ -536,73 +715,40 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
             return true;
         }
     }
-    auto refuse = [&](int fd, bool made, const std::string& why) {
-        if (made) ::unlinkat(dir, lockName.c_str(), 0);
-        if (fd >= 0) ::close(fd);
+    // A lock file this call made goes again when the lock is refused.
+    auto refuse = [&](const LockFile& lock, const std::string& why) {
+        if (lock.made) ::unlinkat(dir, lockName.c_str(), 0);
+        if (lock.fd >= 0) ::close(lock.fd);
         ::close(dir);
         return Failed(error, why);
     };
-    constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     // A lock file found may be removed by the game that ends before the
     // flock is had: taken only when its name still leads to the file locked.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        bool made = true;
-        int fd = ::openat(dir, lockName.c_str(), kOpen | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno == EEXIST) {
-            made = false;
-            fd = ::openat(dir, lockName.c_str(), kOpen);
-            if (fd < 0 && errno == ENOENT) continue;
-        }
-        struct stat lock;
-        if (fd < 0) {
-            const int code = errno;
-            if (::fstatat(dir, lockName.c_str(), &lock, AT_SYMLINK_NOFOLLOW) != 0)
-                return refuse(-1, false,
-                              lockText + " cannot be made: " + std::strerror(code) +
-                                  "; no save could be made beside it either");
-            if (std::string what = ForeignFile(lock, folderInfo); !what.empty())
-                return refuse(-1, false, lockText + " is " + what + planted);
-            return refuse(-1, false, lockText + " cannot be opened: " + std::strerror(code) + "; remove it to go on");
-        }
-        if (::fstat(fd, &lock) != 0) {
-            const int code = errno;
-            return refuse(fd, made, lockText + " cannot be read: " + std::strerror(code));
-        }
-        if (std::string what = ForeignFile(lock, folderInfo); !what.empty())
-            return refuse(fd, made, lockText + " is " + what + planted);
-        // Made by the superuser in a user's folder, it is the user's, as the
-        // saves beside it are (else the user is refused it, with a way on).
-        if (made && lock.st_uid != folderInfo.st_uid && ::geteuid() == 0) {
-            const int given = ::fchown(fd, folderInfo.st_uid, folderInfo.st_gid);
-            (void)given;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int code = errno;
-            if (code != EWOULDBLOCK)
-                return refuse(fd, made, lockText + " cannot be taken: flock: " + std::strerror(code));
-            const pid_t holder = FlockHolder(lock);
-            return refuse(fd, false,
-                          lockText + " is held by " +
-                              (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
-                              " (another game that plays it, or a program that holds that file); start again once "
-                              "that process ends");
-        }
-        struct stat named;
-        if (::fstatat(dir, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != lock.st_dev ||
-            named.st_ino != lock.st_ino) {
-            ::close(fd);
+        LockFile lock;
+        std::string why;
+        const int opened = OpenLockFile(dir, lockName, lockText, folderInfo, lock, why);
+        if (opened == 0) continue;
+        if (opened < 0) return refuse(lock, why);
+        const int taken = FlockLockFile(dir, lockName, lockText, lock, why);
+        if (taken == 0) {
+            ::close(lock.fd);
             continue;
         }
-        // A game whose lock file was removed while it plays still holds the save's name.
+        if (taken < 0) return refuse({lock.fd, false, lock.info}, why);
+        // A game whose lock file was removed while it plays still holds the
+        // save's lock in the state folder.
         pid_t holder = 0;
-        const int held = HoldSaveName(folderInfo, name, holder);
-        if (held == -1)
-            return refuse(fd, true,
-                          (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
-                              " plays it (it holds the save, though its lock file " + lockPath +
-                              " was removed while it plays); start again once that process ends");
+        const int state = HoldStateLock(folderInfo, name, holder, why);
+        if (state == -1)
+            return refuse(lock, (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+                                    " plays it (it holds the save, though its lock file " + lockPath +
+                                    " was removed while it plays); start again once that process ends");
+        if (state < 0) return refuse(lock, why);
+        // Only an empty file is a lock file a game made (the user's own file
+        // at that name, with something in it, is locked but never removed).
         std::lock_guard<std::mutex> hold(TempLock());
-        OurLocks()[key] = {dir, fd, held < 0 ? -1 : held, lockName};
+        OurLocks()[key] = {dir, lock.fd, state, lockName, lock.info.st_size == 0};
         return true;
     }
     ::close(dir);
@@ -612,15 +758,17 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
 void ReleaseSaveLocks() {
     std::lock_guard<std::mutex> hold(TempLock());
     for (auto& [key, lock] : OurLocks()) {
-        // Removed while still held, and only when its name still leads to it:
-        // a game that opened it in the meantime finds its name gone and tries again.
+        // Removed while still held, and only when its name still leads to it
+        // and it is still as a game makes it: a game that opened it in the
+        // meantime finds its name gone and tries again.
         struct stat held, named;
-        if (::fstat(lock.file, &held) == 0 &&
+        if (lock.removable && ::fstat(lock.file, &held) == 0 && held.st_size == 0 &&
             ::fstatat(lock.folder, lock.lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             ::unlinkat(lock.folder, lock.lockName.c_str(), 0);
-        if (lock.name >= 0) ::close(lock.name);
         ::close(lock.file);
+        // The state folder's lock last: a game that meets it held waits for it.
+        if (lock.state >= 0) ::close(lock.state);
         ::close(lock.folder);
     }
     OurLocks().clear();

@@ -36,6 +36,18 @@ std::string LoadFile(const std::string& path, std::vector<uint8_t>& bytes, size_
 // a file it did not read was missing or could not be read.
 std::vector<FailedRead> TakeFailedReads();
 
+// The user's own folder of this game's state: $XDG_STATE_HOME/game-host
+// (when absolute), else $HOME/.local/state/game-host; empty for neither.
+std::string StateFolder();
+// Makes StateFolder()/sub (sub may be empty) with the folders above it,
+// this user's alone (made by the superuser: given the owner of the folder
+// above them), and checks that it is a folder of this user's that no other
+// user may write; its path in folder, or false with why in error.
+bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* error = nullptr);
+// Run by the superuser, a file made in the state folder is given that
+// folder's owner; false with why in error when it cannot be.
+bool GiveStateOwner(const std::string& path, std::string* error = nullptr);
+
 // What a file beside a save is that a game of this user never makes (a
 // link, a folder, not a plain file, another user's file), as a line's
 // words; empty for a plain file of this user's (or, for the superuser, of
@@ -112,14 +124,17 @@ bool SyncFolder(const std::string& path, std::string* error = nullptr);
 // however it ends. The lock goes with the save itself, whatever name leads
 // to it: an flock of ".<name>.lock" beside it in its own folder, opened
 // without following a link and taken only when it is a plain file of this
-// user's, plus a name of the save's folder identity (device and inode) and
-// file name in the system's abstract socket namespace, held by the process,
-// so that a lock file removed while a game plays lets no second game in.
+// user's, plus an flock of a file keyed by the save's folder identity
+// (device and inode) and file name in the user's own state folder
+// (StateFolder()/locks), which no other user can take or remove, so that a
+// lock file removed while a game plays lets no second game in.
 // False, with why in error and a way on, when another game holds it or it
 // cannot be had; a lock file this call made is then removed again. A read
 // of the save's place that failed (its links, its folder) is in failure.
 bool LockSaves(const std::string& path, std::string* error = nullptr, FailedRead* failure = nullptr);
-// Gives up every lock LockSaves took and removes their lock files.
+// Gives up every lock LockSaves took and removes the lock files beside the
+// saves that are still as a game makes them (empty): a file of the user's
+// with something in it is never removed.
 void ReleaseSaveLocks();
 
 // The temporary files and folders beside path left by saves of it that did

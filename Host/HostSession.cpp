@@ -287,37 +287,42 @@ std::string FolderProblem(const fs::path& folder, GAME::FailedRead& failure) {
     return {};
 }
 
-// Beside a character file saved with a quest state (".<name>.quest-save"):
-// the quest folder it went with, so that the character played without it
-// is told before its quests pay again. It names the character file saved
-// with that quest state and the one that save replaced (while a save is
-// cut short, either may be in place):
+// The record of one save of a character, kept in the user's state folder
+// (StateFolder()/characters) under the fingerprint of the character it
+// saved: so a character file renamed, moved or copied finds the quest state
+// it was saved with by what it holds, not by its name. It names the character
+// saved, the one that save replaced, the character file it was saved in and
+// the quest folder saved with it ("none" for none), both by absolute paths:
 //   character <size> <crc>
 //   replaces <size> <crc> | replaces none
-//   quests <the quest folder's absolute path, to the end of the file but its last '\n'>
+//   file <the character file's path>
+//   quests <the quest folder's path> | quests none
 struct QuestRecord {
     std::string character;
     std::string replaces;
-    std::string quests;
+    std::string file;
+    std::string quests;  // empty for none
 
-    static std::string PathOf(const std::string& characterTarget) {
-        const fs::path file(characterTarget);
-        return (file.parent_path() / ("." + file.filename().string() + ".quest-save")).string();
+    static std::string NameOf(const std::string& print) {
+        std::string name = print;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        return name;
     }
-    std::string Text() const { return "character " + character + "\nreplaces " + replaces + "\nquests " + quests + "\n"; }
+    std::string Text() const {
+        return "character " + character + "\nreplaces " + replaces + "\nfile " + file + "\nquests " +
+               (quests.empty() ? std::string(kNone) : quests) + "\n";
+    }
     bool Parse(const std::string& text) {
-        const size_t first = text.find('\n'), second = first == std::string::npos ? first : text.find('\n', first + 1);
-        if (second == std::string::npos || text.size() < second + 9 || text.back() != '\n' ||
-            text.compare(0, 10, "character ") != 0 || text.compare(first + 1, 9, "replaces ") != 0 ||
-            text.compare(second + 1, 7, "quests ") != 0)
+        std::vector<std::string> lines;
+        if (!SplitLines(text, lines) || lines.size() != 4 || lines[0].rfind("character ", 0) != 0 ||
+            lines[1].rfind("replaces ", 0) != 0 || lines[2].rfind("file /", 0) != 0 ||
+            lines[3].rfind("quests ", 0) != 0 || !ParsePrint(lines[0].substr(10), character) || character == kNone ||
+            !ParsePrint(lines[1].substr(9), replaces))
             return false;
-        quests = text.substr(second + 8, text.size() - second - 9);
-        return !quests.empty() && quests.front() == '/' && ParsePrint(text.substr(10, first - 10), character) &&
-               character != kNone && ParsePrint(text.substr(first + 10, second - first - 10), replaces);
-    }
-    // Whether it speaks of the character file whose fingerprint is played.
-    bool Names(const std::string& played) const {
-        return played != kNone && (played == character || played == replaces);
+        file = lines[2].substr(5);
+        quests = lines[3].substr(7);
+        if (quests == kNone) quests.clear();
+        return quests.empty() || quests.front() == '/';
     }
 };
 
@@ -535,6 +540,8 @@ bool HostSession::ReadCharacter() {
     characterWhy_.clear();
     played_ = kNone;
     questRecord_.clear();
+    recordFile_.clear();
+    recordFound_ = false;
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
     if (read.empty()) return true;
     GAME::FailedRead failure;
@@ -550,46 +557,84 @@ bool HostSession::ReadCharacter() {
         characterWhy_ = why;
     }
     if (characterFile_.empty() || played_.empty() || played_ == kNone) return true;
-    // Which quest folder this character was saved with, when it was.
-    const std::string path = QuestRecord::PathOf(characterTarget_);
-    // What another user could plant beside the save (in a folder others may
-    // write to) is never taken for the record: it would name a folder of theirs.
+    return ReadQuestRecord();
+}
+
+bool HostSession::ReadQuestRecord() {
+    // Which quest folder this character was saved with, found by what it
+    // holds: the record of the save that wrote it, in the user's state folder.
+    recordFound_ = false;
+    recordFile_.clear();
+    std::string folder, why;
+    if (!GAME::MakeStateFolder("characters", folder, &why))
+        return Refuse("the character file " + characterFile_ + " is not played: " + why +
+                      "; every file is left as it is");
+    const std::string path = folder + "/" + QuestRecord::NameOf(played_);
+    recordPath_ = path;
+    // What is not a plain file of the user's is never taken for a record: it
+    // could name a folder of another's.
     struct stat recordInfo {}, folderInfo {};
-    if (::lstat(path.c_str(), &recordInfo) == 0 &&
-        ::stat(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().c_str(), &folderInfo) == 0)
+    if (::lstat(path.c_str(), &recordInfo) == 0 && ::stat(folder.c_str(), &folderInfo) == 0)
         if (const std::string what = GAME::ForeignFile(recordInfo, folderInfo); !what.empty())
-            return Refuse("the character file " + characterFile_ + " has beside it " + path + ", which is " + what +
-                          ", which this game never makes; remove it, or keep the save in a folder only you can "
-                          "write, to go on; every file is left as it is");
+            return Refuse("the record " + path + " of the character file " + characterFile_ + " is " + what +
+                          ", which no game of yours makes; remove it to go on; every file is left as it is");
     std::vector<uint8_t> bytes;
+    GAME::FailedRead failure;
     const std::string record = GAME::LoadFile(path, bytes, kMaxMarkSize, &failure);
     if (failure.call == "stat" && Absent(failure.code)) return true;
     if (!failure.call.empty())
-        return Refuse(Unreadable("the quest folder record " + path + " of the character file " + characterFile_,
-                                 failure));
+        return Refuse(Unreadable("the record " + path + " of the character file " + characterFile_, failure));
     QuestRecord saved;
-    if (!record.empty() || !saved.Parse(std::string(bytes.begin(), bytes.end())))
-        return Refuse("the character file " + characterFile_ + " has beside it " + path +
-                      ", which is not the record of its quest folder this game writes; remove it to go on (the "
-                      "character then plays with any quest folder); every file is left as it is");
-    if (saved.Names(played_)) questRecord_ = saved.quests;
+    if (!record.empty() || !saved.Parse(std::string(bytes.begin(), bytes.end())) || saved.character != played_)
+        return Refuse("the character file " + characterFile_ + " has a record " + path +
+                      " that is not one this game writes; remove it to go on (the character then plays as one "
+                      "whose quest state is not known); every file is left as it is");
+    recordFound_ = true;
+    recordFile_ = saved.file;
+    questRecord_ = saved.quests;
     return true;
 }
 
+std::string HostSession::CopyOf() const {
+    // The file the record names, when it is another file than the one played
+    // and still holds the same character: the one played is its copy.
+    if (recordFile_.empty()) return {};
+    struct stat recorded, played;
+    if (::stat(recordFile_.c_str(), &recorded) != 0 || ::stat(characterTarget_.c_str(), &played) != 0) return {};
+    if (recorded.st_dev == played.st_dev && recorded.st_ino == played.st_ino) return {};
+    return FingerprintOf(recordFile_) == played_ ? recordFile_ : std::string();
+}
+
+bool HostSession::HoldsOwnState(const std::string& folder) const {
+    Mark mark;
+    GAME::FailedRead failure;
+    return ReadQuestFolder(folder, mark, failure).empty() && mark.character == played_;
+}
+
 std::string HostSession::Forgotten(const std::string& reason) const {
+    const std::string copyOf = CopyOf();
+    std::string way;
+    if (!copyOf.empty())
+        // Played with that folder, the copy would take it from the original.
+        way = "it is a copy of " + copyOf + ", which goes with that quest state: play " + copyOf +
+              " with it, or copy " + questRecord_ + " to a folder of its own (cp -r " + questRecord_ + " NEW) and " +
+              "play it with --quest-save NEW";
+    else if (HoldsOwnState(questRecord_))
+        way = "play it with --quest-save " + questRecord_;
+    else
+        way = questRecord_ + " no longer holds it (moved or removed): play it with --quest-save and the folder "
+              "where that quest state is now";
     return "the character file " + characterFile_ + " was saved with its quest state in " + questRecord_ +
-           ", which this run does not read (" + reason +
-           "): played so, its quests would start afresh and pay again; play it with --quest-save " + questRecord_ +
-           ", or give --quests-afresh to start its quests afresh on purpose; every file is left as it is";
+           ", which this run does not read (" + reason + "): played so, its quests would start afresh and pay again; " +
+           way + ", or give --quests-afresh to start its quests afresh on purpose (" + questRecord_ +
+           " is left as it is); every file is left as it is";
 }
 
 bool HostSession::QuestStatePaired(const std::string& how) {
     if (!how.empty()) std::printf("%s%s\n", prefix_.c_str(), how.c_str());
     if (questsAfresh_) {
-        std::fprintf(stderr,
-                     "%swarning: the quest state in %s saved with the character file %s is not read "
-                     "(--quests-afresh): its quests start afresh, and the next save replaces it\n",
-                     prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str());
+        warnings_.push_back("the quest state in " + questFolder_ + " saved with the character file " + characterFile_ +
+                            " is not read (--quests-afresh): its quests start afresh, and the next save replaces it");
         return true;
     }
     readQuests_ = true;
@@ -612,143 +657,242 @@ std::string SavedWith(const std::string& print) {
 
 bool HostSession::PairQuestState() {
     readQuests_ = false;
-    if (questFolder_.empty()) {
-        if (!questRecord_.empty() && !questsAfresh_) return Refuse(Forgotten("no --quest-save is given"));
+    if (questFolder_.empty()) return PairWithoutQuestFolder();
+    if (characterFile_.empty()) return PairWithoutCharacterFile();
+    if (played_.empty()) return true;  // not a file that reads: the character's read refuses it
+    const QuestMark& mark = questMark_;  // whole, or empty: the start's check passed
+    if (mark.character.empty()) return PairWithNoQuestState();
+    if (mark.character == played_ && played_ != kNone) return PairOwnQuestState();
+    if (mark.replaces == played_) {
+        const int finished = FinishSaveCutShort();
+        if (finished >= 0) return finished > 0;
+        const int undone = UndoSaveCutShort();
+        if (undone >= 0) return undone > 0;
+    }
+    return Unpaired();
+}
+
+bool HostSession::PairWithoutQuestFolder() {
+    if (!questRecord_.empty() && !questsAfresh_) return Refuse(Forgotten("no --quest-save is given"));
+    if (characterFile_.empty() || played_.empty() || played_ == kNone) {
+        if (questsAfresh_)
+            warnings_.push_back("--quests-afresh: no quest folder is given (--quest-save), so no quest state is read "
+                                "or saved; the quests start afresh");
         return true;
     }
-    const std::string& place = questTarget_;
-    const std::string folderText = "the quest folder " + questFolder_;
-    const QuestMark& mark = questMark_;  // whole, or empty: the start's check passed
-    GAME::FailedRead failure;
-    // A quest state is another character's when it was not saved with the
-    // file played: it is left for that character, never read nor replaced.
-    const std::string howOn = "; it is left as it is: play the character file it was saved with, or remove or move " +
-                              questFolder_ + " to start the quests afresh";
-    if (characterFile_.empty()) {
-        if (mark.character.empty()) return true;
-        // Saved by a run without a character file, it goes with no character:
-        // every such run plays a new one.
-        if (mark.character == kNone) {
-            std::fprintf(stderr,
-                         "%swarning: the quest state in %s is not read: it is read only with the character file it "
-                         "was saved with (--character); the quests start afresh, and the next save replaces it\n",
-                         prefix_.c_str(), questFolder_.c_str());
-            return true;
-        }
-        return Refuse("the quest folder " + questFolder_ + " holds the quest state saved with " +
-                      SavedWith(mark.character) + ", and no character file is played (--character)" + howOn);
+    if (!questRecord_.empty()) {
+        warnings_.push_back("the quest state in " + questRecord_ + " saved with the character file " +
+                            characterFile_ + " is not read (--quests-afresh): its quests start afresh and pay again; " +
+                            questRecord_ + " is left as it is");
+        return true;
     }
-    const std::string& file = characterTarget_;
-    if (played_.empty()) return true;  // not a file that reads: the character's read refuses it
+    if (recordFound_) {
+        if (questsAfresh_)
+            warnings_.push_back("--quests-afresh: the character file " + characterFile_ +
+                                " was saved with no quest state, and none is read or saved");
+        return true;
+    }
+    return PairUnknownQuestState();
+}
+
+bool HostSession::PairUnknownQuestState() {
+    // A character saved before whose record is lost (another machine, a
+    // state folder cleared): whether it had a quest state cannot be told.
+    // It plays, said so, and the character as read is kept, a way back.
+    std::string kept, why;
+    if (!KeepCharacter(kept, why)) return Refuse(why);
+    warnings_.push_back("no record of the save of the character file " + characterFile_ + " is found (" +
+                        recordPath_ + "), so the quest state it was saved with, if any, is not known: its quests "
+                        "start afresh" + (questsAfresh_ ? " (--quests-afresh)" : "") +
+                        " and, if it had one, pay again; the character as read is kept in " + kept +
+                        ": to go back, copy it over " + characterFile_ + " and play it with --quest-save and the "
+                        "folder it was saved with");
+    return true;
+}
+
+bool HostSession::KeepCharacter(std::string& kept, std::string& why) {
+    std::string folder;
+    if (!GAME::MakeStateFolder("kept", folder, &why)) {
+        why = "the character file " + characterFile_ + " is not played: " + why + "; every file is left as it is";
+        return false;
+    }
+    kept = folder + "/" + QuestRecord::NameOf(played_) + ".chr";
+    if (FingerprintOf(kept) == played_) return true;
+    // The bytes the start read, which are the character played.
+    if (!GAME::SaveFile(kept, characterBytes_, &why) || !GAME::GiveStateOwner(kept, &why)) {
+        why = "the character file " + characterFile_ + " is not played: it could not be kept in " + kept + " (" +
+              why + ") before its quests start afresh; every file is left as it is";
+        return false;
+    }
+    return true;
+}
+
+bool HostSession::PairWithoutCharacterFile() {
+    const QuestMark& mark = questMark_;
+    if (mark.character.empty()) return true;
+    // Saved by a run without a character file, it goes with no character:
+    // every such run plays a new one.
+    if (mark.character == kNone) {
+        warnings_.push_back("the quest state in " + questFolder_ + " is not read: it is read only with the character "
+                            "file it was saved with (--character); the quests start afresh, and the next save "
+                            "replaces it");
+        return true;
+    }
+    return Refuse("the quest folder " + questFolder_ + " holds the quest state saved with " +
+                  SavedWith(mark.character) + ", and no character file is played (--character); it is left as it "
+                  "is: play it with the character file it was saved with (--character), or give another "
+                  "--quest-save folder (a new one) to play a new character");
+}
+
+bool HostSession::PairOwnQuestState() {
+    // A copy of a character file played with the original's quest folder
+    // would take that quest state from the original.
+    if (const std::string copyOf = CopyOf();
+        !copyOf.empty() && !questRecord_.empty() &&
+        GAME::PlainPath(fs::absolute(questTarget_).string()) == questRecord_)
+        return Refuse("the character file " + characterFile_ + " is a copy of " + copyOf +
+                      ", which was saved with the quest state in " + questFolder_ +
+                      "; a quest state goes with one character file, and a save of the copy with it would take it "
+                      "from " + copyOf + ": play " + copyOf + " with it, or copy " + questFolder_ +
+                      " to a folder of its own (cp -r " + questFolder_ + " NEW) and play the copy with --quest-save "
+                      "NEW; every file is left as it is");
+    return QuestStatePaired({});
+}
+
+int HostSession::FindEarlierState(std::string& found, QuestMark& earlier, GAME::FailedRead& failure) {
     // The earlier quest state, beside the folder under a temporary name,
     // whose mark names the character file as it is: where a save cut short
-    // (or failed twice) left it. 1 found, 0 not, -1 a read failed (in failure).
-    Mark earlier;
-    auto earlierState = [&](std::string& found) {
-        for (const std::string& temp : GAME::FindStaleTemps(place, &failure)) {
-            struct stat info;
-            if (::lstat(temp.c_str(), &info) != 0) {
-                const int code = errno;
-                failure = {"lstat", temp, code};
-                return -1;
-            }
-            const bool whole = S_ISDIR(info.st_mode) && ReadQuestFolder(temp, earlier, failure).empty();
-            if (!failure.call.empty()) return -1;
-            if (whole && !earlier.character.empty() && earlier.character == played_ && played_ != kNone) {
-                found = temp;
-                return 1;
-            }
-            earlier = Mark();
+    // (or failed twice) left it.
+    for (const std::string& temp : GAME::FindStaleTemps(questTarget_, &failure)) {
+        struct stat info;
+        if (::lstat(temp.c_str(), &info) != 0) {
+            const int code = errno;
+            failure = {"lstat", temp, code};
+            return -1;
         }
-        return failure.call.empty() ? 0 : -1;
-    };
+        Mark mark;
+        const bool whole = S_ISDIR(info.st_mode) && ReadQuestFolder(temp, mark, failure).empty();
+        if (!failure.call.empty()) return -1;
+        if (whole && !mark.character.empty() && mark.character == played_ && played_ != kNone) {
+            found = temp;
+            earlier = {mark.character, mark.replaces, mark.files};
+            return 1;
+        }
+    }
+    return failure.call.empty() ? 0 : -1;
+}
+
+bool HostSession::Synced(const std::string& done) {
     // A save cut short is finished or undone at the start: made only once the disk has it.
-    auto synced = [&](const std::string& done) {
-        std::string why;
-        if (GAME::SyncFolder(place, &why) && GAME::SyncFolder(file, &why)) return true;
-        return Refuse(done + ", but " + why + ": a crash may yet undo it; nothing is played: start again");
-    };
-    std::string earlierFolder;
+    std::string why;
+    if (GAME::SyncFolder(questTarget_, &why) && GAME::SyncFolder(characterTarget_, &why)) return true;
+    return Refuse(done + ", but " + why + ": a crash may yet undo it; nothing is played: start again");
+}
+
+bool HostSession::PutBack(const QuestMark& earlier) {
+    // Put back, the earlier quest state is the one the start goes on with.
     const std::string undone = "the save cut short is undone: the quest state saved with the character file " +
                                characterFile_ + " is back in " + questFolder_;
-    // Put back, the earlier quest state is the one the start goes on with.
-    auto putBack = [&] {
-        questMark_ = {earlier.character, earlier.replaces, earlier.files};
-        return synced(undone) && QuestStatePaired(undone);
-    };
-    if (mark.character.empty()) {
-        // A folder swap done by two renames, cut between them: no folder at
-        // its name, the earlier one beside it.
+    questMark_ = earlier;
+    return Synced(undone) && QuestStatePaired(undone);
+}
+
+bool HostSession::PairWithNoQuestState() {
+    const std::string folderText = "the quest folder " + questFolder_;
+    // A folder swap done by two renames, cut between them: no folder at its
+    // name, the earlier one beside it.
+    struct stat info;
+    bool missing = false;
+    if (::lstat(questTarget_.c_str(), &info) != 0) {
+        const int code = errno;
+        if (!Absent(code)) return Refuse(Unreadable(folderText, {"lstat", questTarget_, code}));
+        missing = true;
+    }
+    GAME::FailedRead failure;
+    std::string earlierFolder;
+    QuestMark earlier;
+    const int found = missing ? FindEarlierState(earlierFolder, earlier, failure) : 0;
+    if (found < 0) return Refuse(Unreadable(folderText, failure));
+    if (found > 0 && ::rename(earlierFolder.c_str(), questTarget_.c_str()) == 0) return PutBack(earlier);
+    if (played_ != kNone && !questRecord_.empty() && !questsAfresh_)
+        // Saved with a quest state this run does not give it: its quests would pay again.
+        return Refuse(Forgotten(missing ? folderText + " does not exist" : folderText + " holds no quest state"));
+    if (played_ != kNone && !recordFound_) return PairUnknownQuestState();
+    if (missing && played_ != kNone)
+        // A saved character and a quest folder that is not there: a name
+        // mistyped, or another folder than it was saved with.
+        warnings_.push_back("the quest folder " + questFolder_ + " does not exist: the quests of the character in " +
+                            characterFile_ + " start afresh" +
+                            (questsAfresh_ ? " (--quests-afresh)"
+                                           : " (a quest state saved with it in another folder is not read)"));
+    return true;
+}
+
+int HostSession::FinishSaveCutShort() {
+    // The quest state of the last save was swapped in, its character file
+    // not renamed over the one it replaces: that file, whole and read back
+    // before the swap, is put in place now.
+    GAME::FailedRead failure;
+    const std::string file = "the character file " + characterFile_;
+    for (const std::string& temp : GAME::FindStaleTemps(characterTarget_, &failure)) {
         struct stat info;
-        bool missing = false;
-        if (::lstat(place.c_str(), &info) != 0) {
+        if (::lstat(temp.c_str(), &info) != 0) {
             const int code = errno;
-            if (!Absent(code)) return Refuse(Unreadable(folderText, {"lstat", place, code}));
-            missing = true;
+            return Refuse(Unreadable(file, {"lstat", temp, code}));
         }
-        const int found = missing ? earlierState(earlierFolder) : 0;
-        if (found < 0) return Refuse(Unreadable(folderText, failure));
-        if (found > 0 && ::rename(earlierFolder.c_str(), place.c_str()) == 0) return putBack();
-        if (played_ != kNone && !questRecord_.empty() && !questsAfresh_)
-            // Saved with a quest state this run does not give it: its quests would pay again.
-            return Refuse(Forgotten(missing ? folderText + " does not exist" : folderText + " holds no quest state"));
-        if (missing && played_ != kNone) {
-            // A saved character and a quest folder that is not there: a name
-            // mistyped, or another folder than it was saved with.
-            std::fprintf(stderr,
-                         "%swarning: the quest folder %s does not exist: the quests of the character in %s start "
-                         "afresh (a quest state saved with it in another folder is not read)\n",
-                         prefix_.c_str(), questFolder_.c_str(), characterFile_.c_str());
-        }
-        return true;
+        if (!S_ISREG(info.st_mode) || info.st_nlink != 1) continue;
+        const std::string print = FingerprintOf(temp, &failure);
+        if (!failure.call.empty()) return Refuse(Unreadable(file, failure));
+        if (print != questMark_.character || !GAME::CommitFile(temp, characterTarget_)) continue;
+        const std::string finished = "the save cut short is finished: the character file " + characterFile_ +
+                                     " now holds the character saved with the quest state in " + questFolder_;
+        return Synced(finished) && ReadCharacter() && QuestStatePaired(finished);
     }
-    if (mark.character == played_ && played_ != kNone) return QuestStatePaired({});
-    if (mark.replaces == played_) {
-        // The quest state of the last save was swapped in, its character
-        // file not renamed over the one it replaces: that file, whole and
-        // read back before the swap, is put in place now.
-        for (const std::string& temp : GAME::FindStaleTemps(file, &failure)) {
-            struct stat info;
-            if (::lstat(temp.c_str(), &info) != 0) {
-                const int code = errno;
-                return Refuse(Unreadable("the character file " + characterFile_, {"lstat", temp, code}));
-            }
-            const bool lone = S_ISREG(info.st_mode) && info.st_nlink == 1;
-            if (!lone) continue;
-            const std::string print = FingerprintOf(temp, &failure);
-            if (!failure.call.empty()) return Refuse(Unreadable("the character file " + characterFile_, failure));
-            if (print != mark.character || !GAME::CommitFile(temp, file)) continue;
-            const std::string finished = "the save cut short is finished: the character file " + characterFile_ +
-                                         " now holds the character saved with the quest state in " + questFolder_;
-            return synced(finished) && ReadCharacter() && QuestStatePaired(finished);
-        }
-        if (!failure.call.empty()) return Refuse(Unreadable("the character file " + characterFile_, failure));
-        // Else the earlier quest state, saved with the character file as it is, goes back.
-        bool swapped = false;
-        const int found = earlierState(earlierFolder);
-        if (found < 0) return Refuse(Unreadable(folderText, failure));
-        if (found > 0 && GAME::CommitFolder(earlierFolder, place, swapped)) return putBack();
-    }
+    if (!failure.call.empty()) return Refuse(Unreadable(file, failure));
+    return -1;
+}
+
+int HostSession::UndoSaveCutShort() {
+    // The earlier quest state, saved with the character file as it is, goes back.
+    GAME::FailedRead failure;
+    std::string earlierFolder;
+    QuestMark earlier;
+    bool swapped = false;
+    const int found = FindEarlierState(earlierFolder, earlier, failure);
+    if (found < 0) return Refuse(Unreadable("the quest folder " + questFolder_, failure));
+    if (found > 0 && GAME::CommitFolder(earlierFolder, questTarget_, swapped)) return PutBack(earlier);
+    return -1;
+}
+
+bool HostSession::Unpaired() {
     // The character file changed since that save (a backup put back, or
     // another character's file): the quest state is not this character's.
     // Said once the character is read: a damaged file is refused as such.
-    if (mark.character == kNone)
+    // The way on never touches that quest state: it is another save's.
+    const std::string afresh = "; it is left as it is: play the character file it was saved with, or give "
+                               "--quests-afresh with another --quest-save folder (a new one) to start the quests of "
+                               "this character afresh";
+    if (questMark_.character == kNone)
         // Saved by a run without a character file: it goes with no character.
         unpaired_ = "the quest folder " + questFolder_ + " holds a quest state saved with no character file "
                     "(--character), which goes with no character and is not read with the character file " +
-                    characterFile_ + "; it is left as it is: play it without --character, or remove or move " +
-                    questFolder_ + " to start the quests of this character afresh";
+                    characterFile_ + "; it is left as it is: play it without --character, or give --quests-afresh "
+                    "with another --quest-save folder (a new one) to start the quests of this character afresh";
     else
         unpaired_ = "the quest folder " + questFolder_ + " holds the quest state saved with " +
-                    SavedWith(mark.character) + ", not with the character file " + characterFile_ +
+                    SavedWith(questMark_.character) + ", not with the character file " + characterFile_ +
                     (played_ == kNone ? " (which is not there)" : " as it is now") +
-                    " (another character's, or an earlier or later save of it)" + howOn;
+                    " (another character's, or an earlier or later save of it)" +
+                    (played_ == kNone ? "; it is left as it is: play the character file it was saved with, or give "
+                                        "another --quest-save folder (a new one) to play a new character"
+                                      : afresh);
     return played_ != kNone || Refuse(unpaired_);
 }
 
 bool HostSession::Start() {
     // One host at a time plays a character file and its quest folder: the
     // second is refused before it reads, finishes or touches anything.
+    warnings_.clear();
     if (!LockSavePlaces(false)) return false;
     // Nothing is made for a run whose saves could not be written.
     if (!CheckSavePlaces() || !LockSavePlaces(true) || !ReadCharacter() || !PairQuestState()) return false;
@@ -809,6 +953,8 @@ bool HostSession::Start() {
         DestroyPlayer();
         return Refuse(unpaired_);
     }
+    for (const std::string& warning : warnings_) std::fprintf(stderr, "%swarning: %s\n", prefix_.c_str(), warning.c_str());
+    warnings_.clear();
     setMainPlayer_(players_(&Game()), playerId_);
     const std::string name = Utf8(player->GetPlayerName());
     std::printf("%splaying as %splayer %u%s\n", prefix_.c_str(), name.empty() ? "" : (name + " (").c_str(), playerId_,
@@ -897,6 +1043,11 @@ void HostSession::SayQuestStateRead() {
                 finished, inProgress);
 }
 
+bool HostSession::Fail(std::string error) {
+    Failed(std::move(error));
+    return false;
+}
+
 HostSession::Saved HostSession::Failed(std::string error) {
     error_ = std::move(error);
     ++failedSaves_;
@@ -908,179 +1059,217 @@ bool HostSession::FailedJustNow() const {
     return lastFailedFrame_ >= 0 && (frame_ - lastFailedFrame_) * static_cast<int64_t>(frameMs_) < kRetryMs;
 }
 
+// What one save has made so far, handed from step to step.
+struct HostSession::SaveWork {
+    bool both = false;
+    std::string kept;             // what a failed save keeps, as its line ends
+    std::string characterFailed;  // the head of a failed save's line, by its part
+    std::string questsFailed;
+    std::vector<uint8_t> character;  // the character, written in memory
+    GAME::SaveTarget characterPlace;
+    GAME::SaveTarget questPlace;
+    std::string replaced;  // the fingerprint of the character file this save replaces
+    std::string builtQuests;
+    std::string builtCharacter;
+    bool hadEarlier = false;  // the earlier quest folder lies at builtQuests' name
+};
+
 HostSession::Saved HostSession::Save() {
     if (characterFile_.empty() && questFolder_.empty()) return Saved::Nothing;
-    const bool both = !characterFile_.empty() && !questFolder_.empty();
-    const std::string kept = both ? "; the earlier character file and quest state are kept"
-                                  : characterFile_.empty() ? "; the earlier quest state is kept"
-                                                           : "; the earlier file is kept";
-    const std::string characterFailed = "cannot save the character file " + characterFile_ + ": ";
-    const std::string questsFailed = "cannot save the quest state in " + questFolder_ + ": ";
-
-    // The character, written in memory first: a save stream that fails is not a character.
-    std::vector<uint8_t> character;
-    GAME::SaveTarget characterPlace;
-    if (!characterFile_.empty()) {
-        GAME::Object* player = GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_);
-        if (!player) return Failed(characterFailed + "there is no player" + kept);
-        GAME::IOStreamWrite stream(GAME::IOStream::kState);
-        if (!streamPlayer_(player, &stream) || !stream.IsUsable())
-            return Failed(characterFailed + "the character does not write whole" +
-                          (stream.GetError().empty() ? "" : ": " + stream.GetError()) + kept);
-        character = stream.GetBytes();
-        characterPlace = GAME::FindSaveTarget(characterFile_);
-        if (!characterPlace.error.empty()) return Failed(characterFailed + characterPlace.error + kept);
-    }
-
-    // The quest state of every quest, into a new folder beside its place,
-    // with the mark of what this save writes.
-    std::string why;
-    std::string builtQuests;
-    std::string replaced;  // the fingerprint of the character file this save replaces
-    const GAME::SaveTarget questTarget = GAME::FindSaveTarget(questFolder_);
-    const std::string& questPlace = questTarget.path;
-    if (!questFolder_.empty()) {
-        if (!questTarget.error.empty()) return Failed(questsFailed + questTarget.error + kept);
-        std::error_code ec;
-        if (const fs::path above = fs::path(questPlace).parent_path(); !above.empty())
-            fs::create_directories(above, ec);
-        GAME::RemoveStaleTemps(questPlace);
-        builtQuests = GAME::MakeTempFolder(questPlace, &why);
-        if (builtQuests.empty()) return Failed(questsFailed + why + kept);
-        GAME::QuestRepository* repository = quests_();
-        for (int i = 0; i < repository->GetNumQuests(); ++i)
-            if (GAME::Quest* quest = questAt_(repository, i)) quest->SetDirty(true);
-        const int failures = repository->GetNumSaveFailures();
-        saveQuests_(repository, builtQuests, kQuestFile, true);
-        waitQuests_(repository);
-        if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
-        // The quests these records lack, as they were read at the start (one
-        // the user has removed since is let go).
-        std::erase_if(keptQuests_, [&](const auto& kept) { return LetGoIfGone(kept.first); });
-        for (const auto& [name, print] : keptQuests_) {
-            if (!why.empty()) break;
-            std::vector<uint8_t> bytes;
-            const std::string read = GAME::LoadFile(questPlace + "/" + name, bytes, GAME::IOStreamRead::kMaxFileSize);
-            if (!read.empty() || Fingerprint(bytes) != print)
-                why = "the state of a quest these records lack, " + name + ", is no longer as it was read" +
-                      (read.empty() ? "" : ": " + read);
-            else
-                GAME::SaveFile(builtQuests + "/" + name, bytes.data(), bytes.size(), &why);
-        }
-        Mark mark;
-        mark.character = both ? Fingerprint(character) : kNone;
-        mark.replaces = both ? FingerprintOf(characterPlace.path) : kNone;
-        replaced = mark.replaces;
-        if (why.empty() && mark.replaces.empty())
-            why = "the character file it replaces does not read, so the save could not name it";
-        for (auto it = fs::directory_iterator(builtQuests, ec); why.empty() && !ec && it != fs::directory_iterator();
-             it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            mark.files[name] = FingerprintOf(it->path().string());
-            if (mark.files[name].empty() || mark.files[name] == kNone) why = name + " does not read back";
-        }
-        if (why.empty() && ec) why = "the folder built does not read back: " + ec.message();
-        if (why.empty()) {
-            const std::string text = mark.Text();
-            GAME::SaveFile(builtQuests + "/" + kMarkFile, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                           &why);
-        }
-        if (!why.empty()) {
-            GAME::DiscardTemp(builtQuests);
-            return Failed(questsFailed + why + kept);
-        }
-    }
-
-    // The character file, written beside its place and read back.
-    std::string builtCharacter;
-    if (!characterFile_.empty()) {
-        GAME::RemoveStaleTemps(characterPlace.path);
-        if (!GAME::WriteTempFile(characterPlace.path, character.data(), character.size(), builtCharacter, &why)) {
-            if (!builtQuests.empty()) GAME::DiscardTemp(builtQuests);
-            return Failed(characterFailed + why + kept);
-        }
-    }
-
-    // Beside the character file, the quest folder it goes with, naming both
-    // the new character and the one it replaces: whichever is in place when
-    // a save is cut short, played without that folder it is told so.
-    const std::string record = characterFile_.empty() ? std::string() : QuestRecord::PathOf(characterPlace.path);
-    if (both) {
-        QuestRecord paired;
-        paired.character = Fingerprint(character);
-        paired.replaces = replaced;
-        paired.quests = GAME::PlainPath(fs::absolute(questPlace).string());
-        const std::string text = paired.Text();
-        if (!GAME::SaveFile(record, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why)) {
-            GAME::DiscardTemp(builtQuests);
-            GAME::DiscardTemp(builtCharacter);
-            return Failed(characterFailed + why + kept);
-        }
-    }
-
-    // Both whole on disk: the quest folder is swapped in, then the character
-    // file renamed over the old one. Were the rename to fail, the earlier
-    // quest folder goes back.
-    bool hadEarlier = false;
-    if (!builtQuests.empty()) {
-        // What was put in the folder since the start would go with the earlier folder.
-        Mark earlier;
-        std::error_code ec;
-        GAME::FailedRead failure;
-        if (fs::exists(fs::symlink_status(questPlace, ec)))
-            if (std::string changed = ReadQuestFolder(questPlace, earlier, failure); !changed.empty())
-                why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
-        if (!why.empty() || !GAME::CommitFolder(builtQuests, questPlace, hadEarlier, &why)) {
-            GAME::DiscardTemp(builtQuests);
-            if (!builtCharacter.empty()) GAME::DiscardTemp(builtCharacter);
-            return Failed(questsFailed + why + kept);
-        }
-    }
-    if (!builtCharacter.empty() && !GAME::CommitFile(builtCharacter, characterPlace.path, &why, true)) {
-        std::string back;
-        bool swapped = false;
-        if (hadEarlier && !GAME::CommitFolder(builtQuests, questPlace, swapped, &back)) {
-            // Neither way round: this save's pair is whole on disk, and the
-            // next start finishes it (or puts the earlier quest state back).
-            leftovers_.push_back(builtCharacter);
-            leftovers_.push_back(builtQuests);
-            return Failed(characterFailed + why + "; nor could the earlier quest state be put back (" + back +
-                          "): " + questFolder_ + " holds the quest state saved with the new character, which is in " +
-                          builtCharacter + ", and the earlier quest state is in " + builtQuests +
-                          "; the next start finishes this save");
-        }
-        GAME::DiscardTemp(builtCharacter);
-        // Swapped back, the new quest state is at the built folder's name;
-        // with no earlier folder, the new one goes.
-        if (!builtQuests.empty()) GAME::DiscardTemp(hadEarlier ? builtQuests : questPlace);
-        return Failed(characterFailed + why + kept);
-    }
-    if (hadEarlier) GAME::DiscardTemp(builtQuests);
-    // In place, but made only once the disk has the renames: a folder whose
-    // sync fails may lose them in a crash.
-    for (const std::string* place : {static_cast<const std::string*>(&characterPlace.path), &questPlace})
-        if (!place->empty() && !GAME::SyncFolder(*place, &why))
-            return Failed("the save is in place, but " + why + ": a crash may yet undo it");
-    // Saved without a quest folder, the character goes with none now.
-    if (!characterFile_.empty() && !both) {
-        struct stat info;
-        why.clear();
-        if (::lstat(record.c_str(), &info) == 0) {
-            if (::unlink(record.c_str()) != 0) {
-                const int code = errno;
-                why = "cannot remove \"" + record + "\": " + std::strerror(code);
-            } else {
-                GAME::SyncFolder(record, &why);
-            }
-        }
-        if (!why.empty())
-            return Failed("the character is saved, but the record of the quest folder it was saved with before is "
-                          "not removed (" + why + "): played without a quest folder, it would be refused");
-    }
+    SaveWork work;
+    work.both = !characterFile_.empty() && !questFolder_.empty();
+    work.kept = work.both ? "; the earlier character file and quest state are kept"
+                : characterFile_.empty() ? "; the earlier quest state is kept"
+                                         : "; the earlier file is kept";
+    work.characterFailed = "cannot save the character file " + characterFile_ + ": ";
+    work.questsFailed = "cannot save the quest state in " + questFolder_ + ": ";
+    if (!WriteCharacterInMemory(work) || !BuildQuestFolder(work) || !WriteCharacterBeside(work) ||
+        !WriteSaveRecord(work) || !SwapQuestFolder(work) || !RenameCharacter(work) || !SyncSave(work))
+        return Saved::Failed;
     // What an earlier save of this run could not finish is out of date now.
     for (const std::string& left : leftovers_) GAME::DiscardTemp(left);
     leftovers_.clear();
     return Saved::Written;
+}
+
+bool HostSession::WriteCharacterInMemory(SaveWork& work) {
+    // A save stream that fails is not a character.
+    if (characterFile_.empty()) return true;
+    GAME::Object* player = GAME::Singleton<GAME::ObjectManager>::Get()->GetObject(playerId_);
+    if (!player) return Fail(work.characterFailed + "there is no player" + work.kept);
+    GAME::IOStreamWrite stream(GAME::IOStream::kState);
+    if (!streamPlayer_(player, &stream) || !stream.IsUsable())
+        return Fail(work.characterFailed + "the character does not write whole" +
+                    (stream.GetError().empty() ? "" : ": " + stream.GetError()) + work.kept);
+    work.character = stream.GetBytes();
+    work.characterPlace = GAME::FindSaveTarget(characterFile_);
+    if (!work.characterPlace.error.empty()) return Fail(work.characterFailed + work.characterPlace.error + work.kept);
+    return true;
+}
+
+bool HostSession::BuildQuestFolder(SaveWork& work) {
+    // The quest state of every quest, into a new folder beside its place,
+    // with the mark of what this save writes.
+    if (questFolder_.empty()) return true;
+    work.questPlace = GAME::FindSaveTarget(questFolder_);
+    const std::string& questPlace = work.questPlace.path;
+    if (!work.questPlace.error.empty()) return Fail(work.questsFailed + work.questPlace.error + work.kept);
+    std::string why;
+    std::error_code ec;
+    if (const fs::path above = fs::path(questPlace).parent_path(); !above.empty()) fs::create_directories(above, ec);
+    GAME::RemoveStaleTemps(questPlace);
+    work.builtQuests = GAME::MakeTempFolder(questPlace, &why);
+    if (work.builtQuests.empty()) return Fail(work.questsFailed + why + work.kept);
+    const std::string& built = work.builtQuests;
+    GAME::QuestRepository* repository = quests_();
+    for (int i = 0; i < repository->GetNumQuests(); ++i)
+        if (GAME::Quest* quest = questAt_(repository, i)) quest->SetDirty(true);
+    const int failures = repository->GetNumSaveFailures();
+    saveQuests_(repository, built, kQuestFile, true);
+    waitQuests_(repository);
+    if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
+    // The quests these records lack, as they were read at the start (one
+    // the user has removed since is let go).
+    std::erase_if(keptQuests_, [&](const auto& kept) { return LetGoIfGone(kept.first); });
+    for (const auto& [name, print] : keptQuests_) {
+        if (!why.empty()) break;
+        std::vector<uint8_t> bytes;
+        const std::string read = GAME::LoadFile(questPlace + "/" + name, bytes, GAME::IOStreamRead::kMaxFileSize);
+        if (!read.empty() || Fingerprint(bytes) != print)
+            why = "the state of a quest these records lack, " + name + ", is no longer as it was read" +
+                  (read.empty() ? "" : ": " + read);
+        else
+            GAME::SaveFile(built + "/" + name, bytes.data(), bytes.size(), &why);
+    }
+    Mark mark;
+    mark.character = work.both ? Fingerprint(work.character) : kNone;
+    mark.replaces = work.both ? FingerprintOf(work.characterPlace.path) : kNone;
+    work.replaced = mark.replaces;
+    if (why.empty() && mark.replaces.empty())
+        why = "the character file it replaces does not read, so the save could not name it";
+    for (auto it = fs::directory_iterator(built, ec); why.empty() && !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        mark.files[name] = FingerprintOf(it->path().string());
+        if (mark.files[name].empty() || mark.files[name] == kNone) why = name + " does not read back";
+    }
+    if (why.empty() && ec) why = "the folder built does not read back: " + ec.message();
+    if (why.empty()) {
+        const std::string text = mark.Text();
+        GAME::SaveFile(built + "/" + kMarkFile, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why);
+    }
+    if (!why.empty()) {
+        GAME::DiscardTemp(built);
+        return Fail(work.questsFailed + why + work.kept);
+    }
+    return true;
+}
+
+bool HostSession::WriteCharacterBeside(SaveWork& work) {
+    // The character file, written beside its place and read back.
+    if (characterFile_.empty()) return true;
+    std::string why;
+    GAME::RemoveStaleTemps(work.characterPlace.path);
+    if (!GAME::WriteTempFile(work.characterPlace.path, work.character.data(), work.character.size(),
+                             work.builtCharacter, &why)) {
+        if (!work.builtQuests.empty()) GAME::DiscardTemp(work.builtQuests);
+        return Fail(work.characterFailed + why + work.kept);
+    }
+    return true;
+}
+
+bool HostSession::WriteSaveRecord(SaveWork& work) {
+    // In the user's state folder, under the new character's fingerprint: the
+    // quest folder it goes with (or none) and the file it is saved in, so
+    // that the character, whatever its file is called or wherever it is
+    // copied, finds its quest state, or is told before its quests pay again.
+    // Written before the renames: a save cut short leaves both records.
+    if (characterFile_.empty()) return true;
+    QuestRecord record;
+    record.character = Fingerprint(work.character);
+    record.replaces = work.both ? work.replaced : FingerprintOf(work.characterPlace.path);
+    if (record.replaces.empty()) {
+        if (!work.builtQuests.empty()) GAME::DiscardTemp(work.builtQuests);
+        GAME::DiscardTemp(work.builtCharacter);
+        return Fail(work.characterFailed + "the character file it replaces does not read, so the save could not "
+                                           "name it" + work.kept);
+    }
+    record.file = GAME::PlainPath(fs::absolute(work.characterPlace.path).string());
+    if (work.both) record.quests = GAME::PlainPath(fs::absolute(work.questPlace.path).string());
+    std::string folder, why;
+    const std::string text = record.Text();
+    if (GAME::MakeStateFolder("characters", folder, &why)) {
+        const std::string path = folder + "/" + QuestRecord::NameOf(record.character);
+        if (GAME::SaveFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why) &&
+            GAME::GiveStateOwner(path, &why))
+            return true;
+    }
+    if (!work.builtQuests.empty()) GAME::DiscardTemp(work.builtQuests);
+    GAME::DiscardTemp(work.builtCharacter);
+    return Fail(work.characterFailed + "its record cannot be kept: " + why + work.kept);
+}
+
+bool HostSession::SwapQuestFolder(SaveWork& work) {
+    // Both whole on disk: the quest folder is swapped in (then the
+    // character file renamed over the old one).
+    if (work.builtQuests.empty()) return true;
+    const std::string& questPlace = work.questPlace.path;
+    std::string why;
+    // What was put in the folder since the start would go with the earlier folder.
+    Mark earlier;
+    std::error_code ec;
+    GAME::FailedRead failure;
+    if (fs::exists(fs::symlink_status(questPlace, ec)))
+        if (std::string changed = ReadQuestFolder(questPlace, earlier, failure); !changed.empty())
+            why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
+    if (!why.empty() || !GAME::CommitFolder(work.builtQuests, questPlace, work.hadEarlier, &why)) {
+        GAME::DiscardTemp(work.builtQuests);
+        if (!work.builtCharacter.empty()) GAME::DiscardTemp(work.builtCharacter);
+        return Fail(work.questsFailed + why + work.kept);
+    }
+    return true;
+}
+
+bool HostSession::RenameCharacter(SaveWork& work) {
+    // Were the rename to fail, the earlier quest folder goes back.
+    std::string why;
+    if (work.builtCharacter.empty() || GAME::CommitFile(work.builtCharacter, work.characterPlace.path, &why, true)) {
+        if (work.hadEarlier) GAME::DiscardTemp(work.builtQuests);
+        return true;
+    }
+    std::string back;
+    bool swapped = false;
+    if (work.hadEarlier && !GAME::CommitFolder(work.builtQuests, work.questPlace.path, swapped, &back)) {
+        // Neither way round: this save's pair is whole on disk, and the
+        // next start finishes it (or puts the earlier quest state back).
+        leftovers_.push_back(work.builtCharacter);
+        leftovers_.push_back(work.builtQuests);
+        return Fail(work.characterFailed + why + "; nor could the earlier quest state be put back (" + back + "): " +
+                    questFolder_ + " holds the quest state saved with the new character, which is in " +
+                    work.builtCharacter + ", and the earlier quest state is in " + work.builtQuests +
+                    "; the next start finishes this save");
+    }
+    GAME::DiscardTemp(work.builtCharacter);
+    // Swapped back, the new quest state is at the built folder's name;
+    // with no earlier folder, the new one goes.
+    if (!work.builtQuests.empty()) GAME::DiscardTemp(work.hadEarlier ? work.builtQuests : work.questPlace.path);
+    return Fail(work.characterFailed + why + work.kept);
+}
+
+bool HostSession::SyncSave(SaveWork& work) {
+    // In place, but made only once the disk has the renames: a folder whose
+    // sync fails may lose them in a crash.
+    std::string why;
+    for (const std::string* place : {&work.characterPlace.path, &work.questPlace.path})
+        if (!place->empty() && !GAME::SyncFolder(*place, &why))
+            return Fail("the save is in place, but " + why + ": a crash may yet undo it");
+    // The folders made for a quest folder lie in folders of their own, which
+    // no other sync reaches: lost in a crash, the quest state would go with
+    // them while the character file stays.
+    for (const std::string& made : madeFolders_)
+        if (!GAME::SyncFolder(made, &why))
+            return Fail("the save is in place, but " + why + ": a crash may yet undo it");
+    return true;
 }
 
 bool HostSession::SaveAtExit() {

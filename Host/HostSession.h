@@ -129,6 +129,7 @@ public:
     void EndFrame() { ui_.MakeAskedSave(); }
 
 private:
+    struct QuestMark;
     template <class Signature>
     bool Find(Signature*& out, const char* symbol);
     void ShowNotifications();
@@ -145,20 +146,63 @@ private:
     // Reads the character file played once, its fingerprint and the record
     // of the quest folder it was saved with; a read that fails refuses.
     bool ReadCharacter();
+    // The record of the save that wrote the character played, found in the
+    // user's state folder by its fingerprint; one that is not the user's or
+    // not whole refuses.
+    bool ReadQuestRecord();
+    // The character file the record names, when the one played is a copy of
+    // it (another file holding the same character); empty when it is not.
+    std::string CopyOf() const;
+    // Whether the folder holds a quest state saved with the character played.
+    bool HoldsOwnState(const std::string& folder) const;
     // The refusal of a saved character played without its quest folder.
     std::string Forgotten(const std::string& reason) const;
     // The quest state is the character's: read, unless the quests start
     // afresh on purpose; how it was found said first (when not empty).
     bool QuestStatePaired(const std::string& how);
-    // Pairs the quest folder with the character file played. A save cut
-    // short after the quest folder was swapped in left the character file
-    // it was saved with as a temporary file: renamed in place, or else the
-    // earlier quest state (beside the folder) goes back. A quest state saved
-    // with another character file (or another save of this one) is refused,
-    // false with the reason, the folder untouched. Decides whether the quest
-    // state is read.
+    // Pairs the quest folder with the character file played, one step a
+    // case: no quest folder given, no character file given, a folder with no
+    // quest state (a swap cut short is put back), the character's own quest
+    // state (a copy's refused), a save cut short finished (or undone), and
+    // another character's quest state (refused once the character reads).
+    // A quest state saved with another character file (or another save of
+    // this one) is refused, false with the reason, the folder untouched.
+    // Decides whether the quest state is read.
     bool PairQuestState();
+    bool PairWithoutQuestFolder();
+    bool PairWithoutCharacterFile();
+    bool PairWithNoQuestState();
+    bool PairOwnQuestState();
+    bool PairUnknownQuestState();
+    // 1 finished (or undone) and paired, 0 refused, -1 not a save cut short.
+    int FinishSaveCutShort();
+    int UndoSaveCutShort();
+    bool Unpaired();
+    // The character as read, kept in the user's state folder before its
+    // quests start afresh not knowing its quest state; false with the refusal.
+    bool KeepCharacter(std::string& kept, std::string& why);
+    // An earlier quest state beside the quest folder saved with the character
+    // played: 1 found (its folder and mark), 0 not, -1 a read failed.
+    int FindEarlierState(std::string& found, QuestMark& earlier, GAME::FailedRead& failure);
+    bool Synced(const std::string& done);
+    bool PutBack(const QuestMark& earlier);
     Saved Failed(std::string error);
+    bool Fail(std::string error);  // Failed, as a step of Save says it
+    // Save's steps, in order, each false once the save failed (Fail called):
+    // the character written in memory; the quest folder built beside its
+    // place (WriteQuests, MakeTempFolder); the character file written beside
+    // its own (WriteTempFile); the record of this save kept in the user's
+    // state folder; the quest folder swapped in (CommitFolder); the
+    // character file renamed over the old one (CommitFile), or else the
+    // earlier quest folder put back; the folders synced (SyncFolder).
+    struct SaveWork;
+    bool WriteCharacterInMemory(SaveWork& work);
+    bool BuildQuestFolder(SaveWork& work);
+    bool WriteCharacterBeside(SaveWork& work);
+    bool WriteSaveRecord(SaveWork& work);
+    bool SwapQuestFolder(SaveWork& work);
+    bool RenameCharacter(SaveWork& work);
+    bool SyncSave(SaveWork& work);
     // In-game requests: whether the last failed save is recent enough to answer without trying again.
     bool FailedJustNow() const override;
     const std::string& CharacterFile() const override { return characterFile_; }
@@ -196,7 +240,16 @@ private:
     std::vector<uint8_t> characterBytes_;
     std::string characterWhy_;
     std::string played_;
+    // The quest folder the character played was saved with (empty for none
+    // or none known), the character file it was saved in, whether a record
+    // of its save was found, and where it is (or would be).
     std::string questRecord_;
+    std::string recordFile_;
+    bool recordFound_ = false;
+    std::string recordPath_;
+    // Lines about the quest state, said once the character is read whole
+    // (a character refused gets no warning about its quests).
+    std::vector<std::string> warnings_;
     int frame_ = 0;
     int frameMs_ = 0;
     int failedSaves_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs game-host as a user runs it, with what it printed and its exit code.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,6 +55,8 @@ struct HostRunOptions {
     std::vector<std::string> environment;
     // Where the host's process id is put once it runs (when not null).
     pid_t* started = nullptr;
+    // The user the host runs as (its group the same number); -1: this process's.
+    int asUser = -1;
 
     static HostRunOptions FileSizeLimit(long bytes) {
         HostRunOptions options;
@@ -118,6 +121,9 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
             else
                 ::setenv(change.substr(0, is).c_str(), change.c_str() + is + 1, 1);
         }
+        if (options.asUser >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(options.asUser)) != 0 ||
+                                    ::setuid(uid_t(options.asUser)) != 0))
+            ::_exit(126);
         std::vector<char*> argv{const_cast<char*>(GAME_HOST)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Crc32.h"
 #include "tests/host/HostRun.h"
 #include "tests/support/EngineFixture.h"
 
@@ -62,8 +63,26 @@ protected:
         fs::create_directories(work);
         hero = ReadFile(BundledRecordsDir() + "/Characters/Hero.chr");
         ASSERT_GT(hero.size(), 5000u);
+        // The host's records of its saves, in a folder of the test's (never
+        // the user's own), where the bundled hero is a character saved with
+        // no quest folder in work's hero.chr.
+        state = fs::temp_directory_path() / ("host_run_state_" + std::to_string(::getpid()));
+        fs::remove_all(state);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        char print[40];
+        std::snprintf(print, sizeof print, "%zu-%08x", hero.size(), Crc32(hero.data(), hero.size()));
+        const fs::path records = state / "game-host" / "characters";
+        fs::create_directories(records);
+        fs::permissions(records, fs::perms::owner_all);
+        std::string record = std::string("character ") + print + "\nreplaces none\nfile " +
+                             (work / "hero.chr").string() + "\nquests none\n";
+        record[record.find('-')] = ' ';
+        WriteBytes(records / print, std::vector<uint8_t>(record.begin(), record.end()));
     }
-    void TearDown() override { fs::remove_all(work); }
+    void TearDown() override {
+        fs::remove_all(work);
+        fs::remove_all(state);
+    }
 
     // A fresh copy of the bundled records, for a case that damages one of them.
     fs::path Records() {
@@ -80,6 +99,7 @@ protected:
     }
 
     fs::path work;
+    fs::path state;
     std::vector<uint8_t> hero;
 };
 

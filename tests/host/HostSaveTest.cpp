@@ -119,11 +119,23 @@ protected:
         fs::create_directories(work);
         file = work / "hero.chr";
         quests = work / "quests";
+        // The host's own records, kept where the user's state lives: a
+        // folder of the test's, never the real one.
+        state = fs::temp_directory_path() / ("host_save_state_" + std::to_string(::getpid()));
+        fs::remove_all(state);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     }
     void TearDown() override {
         ShutdownObjects();
         EngineTest::TearDown();
         fs::remove_all(work);
+        fs::remove_all(state);
+    }
+    // The record of the save that wrote the character file now.
+    fs::path RecordOf(const fs::path& character) const {
+        std::string name = Fingerprint(ReadFile(character.string()));
+        std::replace(name.begin(), name.end(), ' ', '-');
+        return state / "game-host" / "characters" / name;
     }
 
     static Player* MakeHero() {
@@ -174,6 +186,16 @@ protected:
         ASSERT_TRUE(hero->StreamProperties(&out));
         WriteBytes(file, out.GetBytes());
         Drop(hero);
+        SavedWithNoQuests(file);
+    }
+    // The record the host keeps of the character in the file, as for one it
+    // saved there with no quest folder.
+    void SavedWithNoQuests(const fs::path& character) const {
+        fs::create_directories(RecordOf(character).parent_path());
+        fs::permissions(RecordOf(character).parent_path(), fs::perms::owner_all);
+        const std::string record = "character " + Fingerprint(ReadFile(character.string())) +
+                                   "\nreplaces none\nfile " + character.string() + "\nquests none\n";
+        WriteBytes(RecordOf(character), std::vector<uint8_t>(record.begin(), record.end()));
     }
 
     // The character of a file, read into a fresh player as the host reads it.
@@ -205,9 +227,24 @@ protected:
         return names;
     }
 
+    // Puts folder back as Snapshot found it (plain files and folders).
+    static void Restore(const fs::path& folder, const std::map<std::string, std::vector<uint8_t>>& files) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [name, bytes] : files) {
+            if (name.ends_with("/")) {
+                fs::create_directories(folder / name);
+            } else {
+                fs::create_directories((folder / name).parent_path());
+                WriteBytes(folder / name, bytes);
+            }
+        }
+    }
+
     fs::path work;
     fs::path file;
     fs::path quests;
+    fs::path state;
 };
 
 // The tests by what they check, each suite a CTest entry of its own (so that
@@ -484,7 +521,7 @@ TEST_F(HostSaveLocks, OneHostAtATimePlaysASaveWhateverItIsCalled) {
     const HostResult next = RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
     EXPECT_EQ(next.code, 0) << next.errors;
     EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
-    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "a", "here", "hero.chr", "inner",
+    EXPECT_EQ(Names(work), (std::vector<std::string>{"a", "here", "hero.chr", "inner",
                                                      "link.chr", "quests"}))
         << "no lock file left";
 }
@@ -504,7 +541,7 @@ TEST_F(HostSaveLocks, ALockNoGameOfThisUserMadeIsNeverTaken) {
     WriteBytes(aside / "notes.txt", notes);
     const bool root = ::geteuid() == 0;
     const std::string planted =
-        ", which this game never makes; remove it, or keep the save in a folder only you can write, to go on";
+        ", which no game of yours makes; remove it, or keep the save in a folder only you can write, to go on";
     int held = -1;  // the lock file the test holds, in its row
     struct Row {
         const char* why;
@@ -565,26 +602,26 @@ TEST_F(HostSaveLocks, ALockNoGameOfThisUserMadeIsNeverTaken) {
     }
 }
 
-// The record beside a save of the quest folder it went with is the user's
-// own: a link or another user's file there (planted in a folder others may
-// write to, to send the user to a folder of theirs) is never followed or
-// taken: the start is refused with one line naming it and the way on, every
-// file as it was. The user's own record is read, and the save plays.
+// The record of a save, kept in the user's state folder, is the user's own:
+// a link or another user's file there (to send the user to a folder of
+// theirs) is never followed or taken: the start is refused with one line
+// naming it and the way on, every file as it was. The user's own record is
+// read, and the save plays.
 TEST_F(HostSaveLocks, AQuestFolderRecordNoGameOfThisUserMadeIsNeverTaken) {
     MakeCharacterFile();
     const std::vector<std::string> args = {"--frames", "0", "--character", file.string(), "--quest-save",
                                            quests.string()};
     ASSERT_EQ(RunHost(args).code, 0);
-    const fs::path record = work / ".hero.chr.quest-save", aside = work / "aside";
+    const fs::path record = RecordOf(file), aside = work / "aside";
+    ASSERT_TRUE(fs::exists(record));
     fs::create_directories(aside);
     fs::rename(record, aside / "record");
     const bool root = ::geteuid() == 0;
-    const std::string planted =
-        ", which this game never makes; remove it, or keep the save in a folder only you can write, to go on";
+    const std::string planted = ", which no game of yours makes; remove it to go on";
     struct Row {
         const char* why;
         std::function<bool()> make;  // false: the row cannot be made here
-        std::string line;            // what follows "has beside it <record>, which is "; empty: played
+        std::string line;            // what follows "the record <record> of the character file <file> is "; empty: played
     } rows[] = {
         {"a link to a record", [&] { fs::create_symlink(aside / "record", record); return true; },
          "a symbolic link" + planted},
@@ -609,10 +646,8 @@ TEST_F(HostSaveLocks, AQuestFolderRecordNoGameOfThisUserMadeIsNeverTaken) {
             EXPECT_EQ(run.code, 0) << run.errors;
         } else {
             EXPECT_EQ(run.code, 1);
-            EXPECT_NE(run.errors.find("has beside it " + record.string() + ", which is " + row.line +
-                                      "; every file is left as it is\n"),
-                      std::string::npos)
-                << run.errors;
+            EXPECT_EQ(run.errors, "game-host: the record " + record.string() + " of the character file " +
+                                      file.string() + " is " + row.line + "; every file is left as it is\n");
             EXPECT_EQ(Snapshot(work), before) << "every file as it was";
         }
         fs::remove(record);
@@ -644,7 +679,7 @@ TEST_F(HostSaveFaults, AQuestStateSetAsideIsKeptUntilItIsBack) {
     const HostResult next = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
     EXPECT_EQ(next.code, 0) << next.errors;
     EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
-    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "quests"}));
+    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"}));
 }
 
 // A save is called made only once the disk has synced every folder it
@@ -671,8 +706,8 @@ TEST_F(HostSaveFaults, ASaveIsMadeOnlyOnceTheDiskHasItsFolders) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         // A character saved with no quest folder yet, and an empty one.
+        fs::remove_all(state);
         MakeCharacterFile();
-        fs::remove(work / ".hero.chr.quest-save");
         fs::remove_all(quests);
         fs::create_directories(quests);
         HostRunOptions options;
@@ -729,7 +764,7 @@ TEST_F(HostSavePairs, TheQuestStateAndTheCharacterAreSavedAsOne) {
         << cut.errors;
     EXPECT_EQ(ReadFile(file.string()), character);
     EXPECT_EQ(Snapshot(quests), questState);
-    EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "quests"}))
+    EXPECT_EQ(Names(work), (std::vector<std::string>{"hero.chr", "quests"}))
         << "no temporary file or folder";
 }
 
@@ -803,10 +838,14 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     std::snprintf(pair, sizeof pair, "a character file of %zu bytes (CRC-32 %08x)", later.size(),
                   Crc32(later.data(), later.size()));
     // The line that refuses a folder, which holds the quest state saved with savedWith.
-    auto refused = [&](const fs::path& folder, const std::string& savedWith, const std::string& played) {
+    // Its way on leaves the folder as it is (it is another save's).
+    const std::string afresh = "give --quests-afresh with another --quest-save folder (a new one) to start the "
+                               "quests of this character afresh";
+    const std::string anew = "give another --quest-save folder (a new one) to play a new character";
+    auto refused = [&](const fs::path& folder, const std::string& savedWith, const std::string& played,
+                       const std::string& way, const char* with = "the character file it was saved with") {
         return "game-host: the quest folder " + folder.string() + " holds the quest state saved with " + savedWith +
-               played + "; it is left as it is: play the character file it was saved with, or remove or move " +
-               folder.string() + " to start the quests afresh\n";
+               played + "; it is left as it is: play " + with + ", or " + way + "\n";
     };
     const std::string other = ", not with the character file " + file.string();
     const std::string mismatch = " (another character's, or an earlier or later save of it)";
@@ -816,12 +855,15 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
         bool played;                            // with --character
         std::string line;
     } rows[] = {
-        {"another character in the file", &made, true, refused(quests, pair, other + " as it is now" + mismatch)},
+        {"another character in the file", &made, true,
+         refused(quests, pair, other + " as it is now" + mismatch, afresh)},
         {"an earlier save of this character put back", &earlier, true,
-         refused(quests, pair, other + " as it is now" + mismatch)},
-        {"the character file gone", nullptr, true, refused(quests, pair, other + " (which is not there)" + mismatch)},
+         refused(quests, pair, other + " as it is now" + mismatch, afresh)},
+        {"the character file gone", nullptr, true,
+         refused(quests, pair, other + " (which is not there)" + mismatch, anew)},
         {"no character file played", &later, false,
-         refused(quests, pair, ", and no character file is played (--character)")},
+         refused(quests, pair, ", and no character file is played (--character)", anew,
+                 "it with the character file it was saved with (--character)")},
     };
     const auto state = Snapshot(quests);
     for (const Row& row : rows) {
@@ -855,8 +897,9 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     EXPECT_EQ(withHero.errors, "game-host: the quest folder " + loose.string() +
                                    " holds a quest state saved with no character file (--character), which goes "
                                    "with no character and is not read with the character file " +
-                                   file.string() + "; it is left as it is: play it without --character, or remove "
-                                   "or move " + loose.string() + " to start the quests of this character afresh\n");
+                                   file.string() + "; it is left as it is: play it without --character, or give "
+                                   "--quests-afresh with another --quest-save folder (a new one) to start the "
+                                   "quests of this character afresh\n");
     EXPECT_EQ(Snapshot(loose), looseState);
     const HostResult again = RunHost({"--frames", "30", "--quest-save", loose.string()});
     EXPECT_EQ(again.code, 0) << again.errors;
@@ -1025,6 +1068,9 @@ TEST_F(HostSavePlaces, TheQuestFoldersARunIsGiven) {
                        (written / "q").string()})
                   .code,
               0);
+    // The rows play the character as saved with no quest folder (a copy of
+    // one saved with a quest state would be refused a folder of its own).
+    SavedWithNoQuests(file);
     std::string que;
     for (const std::string& name : Names(written / "q"))
         if (name.size() > 4 && name.substr(name.size() - 4) == ".que") que = name;
@@ -1175,6 +1221,9 @@ TEST_F(HostSavePlaces, TheQuestFoldersARunIsGiven) {
         const fs::path at = work / ("row" + std::to_string(n++));
         fs::create_directories(at);
         WriteBytes(at / "hero.chr", hero);
+        // A save of no frames writes the character as it was: each row's
+        // save is that character's last, so the next row's is its copy.
+        SavedWithNoQuests(file);
         auto [folder, character] = row.make(at);
         if (character.empty()) character = (at / "hero.chr").string();
         const auto before = Snapshot(at);
@@ -1198,7 +1247,7 @@ TEST_F(HostSavePlaces, TheQuestFoldersARunIsGiven) {
             EXPECT_NE(run.out.find("game-host: quest state saved in " + (at / "q").string() + "\n"),
                       std::string::npos)
                 << "named in its plain form\n" << run.out;
-            EXPECT_EQ(Names(at), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "q"}))
+            EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"}))
                 << "nothing else made or left";
             EXPECT_TRUE(fs::exists(at / "q" / "character.mark"));
             if (row.check) row.check(at);
@@ -1233,9 +1282,10 @@ TEST_F(HostSaveFaults, ASaveCutShortIsFinishedOnlyFromItsOwnFile) {
     const std::vector<uint8_t> newer = ReadFile((gen / "hero.chr").string());
     const auto newerState = Snapshot(gen / "q");
     ASSERT_NE(newer, older);
-    // A third character, the newer one played again without its quest state (the elder pays again).
+    // A third character, the newer one played again without its quest state
+    // on purpose (the elder pays again).
     fs::copy_file(gen / "hero.chr", work / "third.chr");
-    ASSERT_EQ(RunHost({"--frames", "60", "--character", (work / "third.chr").string()}).code, 0);
+    ASSERT_EQ(RunHost({"--frames", "60", "--character", (work / "third.chr").string(), "--quests-afresh"}).code, 0);
     const std::vector<uint8_t> third = ReadFile((work / "third.chr").string());
     ASSERT_NE(third, newer);
     // The quest state of a first save, which replaced no character file.
@@ -1381,6 +1431,8 @@ TEST_F(HostSaveFaults, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
     MakeCharacterFile();
     for (const bool newKept : {true, false}) {
         SCOPED_TRACE(newKept ? "the new character file kept" : "the new character file lost");
+        // Saved with no frames, the last row's character is this one's: its copy.
+        SavedWithNoQuests(file);
         const fs::path at = work / (newKept ? "forward" : "back");
         fs::create_directories(at);
         fs::copy_file(file, at / "hero.chr");
@@ -1429,7 +1481,7 @@ TEST_F(HostSaveFaults, ASaveThatCanNeitherFinishNorGoBackSaysWhereItsPartsLie) {
                   std::string::npos)
             << "the elder's step done with the new character only\n" << next.out;
         EXPECT_EQ(ReadFile(character), newKept ? saved : earlier);
-        EXPECT_EQ(Names(at), (std::vector<std::string>{".hero.chr.quest-save", "hero.chr", "q"}))
+        EXPECT_EQ(Names(at), (std::vector<std::string>{"hero.chr", "q"}))
             << "what was left is gone once saved";
     }
 }
@@ -1459,7 +1511,7 @@ void HostSaveReads::EachReadFailing(bool ofTheCharacter) {
     for (const std::string& name : Names(quests))
         if (name.ends_with(".que")) que = name;
     ASSERT_FALSE(que.empty());
-    const std::string record = (work / ".hero.chr.quest-save").string(), mark = (quests / "character.mark").string();
+    const std::string record = RecordOf(file).string(), mark = (quests / "character.mark").string();
     const std::string state = (quests / que).string(), repository = (quests / "quests.sav").string();
     // The calls of each family the start makes.
     const std::map<std::string, std::vector<std::string>> family = {
@@ -1547,8 +1599,8 @@ TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
     fs::create_directories(empty);
     const std::string tail = "): played so, its quests would start afresh and pay again; play it with --quest-save " +
                              quests.string() +
-                             ", or give --quests-afresh to start its quests afresh on purpose; every file is left "
-                             "as it is\n";
+                             ", or give --quests-afresh to start its quests afresh on purpose (" + quests.string() +
+                             " is left as it is); every file is left as it is\n";
     const std::string said = "game-host: the character file " + file.string() + " was saved with its quest state in " +
                              quests.string() + ", which this run does not read (";
     struct Row {
@@ -1594,7 +1646,7 @@ TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
         << again.out;
     // And without a quest folder at all: saved so, it goes with none.
     ASSERT_EQ(RunHost(with({"--frames", "0", "--quests-afresh"})).code, 0);
-    EXPECT_FALSE(fs::exists(work / ".hero.chr.quest-save"));
+    EXPECT_TRUE(Text(RecordOf(file)).ends_with("\nquests none\n")) << Text(RecordOf(file));
     const HostResult none = RunHost(with({"--frames", "0"}));
     EXPECT_EQ(none.code, 0) << none.errors;
     EXPECT_EQ(none.errors, "");
@@ -1715,9 +1767,334 @@ TEST_F(HostSavePlaces, TheFilesASaveMeets) {
         const HostResult run =
             RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()});
         EXPECT_EQ(run.code, 0) << run.errors;
-        EXPECT_EQ(Names(work), (std::vector<std::string>{".hero.chr.quest-save", "dangling.chr", "hero.chr",
+        EXPECT_EQ(Names(work), (std::vector<std::string>{"dangling.chr", "hero.chr",
                                                          "locked.chr", "pipe.chr", "quests"}));
     }
+}
+
+// A character finds the quest state it was saved with by what it holds, not
+// by its file's name: renamed, moved, or put in place of another file, it
+// is told where its quest state is before its quests could pay again, and
+// that way on plays with nothing paid twice. A copy is never sent to the
+// original's quest folder (a save of the copy with it would take it from the
+// original): its way on is a copy of the folder, and the original plays on.
+// Where its record is lost, a saved character plays, said so, and the
+// character as read is kept, a way back to its quest state.
+TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
+    MakeCharacterFile();
+    auto run = [](const fs::path& character, std::vector<std::string> more) {
+        more.insert(more.begin(), {"--character", character.string(), "--seed", "7", "--frames", "30"});
+        return RunHost(more);
+    };
+    // The elder's step, which pays 150 gold, is done in the first 30 frames.
+    const HostResult first = run(file, {"--quest-save", quests.string()});
+    ASSERT_EQ(first.code, 0) << first.errors;
+    ASSERT_NE(first.out.find("a quest gives the hero 150 gold"), std::string::npos) << first.out;
+    // Another character of the user's, saved with a quest folder of its own.
+    const fs::path other = work / "other.chr", otherQuests = work / "other-quests";
+    ASSERT_EQ(run(other, {"--quest-save", otherQuests.string()}).code, 0);
+    const auto saved = Snapshot(work), savedState = Snapshot(state);
+    const fs::path renamed = work / "renamed.chr", moved = work / "moved" / "hero.chr", copy = work / "copy.chr",
+                   fresh = work / "new";
+    const std::string unread =
+        ", which this run does not read (no --quest-save is given): played so, its quests would start afresh and pay "
+        "again; ";
+    struct Way {
+        std::function<void()> make;  // what the user does first
+        fs::path character;
+        std::vector<std::string> more;
+    };
+    struct Row {
+        const char* why;
+        std::function<void()> road;  // the user's road from the saves
+        fs::path character;          // then played with no --quest-save
+        std::string refused;         // a part of the line the start is refused with
+        Way way;                     // the way on that line gives, taken as written
+    } rows[] = {
+        {"renamed", [&] { fs::rename(file, renamed); }, renamed,
+         "the character file " + renamed.string() + " was saved with its quest state in " + quests.string() + unread +
+             "play it with --quest-save " + quests.string() + ", or",
+         {[] {}, renamed, {"--quest-save", quests.string()}}},
+        {"moved to another folder",
+         [&] {
+             fs::create_directories(moved.parent_path());
+             fs::rename(file, moved);
+         },
+         moved, "play it with --quest-save " + quests.string() + ", or", {[] {}, moved, {"--quest-save", quests.string()}}},
+        {"put in place of another character's file", [&] { fs::rename(other, file); }, file,
+         "the character file " + file.string() + " was saved with its quest state in " + otherQuests.string() + unread +
+             "play it with --quest-save " + otherQuests.string(),
+         {[] {}, file, {"--quest-save", otherQuests.string()}}},
+        {"its quest folder moved: the line says it is no longer where it was",
+         [&] { fs::rename(quests, work / "moved-quests"); }, file,
+         quests.string() + " no longer holds it (moved or removed): play it with --quest-save and the folder where "
+                           "that quest state is now",
+         {[] {}, file, {"--quest-save", (work / "moved-quests").string()}}},
+        {"copied: never sent to the original's quest folder", [&] { fs::copy_file(file, copy); }, copy,
+         "it is a copy of " + file.string() + ", which goes with that quest state: play " + file.string() +
+             " with it, or copy " + quests.string() + " to a folder of its own (cp -r " + quests.string() +
+             " NEW) and play it with --quest-save NEW",
+         {[&] { fs::copy(quests, fresh, fs::copy_options::recursive); }, copy, {"--quest-save", fresh.string()}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        Restore(work, saved);
+        Restore(state, savedState);
+        row.road();
+        const auto before = Snapshot(work);
+        const HostResult refused = run(row.character, {});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_NE(refused.errors.find(row.refused), std::string::npos) << refused.errors;
+        EXPECT_EQ(refused.out.find("ran "), std::string::npos) << "no frame played\n" << refused.out;
+        EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+        row.way.make();
+        const HostResult on = run(row.way.character, row.way.more);
+        EXPECT_EQ(on.code, 0) << on.errors;
+        EXPECT_NE(on.out.find("quests read from "), std::string::npos) << on.out;
+        EXPECT_EQ(on.out.find("a quest gives the hero 150 gold"), std::string::npos) << "nothing paid twice\n" << on.out;
+        // The original, where it is still there, plays on with its own quest state.
+        if (fs::exists(file) && row.way.character != file) {
+            const HostResult original = run(file, {"--quest-save", quests.string()});
+            EXPECT_EQ(original.code, 0) << original.errors;
+            EXPECT_NE(original.out.find("quests read from " + quests.string()), std::string::npos) << original.out;
+        }
+    }
+
+    // A copy given the original's quest folder is refused all the same.
+    Restore(work, saved);
+    Restore(state, savedState);
+    fs::copy_file(file, copy);
+    const auto original = Snapshot(quests);
+    const HostResult taken = run(copy, {"--quest-save", quests.string()});
+    EXPECT_EQ(taken.code, 1);
+    EXPECT_NE(taken.errors.find("the character file " + copy.string() + " is a copy of " + file.string()),
+              std::string::npos)
+        << taken.errors;
+    EXPECT_EQ(Snapshot(quests), original) << "the original's quest state as it was";
+
+    // The record lost (the state folder cleared): played, said so, and the
+    // character as read kept; copied back, it plays with its quest state.
+    Restore(work, saved);
+    fs::remove_all(state);
+    const std::vector<uint8_t> character = ReadFile(file.string());
+    std::string name = Fingerprint(character);
+    std::replace(name.begin(), name.end(), ' ', '-');
+    const fs::path kept = state / "game-host" / "kept" / (name + ".chr");
+    const HostResult lost = run(file, {});
+    EXPECT_EQ(lost.code, 0) << lost.errors;
+    EXPECT_NE(lost.errors.find("game-host: warning: no record of the save of the character file " + file.string()),
+              std::string::npos)
+        << lost.errors;
+    EXPECT_NE(lost.errors.find("the character as read is kept in " + kept.string() + ": to go back, copy it over " +
+                               file.string() + " and play it with --quest-save and the folder it was saved with"),
+              std::string::npos)
+        << lost.errors;
+    EXPECT_EQ(ReadFile(kept.string()), character);
+    fs::copy_file(kept, file, fs::copy_options::overwrite_existing);
+    const HostResult back = run(file, {"--quest-save", quests.string()});
+    EXPECT_EQ(back.code, 0) << back.errors;
+    EXPECT_NE(back.out.find("quests read from " + quests.string() + ": 0 finished, 1 in progress"), std::string::npos)
+        << back.out;
+    EXPECT_EQ(back.out.find("a quest gives the hero 150 gold"), std::string::npos) << back.out;
+}
+
+// Every refusal's way on, taken as written, plays, and touches no other
+// save's quest state: a refusal never sends the user to remove a folder.
+TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
+    MakeCharacterFile();
+    const std::vector<std::string> frames = {"--seed", "7", "--frames", "30"};
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), frames.begin(), frames.end());
+        return RunHost(args);
+    };
+    const fs::path other = work / "other.chr", otherQuests = work / "other-quests", none = work / "none.chr";
+    ASSERT_EQ(run({"--character", file.string(), "--quest-save", quests.string()}).code, 0);
+    ASSERT_EQ(run({"--character", other.string(), "--quest-save", otherQuests.string()}).code, 0);
+    const std::string character = "--character", folder = "--quest-save";
+    struct Row {
+        const char* why;
+        std::vector<std::string> refused;  // a start that is refused
+        std::string way;                   // the way on its line gives
+        std::vector<std::string> on;       // that way, taken as written
+        std::string said;                  // a line the way on says (empty: none asked)
+    } rows[] = {
+        {"no --quest-save for a character saved with one", {character, file.string()},
+         "or give --quests-afresh to start its quests afresh on purpose (" + quests.string() + " is left as it is)",
+         {character, file.string(), "--quests-afresh"},
+         "game-host: warning: the quest state in " + quests.string() + " saved with the character file " +
+             file.string() + " is not read (--quests-afresh)"},
+        {"another character's quest folder", {character, file.string(), folder, otherQuests.string()},
+         "or give --quests-afresh with another --quest-save folder (a new one) to start the quests of this character "
+         "afresh",
+         {character, file.string(), folder, (work / "new1").string(), "--quests-afresh"},
+         "the quest folder " + (work / "new1").string() + " does not exist"},
+        {"a quest folder of a character, with no character file", {folder, quests.string()},
+         "or give another --quest-save folder (a new one) to play a new character", {folder, (work / "new2").string()},
+         ""},
+        {"a quest folder of a character, with a character file that is not there",
+         {character, none.string(), folder, quests.string()},
+         "or give another --quest-save folder (a new one) to play a new character",
+         {character, none.string(), folder, (work / "new3").string()}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const auto mine = Snapshot(quests), theirs = Snapshot(otherQuests);
+        const HostResult refused = run(row.refused);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_NE(refused.errors.find(row.way), std::string::npos) << refused.errors;
+        EXPECT_EQ(refused.errors.find("remove"), std::string::npos) << refused.errors;
+        const HostResult on = run(row.on);
+        EXPECT_EQ(on.code, 0) << on.errors;
+        if (!row.said.empty()) {
+            EXPECT_NE(on.errors.find(row.said), std::string::npos) << on.errors;
+        }
+        EXPECT_EQ(Snapshot(quests), mine) << "no other save touched";
+        EXPECT_EQ(Snapshot(otherQuests), theirs) << "no other save touched";
+    }
+    // --quests-afresh with no quest folder says what it does.
+    const HostResult plain = run({"--quests-afresh"});
+    EXPECT_EQ(plain.code, 0) << plain.errors;
+    EXPECT_NE(plain.errors.find("game-host: warning: --quests-afresh: no quest folder is given (--quest-save)"),
+              std::string::npos)
+        << plain.errors;
+}
+
+// The user's own file at the lock's name, with something in it, is locked
+// while the game plays but never removed: the game removes only a lock file
+// as a game makes it (empty).
+TEST_F(HostSaveLocks, AUsersOwnFileAtTheLocksNameIsNeverRemoved) {
+    MakeCharacterFile();
+    const fs::path lock = work / ".hero.chr.lock";
+    const std::vector<uint8_t> notes = {'m', 'i', 'n', 'e', '\n'};
+    WriteBytes(lock, notes);
+    fs::permissions(lock, fs::perms(0600));
+    const HostResult run = RunHost({"--frames", "0", "--character", file.string()});
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(ReadFile(lock.string()), notes);
+}
+
+// Every failed stat of the character file in a whole run, at its start or
+// in its save (the mode and owner the save carries over, the fingerprint of
+// the file it replaces), fails the run: never a save called made, and the
+// file as it was.
+TEST_F(HostSaveFaults, AnIOErrorOnTheCharacterFileFailsItsSave) {
+    MakeCharacterFile();
+    const fs::path calls = state / "calls.txt";
+    HostRunOptions listing;
+    listing.failCalls = "open /nonexistent/none";  // the library loaded, nothing failing
+    listing.environment = {"GAME_CALLS_UNDER=" + work.string(), "GAME_LIST_CALLS=" + calls.string()};
+    const std::vector<std::string> args = {"--frames", "3", "--character", file.string()};
+    fs::create_directories(state);
+    ASSERT_EQ(RunHost(args, listing).code, 0);
+    std::vector<int> stats;
+    {
+        std::ifstream list(calls);
+        std::string line;
+        for (int n = 1; std::getline(list, line); ++n)
+            if (line == "stat " + file.string()) stats.push_back(n);
+    }
+    ASSERT_GE(stats.size(), 3u);
+    for (int n : stats) {
+        SCOPED_TRACE("the stat that is call " + std::to_string(n));
+        MakeCharacterFile();
+        const std::vector<uint8_t> before = ReadFile(file.string());
+        HostRunOptions options;
+        options.failCalls = "open /nonexistent/none";
+        options.environment = {"GAME_CALLS_UNDER=" + work.string(), "GAME_FAIL_CALL=" + std::to_string(n)};
+        const HostResult run = RunHost(args, options);
+        EXPECT_EQ(run.code, 1) << run.out << run.errors;
+        EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(file.string()), before);
+    }
+}
+
+// A quest folder kept in another folder than its character file, in a
+// folder the start made for it: the save is made only once the folder that
+// holds the folder made has synced (else a crash could lose the quest state
+// and keep the character).
+TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
+    MakeCharacterFile();
+    const fs::path elsewhere = work / "elsewhere", folder = elsewhere / "new" / "quests";
+    fs::create_directories(elsewhere);
+    HostRunOptions options;
+    options.failFolderSyncs = elsewhere.string();
+    const HostResult run =
+        RunHost({"--frames", "3", "--character", file.string(), "--quest-save", folder.string()}, options);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+    EXPECT_NE(run.errors.find("cannot sync the folder \"" + elsewhere.string() + "\""), std::string::npos)
+        << run.errors;
+}
+
+// A save the superuser played (for the user, in the user's folders) stays
+// the user's: every file it made, the records and locks in the user's state
+// folder too, is the user's, and the user's next start plays it.
+TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can play for another user";
+    constexpr int kUser = 65534;
+    MakeCharacterFile();
+    for (const fs::path& top : {work, state}) {
+        ASSERT_EQ(::chown(top.c_str(), kUser, kUser), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(top))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+    }
+    ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
+    const std::vector<std::string> args = {"--frames", "3", "--character", file.string(), "--quest-save",
+                                           quests.string()};
+    const HostResult root = RunHost(args);
+    ASSERT_EQ(root.code, 0) << root.errors;
+    for (const fs::path& top : {state / "game-host", work})
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            struct stat info;
+            ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+            if (entry.path().parent_path() != quests) EXPECT_EQ(info.st_uid, uid_t(kUser)) << entry.path();
+        }
+    HostRunOptions user;
+    user.asUser = kUser;
+    const HostResult next = RunHost(args, user);
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+}
+
+// The second guard of a save cannot be switched off: a second game started
+// in a namespace of its own (unshare -rn: its own user and network
+// namespaces) while the first plays with its lock files removed is refused.
+TEST_F(HostSaveLocks, ASecondGameInANamespaceOfItsOwnIsRefused) {
+    if (::system("unshare -rn true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no unshare -rn here";
+    MakeCharacterFile();
+    HostResult second;
+    HostRunOptions options;
+    options.stopRenames = file.string();  // the save at its exit
+    options.whileStopped = [&] {
+        fs::remove(work / ".hero.chr.lock");
+        const std::string command = "cd / && unshare -rn " + std::string(GAME_HOST) + " --frames 3 --character " +
+                                    file.string() + " >" + (state / "out").string() + " 2>" +
+                                    (state / "errors").string();
+        fs::create_directories(state);
+        second.code = WEXITSTATUS(::system(command.c_str()));
+        second.errors = Text(state / "errors");
+    };
+    const HostResult first = RunHost({"--frames", "3", "--character", file.string()}, options);
+    EXPECT_EQ(first.code, 0) << first.errors;
+    EXPECT_EQ(second.code, 1) << second.errors;
+    EXPECT_NE(second.errors.find(" plays it (it holds the save, though its lock file"), std::string::npos)
+        << second.errors;
+}
+
+// A character file refused as damaged gets no warning about its quest
+// folder first: one line, the refusal.
+TEST_F(HostSavePairs, ADamagedCharacterIsRefusedWithNoWarningAboutItsQuests) {
+    MakeCharacterFile();
+    std::vector<uint8_t> bytes = ReadFile(file.string());
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(file, bytes);
+    const HostResult run =
+        RunHost({"--frames", "3", "--character", file.string(), "--quest-save", (work / "missing").string()});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.errors.rfind("game-host: cannot read the character file " + file.string() + ": ", 0), 0u)
+        << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(ReadFile(file.string()), bytes);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     start = os.path.join(work, "start")
     os.makedirs(start)
+    # The host's records of its saves, kept here: never the user's own state folder.
+    os.environ["XDG_STATE_HOME"] = os.path.join(work, "state")
 
     def args(folder):
         made = ["--character", os.path.join(folder, "hero.chr"), "--quest-save", os.path.join(folder, "quests"),
@@ -108,7 +110,7 @@ def main():
         if kept + then != whole and not (maybe and gifts(out1) + then == whole):
             problems.append("paid %s, then %s" % (gifts(out1), then))
         left = sorted(os.listdir(folder))
-        if left != [".hero.chr.quest-save", "hero.chr", "quests"]:
+        if left != ["hero.chr", "quests"]:
             problems.append("left beside: %s" % left)
         if not problems:
             shutil.rmtree(folder, ignore_errors=True)
