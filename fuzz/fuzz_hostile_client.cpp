@@ -180,6 +180,10 @@ public:
             context_[host] = std::make_unique<EngineContext>("h" + std::to_string(host));
             On(host, [&] {
                 gEngine->SetLogKeep(false);
+                if (std::getenv("GAME_FUZZ_LOG")) {
+                    gEngine->SetLogEcho(stderr);
+                    gEngine->SetLogPrefix("h" + std::to_string(host) + " ");
+                }
                 gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
                 gEngine->GetGraphicsEngine()->SetTextureSize("ring.tex", 32, 32);
                 Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
