@@ -11,7 +11,9 @@
 // client 1 racing the server's player or client 2's for an item on the
 // ground, or client 2's for a stock good, in one round, the server's answers lost with a cut
 // after its frame ran, its replicas showing a name it never announced, a
-// second character under another name), with client 2, creatures, chests, items and a merchant in the game. After each step is delivered (and handed
+// second character under another name, its frames telling the server it
+// heard nothing, more than it was sent or any number, a frame of the
+// server's to it lost between two it heard: a cut), with client 2, creatures, chests, items and a merchant in the game. After each step is delivered (and handed
 // on), and after each frame everywhere, no object of the other machines
 // changed owner, life, team, party, items, level, points, invincibility or
 // existence, each player list of the server and client 2 holds at most one
@@ -20,10 +22,10 @@
 // each frame (two replication rounds) the server and client 2 show every
 // player alike (purse, items, level, experience, points), no item is held
 // twice, the gold the server counts with what went to the merchants is no
-// more than the players started with, the gold pile gave and the quest gave
-// once a character, client 2, which only receives, holds on the server
-// exactly what its machine shows and never less than it brought less what it
-// paid; and the census of the server and client 2 holds (every item in one
+// more than the players started with, the characters new to the session
+// brought, the gold pile gave and the quest gave once a character, client
+// 2, which only receives, holds on the server exactly what its machine shows
+// and never less than it brought less what it paid; and the census of the server and client 2 holds (every item in one
 // place and where the server shows it, every purse alike, nothing owed, the
 // server's gold balancing).
 //
@@ -178,6 +180,10 @@ public:
             context_[host] = std::make_unique<EngineContext>("h" + std::to_string(host));
             On(host, [&] {
                 gEngine->SetLogKeep(false);
+                if (std::getenv("GAME_FUZZ_LOG")) {
+                    gEngine->SetLogEcho(stderr);
+                    gEngine->SetLogPrefix("h" + std::to_string(host) + " ");
+                }
                 gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
                 gEngine->GetGraphicsEngine()->SetTextureSize("ring.tex", 32, 32);
                 Region* region = gEngine->GetWorld()->AddRegion(1, IntVec3(0, 0, 0));
@@ -259,6 +265,7 @@ public:
         codes_ = PacketRegistry::GetCodes();
         for (int host : {0, 2}) baseline_[host] = View(host);
         startGold_ = Gold();
+        startBrought_ = GoldBrought();
         for (int host = 0; host < kHosts; ++host)
             On(host, [&] { startObjects_[host] = Objects().GetNumObjectsOfHost(static_cast<uint32_t>(host)); });
     }
@@ -449,7 +456,8 @@ private:
 
     // What client 1 and the game do beside its forgeries (codes 0xFFF0 and
     // up): a machine's frames held, a race with an honest player, its answers
-    // lost with a cut, another name on its replicas, a second character.
+    // lost with a cut, another name on its replicas, a second character, a
+    // forged word of what it heard, a frame to it lost.
     void ActOnTheGame(int what, uint32_t a, uint32_t b, uint32_t c) {
         switch (what) {
             case 0: {
@@ -488,8 +496,56 @@ private:
                 Replace(a, b, c);
                 replaceName_ = u"P1";
                 break;
+            case 6:
+                // For the next 1 to 4 deliveries its frames tell the server
+                // it heard nothing, more than it was sent, or any number.
+                forgedFor_ = 1 + static_cast<int>(b % 4);
+                claimed_ = a % 3 == 0 ? 0 : a % 3 == 1 ? 0xFFFFFFFFu : c;
+                break;
+            case 7: LoseAFrameBetween(a, b, c); break;
             default: break;
         }
+    }
+
+    // What waits for the server is handed to it in order, client 1's frames
+    // bearing the word of how far it heard that a modified client writes.
+    void DeliverToServerClaiming() {
+        if (network_.IsHeld(0) || !network_.IsConnected(kHostile)) return;
+        while (network_.CountWaiting(0) > 0) {
+            const std::vector<uint8_t>& inbox = network_.GetInbox(0);
+            if (inbox[2] != kHostile) {
+                if (!network_.DeliverFirst(0)) return;
+                continue;
+            }
+            const std::vector<uint8_t> frame(inbox.begin(),
+                                             inbox.begin() + static_cast<std::ptrdiff_t>(NetFrame::kHeaderSize + LoadLE32(&inbox[4])));
+            if (!network_.DropFirst(0)) return;
+            const NetFrame::Marks marks{network_.GetSentCount(0), claimed_};
+            On(0, [&] { gEngine->GetNetworkConnectionManager()->Receive(frame.data(), frame.size(), &marks, 1); });
+        }
+    }
+
+    // A frame of the server's to client 1 is lost between two it hears: it
+    // cuts itself off, then joins again with its player or one made anew.
+    void LoseAFrameBetween(uint32_t a, uint32_t b, uint32_t c) {
+        if (!network_.IsConnected(kHostile)) return;
+        heldFor_[kHostile] = 0;
+        network_.Hold(kHostile);
+        Frame();
+        const size_t waiting = network_.CountWaiting(kHostile);
+        bool lost = false;
+        if (waiting >= 3) {
+            const size_t before = 1 + a % (waiting - 2);
+            size_t heard = 0;
+            while (heard < before && network_.DeliverFirst(kHostile)) ++heard;
+            lost = heard == before && network_.DropFirst(kHostile);
+        }
+        network_.Release(kHostile);
+        if (!network_.Pump(16)) network_.ClearInboxes();
+        if (lost && network_.IsConnected(kHostile))
+            std::fprintf(stderr, "a frame to client 1 was lost between two it heard, and it stays connected\n");
+        FUZZ_CHECK(!lost || !network_.IsConnected(kHostile));
+        CutAndJoinAgain(b, c, c);
     }
 
     // Whatever still waits is delivered and run, and the machines are as
@@ -706,6 +762,10 @@ private:
             --withheld_;
             network_.DropFrom(0, kHostile);
         }
+        if (forgedFor_ > 0) {
+            --forgedFor_;
+            DeliverToServerClaiming();
+        }
         if (!network_.Pump(16)) network_.ClearInboxes();
         // Frames held for some deliveries go on once those are over.
         for (int host = 0; host < kHosts; ++host)
@@ -788,13 +848,25 @@ private:
         CheckWorth();
         // The pile's gold is shared once among the three players at most, and
         // the quest's gold is client 1's once per character admitted (by the
-        // name announced, never one a replica shows).
+        // name announced, never one a replica shows); a character new to the
+        // session brings its own purse (within the records' limits).
         const int64_t gold = Gold();
+        const int64_t brought = GoldBrought() - startBrought_;
         const int64_t quest = kQuestGold * static_cast<int64_t>(namesAdmitted_.size());
-        if (gold > startGold_ + 3 * kPile + quest)
-            std::fprintf(stderr, "gold %lld, started with %lld, %zu characters admitted\n",
-                         static_cast<long long>(gold), static_cast<long long>(startGold_), namesAdmitted_.size());
-        FUZZ_CHECK(gold <= startGold_ + 3 * kPile + quest);
+        if (gold > startGold_ + brought + 3 * kPile + quest)
+            std::fprintf(stderr, "gold %lld, started with %lld, %lld brought since, %zu characters admitted\n",
+                         static_cast<long long>(gold), static_cast<long long>(startGold_),
+                         static_cast<long long>(brought), namesAdmitted_.size());
+        FUZZ_CHECK(gold <= startGold_ + brought + 3 * kPile + quest);
+    }
+
+    // The gold the characters brought when they opened their accounts.
+    int64_t GoldBrought() {
+        int64_t brought = 0;
+        On(0, [&] {
+            brought = static_cast<int64_t>(gGameEngine->GetPlayerManagerServer()->GetLedger().GetGoldBrought());
+        });
+        return brought;
     }
 
     // Client 2, which only receives, holds on the server exactly what its
@@ -880,7 +952,11 @@ private:
     uint32_t loot_ = 0;
     uint32_t merchant_ = 0;
     int64_t startGold_ = 0;
+    int64_t startBrought_ = 0;
     int withheld_ = 0;  // deliveries in which client 1's frames to the server are lost
+    // Deliveries in which client 1's frames claim it heard `claimed_` of the server's.
+    int forgedFor_ = 0;
+    uint32_t claimed_ = 0;
     int heldFor_[kHosts] = {};  // deliveries for which what reaches each host waits
     // The item of the server's that players race to pick up, and how many it made.
     uint32_t raceItem_ = 0;

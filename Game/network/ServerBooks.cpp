@@ -242,10 +242,16 @@ void ServerBooks::Leave(int host) {
         account->kept.clear();
         copy->GetInventoryReplica(account->kept);
     }
-    if (host > 0 && host < kHosts) left_[host] = account->player;
+    const uint32_t player = account->player;
+    if (host > 0 && host < kHosts) left_[host] = player;
     account->player = 0;
     account->fresh = false;
     account->shown.clear();
+    // A copy out of the world (the server's teleport took it out) hears no
+    // destroy of its machine's and stays when its host leaves: it goes now,
+    // what it held kept on the account, so that no activity puts it back.
+    if (Player* copy = Objects().GetObject<Player>(player); copy && !copy->IsInWorld())
+        Objects().DestroyObjectEx(copy, "Project/Game/ServerBooks", __LINE__);
 }
 
 // ---- What a machine shows, and its answers ----

@@ -76,7 +76,9 @@ public:
     void Admit(Player& copy, const std::u16string& name);
     // The host's player leaves the game (its host cut off, its player off the
     // list or destroyed): what the server received for it is performed first,
-    // then what the copy holds is kept, away.
+    // then what the copy holds is kept, away. A copy out of the world (a
+    // teleport's) goes then: neither its machine's destroy nor its host's
+    // leaving reaches it.
     void Leave(int host);
     // The player leaves if it is the one its host's account plays.
     void LeaveIfPlaying(Player& copy);
