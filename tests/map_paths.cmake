@@ -2,7 +2,8 @@
 # a folder, a source pair named without its extension (`Host/HostUI`), or a
 # pattern (`<name>`, `*`) that matches something. Paths under build/ and the
 # records' own paths (`Records/...`) are not the source tree's and are not read.
-# cmake -DROOT=<source tree> -DDOCS=<file;file> -P map_paths.cmake
+# cmake -DROOT=<source tree> -DDOCS=<file,file> -P map_paths.cmake
+string(REPLACE "," ";" DOCS "${DOCS}")
 set(missing "")
 set(count 0)
 foreach(doc IN LISTS DOCS)
