@@ -67,6 +67,11 @@ private:
     std::vector<Run> held_;
 };
 
+// The library marks its CSV reporter deprecated, yet still offers the format
+// (--benchmark_format=csv): while it does, the held report serves it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 // Shows the report --benchmark_format asks for (the library's own reporter)
 // and counts the runs that gave up.
 class FailureCounter : public Relay {
@@ -119,6 +124,8 @@ inline size_t RunSpecified(bool csvFile, FailureCounter& shown) {
     Relay held(csv, true);
     return benchmark::RunSpecifiedBenchmarks(&shown, csvFile ? &held : nullptr);
 }
+
+#pragma GCC diagnostic pop
 
 inline int Run(int argc, char** argv) {
     const bool csvFile = CsvFileAsked(argc, argv);
