@@ -162,10 +162,11 @@ int main(int argc, char** argv) {
     char aggregates[] = "--benchmark_report_aggregates_only=true";
     args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
     int count = int(args.size());
+    const bool csvFile = bench::CsvFileAsked(count, args.data());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RatioReporter reporter;
-    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+    const size_t ran = bench::RunSpecified(csvFile, reporter);
     benchmark::Shutdown();
     if (ran == 0 || reporter.failures > 0) {
         std::fprintf(stderr, "%d benchmark runs failed\n", reporter.failures);

@@ -475,8 +475,10 @@ bool NpcItemAction::MakeClaimed(uint32_t creatureId) {
             const auto due = std::find(action->unmade_.begin(), action->unmade_.end(), creatureId);
             if (due == action->unmade_.end()) continue;
             action->unmade_.erase(due);
-            if (Item* item = action->MakeItem(action->items_[CurrentDifficultyColumn()]))
+            if (Item* item = action->MakeItem(action->items_[CurrentDifficultyColumn()])) {
+                action->Made(*item);
                 creature->DropItem(item, 0.5f, 0.5f);
+            }
             return true;
         }
     return false;
@@ -518,7 +520,7 @@ void Action_DropItemFromNpc::TryFire() {
         }
         Item* item = MakeItem(record);
         if (!item) continue;
-        droppedItemId_ = item->GetObjectId();
+        Made(*item);
         character->DropItem(item, 0.5f, 0.5f);
     }
     isPendingFire_ = false;
@@ -538,6 +540,8 @@ Item* Action_DropItemFromNpc::MakeItem(const std::string& record) const {
     replica.seed = uint32_t(gGameEngine->GetRandomGen().IGenerate(0, 10000));
     return replica.baseName.empty() ? nullptr : Item::CreateItem(replica);
 }
+
+void Action_DropItemFromNpc::Made(const Item& item) { droppedItemId_ = item.GetObjectId(); }
 
 const char* Action_DropItemFromNpc::GetDescription() {
     description_ = "Drop Item ";

@@ -263,6 +263,8 @@ public:
 protected:
     // The item as the action makes it from the record (null: none).
     virtual Item* MakeItem(const std::string& record) const = 0;
+    // The action made the item, for its own player or for a client's claim.
+    virtual void Made(const Item&) {}
     std::string DescribeItems() const;
     std::string items_[3];
 
@@ -293,9 +295,10 @@ class Action_DropItemFromNpc : public NpcItemAction {
 protected:
     void TryFire() override;
     Item* MakeItem(const std::string& record) const override;
+    void Made(const Item& item) override;
 
 private:
-    uint32_t droppedItemId_ = 0;
+    uint32_t droppedItemId_ = 0;  // the last item made, on the machine that made it
 };
 
 }  // namespace GAME

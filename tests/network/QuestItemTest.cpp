@@ -142,6 +142,18 @@ void PlayTheHonestRoad(QuestItems& t, QuestItems::Making making) {
     }
     const std::vector<uint32_t> made = t.Lying(kServer, kAmulet);
     ASSERT_EQ(made.size(), 1u) << "the server made it";
+    if (making == QuestItems::Making::Drop) {
+        // The action that made it keeps its id; the client's, which only asked, none.
+        auto dropped = [&](int host) {
+            return t.OnPeer(host, [] {
+                auto found = QuestRepository::Get()->FindActionsByType(Action_DropItemFromNpc::kKeyword,
+                                                                      QuestRepository::kFired | QuestRepository::kUnfired);
+                return found.size() == 1 ? static_cast<Action_DropItemFromNpc*>(found[0])->GetDroppedItemId() : 0u;
+            });
+        };
+        EXPECT_EQ(dropped(kServer), made[0]) << "the server's action made it";
+        EXPECT_EQ(dropped(kOther), 0u) << "the client's action asked for it";
+    }
     const Census lying = t.Settle();
     ASSERT_EQ(lying.error, "");
     EXPECT_EQ(lying.HolderOf(made[0]), "the ground") << "on every machine";
