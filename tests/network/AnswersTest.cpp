@@ -95,6 +95,9 @@ TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
              ClaimHeardBeyondSent(t);
              t.Refusals();  // the frame naming no packet, dropped
              t.ShareGold(t.players[kHostile], 100);
+             // Its replica, written before the share reached it, crosses it.
+             t.OnPeer(kHostile, [] { ReplicationManager::Get()->Update(); });
+             t.Pump();
          },
          0, 100},
         {"its ring destroyed on its machine by no road: given back once", nullptr,
