@@ -11,8 +11,10 @@
 
 #include "Engine/ReplicationManager.h"
 #include "Game/controllers/ControllerCharacter.h"
+#include "Game/controllers/ControllerPlayer.h"
 #include "Game/items/OneShot.h"
 #include "Game/quests/WorldObjectActions.h"
+#include "Game/world/FixedItemContainer.h"
 #include "Game/world/FixedItemTeleport.h"
 
 namespace GAME::test {
@@ -1638,6 +1640,107 @@ TEST_F(HonestRoads, GoldOnItsWayToAPlayerMadeAnewReachesTheNewOne) {
     EXPECT_EQ(after.error, "") << "its books wait for no gold on its way";
     EXPECT_EQ(after.purses.at(made), before.purses.at(first) + 100);
     EXPECT_EQ(Refusals(), "");
+}
+
+
+// A chest beside client 1's player, opened on its machine the honest way (its
+// controller told to use it, the player walking to it and using it): the
+// server alone opens it and drops its loot, once; every machine shows it
+// open and the loot lying, whether client 1 stays, is cut off right after
+// the opening (what waited for it lost) or comes back with its character
+// loaded anew.
+TEST_F(HonestRoads, AChestAClientsPlayerOpensDropsItsLootOnceOnEveryMachine) {
+    constexpr const char* kChestRecord = "Records/Test/Hostile/Chest.dbr";
+    constexpr const char* kChestLoot = "Records/Test/Hostile/ChestLoot.dbr";
+    constexpr const char* kChestGem = "Records/Test/Hostile/ChestGem.dbr";
+    enum class After { Stays, Cut, CutAnew };
+    struct Row {
+        const char* why;
+        After after;
+    };
+    const Row rows[] = {
+        {"client 1 stays", After::Stays},
+        {"client 1 cut off right after the opening", After::Cut},
+        {"client 1 cut off right after the opening, back loaded anew", After::CutAnew},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                AddRecord("Records/Controllers/Player/CharacterControllerStub.dbr", "Class = ControllerCharacter\n");
+                AddRecord("Records/Controllers/Player/PlayerController.dbr", "Class = ControllerPlayer\n");
+                AddRecord(kChestGem, "Class = Item\n");
+                AddRecord(kChestLoot, std::string("numSpawnMinEquation = 2+0\nnumSpawnMaxEquation = 2+0\n"
+                                                  "loot1Chance = 1\nloot1Name1 = ") +
+                                          kChestGem + "\nloot1Weight1 = 1\n");
+                AddRecord(kChestRecord, std::string("Class = FixedItemContainer\ntables = ") + kChestLoot + "\n");
+            });
+        const uint32_t box = OnPeer(kServer, [&] {
+            return PlaceBeside(kHostile, Objects().CreateObjectFromFile<FixedItemContainer>(kChestRecord));
+        });
+        // The other machines' copies of client 1's player perform what its
+        // machine's controller does through a controller of their own.
+        for (int host : {kServer, kOther})
+            OnPeer(host, [&] { Objects().GetObject<Player>(players[kHostile])->SetIsControllingCharacter(false); });
+        OnPeer(kHostile, [] {
+            Player* player = gGameEngine->GetMainPlayer();
+            // Its machine controls it, of some life (its record gives none).
+            player->IncrementBaseLife(100);
+            player->GetCharacterBio().Update(*player, 0);
+            Bonus life;
+            life.lifePoints = 100;
+            player->TakeBonus(life, false, PlayStatsLifeType::Unknown);
+            player->SetIsControllingCharacter(true);
+            auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId());
+            ASSERT_NE(controller, nullptr);
+            controller->Update(0);  // its states made
+            controller->SetState("Idle", ControllerAIStateData());
+        });
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        const auto state = [&](int host) {
+            return OnPeer(host, [&] {
+                const auto* chest = Objects().GetObject<FixedItemContainer>(box);
+                return chest ? chest->GetCurrentState() : FixedItemState_None;
+            });
+        };
+        for (int host = 0; host < NumPeers(); ++host) ASSERT_EQ(state(host), FixedItemState_ChestClosed) << host;
+        OnPeer(kHostile, [&] {
+            Player* player = gGameEngine->GetMainPlayer();
+            auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId());
+            ASSERT_NE(controller, nullptr);
+            uint32_t target = box;
+            const auto* chest = Objects().GetObject<FixedItemContainer>(box);
+            controller->HandleActionFromMouse(true, false, false, false, chest->GetCoords().GetPosition(), target);
+        });
+        for (int round = 0; round < 12 && state(kServer) != FixedItemState_ChestOpen; ++round) {
+            Frame();
+            Replicate();
+        }
+        ASSERT_EQ(state(kServer), FixedItemState_ChestOpen) << "opened by the client's player";
+        // Its opening reaches "lootGen" on every machine that shows it open.
+        const auto lootGen = [&](int host) {
+            OnPeer(host, [&] {
+                auto* chest = Objects().GetObject<FixedItemContainer>(box);
+                if (!chest || chest->GetCurrentState() != FixedItemState_ChestOpen) return;
+                chest->AnimationCallback(0, Name("lootGen"));
+                chest->AnimationCallback(0, Name("End"));
+            });
+        };
+        lootGen(kServer);
+        Pump();
+        if (row.after != After::Stays) CutAndReturnHostile(row.after == After::CutAnew);
+        for (int host = 1; host < NumPeers(); ++host) lootGen(host);
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(after.Count(kChestGem), before.Count(kChestGem) + 2) << "its loot, once";
+        for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(state(host), FixedItemState_ChestOpen) << host;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// How often the server answers client 1's machine: an honest road the
+// machine plays as the server does needs no answer (a share after a word of
+// frames never sent), and a character loaded anew only its ring's new id (taken
+// there, given under the id the books hold: two), whatever came with the
+// reload (a share heard in its frame or on its way, the ring worn); a machine
+// that differs by no road is answered once, and once it heard that answer it
+// agrees (an item or gold gone or come there by no road, a share lost with a
+// cut). Each row ends settled within a few rounds, the census holding on
+// every machine, nothing refused.
+#include "tests/network/SettledGame.h"
+
+#include <functional>
+#include <vector>
+
+namespace GAME::test {
+namespace {
+
+class Answers : public SettledGame {
+public:
+    size_t AnswersSoFar() {
+        return OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers(); });
+    }
+    // Rounds of frames until every machine showed the server's state; how many it took.
+    int RoundsToSettle(int most) {
+        for (int round = 1; round <= most; ++round) {
+            Frame();
+            Replicate();
+            if (round >= 3 && Count().unsettled == 0) return round;
+        }
+        return most + 1;
+    }
+    // Where the host's machine has client 1's ring: worn on the finger, or not.
+    bool RingWorn(int host) {
+        return OnPeer(host, [&] {
+            const Player* player = Objects().GetObject<Player>(players[kHostile]);
+            for (const EquipManagerContainer& worn : player->GetAttachedItems()) {
+                const Item* item = Objects().GetObject<Item>(worn.itemId);
+                if (item && item->GetObjectName() == kHostileRing) return true;
+            }
+            return false;
+        });
+    }
+};
+
+// Client 1's word that it heard frames the server never sent it: a frame
+// naming no packet, marked as having heard a thousand.
+void ClaimHeardBeyondSent(Answers& t) {
+    t.OnPeer(kServer, [] {
+        std::vector<uint8_t> stream;
+        NetFrame::Append(stream, 0xFFF0, static_cast<uint8_t>(kHostile), 0, nullptr, 0);
+        const NetFrame::Marks marks{1, 1000};
+        gEngine->GetNetworkConnectionManager()->Receive(stream.data(), stream.size(), &marks, 1);
+    });
+}
+
+TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
+    struct Row {
+        const char* why;
+        std::function<void(Answers&)> ready;  // settled before the road
+        std::function<void(Answers&)> road;
+        size_t answers;
+        int64_t gold;  // what client 1's purse gains
+    };
+    const Row rows[] = {
+        {"a share heard in the frame its character is loaded anew: the new player takes it", nullptr,
+         [](Answers& t) {
+             t.Network().Hold(kHostile);
+             t.ShareGold(t.players[kHostile], 100);
+             t.Pump();
+             t.Network().Release(kHostile);
+             t.players[kHostile] = t.MakeHostilePlayerAnew(true);
+         },
+         2, 100},
+        {"a share on its way while its character is loaded anew: the new player takes it", nullptr,
+         [](Answers& t) {
+             t.Network().Hold(kHostile);
+             t.ShareGold(t.players[kHostile], 100);
+             t.Pump();
+             t.players[kHostile] = t.MakeHostilePlayerAnew(false);
+             t.Network().Release(kHostile);
+             t.Pump();
+         },
+         2, 100},
+        {"a worn ring carried through a reload: worn on every machine as before",
+         [](Answers& t) {
+             t.OnPeer(kHostile, [&] {
+                 Objects().GetObject<Player>(t.players[kHostile])
+                     ->Enqueue(new AttachItemConfigCmd(t.players[kHostile], HostileClient::kHostileHeldToken,
+                                                       EquipLocations::Finger));
+             });
+         },
+         [](Answers& t) { t.players[kHostile] = t.MakeHostilePlayerAnew(false); }, 2, 0},
+        {"a share after its word that it heard frames never sent: its marks count only what it was sent", nullptr,
+         [](Answers& t) {
+             ClaimHeardBeyondSent(t);
+             t.Refusals();  // the frame naming no packet, dropped
+             t.ShareGold(t.players[kHostile], 100);
+             // Its replica, written before the share reached it, crosses it.
+             t.OnPeer(kHostile, [] { ReplicationManager::Get()->Update(); });
+             t.Pump();
+         },
+         0, 100},
+        {"its ring destroyed on its machine by no road: given back once", nullptr,
+         [](Answers& t) {
+             t.OnPeer(kHostile, [] {
+                 gGameEngine->GetMainPlayer()->TakeItemFromCharacter(HostileClient::kHostileHeldToken);
+                 Objects().DestroyObjectEx(Objects().GetObject(HostileClient::kHostileHeldToken), "test", __LINE__);
+             });
+         },
+         1, 0},
+        {"gold added on its machine by no road: its purse set back once", nullptr,
+         [](Answers& t) { t.OnPeer(kHostile, [] { gGameEngine->GetMainPlayer()->AddMoney(50); }); }, 1, 0},
+        {"a share lost with a cut: its purse answered once it is back", nullptr,
+         [](Answers& t) {
+             t.Network().Hold(kHostile);
+             t.ShareGold(t.players[kHostile], 100);
+             t.Pump();
+             t.Network().Release(kHostile);
+             t.CutAndReturnHostile(false);
+         },
+         1, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        if (row.ready) row.ready(*this);
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        const bool worn = RingWorn(kHostile);
+        for (int host = 0; host < NumPeers(); ++host) ASSERT_EQ(RingWorn(host), worn) << "before, host " << host;
+        const uint32_t purse = before.purses.at(players[kHostile]);
+        const size_t answered = AnswersSoFar();
+        row.road(*this);
+        EXPECT_LE(RoundsToSettle(8), 8) << "every machine showed the server's state";
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(after.unsettled, 0u);
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(AnswersSoFar() - answered, row.answers);
+        ASSERT_TRUE(after.purses.count(players[kHostile])) << "listed";
+        EXPECT_EQ(int64_t{after.purses.at(players[kHostile])} - purse, row.gold);
+        EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
+        // Where the server and another machine show it; its own machine is
+        // given it back into the bag (an answer names no place to wear it).
+        for (int host : {kServer, kOther}) EXPECT_EQ(RingWorn(host), worn) << "host " << host;
+    }
+}
+
+}  // namespace
+}  // namespace GAME::test
