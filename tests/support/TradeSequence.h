@@ -80,6 +80,8 @@ private:
     // first one's choice, its request sent first): whoever gets it pays.
     void RaceForStock(int first, uint32_t choice);
     bool AnyHeld() const;
+    // The answers the books sent the peer's machine this session.
+    size_t AnswersTo(Peer& peer);
     bool AnyMissed() const;
 
     std::unique_ptr<LocalNetwork> network_;
