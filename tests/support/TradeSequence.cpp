@@ -392,9 +392,10 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                 }
                 break;
             case Remake:
-                // As a game loads its character again (no trade open), before
-                // any replica showed what it did last.
-                if (player && !trade.GetIsTradeActive()) remade = MakeAnew(peer);
+                // As a game loads its character again, before any replica
+                // showed what it did last; a trade open then ends with the
+                // player that goes, its offers back on the server's books.
+                if (player) remade = MakeAnew(peer);
                 break;
             case ShutDown:
             case Quit:
@@ -649,6 +650,7 @@ std::string TradeSequence::Check() {
         if (held > 1 && !pending) return "item " + std::to_string(seed) + " exists " + std::to_string(held) + " times";
         if (held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end()) lost.push_back(seed);
     }
+    judged_ = settled && giveUps_.empty();
     if (settled && !GiveUpsExplain(expectedGold_ - gold, lost)) {
         std::string items;
         for (uint32_t seed : lost) items += " " + std::to_string(seed);
