@@ -184,6 +184,10 @@ TEST_F(TradeSchedule, APlayerMadeAnewLeavesItsInvitationsBehind) {
         // B's invitation crosses the one A's first player sent: no trade opens on A's machine alone.
         {{"invite", kA}, {"load its character anew", kA}, {"accept", kB}, {"invite", kB}, {"offer gold", Gold(kA, 1)},
          {"confirm", kA}, {"cancel", kB}},
+        // Back with its character loaded anew, B sells and buys back before the
+        // books answered it: its machine names the item by an id of its own,
+        // and the sale is the account's item alike.
+        {{"be cut off", kB}, {"reconnect with its character loaded anew", kB}, {"sell", kB}, {"buy back", kB}},
     };
     for (const Steps& road : roads) {
         TradeSequence sequence;
