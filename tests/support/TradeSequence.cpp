@@ -265,6 +265,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         Pump();
         replicated_ = false;
     }
+    if (!network_->IsHeld(0)) anewWhileHeld_[1] = anewWhileHeld_[2] = 0;
     // The schedule: which machine's frames wait, go on, or lose the first in line.
     if (kind == Hold || kind == Release || kind == DropFirst || kind == HoldFor) {
         const int host = arg % (kClients + 1);
@@ -395,7 +396,10 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                 // As a game loads its character again, before any replica
                 // showed what it did last; a trade open then ends with the
                 // player that goes, its offers back on the server's books.
-                if (player) remade = MakeAnew(peer);
+                // Held frames reach the server in one delivery, where a host
+                // announces no more players than it does in one frame (4).
+                if (player && (!network_->IsHeld(0) || anewWhileHeld_[actor] < 4)) remade = MakeAnew(peer);
+                if (remade && network_->IsHeld(0)) ++anewWhileHeld_[actor];
                 break;
             case ShutDown:
             case Quit:

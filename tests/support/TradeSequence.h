@@ -113,6 +113,8 @@ private:
     // The steps left before a host's frames held for some steps go on.
     int holdFor_[3] = {};
     bool judged_ = false;
+    // Characters each host loaded anew while the server's frames wait.
+    int anewWhileHeld_[3] = {};
 };
 
 }  // namespace GAME::test
