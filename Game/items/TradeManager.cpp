@@ -93,16 +93,18 @@ void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
         if (Send(TradeBroker::Step::Cancel, partner) == TradeBroker::Verdict::Answered) Close(false);
         return;
     }
-    GiveBackOffers();
+    // The server hears the cancel before the items made of the offers: it
+    // owes them back only once it ended the trade.
     if (partner != 0) Send(TradeBroker::Step::Cancel, partner);
+    GiveBackOffers();
     CloseTradeWindow();
     CleanUp();
 }
 
 void TradeManager::Close(bool tellPartner) {
     const uint32_t partner = partner_;
-    GiveBackOffers();
     if (tellPartner && partner != 0) Send(TradeBroker::Step::Cancel, partner);
+    GiveBackOffers();
     CloseTradeWindow();
     CleanUp();
 }
@@ -420,15 +422,17 @@ void TradeManager::FollowPlayer() {
 }
 
 void TradeManager::ShutDown() {
+    // Whoever waits on this side hears that it is over (the server first,
+    // so that it owes back the offers made again below).
+    const bool confirmed = tradeActive_ && (mine_.GetFinalized() || withdrawing_);
+    for (uint32_t other : {tradeActive_ ? partner_ : 0u, inviting_ ? invited_ : 0u, pendingRequest_})
+        if (other != 0) Send(TradeBroker::Step::Cancel, other);
     // A game that ends after confirming cannot wait for the server's word:
     // the offers are given up, as when the link is lost.
-    if (tradeActive_ && (mine_.GetFinalized() || withdrawing_))
+    if (confirmed)
         GiveUpOffers();
     else
         GiveBackOffers();
-    // Whoever waits on this side hears that it is over.
-    for (uint32_t other : {tradeActive_ ? partner_ : 0u, inviting_ ? invited_ : 0u, pendingRequest_})
-        if (other != 0) Send(TradeBroker::Step::Cancel, other);
     CloseTradeWindow();
     CleanUp();
 }

@@ -203,8 +203,19 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         ledger_.MadeAllOf(copy);
     } else {
         // Back, or loaded anew: the account is the truth, whatever the
-        // machine brings; it is answered once it heard.
+        // machine brings; it is answered once it heard. Until then it names
+        // what it brings by ids of its own: a command naming one finds the
+        // account's item alike (HoldsAsNamed).
         account->player = id;
+        for (uint32_t brought : copy.GetInventory().GetInventoryItems()) {
+            const Item* item = Objects().GetObject<Item>(brought);
+            const bool kept = std::any_of(account->kept.begin(), account->kept.end(), [brought](const auto& entry) {
+                return entry.item.objectId == brought;
+            });
+            if (!item || kept) continue;
+            if (account->offeredAlike.size() >= kPilesKept) account->offeredAlike.erase(account->offeredAlike.begin());
+            account->offeredAlike.emplace_back(brought, item->GetItemReplicaInfo());
+        }
         Restore(*account, copy);
     }
     account->admitted = ++admissions_;

@@ -315,7 +315,9 @@ TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrN
         {true, true, false, true, "B's confirmation came first: the server exchanged, A completes on it"},
         {true, false, false, false, "A's cancel came first: the server ends the trade, B's confirmation finds none"},
         {false, true, false, false, "B's change crossed the cancel: nothing was exchanged, A gives back"},
-        {true, true, true, true, "B's confirmation exchanged but its word to A was lost: A's cancel is answered with it"},
+        {true, true, true, true,
+         "B's confirmation exchanged but its word to A was lost: the answer to A's cancel shows the gap, A is cut "
+         "off, and back it hears the exchange"},
     };
     for (const Case& c : cases) {
         Open();
@@ -345,6 +347,14 @@ TEST_F(TradePeers, ACancelCrossingThePartnersConfirmationExchangesOnBothSidesOrN
         At(kA, [&](TradeManager& t) { t.HandleCancelTradeOutbound(players[kB]); });
         if (!c.partnerFirst) partner();
         Pump();
+        if (c.wordLost) {
+            // A frame lost on its way is a cut: the server's word reaches A once it is back.
+            ASSERT_FALSE(Network().IsConnected(kA)) << c.why;
+            EXPECT_TRUE(Trade(kA).IsWithdrawing()) << "A waits for the word";
+            Network().Leave(kA);
+            Network().Join(Peer(kA), kA);
+            AdmitPlayers();
+        }
         for (int host : {kA, kB}) {
             EXPECT_TRUE(Trade(host).AbleToTrade()) << c.why << " host " << host;
             EXPECT_FALSE(Trade(host).IsWithdrawing()) << c.why << " host " << host;

@@ -102,6 +102,77 @@ TEST_F(TradeSchedule, NoCutOrLostFrameCreatesGoldOrItems) {
     }
 }
 
+// Each side of a trade, its word from the server lost with a cut right after
+// it acted (it said yes, offered gold or a ring, confirmed), comes back: the
+// server's word decides what it holds (what reached the server happened, on
+// both sides), nothing is lost, and the server refused nothing (no "not
+// taken" line). Then a side whose character is loaded anew while its gold is
+// offered in an open trade, with no cut: the offer ends with the player that
+// went and its gold is still its own.
+TEST_F(TradeSchedule, ASideWhoseWordIsLostWithACutLosesNothing) {
+    struct Road {
+        const char* why;
+        Steps steps;  // x: the side, y: its partner
+    };
+    constexpr uint8_t x = kA, y = kB;
+    const Road roads[] = {
+        {"it says yes: the trade opened on the server, and its machine hears it ended",
+         {{"invite", y}, {"hold a machine's frames", 0}, {"accept", x}}},
+        {"it offers 300 gold", {{"invite", x}, {"accept", y}, {"hold a machine's frames", 0}, {"offer gold", Gold(x, 5)}}},
+        {"it offers 480 gold with its partner's 120 standing",
+         {{"invite", x}, {"accept", y}, {"offer gold", Gold(y, 2)}, {"hold a machine's frames", 0},
+          {"offer gold", Gold(x, 8)}}},
+        {"it offers a ring it bought",
+         {{"buy from the stock", x}, {"invite", x}, {"accept", y}, {"hold a machine's frames", 0},
+          {"offer item", static_cast<uint8_t>(x | 4 << 1)}}},
+        {"it confirms second, after its partner: the exchange is made, its word lost",
+         {{"invite", x}, {"accept", y}, {"offer gold", Gold(x, 5)}, {"offer item", x}, {"offer gold", Gold(y, 3)},
+          {"confirm", y}, {"hold a machine's frames", 0}, {"confirm", x}}},
+        {"it confirms first: the trade ends with the cut, the offers back on both sides",
+         {{"invite", x}, {"accept", y}, {"offer gold", Gold(x, 5)}, {"offer item", y}, {"hold a machine's frames", 0},
+          {"confirm", x}}},
+    };
+    // The schedule's machine numbers: the side's and its partner's.
+    const auto host = [](uint8_t who) { return static_cast<uint8_t>(who == kA ? kHostA : kHostB); };
+    for (const uint8_t side : {kA, kB}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.why) + (side == kA ? " (A)" : " (B)"));
+            TradeSequence sequence;
+            Steps steps;
+            // The rows name A as the side: for B every step's client is swapped.
+            for (auto [name, arg] : road.steps) {
+                const std::string step = name;
+                if (step != "hold a machine's frames" && side == kB) arg ^= 1;
+                if (step == "hold a machine's frames") arg = host(side);
+                steps.push_back({name, arg});
+            }
+            for (const auto& step : Steps{{"be cut off, losing what waits for it", side}, {"reconnect", side},
+                                          {"run the world's frames", 4}, {"run the world's frames", 4},
+                                          {"run the world's frames", 4}, {"run the world's frames", 4},
+                                          {"run the world's frames", 4}, {"replicate", 0}})
+                steps.push_back(step);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+                EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+                if (!broke.empty()) break;
+            }
+            EXPECT_TRUE(sequence.Judged()) << "every machine answered, the players hold exactly what they own";
+        }
+    }
+    // Loaded anew with 300 gold offered, no cut: the gold is still its own.
+    TradeSequence sequence;
+    const Steps anew = {{"invite", kA}, {"accept", kB}, {"offer gold", Gold(kA, 5)}, {"offer item", kA},
+                        {"load its character anew", kA}, {"run the world's frames", 4}, {"run the world's frames", 4},
+                        {"run the world's frames", 4}, {"run the world's frames", 4}, {"run the world's frames", 4},
+                        {"replicate", 0}};
+    for (size_t i = 0; i < anew.size(); ++i) {
+        const std::string broke = sequence.Step(Op(anew[i].first), anew[i].second);
+        EXPECT_TRUE(broke.empty()) << "loaded anew, step " << i << " (" << anew[i].first << "): " << broke;
+        if (!broke.empty()) break;
+    }
+    EXPECT_TRUE(sequence.Judged()) << "loaded anew: the players hold exactly what they own";
+}
+
 // A player made anew (its character loaded again) leaves behind what its
 // machine traded or was asked: an invitation of the first is answered
 // without a refusal, and the new player trades as any does.
@@ -113,6 +184,10 @@ TEST_F(TradeSchedule, APlayerMadeAnewLeavesItsInvitationsBehind) {
         // B's invitation crosses the one A's first player sent: no trade opens on A's machine alone.
         {{"invite", kA}, {"load its character anew", kA}, {"accept", kB}, {"invite", kB}, {"offer gold", Gold(kA, 1)},
          {"confirm", kA}, {"cancel", kB}},
+        // Back with its character loaded anew, B sells and buys back before the
+        // books answered it: its machine names the item by an id of its own,
+        // and the sale is the account's item alike.
+        {{"be cut off", kB}, {"reconnect with its character loaded anew", kB}, {"sell", kB}, {"buy back", kB}},
     };
     for (const Steps& road : roads) {
         TradeSequence sequence;

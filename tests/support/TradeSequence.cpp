@@ -123,6 +123,13 @@ struct TradeSequence::Peer {
     // Cut off with the server's answers to it lost: until it is back, its
     // machine misses what the server did.
     bool missed = false;
+    // Back (or its character loaded anew): the books hold its account, which
+    // its machine shows once they answered it.
+    bool answerDue = false;
+    // The books' answers its machine handled: one sent in a world's last frame
+    // (an item taken is a command) is handled at its next frame.
+    size_t answersHandled = 0;
+    size_t answersSent = 0;
 
     Player* Main() const { return Objects().GetObject<Player>(player); }
 };
@@ -201,6 +208,14 @@ void TradeSequence::Announce(int host) {
     gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
 }
 
+size_t TradeSequence::AnswersTo(Peer& peer) {
+    EngineContext::Scope scope(*peers_[0]->context);
+    const ServerBooks& books = gGameEngine->GetPlayerManagerServer()->GetBooks();
+    // Its account away (cut off), the last count stands: what reached it waits there.
+    if (books.IsOpen(peer.player)) peer.answersSent = books.Summarize(peer.player).answers;
+    return peer.answersSent;
+}
+
 bool TradeSequence::AnyMissed() const {
     return std::any_of(peers_.begin(), peers_.end(), [](const auto& peer) { return peer->missed; });
 }
@@ -250,6 +265,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         Pump();
         replicated_ = false;
     }
+    if (!network_->IsHeld(0)) anewWhileHeld_[1] = anewWhileHeld_[2] = 0;
     // The schedule: which machine's frames wait, go on, or lose the first in line.
     if (kind == Hold || kind == Release || kind == DropFirst || kind == HoldFor) {
         const int host = arg % (kClients + 1);
@@ -274,6 +290,8 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         // Each machine still in its game runs 1 to 3 frames of its world
         // (what its commands queued runs, and it counts as heard there).
         for (uint32_t frame = 0; frame <= choice % 3; ++frame) {
+            for (auto& machine : peers_)
+                if (!machine->cut && !machine->ended) machine->answersHandled = AnswersTo(*machine);
             for (auto& machine : peers_) {
                 if (machine->cut || machine->ended) continue;
                 EngineContext::Scope scope(*machine->context);
@@ -282,6 +300,16 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
             }
             Pump();
         }
+        // What the last frame brought its player (the books' answers: an
+        // item taken is a command) runs before the player acts again, as the
+        // next frame would run it.
+        for (auto& machine : peers_) {
+            if (machine->cut || machine->ended) continue;
+            EngineContext::Scope scope(*machine->context);
+            if (Player* player = machine->Main()) player->ExecuteCommands();
+            machine->answersHandled = AnswersTo(*machine);
+        }
+        Pump();
         Replicate();
         return Check();
     }
@@ -365,9 +393,13 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
                 }
                 break;
             case Remake:
-                // As a game loads its character again (no trade open), before
-                // any replica showed what it did last.
-                if (player && !trade.GetIsTradeActive()) remade = MakeAnew(peer);
+                // As a game loads its character again, before any replica
+                // showed what it did last; a trade open then ends with the
+                // player that goes, its offers back on the server's books.
+                // Held frames reach the server in one delivery, where a host
+                // announces no more players than it does in one frame (4).
+                if (player && (!network_->IsHeld(0) || anewWhileHeld_[actor] < 4)) remade = MakeAnew(peer);
+                if (remade && network_->IsHeld(0)) ++anewWhileHeld_[actor];
                 break;
             case ShutDown:
             case Quit:
@@ -383,7 +415,10 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
             gaveUp = trade.GetIsTradeActive() && (trade.GetMyTradeState().GetFinalized() || trade.IsWithdrawing());
     }
     if (gaveUp) giveUps_.push_back(std::move(risked));
-    if (remade) Announce(actor);
+    if (remade) {
+        Announce(actor);
+        peer.answerDue = true;
+    }
     if (cut || kind == Quit) {
         // The server's answers waiting for the machine are lost with the cut:
         // it misses what the server did until it is back.
@@ -425,6 +460,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         Pump();
         Replicate();
         peer.missed = false;
+        peer.answerDue = true;
     }
     Pump();
     if (!broke.empty()) return broke;
@@ -542,6 +578,18 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
 }
 
 std::string TradeSequence::Check() {
+    // Once the books answered every machine, and every host is in the game,
+    // the server's word reached them all: a side that gave up its offers (cut
+    // off, quit, shut down after confirming) holds what the server decided.
+    {
+        EngineContext::Scope scope(*peers_[0]->context);
+        const bool answered = gGameEngine->GetPlayerManagerServer()->GetBooks().GetUnsettled() == 0;
+        const bool all = std::none_of(peers_.begin(), peers_.end(), [](const auto& p) { return p->cut || p->ended; });
+        if (answered && all && replicated_ && !AnyHeld()) {
+            for (auto& peer : peers_) peer->answerDue = false;
+            giveUps_.clear();
+        }
+    }
     // A side that confirmed holds its offers for the server to decide: until
     // it did (the server's broker still has the trade open), they are its
     // own; once decided they are the partner's, whose machine may not have
@@ -589,7 +637,12 @@ std::string TradeSequence::Check() {
     }
     // Nothing is created; while no frame was lost and none waits, nothing is
     // lost either but what the sides that gave up their offers lost.
-    const bool settled = !dropped_ && !AnyHeld() && !AnyMissed();
+    const bool pending = std::any_of(peers_.begin(), peers_.end(), [&](const auto& p) {
+        return AnswersTo(*p) != p->answersHandled;
+    });
+    const bool answering =
+        pending || std::any_of(peers_.begin(), peers_.end(), [](const auto& p) { return p->answerDue; });
+    const bool settled = !dropped_ && !AnyHeld() && !AnyMissed() && !answering;
     if (gold > expectedGold_)
         return "the players hold " + std::to_string(gold) + " gold where the markets leave " +
                std::to_string(expectedGold_);
@@ -597,9 +650,11 @@ std::string TradeSequence::Check() {
     const uint32_t last = kFirstSeed + static_cast<uint32_t>(peers_.size()) * kItemsEach;
     for (uint32_t seed = kFirstSeed; seed < last; ++seed) {
         const int held = holders.count(seed) ? holders[seed] : 0;
-        if (held > 1) return "item " + std::to_string(seed) + " exists " + std::to_string(held) + " times";
+        // An answer that takes an item there is a command its machine runs at its next frame.
+        if (held > 1 && !pending) return "item " + std::to_string(seed) + " exists " + std::to_string(held) + " times";
         if (held == 0 && std::find(sold_.begin(), sold_.end(), seed) == sold_.end()) lost.push_back(seed);
     }
+    judged_ = settled && giveUps_.empty();
     if (settled && !GiveUpsExplain(expectedGold_ - gold, lost)) {
         std::string items;
         for (uint32_t seed : lost) items += " " + std::to_string(seed);
@@ -744,6 +799,9 @@ std::string TradeSequence::CheckCensus() {
     for (size_t host = 0; host < peers_.size(); ++host)
         if (!peers_[host]->cut) machines.push_back(peers_[host]->context.get());
     const Census census = Census::Take(machines);
+    // The books answer a machine once it heard what the server performed:
+    // until every machine was answered, it may show what it did before.
+    if (census.unsettled != 0) return {};
     return census.error.empty() ? std::string() : "the census: " + census.error;
 }
 
@@ -756,7 +814,7 @@ std::string TradeSequence::CheckAgreement() {
     if (dropped_ || !replicated_) return {};
     for (int host = 1; host <= kClients; ++host) {
         const Peer& peer = *peers_[static_cast<size_t>(host)];
-        if (peer.cut || peer.ended) continue;
+        if (peer.cut || peer.ended || peer.answerDue) continue;
         ServerBooks::Summary books;
         TradeBroker::View offers;
         std::vector<std::string> booked;

@@ -18,10 +18,12 @@
 // way to hosts, is what they brought and the game gave them. While no frame
 // was lost and none waits (answers lost with a cut are not lost for good:
 // once that machine is back, what the server did reaches it), nothing was
-// lost either: the players hold exactly
-// what the markets leave, less what the sides that confirmed and were then
-// cut off, quit or shut down gave up (their own offers, or the partner's
-// when the server had exchanged them first); every player whose machine is
+// lost either: the players hold exactly what the markets leave, less, until
+// every machine is back and the books answered it, what the sides that
+// confirmed and were then cut off, quit or shut down gave up on their
+// machines (their own offers, or the partner's when the server had exchanged
+// them first): the server's word then gives them what it decided, so nothing
+// an honest player did is lost; every player whose machine is
 // connected holds on the books exactly what its machine shows, offers
 // included; and the server refused nothing (honest players, an honest
 // schedule). Free of any test framework: the conservation test, the delivery
@@ -52,6 +54,10 @@ public:
     // Runs the step (op modulo kSteps, arg chooses the player and amounts);
     // empty when every check holds afterwards, else what broke.
     std::string Step(uint8_t op, uint8_t arg);
+    // The last step's check found the players holding exactly what the
+    // markets leave (no frame lost or waiting, every machine answered, no
+    // side's offers waiting for the server's word).
+    bool Judged() const { return judged_; }
 
 private:
     struct Peer;
@@ -80,6 +86,8 @@ private:
     // first one's choice, its request sent first): whoever gets it pays.
     void RaceForStock(int first, uint32_t choice);
     bool AnyHeld() const;
+    // The answers the books sent the peer's machine this session.
+    size_t AnswersTo(Peer& peer);
     bool AnyMissed() const;
 
     std::unique_ptr<LocalNetwork> network_;
@@ -104,6 +112,9 @@ private:
     bool replicated_ = false;
     // The steps left before a host's frames held for some steps go on.
     int holdFor_[3] = {};
+    bool judged_ = false;
+    // Characters each host loaded anew while the server's frames wait.
+    int anewWhileHeld_[3] = {};
 };
 
 }  // namespace GAME::test
