@@ -160,6 +160,14 @@ public:
 
     size_t GetPosition() const { return position_; }
     size_t Remaining() const { return size_ - position_; }
+    // The bytes not read yet (Remaining() of them), and a read that passes
+    // over count of them.
+    const uint8_t* GetRemainingBytes() const { return data_ + position_; }
+    bool Skip(size_t count) {
+        if (count > Remaining()) return Fail();
+        position_ += count;
+        return true;
+    }
     bool Failed() const { return failed_; }
 
 private:

@@ -25,6 +25,9 @@ void NetFrame::Append(std::vector<uint8_t>& out, uint16_t code, uint8_t source, 
     if (length) out.insert(out.end(), payload, payload + length);
 }
 
+NetworkConnectionManager::NetworkConnectionManager() = default;
+NetworkConnectionManager::~NetworkConnectionManager() = default;
+
 void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     network_ = network;
     localHost_ = network ? host : 0;
@@ -212,8 +215,26 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     if (entry->direction == PacketDirection::ClientToServer && (!server || destination != 0))
         return Drop(code, source, "only the server receives it");
 
-    std::unique_ptr<NetPacket> packet(entry->make());
+    // The replicas come every frame from every machine: their packets are
+    // kept and read again in place, with the room their bytes took.
+    const int spareSlot = ReplicationManager::IsReplicationCode(code) ? code - ReplicaSpawnPacket::kType : -1;
+    Spare* spare = spareSlot >= 0 ? &spares_[spareSlot] : nullptr;
+    std::unique_ptr<NetPacket> packet;
+    if (spare && spare->make == entry->make) packet = std::move(spare->packet);
+    if (!packet) packet.reset(entry->make());
     if (!packet) return Drop(code, source, "no packet made");
+    // Kept again for the next one, unless the gate rewrote it for the others.
+    struct GiveBack {
+        Spare* spare;
+        PacketMaker make;
+        std::unique_ptr<NetPacket>& packet;
+        ~GiveBack() {
+            if (spare && packet && !packet->HandsOnAsWritten()) {
+                spare->make = make;
+                spare->packet = std::move(packet);
+            }
+        }
+    } giveBack{spare, entry->make, packet};
     packet->BeginInbound(static_cast<int>(length));
     packet->CopyInbound(payload, static_cast<int>(length));
     if (packet->InboundFailed()) return Drop(code, source, "its reader failed or left bytes unread");

@@ -6,6 +6,7 @@
 // to the handler the packet registry names, with the host that sent it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
         int host;
         std::string reason;
     };
+
+    NetworkConnectionManager();
+    ~NetworkConnectionManager();
+    NetworkConnectionManager(const NetworkConnectionManager&) = delete;
+    NetworkConnectionManager& operator=(const NetworkConnectionManager&) = delete;
 
     // A packet addressed to one player (GetAddressee) goes only to that
     // player's host, whatever the route (ToHost names its host itself). On
@@ -140,6 +146,14 @@ private:
         int host;
         unsigned count;
     };
+
+    // A replication packet of each code (spawn, update, destroy), read again
+    // for the next frame of its code; made by `make`.
+    struct Spare {
+        NetPacket* (*make)() = nullptr;
+        std::unique_ptr<NetPacket> packet;
+    };
+    Spare spares_[3];
 
     std::vector<SentPacket> sent_;
     // This delivery's counts of CountClientRequest.

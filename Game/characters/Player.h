@@ -379,8 +379,15 @@ private:
     std::vector<NpcDialogData> npcDialogs_;
     std::vector<NpcIlluminationData> npcIlluminations_;
     float maxMoveToRatio_ = 0;
-    std::unique_ptr<Replica> pendingReplica_;
-    std::unique_ptr<Replica> filtered_;  // FilterReplica's, kept for its room
+    // Reads the replica at the front of the bytes into replica_ (the one read
+    // last when the bytes begin with the same ones); how many bytes it took.
+    bool ReadKept(const uint8_t* bytes, size_t size, size_t& used);
+    // The replica read last, kept with its room; replicaBytes_ the bytes it
+    // was read from (empty: not to be taken again as read), pending until applied.
+    std::unique_ptr<Replica> replica_;
+    std::vector<uint8_t> replicaBytes_;
+    bool replicaPending_ = false;
+    std::unique_ptr<Replica> filtered_;  // FilterReplica's room while a replica waits to be applied
     std::vector<InventoryReplica> listed_;
     std::string bossMusic_;
     std::string lastBossMusic_;

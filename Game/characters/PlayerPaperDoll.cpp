@@ -47,7 +47,8 @@ Player* Player::CreateCopy() {
     if (copy->ReadReplicationData(in)) {
         // The copy lives beside the player on this machine: the replica's item
         // ids name the player's own items, so the copy's items get ids of their own.
-        for (InventoryReplica& entry : copy->pendingReplica_->inventory) entry.item.objectId = 0;
+        for (InventoryReplica& entry : copy->replica_->inventory) entry.item.objectId = 0;
+        copy->replicaBytes_.clear();  // no longer what those bytes read
         copy->ApplyReplicationData();
     }
     copy->SetIsCopy(true);

@@ -30,6 +30,11 @@ struct Player::Replica {
     // inventory list lie, so that a replica the server takes only in part is
     // handed on as the owner wrote the rest.
     size_t nameEnd = 0, levelAt = 0, inventoryAt = 0, inventoryEnd = 0;
+    // Where the path target lies (while moving), read again with the
+    // coordinates when the same bytes come again.
+    size_t pathTargetAt = 0;
+    // Every damage record sent was taken: none was refused (and logged).
+    bool whole = true;
 };
 
 }  // namespace GAME

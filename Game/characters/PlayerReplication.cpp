@@ -1,5 +1,6 @@
 // The player in network play: its replica, written in one fixed order, read
 // into a pending copy and applied later; and the records the player lists send.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,20 +49,30 @@ bool ReadSkill(NetPacketInBuffer& in, SkillManager::_SkillReplica& skill) {
     return !in.Failed();
 }
 
-// Counts come from the peer: a list ends at its first entry the buffer does not hold.
+// Counts come from the peer: a list ends at its first entry the buffer does
+// not hold. Read into the entries the list holds (their strings keep their
+// room), each wholly written by readOne.
 template <class T, class ReadOne>
 bool ReadList(NetPacketInBuffer& in, std::vector<T>& list, ReadOne readOne) {
     uint32_t count = 0;
     if (!in.Remove32Bit(count)) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        T entry;
-        if (!readOne(entry)) {
+        if (i == list.size()) list.emplace_back();
+        if (!readOne(list[i])) {
             gEngine->Log(1, "Player::ReadReplicationData: a list ends after %u of %u entries", i, count);
+            list.resize(i);
             return false;
         }
-        list.push_back(std::move(entry));
     }
+    list.resize(count);
     return true;
+}
+
+// The count a damage list's bytes begin with (0 when they hold none).
+uint32_t PeekCount(const NetPacketInBuffer& in) {
+    uint32_t count = 0;
+    if (in.Remaining() >= sizeof count) std::memcpy(&count, in.GetRemainingBytes(), sizeof count);
+    return count;
 }
 
 void WriteInventory(NetPacketOutBuffer& out, const std::vector<Character::InventoryReplica>& inventory) {
@@ -142,6 +153,13 @@ void Player::WriteReplicationData(NetPacketOutBuffer& out) {
 
 bool Player::ReadReplica(NetPacketInBuffer& in, Replica& r) {
     const size_t start = in.Remaining();
+    // What a replica may leave unread starts as in a replica never read.
+    r.bio = {};
+    r.team = {};
+    r.moving = false;
+    r.pathTarget = {};
+    r.targetId = r.skillId = 0;
+    r.pathTargetAt = 0;
     CharacterBioReplicaInfo& bio = r.bio;
     bool ok = in.Remove(r.name);
     r.nameEnd = start - in.Remaining();
@@ -153,8 +171,11 @@ bool Player::ReadReplica(NetPacketInBuffer& in, Replica& r) {
     r.levelAt = start - in.Remaining();
     ok = ok && !in.Failed() && in.Remove32Bit(r.level) && in.Remove32Bit(r.experience) && in.Remove32Bit(r.money) &&
          in.Remove(r.texture);
-    ok = ok && DurationDamageReplication::ReadList(in, r.damage) &&
-         FixedDurationDamageReplication::ReadList(in, r.fixedDamage);
+    const uint32_t damageSent = ok ? PeekCount(in) : 0;
+    ok = ok && DurationDamageReplication::ReadList(in, r.damage);
+    const uint32_t fixedDamageSent = ok ? PeekCount(in) : 0;
+    ok = ok && FixedDurationDamageReplication::ReadList(in, r.fixedDamage);
+    r.whole = r.damage.size() == damageSent && r.fixedDamage.size() == fixedDamageSent;
     ok = ok && ReadList(in, r.skills, [&in](SkillManager::_SkillReplica& skill) { return ReadSkill(in, skill); });
     ok = ok && ReadList(in, r.buffs, [&in](SkillManager::_SkillBuffReplica& buff) {
         uint32_t timeToLive = 0;
@@ -181,18 +202,47 @@ bool Player::ReadReplica(NetPacketInBuffer& in, Replica& r) {
     });
     r.inventoryEnd = start - in.Remaining();
     ok = ok && in.Remove32Bit(r.actionState) && in.Remove(r.moving);
+    r.pathTargetAt = start - in.Remaining();
     if (ok && r.moving) ok = in.Remove(r.pathTarget) && in.Remove32Bit(r.targetId) && in.Remove32Bit(r.skillId);
     return ok;
 }
 
+// A player's copy is sent its owner's replica every frame, mostly the bytes
+// it was sent the frame before: those read as they did then, but for the
+// regions their coordinates name, which this world may have loaded or let go
+// since. A replica whose reading wrote a log line (a damage record refused)
+// is read anew each time, so that each one is told.
+bool Player::ReadKept(const uint8_t* bytes, size_t size, size_t& used) {
+    if (!replica_) replica_ = std::make_unique<Replica>();
+    Replica& r = *replica_;
+    const size_t kept = replicaBytes_.size();
+    if (kept != 0 && kept <= size && std::memcmp(bytes, replicaBytes_.data(), kept) == 0) {
+        NetPacketInBuffer coords(bytes + r.nameEnd, kept - r.nameEnd);
+        coords.Remove(r.coords);
+        if (r.moving) {
+            NetPacketInBuffer path(bytes + r.pathTargetAt, kept - r.pathTargetAt);
+            path.Remove(r.pathTarget);
+        }
+        used = kept;
+        return true;
+    }
+    replicaBytes_.clear();
+    NetPacketInBuffer in(bytes, size);
+    if (!ReadReplica(in, r)) return false;
+    used = size - in.Remaining();
+    if (r.whole) replicaBytes_.assign(bytes, bytes + used);  // its room is kept
+    return true;
+}
+
 bool Player::ReadReplicationData(NetPacketInBuffer& in) {
-    pendingReplica_.reset();
-    auto replica = std::make_unique<Replica>();
-    if (!ReadReplica(in, *replica)) {
+    replicaPending_ = false;
+    size_t used = 0;
+    if (!ReadKept(in.GetRemainingBytes(), in.Remaining(), used)) {
         gEngine->Log(1, "Player::ReadReplicationData: the replica of %u is damaged", GetObjectId());
         return false;
     }
-    pendingReplica_ = std::move(replica);
+    in.Skip(used);
+    replicaPending_ = true;
     return true;
 }
 
@@ -227,16 +277,19 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     ServerBooks* books = BooksOf(*this);
     if (!books && sourceHost == 0) return true;
     if (!filtered_) filtered_ = std::make_unique<Replica>();
-    Replica& r = *filtered_;
-    r.damage.clear();
-    r.fixedDamage.clear();
-    r.skills.clear();
-    r.buffs.clear();
-    r.inventory.clear();
-    r.moving = false;
-    NetPacketInBuffer in(data);
+    // Read as the copy then reads it (once, the bytes kept), unless a replica
+    // read before still waits to be applied.
+    const Replica* read = nullptr;
+    if (!replicaPending_) {
+        size_t used = 0;
+        if (ReadKept(data.data(), data.size(), used) && used == data.size()) read = replica_.get();
+    } else {
+        NetPacketInBuffer in(data);
+        if (ReadReplica(in, *filtered_) && in.Remaining() == 0) read = filtered_.get();
+    }
     // A damaged replica is refused by the copy when it reads it, here and on every other machine.
-    if (!ReadReplica(in, r) || in.Remaining() != 0) return true;
+    if (!read) return true;
+    const Replica& r = *read;
     if (!books) {
         static const std::vector<InventoryReplica> nothing;
         if (r.money != 0 || !r.inventory.empty())
@@ -250,11 +303,12 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     books->CapLevel(GetObjectId(), level, experience);
     const bool held = r.money == GetCurrentMoney() && ListsAsHeld(r.inventory);
     if (!renamed && held && level == r.level && experience == r.experience) return true;
+    std::vector<InventoryReplica>& inventory = filtered_->inventory;
     if (!held) {
-        r.inventory.clear();
-        GetInventoryReplica(r.inventory);
+        inventory.clear();
+        GetInventoryReplica(inventory);
     }
-    Rewrite(data, r, renamed ? &name : nullptr, level, experience, GetCurrentMoney(), held ? nullptr : &r.inventory,
+    Rewrite(data, r, renamed ? &name : nullptr, level, experience, GetCurrentMoney(), held ? nullptr : &inventory,
             taken);
     return true;
 }
@@ -269,17 +323,19 @@ bool Player::FilterSpawn(const std::vector<uint8_t>& data, std::vector<uint8_t>&
 }
 
 void Player::ApplyReplicationData() {
-    if (!pendingReplica_) {
+    if (!replicaPending_) {
         gEngine->Log(1, "Player::ApplyReplicationData: Attempt to apply NULL replication data.");
         return;
     }
-    Replica& r = *pendingReplica_;
+    // Kept as read: the same bytes may come again.
+    const Replica& r = *replica_;
+    uint32_t level = r.level, experience = r.experience;
     // A booked player's items and purse change here only by what the server
     // performs: its replica tells what its machine shows, nothing more.
     ServerBooks* books = BooksOf(*this);
     if (books) {
         books->Shown(*this, r.inventory, r.money);
-        books->CapLevel(GetObjectId(), r.level, r.experience);
+        books->CapLevel(GetObjectId(), level, experience);
     } else {
         listed_ = r.inventory;
     }
@@ -297,7 +353,7 @@ void Player::ApplyReplicationData() {
         SubtractMoney(GetCurrentMoney());
         AddMoney(r.money);
     }
-    GetExperienceLevelControl().SetLevelAndExperience(r.level, r.experience);
+    GetExperienceLevelControl().SetLevelAndExperience(level, experience);
     playerTexture_ = r.texture;
     ResetPlayerTexture();
     SetInitialStateInfo(static_cast<Character_ActionState>(r.actionState), r.pathTarget, r.targetId, r.skillId);
@@ -305,7 +361,7 @@ void Player::ApplyReplicationData() {
     // dead while its owner lies dead; its return reaches it as an action.
     if (!HasDoneInitialUpdate())
         SetLifeState(r.actionState == static_cast<uint32_t>(ActionState_Dying) ? LifeState_Dead : LifeState_Alive);
-    pendingReplica_.reset();
+    replicaPending_ = false;
 }
 
 std::unique_ptr<NetPacket> Player::CreateSpawnNetPacket() const {

@@ -173,6 +173,80 @@ TEST_F(TwoClientsTest, ACopyGivenItsReplicaTwiceIsTheCopyGivenItOnce) {
     }
 }
 
+// A player's copy keeps what it read last, to take the same bytes again
+// without reading them anew: after any replicas before it, a copy given a
+// replica shows what a fresh copy given it alone shows, and a replica that
+// does not read whole is refused as a fresh copy refuses it.
+TEST_F(TwoClientsTest, APlayersCopyGivenReplicasInTurnShowsEachAsAFreshCopyDoes) {
+    uint32_t id = 0;
+    std::vector<uint8_t> first, moved, richer;
+    OnPeer(0, [&] {
+        auto* owner = Objects().CreateObjectFromFile<Player>(kHeroRecord);
+        ASSERT_NE(owner, nullptr);
+        Region* region = gEngine->GetWorld()->GetRegion(1);
+        gEngine->GetWorld()->AddEntity(owner, WorldCoords(WorldVec3(region, Vec3(9, 0, 9))));
+        gEngine->GetWorld()->Update(kSoakFrameMs);
+        id = owner->GetObjectId();
+        first = ReplicaOf(*owner);
+        owner->SetCoords(WorldCoords(WorldVec3(region, Vec3(12, 0, 9))));
+        moved = ReplicaOf(*owner);
+        owner->AddMoney(250);
+        richer = ReplicaOf(*owner);
+    });
+    std::vector<uint8_t> longer = first;
+    longer.push_back(7);
+    const std::vector<uint8_t> shorter(first.begin(), first.end() - 1);
+    const struct {
+        const std::vector<uint8_t>* bytes;
+        bool reads;
+        const char* why;
+    } turns[] = {
+        {&first, true, "the first replica"},
+        {&first, true, "the same bytes again, taken as read"},
+        {&moved, true, "another place: read anew"},
+        {&first, true, "the first again after another"},
+        {&richer, true, "another purse"},
+        {&longer, false, "the bytes read before and one more: not read whole"},
+        {&shorter, false, "the bytes read before cut short: damaged"},
+        {&richer, true, "after a refused one"},
+        {&richer, true, "and again"},
+    };
+    // What a copy shows: its replica written again, its holdings and purse.
+    auto shows = [](Player& copy) {
+        const std::vector<uint8_t> again = ReplicaOf(copy);
+        return std::string(again.begin(), again.end()) + Holdings(copy) + std::to_string(copy.GetCurrentMoney());
+    };
+    auto give = [](Player& copy, const std::vector<uint8_t>& bytes) {
+        NetPacketInBuffer in(bytes);
+        const bool read = copy.ReadReplicationData(in) && in.Remaining() == 0;
+        if (read) copy.ApplyReplicationData();
+        return read;
+    };
+    OnPeer(1, [&] {
+        auto* kept = Objects().CreateObjectFromFile<Player>(kHeroRecord, id);
+        ASSERT_NE(kept, nullptr);
+        gEngine->GetWorld()->AddEntity(kept, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(9, 0, 9))));
+        for (const auto& turn : turns) {
+            SCOPED_TRACE(turn.why);
+            EXPECT_EQ(give(*kept, *turn.bytes), turn.reads);
+            if (!turn.reads) continue;
+            const std::string seen = shows(*kept);
+            // A fresh copy, given this replica alone, on the other client
+            // (the replica names no id of the player's own).
+            std::string fresh;
+            OnPeer(2, [&] {
+                auto* copy = Objects().CreateObjectFromFile<Player>(kHeroRecord);
+                ASSERT_NE(copy, nullptr);
+                gEngine->GetWorld()->AddEntity(copy,
+                                               WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(9, 0, 9))));
+                ASSERT_TRUE(give(*copy, *turn.bytes));
+                fresh = shows(*copy);
+            });
+            EXPECT_EQ(seen, fresh);
+        }
+    });
+}
+
 // A chest's summoning skill names the monster it is about to make: the
 // server makes it first, and its copy reaches the clients before the command.
 TEST_F(TwoClientsTest, ASummonedMonstersCopyReachesTheClientsBeforeTheCommandThatNamesIt) {
