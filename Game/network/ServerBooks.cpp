@@ -345,7 +345,17 @@ void ServerBooks::Answer(Account& account, Player& copy) {
         for (size_t k = 0; k < i && !twice; ++k) twice = account.shown[k].item.objectId == id;
         if (twice) continue;
         const Item* held = Contains(held_, id) ? Objects().GetObject<Item>(id) : nullptr;
-        if (held && held->GetItemReplicaInfo() == shown) continue;
+        if (held && held->GetItemReplicaInfo() == shown) {
+            // Held alike, but worn where its machine carries it, or the other way.
+            const EquipLocations worn = WornAt(copy, id);
+            if (worn != account.shown[i].location) {
+                SendWear(account, id, worn);
+                ++account.answers;
+                ++answered_;
+                answered = true;
+            }
+            continue;
+        }
         if (held) {
             ItemReplicaInfo given = held->GetItemReplicaInfo();
             given.objectId = id;
@@ -392,8 +402,30 @@ void ServerBooks::SendGive(Account& account, const Player& copy, const ItemRepli
     net->CreateItem(account.player, copy.GetCoords(), item, nullptr);
     gEngine->Log(1, "ServerBooks: answered host %d: item 0x%x (%s) given to player 0x%x there, as the server holds it",
                  account.host, item.objectId, item.baseName.c_str(), account.player);
+    // An item given lands in the bag: one the copy wears is put on there too.
+    if (const EquipLocations worn = WornAt(copy, item.objectId); worn != EquipLocations::None) SendWear(account, item.objectId, worn);
     ++account.answers;
     ++answered_;
+}
+
+void ServerBooks::SendWear(Account& account, uint32_t itemId, EquipLocations location) {
+    std::unique_ptr<NetPacket> packet;
+    if (location != EquipLocations::None) {
+        AttachItemConfigCmd wear(account.player, itemId, location);
+        packet.reset(wear.GetNetPacket());
+    } else {
+        DetachItemConfigCmd carry(account.player, itemId);
+        packet.reset(carry.GetNetPacket());
+    }
+    gEngine->GetNetworkConnectionManager()->SendToHost(packet.get(), account.host);
+    gEngine->Log(1, "ServerBooks: answered host %d: item 0x%x of player 0x%x %s there, as the server holds it",
+                 account.host, itemId, account.player, location != EquipLocations::None ? "worn" : "carried");
+}
+
+EquipLocations ServerBooks::WornAt(const Player& copy, uint32_t itemId) {
+    for (const EquipManagerContainer& worn : copy.GetAttachedItems())
+        if (worn.itemId == itemId) return worn.location;
+    return EquipLocations::None;
 }
 
 void ServerBooks::SendPurse(Account& account, int64_t change) {

@@ -297,6 +297,9 @@ private:
     uint32_t PriceSale(const Account& account, const Item& item, uint32_t& merchant) const;
     // What the player pays for a good of that description at a merchant
     // within reach; 0 when none sells it so. sale: the buy-back's entry, or -1.
+    // Its machine wears the item where the copy does, or carries it.
+    void SendWear(Account& account, uint32_t itemId, EquipLocations location);
+    static EquipLocations WornAt(const Player& copy, uint32_t itemId);
     uint32_t PricePurchase(const Account& account, const ItemReplicaInfo& item, uint32_t& merchant, int& sale) const;
     void Remember(Account& account, const Purchase& purchase);
     static bool QuestTakes(const std::string& record);

@@ -2047,7 +2047,9 @@ TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
         for (const auto& entry : fs::recursive_directory_iterator(top)) {
             struct stat info;
             ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
-            if (entry.path().parent_path() != quests) EXPECT_EQ(info.st_uid, uid_t(kUser)) << entry.path();
+            if (entry.path().parent_path() != quests) {
+                EXPECT_EQ(info.st_uid, uid_t(kUser)) << entry.path();
+            }
         }
     HostRunOptions user;
     user.asUser = kUser;

@@ -1,12 +1,13 @@
 // How often the server answers client 1's machine: an honest road the
 // machine plays as the server does needs no answer (a share after a word of
-// frames never sent), and a character loaded anew only its ring's new id (taken
-// there, given under the id the books hold: two), whatever came with the
-// reload (a share heard in its frame or on its way, the ring worn); a machine
-// that differs by no road is answered once, and once it heard that answer it
-// agrees (an item or gold gone or come there by no road, a share lost with a
-// cut). Each row ends settled within a few rounds, the census holding on
-// every machine, nothing refused.
+// frames never sent), and a character loaded anew only its ring's new id
+// (taken there, given under the id the books hold and worn there again
+// where the server wears it: two), whatever came with the reload (a share
+// heard in its frame or on its way, the ring worn); a machine that differs by
+// no road is answered once, and once it heard that answer it agrees (an item
+// or gold gone or come there by no road, a worn ring taken off there, a share
+// lost with a cut). Each row ends settled within a few rounds, the census
+// holding on every machine, nothing refused.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -90,6 +91,18 @@ TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
              });
          },
          [](Answers& t) { t.players[kHostile] = t.MakeHostilePlayerAnew(false); }, 2, 0},
+        {"its worn ring taken off on its machine by no road: worn there again, once",
+         [](Answers& t) {
+             t.OnPeer(kHostile, [&] {
+                 Objects().GetObject<Player>(t.players[kHostile])
+                     ->Enqueue(new AttachItemConfigCmd(t.players[kHostile], HostileClient::kHostileHeldToken,
+                                                       EquipLocations::Finger));
+             });
+         },
+         [](Answers& t) {
+             t.OnPeer(kHostile, [&] { DetachItemConfigCmd(t.players[kHostile], HostileClient::kHostileHeldToken).Execute(); });
+         },
+         1, 0},
         {"a share after its word that it heard frames never sent: its marks count only what it was sent", nullptr,
          [](Answers& t) {
              ClaimHeardBeyondSent(t);
@@ -143,9 +156,7 @@ TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
         ASSERT_TRUE(after.purses.count(players[kHostile])) << "listed";
         EXPECT_EQ(int64_t{after.purses.at(players[kHostile])} - purse, row.gold);
         EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
-        // Where the server and another machine show it; its own machine is
-        // given it back into the bag (an answer names no place to wear it).
-        for (int host : {kServer, kOther}) EXPECT_EQ(RingWorn(host), worn) << "host " << host;
+        for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(RingWorn(host), worn) << "host " << host;
     }
 }
 

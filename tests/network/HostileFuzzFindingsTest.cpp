@@ -77,7 +77,9 @@ TEST_F(HostileFuzzFindings, ATeleportGivenUpPlacesNoPlayerTheServerNoLongerLists
         const Census census = Settle();
         EXPECT_EQ(census.error, "");
         EXPECT_EQ(InServerWorld(first), !row.anew);
-        if (row.anew) EXPECT_FALSE(OnPeer(kServer, [&] { return Objects().GetObject<Player>(first) != nullptr; }));
+        if (row.anew) {
+            EXPECT_FALSE(OnPeer(kServer, [&] { return Objects().GetObject<Player>(first) != nullptr; }));
+        }
         EXPECT_EQ(ServerCarried(players[kHostile]), carried) << "the account's items, on the player it plays";
     }
 }
