@@ -687,9 +687,12 @@ bool HostSession::PairWithoutQuestFolder() {
         return true;
     }
     if (recordFound_) {
-        if (questsAfresh_)
-            warnings_.push_back("--quests-afresh: the character file " + characterFile_ +
-                                " was saved with no quest state, and none is read or saved");
+        // Saved before with no quest state: its quests pay again each play,
+        // which is said, with the way to keep them from now on.
+        warnings_.push_back((questsAfresh_ ? "--quests-afresh: " : "") + std::string("the character file ") +
+                            characterFile_ +
+                            " was saved with no quest state, and none is read or saved: its quests start afresh and "
+                            "pay again; give --quest-save and a new folder to keep them from now on");
         return true;
     }
     return PairUnknownQuestState();

@@ -172,6 +172,13 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
     return run;
 }
 
+// The line of a character saved before with no quest state, played again so.
+inline std::string NoQuestStateLine(const std::filesystem::path& file) {
+    return "game-host: warning: the character file " + file.string() +
+           " was saved with no quest state, and none is read or saved: its quests start afresh and pay again; give "
+           "--quest-save and a new folder to keep them from now on\n";
+}
+
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -210,7 +210,7 @@ TEST_F(HostRun, OnlyAMissingCharacterFileStartsANewCharacter) {
     EXPECT_EQ(first.errors, "game-host: warning: no character file " + file.string() + "; a new character plays\n");
     const HostResult second = RunHost({"--frames", "3", "--character", file.string()});
     EXPECT_EQ(second.code, 0) << second.errors;
-    EXPECT_EQ(second.errors, "");
+    EXPECT_EQ(second.errors, NoQuestStateLine(file)) << "saved with no quest folder, its quests pay again, said";
 }
 
 // "-h" is "--help", and the help says so.
@@ -446,7 +446,7 @@ TEST_F(HostRun, AFailedSaveKeepsTheEarlierSave) {
     WriteBytes(file, hero);
     const HostResult character = RunHost({"--frames", "3", "--character", file.string()}, HostRunOptions::FileSizeLimit(2048));
     EXPECT_EQ(character.code, 1) << character.errors;
-    EXPECT_EQ(character.errors.rfind("game-host: cannot save the character file " + file.string() + ": ", 0), 0u)
+    EXPECT_EQ(character.errors.rfind(NoQuestStateLine(file) + "game-host: cannot save the character file " + file.string() + ": ", 0), 0u)
         << character.errors;
     EXPECT_EQ(ReadFile(file.string()), hero);
 

@@ -323,10 +323,12 @@ TEST_F(HostSaveRequests, TheModulesSaveRequestsAreWrittenAsTheyCome) {
     EXPECT_NE(full.out.find("ui: save the game: not saved: cannot save the character file"), std::string::npos)
         << full.out;
     EXPECT_EQ(full.out.find("ui: save the game: saved"), std::string::npos) << full.out;
-    ASSERT_FALSE(full.errors.empty());
+    ASSERT_TRUE(full.errors.starts_with(NoQuestStateLine(file))) << full.errors;
+    const std::string failures = full.errors.substr(NoQuestStateLine(file).size());
+    ASSERT_FALSE(failures.empty());
     const std::string failed = "game-host: cannot save the character file " + file.string() + ": ";
-    for (size_t at = 0; at < full.errors.size(); at = full.errors.find('\n', at) + 1)
-        EXPECT_EQ(full.errors.compare(at, failed.size(), failed), 0) << "each line names the failure\n" << full.errors;
+    for (size_t at = 0; at < failures.size(); at = failures.find('\n', at) + 1)
+        EXPECT_EQ(failures.compare(at, failed.size(), failed), 0) << "each line names the failure\n" << failures;
     EXPECT_EQ(ReadFile(file.string()), bytes);
     EXPECT_EQ(Names(work), std::vector<std::string>{"hero.chr"});
 }
@@ -715,16 +717,18 @@ TEST_F(HostSaveFaults, ASaveIsMadeOnlyOnceTheDiskHasItsFolders) {
         std::vector<std::string> args = {"--frames", "3", "--character", file.string()};
         if (row.quests) args.insert(args.end(), {"--quest-save", quests.string()});
         const HostResult run = RunHost(args, options);
+        // Played with no quest folder again: its quests pay again, said.
+        const std::string warned = row.quests ? "" : NoQuestStateLine(file);
         if (row.line.empty()) {
             EXPECT_EQ(run.code, 0) << run.errors;
-            EXPECT_EQ(run.errors, "");
+            EXPECT_EQ(run.errors, warned);
             EXPECT_NE(run.out.find("character saved in"), std::string::npos) << run.out;
             continue;
         }
         EXPECT_EQ(run.code, 1);
         EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
         if (!row.quests) {
-            EXPECT_EQ(run.errors, row.line);
+            EXPECT_EQ(run.errors, warned + row.line);
         } else {
             EXPECT_EQ(run.errors.rfind("game-host: cannot save the quest state in " + quests.string() + ": " + row.line, 0),
                       0u)
@@ -1647,9 +1651,17 @@ TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
     // And without a quest folder at all: saved so, it goes with none.
     ASSERT_EQ(RunHost(with({"--frames", "0", "--quests-afresh"})).code, 0);
     EXPECT_TRUE(Text(RecordOf(file)).ends_with("\nquests none\n")) << Text(RecordOf(file));
+    // Played so again, it says that its quests pay again, and how to keep them.
     const HostResult none = RunHost(with({"--frames", "0"}));
     EXPECT_EQ(none.code, 0) << none.errors;
-    EXPECT_EQ(none.errors, "");
+    EXPECT_EQ(none.errors, NoQuestStateLine(file));
+    // That way on plays: the quests are kept from then on.
+    const fs::path fresh = work / "fresh";
+    const HostResult keeping = RunHost(with({"--frames", "30", "--quest-save", fresh.string()}));
+    EXPECT_EQ(keeping.code, 0) << keeping.errors;
+    const HostResult after = RunHost(with({"--frames", "30", "--quest-save", fresh.string()}));
+    EXPECT_EQ(after.code, 0) << after.errors;
+    EXPECT_EQ(after.out.find("a quest gives"), std::string::npos) << "nothing paid twice\n" << after.out;
 }
 
 // With clients, the character file and the quest folder are the server's
