@@ -66,6 +66,16 @@ void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
     if (IsServer() && host != localHost_) network_->Disconnect(host, localHost_);
 }
 
+// What a command does to an object's copies elsewhere, where it runs too,
+// its owner's next replica puts right: that one goes to every machine,
+// changed or not. (An action only plays what the replica shows anyway.)
+void NetworkConnectionManager::Touch(uint16_t code, const NetPacket& packet) {
+    const PacketEntry* entry = PacketRegistry::Find(code);
+    if (!entry || !entry->command) return;
+    if (const auto* interaction = dynamic_cast<const ObjectInteractionPacket*>(&packet))
+        ReplicationManager::Get()->Touched(interaction->GetObjectId());
+}
+
 void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet) {
     if (!packet) return;
     packet->PrepareOutBuffer();
@@ -73,6 +83,7 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
     if (!network_) return;
 
     const auto code = static_cast<uint16_t>(packet->GetType());
+    Touch(code, *packet);
     const auto* payload = reinterpret_cast<const uint8_t*>(packet->GetOutBuffer());
     const uint32_t length = packet->GetOutBufferSize();
     const auto self = static_cast<uint8_t>(localHost_);
@@ -260,9 +271,15 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
             const uint8_t* onPayload = rewritten ? packet->GetOutBytes().data() : payload;
             const auto onLength = rewritten ? static_cast<uint32_t>(packet->GetOutBytes().size()) : length;
             if (destination == NetFrame::kEveryHost) {
-                // A client not shown the world yet gets its replicas with that showing.
+                // A client not shown the world yet gets its replicas with that
+                // showing; an update the others already hold goes to no one.
                 const bool replica = ReplicationManager::IsReplicationCode(code);
-                for (int client = 1; client < NetFrame::kMaxHosts; ++client)
+                Touch(code, *packet);
+                const bool unchanged =
+                    replica && ReplicationManager::Get()->HandsOnUnchanged(
+                                   code, static_cast<ObjectInteractionPacket&>(*packet).GetObjectId(), source,
+                                   onPayload, onLength);
+                for (int client = 1; client < NetFrame::kMaxHosts && !unchanged; ++client)
                     if (client != source && (!replica || ReplicationManager::Get()->IsIntroduced(client)))
                         network_->HandOn(client, code, source, destination, onPayload, onLength);
             } else {

@@ -140,6 +140,8 @@ private:
     void Transmit(Route route, int host, NetPacket* packet);
     void Dispatch(uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
     void Drop(uint16_t code, int source, const char* why);
+    // A command sent for an object: its next replica goes to every machine.
+    static void Touch(uint16_t code, const NetPacket& packet);
 
     struct RequestCount {
         uint64_t kind;

@@ -1,6 +1,7 @@
 #include "Engine/ReplicationManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -343,16 +344,62 @@ void ReplicationManager::Update() {
             SendSpawn(*entity);
             continue;
         }
-        // A character every frame, changed or not: its copy runs its own
-        // frame on its machine too (walks its own path), and the owner's
-        // state puts it right again. A standing object's copy only changes
-        // with what it is sent.
-        if (!entity->IsCharacter() && Unchanged(*entity)) continue;
+        // Only what changed since the others last got it: a copy keeps what
+        // it was last sent. A client's characters go to the server every
+        // frame all the same: what the others are shown of them is the
+        // server's copy, which may change while the owner's bytes do not;
+        // the server hands on what changed (HandsOnUnchanged).
+        if ((connections.IsServer() || !entity->IsCharacter()) && Unchanged(*entity)) continue;
         ReplicaUpdatePacket update;
         update.objectId = id;
         update.coords = entity->GetCoords();
         update.data = dataOut_.GetBytes();
         Transmit(update);
+    }
+    if (connections.IsServer()) KeepAlive(*network);
+}
+
+// Each client hears from the server every round: a frame lost on its way
+// is found missing when the next one comes, and a mark the books wait for
+// is reached. That frame is one object's state as the clients last got it,
+// the objects taking turns, so a copy that strayed there (its own frame, a
+// machine of its own mind) is put right in time. A client to be shown
+// everything again gets every object's turn at once.
+void ReplicationManager::KeepAlive(LocalNetwork& network) {
+    NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    for (int client = 1; client < NetFrame::kMaxHosts; ++client) {
+        if (network.IsConnected(client) && IsIntroduced(client)) {
+            const size_t turns = reshow_[client] ? order_.size() + handedOn_.size() : 1;
+            for (size_t turn = 0; turn < turns; ++turn) SendTurn(network, connections, client);
+        }
+        reshow_[client] = false;
+    }
+}
+
+void ReplicationManager::SendTurn(LocalNetwork& network, NetworkConnectionManager& connections, int client) {
+    const size_t count = order_.size() + handedOn_.size();
+    for (size_t tried = 0; tried < count; ++tried) {
+        const size_t at = turn_[client]++ % count;
+        if (at < order_.size()) {
+            const auto shown = shown_.find(order_[at]);
+            if (shown == shown_.end()) continue;
+            ReplicaUpdatePacket update;
+            update.objectId = order_[at];
+            update.coords = shown->second.coords;
+            update.data = shown->second.bytes;
+            connections.HandOnTo(&update, client, 0);
+            return;
+        }
+        auto other = handedOn_.begin();
+        std::advance(other, static_cast<std::ptrdiff_t>(at - order_.size()));
+        // Only a copy the server holds, of a host still here.
+        if (other->second.source == client || !network.IsConnected(other->second.source) ||
+            !Singleton<ObjectManager>::Get()->GetObject(other->first))
+            continue;
+        const std::vector<uint8_t>& payload = other->second.payload;
+        network.HandOn(client, ReplicaUpdatePacket::kType, static_cast<uint8_t>(other->second.source),
+                       NetFrame::kEveryHost, payload.data(), static_cast<uint32_t>(payload.size()));
+        return;
     }
 }
 
@@ -370,7 +417,7 @@ void ReplicationManager::SendDestroys() {
         destroy.objectId = id;
         Transmit(destroy);
         sent_.erase(id);
-        standing_.erase(id);
+        shown_.erase(id);
     }
     order_.resize(kept);
 }
@@ -393,6 +440,20 @@ bool ReplicationManager::IsIntroduced(int host) const {
     return !network || host <= 0 || host >= NetFrame::kMaxHosts || joins_[host] == network->GetJoinCount(host);
 }
 
+bool ReplicationManager::HandsOnUnchanged(int code, uint32_t id, int source, const uint8_t* payload,
+                                          uint32_t length) {
+    if (code != ReplicaUpdatePacket::kType) {
+        handedOn_.erase(id);
+        return false;
+    }
+    HandedOn& last = handedOn_[id];
+    if (last.source == source && last.payload.size() == length && std::memcmp(last.payload.data(), payload, length) == 0)
+        return true;
+    last.source = source;
+    last.payload.assign(payload, payload + length);  // its room is kept
+    return false;
+}
+
 void ReplicationManager::Introduce(LocalNetwork& network) {
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
@@ -400,6 +461,9 @@ void ReplicationManager::Introduce(LocalNetwork& network) {
         const uint32_t joined = network.GetJoinCount(client);
         if (!network.IsConnected(client) || joins_[client] == joined) continue;
         joins_[client] = joined;
+        // It is shown the clients' objects as the server's copies stand:
+        // their owners' next updates go to every client again.
+        handedOn_.clear();
         for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
             const uint32_t id = entity->GetObjectId();
             const int owner = id == 0 ? client : KeeperOf(*entity);
@@ -430,11 +494,11 @@ void ReplicationManager::SendSpawn(Entity& entity) {
     Transmit(spawn);
     sent_.insert(spawn.GetObjectId());
     order_.push_back(spawn.GetObjectId());
-    if (!entity.IsCharacter()) standing_[spawn.GetObjectId()] = {spawn.coords, spawn.data};
+    shown_[spawn.GetObjectId()] = {spawn.coords, spawn.data};
 }
 
 bool ReplicationManager::Unchanged(const Entity& entity) {
-    Shown& shown = standing_[entity.GetObjectId()];
+    Shown& shown = shown_[entity.GetObjectId()];
     const std::vector<uint8_t>& bytes = dataOut_.GetBytes();
     if (shown.coords == entity.GetCoords() && shown.bytes == bytes) return true;
     shown.coords = entity.GetCoords();
@@ -444,7 +508,7 @@ bool ReplicationManager::Unchanged(const Entity& entity) {
 
 void ReplicationManager::Forget(uint32_t id) {
     if (sent_.erase(id) == 0) return;
-    standing_.erase(id);
+    shown_.erase(id);
     std::erase(order_, id);
 }
 
@@ -505,6 +569,7 @@ void ReplicationManager::OnDestroy(ReplicaDestroyPacket& packet, int sourceHost)
 
 void ReplicationManager::HostLeft(int host) {
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    std::erase_if(handedOn_, [host](const auto& entry) { return entry.second.source == host; });
     if (host == connections.GetLocalHostID() || !gEngine->GetWorld()) return;
     ObjectManager& objects = *Singleton<ObjectManager>::Get();
     std::vector<Entity*> leaving;

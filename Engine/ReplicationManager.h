@@ -11,10 +11,8 @@
 //     arrives once the one it replaces is gone;
 //   - an entity new in its world: a spawn (id, class, record, u32 byte count
 //     and the replication bytes, then the coordinates);
-//   - every other one: an update (id, coordinates, u32 byte count, the bytes):
-//     a character every frame, a standing object (an item, a fixed item, a
-//     portal: no character) only when its coordinates or bytes changed since
-//     the others last got them.
+//   - every other one: an update (id, coordinates, u32 byte count, the bytes)
+//     when its coordinates or bytes changed since the others last got them.
 // The server sends its own to every client; a client sends its own to the
 // server, which applies them and hands them on to the other clients. A
 // client that joins (or joins again) is sent a spawn of every object the
@@ -28,6 +26,7 @@
 // updates and destroy pass it by. When a host leaves, what it keeps leaves
 // every world with it; an item lying in the world stays.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,6 +41,7 @@ namespace GAME {
 class Engine;
 class Entity;
 class LocalNetwork;
+class NetworkConnectionManager;
 class RTTI_ClassInfo;
 class NetPacketInBuffer;
 class NetPacketOutBuffer;
@@ -120,7 +120,21 @@ public:
     void Clear() {
         sent_.clear();
         order_.clear();
-        standing_.clear();
+        shown_.clear();
+        handedOn_.clear();
+    }
+    // Something reached the object's copies other than its replica (a
+    // command, an action): its next update goes whether or not it changed
+    // (on the server, a client's object's next update is handed on).
+    void Touched(uint32_t id) {
+        shown_.erase(id);
+        handedOn_.erase(id);
+    }
+    // On the server: the client's machine was told it shows something the
+    // server does not hold; the next Update shows it every object again as
+    // the clients last got it (a copy it changed of its own mind among them).
+    void Reshow(int host) {
+        if (host > 0 && host < 16) reshow_[host] = true;
     }
     // Forgets that one own entity was sent: the next Update spawns it again
     // (a copy some machine lost with the carrier it lay in, say).
@@ -135,6 +149,11 @@ public:
     void CatchUp();
     // On the server: whether the client has been shown the world since it joined.
     bool IsIntroduced(int host) const;
+    // On the server, as it hands on a client's replica (code, payload as
+    // handed on) to the other clients: whether an update is the one they
+    // last got of that object, so that it need not go again; noted if not.
+    // A spawn or destroy forgets what was handed on of its object.
+    bool HandsOnUnchanged(int code, uint32_t id, int source, const uint8_t* payload, uint32_t length);
 
     // The receive side (the packets' handlers); sourceHost as the frame says.
     static void OnSpawn(ReplicaSpawnPacket& packet, int sourceHost);
@@ -170,11 +189,15 @@ private:
     void Transmit(NetPacket& packet);
     // The spawn of an entity not sent yet; its bytes are in dataOut_.
     void SendSpawn(Entity& entity);
-    // Whether a standing object's state (its bytes in dataOut_) is the one
-    // the others last got; if not, it is noted as sent now.
+    // Whether an entity's state (its bytes in dataOut_) is the one the
+    // others last got; if not, it is noted as sent now.
     bool Unchanged(const Entity& entity);
     // The destroys of the entities sent that left the world or were destroyed.
     void SendDestroys();
+    // On the server: a frame to each client every round.
+    void KeepAlive(LocalNetwork& network);
+    // The client's turn of what the clients were last shown: the next object's state.
+    void SendTurn(LocalNetwork& network, NetworkConnectionManager& connections, int client);
     // On the server: a spawn of every entity in its world to each client
     // that joined since it last looked (but of that client's own).
     void Introduce(LocalNetwork& network);
@@ -185,7 +208,15 @@ private:
         WorldCoords coords;
         std::vector<uint8_t> bytes;
     };
-    std::unordered_map<uint32_t, Shown> standing_;  // of sent_, the standing objects as last sent
+    std::unordered_map<uint32_t, Shown> shown_;  // of sent_, each as last sent
+    // On the server: the clients' objects' updates as last handed on, by id.
+    struct HandedOn {
+        int source = 0;
+        std::vector<uint8_t> payload;
+    };
+    std::map<uint32_t, HandedOn> handedOn_;
+    size_t turn_[16] = {};        // (NetFrame::kMaxHosts) each client's turn among the objects shown
+    bool reshow_[16] = {};        // the clients to be shown every object again
     uint32_t joins_[16] = {};  // (NetFrame::kMaxHosts) each host's join count when this machine last saw it
     NetPacketOutBuffer dataOut_;  // each entity's bytes in turn; its room is kept from frame to frame
 };

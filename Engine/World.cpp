@@ -174,6 +174,11 @@ namespace {
 
 Vec3 WorldPosition(const Entity* entity) { return entity->GetPosition().ToWorldSpace(); }
 
+// From this many entities in a frame on, their memory is asked for ahead
+// (a character's frame reads a few kilobytes: a few hundred of them outgrow
+// the cache between frames).
+constexpr size_t kPrefetchFrom = 256;
+
 // The queries without a filter keep every entity their test accepts.
 constexpr auto kKeepAll = [](const Entity*) { return true; };
 
@@ -716,9 +721,14 @@ void World::RunEntities(int frameTimeMs) {
     // The next entities' memory is asked for while this one updates (see
     // Entity::PrefetchUpdate): each is found once, three ahead, and asked
     // again while its id still names it (an entity gone meanwhile is not).
-    // Past the end of the list there is none to find or ask.
+    // Past the end of the list there is none to find or ask. A world of a
+    // few hundred entities stays in the cache from frame to frame: asking
+    // would only cost.
+    const bool prefetch = ids.size() >= kPrefetchFrom;
     Entity* ahead[3] = {};  // the entities one, two and three ahead
-    auto find = [&](size_t i) { return i < ids.size() ? objects->GetObject<Entity>(ids[i]) : nullptr; };
+    auto find = [&](size_t i) {
+        return prefetch && i < ids.size() ? objects->GetObject<Entity>(ids[i]) : nullptr;
+    };
     auto ask = [&](Entity* entity, size_t i, int step) {
         if (!entity || objects->GetObject(ids[i]) != entity) return;
         entity->PrefetchUpdate(step);

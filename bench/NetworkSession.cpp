@@ -19,24 +19,24 @@
 // played: the heroes stand where they entered. No digest is kept, as the
 // host keeps none without --digest.
 //
-// What makes the frame grow faster than the machines: each machine's player
-// is a copy on every other machine, updated there every frame and sent its
-// owner's replica every frame (through the server, which applies it too), so
-// N machines update and apply N(N - 1) player copies a frame; the monsters
-// only N - 1 times (once per client).
+// What grows with the pairs of machines: each machine's player is a copy on
+// every other machine, which runs its own frame there. Its owner sends its
+// replica only when it changed (a client's goes to the server every frame,
+// and the server hands it on only when what it shows changed), and the server
+// sends each client one more object's state a round, so a standing crowd
+// costs little more than its own frames.
 //
 // Checked outside the timed frames: every machine lists every player and
 // holds a copy of every other machine's; in a checked frame the server
-// receives each client player's replica and every client the server's, and
-// at least N(N - 1) packet frames are delivered (each player reaching every
-// other machine). Reported: the machines, the players the last client lists,
-// the packet frames delivered a frame. Under callgrind (--instr-atstart=no
+// receives each client player's replica and every client hears from the
+// server. Reported: the machines, the players the last client lists, the
+// packet frames delivered a frame. Under callgrind (--instr-atstart=no
 // --collect-atstart=no) only the timed frames are counted.
 //
-// Figures (release build, 8-core machine shared with other work at a load of
-// about 11): /4 50 to 70 us a frame (0.41 M instructions; the host's own
-// frames at 4 machines cost 0.45 M), /16 0.5 to 0.75 ms (3.5 M; the host's
-// 3.6 M). Target: under 0.1 ms at 4 machines and under 1 ms at 16.
+// Figures (release build, one core of an 8-core machine shared with other
+// work): /4 about 23 us a frame, /16 about 0.2 ms (the host's frames at 16
+// machines cost 1.76 M instructions). Target: under 0.1 ms at 4 machines and
+// under 1 ms at 16.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -243,7 +243,6 @@ struct Session {
                        std::to_string(count - 1);
         }
         // A checked frame: what each machine sent, seen in the inboxes before delivery.
-        const uint64_t before = network.GetNumFramesDelivered();
         for (Machine& machine : machines) {
             EngineContext::Scope scope(*machine.context);
             MachineFrame(machine);
@@ -265,10 +264,6 @@ struct Session {
                            std::to_string(source) + " in a frame";
         }
         if (!network.Pump()) return "the machines kept answering each other";
-        const uint64_t delivered = network.GetNumFramesDelivered() - before;
-        if (delivered < count * (count - 1))
-            return std::to_string(delivered) + " packet frames delivered in a frame, fewer than each player reaching "
-                   "every other machine (" + std::to_string(count * (count - 1)) + ")";
         return {};
     }
 

@@ -485,8 +485,9 @@ public:
     // each entry says: items it holds already (by id) stay and move to their
     // place, those the list no longer names are taken and destroyed, and the
     // rest are made (an entry whose id another object here still holds waits
-    // for a later list). Applying one list twice changes nothing more.
-    void SetInventoryReplica(const std::vector<InventoryReplica>& list);
+    // for the list to be applied again). Applying one list twice changes
+    // nothing more. False while an entry waits.
+    bool SetInventoryReplica(const std::vector<InventoryReplica>& list);
     const LootStruct& GetLootStruct() const { return loot_; }
     // Loot rolled for the character yields no broken items (heroes and bosses).
     void SetNoBrokenItems(bool on) { noBrokenItems_ = on; }
@@ -563,6 +564,9 @@ public:
     void SetPathPosition(const WorldVec3& position);
     // The path position only.
     void SetPathPositionNotCoords(const WorldVec3& position);
+    // A copy given its owner's place (a replica applied) stays there while it
+    // stands: its own frame would take it back to where it last stood here.
+    void HoldReplicatedPlace();
     void UpdatePathPosition(const WorldVec3& position);
     // The path's target while running, else no position.
     WorldVec3 GetPathTarget() const;

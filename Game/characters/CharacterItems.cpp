@@ -346,7 +346,7 @@ bool Character::ListsAsHeld(const std::vector<InventoryReplica>& list) const {
     return true;
 }
 
-void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
+bool Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
     ObjectManager& objects = Objects();
     auto listed = [&](uint32_t id) -> const InventoryReplica* {
         for (const InventoryReplica& e : list)
@@ -375,6 +375,7 @@ void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
         if (Item* item = objects.GetObject<Item>(id); item && !item->IsInWorld())
             objects.DestroyObjectEx(item, "Project/Game/Character", __LINE__);
     }
+    bool whole = true;
     for (const InventoryReplica& entry : list) {
         const uint32_t id = entry.item.objectId;
         if (id != 0 && objects.GetObject<Item>(id) && HasItem(id)) {
@@ -384,12 +385,16 @@ void Character::SetInventoryReplica(const std::vector<InventoryReplica>& list) {
             if (entry.location != EquipLocations::None) AttachItemAction(id, entry.location);
             continue;
         }
-        if (id != 0 && objects.GetObject(id)) continue;  // another object here holds the id yet
+        if (id != 0 && objects.GetObject(id)) {  // another object here holds the id yet
+            whole = false;
+            continue;
+        }
         Item* item = Item::CreateItem(entry.item);
         if (!item) continue;
         inventory_.AddItemToInventory(item->GetObjectId(), false);
         if (entry.location != EquipLocations::None) AttachItemAction(item->GetObjectId(), entry.location);
     }
+    return whole;
 }
 
 // --- What the worn items give ---

@@ -239,6 +239,10 @@ void Character::SetPathPosition(const WorldVec3& position) {
 
 void Character::SetPathPositionNotCoords(const WorldVec3& position) { movementManager_->SetPathPositionNoJump(position); }
 
+void Character::HoldReplicatedPlace() {
+    if (!IsMoving()) movementManager_->StandAt(GetPosition());
+}
+
 void Character::UpdatePathPosition(const WorldVec3& position) { movementManager_->UpdatePathPosition(position); }
 
 WorldVec3 Character::GetPathPosition() const { return movementManager_->GetPathPosition(); }

@@ -44,6 +44,11 @@ public:
     const WorldVec3& GetPathPosition();
     void SetPathPosition(const WorldVec3& position);
     void SetPathPositionNoJump(const WorldVec3& position) { pathPosition_ = position; }
+    // Where a standing owner's frame keeps it from now on.
+    void StandAt(const WorldVec3& position) {
+        pathPosition_ = position;
+        lookAheadPosition_ = WorldVec3();
+    }
     const WorldVec3& GetPathTarget() const { return pathTarget_; }
     Path* GetPath() const { return path_.get(); }
     // The look-ahead of the owner's update: the path its frame walks.

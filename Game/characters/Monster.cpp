@@ -857,6 +857,7 @@ void Monster::ApplyReplicationData() {
     proxyNumSiblings_ = r->proxyNumSiblings;
     SetInitialStateInfo(static_cast<Character_ActionState>(r->actionState), r->pathTarget, r->attackTargetId,
                         r->attackTargetValue);
+    HoldReplicatedPlace();
     if (r->alive) {
         LootStruct loot;
         loot.seed = r->lootSeed1;

@@ -130,11 +130,15 @@ void Player::InitialUpdate() {
     ResetPlayerTexture();
 }
 
-bool Player::IsMainPlayer() const { return gGameEngine && gGameEngine->GetMainPlayer() == this; }
+// The id first: every player copy asks each frame, and only one is the main player.
+bool Player::IsMainPlayer() const {
+    return gGameEngine && gGameEngine->GetPlayerId() == GetObjectId() && gGameEngine->GetMainPlayer() == this;
+}
 
 bool Player::IsGameEnginesPlayer() const { return gGameEngine && gGameEngine->GetPlayerId() == GetObjectId(); }
 
 void Player::UpdateSelf(int milliseconds) {
+    if (listWaits_) listWaits_ = !SetInventoryReplica(listed_);
     Character::UpdateSelf(milliseconds);
     const bool mainPlayer = IsMainPlayer();
     if (mainPlayer && GetCharLevel() == 8) gGameEngine->UnlockTutorialPage(20, true);

@@ -389,6 +389,10 @@ private:
     bool replicaPending_ = false;
     std::unique_ptr<Replica> filtered_;  // FilterReplica's room while a replica waits to be applied
     std::vector<InventoryReplica> listed_;
+    // The list applied last waits for an id another object here still holds:
+    // it is applied again each frame until it is whole (its owner sends no
+    // replica while nothing changes there).
+    bool listWaits_ = false;
     std::string bossMusic_;
     std::string lastBossMusic_;
     std::unique_ptr<PrivateRegion> paperDollRegion_;

@@ -349,7 +349,7 @@ void Player::ApplyReplicationData() {
     GetSkillManager().SetSkillReplica(r.skills);
     GetSkillManager().SetSkillBuffReplica(r.buffs);
     if (!books) {
-        SetInventoryReplica(r.inventory);
+        listWaits_ = !SetInventoryReplica(r.inventory);
         SubtractMoney(GetCurrentMoney());
         AddMoney(r.money);
     }
@@ -357,6 +357,7 @@ void Player::ApplyReplicationData() {
     playerTexture_ = r.texture;
     ResetPlayerTexture();
     SetInitialStateInfo(static_cast<Character_ActionState>(r.actionState), r.pathTarget, r.targetId, r.skillId);
+    HoldReplicatedPlace();
     // A copy made here (a machine that joins sees the players anew) starts
     // dead while its owner lies dead; its return reaches it as an action.
     if (!HasDoneInitialUpdate())

@@ -382,7 +382,11 @@ void ServerBooks::Answer(Account& account, Player& copy) {
         SendPurse(account, int64_t{copy.GetCurrentMoney()} - int64_t{account.shownMoney});
         answered = true;
     }
-    if (answered) Touched(account);
+    if (answered) {
+        Touched(account);
+        // What else its machine changed of its own mind goes with it.
+        ReplicationManager::Get()->Reshow(account.host);
+    }
     account.agreed = !answered;
 }
 

@@ -253,9 +253,10 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 break;
             case Kind::LostFrame:
                 // The server runs its frames, which wait for client 1; the
-                // first of them is lost, the rest reach it.
+                // first of them is lost, the rest reach it (each round sends
+                // it one at least: two rounds, so that one follows the lost).
                 Pump();
-                ServerFrames(row.serverFrames + 1);
+                ServerFrames(row.serverFrames + 2);
                 Network().DropFirst(kHostile);
                 Pump();
                 if (!Network().IsConnected(kHostile)) {

@@ -96,6 +96,47 @@ TEST_F(Replication, AClientsPlayerIsCopiedToTheServerAndTheOtherClients) {
             EXPECT_EQ(line.find("ReplicationManager"), std::string::npos) << "h" << host << ": " << line;
 }
 
+// What did not change goes no further than the server: a standing monster
+// is not sent again, a client's player that stands reaches the server every
+// round and the other clients only when it changed, and every client hears
+// from the server once a round all the same (one object's state, in turn).
+TEST_F(Replication, WhatDidNotChangeGoesNoFurtherThanTheServerAndEachClientHearsFromItEveryRound) {
+    const uint32_t monster = OnPeer(0, [&] { return Place<Monster>(kJackal, 3.0f)->GetObjectId(); });
+    const uint32_t player = OnPeer(2, [&] { return Place<Player>(kPlayer, 6.0f)->GetObjectId(); });
+    Replicate();
+    Replicate();
+    const int clients = NumPeers() - 1;
+    const auto round = [&] {
+        const uint64_t before = Network().GetNumFramesDelivered();
+        Replicate();
+        return Network().GetNumFramesDelivered() - before;
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        uint64_t frames;
+    };
+    const Row rows[] = {
+        {"nothing changed: client 2's player to the server, one frame to each client", [] {}, 1u + clients},
+        {"the monster moved: its update to each client too",
+         [&] { OnPeer(0, [&] { Objects().GetObject<Monster>(monster)->SetCoords(WorldCoords(Here(9.0f))); }); },
+         1u + 2u * clients},
+        {"client 2's player moved: handed on to the other clients",
+         [&] { OnPeer(2, [&] { Objects().GetObject<Player>(player)->SetCoords(WorldCoords(Here(8.0f))); }); },
+         1u + clients + (clients - 1u)},
+        {"nothing changed again", [] {}, 1u + clients},
+    };
+    for (const Row& row : rows) {
+        row.change();
+        EXPECT_EQ(round(), row.frames) << row.what;
+    }
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            EXPECT_FLOAT_EQ(Objects().GetObject<Monster>(monster)->GetCoords().GetPosition().GetRegionPosition().x, 9.0f);
+            EXPECT_FLOAT_EQ(Objects().GetObject<Player>(player)->GetCoords().GetPosition().GetRegionPosition().x, 8.0f);
+        });
+}
+
 TEST_F(Replication, ReplicasThatDoNotFitAreRefusedAndLeaveNothing) {
     // A real replica of a jackal, written by the server.
     ReplicaSpawnPacket good;
