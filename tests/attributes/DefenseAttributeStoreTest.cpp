@@ -22,20 +22,20 @@ using Names = std::vector<std::string>;
 
 class DefenseAttributeStoreTest : public EngineTest {};
 
-Names ClassNames(const DefenseAttributeStore::List& list) {
+Names DefenseClassNames(const DefenseAttributeStore::List& list) {
     Names names;
     for (const auto& attribute : list) names.push_back(attribute->GetClassName());
     return names;
 }
 
-Names ClassNames(const DefenseAttributeStore::LoadOrder& order) {
+Names DefenseClassNames(const DefenseAttributeStore::LoadOrder& order) {
     Names names;
     for (const DefenseAttributeLeafInfo& leaf : order) names.push_back(leaf.className);
     return names;
 }
 
 // A record that gives every typical leaf of the order the value 10 and a protection of 30.
-LoadTable RecordFor(const DefenseAttributeStore::LoadOrder& order) {
+LoadTable DefenseRecordFor(const DefenseAttributeStore::LoadOrder& order) {
     LoadTable table;
     table.Set("defensiveProtection", "30");
     for (const DefenseAttributeLeafInfo& leaf : order) {
@@ -80,11 +80,11 @@ TEST(DefenseAttributeStoreOrders, EquipmentCreatorsRunInTheirFixedOrder) {
         "DefenseAttributeAbs_Taunt", "DefenseAttributeAbs_Fear", "DefenseAttributeAbs_Confusion",
         "DefenseAttributeMisc_BlockModifier", "DefenseAttributeMisc_Reflect"};
     EXPECT_EQ(expected.size(), 52u);
-    EXPECT_EQ(ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder()), expected);
+    EXPECT_EQ(DefenseClassNames(DefenseAttributeStore_Equipment::GetLoadOrder()), expected);
 }
 
 TEST(DefenseAttributeStoreOrders, SkillOrderIsTheItemOrderWithItsDifferences) {
-    Names expected = ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder());
+    Names expected = DefenseClassNames(DefenseAttributeStore_Equipment::GetLoadOrder());
     auto at = [&](const char* name) { return std::find(expected.begin(), expected.end(), name); };
     std::iter_swap(at("DefenseAttributeAbsMod_Physical"), at("DefenseAttributeDur_Physical"));
     expected.insert(at("DefenseAttributeAbs_Confusion") + 1, "DefenseAttributeAbs_Convert");
@@ -92,34 +92,34 @@ TEST(DefenseAttributeStoreOrders, SkillOrderIsTheItemOrderWithItsDifferences) {
     expected.push_back("DefenseAttributeAbs_ManaBurnRatio");
     expected.push_back("DefenseAttributeAbs_PercentCurrentLife");
     EXPECT_EQ(expected.size(), 56u);
-    EXPECT_EQ(ClassNames(DefenseAttributeStore_Skill::GetLoadOrder()), expected);
+    EXPECT_EQ(DefenseClassNames(DefenseAttributeStore_Skill::GetLoadOrder()), expected);
 }
 
 TEST_F(DefenseAttributeStoreTest, LoadedStoresHoldTheirOrders) {
     DefenseAttributeStore_Equipment armor;
-    armor.Load(RecordFor(DefenseAttributeStore_Skill::GetLoadOrder()), nullptr, nullptr, true,
+    armor.Load(DefenseRecordFor(DefenseAttributeStore_Skill::GetLoadOrder()), nullptr, nullptr, true,
                CombatAttributeRegion::Head);
-    Names expected = ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder());
+    Names expected = DefenseClassNames(DefenseAttributeStore_Equipment::GetLoadOrder());
     expected.insert(expected.begin(), "DefenseAttribute_BaseProtectionAbsorption");
-    EXPECT_EQ(ClassNames(armor.GetAttributes()), expected) << "the skill-only keys are ignored";
+    EXPECT_EQ(DefenseClassNames(armor.GetAttributes()), expected) << "the skill-only keys are ignored";
     EXPECT_EQ(dynamic_cast<DefenseAttribute_BaseProtectionAbsorption&>(*armor.GetAttributes()[0]).GetRegion(),
               CombatAttributeRegion::Head);
 
     DefenseAttributeStore_Equipment weapon;
-    weapon.Load(RecordFor(DefenseAttributeStore_Skill::GetLoadOrder()), nullptr, nullptr, false,
+    weapon.Load(DefenseRecordFor(DefenseAttributeStore_Skill::GetLoadOrder()), nullptr, nullptr, false,
                 CombatAttributeRegion::FullyProtected);
-    EXPECT_EQ(ClassNames(weapon.GetAttributes()), ClassNames(DefenseAttributeStore_Equipment::GetLoadOrder()))
+    EXPECT_EQ(DefenseClassNames(weapon.GetAttributes()), DefenseClassNames(DefenseAttributeStore_Equipment::GetLoadOrder()))
         << "no base protection without the armour flag";
 
     DefenseAttributeStore_Skill skill;
-    skill.Load(RecordFor(DefenseAttributeStore_Skill::GetLoadOrder()));
-    EXPECT_EQ(ClassNames(skill.GetAttributes()), ClassNames(DefenseAttributeStore_Skill::GetLoadOrder()));
+    skill.Load(DefenseRecordFor(DefenseAttributeStore_Skill::GetLoadOrder()));
+    EXPECT_EQ(DefenseClassNames(skill.GetAttributes()), DefenseClassNames(DefenseAttributeStore_Skill::GetLoadOrder()));
 }
 
 TEST_F(DefenseAttributeStoreTest, EmptyRecordsLeaveOnlyTheAlwaysPresentAttributes) {
     DefenseAttributeStore_Equipment armor;
     armor.Load(LoadTable(), nullptr, nullptr, true, CombatAttributeRegion::Legs);
-    ASSERT_EQ(ClassNames(armor.GetAttributes()), Names{"DefenseAttribute_BaseProtectionAbsorption"});
+    ASSERT_EQ(DefenseClassNames(armor.GetAttributes()), Names{"DefenseAttribute_BaseProtectionAbsorption"});
     ScriptedAccumulator acc;
     armor.AddToAccumulator(acc, 1);
     TextList base, bonus;
@@ -129,11 +129,11 @@ TEST_F(DefenseAttributeStoreTest, EmptyRecordsLeaveOnlyTheAlwaysPresentAttribute
 
     DefenseAttributeStore_Skill skill;
     skill.Load(LoadTable());
-    EXPECT_EQ(ClassNames(skill.GetAttributes()), Names{"DefenseAttribute_SkillProtectionAbsorption"});
+    EXPECT_EQ(DefenseClassNames(skill.GetAttributes()), Names{"DefenseAttribute_SkillProtectionAbsorption"});
 
     DefenseAttributeStore_Character creature;
     creature.Load(LoadTable());
-    EXPECT_EQ(ClassNames(creature.GetAttributes()), ClassNames(DefenseAttributeStore_Character::GetLoadOrder()));
+    EXPECT_EQ(DefenseClassNames(creature.GetAttributes()), DefenseClassNames(DefenseAttributeStore_Character::GetLoadOrder()));
     ScriptedAccumulator defences;
     creature.AddToAccumulator(defences, 1);
     const std::vector<std::pair<C, float>> zeroes{
@@ -152,7 +152,7 @@ TEST_F(DefenseAttributeStoreTest, ItemOnlyAndSkillOnlyKeys) {
 
     DefenseAttributeStore_Skill skill;
     skill.Load(record);
-    EXPECT_EQ(ClassNames(skill.GetAttributes()),
+    EXPECT_EQ(DefenseClassNames(skill.GetAttributes()),
               (Names{"DefenseAttribute_SkillProtectionAbsorption", "DefenseAttributeAbs_Convert",
                      "DefenseAttributeAbs_ManaBurnRatio", "DefenseAttributeAbs_PercentCurrentLife"}));
 }
@@ -169,7 +169,7 @@ TEST_F(DefenseAttributeStoreTest, AffixesAddAttributesOfTheirOwnThatTheAccumulat
     store.SetRandomGen(&random);
     store.Load(base, &prefix, &suffix, false, CombatAttributeRegion::FullyProtected);
 
-    ASSERT_EQ(ClassNames(store.GetAttributes()),
+    ASSERT_EQ(DefenseClassNames(store.GetAttributes()),
               (Names{"DefenseAttributeAbs_Fire", "DefenseAttributeAbs_Fire", "DefenseAttributeAbs_Fire"}));
     std::vector<float> values;
     for (const auto& attribute : store.GetAttributes())
@@ -208,7 +208,7 @@ TEST_F(DefenseAttributeStoreTest, AddAttributeIgnoresNullAndLoadingReplaces) {
     store.AddAttribute(nullptr);
     EXPECT_EQ(store.GetAttributes().size(), 2u);
     store.Load(MakeTable({{"defensiveCold", "5"}, {"defensivePoison", "5"}}));
-    EXPECT_EQ(ClassNames(store.GetAttributes()),
+    EXPECT_EQ(DefenseClassNames(store.GetAttributes()),
               (Names{"DefenseAttribute_SkillProtectionAbsorption", "DefenseAttributeAbs_Cold",
                      "DefenseAttributeAbs_Poison"}))
         << "only the second load's attributes";

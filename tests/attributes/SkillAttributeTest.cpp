@@ -15,7 +15,7 @@ using S = SkillAttributeType;
 
 class SkillAttributeTest : public EngineTest {};
 
-std::u16string U(const std::string& text) { return LocalizationManager::ToWChar(text); }
+std::u16string U16(const std::string& text) { return LocalizationManager::ToWChar(text); }
 
 // Opens the draw for tests.
 class CooldownProbe : public SkillAttributeVal_CooldownReduction {
@@ -107,14 +107,14 @@ TEST_F(SkillAttributeTest, TextShowsTheChanceOnlyAboveZero) {
     std::vector<std::u16string> lines;
     a.CreateText(1, lines);
     a.CreateText(2, lines);
-    EXPECT_EQ(lines, (std::vector<std::u16string>{U("-10% cooldown"), U("-3% cooldown"),
-                                                  U("25% chance of -10% cooldown"), U("-3% cooldown")}));
+    EXPECT_EQ(lines, (std::vector<std::u16string>{U16("-10% cooldown"), U16("-3% cooldown"),
+                                                  U16("25% chance of -10% cooldown"), U16("-3% cooldown")}));
     lines.clear();
     a.CreateNextText(3, 4, lines);
     EXPECT_TRUE(lines.empty()) << "same value and chance";
     a.CreateNextText(1, 2, lines);
     a.CreateNextText(2, 3, lines);
-    EXPECT_EQ(lines, (std::vector<std::u16string>{U("25% chance of -10% cooldown"), U("25% chance of -15% cooldown")}));
+    EXPECT_EQ(lines, (std::vector<std::u16string>{U16("25% chance of -10% cooldown"), U16("25% chance of -15% cooldown")}));
 }
 
 TEST(SkillAttribute, CostInfo) {

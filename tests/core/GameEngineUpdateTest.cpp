@@ -180,7 +180,7 @@ public:
 };
 GAME_DEFINE_CLASS(JournalPortal, FixedItemTeleport)
 
-class JournalActivity : public GameActivity {
+class FrameJournalActivity : public GameActivity {
 public:
     void Update(int) override {
         if (gJournal) gJournal->Note("activities");
@@ -216,7 +216,7 @@ protected:
         Game().CreateFixedItemTeleport();  // a second portal is asked about
         Jukebox::Get()->SetTrackedPlayer(0x0ABCDEF);
         Game().BanPlayer(0x20000002, true);
-        ActivityManager::Get()->InstallActivity(new JournalActivity());
+        ActivityManager::Get()->InstallActivity(new FrameJournalActivity());
         Game().GetTradeManager()->HandleInitiateTradeInbound(0x20000002);
         DialogManager& dialogs = Game().GetDialogManager();
         for (auto party : {DialogManager::PartyInvitation, DialogManager::PartyPersonalPortal, DialogManager::PartyBan,
