@@ -376,22 +376,34 @@ void ReplicationManager::KeepAlive(LocalNetwork& network) {
     }
 }
 
+// The own objects as last sent, in the order they were first sent, then the
+// clients' as last handed on, by id; each client has its own place in turn.
 void ReplicationManager::SendTurn(LocalNetwork& network, NetworkConnectionManager& connections, int client) {
-    const size_t count = order_.size() + handedOn_.size();
-    for (size_t tried = 0; tried < count; ++tried) {
-        const size_t at = turn_[client]++ % count;
-        if (at < order_.size()) {
-            const auto shown = shown_.find(order_[at]);
+    Turn& turn = turns_[client];
+    for (size_t tried = 0; tried < order_.size() + handedOn_.size() + 2; ++tried) {
+        if (!turn.handedOn) {
+            if (turn.own >= order_.size()) {
+                turn.handedOn = true;
+                turn.last = 0;
+                continue;
+            }
+            const uint32_t id = order_[turn.own++];
+            const auto shown = shown_.find(id);
             if (shown == shown_.end()) continue;
             ReplicaUpdatePacket update;
-            update.objectId = order_[at];
+            update.objectId = id;
             update.coords = shown->second.coords;
             update.data = shown->second.bytes;
             connections.HandOnTo(&update, client, 0);
             return;
         }
-        auto other = handedOn_.begin();
-        std::advance(other, static_cast<std::ptrdiff_t>(at - order_.size()));
+        const auto other = handedOn_.upper_bound(turn.last);
+        if (other == handedOn_.end()) {
+            turn.handedOn = false;
+            turn.own = 0;
+            continue;
+        }
+        turn.last = other->first;
         // Only a copy the server holds, of a host still here.
         if (other->second.source == client || !network.IsConnected(other->second.source) ||
             !Singleton<ObjectManager>::Get()->GetObject(other->first))
@@ -442,15 +454,30 @@ bool ReplicationManager::IsIntroduced(int host) const {
 
 bool ReplicationManager::HandsOnUnchanged(int code, uint32_t id, int source, const uint8_t* payload,
                                           uint32_t length) {
-    if (code != ReplicaUpdatePacket::kType) {
+    if (code == ReplicaDestroyPacket::kType) {
         handedOn_.erase(id);
         return false;
     }
     HandedOn& last = handedOn_[id];
-    if (last.source == source && last.payload.size() == length && std::memcmp(last.payload.data(), payload, length) == 0)
+    if (code == ReplicaSpawnPacket::kType) {
+        // Kept as the update that shows the same, for its turns.
+        ReplicaSpawnPacket spawn;
+        spawn.BeginInbound(static_cast<int>(length));
+        spawn.CopyInbound(payload, static_cast<int>(length));
+        ReplicaUpdatePacket update;
+        update.objectId = id;
+        update.coords = spawn.coords;
+        update.data.swap(spawn.data);
+        update.PrepareOutBuffer();
+        last = {source, update.GetOutBytes(), true};
+        return false;
+    }
+    if (!last.due && last.source == source && last.payload.size() == length &&
+        std::memcmp(last.payload.data(), payload, length) == 0)
         return true;
     last.source = source;
     last.payload.assign(payload, payload + length);  // its room is kept
+    last.due = false;
     return false;
 }
 
@@ -463,7 +490,7 @@ void ReplicationManager::Introduce(LocalNetwork& network) {
         joins_[client] = joined;
         // It is shown the clients' objects as the server's copies stand:
         // their owners' next updates go to every client again.
-        handedOn_.clear();
+        for (auto& [other, last] : handedOn_) last.due = true;
         for (Entity* entity : gEngine->GetWorld()->GetAllEntities()) {
             const uint32_t id = entity->GetObjectId();
             const int owner = id == 0 ? client : KeeperOf(*entity);

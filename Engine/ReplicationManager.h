@@ -128,7 +128,7 @@ public:
     // (on the server, a client's object's next update is handed on).
     void Touched(uint32_t id) {
         shown_.erase(id);
-        handedOn_.erase(id);
+        if (const auto last = handedOn_.find(id); last != handedOn_.end()) last->second.due = true;
     }
     // On the server: the client's machine was told it shows something the
     // server does not hold; the next Update shows it every object again as
@@ -152,7 +152,8 @@ public:
     // On the server, as it hands on a client's replica (code, payload as
     // handed on) to the other clients: whether an update is the one they
     // last got of that object, so that it need not go again; noted if not.
-    // A spawn or destroy forgets what was handed on of its object.
+    // A spawn is noted as the update that shows the same; a destroy forgets
+    // what was handed on of its object.
     bool HandsOnUnchanged(int code, uint32_t id, int source, const uint8_t* payload, uint32_t length);
 
     // The receive side (the packets' handlers); sourceHost as the frame says.
@@ -209,13 +210,21 @@ private:
         std::vector<uint8_t> bytes;
     };
     std::unordered_map<uint32_t, Shown> shown_;  // of sent_, each as last sent
-    // On the server: the clients' objects' updates as last handed on, by id.
+    // On the server: the clients' objects' updates as last handed on (a
+    // spawn as the update that shows the same), by id; due: the next one
+    // goes to every client whatever it holds.
     struct HandedOn {
         int source = 0;
         std::vector<uint8_t> payload;
+        bool due = false;
     };
     std::map<uint32_t, HandedOn> handedOn_;
-    size_t turn_[16] = {};        // (NetFrame::kMaxHosts) each client's turn among the objects shown
+    struct Turn {
+        bool handedOn = false;  // among the clients' objects, else the own ones
+        size_t own = 0;         // the next own object's place in order_
+        uint32_t last = 0;      // the client object's id that had the last turn
+    };
+    Turn turns_[16];              // (NetFrame::kMaxHosts) each client's turn among the objects shown
     bool reshow_[16] = {};        // the clients to be shown every object again
     uint32_t joins_[16] = {};  // (NetFrame::kMaxHosts) each host's join count when this machine last saw it
     NetPacketOutBuffer dataOut_;  // each entity's bytes in turn; its room is kept from frame to frame

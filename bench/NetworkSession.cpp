@@ -258,10 +258,13 @@ struct Session {
                 if (code == ReplicaUpdatePacket::kType && source < count) heard[source] = true;
                 at += NetFrame::kHeaderSize + length;
             }
-            for (size_t source = 0; source < count; ++source)
-                if ((host == 0) != (source == 0) && !heard[source])
-                    return "machine " + std::to_string(host) + " got no replica update from machine " +
-                           std::to_string(source) + " in a frame";
+            // The server hears each client's player; a client hears from the
+            // server, which may hand on another client's object as its turn.
+            for (size_t source = 1; source < count && host == 0; ++source)
+                if (!heard[source])
+                    return "the server got no replica update from machine " + std::to_string(source) + " in a frame";
+            if (host != 0 && std::none_of(heard.begin(), heard.end(), [](bool b) { return b; }))
+                return "machine " + std::to_string(host) + " got no replica update in a frame";
         }
         if (!network.Pump()) return "the machines kept answering each other";
         return {};

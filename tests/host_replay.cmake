@@ -3,7 +3,7 @@
 # sanitised, release; either compiler) must play the same session. When the
 # host's level or the module's play changes on purpose, run the host as below
 # and record its digest here.
-set(expected "digest f6ec0031cb098426")
+set(expected "digest 78392ecc2339a8c8")
 execute_process(COMMAND "${HOST}" --clients 3 --frames 100 --seed 7 --digest
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)

@@ -137,8 +137,20 @@ bool Player::IsMainPlayer() const {
 
 bool Player::IsGameEnginesPlayer() const { return gGameEngine && gGameEngine->GetPlayerId() == GetObjectId(); }
 
+// A copy's list waits for an id another object held, or names an item its
+// machine has destroyed since (a take it was told): the list is applied again.
+bool Player::ListedItemGone() const {
+    if (listed_.empty()) return false;
+    ObjectManager& objects = Objects();
+    for (uint32_t id : GetInventoryItems())
+        if (!objects.GetObject(id)) return true;
+    for (const EquipManagerContainer& worn : GetAttachedItems())
+        if (!objects.GetObject(worn.itemId)) return true;
+    return false;
+}
+
 void Player::UpdateSelf(int milliseconds) {
-    if (listWaits_) listWaits_ = !SetInventoryReplica(listed_);
+    if (listWaits_ || ListedItemGone()) listWaits_ = !SetInventoryReplica(listed_);
     Character::UpdateSelf(milliseconds);
     const bool mainPlayer = IsMainPlayer();
     if (mainPlayer && GetCharLevel() == 8) gGameEngine->UnlockTutorialPage(20, true);

@@ -382,6 +382,7 @@ private:
     // Reads the replica at the front of the bytes into replica_ (the one read
     // last when the bytes begin with the same ones); how many bytes it took.
     bool ReadKept(const uint8_t* bytes, size_t size, size_t& used);
+    bool ListedItemGone() const;
     // The replica read last, kept with its room; replicaBytes_ the bytes it
     // was read from (empty: not to be taken again as read), pending until applied.
     std::unique_ptr<Replica> replica_;
@@ -391,7 +392,8 @@ private:
     std::vector<InventoryReplica> listed_;
     // The list applied last waits for an id another object here still holds:
     // it is applied again each frame until it is whole (its owner sends no
-    // replica while nothing changes there).
+    // replica while nothing changes there), and again when an item it placed
+    // is gone here (ListedItemGone).
     bool listWaits_ = false;
     std::string bossMusic_;
     std::string lastBossMusic_;

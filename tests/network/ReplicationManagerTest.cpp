@@ -19,6 +19,7 @@
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/network/CharacterActionPackets.h"
+#include "Game/world/FixedItem.h"
 #include "tests/support/PeerFixture.h"
 
 namespace GAME::test {
@@ -135,6 +136,27 @@ TEST_F(Replication, WhatDidNotChangeGoesNoFurtherThanTheServerAndEachClientHears
             EXPECT_FLOAT_EQ(Objects().GetObject<Monster>(monster)->GetCoords().GetPosition().GetRegionPosition().x, 9.0f);
             EXPECT_FLOAT_EQ(Objects().GetObject<Player>(player)->GetCoords().GetPosition().GetRegionPosition().x, 8.0f);
         });
+}
+
+// A copy that strays on a machine (its own frame, a machine of its own mind)
+// is put right in time though its owner never changes it: a client's door
+// that stands, as the server's monster that stands.
+TEST_F(Replication, ACopyThatStraysIsPutRightThoughItsOwnerNeverChangesIt) {
+    const uint32_t monster = OnPeer(0, [&] { return Place<Monster>(kJackal, 3.0f)->GetObjectId(); });
+    const uint32_t door = OnPeer(2, [&] { return Place<FixedItem>("Records/Level/Items/Door.dbr", 6.0f)->GetObjectId(); });
+    Replicate();
+    Replicate();
+    const auto x = [&](int host, uint32_t id) {
+        return OnPeer(host, [&] {
+            return Objects().GetObject<Entity>(id)->GetCoords().GetPosition().GetRegionPosition().x;
+        });
+    };
+    OnPeer(1, [&] {
+        for (uint32_t id : {monster, door}) Objects().GetObject<Entity>(id)->SetCoords(WorldCoords(Here(20.0f)));
+    });
+    for (int round = 0; round < 8 && (x(1, monster) != 3.0f || x(1, door) != 6.0f); ++round) Replicate();
+    EXPECT_FLOAT_EQ(x(1, monster), 3.0f);
+    EXPECT_FLOAT_EQ(x(1, door), 6.0f);
 }
 
 TEST_F(Replication, ReplicasThatDoNotFitAreRefusedAndLeaveNothing) {

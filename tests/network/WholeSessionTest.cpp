@@ -301,7 +301,7 @@ TEST_F(WholeSession, EveryMachineSeesWhatTheOwnerHasAndTheSessionReplaysToItsDig
         }
     std::ostringstream digest;
     digest << std::hex << Network().GetDigest() << " " << world;
-    EXPECT_EQ(digest.str(), "4941cc1a2f0b5869 2979ff38f5c4265") << "frames " << Network().GetNumFramesDelivered();
+    EXPECT_EQ(digest.str(), "ff2d1fafc51d3e5e 2979ff38f5c4265") << "frames " << Network().GetNumFramesDelivered();
 
     // The character file the server's player writes at the end, and the same
     // bytes again from a fresh player that read it.
