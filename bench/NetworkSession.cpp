@@ -35,7 +35,7 @@
 //
 // Figures (release build, one core of an 8-core machine shared with other
 // work): /4 about 23 us a frame, /16 about 0.2 ms (the host's frames at 16
-// machines cost 1.76 M instructions). Target: under 0.1 ms at 4 machines and
+// machines cost 1.74 M instructions). Target: under 0.1 ms at 4 machines and
 // under 1 ms at 16.
 #include <algorithm>
 #include <filesystem>
