@@ -390,11 +390,10 @@ void ReplicationManager::SendTurn(LocalNetwork& network, NetworkConnectionManage
             const uint32_t id = order_[turn.own++];
             const auto shown = shown_.find(id);
             if (shown == shown_.end()) continue;
-            ReplicaUpdatePacket update;
-            update.objectId = id;
-            update.coords = shown->second.coords;
-            update.data = shown->second.bytes;
-            connections.HandOnTo(&update, client, 0);
+            turnUpdate_.objectId = id;
+            turnUpdate_.coords = shown->second.coords;
+            turnUpdate_.data.assign(shown->second.bytes.begin(), shown->second.bytes.end());
+            connections.HandOnTo(&turnUpdate_, client, 0);
             return;
         }
         const auto other = handedOn_.upper_bound(turn.last);

@@ -224,6 +224,7 @@ private:
         size_t own = 0;         // the next own object's place in order_
         uint32_t last = 0;      // the client object's id that had the last turn
     };
+    ReplicaUpdatePacket turnUpdate_;  // a turn's update; its room is kept from round to round
     Turn turns_[16];              // (NetFrame::kMaxHosts) each client's turn among the objects shown
     bool reshow_[16] = {};        // the clients to be shown every object again
     uint32_t joins_[16] = {};  // (NetFrame::kMaxHosts) each host's join count when this machine last saw it
