@@ -176,4 +176,11 @@ inline ObjectManager* Singleton<ObjectManager>::Get() {
 // The active engine's object manager.
 inline ObjectManager& Objects() { return *Singleton<ObjectManager>::Get(); }
 
+// The live object id names when its class is T or derived from T; null for
+// id 0, a vanished object or one of another class.
+template <class T>
+T* FindObject(uint32_t id) {
+    return id ? Objects().GetObject<T>(id) : nullptr;
+}
+
 }  // namespace GAME

@@ -9,7 +9,7 @@ constexpr int kMaxCode = 0xFFFF;
 
 // Indexed by code; never destroyed (the module unregisters at its unload,
 // which may come after the engine's statics are gone).
-std::vector<PacketEntry>& Table() {
+std::vector<PacketEntry>& Entries() {
     static auto* table = new std::vector<PacketEntry>();
     return *table;
 }
@@ -20,19 +20,19 @@ bool PacketRegistry::Register(int code, const PacketEntry& entry) {
         gEngine->Log(2, "PacketRegistry: packet code %d cannot be registered", code);
         return false;
     }
-    std::vector<PacketEntry>& table = Table();
+    std::vector<PacketEntry>& table = Entries();
     if (table.size() <= static_cast<size_t>(code)) table.resize(static_cast<size_t>(code) + 1);
     table[static_cast<size_t>(code)] = entry;
     return true;
 }
 
 void PacketRegistry::Unregister(int code) {
-    std::vector<PacketEntry>& table = Table();
+    std::vector<PacketEntry>& table = Entries();
     if (code >= 0 && static_cast<size_t>(code) < table.size()) table[static_cast<size_t>(code)] = PacketEntry();
 }
 
 const PacketEntry* PacketRegistry::Find(int code) {
-    const std::vector<PacketEntry>& table = Table();
+    const std::vector<PacketEntry>& table = Entries();
     if (code < 0 || static_cast<size_t>(code) >= table.size()) return nullptr;
     const PacketEntry& entry = table[static_cast<size_t>(code)];
     return entry.make ? &entry : nullptr;
@@ -40,7 +40,7 @@ const PacketEntry* PacketRegistry::Find(int code) {
 
 std::vector<int> PacketRegistry::GetCodes() {
     std::vector<int> codes;
-    const std::vector<PacketEntry>& table = Table();
+    const std::vector<PacketEntry>& table = Entries();
     for (size_t code = 0; code < table.size(); ++code)
         if (table[code].make) codes.push_back(static_cast<int>(code));
     return codes;

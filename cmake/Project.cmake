@@ -17,13 +17,16 @@ if(GAME_SANITIZE)
 endif()
 
 # Unity builds: each target compiles its sources in batches, so the headers a
-# batch shares are parsed once for it instead of once per source. Names in a
-# source's anonymous namespace must therefore be unique within its target.
-# GAME_UNITY=OFF (with GAME_PCH=OFF) builds every source alone, which shows a
-# source that forgot an include.
+# batch shares are parsed once for it instead of once per source, and the
+# inline code they share is compiled once for it. Names in a source's
+# anonymous namespace must therefore be unique within its target (an overload
+# of the same name could silently take a later source's calls), and a source
+# makes no using-directive. GAME_UNITY=OFF (with GAME_PCH=OFF) builds every
+# source alone, which shows a source that forgot an include.
 option(GAME_UNITY "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${GAME_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+set(GAME_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a library (0: one batch)")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH_SIZE})
 
 # Globs the sources of one directory; new files are picked up on the next build.
 function(game_glob_sources out_var)

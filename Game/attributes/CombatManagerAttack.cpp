@@ -39,13 +39,6 @@ namespace {
 using C = CombatAttributeType;
 using Style = ParametersCombatStyle;
 
-template <class T>
-T* FindObject(uint32_t id) {
-    return Singleton<ObjectManager>::Get()->GetObject<T>(id);
-}
-
-Character* FindCharacter(uint32_t id) { return FindObject<Character>(id); }
-
 // The race list of an attack without an attacker.
 const std::vector<std::string> kNoRaces;
 
@@ -122,7 +115,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     // 3. Who is fighting.
     COMBAT_TRACE("combat\n");
     COMBAT_TRACE("[\n");
-    Character* attacker = FindCharacter(params.attackerId);
+    Character* attacker = FindObject<Character>(params.attackerId);
     const std::vector<std::string>& attackerRaces = attacker ? attacker->GetRace() : kNoRaces;
     if (attacker) {
         RacialBonus_Defense racial;
@@ -314,7 +307,7 @@ bool CombatManager::TakeAttack(ParametersCombat& params, SkillManager& skills, C
     }
 
     // 11. Life leech, from the life this attack took.
-    if (lifeLeechPercent_ > 0.0f && (attacker = FindCharacter(params.attackerId)) != nullptr) {
+    if (lifeLeechPercent_ > 0.0f && (attacker = FindObject<Character>(params.attackerId)) != nullptr) {
         float lost = lifeBefore - owner_->GetCurrentLife();
         float heal = lifeLeechPercent_ * 0.01f * lost;
         if (lost > 0.0f && heal > 0.0f) {
@@ -404,7 +397,7 @@ void CombatManager::Retaliation(ParametersCombat& params, SkillManager& skills) 
     retal.style = Style::Direct;
     retal.attackerId = owner_->GetObjectId();
     retal.offensiveAbility = DesignerCalculateOffensiveAbility(0.0f);
-    Character* attacker = FindCharacter(params.attackerId);
+    Character* attacker = FindObject<Character>(params.attackerId);
     if (!attacker) return;
     // The receiver's resolution clears the accumulator of a landed answer:
     // the total is taken before, and counted only when the answer landed.
@@ -419,7 +412,7 @@ void CombatManager::ReflectCombatDamage(ParametersCombat& saved, uint32_t attack
     if (saved.accumulator.IsEmpty()) return;
     saved.style = Style::Direct;
     saved.attackerId = owner_->GetObjectId();
-    Character* attacker = FindCharacter(attackerId);
+    Character* attacker = FindObject<Character>(attackerId);
     if (!attacker) return;
     // Taken before the hand-over, as for retaliation.
     float absolute = 0.0f;

@@ -23,11 +23,6 @@ T* Create(const std::string& record, uint32_t id = 0) {
     return record.empty() ? nullptr : Objects().CreateObjectFromFile<T>(record, id);
 }
 
-template <class T>
-T* Find(uint32_t id) {
-    return Objects().GetObject<T>(id);
-}
-
 // The body leaves the world and is destroyed at the end of the frame, so the
 // list that runs this (owned by the body) stays valid until it returns.
 void RemoveAndDestroy(Character* owner, int line) {
@@ -133,7 +128,7 @@ void DissolveActorDeathHandler::Update(int milliseconds) {
     }
     // The light dies out at 5 units a second while the body dissolves.
     lightRadius_ = std::max(lightRadius_ - static_cast<float>(milliseconds) * 0.001f * 5.0f, 0.0f);
-    if (Light* light = Find<Light>(lightId_)) light->SetRadius(lightRadius_);
+    if (Light* light = FindObject<Light>(lightId_)) light->SetRadius(lightRadius_);
 }
 
 void DissolveActorDeathHandler::AnimationCallback(const Name& name) {
@@ -141,13 +136,13 @@ void DissolveActorDeathHandler::AnimationCallback(const Name& name) {
     if (name == Name("dissolve") && owner_->GetDeleteBehavior() == "DissolveOnCallback") {
         StartDissolve();
     } else if (name == Name("End")) {
-        if (Light* light = Find<Light>(lightId_)) {
+        if (Light* light = FindObject<Light>(lightId_)) {
             owner_->Detach(light);
             Objects().DestroyObjectEx(light, kDeathHandlerSource, 0);
         }
         lightId_ = 0;
         // The effect stays in the world where the body was until its particles die out.
-        if (EffectEntity* effect = Find<EffectEntity>(effectId_)) {
+        if (EffectEntity* effect = FindObject<EffectEntity>(effectId_)) {
             owner_->Detach(effect);
             effect->StopEmitting();
             effect->AddToWorld(owner_->GetCoords());
@@ -206,9 +201,9 @@ void SpawnMyBonesDeathHandler::Execute() {
 void SpawnMyBonesDeathHandler::AnimationCallback(const Name& name) {
     if (name != Name("End")) return;
     if (owner_) {
-        if (Monster* bones = Find<Monster>(bonesId_)) {
+        if (Monster* bones = FindObject<Monster>(bonesId_)) {
             owner_->Detach(bones);
-            bones->BrainTransplant(Find<ControllerMonster>(brainId_));
+            bones->BrainTransplant(FindObject<ControllerMonster>(brainId_));
             bones->SetScale(owner_->GetCurrentScale());
             gEngine->GetWorld()->AddEntity(bones, owner_->GetCoords());
         }

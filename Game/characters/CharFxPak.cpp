@@ -10,10 +10,8 @@ namespace GAME {
 namespace {
 const char* const kCharFxPakSource = "Project/Game/CharFxPak";
 
-SoundPak* FindSound(uint32_t id) { return Objects().GetObject<SoundPak>(id); }
-
-void DestroySound(uint32_t& id, int line) {
-    if (SoundPak* sound = FindSound(id)) Objects().DestroyObjectEx(sound, kCharFxPakSource, line);
+void DestroyFxSound(uint32_t& id, int line) {
+    if (SoundPak* sound = FindObject<SoundPak>(id)) Objects().DestroyObjectEx(sound, kCharFxPakSource, line);
     id = 0;
 }
 
@@ -27,9 +25,9 @@ uint32_t CreateSound(const LoadTable& table, const char* key) {
 }  // namespace
 
 CharFxPak::~CharFxPak() {
-    DestroySound(startSoundId_, 49);
-    DestroySound(stopSoundId_, 50);
-    DestroySound(activeSoundId_, 51);
+    DestroyFxSound(startSoundId_, 49);
+    DestroyFxSound(stopSoundId_, 50);
+    DestroyFxSound(activeSoundId_, 51);
 }
 
 Character* CharFxPak::FindParent() const { return Objects().GetObject<Character>(parentId_); }
@@ -45,9 +43,9 @@ void CharFxPak::LoadFromDatabase(const std::string& recordName) {
     tint_ = Color(table.GetFloat("colorRed", 0.0f), table.GetFloat("colorGreen", 0.0f),
                   table.GetFloat("colorBlue", 0.0f), 1.0f);
     // A pack loaded again lets its earlier sounds go.
-    DestroySound(startSoundId_, 49);
-    DestroySound(stopSoundId_, 50);
-    DestroySound(activeSoundId_, 51);
+    DestroyFxSound(startSoundId_, 49);
+    DestroyFxSound(stopSoundId_, 50);
+    DestroyFxSound(activeSoundId_, 51);
     startSoundId_ = CreateSound(table, "startSound");
     stopSoundId_ = CreateSound(table, "stopSound");
     activeSoundId_ = CreateSound(table, "activeSound");
@@ -94,8 +92,8 @@ void CharFxPak::Start() {
         parent->SetTintColor(tint_);
     }
     WorldVec3 position = parent->GetCoords().GetPosition();
-    if (SoundPak* sound = FindSound(startSoundId_)) sound->Play(position, false, true);
-    if (SoundPak* sound = FindSound(activeSoundId_)) {
+    if (SoundPak* sound = FindObject<SoundPak>(startSoundId_)) sound->Play(position, false, true);
+    if (SoundPak* sound = FindObject<SoundPak>(activeSoundId_)) {
         sound->Track(parentId_);
         sound->Play(position, true, true);
     }
@@ -108,18 +106,18 @@ void CharFxPak::Stop() {
     for (uint32_t id : meshIds_) parent->StopMeshEffect(id);
     for (uint32_t id : particleIds_) parent->StopParticleEffect(id);
     if (useTint_) parent->SetTintColor(savedColor_);
-    if (SoundPak* sound = FindSound(activeSoundId_)) {
+    if (SoundPak* sound = FindObject<SoundPak>(activeSoundId_)) {
         sound->StopTracking();
         sound->FadeLastPlayedSound(activeSoundFadeTime_);
     }
-    if (SoundPak* sound = FindSound(stopSoundId_)) sound->Play(parent->GetCoords().GetPosition(), false, true);
+    if (SoundPak* sound = FindObject<SoundPak>(stopSoundId_)) sound->Play(parent->GetCoords().GetPosition(), false, true);
 }
 
 void CharFxPak::UnLoad() {
     Stop();
     RemoveParticles();
     RemoveMesh();
-    if (SoundPak* sound = FindSound(activeSoundId_)) {
+    if (SoundPak* sound = FindObject<SoundPak>(activeSoundId_)) {
         sound->StopTracking();
         sound->Stop();
     }
@@ -139,7 +137,7 @@ void CharFxPak::RemoveMesh() {
 
 void CharFxPak::PreLoad() {
     for (uint32_t id : {startSoundId_, stopSoundId_, activeSoundId_})
-        if (SoundPak* sound = FindSound(id)) sound->PreLoad(0);
+        if (SoundPak* sound = FindObject<SoundPak>(id)) sound->PreLoad(0);
 }
 
 }  // namespace GAME

@@ -11,7 +11,7 @@ namespace {
 
 // A new packet of the class for the action's character.
 template <class P>
-P* MakePacket(const CharacterActionBase& action) {
+P* MakeActionPacket(const CharacterActionBase& action) {
     auto* packet = new P();
     packet->objectId = action.GetParentId();
     return packet;
@@ -42,19 +42,19 @@ void CharacterActionBase::LoadPreMoveData(CharacterActionPacket* packet) {
 }
 
 NetPacket* IdleAction::GetNetPacket() {
-    auto* packet = MakePacket<IdleActionPacket>(*this);
+    auto* packet = MakeActionPacket<IdleActionPacket>(*this);
     packet->position = PositionOf(*this, packet->position);
     return WithPreMove(*this, packet);
 }
 
 NetPacket* LongIdleAction::GetNetPacket() {
-    auto* packet = MakePacket<LongIdleActionPacket>(*this);
+    auto* packet = MakeActionPacket<LongIdleActionPacket>(*this);
     packet->position = PositionOf(*this, packet->position);
     return WithPreMove(*this, packet);
 }
 
 NetPacket* MoveToAction::GetNetPacket() {
-    auto* packet = MakePacket<MoveToPacket>(*this);
+    auto* packet = MakeActionPacket<MoveToPacket>(*this);
     packet->targetId = targetId_;
     packet->start = start_;
     packet->destination = destination_;
@@ -64,7 +64,7 @@ NetPacket* MoveToAction::GetNetPacket() {
 }
 
 NetPacket* WalkAction::GetNetPacket() {
-    auto* packet = MakePacket<WalkPacket>(*this);
+    auto* packet = MakeActionPacket<WalkPacket>(*this);
     packet->targetId = targetId_;
     packet->start = start_;
     packet->destination = destination_;
@@ -72,21 +72,21 @@ NetPacket* WalkAction::GetNetPacket() {
 }
 
 NetPacket* PickUpAction::GetNetPacket() {
-    auto* packet = MakePacket<PickUpItemPacket>(*this);
+    auto* packet = MakeActionPacket<PickUpItemPacket>(*this);
     packet->itemId = targetId_;
     packet->position = PositionOf(*this, packet->position);
     return WithPreMove(*this, packet);
 }
 
 NetPacket* UseAction::GetNetPacket() {
-    auto* packet = MakePacket<UseItemPacket>(*this);
+    auto* packet = MakeActionPacket<UseItemPacket>(*this);
     packet->itemId = targetId_;
     packet->position = PositionOf(*this, packet->position);
     return WithPreMove(*this, packet);
 }
 
 NetPacket* AttackAction::GetNetPacket() {
-    auto* packet = MakePacket<AttackPacket>(*this);
+    auto* packet = MakeActionPacket<AttackPacket>(*this);
     packet->defenderId = targetId_;
     packet->location = targetPosition_;
     packet->seed = seed_;
@@ -95,27 +95,27 @@ NetPacket* AttackAction::GetNetPacket() {
     return WithPreMove(*this, packet);
 }
 
-NetPacket* TakeStunAction::GetNetPacket() { return MakePacket<TakeStunPacket>(*this); }
+NetPacket* TakeStunAction::GetNetPacket() { return MakeActionPacket<TakeStunPacket>(*this); }
 
-NetPacket* ImmobilizeAction::GetNetPacket() { return MakePacket<ImmobilizePacket>(*this); }
+NetPacket* ImmobilizeAction::GetNetPacket() { return MakeActionPacket<ImmobilizePacket>(*this); }
 
-NetPacket* TakeTrapAction::GetNetPacket() { return MakePacket<TakeTrapPacket>(*this); }
+NetPacket* TakeTrapAction::GetNetPacket() { return MakeActionPacket<TakeTrapPacket>(*this); }
 
 NetPacket* DieAction::GetNetPacket() {
-    auto* packet = MakePacket<DiePacket>(*this);
+    auto* packet = MakeActionPacket<DiePacket>(*this);
     packet->deathHandlerIds = ids_;
     return WithPreMove(*this, packet);
 }
 
 NetPacket* ChatAction::GetNetPacket() {
-    auto* packet = MakePacket<ChatActionPacket>(*this);
+    auto* packet = MakeActionPacket<ChatActionPacket>(*this);
     packet->targetId = targetId_;
     return WithPreMove(*this, packet);
 }
 
 NetPacket* PlayAnimationAction::GetNetPacket() {
     // The name's bytes mean nothing in another process: the block stays zero.
-    auto* packet = MakePacket<PlayAnimationActionPacket>(*this);
+    auto* packet = MakeActionPacket<PlayAnimationActionPacket>(*this);
     packet->animationType = animationType_;
     packet->speedModifier = speed_;
     packet->loop = loop_;
@@ -124,15 +124,15 @@ NetPacket* PlayAnimationAction::GetNetPacket() {
 }
 
 NetPacket* EngageNpcAction::GetNetPacket() {
-    auto* packet = MakePacket<EngageNpcPacket>(*this);
+    auto* packet = MakeActionPacket<EngageNpcPacket>(*this);
     packet->targetId = targetId_;
     return WithPreMove(*this, packet);
 }
 
-NetPacket* SpawnAction::GetNetPacket() { return WithPreMove(*this, MakePacket<SpawnActionPacket>(*this)); }
+NetPacket* SpawnAction::GetNetPacket() { return WithPreMove(*this, MakeActionPacket<SpawnActionPacket>(*this)); }
 
 NetPacket* RespawnAction::GetNetPacket() {
-    auto* packet = MakePacket<RespawnPacket>(*this);
+    auto* packet = MakeActionPacket<RespawnPacket>(*this);
     packet->respawnCoords = where_;
     return WithPreMove(*this, packet);
 }

@@ -25,7 +25,7 @@ unsigned int AttributeLevel() {
     return gGameEngine ? static_cast<unsigned int>(gGameEngine->GetGameDifficulty()) + 1u : 1u;
 }
 
-const DesignerVariableIndex& VariableIndex() {
+const DesignerVariableIndex& BioVariableIndex() {
     static const DesignerVariableIndex index = [] {
         DesignerVariableIndex i;
         for (const char* name : {"elapsedTime", "manaRegen", "lifeRegen", "manaRegenMod", "lifeRegenMod", "manaTotal",
@@ -360,14 +360,14 @@ float CharacterBio::GetManaRegenValue(float regen, float modifier, float seconds
 }
 
 bool CharacterBio::GetDesignerVariable(const char* name, float& value) {
-    int slot = VariableIndex().Find(name);
+    int slot = BioVariableIndex().Find(name);
     if (slot < 0) return false;
     value = variables_[slot];
     return true;
 }
 
 DesignerVariableBinding<float> CharacterBio::BindDesignerVariable(const char* name) {
-    int slot = VariableIndex().Find(name);
+    int slot = BioVariableIndex().Find(name);
     if (slot < 0) return {};
     return {&variables_[slot], -1};
 }

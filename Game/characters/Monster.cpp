@@ -50,7 +50,7 @@ uint32_t WholeFromPeer(float value) {
     return std::isfinite(value) && value >= 0.0f && value < 4294967040.0f ? static_cast<uint32_t>(value) : 0;
 }
 
-void WriteSkill(NetPacketOutBuffer& out, const SkillManager::_SkillReplica& skill) {
+void WriteMonsterSkill(NetPacketOutBuffer& out, const SkillManager::_SkillReplica& skill) {
     out.AddFileName(skill.skillName);
     out.Add16Bit(static_cast<uint16_t>(skill.state.skillLevel));
     out.Add16Bit(static_cast<uint16_t>(skill.activeState.skillSubLevel));
@@ -58,7 +58,7 @@ void WriteSkill(NetPacketOutBuffer& out, const SkillManager::_SkillReplica& skil
                                      (skill.activeState.skillTransition ? 4 : 0)));
 }
 
-bool ReadSkill(NetPacketInBuffer& in, SkillManager::_SkillReplica& skill) {
+bool ReadMonsterSkill(NetPacketInBuffer& in, SkillManager::_SkillReplica& skill) {
     uint16_t level = 0, subLevel = 0;
     uint8_t flags = 0;
     if (!in.Remove(skill.skillName) || !in.Remove16Bit(level) || !in.Remove16Bit(subLevel) || !in.Remove8Bit(flags))
@@ -72,14 +72,14 @@ bool ReadSkill(NetPacketInBuffer& in, SkillManager::_SkillReplica& skill) {
 // A list behind a one-byte count: at most 255 records travel, so the count
 // always tells the reader how many follow.
 template <class T, class WriteOne>
-void WriteList(NetPacketOutBuffer& out, const std::vector<T>& list, WriteOne writeOne) {
+void WriteShortList(NetPacketOutBuffer& out, const std::vector<T>& list, WriteOne writeOne) {
     const size_t count = std::min<size_t>(list.size(), 255);
     out.Add8Bit(static_cast<uint8_t>(count));
     for (size_t i = 0; i < count; ++i) writeOne(list[i]);
 }
 
 template <class T, class ReadOne>
-bool ReadList(NetPacketInBuffer& in, std::vector<T>& list, ReadOne readOne) {
+bool ReadShortList(NetPacketInBuffer& in, std::vector<T>& list, ReadOne readOne) {
     uint8_t count = 0;
     if (!in.Remove8Bit(count)) return false;
     for (uint8_t i = 0; i < count; ++i) {
@@ -94,7 +94,7 @@ bool ReadList(NetPacketInBuffer& in, std::vector<T>& list, ReadOne readOne) {
 template <class Record>
 bool ReadDamage(NetPacketInBuffer& in, std::vector<Record>& list) {
     std::vector<Record> read;
-    if (!ReadList(in, read, [&in](Record& r) { return r.Read(in); })) return false;
+    if (!ReadShortList(in, read, [&in](Record& r) { return r.Read(in); })) return false;
     for (Record& record : read) {
         if (const char* why = ReplicaRefusal(record.type, record.runs))
             gEngine->Log(1, "Monster::ReadReplicationData: damage record of type %u refused: %s", record.type, why);
@@ -767,17 +767,17 @@ void Monster::WriteReplicationData(NetPacketOutBuffer& out) {
     std::vector<FixedDurationDamageReplication> fixed;
     GetCombatManager().GetDurationDamageMgr().GetDamageReplica(damage);
     GetCombatManager().GetDurationDamageMgr().GetFixedDamageReplica(fixed);
-    WriteList(out, damage, [&out](const DurationDamageReplication& r) { r.Write(out); });
-    WriteList(out, fixed, [&out](const FixedDurationDamageReplication& r) { r.Write(out); });
+    WriteShortList(out, damage, [&out](const DurationDamageReplication& r) { r.Write(out); });
+    WriteShortList(out, fixed, [&out](const FixedDurationDamageReplication& r) { r.Write(out); });
     std::vector<SkillManager::_SkillReplica> skills;
     std::vector<SkillManager::_SkillBuffReplica> buffs;
     GetSkillManager().GetSkillReplica(skills);
     GetSkillManager().GetSkillBuffReplica(buffs);
-    WriteList(out, skills, [&out](const SkillManager::_SkillReplica& s) { WriteSkill(out, s); });
-    WriteList(out, buffs, [&out](const SkillManager::_SkillBuffReplica& b) {
-        WriteSkill(out, b.buff);
-        WriteSkill(out, b.modifier1);
-        WriteSkill(out, b.modifier2);
+    WriteShortList(out, skills, [&out](const SkillManager::_SkillReplica& s) { WriteMonsterSkill(out, s); });
+    WriteShortList(out, buffs, [&out](const SkillManager::_SkillBuffReplica& b) {
+        WriteMonsterSkill(out, b.buff);
+        WriteMonsterSkill(out, b.modifier1);
+        WriteMonsterSkill(out, b.modifier2);
         out.Add32Bit(b.casterId);
     });
     if (alive) {
@@ -811,9 +811,9 @@ bool Monster::ReadReplicationData(NetPacketInBuffer& in) {
          in.Remove32Bit(r->leaderId) && in.Remove8Bit(r->proxyNumSiblings) && in.Remove(r->proxyParent) &&
          r->team.RemoveFromPacket(in);
     ok = ok && ReadDamage(in, r->damage) && ReadDamage(in, r->fixedDamage);
-    ok = ok && ReadList(in, r->skills, [&in](SkillManager::_SkillReplica& s) { return ReadSkill(in, s); });
-    ok = ok && ReadList(in, r->buffs, [&in](SkillManager::_SkillBuffReplica& b) {
-             return ReadSkill(in, b.buff) && ReadSkill(in, b.modifier1) && ReadSkill(in, b.modifier2) &&
+    ok = ok && ReadShortList(in, r->skills, [&in](SkillManager::_SkillReplica& s) { return ReadMonsterSkill(in, s); });
+    ok = ok && ReadShortList(in, r->buffs, [&in](SkillManager::_SkillBuffReplica& b) {
+             return ReadMonsterSkill(in, b.buff) && ReadMonsterSkill(in, b.modifier1) && ReadMonsterSkill(in, b.modifier2) &&
                     in.Remove32Bit(b.casterId);
          });
     if (ok && r->alive) {

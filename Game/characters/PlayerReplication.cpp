@@ -25,14 +25,14 @@ namespace {
 
 // The bio's whole numbers travel as floats; a peer's float that is not a
 // count (negative, not finite, too large) reads as 0.
-uint32_t Whole(float value) {
+uint32_t PeerWhole(float value) {
     return value >= 0.0f && value < 4294967040.0f ? static_cast<uint32_t>(value) : 0;
 }
 
 bool ReadWhole(NetPacketInBuffer& in, uint32_t& value) {
     float read = 0;
     if (!in.RemoveFloat(read)) return false;
-    value = Whole(read);
+    value = PeerWhole(read);
     return true;
 }
 

@@ -17,8 +17,6 @@ constexpr float kMaxEnemyDistance = 50.0f;
 constexpr float kShareTaken = 0.7f;
 constexpr float kNoClosestEnemy = 10000000.0f;
 
-Character* FindCharacter(uint32_t id) { return id ? Singleton<ObjectManager>::Get()->GetObject<Character>(id) : nullptr; }
-
 // The first entry whose id is not below the one sought.
 template <class Entries>
 auto LowerBound(Entries& entries, uint32_t enemyId) {
@@ -41,7 +39,7 @@ bool AngerManager::ShouldRemoveEnemy(const Character* self, const Character* ene
 }
 
 void AngerManager::AddAnger(uint32_t enemyId, float amount) {
-    Character* enemy = FindCharacter(enemyId);
+    Character* enemy = FindObject<Character>(enemyId);
     if (ShouldRemoveEnemy(nullptr, enemy)) return;
     amount *= enemy->GetAngerMultiplier();
     auto it = LowerBound(entries_, enemyId);
@@ -56,13 +54,13 @@ void AngerManager::AddAnger(uint32_t enemyId, float amount) {
 }
 
 void AngerManager::Update(int milliseconds, float forgiveRate, Character* self) {
-    if (mostHatedEnemy_ && ShouldRemoveEnemy(self, FindCharacter(mostHatedEnemy_))) mostHatedEnemy_ = 0;
+    if (mostHatedEnemy_ && ShouldRemoveEnemy(self, FindObject<Character>(mostHatedEnemy_))) mostHatedEnemy_ = 0;
     closestEnemy_ = 0;
     closestDistance_ = kNoClosestEnemy;
     const float forgiven = static_cast<float>(milliseconds) * 0.001f * forgiveRate;
     float closestSquared = kNoClosestEnemy;
     for (auto it = entries_.begin(); it != entries_.end();) {
-        Character* enemy = FindCharacter(it->first);
+        Character* enemy = FindObject<Character>(it->first);
         bool remove = ShouldRemoveEnemy(self, enemy);
         if (!remove) {
             it->second -= forgiven;
@@ -87,12 +85,12 @@ void AngerManager::Update(int milliseconds, float forgiveRate, Character* self) 
 
 Character* AngerManager::GetNewTarget(float tolerance) const {
     if (mostHatedEnemy_)
-        if (Character* hated = FindCharacter(mostHatedEnemy_)) return hated;
+        if (Character* hated = FindObject<Character>(mostHatedEnemy_)) return hated;
     uint32_t best = 0;
     Character* winner = nullptr;
     float bestValue = 0.0f;
     for (const auto& [id, anger] : entries_) {
-        Character* enemy = FindCharacter(id);
+        Character* enemy = FindObject<Character>(id);
         if (!enemy || !enemy->IsAlive()) continue;
         // The current target counts double, so the monster does not flip between equals.
         const float value = id == currentTarget_ ? anger * 2.0f : anger;

@@ -23,25 +23,25 @@ GAME_DEFINE_CLASS(ControllerBaseCharacter, Controller)
 namespace {
 
 // Plain engine actions carry no kind, pre-action or packet.
-CharacterActionBase* AsBase(CharacterAction* action) { return dynamic_cast<CharacterActionBase*>(action); }
-const CharacterActionBase* AsBase(const CharacterAction* action) {
+CharacterActionBase* AsActionBase(CharacterAction* action) { return dynamic_cast<CharacterActionBase*>(action); }
+const CharacterActionBase* AsActionBase(const CharacterAction* action) {
     return dynamic_cast<const CharacterActionBase*>(action);
 }
 
 CharacterActionType TypeOf(CharacterAction* action) {
-    CharacterActionBase* base = AsBase(action);
+    CharacterActionBase* base = AsActionBase(action);
     return base ? base->GetType() : CharacterAction_None;
 }
 
 // The action that must run first (the caller owns it), or null.
 CharacterAction* PreActionOf(CharacterAction* action) {
-    CharacterActionBase* base = AsBase(action);
+    CharacterActionBase* base = AsActionBase(action);
     return base ? base->GetPreAction() : nullptr;
 }
 
 std::string Describe(const CharacterAction* action) {
     if (!action) return "(none)";
-    const CharacterActionBase* base = AsBase(action);
+    const CharacterActionBase* base = AsActionBase(action);
     return base ? base->ToString() : "(unset value)";
 }
 
@@ -96,7 +96,7 @@ bool ControllerBaseCharacter::IsParentOwnedHere() const {
 
 void ControllerBaseCharacter::HandleAction(CharacterAction* action) {
     if (!action) return;
-    CharacterActionBase* base = AsBase(action);
+    CharacterActionBase* base = AsActionBase(action);
     if (gEngine->IsNetworkEnabled() && base && base->SupportsNetwork() && IsParentOwnedHere()) {
         std::unique_ptr<NetPacket> packet(base->GetNetPacket());
         if (packet) gEngine->GetNetworkConnectionManager()->Send(packet.get());
@@ -114,7 +114,7 @@ void ControllerBaseCharacter::LocalHandleAction(CharacterAction* action) {
     switch (CheckAction(TypeOf(action))) {
     case CharacterActionPermission_Allow: {
         if (CharacterAction* pending = GetPendingAction()) {
-            if (CharacterActionBase* base = AsBase(pending)) base->PendingActionAborted();
+            if (CharacterActionBase* base = AsActionBase(pending)) base->PendingActionAborted();
             delete pending;
         }
         SetQueuedAction(nullptr);

@@ -28,11 +28,6 @@ constexpr float kConfusedMinStep = 1.0f;
 constexpr int32_t kConfusionEffect = 42;
 constexpr int kScaredTries = 5;
 
-template <class T>
-T* FindObject(uint32_t id) {
-    return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
-}
-
 ControllerAIStateData WithConditionEnemy(uint32_t enemyId, uint32_t skillId = 0) {
     return ControllerAIStateData(enemyId, 0, skillId, WorldVec3());
 }

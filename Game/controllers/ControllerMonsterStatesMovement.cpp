@@ -13,11 +13,6 @@ namespace {
 constexpr float kTowardsAllyMinGap = 3.0f;
 constexpr float kPatrolPointMinDistance = 1.0f;
 
-template <class T>
-T* FindInWorld(uint32_t id) {
-    return id ? Singleton<ObjectManager>::Get()->GetObject<T>(id) : nullptr;
-}
-
 ControllerAIStateData WithMovementAlly(uint32_t allyId) { return ControllerAIStateData(0, allyId, 0, WorldVec3()); }
 
 // The point the ally should take round the leader, when one can be gone to.
@@ -48,7 +43,7 @@ void ControllerMonsterStateFlee::OnBegin() {
 bool ControllerMonsterStateFlee::FindFleePoint(WorldVec3& out) {
     ControllerMonster& controller = *GetController();
     Monster* self = GetCharacter();
-    const Character* enemy = FindInWorld<Character>(GetCurrentEnemy());
+    const Character* enemy = FindObject<Character>(GetCurrentEnemy());
     if (!self || !enemy) return false;
     const WorldVec3 own = self->GetPathPosition();
     const Vec3 away = (own - enemy->GetPathPosition()).Unit();
@@ -62,7 +57,7 @@ bool ControllerMonsterStateFlee::FindFleePoint(WorldVec3& out) {
         controller.GetFriendsInSphere(friends, home.GetRegion(),
                                       Sphere(home.GetRegionPosition(), controller.GetRoamDistance()));
         for (Character* other : friends) {
-            const Monster* ally = FindInWorld<Monster>(other->GetObjectId());
+            const Monster* ally = FindObject<Monster>(other->GetObjectId());
             if (!ally) continue;
             const Vec3 offset = ally->GetPathPosition() - own;
             if (!(Dot(offset, away) > 0.0f) || !(offset.Length() > kTowardsAllyMinGap)) continue;
@@ -307,7 +302,7 @@ void ControllerMonsterStateFollowLeader::OnUpdate(int) {
     }
     ControllerMonster& controller = *GetController();
     Monster* self = GetCharacter();
-    Character* leader = self ? FindInWorld<Character>(self->GetLeader()) : nullptr;
+    Character* leader = self ? FindObject<Character>(self->GetLeader()) : nullptr;
     const float teleport = controller.GetTeleportToLeaderDistance();
     if (controller.CanMove() && leader && teleport != 0.0f &&
         (leader->GetPathPosition() - self->GetPathPosition()).Length() > teleport)
@@ -338,7 +333,7 @@ void ControllerMonsterStateDefendLeader::OnBegin() {
 void ControllerMonsterStateDefendLeader::OnUpdate(int milliseconds) {
     ControllerMonster& controller = *GetController();
     Monster* self = GetCharacter();
-    Character* leader = self ? FindInWorld<Character>(self->GetLeader()) : nullptr;
+    Character* leader = self ? FindObject<Character>(self->GetLeader()) : nullptr;
     if (!leader || !leader->IsAlive()) {
         SetState("Idle", ControllerAIStateData());
         return;

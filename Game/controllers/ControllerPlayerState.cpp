@@ -24,7 +24,7 @@ constexpr float kItemReachMargin = 1.0f;
 constexpr float kMinimumMoveDistance = 1.6f;
 constexpr float kValidTargetRadius = 1.5f;
 
-float Distance(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }
+float DistanceBetween(const WorldVec3& a, const WorldVec3& b) { return (a - b).Length(); }
 
 }  // namespace
 
@@ -155,15 +155,15 @@ void ControllerPlayerState::DefaultRequestItemAction(const WorldVec3& point, con
     const ControllerAIStateData pickUp(0, itemId, 0, WorldVec3());
     const WorldVec3 position = PlayerPosition();
     const float reach = GetItemReach(*player, item);
-    if (Distance(position, target) <= reach) {
+    if (DistanceBetween(position, target) <= reach) {
         SetState("PickupItem", pickUp);
         return;
     }
     WorldVec3 move = MoveToPointToward(itemId, target);
     if (!IsValidPoint(move) || !PlayerCanMoveTo(move)) move = player->GetFurthestMoveToPoint(target);
     if (IsValidPoint(move)) {
-        if (Distance(move, target) - reach <= kItemApproachLimit) {
-            if (Distance(position, move) < reach)
+        if (DistanceBetween(move, target) - reach <= kItemApproachLimit) {
+            if (DistanceBetween(position, move) < reach)
                 SetState("PickupItem", pickUp);
             else
                 SetState("MoveToItem", ControllerAIStateData(0, itemId, 0, move));
@@ -172,7 +172,7 @@ void ControllerPlayerState::DefaultRequestItemAction(const WorldVec3& point, con
         }
         return;
     }
-    if (Distance(position, target) - reach <= kItemApproachLimit || questItem) SetState("PickupItem", pickUp);
+    if (DistanceBetween(position, target) - reach <= kItemApproachLimit || questItem) SetState("PickupItem", pickUp);
 }
 
 void ControllerPlayerState::DefaultRequestFixedItemAction(const FixedItem& fixedItem) {
@@ -184,9 +184,9 @@ void ControllerPlayerState::DefaultRequestFixedItemAction(const FixedItem& fixed
     if (!IsValidPoint(move)) return;
     const WorldVec3 position = PlayerPosition();
     const float reach = fixedItem.GetExtraReach();
-    const float moveToItem = Distance(move, where);
-    const float moveToPlayer = Distance(move, position);
-    const float itemToPlayer = Distance(where, position);
+    const float moveToItem = DistanceBetween(move, where);
+    const float moveToPlayer = DistanceBetween(move, position);
+    const float itemToPlayer = DistanceBetween(where, position);
     if (player->GetExtents() + reach >= moveToPlayer || moveToItem + reach >= itemToPlayer) {
         SetState("UseFixedItem", ControllerAIStateData(0, fixedId, 0, WorldVec3()));
         return;
@@ -201,7 +201,7 @@ void ControllerPlayerState::DefaultRequestStrategicMovementAction(const Strategi
     const WorldVec3 move = MoveToPointToward(tileId, tile.GetCoords().GetPosition());
     // A point without a region measures from the world's origin: it is never near.
     if (!IsValidPoint(move)) return;
-    if (player->GetExtents() >= Distance(move, PlayerPosition())) {
+    if (player->GetExtents() >= DistanceBetween(move, PlayerPosition())) {
         SetState("DoStrategicMovement", ControllerAIStateData(0, tileId, 0, WorldVec3()));
         return;
     }
@@ -210,7 +210,7 @@ void ControllerPlayerState::DefaultRequestStrategicMovementAction(const Strategi
 
 void ControllerPlayerState::DefaultRequestMoveAction(const WorldVec3& point) {
     Player* player = GetCharacter();
-    if (!player || !IsValidPoint(point) || Distance(PlayerPosition(), point) < kMinimumMoveDistance) return;
+    if (!player || !IsValidPoint(point) || DistanceBetween(PlayerPosition(), point) < kMinimumMoveDistance) return;
     if (PlayerCanMoveTo(point)) {
         SetState("MoveTo", ControllerAIStateData(0, 0, 0, point));
         return;
@@ -282,8 +282,8 @@ bool ControllerPlayerState::DefaultRequestSkillAction(bool stayInPlace, uint32_t
         const WorldVec3 position = PlayerPosition();
         const bool inRange = Character::GetTargetDistance(player->GetObjectId(), target, skillId) +
                                  GetSkillUseTolerance(target) >
-                             Distance(position, aim);
-        const bool close = player->GetExtents() > Distance(position, approach);
+                             DistanceBetween(position, aim);
+        const bool close = player->GetExtents() > DistanceBetween(position, approach);
         if (inRange || close) {
             SetState("UseSkill", use);
         } else if (PlayerCanMoveTo(approach)) {

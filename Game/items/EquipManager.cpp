@@ -17,10 +17,6 @@
 namespace GAME {
 
 namespace {
-template <class T>
-T* Find(uint32_t id) {
-    return Singleton<ObjectManager>::Get()->GetObject<T>(id);
-}
 }  // namespace
 
 const char* EquipManager::LocationToString(EquipLocations location) {
@@ -55,7 +51,7 @@ void EquipManager::Load(const LoadTable& record) {
 }
 
 void EquipManager::DestroyDefaultHeadPiece() {
-    if (Item* item = Find<Item>(defaultHeadPiece_)) {
+    if (Item* item = FindObject<Item>(defaultHeadPiece_)) {
         if (parent_) parent_->Detach(item);
         Singleton<ObjectManager>::Get()->DestroyObjectEx(item, "Project/Game/EquipManager", __LINE__);
     }
@@ -63,24 +59,24 @@ void EquipManager::DestroyDefaultHeadPiece() {
 }
 
 void EquipManager::SetDefaultHeadPieceVisible(bool visible) {
-    if (Item* head = Find<Item>(defaultHeadPiece_)) head->SetVisibility(visible);
+    if (Item* head = FindObject<Item>(defaultHeadPiece_)) head->SetVisibility(visible);
 }
 
 void EquipManager::PreLoad(bool flag) {
     for (const auto& c : items_)
         if (c.preloads)
-            if (Item* item = Find<Item>(c.itemId)) item->PreLoad(flag);
+            if (Item* item = FindObject<Item>(c.itemId)) item->PreLoad(flag);
 }
 
 void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
-    Item* item = Find<Item>(id);
+    Item* item = FindObject<Item>(id);
     if (!item || !parent_) return;
     if (HasItem(id)) {
         gEngine->Log(2, "EquipManager: Attempt to attach item twice (ID:%u)", id);
         return;
     }
     EquipManagerContainer container{id, location, false, false, false};
-    if (const Weapon* weapon = Find<Weapon>(id)) {
+    if (const Weapon* weapon = FindObject<Weapon>(id)) {
         const Weapon_Type type = weapon->GetWeaponType();
         container.movable = type == Weapon_Axe || type == Weapon_Sword || type == Weapon_Mace;
         container.preloads = type == Weapon_Bow || type == Weapon_Staff;
@@ -113,16 +109,16 @@ void EquipManager::AttachItemAction(uint32_t id, EquipLocations location) {
     event.itemId = id;
     Singleton<EventManager>::Get()->Send(&event, GameEvent_ItemAttach::kName);
     parent_->SetAnimation(GetHandState());
-    if (Weapon* weapon = Find<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, weaponEnchantment_);
+    if (Weapon* weapon = FindObject<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, weaponEnchantment_);
 }
 
 void EquipManager::DetachItemAction(uint32_t id) {
-    Item* item = Find<Item>(id);
+    Item* item = FindObject<Item>(id);
     if (!parent_) return;
     auto it = std::find_if(items_.begin(), items_.end(), [id](const EquipManagerContainer& c) { return c.itemId == id; });
     // A worn item destroyed elsewhere still gives its place back.
     if (!item && it == items_.end()) return;
-    if (Weapon* weapon = Find<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, "");
+    if (Weapon* weapon = FindObject<Weapon>(id)) weapon->SetWeaponEnchantment(*parent_, "");
     if (it != items_.end()) {
         const bool head = it->location == EquipLocations::Head;
         items_.erase(it);
@@ -157,7 +153,7 @@ void EquipManager::ForceRightHandAsNeeded() {
         point = "L Hand";
     }
     if (!point) return;
-    if (Item* item = Find<Item>(left->itemId)) {
+    if (Item* item = FindObject<Item>(left->itemId)) {
         parent_->Detach(item);
         parent_->Attach(item, Coords(), Name(point));
     }
@@ -166,7 +162,7 @@ void EquipManager::ForceRightHandAsNeeded() {
 void EquipManager::RemoveItem(const std::string& recordName) {
     std::vector<uint32_t> named;
     for (const auto& c : items_)
-        if (const Item* item = Find<Item>(c.itemId); item && FileNamesEqual(item->GetObjectName(), recordName))
+        if (const Item* item = FindObject<Item>(c.itemId); item && FileNamesEqual(item->GetObjectName(), recordName))
             named.push_back(c.itemId);
     for (uint32_t id : named) DetachItemAction(id);
 }
@@ -177,12 +173,12 @@ void EquipManager::GetAllAttachedItems(std::vector<uint32_t>& ids) const {
 
 void EquipManager::GetAllArmor(std::vector<uint32_t>& ids) const {
     for (const auto& c : items_)
-        if (Find<Armor>(c.itemId)) ids.push_back(c.itemId);
+        if (FindObject<Armor>(c.itemId)) ids.push_back(c.itemId);
 }
 
 void EquipManager::GetAllNonWeapons(std::vector<uint32_t>& ids) const {
     for (const auto& c : items_)
-        if (!Find<Weapon>(c.itemId)) ids.push_back(c.itemId);
+        if (!FindObject<Weapon>(c.itemId)) ids.push_back(c.itemId);
 }
 
 void EquipManager::SetWeaponEnchantment(const std::string& name) {
@@ -190,13 +186,13 @@ void EquipManager::SetWeaponEnchantment(const std::string& name) {
     weaponEnchantment_ = name;
     if (!parent_) return;
     for (const auto& c : items_)
-        if (Weapon* weapon = Find<Weapon>(c.itemId)) weapon->SetWeaponEnchantment(*parent_, weaponEnchantment_);
+        if (Weapon* weapon = FindObject<Weapon>(c.itemId)) weapon->SetWeaponEnchantment(*parent_, weaponEnchantment_);
 }
 
 void EquipManager::SetAttachmentsVisible(const std::string& attachPoint, bool visible) {
     for (const auto& c : items_)
         if (attachPoint == LocationToString(c.location))
-            if (Item* item = Find<Item>(c.itemId)) item->SetVisibility(visible);
+            if (Item* item = FindObject<Item>(c.itemId)) item->SetVisibility(visible);
 }
 
 void EquipManager::AddPropAttachment(Prop& prop) {
@@ -211,7 +207,7 @@ void EquipManager::RemovePropAttachment(uint32_t propId) {
     auto it = props_.find(propId);
     if (it == props_.end()) return;
     ShowAttachments(it->second);
-    if (Prop* prop = Find<Prop>(propId); prop && parent_) prop->DetachProp(*parent_);
+    if (Prop* prop = FindObject<Prop>(propId); prop && parent_) prop->DetachProp(*parent_);
     props_.erase(it);
 }
 
@@ -221,7 +217,7 @@ bool EquipManager::HasItem(uint32_t id) const {
 
 bool EquipManager::HasItem(const std::string& recordName) const {
     return std::any_of(items_.begin(), items_.end(), [&](const EquipManagerContainer& c) {
-        const Item* item = Find<Item>(c.itemId);
+        const Item* item = FindObject<Item>(c.itemId);
         return item && FileNamesEqual(item->GetObjectName(), recordName);
     });
 }
@@ -234,7 +230,7 @@ uint32_t EquipManager::GetItemId(EquipLocations location) const {
 
 uint32_t EquipManager::GetArmorId() const {
     uint32_t id = GetItemId(EquipLocations::LeftHand);
-    return Find<Armor>(id) ? id : 0;
+    return FindObject<Armor>(id) ? id : 0;
 }
 
 uint32_t EquipManager::GetWeaponIdRight() const {
@@ -253,21 +249,21 @@ uint32_t EquipManager::GetWeaponIdLeft() const {
 
 uint32_t EquipManager::GetRightHandWeapon() const {
     uint32_t id = GetWeaponIdRight();
-    return Find<Weapon>(id) ? id : 0;
+    return FindObject<Weapon>(id) ? id : 0;
 }
 
 uint32_t EquipManager::GetLeftHandWeapon() const {
     uint32_t id = GetWeaponIdLeft();
-    return Find<Weapon>(id) ? id : 0;
+    return FindObject<Weapon>(id) ? id : 0;
 }
 
 uint32_t EquipManager::GetLeftHandShield() const {
     uint32_t id = GetWeaponIdLeft();
-    return Find<WeaponArmor_Shield>(id) ? id : 0;
+    return FindObject<WeaponArmor_Shield>(id) ? id : 0;
 }
 
-const Weapon* EquipManager::FindRightHandWeapon() const { return Find<Weapon>(GetWeaponIdRight()); }
-const Weapon* EquipManager::FindLeftHandWeapon() const { return Find<Weapon>(GetWeaponIdLeft()); }
+const Weapon* EquipManager::FindRightHandWeapon() const { return FindObject<Weapon>(GetWeaponIdRight()); }
+const Weapon* EquipManager::FindLeftHandWeapon() const { return FindObject<Weapon>(GetWeaponIdLeft()); }
 
 EquipManager_HandState EquipManager::GetHandState() const {
     return HandStateOf(FindRightHandWeapon(), FindLeftHandWeapon());

@@ -31,8 +31,6 @@ namespace {
 // Every type but the left-hand melee weapon, which needs dual weapons allowed.
 constexpr uint32_t kSingleWeaponHands = 62;
 
-Item* FindItem(uint32_t id) { return id ? Objects().GetObject<Item>(id) : nullptr; }
-
 void SendAttach(ControllerCharacter* controller, uint32_t id, EquipLocations location) {
     if (controller) controller->SendEquipAttachAction(id, location);
 }
@@ -62,7 +60,7 @@ Item* StreamRecord(IOStream* stream, Character* parent, EquipmentCtrl::Equipment
     ItemReplicaInfo replica;
     bool attached = slot.attached;
     if (!stream->IsReading()) {
-        if (const Item* item = FindItem(slot.itemId)) item->GetItemReplicaInfo(replica);
+        if (const Item* item = FindObject<Item>(slot.itemId)) item->GetItemReplicaInfo(replica);
         replica.StreamPropertiesAttached(stream, attached);
         return nullptr;
     }
@@ -129,7 +127,7 @@ bool EquipmentCtrl::WeaponSet::CanItemBePlaced(bool rightHand, uint32_t id, bool
     const uint32_t mine = rightHand ? GetItem_HandRight() : GetItem_HandLeft();
     const uint32_t beside = rightHand ? GetItem_HandLeft() : GetItem_HandRight();
     if (onlyIfEmpty && mine) return false;
-    Item* item = FindItem(id);
+    Item* item = FindObject<Item>(id);
     if (!item) return false;
     const int32_t type = rightHand ? item->GetRightHandType() : item->GetLeftHandType();
     const bool twoHanded = IsTwoHanded(type);
@@ -153,7 +151,7 @@ void EquipmentCtrl::WeaponSet::PlaceItem_HandLeft(uint32_t& id, bool silent) { P
 // The left-hand placement does not send a second detach for its hand once it
 // has cleared it: that command would carry object id 0.
 void EquipmentCtrl::WeaponSet::PlaceItem(bool rightHand, uint32_t& id, bool silent) {
-    Item* item = FindItem(id);
+    Item* item = FindObject<Item>(id);
     if (id && !item) return;
     if (item && !silent) item->PlayDropSound();
     const int32_t type = item ? (rightHand ? item->GetRightHandType() : item->GetLeftHandType()) : EquipmentHand_None;
@@ -181,7 +179,7 @@ void EquipmentCtrl::WeaponSet::PlaceItem(bool rightHand, uint32_t& id, bool sile
 }
 
 void EquipmentCtrl::WeaponSet::SiftHand(Hand& hand) {
-    Item* item = FindItem(hand.info.itemId);
+    Item* item = FindObject<Item>(hand.info.itemId);
     if (!item) return;
     const bool wanted = !inactive_ && AreRequirementsMet(item);
     if (wanted && !hand.info.attached) {
@@ -281,7 +279,7 @@ bool EquipmentCtrl::SlotAccepts(Slot slot, uint32_t id) const {
 bool EquipmentCtrl::CanPlaceInSlot(Slot slot, uint32_t id, bool onlyIfEmpty) const {
     if (onlyIfEmpty && slots_[slot].itemId) return false;
     if (!id || !SlotAccepts(slot, id)) return false;
-    return AreRequirementsMet(FindItem(id));
+    return AreRequirementsMet(FindObject<Item>(id));
 }
 
 bool EquipmentCtrl::CanItemBePlaced(EquipmentCtrlLocation location, uint32_t id, bool& flag) const {
@@ -338,7 +336,7 @@ void EquipmentCtrl::PlaceItem_HandLeft(uint32_t& id, bool otherSet, bool silent)
 
 uint32_t EquipmentCtrl::SwapEquipItem(Slot slot, uint32_t id, bool silent) {
     if (id) {
-        Item* item = FindItem(id);
+        Item* item = FindObject<Item>(id);
         if (!item) return id;
         if (!silent) item->PlayDropSound();
     }
@@ -379,7 +377,7 @@ bool EquipmentCtrl::RemoveItem(uint32_t id) {
 }
 
 bool EquipmentCtrl::AutoInsertItem(uint32_t id) {
-    if (!FindItem(id)) return false;
+    if (!FindObject<Item>(id)) return false;
     for (Slot slot : {kHead, kNeck, kUpperBody, kLowerBody, kForearm, kFinger1, kFinger2}) {
         if (!CanPlaceInSlot(slot, id, true)) continue;
         SwapEquipItem(slot, id, true);
@@ -409,7 +407,7 @@ bool EquipmentCtrl::IsItemAttached(uint32_t id) const {
 bool EquipmentCtrl::AreRequirementsMet(Item* item) const { return RequirementsMet(parent_, ignoreRequirements_, item); }
 
 void EquipmentCtrl::SiftSlot(EquipmentInfo& slot) {
-    Item* item = FindItem(slot.itemId);
+    Item* item = FindObject<Item>(slot.itemId);
     if (!item) return;
     const bool met = AreRequirementsMet(item);
     if (met && !slot.attached) {

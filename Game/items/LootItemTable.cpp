@@ -40,7 +40,7 @@ void PickOverrideAffixes(const std::string& recordName, std::string& prefix, std
 
 // Parses a formula of the record against owner; a text that does not parse is
 // logged and leaves no formula.
-std::unique_ptr<DesignerEquation<float>> LoadEquation(const LoadTable& table, const char* key,
+std::unique_ptr<DesignerEquation<float>> LoadOwnedEquation(const LoadTable& table, const char* key,
                                                       EquationInterface<float>* owner) {
     const char* text = table.GetString(key, "");
     if (*text == '\0') return nullptr;
@@ -84,9 +84,9 @@ void LootItemTable_DynWeight::Load(const LoadTable& table) {
     std::shared_ptr<const ItemList> list = forms.Get(table, &ItemList::Read);
     defaultWeight_ = list->defaultWeight;
     bellCurve_ = list->bellCurve;
-    minItemLevelEquation_ = LoadEquation(table, "minItemLevelEquation", this);
-    maxItemLevelEquation_ = LoadEquation(table, "maxItemLevelEquation", this);
-    targetLevelEquation_ = LoadEquation(table, "targetLevelEquation", this);
+    minItemLevelEquation_ = LoadOwnedEquation(table, "minItemLevelEquation", this);
+    maxItemLevelEquation_ = LoadOwnedEquation(table, "maxItemLevelEquation", this);
+    targetLevelEquation_ = LoadOwnedEquation(table, "targetLevelEquation", this);
 
     entries_.reserve(entries_.size() + list->items.size());
     for (const auto& [name, level] : list->items) {

@@ -19,13 +19,13 @@ namespace {
 // The most a purse holds: no honest offer is larger.
 constexpr uint32_t kMoneyCap = 2000000000u;
 
-GameEngineNetworkInterface* Network() { return gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr; }
+GameEngineNetworkInterface* TradeNetwork() { return gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr; }
 uint32_t Me() { return gGameEngine ? gGameEngine->GetPlayerId() : 0; }
 
-Player* MainPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
+Player* TraderPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
 
 ControllerPlayer* MainController() {
-    Player* player = MainPlayer();
+    Player* player = TraderPlayer();
     return player ? Objects().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
 }
 
@@ -43,7 +43,7 @@ TradeBroker::Verdict TradeManager::Send(TradeBroker::Step step, uint32_t to, uin
     PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
     if (server && connections && connections->IsServer())
         verdict = server->GetTradeBroker().See({step, Me(), to, value, item}, connections->GetLocalHostID());
-    GameEngineNetworkInterface* net = Network();
+    GameEngineNetworkInterface* net = TradeNetwork();
     if (!net || !Goes(verdict)) return verdict;
     switch (step) {
         case TradeBroker::Step::Initiate: net->TradeInitiate(Me(), to); break;
@@ -176,7 +176,7 @@ void TradeManager::HandleCancelTradeInbound(uint32_t from) {
 bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     FollowPlayer();
     if (!tradeActive_ || mine_.GetFinalized()) return false;
-    Player* player = MainPlayer();
+    Player* player = TraderPlayer();
     Item* original = Objects().GetObject<Item>(itemId);
     if (!original || !player || !player->HasItem(itemId)) return false;
     ItemReplicaInfo replica;
@@ -231,7 +231,7 @@ void TradeManager::RefuseOffer(uint32_t itemId) {
 void TradeManager::HandleSetGoldAmountOutbound(uint32_t amount) {
     FollowPlayer();
     if (!tradeActive_ || mine_.GetFinalized()) return;
-    Player* player = MainPlayer();
+    Player* player = TraderPlayer();
     if (!player) return;
     // The offer is held out of the purse: spent elsewhere meanwhile, it would
     // be paid only in part while the partner credits all of it.
@@ -329,7 +329,7 @@ void TradeManager::HandleFinalizeTradeOutbound() {
     FollowPlayer();
     if (!tradeActive_ || withdrawing_) return;
     // Gold past the purse's limit would be lost to both sides in the exchange.
-    const Player* player = MainPlayer();
+    const Player* player = TraderPlayer();
     if (player && uint64_t{player->GetCurrentMoney()} + his_.GetGoldAmount() > kMoneyCap) {
         gEngine->Log(1, "TradeManager: %u gold offered by 0x%x would not fit into the purse", his_.GetGoldAmount(),
                      partner_);
@@ -366,7 +366,7 @@ void TradeManager::FinalizeTradeLocally(bool hisGold) {
     ControllerPlayer* controller = MainController();
     mine_.RemoveItems(controller);
     // My gold left the purse when offered; his is at most the purse's limit.
-    if (GameEngineNetworkInterface* net = Network())
+    if (GameEngineNetworkInterface* net = TradeNetwork())
         if (hisGold && his_.GetGoldAmount() != 0)
             net->GiveGoldToPlayer(Me(), static_cast<int32_t>(his_.GetGoldAmount()));
     mine_.SetGoldAmount(0);
@@ -391,7 +391,7 @@ void TradeManager::SettleAfterCut(bool exchanged) {
 
 void TradeManager::GiveBackOffers() {
     ReturnItems();
-    if (Player* player = MainPlayer()) player->AddMoney(mine_.GetGoldAmount());
+    if (Player* player = TraderPlayer()) player->AddMoney(mine_.GetGoldAmount());
     mine_.SetGoldAmount(0);
 }
 
@@ -457,7 +457,7 @@ void TradeManager::Update() {
         partner_ = requester;
         OpenTradeWindow();
     } else {
-        if (GameEngineNetworkInterface* net = Network())
+        if (GameEngineNetworkInterface* net = TradeNetwork())
             net->DisplayMessageRemote(requester, Me(), false, "tagTradeError02");
         HandleCancelTradeOutbound(requester);
     }
@@ -489,7 +489,7 @@ void TradeManager::CleanUp() {
 }
 
 void TradeManager::Refuse(uint32_t from, const char* tag) {
-    GameEngineNetworkInterface* net = Network();
+    GameEngineNetworkInterface* net = TradeNetwork();
     if (!net) return;
     net->DisplayMessageRemote(from, Me(), false, tag);
     Send(TradeBroker::Step::Cancel, from);

@@ -17,7 +17,7 @@ namespace GAME {
 namespace {
 
 
-void Destroy(const std::vector<uint32_t>& ids) {
+void DestroyItems(const std::vector<uint32_t>& ids) {
     ObjectManager& objects = Objects();
     for (uint32_t id : ids)
         if (Object* item = objects.GetObject(id)) objects.DestroyObjectEx(item, "Project/Game/TradeState", __LINE__);
@@ -30,7 +30,7 @@ std::vector<uint32_t> Ids(const InventorySack& sack) {
     return ids;
 }
 
-bool Overlaps(const Rect& a, const Rect& b) {
+bool RectsOverlap(const Rect& a, const Rect& b) {
     return !(b.x + b.width <= a.x || a.x + a.width <= b.x || b.y + b.height <= a.y || a.y + a.height <= b.y);
 }
 
@@ -38,7 +38,7 @@ bool Overlaps(const Rect& a, const Rect& b) {
 
 bool TradeState::RemoveItem(unsigned int itemId) {
     if (!items_.RemoveItem(itemId)) return false;
-    Destroy({itemId});
+    DestroyItems({itemId});
     return true;
 }
 
@@ -53,7 +53,7 @@ void TradeState::DestroyObjects() { items_.DestroyAllItems(); }
 void TradeState::RemoveItems(ControllerPlayer* controller) {
     std::vector<uint32_t> ids = Ids(items_);
     items_.TakeAllItems(controller);
-    Destroy(ids);
+    DestroyItems(ids);
 }
 
 void TradeState::DeleteAndCreateItemsForPlayer(ControllerPlayer*) {
@@ -61,7 +61,7 @@ void TradeState::DeleteAndCreateItemsForPlayer(ControllerPlayer*) {
     for (uint32_t id : ids)
         if (const Item* item = Objects().GetObject<Item>(id)) GiveCopyToPlayer(*item);
     items_.RemoveAllItems();
-    Destroy(ids);
+    DestroyItems(ids);
 }
 
 uint32_t TradeState::GiveCopyToPlayer(const Item& item) {
@@ -90,7 +90,7 @@ bool TradeState::PlaceItem(const Vec2& gridPosition, Item* item) {
         const float height = static_cast<float>(items_.GetHeight()) * items_.GetCellHeight();
         bool fits = placed.Right() <= width && placed.Bottom() <= height;
         for (const auto& [other, rect] : items_.GetInventory())
-            if (fits && other != id && Overlaps(rect, placed)) fits = false;
+            if (fits && other != id && RectsOverlap(rect, placed)) fits = false;
         if (fits) return true;
         items_.RemoveItem(id);
     }

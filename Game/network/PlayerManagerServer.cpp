@@ -40,7 +40,7 @@ constexpr FormulaKey kFormulaKeys[] = {
 // Truncation toward zero of a designer value; what no amount can be (not a
 // number, negative, or beyond 32 bits, as a division by an empty party
 // gives) is 0 or the largest amount rather than undefined.
-uint32_t Truncate(float value) {
+uint32_t TruncateShare(float value) {
     if (!(value > 0.0f)) return 0;
     if (value >= 4294967296.0f) return 0xFFFFFFFFu;
     return static_cast<uint32_t>(value);
@@ -254,7 +254,7 @@ float PlayerManagerServer::GetExperienceMultiplier(uint32_t playerId, uint32_t s
 }
 
 uint32_t PlayerManagerServer::Evaluate(Formula formula, uint32_t fallback) {
-    if (formulas_[formula]) return Truncate((*formulas_[formula])());
+    if (formulas_[formula]) return TruncateShare((*formulas_[formula])());
     if (!(missingLogged_ & (1u << formula))) {
         missingLogged_ |= 1u << formula;
         gEngine->Log(1, "PlayerManagerServer: no %s formula; the bonus's own value is shared",
@@ -274,7 +274,7 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& posit
         float multiplier = GetExperienceMultiplier(playerId, bonus.trailingWord);
         Bonus share = bonus;
         uint32_t base = source ? source->GetExperienceReward(playerId) : bonus.experiencePoints;
-        share.experiencePoints = Truncate(static_cast<float>(base) * multiplier);
+        share.experiencePoints = TruncateShare(static_cast<float>(base) * multiplier);
         share.leadingWord = playerId;
         net->HandleBonusToClient(share, playerId);
         return;
@@ -294,7 +294,7 @@ void PlayerManagerServer::HandleBonus(const Bonus& bonus, const WorldVec3& posit
         share.experiencePoints = Evaluate(earner ? ActiveExperience : PassiveExperience, bonus.experiencePoints);
         share.goldPoints = Evaluate(earner ? ActiveGold : PassiveGold, bonus.goldPoints);
         float partyMultiplier = parties.GetPartyExperienceMultiplier(p, bonus.trailingWord);
-        share.experiencePoints = Truncate(static_cast<float>(share.experiencePoints) * partyMultiplier);
+        share.experiencePoints = TruncateShare(static_cast<float>(share.experiencePoints) * partyMultiplier);
         share.leadingWord = p;
         // A client's player's share is in the server's copy of its purse at
         // once; its machine adds it as it hears.

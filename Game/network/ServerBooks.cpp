@@ -46,7 +46,7 @@ void HeldIds(const Player& copy, std::vector<uint32_t>& out) {
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-bool Contains(const std::vector<uint32_t>& sorted, uint32_t id) {
+bool SortedContains(const std::vector<uint32_t>& sorted, uint32_t id) {
     return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
@@ -344,7 +344,7 @@ void ServerBooks::Answer(Account& account, Player& copy) {
         bool twice = false;
         for (size_t k = 0; k < i && !twice; ++k) twice = account.shown[k].item.objectId == id;
         if (twice) continue;
-        const Item* held = Contains(held_, id) ? Objects().GetObject<Item>(id) : nullptr;
+        const Item* held = SortedContains(held_, id) ? Objects().GetObject<Item>(id) : nullptr;
         if (held && held->GetItemReplicaInfo() == shown) {
             // Held alike, but worn where its machine carries it, or the other way.
             const EquipLocations worn = WornAt(copy, id);

@@ -31,9 +31,9 @@ int CodeOf(TradeBroker::Step step) {
     return 0;
 }
 
-uint32_t HostOf(uint32_t player) { return player >> 28; }
+uint32_t HostOfPlayer(uint32_t player) { return player >> 28; }
 
-int LocalHost() { return gEngine->GetNetworkConnectionManager()->GetLocalHostID(); }
+int BrokerHost() { return gEngine->GetNetworkConnectionManager()->GetLocalHostID(); }
 
 GameEngineNetworkInterface* Network() { return gGameEngine ? gGameEngine->GetNetworkInterface() : nullptr; }
 
@@ -69,8 +69,8 @@ const TradeBroker::Trade* TradeBroker::Of(uint32_t player) const {
 // ends without an exchange: the gold is back in the server's copy of the
 // purse at once, and the items are owed to that machine, which makes them.
 void TradeBroker::GiveBack(Side& side) {
-    if (HostOf(side.player) == 0) return;
-    const int host = static_cast<int>(HostOf(side.player));
+    if (HostOfPlayer(side.player) == 0) return;
+    const int host = static_cast<int>(HostOfPlayer(side.player));
     books_.PutGoldOfHost(host, side.gold);
     for (const Offer& offer : side.items) books_.OweToHost(host, offer.item);
     side.gold = 0;
@@ -89,7 +89,7 @@ void TradeBroker::Changed(Trade& trade) {
 // A refused request of the server's own player is only kept back: its trade
 // manager already knows the trade is over.
 TradeBroker::Verdict TradeBroker::Refuse(const Request& request, int sourceHost, Trade* trade, const char* why) {
-    if (sourceHost == LocalHost()) return Verdict::Refuse;
+    if (sourceHost == BrokerHost()) return Verdict::Refuse;
     RefuseClientPacket(CodeOf(request.step), sourceHost, request.sender, why);
     if (!trade) return Verdict::Refuse;
     // Its sender counted the change it sent, the partner never will: the
@@ -112,7 +112,7 @@ TradeBroker::Verdict TradeBroker::Refuse(const Request& request, int sourceHost,
 TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
     const uint32_t me = request.sender, other = request.receiver;
     // A client speaks for its listed player only.
-    if (sourceHost != LocalHost()) {
+    if (sourceHost != BrokerHost()) {
         PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
         if (!server || me == 0 || server->GetPlayerOfHost(sourceHost) != me)
             return Refuse(request, sourceHost, nullptr, "not the sender's listed player");
@@ -184,10 +184,10 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // take it and owe it back.
         const bool ended = Ended(me, other) || Absent(other);
         if (ended && request.step == Step::AddItem && request.item && books_.IsOpen(me) &&
-            HostOf(request.item->objectId) == HostOf(me))
+            HostOfPlayer(request.item->objectId) == HostOfPlayer(me))
             if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);
                 copy && books_.TakeItem(*copy, *request.item))
-                books_.OweToHost(static_cast<int>(HostOf(me)), *request.item);
+                books_.OweToHost(static_cast<int>(HostOfPlayer(me)), *request.item);
         if (DecidedFor(me, other) || ended) return Verdict::Hold;
         return Refuse(request, sourceHost, nullptr, "no trade open between those players");
     }
@@ -220,7 +220,7 @@ TradeBroker::Verdict TradeBroker::SeeChange(const Request& request, int sourceHo
             auto named = [id](const Side& side) {
                 return std::any_of(side.items.begin(), side.items.end(), [id](const Offer& o) { return o.id == id; });
             };
-            if (id == 0 || HostOf(id) != HostOf(me) || named(mine) || named(his))
+            if (id == 0 || HostOfPlayer(id) != HostOfPlayer(me) || named(mine) || named(his))
                 return Refuse(request, sourceHost, &trade, "an offer under an id not its own");
             if (booked) {
                 Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);
@@ -237,7 +237,7 @@ TradeBroker::Verdict TradeBroker::SeeChange(const Request& request, int sourceHo
                 auto offer = std::find_if(side->items.begin(), side->items.end(),
                                           [id](const Offer& o) { return o.id == id; });
                 if (offer == side->items.end()) continue;
-                if (books_.IsOpen(side->player)) books_.OweToHost(static_cast<int>(HostOf(side->player)), offer->item);
+                if (books_.IsOpen(side->player)) books_.OweToHost(static_cast<int>(HostOfPlayer(side->player)), offer->item);
                 side->items.erase(offer);
                 break;
             }
@@ -272,7 +272,7 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
         const Side& receiver = side == &mine ? his : mine;
         if (!books_.IsOpen(receiver.player)) continue;
         books_.PutGold(receiver.player, side->gold);
-        for (const Offer& offer : side->items) books_.OweToHost(static_cast<int>(HostOf(receiver.player)), offer.item);
+        for (const Offer& offer : side->items) books_.OweToHost(static_cast<int>(HostOfPlayer(receiver.player)), offer.item);
     }
     const uint32_t holder = his.player, revision = trade.revision;
     std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == holder; });
@@ -291,7 +291,7 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
 // confirmation be on the way. The leaver's offers go back to its books, which
 // close with it (or go on under the player that replaces it).
 void TradeBroker::HostLeft(int host, uint32_t leaving) {
-    const auto of = [host](uint32_t player) { return HostOf(player) == static_cast<uint32_t>(host); };
+    const auto of = [host](uint32_t player) { return HostOfPlayer(player) == static_cast<uint32_t>(host); };
     if (leaving != 0) {
         if (departed_.size() >= kDepartedKept) departed_.erase(departed_.begin());
         departed_.push_back(leaving);
@@ -350,7 +350,7 @@ bool TradeBroker::Ended(uint32_t player, uint32_t partner) const {
 bool TradeBroker::Absent(uint32_t player) const {
     PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
     return player != 0 && server &&
-           (server->GetPlayerOfHost(static_cast<int>(HostOf(player))) == 0 ||
+           (server->GetPlayerOfHost(static_cast<int>(HostOfPlayer(player))) == 0 ||
             std::find(departed_.begin(), departed_.end(), player) != departed_.end());
 }
 

@@ -31,7 +31,7 @@ namespace GAME {
         X(KillCreature) X(SetCharacterInvincible) X(NpcPlayAnimation) X(FireSkill)
 
 namespace {
-#define GAME_ACTION_PRODUCER(Name) ActionProducer<Action_##Name> producer##Name;
+#define GAME_ACTION_PRODUCER(Name) ActionProducer<Action_##Name> actionProducer##Name;
 GAME_CREATURE_ACTIONS(GAME_ACTION_PRODUCER)
 #undef GAME_ACTION_PRODUCER
 

@@ -39,7 +39,7 @@ std::string Number(float value) {
 
 
 template <class Record>
-void Send(Record& record) {
+void SendEvent(Record& record) {
     Singleton<EventManager>::Get()->Send(&record, Record::kName);
 }
 
@@ -283,7 +283,7 @@ void Action_UpdateJournalEntry::Fire(unsigned, bool reFire) {
     }
     record.doComplete = doComplete_;
     record.doSound = doSound_ && !reFire;
-    Send(record);
+    SendEvent(record);
 }
 
 const char* Action_UpdateJournalEntry::GetDescription() {
@@ -335,7 +335,7 @@ void Action_ScreenFade::Fire(unsigned, bool) {
     record.blackoutTime = static_cast<int32_t>(blackout_ * 1000.0f);
     record.red = record.green = record.blue = 0.0f;
     record.alpha = 1.0f;
-    Send(record);
+    SendEvent(record);
 }
 
 const char* Action_ScreenFade::GetDescription() {
@@ -353,7 +353,7 @@ void Action_ScreenShake::Fire(unsigned, bool) {
     GameEvent_CameraShake record;
     record.duration = static_cast<float>(duration_);
     record.amplitude = static_cast<float>(amplitude_);
-    Send(record);
+    SendEvent(record);
 }
 
 const char* Action_ScreenShake::GetDescription() {
@@ -378,7 +378,7 @@ void Action_TeleportPlayer::Fire(unsigned, bool) {
     record.y = y_;
     record.z = z_;
     record.regionId = regionId_;
-    Send(record);
+    SendEvent(record);
 }
 
 const char* Action_TeleportPlayer::GetDescription() {

@@ -45,7 +45,7 @@ Name QuestHandleOf(const TriggerAction& action) {
     return quest ? quest->GetHandle() : Name();
 }
 
-Player* LocalPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
+Player* RewardedLocalPlayer() { return gGameEngine ? gGameEngine->GetMainPlayer() : nullptr; }
 
 // A playerId of 0 means the local player.
 Character* RewardedCharacter(unsigned playerId) {
@@ -99,7 +99,7 @@ void StreamColumns(IOStream* stream, const char* key, int32_t (&values)[3]) {
     }
 }
 
-bool IsLootTableClass(const std::string& className) {
+bool IsRewardLootTableClass(const std::string& className) {
     return className == "LootMasterTable" || className == "LootItemTable_FixedWeight" ||
            className == "LootItemTable_DynWeight";
 }
@@ -139,7 +139,7 @@ void Action_GiveMoney::Give(Character& character, int amount) {
     character.AddMoney(uint32_t(amount));
     ItemLedger::CountPurse(character, before, ItemLedger::Purse::Given);
     // A client's player's purse is the server's: it is told.
-    if (&character == LocalPlayer()) TellGold(*LocalPlayer(), int64_t{character.GetCurrentMoney()} - before);
+    if (&character == RewardedLocalPlayer()) TellGold(*RewardedLocalPlayer(), int64_t{character.GetCurrentMoney()} - before);
 }
 void Action_GiveAttributePoints::Give(Character& character, int amount) {
     character.AddModifierPoints(uint32_t(amount));
@@ -204,7 +204,7 @@ void Action_GiveItem::SerializeChildProperties(IOStream* stream) {
 
 void Action_GiveItem::Fire(unsigned playerId, bool) {
     if (items_[CurrentDifficultyColumn()].empty()) return;
-    if (!LocalPlayer()) {
+    if (!RewardedLocalPlayer()) {
         // The item is placed at the local player: it waits for one.
         waiting_ = true;
         waitingFor_ = playerId;
@@ -216,7 +216,7 @@ void Action_GiveItem::Fire(unsigned playerId, bool) {
 }
 
 void Action_GiveItem::OnCreatureSpawn(const GameEvent_CreatureSpawn& event) {
-    if (!waiting_ || !event.isPlayer || !LocalPlayer()) return;
+    if (!waiting_ || !event.isPlayer || !RewardedLocalPlayer()) return;
     waiting_ = false;
     Give(waitingFor_);
 }
@@ -231,7 +231,7 @@ bool Action_GiveItem::MakeReward(ItemReplicaInfo& replica) {
     replica.baseName = record;
     const LoadTable* table = Objects().LoadTableFile(record) ? &Objects().GetLoadTable(record) : nullptr;
     std::string className = table ? table->GetString("Class", "") : std::string();
-    if (IsLootTableClass(className)) {
+    if (IsRewardLootTableClass(className)) {
         replica.baseName.clear();
         if (auto* loot = Objects().CreateObjectFromFile<LootBase>(record, 0, true)) {
             int count = 1;
@@ -244,7 +244,7 @@ bool Action_GiveItem::MakeReward(ItemReplicaInfo& replica) {
 }
 
 void Action_GiveItem::Give(unsigned playerId) {
-    Player* player = LocalPlayer();
+    Player* player = RewardedLocalPlayer();
     // A client's player is given its reward by the server, which makes it
     // (a loot table's pick is the server's draw) and hands it over.
     if (IsNetworkClient() && (playerId == 0 || playerId == player->GetObjectId())) {
@@ -300,7 +300,7 @@ void Action_CompleteQuestNow::Fire(unsigned, bool reFire) {
 }
 
 void Action_RemoveItemFromInventory::Fire(unsigned, bool) {
-    Player* player = LocalPlayer();
+    Player* player = RewardedLocalPlayer();
     if (!player) return;
     if (!IsNetworkClient()) {
         player->TakeItemFromCharacter(text_);
@@ -323,7 +323,7 @@ const char* Action_RemoveItemFromInventory::GetDescription() {
 }
 
 void TokenAction::Fire(unsigned, bool) {
-    Player* player = LocalPlayer();
+    Player* player = RewardedLocalPlayer();
     auto* controller = player ? Objects().GetObject<ControllerPlayer>(player->GetControllerId()) : nullptr;
     if (!controller) return;
     TriggerToken token(text_);

@@ -23,7 +23,7 @@
 namespace GAME {
 
 namespace {
-#define GAME_CONDITION_PRODUCER(Name) ConditionProducer<Condition_##Name> producer##Name;
+#define GAME_CONDITION_PRODUCER(Name) ConditionProducer<Condition_##Name> conditionProducer##Name;
 GAME_CONDITION_KEYWORDS(GAME_CONDITION_PRODUCER)
 #undef GAME_CONDITION_PRODUCER
 

@@ -27,7 +27,6 @@
 
 namespace GAME {
 
-using namespace skill_manager;
 
 namespace {
 
@@ -56,14 +55,14 @@ SkillManager::SkillManager()
 SkillManager::~SkillManager() {
     for (const std::vector<uint32_t>* list : {&skills_, &itemSkills_})
         for (uint32_t id : *list)
-            if (Skill* skill = Find(id)) {
+            if (Skill* skill = FindSkillObject(id)) {
                 skill->SetManager(nullptr);
-                Objects().DestroyObjectEx(skill, kSource, __LINE__);
+                Objects().DestroyObjectEx(skill, kSkillManagerSource, __LINE__);
             }
     for (const auto& [name, entry] : activeBuffs_) {
-        Destroy(entry.buff);
-        Destroy(entry.modifier1);
-        Destroy(entry.modifier2);
+        DestroySkillObject(entry.buff);
+        DestroySkillObject(entry.modifier1);
+        DestroySkillObject(entry.modifier2);
     }
     DestroyCharFxPaks();
     delete services_;
@@ -149,7 +148,7 @@ void SkillManager::Load(const LoadTable& record) {
 
 uint32_t SkillManager::CreateAndLoadSkill(const char* recordName, unsigned int level, uint32_t& masteryId,
                                           uint32_t& baseSkillId) {
-    Skill* skill = Find(FindSkillId(recordName));
+    Skill* skill = FindSkillObject(FindSkillId(recordName));
     if (!skill) {
         skill = Objects().CreateObjectFromFile<Skill>(recordName, 0, true);
         if (!skill) {
@@ -172,11 +171,11 @@ uint32_t SkillManager::CreateAndLoadSkill(const char* recordName, unsigned int l
     } else if (skill->GetClassInfo().IsA(Skill_Modifier::classInfo)) {
         skill->AddMastery(masteryId);
         skill->AddBaseSkill(baseSkillId);
-        if (Skill* base = Find(baseSkillId)) base->AddModifier(id);
+        if (Skill* base = FindSkillObject(baseSkillId)) base->AddModifier(id);
     } else if (skill->GetClassInfo().IsA(SkillSecondary::classInfo)) {
         skill->AddMastery(masteryId);
         skill->AddBaseSkill(baseSkillId);
-        if (Skill* base = Find(baseSkillId)) base->AddSecondarySkill(id);
+        if (Skill* base = FindSkillObject(baseSkillId)) base->AddSecondarySkill(id);
         baseSkillId = id;
     } else {
         if (skill->GetClassInfo().IsA(Skill_WPAttack::classInfo)) weaponPoolAttacks_.push_back(id);
@@ -229,9 +228,9 @@ uint32_t SkillManager::LoadDefaultSkills() {
 void SkillManager::PreLoad(bool flag) {
     if (gGameEngine) skillAttributes_.SetSeed(gGameEngine->GetRandomSeed());
     for (uint32_t id : skills_)
-        if (Skill* skill = Find(id)) skill->PreLoad(flag);
+        if (Skill* skill = FindSkillObject(id)) skill->PreLoad(flag);
     for (uint32_t id : itemSkills_)
-        if (Skill* skill = Find(id); skill && skill->GetCurrentLevel() > 0) skill->PreLoad(flag);
+        if (Skill* skill = FindSkillObject(id); skill && skill->GetCurrentLevel() > 0) skill->PreLoad(flag);
 }
 
 // ---- Lookups ----
@@ -240,7 +239,7 @@ void SkillManager::ListSkill(const Skill& skill) {
     const std::string& name = skill.GetObjectName();
     uint32_t first = skill.GetObjectId();
     for (uint32_t id : skills_)
-        if (const Skill* listed = Find(id); listed && FileNamesEqual(listed->GetObjectName(), name)) {
+        if (const Skill* listed = FindSkillObject(id); listed && FileNamesEqual(listed->GetObjectName(), name)) {
             first = id;
             break;
         }
@@ -252,9 +251,9 @@ void SkillManager::ListSkill(const Skill& skill) {
 // an indexed skill still alive is the first of its name the walk would find.
 Skill* SkillManager::FindListedSkill(const std::string& recordName) const {
     if (auto named = skillsByName_.find(recordName); named != skillsByName_.end())
-        if (Skill* skill = Find(named->second)) return skill;
+        if (Skill* skill = FindSkillObject(named->second)) return skill;
     for (uint32_t id : skills_)
-        if (Skill* skill = Find(id); skill && FileNamesEqual(skill->GetObjectName(), recordName)) return skill;
+        if (Skill* skill = FindSkillObject(id); skill && FileNamesEqual(skill->GetObjectName(), recordName)) return skill;
     return nullptr;
 }
 
@@ -266,7 +265,7 @@ uint32_t SkillManager::FindSkillId(const std::string& recordName) const {
 
 uint32_t SkillManager::FindItemSkillId(const std::string& recordName) const {
     for (uint32_t id : itemSkills_) {
-        const Skill* skill = Find(id);
+        const Skill* skill = FindSkillObject(id);
         if (skill && FileNamesEqual(skill->GetObjectName(), recordName)) return id;
     }
     return 0;
@@ -288,7 +287,7 @@ uint32_t SkillManager::GetSkillIdFromReference(uint32_t reference) const {
 }
 
 bool SkillManager::IsSkillValidForUse(uint32_t skillId, bool isItem) const {
-    const Skill* skill = Find(skillId);
+    const Skill* skill = FindSkillObject(skillId);
     if (!skill) return false;
     if (std::find(skills_.begin(), skills_.end(), skillId) != skills_.end()) return skill->GetSkillLevel() != 0;
     if (std::find(itemSkills_.begin(), itemSkills_.end(), skillId) != itemSkills_.end())
@@ -303,20 +302,20 @@ bool SkillManager::IsSkillBuffActive(const std::string& buffName) const {
 uint32_t SkillManager::GetSkillMasteriesActive() const {
     uint32_t count = 0;
     for (uint32_t id : activeList_)
-        if (const auto* mastery = Find<Skill_Mastery>(id); mastery && mastery->GetCurrentLevel() != 0) ++count;
+        if (const auto* mastery = FindSkillObject<Skill_Mastery>(id); mastery && mastery->GetCurrentLevel() != 0) ++count;
     return count;
 }
 
 void SkillManager::GetSkillMasteries(std::vector<uint32_t>& out) const {
     for (uint32_t id : activeList_)
-        if (const auto* mastery = Find<Skill_Mastery>(id); mastery && mastery->GetCurrentLevel() != 0)
+        if (const auto* mastery = FindSkillObject<Skill_Mastery>(id); mastery && mastery->GetCurrentLevel() != 0)
             out.push_back(mastery->GetEnumeration());
 }
 
 uint32_t SkillManager::GetNumRegularSkillPoints() const {
     uint32_t sum = 0;
     for (uint32_t id : activeList_) {
-        const Skill* skill = Find(id);
+        const Skill* skill = FindSkillObject(id);
         if (!skill || id == defaultSkillId_ || id == defaultWPSkillId_ || skill->IsSkillTheMasterySkill()) continue;
         sum += skill->GetSkillLevel();
     }
@@ -326,7 +325,7 @@ uint32_t SkillManager::GetNumRegularSkillPoints() const {
 uint32_t SkillManager::GetNumMasteryPoints() const {
     uint32_t sum = 0;
     for (uint32_t id : activeList_) {
-        const Skill* skill = Find(id);
+        const Skill* skill = FindSkillObject(id);
         if (!skill || id == defaultSkillId_ || id == defaultWPSkillId_ || !skill->IsSkillTheMasterySkill()) continue;
         sum += skill->GetSkillLevel();
     }
@@ -336,7 +335,7 @@ uint32_t SkillManager::GetNumMasteryPoints() const {
 uint32_t SkillManager::GetNumOfNonMasterySkillsWithPoints() const {
     uint32_t count = 0;
     for (uint32_t id : activeList_) {
-        const Skill* skill = Find(id);
+        const Skill* skill = FindSkillObject(id);
         if (!skill || skill->GetClassInfo().IsA(Skill_Mastery::classInfo) || id == defaultSkillId_ || id == defaultWPSkillId_) continue;
         if (skill->GetCurrentLevel() != 0) ++count;
     }
@@ -362,13 +361,13 @@ uint32_t SkillManager::GetCurrentSkillReclamationCost() const {
 // ---- Changes ----
 
 void SkillManager::IncrementSkill(uint32_t skillId, unsigned int amount) {
-    if (Skill* skill = Find(skillId)) skill->IncrementSkillLevel(amount);
+    if (Skill* skill = FindSkillObject(skillId)) skill->IncrementSkillLevel(amount);
 }
 
 template <class Pass>
 void SkillManager::ChangeAugments(unsigned int level, bool raise, Pass pass) {
     for (uint32_t id : skills_) {
-        Skill* skill = Find(id);
+        Skill* skill = FindSkillObject(id);
         if (!skill || !pass(*skill)) continue;
         if (raise)
             skill->IncrementAugmentedSkillLevel(level);
@@ -378,11 +377,11 @@ void SkillManager::ChangeAugments(unsigned int level, bool raise, Pass pass) {
 }
 
 void SkillManager::SetSkillLevelAugment(const std::string& skillName, unsigned int level) {
-    if (Skill* skill = Find(FindSkillId(skillName))) skill->IncrementAugmentedSkillLevel(level);
+    if (Skill* skill = FindSkillObject(FindSkillId(skillName))) skill->IncrementAugmentedSkillLevel(level);
 }
 
 void SkillManager::RemoveSkillLevelAugment(const std::string& skillName, unsigned int level) {
-    if (Skill* skill = Find(FindSkillId(skillName))) skill->DecrementAugmentedSkillLevel(level);
+    if (Skill* skill = FindSkillObject(FindSkillId(skillName))) skill->DecrementAugmentedSkillLevel(level);
 }
 
 // The name is compared byte for byte: items pass an empty one, so every skill counts.
@@ -411,11 +410,11 @@ void SkillManager::RemoveMasteryAugment(const std::string& masteryName, unsigned
 void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
     auto mapped = itemSkillMap_.find(sourceSkillId);
     if (mapped != itemSkillMap_.end()) {
-        if (Skill* copy = Find(mapped->second)) copy->SetSkillLevel(level);
+        if (Skill* copy = FindSkillObject(mapped->second)) copy->SetSkillLevel(level);
         return;
     }
     ReleaseOrphanedItemSkills();
-    const Skill* source = Find(sourceSkillId);
+    const Skill* source = FindSkillObject(sourceSkillId);
     if (!source) return;
     Skill* copy = Objects().CreateObjectFromFile<Skill>(source->GetObjectName(), 0, true);
     if (!copy) return;
@@ -432,13 +431,13 @@ void SkillManager::AddItemSkill(uint32_t sourceSkillId, unsigned int level) {
 void SkillManager::RemoveItemSkill(uint32_t sourceSkillId) {
     auto mapped = itemSkillMap_.find(sourceSkillId);
     if (mapped == itemSkillMap_.end()) return;
-    if (Skill* copy = Find(mapped->second)) copy->SetSkillLevel(0);
+    if (Skill* copy = FindSkillObject(mapped->second)) copy->SetSkillLevel(0);
     ReleaseOrphanedItemSkills();
 }
 
 void SkillManager::ReleaseOrphanedItemSkills() {
     for (auto mapped = itemSkillMap_.begin(); mapped != itemSkillMap_.end();) {
-        if (Find(mapped->first)) {
+        if (FindSkillObject(mapped->first)) {
             ++mapped;
             continue;
         }
@@ -446,11 +445,11 @@ void SkillManager::ReleaseOrphanedItemSkills() {
         mapped = itemSkillMap_.erase(mapped);
         std::replace(itemSkills_.begin(), itemSkills_.end(), id, 0u);
         RemoveFromUISkillList(id);
-        if (Skill* copy = Find(id)) {
+        if (Skill* copy = FindSkillObject(id)) {
             if (parent_) copy->StopSkill(*parent_);
             copy->OnDestroy();
             copy->SetManager(nullptr);
-            Objects().DestroyObjectEx(copy, kSource, __LINE__);
+            Objects().DestroyObjectEx(copy, kSkillManagerSource, __LINE__);
         }
     }
 }
@@ -512,7 +511,7 @@ uint32_t SkillManager::SelectWeaponPoolSkill(RandomUniform& random) {
     entries.clear();
     int total = 0;
     for (uint32_t id : weaponPoolAttacks_) {
-        const auto* attack = Find<Skill_WPAttack>(id);
+        const auto* attack = FindSkillObject<Skill_WPAttack>(id);
         if (!attack || attack->GetCurrentLevel() == 0) continue;
         int weight = attack->GetChanceWeight(false);
         if (weight <= 0) continue;
@@ -553,9 +552,9 @@ void SkillManager::ForAttributeSkills(uint8_t gives, F f) const {
         for (auto [ids, kept] : {std::pair{&activeList_, &activeGives_}, std::pair{&itemSkills_, &itemGives_}})
             for (size_t i = 0; i < ids->size(); ++i)
                 if ((*kept)[i] & gives)
-                    if (const Skill* skill = Find((*ids)[i]); skill && skill->GetCurrentLevel() != 0) f(*skill);
+                    if (const Skill* skill = FindSkillObject((*ids)[i]); skill && skill->GetCurrentLevel() != 0) f(*skill);
     for (const auto& [name, entry] : activeBuffs_)
-        if (const Skill* buff = Find(entry.buff)) f(*buff);
+        if (const Skill* buff = FindSkillObject(entry.buff)) f(*buff);
 }
 
 void SkillManager::GetCharAttributes(CharAttributeAccumulator& acc) const {
@@ -613,7 +612,7 @@ void SkillManager::CollectAvailableOffensiveDamageAttributes(uint32_t weaponId, 
     }
     GetOffensiveDamageAttributes(acc);
     if (weaponId != 0) {
-        if (Weapon* weapon = Find<Weapon>(weaponId)) weapon->GetOffensiveDamageAttributes(acc);
+        if (Weapon* weapon = FindSkillObject<Weapon>(weaponId)) weapon->GetOffensiveDamageAttributes(acc);
     } else if (combatManager_) {
         combatManager_->GetHandHitDamage(acc);
     }

@@ -20,7 +20,6 @@
 
 namespace GAME {
 
-using namespace skill_manager;
 
 namespace {
 
@@ -97,7 +96,7 @@ void ShowProp(Character& character, Prop* prop, SkillEvent what) {
 
 bool SkillManager::StartSkill(uint32_t reference, uint32_t targetId, const WorldVec3& position, unsigned int seed,
                               const TargetLeadingData& leading) {
-    auto* skill = Find<SkillActivated>(GetSkillIdFromReference(reference));
+    auto* skill = FindSkillObject<SkillActivated>(GetSkillIdFromReference(reference));
     if (!skill || !skill->IsSkillEnabled() || !parent_) return false;
     bool started = skill->StartAction(*parent_, targetId, position, seed, leading);
     if (started) {
@@ -112,7 +111,7 @@ bool SkillManager::StartSkill(uint32_t reference, uint32_t targetId, const World
 
 bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t reference, uint32_t targetId,
                                                 const WorldVec3& position) {
-    auto* skill = Find<SkillActivated>(GetSkillIdFromReference(reference));
+    auto* skill = FindSkillObject<SkillActivated>(GetSkillIdFromReference(reference));
     if (!skill || !parent_) return false;
     Character& character = *parent_;
     SkillEvent kind = Classify(event);
@@ -161,7 +160,7 @@ bool SkillManager::HandleSkillAnimationCallback(const Name& event, uint32_t refe
 }
 
 void SkillManager::CancelSkillAction(uint32_t reference) {
-    auto* skill = Find<SkillActivated>(GetSkillIdFromReference(reference));
+    auto* skill = FindSkillObject<SkillActivated>(GetSkillIdFromReference(reference));
     if (!skill || !parent_) return;
     Character& character = *parent_;
     skill->ParticleEffect1(character, false);
@@ -173,7 +172,7 @@ void SkillManager::CancelSkillAction(uint32_t reference) {
 }
 
 bool SkillManager::SkillWarmUp(uint32_t reference, uint32_t end) {
-    auto* skill = Find<SkillActivated>(GetSkillIdFromReference(reference));
+    auto* skill = FindSkillObject<SkillActivated>(GetSkillIdFromReference(reference));
     if (!skill) return false;
     if (end != 0) {
         skill->WarmUpEnd();
@@ -185,7 +184,7 @@ bool SkillManager::SkillWarmUp(uint32_t reference, uint32_t end) {
 void SkillManager::SkillTargetResult(uint32_t reference, const std::vector<uint32_t>& targets,
                                      const WorldCoords& coords, unsigned int seed, unsigned int weaponId, bool flag,
                                      int pay) {
-    Skill* skill = Find(GetSkillIdFromReference(reference));
+    Skill* skill = FindSkillObject(GetSkillIdFromReference(reference));
     if (!skill || !parent_) return;
     skill->TargetResult(*parent_, targets, coords, seed, weaponId, flag);
     if (pay == 1 && !targets.empty()) {
@@ -197,7 +196,7 @@ void SkillManager::SkillTargetResult(uint32_t reference, const std::vector<uint3
 void SkillManager::CreateProjectile(uint32_t reference, unsigned int weaponId, const WorldCoords& coords,
                                     unsigned int targetId, const WorldVec3& direction, unsigned int objectId,
                                     unsigned int seed, int pay) {
-    Skill* skill = Find(GetSkillIdFromReference(reference));
+    Skill* skill = FindSkillObject(GetSkillIdFromReference(reference));
     if (!skill || !parent_) return;
     if (pay == 1) {
         skill->SubtractManaCost();
@@ -209,16 +208,16 @@ void SkillManager::CreateProjectile(uint32_t reference, unsigned int weaponId, c
 void SkillManager::SkillSpawnObject(uint32_t reference, const WorldCoords& coords, unsigned int value,
                                     const std::vector<WorldCoords>& positions, const std::vector<uint32_t>& ids,
                                     unsigned int seed) {
-    Skill* skill = Find(GetSkillIdFromReference(reference));
+    Skill* skill = FindSkillObject(GetSkillIdFromReference(reference));
     if (skill && parent_) skill->SkillSpawnObject(*parent_, coords, value, positions, ids, seed);
 }
 
 void SkillManager::SkillStateUpdateCommand(uint32_t reference, const SkillState& state) {
-    if (Skill* skill = Find(GetSkillIdFromReference(reference))) skill->ReceiveStateUpdate(state, false);
+    if (Skill* skill = FindSkillObject(GetSkillIdFromReference(reference))) skill->ReceiveStateUpdate(state, false);
 }
 
 void SkillManager::SkillActiveStateUpdateCommand(uint32_t reference, const SkillActiveState& state) {
-    Skill* skill = Find(GetSkillIdFromReference(reference));
+    Skill* skill = FindSkillObject(GetSkillIdFromReference(reference));
     if (skill && parent_) skill->ReceiveActiveUpdate(*parent_, state, false);
 }
 
@@ -253,7 +252,7 @@ void SkillManager::Update(int milliseconds) {
         std::vector<uint32_t> pets;
         pets.swap(petsToInitialize_);
         for (uint32_t id : pets)
-            if (Character* pet = Find<Character>(id)) {
+            if (Character* pet = FindSkillObject<Character>(id)) {
                 pet->PreLoad(true);
                 pet->InitialUpdate();
             }
@@ -284,7 +283,7 @@ void SkillManager::Update(int milliseconds) {
     auto itself = [](uint32_t id) { return id; };
     bool dualWield = false;
     for (uint32_t id : copyOf(activeList_, itself))
-        if (Skill* skill = Find(id)) {
+        if (Skill* skill = FindSkillObject(id)) {
             skill->Update(character, milliseconds);
             dualWield |= skill->AllowDualWieldWeapons();
         }
@@ -294,33 +293,33 @@ void SkillManager::Update(int milliseconds) {
     }
 
     for (uint32_t id : copyOf(activeBuffs_, [](const auto& buff) { return buff.second.buff; }))
-        if (Skill* buff = Find(id)) buff->Update(character, milliseconds);
+        if (Skill* buff = FindSkillObject(id)) buff->Update(character, milliseconds);
 
     for (uint32_t id : copyOf(itemSkills_, itself))
-        if (Skill* skill = Find(id)) skill->Update(character, milliseconds);
+        if (Skill* skill = FindSkillObject(id)) skill->Update(character, milliseconds);
 }
 
 void SkillManager::UnderAttack(const ParametersCombat& params) {
     if (!parent_) return;
     for (uint32_t id : activeList_)
-        if (Skill* skill = Find(id); skill && skill->IsSkillOnHitActive()) skill->OnHitActivation(*parent_, params);
+        if (Skill* skill = FindSkillObject(id); skill && skill->IsSkillOnHitActive()) skill->OnHitActivation(*parent_, params);
     for (uint32_t id : itemSkills_)
-        if (Skill* skill = Find(id); skill && skill->GetCurrentLevel() != 0) skill->OnHitActivation(*parent_, params);
+        if (Skill* skill = FindSkillObject(id); skill && skill->GetCurrentLevel() != 0) skill->OnHitActivation(*parent_, params);
 }
 
 void SkillManager::RefreshCooldown(int milliseconds) {
     for (const std::vector<uint32_t>* list : {&activeList_, &itemSkills_})
         for (uint32_t id : *list)
-            if (Skill* skill = Find(id)) skill->EndCooldown(milliseconds);
+            if (Skill* skill = FindSkillObject(id)) skill->EndCooldown(milliseconds);
 }
 
 void SkillManager::ApplyCooldownDamage(float milliseconds) {
     for (uint32_t id : activeList_)
-        if (Skill* skill = Find(id)) skill->ApplyDisruptionCooldownTime(milliseconds);
+        if (Skill* skill = FindSkillObject(id)) skill->ApplyDisruptionCooldownTime(milliseconds);
     for (const auto& [name, entry] : activeBuffs_)
-        if (Skill* buff = Find(entry.buff)) buff->ApplyDisruptionCooldownTime(milliseconds);
+        if (Skill* buff = FindSkillObject(entry.buff)) buff->ApplyDisruptionCooldownTime(milliseconds);
     for (uint32_t id : itemSkills_)
-        if (Skill* skill = Find(id)) skill->ApplyDisruptionCooldownTime(milliseconds);
+        if (Skill* skill = FindSkillObject(id)) skill->ApplyDisruptionCooldownTime(milliseconds);
 }
 
 void SkillManager::PushPetInitialize(Character* pet) {
@@ -340,22 +339,22 @@ void SkillManager::PopPetInitialize(Character* pet) {
 // OnDestroy for a skill, so the props go here.
 void SkillManager::TakeDownBuff(const BuffEntry& entry, bool replicated) {
     for (uint32_t id : {entry.buff, entry.modifier1, entry.modifier2}) {
-        Skill* skill = Find(id);
+        Skill* skill = FindSkillObject(id);
         if (!skill) continue;
         skill->ReceiveStateUpdate(SkillState(), true);
         if (parent_) skill->ReceiveActiveUpdate(*parent_, SkillActiveState(0, false, false), replicated);
         if (id == entry.buff && parent_) skill->UnInstall(parent_);
         skill->OnDestroy();
     }
-    Destroy(entry.buff);
-    Destroy(entry.modifier1);
-    Destroy(entry.modifier2);
+    DestroySkillObject(entry.buff);
+    DestroySkillObject(entry.modifier1);
+    DestroySkillObject(entry.modifier2);
 }
 
 void SkillManager::RebuildUITempSkillList() {
     uiTempSkills_.clear();
     for (const auto& [name, entry] : activeBuffs_)
-        if (Find(entry.buff)) uiTempSkills_.push_back(entry.buff);
+        if (FindSkillObject(entry.buff)) uiTempSkills_.push_back(entry.buff);
 }
 
 void SkillManager::CreateRemoveSkillBuff(uint32_t, const std::string& buffName, uint32_t buffLevel,
@@ -426,11 +425,11 @@ void SkillManager::DispelSkillBuffs() {
     std::vector<uint32_t> copy;
     for (const auto& [name, entry] : activeBuffs_) copy.push_back(entry.buff);
     for (uint32_t id : copy)
-        if (auto* buff = Find<SkillBuff>(id)) buff->DispelBuff(*parent_);
+        if (auto* buff = FindSkillObject<SkillBuff>(id)) buff->DispelBuff(*parent_);
     copy = activeList_;
     copy.insert(copy.end(), itemSkills_.begin(), itemSkills_.end());
     for (uint32_t id : copy)
-        if (Skill* skill = Find(id)) skill->DispellSelfBuff(*parent_);
+        if (Skill* skill = FindSkillObject(id)) skill->DispellSelfBuff(*parent_);
 }
 
 void SkillManager::DispelSkillDeBuffs() {
@@ -438,7 +437,7 @@ void SkillManager::DispelSkillDeBuffs() {
     std::vector<uint32_t> copy;
     for (const auto& [name, entry] : activeBuffs_) copy.push_back(entry.buff);
     for (uint32_t id : copy)
-        if (auto* buff = Find<SkillBuff>(id)) buff->DispelDeBuff(*parent_);
+        if (auto* buff = FindSkillObject<SkillBuff>(id)) buff->DispelDeBuff(*parent_);
 }
 
 // ---- Death and destruction ----
@@ -449,28 +448,28 @@ void SkillManager::ImDead() {
     Character& character = *parent_;
     std::vector<uint32_t> copy = activeList_;
     for (uint32_t id : copy)
-        if (Skill* skill = Find(id)) skill->StopSkill(character);
+        if (Skill* skill = FindSkillObject(id)) skill->StopSkill(character);
     BuffMap buffs;
     buffs.swap(activeBuffs_);
     for (const auto& [name, entry] : buffs) TakeDownBuff(entry, false);
     for (uint32_t id : onDeathSkills_)
-        if (auto* skill = Find<SkillOnDeath>(id)) skill->ActivateOnDeathNow(character);
+        if (auto* skill = FindSkillObject<SkillOnDeath>(id)) skill->ActivateOnDeathNow(character);
     copy = itemSkills_;
     for (uint32_t id : copy) {
-        Skill* skill = Find(id);
+        Skill* skill = FindSkillObject(id);
         if (!skill) continue;
         skill->StopSkill(character);
-        if (auto* onDeath = Find<SkillOnDeath>(id)) onDeath->ActivateOnDeathNow(character);
+        if (auto* onDeath = FindSkillObject<SkillOnDeath>(id)) onDeath->ActivateOnDeathNow(character);
     }
 }
 
 void SkillManager::OnDestroy() {
     for (uint32_t id : skills_)
-        if (Skill* skill = Find(id)) skill->OnDestroy();
+        if (Skill* skill = FindSkillObject(id)) skill->OnDestroy();
     for (const auto& [name, entry] : activeBuffs_)
-        if (Skill* buff = Find(entry.buff)) buff->OnDestroy();
+        if (Skill* buff = FindSkillObject(entry.buff)) buff->OnDestroy();
     for (uint32_t id : itemSkills_)
-        if (Skill* skill = Find(id)) skill->OnDestroy();
+        if (Skill* skill = FindSkillObject(id)) skill->OnDestroy();
 }
 
 }  // namespace GAME

@@ -30,7 +30,7 @@ constexpr float kDropShakeMagnitude = 2.0f;
 
 // The entities of class T within radius of the character's path position.
 template <class T>
-std::vector<T*> Around(const Character& character, float radius) {
+std::vector<T*> AroundPathPosition(const Character& character, float radius) {
     std::vector<T*> found;
     const WorldVec3 at = character.GetPathPosition();
     if (at.GetRegion()) GetObjectsInSphere(found, at.GetRegion(), Sphere(at.GetRegionPosition(), radius));
@@ -85,7 +85,7 @@ Skill_RadirovLightOfRa::Skill_RadirovLightOfRa() { typeText_ = "^bRadirov Light 
 void Skill_RadirovLightOfRa::ActivateNow(Character& character, const Name&, uint32_t, const WorldVec3&) {
     SkillServicesBase* services = Services();
     if (!services) return;
-    const std::vector<Entity*> found = Around<Entity>(character, kMarkerRadius);
+    const std::vector<Entity*> found = AroundPathPosition<Entity>(character, kMarkerRadius);
     bool first = true;
     for (Entity* entity : found) {
         if (!entity->GetClassInfo().IsA(LightOfRaMarker::classInfo)) continue;
@@ -122,7 +122,7 @@ std::string Skill_DropProjectileTelekinesis::GetSpecialProjectileName(unsigned i
 }
 
 WorldCoords Skill_DropProjectileTelekinesis::GetLaunchPoint(Character& character, const Name&) {
-    const std::vector<DezarezDropZone*> zones = Around<DezarezDropZone>(character, kDropZoneRadius);
+    const std::vector<DezarezDropZone*> zones = AroundPathPosition<DezarezDropZone>(character, kDropZoneRadius);
     WorldCoords launch = zones.empty() ? character.GetCoords() : zones.front()->GetCoords();
     const float offset = zones.empty() ? dropOffset_ : zones.front()->GetRadius();
     const float x = RandomFloatRange(-offset, offset);
@@ -133,7 +133,7 @@ WorldCoords Skill_DropProjectileTelekinesis::GetLaunchPoint(Character& character
 }
 
 bool Skill_DropProjectileTelekinesis::DoSpecialProjectileGo(Character& character, ProjectileBase* projectile) {
-    for (ProjectileTelekinesis* rock : Around<ProjectileTelekinesis>(character, kIdleRockRadius))
+    for (ProjectileTelekinesis* rock : AroundPathPosition<ProjectileTelekinesis>(character, kIdleRockRadius))
         if (rock->IsIdle()) rock->Explode(false);
     auto* dropped = projectile && projectile->GetClassInfo().IsA(ProjectileTelekinesis::classInfo)
                         ? static_cast<ProjectileTelekinesis*>(projectile)

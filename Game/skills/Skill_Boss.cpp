@@ -23,7 +23,7 @@ constexpr const char* kSkillBossSource = "Project/Game/Skill_Boss";
 
 // The entities of class T within radius of the character, in its region.
 template <class T>
-std::vector<T*> Around(const Character& character, float radius) {
+std::vector<T*> AroundPosition(const Character& character, float radius) {
     std::vector<T*> found;
     const WorldVec3 at = character.GetPosition();
     if (at.GetRegion()) GetObjectsInSphere(found, at.GetRegion(), Sphere(at.GetRegionPosition(), radius));
@@ -62,7 +62,7 @@ void Skill_DezarezChainLaser::PreLoad(bool flag) {
 }
 
 void Skill_DezarezChainLaser::ActivateNow(Character& character, const Name&, uint32_t, const WorldVec3&) {
-    const std::vector<TyphonChained*> chained = Around<TyphonChained>(character, kChainedRadius);
+    const std::vector<TyphonChained*> chained = AroundPosition<TyphonChained>(character, kChainedRadius);
     if (chained.empty()) return;
     SkillServicesBase* services = Services();
     for (Entity* child : chained.front()->GetAttachedChildren()) {
@@ -142,7 +142,7 @@ void Skill_SpawnZarozarudiSpirit::Load(const LoadTable& table) {
 
 void Skill_SpawnZarozarudiSpirit::ActivateNow(Character& character, const Name&, uint32_t, const WorldVec3&) {
     std::vector<uint32_t> hosts;
-    for (Monster* monster : Around<Monster>(character, kSpiritHostRadius))
+    for (Monster* monster : AroundPosition<Monster>(character, kSpiritHostRadius))
         if (Objects().GetObject<ControllerSpiritHost>(monster->GetControllerId()))
             hosts.push_back(monster->GetObjectId());
     if (SkillServicesBase* services = Services())

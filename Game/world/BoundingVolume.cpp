@@ -32,7 +32,7 @@ void SendVolumeEvent(uint32_t volumeId, uint32_t entityId) {
     Singleton<EventManager>::Get()->Send(&record, Record::kName);
 }
 
-bool IsLocalPlayer(uint32_t id) { return gGameEngine && id != 0 && id == gGameEngine->GetPlayerId(); }
+bool IsThisMachinesPlayer(uint32_t id) { return gGameEngine && id != 0 && id == gGameEngine->GetPlayerId(); }
 
 }  // namespace
 
@@ -285,7 +285,7 @@ void BoundingVolumeChangePlaylist::Load(const LoadTable& table) {
 
 void BoundingVolumeChangePlaylist::OnEnterAction(uint32_t id) {
     BoundingVolume::OnEnterAction(id);
-    if (!IsLocalPlayer(id)) return;
+    if (!IsThisMachinesPlayer(id)) return;
     Jukebox* jukebox = gGameEngine->GetJukebox();
     if (!jukebox) return;
     if (!ambientPlaylist_.empty()) jukebox->LoadAmbientPlaylist(ambientPlaylist_, false);
@@ -302,7 +302,7 @@ void BoundingVolumeSoundFxOneShot::Load(const LoadTable& table) {
 
 void BoundingVolumeSoundFxOneShot::OnEnterAction(uint32_t id) {
     BoundingVolume::OnEnterAction(id);
-    if (!IsLocalPlayer(id)) return;
+    if (!IsThisMachinesPlayer(id)) return;
     ObjectManager* objects = Singleton<ObjectManager>::Get();
     auto* sound = objects->CreateObjectFromFile<SoundPak>(soundPak_, 0, true);
     // Without its sound the volume stays and fires again at the next entry.
@@ -337,12 +337,12 @@ void BoundingVolumeWind::UpdateSelf(int frameTimeMs) {
 // A wind volume blows while the locally controlled player is inside: it starts
 // when that player enters and stops when the player leaves.
 void BoundingVolumeWind::OnEnterAction(uint32_t id) {
-    if (IsLocalPlayer(id)) Start();
+    if (IsThisMachinesPlayer(id)) Start();
 }
 
 void BoundingVolumeWind::OnExitAction(uint32_t id) {
     BoundingVolume::OnExitAction(id);
-    if (IsLocalPlayer(id)) Stop();
+    if (IsThisMachinesPlayer(id)) Stop();
 }
 
 void BoundingVolumeWind::Start() {

@@ -10,7 +10,6 @@
 namespace GAME {
 
 namespace {
-FixedItem* FindItem(uint32_t id) { return Singleton<ObjectManager>::Get()->GetObject<FixedItem>(id); }
 }  // namespace
 
 FixedItemStateChangeConfigCmd::FixedItemStateChangeConfigCmd(uint32_t objectId, FixedItem_State state,
@@ -20,7 +19,7 @@ FixedItemStateChangeConfigCmd::FixedItemStateChangeConfigCmd(uint32_t objectId, 
 }
 
 void FixedItemStateChangeConfigCmd::Execute() {
-    if (FixedItem* item = FindItem(GetActorId())) item->SetFixedItemState(state, userId, false, playSound);
+    if (FixedItem* item = FindObject<FixedItem>(GetActorId())) item->SetFixedItemState(state, userId, false, playSound);
 }
 
 NetPacket* FixedItemStateChangeConfigCmd::GetNetPacket() {
@@ -39,7 +38,7 @@ FixedItemTargetConfigCmd::FixedItemTargetConfigCmd(uint32_t objectId, uint32_t u
 }
 
 void FixedItemTargetConfigCmd::Execute() {
-    if (FixedItem* item = FindItem(GetActorId())) item->UseOnTarget(userId, targets);
+    if (FixedItem* item = FindObject<FixedItem>(GetActorId())) item->UseOnTarget(userId, targets);
 }
 
 NetPacket* FixedItemTargetConfigCmd::GetNetPacket() {
@@ -57,7 +56,7 @@ FixedItemSkillTargetConfigCmd::FixedItemSkillTargetConfigCmd(uint32_t objectId, 
 }
 
 void FixedItemSkillTargetConfigCmd::Execute() {
-    FixedItem* item = FindItem(GetActorId());
+    FixedItem* item = FindObject<FixedItem>(GetActorId());
     if (!item) return;
     item->UseSkillOnTargets(userId, targets);
     NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();

@@ -23,8 +23,6 @@ GAME_DEFINE_CLASS(FixedItemShrine, FixedItem)
 
 namespace {
 
-SoundPak* Sound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
-
 // Record key stems of the states 3 to 8.
 constexpr const char* kStems[FixedItemShrine::kNumRecords] = {"idle",     "idleToActive", "active", "activeToDormant",
                                                               "dormant", "dormantToIdle"};
@@ -38,7 +36,7 @@ int32_t Milliseconds(float seconds) { return static_cast<int32_t>(seconds * 1000
 
 FixedItemShrine::~FixedItemShrine() {
     for (StateRecord& record : records_)
-        if (SoundPak* sound = Sound(record.soundId)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemShrine", 40);
+        if (SoundPak* sound = FindObject<SoundPak>(record.soundId)) Objects().DestroyObjectEx(sound, "Project/Game/FixedItemShrine", 40);
 }
 
 EffectEntity* FixedItemShrine::Effect(int index) const {
@@ -68,7 +66,7 @@ void FixedItemShrine::PreLoad(bool flag) {
     FixedItem::PreLoad(flag);
     for (StateRecord& record : records_) record.animation.PreLoad(0);
     for (StateRecord& record : records_)
-        if (SoundPak* sound = Sound(record.soundId)) sound->PreLoad(0);
+        if (SoundPak* sound = FindObject<SoundPak>(record.soundId)) sound->PreLoad(0);
 }
 
 void FixedItemShrine::InitialUpdate() {
@@ -120,7 +118,7 @@ bool FixedItemShrine::PlayAnimationAndFX(bool instantaneous, StateRecord& record
     }
     bool started = record.animation.Play(*this, Name(), animationSpeed_, loop, 0);
     if (!started || instantaneous) return started;
-    if (SoundPak* sound = Sound(record.soundId)) sound->Play(GetPosition(), false, true);
+    if (SoundPak* sound = FindObject<SoundPak>(record.soundId)) sound->Play(GetPosition(), false, true);
     if (!record.effectName.empty()) {
         if (auto* effect = Objects().CreateObjectFromFile<Entity>(record.effectName))
             gEngine->GetWorld()->AddEntity(effect, GetCoords());

@@ -31,8 +31,6 @@ namespace {
 
 const Vec3 kSide(1.0f, 0.0f, 0.0f);
 
-SoundPak* Sound(uint32_t id) { return id ? Objects().GetObject<SoundPak>(id) : nullptr; }
-
 void DestroyProjectileObject(uint32_t id) {
     if (Object* object = id ? Objects().GetObject(id) : nullptr)
         Objects().DestroyObjectEx(object, "Project/Game/ProjectileBase", 1);
@@ -107,7 +105,7 @@ void ProjectileBase::Load(const LoadTable& table) {
 void ProjectileBase::PreLoad(bool flag) {
     Actor::PreLoad(flag);
     for (uint32_t id : {hitSoundId_, explodingHitSoundId_, swipeSoundId_, bounceSoundId_, destructSoundId_})
-        if (SoundPak* pak = Sound(id)) pak->PreLoad(0);
+        if (SoundPak* pak = FindObject<SoundPak>(id)) pak->PreLoad(0);
     for (uint32_t id : {impactFxId_, explodingImpactFxId_})
         if (auto* fx = id ? Objects().GetObject<EffectEntity>(id) : nullptr) fx->PreLoad(flag);
     flightFx_.PreLoad(flag);
@@ -199,11 +197,11 @@ void ProjectileBase::StartPhysicsFlight(bool gravity) {
 
 // ---- Sounds and effects ----
 
-SoundPak* ProjectileBase::GetHitSound() const { return Sound(hitSoundId_); }
-SoundPak* ProjectileBase::GetExplodingHitSound() const { return Sound(explodingHitSoundId_); }
-SoundPak* ProjectileBase::GetSwipeSound() const { return Sound(swipeSoundId_); }
-SoundPak* ProjectileBase::GetBounceSound() const { return Sound(bounceSoundId_); }
-SoundPak* ProjectileBase::GetDestructSound() const { return Sound(destructSoundId_); }
+SoundPak* ProjectileBase::GetHitSound() const { return FindObject<SoundPak>(hitSoundId_); }
+SoundPak* ProjectileBase::GetExplodingHitSound() const { return FindObject<SoundPak>(explodingHitSoundId_); }
+SoundPak* ProjectileBase::GetSwipeSound() const { return FindObject<SoundPak>(swipeSoundId_); }
+SoundPak* ProjectileBase::GetBounceSound() const { return FindObject<SoundPak>(bounceSoundId_); }
+SoundPak* ProjectileBase::GetDestructSound() const { return FindObject<SoundPak>(destructSoundId_); }
 
 void ProjectileBase::PlayHitSound(const WorldVec3& position) {
     if (SoundPak* pak = GetHitSound()) pak->Play(position, false, true);

@@ -10,7 +10,7 @@ namespace GAME {
 GAME_DEFINE_CLASS(Puppet, Actor)
 
 namespace {
-const Name& EndEvent() {
+const Name& PuppetEndEvent() {
     static const Name end("End");
     return end;
 }
@@ -68,7 +68,7 @@ void Puppet::ReleaseToWorld() {
 
 void Puppet::AnimationCallback(int channel, const Name& event) {
     Actor::AnimationCallback(channel, event);
-    if (channel != 0 || event != EndEvent()) return;
+    if (channel != 0 || event != PuppetEndEvent()) return;
     if (phase_ == Phase_Starting) {
         idleAnimation_.Play(*this, Name(), 1.0f, true, 0);
         phase_ = Phase_Ready;

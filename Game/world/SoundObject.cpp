@@ -20,10 +20,8 @@ uint32_t CreateSound(const std::string& record) {
     return sound ? sound->GetObjectId() : 0;
 }
 
-SoundPak* FindSound(uint32_t id) { return id ? Singleton<ObjectManager>::Get()->GetObject<SoundPak>(id) : nullptr; }
-
 void DestroySound(uint32_t& id, int line) {
-    if (SoundPak* sound = FindSound(id))
+    if (SoundPak* sound = FindObject<SoundPak>(id))
         Singleton<ObjectManager>::Get()->DestroyObjectEx(sound, "Project/Game/SoundObject", line);
     id = 0;
 }
@@ -34,7 +32,7 @@ int SoundSecondsToMs(float seconds) { return static_cast<int>(seconds * 1000.0f)
 
 // ---------------------------------------------------------------------------
 
-SoundPak* SoundAmbient::GetSound() const { return FindSound(soundId_); }
+SoundPak* SoundAmbient::GetSound() const { return FindObject<SoundPak>(soundId_); }
 
 SoundAmbient::~SoundAmbient() {
     if (SoundPak* sound = GetSound()) sound->Stop();
@@ -76,7 +74,7 @@ void SoundAmbient::Update(const WorldCoords& coords, int) {
 
 // ---------------------------------------------------------------------------
 
-SoundPak* SoundPeriodic::GetSound() const { return FindSound(soundId_); }
+SoundPak* SoundPeriodic::GetSound() const { return FindObject<SoundPak>(soundId_); }
 
 SoundPeriodic::~SoundPeriodic() { DestroySound(soundId_, 2); }
 

@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kHealEffect = "Records/Effects/Storm/343_SpellBreaker_FX.dbr";
 
-uint32_t IdOf(const Object* object) { return object ? object->GetObjectId() : 0; }
+uint32_t ObjectIdOf(const Object* object) { return object ? object->GetObjectId() : 0; }
 
 void DestroySound(uint32_t id) {
     auto* sound = GAME::Objects().GetObject<SoundPak>(id);
@@ -70,9 +70,9 @@ void StrategicMovementBase::Load(const LoadTable& table) {
     if (!dormant.empty()) dormantAnimation_.Add(dormant, table.GetFloat("dormantAnimationSpeed", 0.0f), 1.0f, nullptr);
     std::string active = table.GetString("activeAnimation", "");
     if (!active.empty()) activeAnimation_.Add(active, table.GetFloat("activeAnimationSpeed", 0.0f), 1.0f, nullptr);
-    dormantSoundId_ = IdOf(CreateSoundPakFromTable(table, "dormantSound"));
-    dormantToActiveSoundId_ = IdOf(CreateSoundPakFromTable(table, "dormantToActiveSound"));
-    activeSoundId_ = IdOf(CreateSoundPakFromTable(table, "activeSound"));
+    dormantSoundId_ = ObjectIdOf(CreateSoundPakFromTable(table, "dormantSound"));
+    dormantToActiveSoundId_ = ObjectIdOf(CreateSoundPakFromTable(table, "dormantToActiveSound"));
+    activeSoundId_ = ObjectIdOf(CreateSoundPakFromTable(table, "activeSound"));
     lightName_ = table.GetString("lightName", "");
     lightAttachPoint_ = table.GetString("lightAttachPointName", "");
     // At least a millisecond: the fade divides by it.
