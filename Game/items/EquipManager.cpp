@@ -16,9 +16,6 @@
 
 namespace GAME {
 
-namespace {
-}  // namespace
-
 const char* EquipManager::LocationToString(EquipLocations location) {
     switch (location) {
     case EquipLocations::RightHand: return "R Hand";

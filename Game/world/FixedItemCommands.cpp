@@ -9,9 +9,6 @@
 
 namespace GAME {
 
-namespace {
-}  // namespace
-
 FixedItemStateChangeConfigCmd::FixedItemStateChangeConfigCmd(uint32_t objectId, FixedItem_State state,
                                                              uint32_t userId, bool playSound)
     : ActorConfigCommand(objectId), state(state), userId(userId), playSound(playSound) {
