@@ -300,8 +300,12 @@ void ServerBooks::Reconcile() {
             Touched(account);
         }
         if (!account.fresh) continue;
-        MakeOverdue(account, *copy);
-        if (account.shownHeard < account.waitFor) continue;
+        // Once back, what was owed while away is made with the answer and
+        // goes with it, so the machine never holds it beside its own copy
+        // the answer takes back.
+        const bool answering = account.shownHeard >= account.waitFor;
+        MakeOverdue(account, *copy, answering);
+        if (!answering) continue;
         account.fresh = false;
         Answer(account, *copy);
     }
@@ -309,7 +313,7 @@ void ServerBooks::Reconcile() {
 
 // What the machine heard of and never made (its word of it lost, or its
 // machine could not make it) is made here and given there.
-void ServerBooks::MakeOverdue(Account& account, Player& copy) {
+void ServerBooks::MakeOverdue(Account& account, Player& copy, bool answerFollows) {
     bool made = false;
     for (size_t d = 0; d < account.due.size();) {
         Due& due = account.due[d];
@@ -319,9 +323,11 @@ void ServerBooks::MakeOverdue(Account& account, Player& copy) {
         }
         if (Item* item = MakeOn(copy, due.item, 0)) {
             if (due.merchant != 0) Remember(account, {item->GetObjectId(), due.merchant, due.price, due.index, due.seed});
-            ItemReplicaInfo given = item->GetItemReplicaInfo();
-            given.objectId = item->GetObjectId();
-            SendGive(account, copy, given);
+            if (!answerFollows) {
+                ItemReplicaInfo given = item->GetItemReplicaInfo();
+                given.objectId = item->GetObjectId();
+                SendGive(account, copy, given);
+            }
             made = true;
         }
         account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
@@ -329,7 +335,7 @@ void ServerBooks::MakeOverdue(Account& account, Player& copy) {
     if (!made) return;
     HeldIds(copy, account.seenIds);
     account.seenMoney = copy.GetCurrentMoney();
-    Touched(account);
+    if (!answerFollows) Touched(account);
 }
 
 // The machine heard everything the server did for its player when it wrote

@@ -284,7 +284,8 @@ private:
     // The copy takes what the account kept: its items under their ids, its purse.
     void Restore(Account& account, Player& copy);
     // Reconcile, for one machine.
-    void MakeOverdue(Account& account, Player& copy);
+    // answerFollows: the answer made next gives what is made here, with what it takes back.
+    void MakeOverdue(Account& account, Player& copy, bool answerFollows = false);
     void Answer(Account& account, Player& copy);
     void SendTake(Account& account, uint32_t itemId);
     void SendGive(Account& account, const Player& copy, const ItemReplicaInfo& item);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TradeSequence.h"
@@ -24,6 +25,26 @@ TEST_F(TradeConservation, NoStepOrderCreatesOrLosesGoldOrItems) {
             const std::string broke = sequence.Step(op, arg);
             ASSERT_TRUE(broke.empty()) << "seed " << seed << ", step " << step << " ("
                                        << TradeSequence::StepName(op) << ", " << int(arg) << "): " << broke;
+        }
+    }
+}
+
+// Sequences that once broke, as op and choice bytes, each with what it does.
+TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
+    const struct {
+        const char* why;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"an item offered, the offering side cut off and back, then the world's frames",
+         {0x00, 0x00, 0x01, 0x01, 0x03, 0x00, 0x0d, 0x00, 0x0e, 0x00, 0xfa, 0x51}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TradeSequence sequence;
+        for (size_t i = 0; i + 1 < c.bytes.size(); i += 2) {
+            const std::string broke = sequence.Step(c.bytes[i], c.bytes[i + 1]);
+            ASSERT_TRUE(broke.empty()) << "step " << i / 2 << " (" << TradeSequence::StepName(c.bytes[i]) << "): "
+                                       << broke;
         }
     }
 }
