@@ -9,10 +9,10 @@ namespace GAME {
 
 inline constexpr const char* kSkillManagerSource = "Project/Game/SkillManager";
 
-// Null for id 0, a vanished object or one of another class.
+// A skill by default: null for id 0, a vanished object or one of another class.
 template <class T = Skill>
 T* FindSkillObject(uint32_t id) {
-    return id ? Objects().GetObject<T>(id) : nullptr;
+    return FindObject<T>(id);
 }
 
 inline void DestroySkillObject(uint32_t id) {
