@@ -404,12 +404,25 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     if (::chmod(built.c_str(), earlier ? info.st_mode & 07777 : NewFolderMode(built)) != 0)
         return Failed(error, "cannot set the mode of", built, errno);
     struct stat above;
-    const bool owned = earlier ? TakeOwner(-1, built.c_str(), info)
-                               : ::geteuid() != 0 || ::stat(FolderOf(folder).c_str(), &above) != 0 ||
-                                     TakeOwner(-1, built.c_str(), above);
-    if (!owned) {
+    const struct stat* owner = earlier                                                        ? &info
+                               : ::geteuid() == 0 && ::stat(FolderOf(folder).c_str(), &above) == 0 ? &above
+                                                                                                  : nullptr;
+    if (owner && !TakeOwner(-1, built.c_str(), *owner)) {
         const int code = errno;
         return Failed(error, "cannot give the owner of \"" + folder + "\" to", built, code);
+    }
+    // Run by the superuser, the files in it too: its own would lock the user out of them.
+    if (owner && ::geteuid() == 0) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(built, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            struct stat file;
+            const std::string path = it->path().string();
+            if (::lstat(path.c_str(), &file) != 0 ||
+                ((file.st_uid != owner->st_uid || file.st_gid != owner->st_gid) &&
+                 ::lchown(path.c_str(), owner->st_uid, owner->st_gid) != 0))
+                return Failed(error, "cannot give the owner of \"" + folder + "\" to", path, errno);
+        }
+        if (ec) return Failed(error, "cannot list", built, ec.value());
     }
     if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
         hadEarlier = true;

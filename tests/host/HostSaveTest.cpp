@@ -2129,36 +2129,47 @@ TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
     }
 }
 
-// A save the superuser played (for the user, in the user's folders) stays
-// the user's: every file it made, the records and locks in the user's state
-// folder too, is the user's, and the user's next start plays it.
+// A save the superuser played (for the user, in the user's folders, with
+// umask 077) stays the user's: every file it made, the quest folder's files
+// and the records and locks in the user's state folder too, whether that
+// folder was there or the superuser made it, is the user's, and the user's
+// next start plays it as saved, its quest paid once.
 TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can play for another user";
     constexpr int kUser = 65534;
-    MakeCharacterFile();
-    for (const fs::path& top : {work, state}) {
-        ASSERT_EQ(::chown(top.c_str(), kUser, kUser), 0);
-        for (const auto& entry : fs::recursive_directory_iterator(top))
-            ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
-    }
-    ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
-    const std::vector<std::string> args = {"--frames", "3", "--character", file.string(), "--quest-save",
+    const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
                                            quests.string()};
-    const HostResult root = RunHost(args);
-    ASSERT_EQ(root.code, 0) << root.errors;
-    for (const fs::path& top : {state / "game-host", work})
-        for (const auto& entry : fs::recursive_directory_iterator(top)) {
-            struct stat info;
-            ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
-            if (entry.path().parent_path() != quests) {
+    for (const bool stateThere : {true, false}) {
+        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet");
+        fs::remove_all(state);
+        fs::remove_all(quests);
+        MakeCharacterFile();
+        if (!stateThere) fs::remove_all(state / "game-host");
+        for (const fs::path& top : {work, state}) {
+            ASSERT_EQ(::chown(top.c_str(), kUser, kUser), 0);
+            for (const auto& entry : fs::recursive_directory_iterator(top))
+                ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+        }
+        ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
+        const mode_t umask = ::umask(077);
+        const HostResult root = RunHost(args);
+        ::umask(umask);
+        ASSERT_EQ(root.code, 0) << root.errors;
+        EXPECT_EQ(QuestGifts(root.out), (std::vector<std::string>{"150 gold", "100 gold and 500 experience"}));
+        for (const fs::path& top : {state, work})
+            for (const auto& entry : fs::recursive_directory_iterator(top)) {
+                struct stat info;
+                ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
                 EXPECT_EQ(info.st_uid, uid_t(kUser)) << entry.path();
             }
-        }
-    HostRunOptions user;
-    user.asUser = kUser;
-    const HostResult next = RunHost(args, user);
-    EXPECT_EQ(next.code, 0) << next.errors;
-    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+        HostRunOptions user;
+        user.asUser = kUser;
+        const HostResult next = RunHost(args, user);
+        EXPECT_EQ(next.code, 0) << next.errors;
+        EXPECT_NE(next.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos)
+            << next.out;
+        EXPECT_EQ(QuestGifts(next.out), std::vector<std::string>{}) << "each reward once";
+    }
 }
 
 // The second guard of a save cannot be switched off, and a refusal always
