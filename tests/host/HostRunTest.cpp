@@ -225,20 +225,23 @@ TEST_F(HostRun, TheHelpListsItsShortForm) {
 // --log FILE: single play logs to FILE; in network play each machine logs
 // to FILE.hN, and FILE holds the host's own lines (outside every machine),
 // written only when there are some: no empty FILE is made, and a FILE of an
-// earlier run is not emptied for nothing.
+// earlier run is not emptied for nothing. A server alone (--clients 0) is
+// network play too.
 TEST_F(HostRun, TheLogFilesAreThoseUsed) {
     const std::string damaged = "[1] Record \"Records/Game/GameEngine.dbr\" line 3 is not \"key = value\"; skipped\n";
     struct Case {
-        bool network;
+        int clients;         // -1: single play
         bool damage;         // a line of the game record that does not read: the host's own log line
         const char* before;  // FILE before the run; null for none
         const char* after;   // FILE after the run (its first bytes); null for none
         const char* why;
     } cases[] = {
-        {true, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
-        {true, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
-        {true, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
-        {false, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
+        {1, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
+        {1, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
+        {0, false, nullptr, nullptr, "a server alone: no FILE made"},
+        {0, false, "an earlier run's log\n", "an earlier run's log\n", "a server alone: FILE as it was"},
+        {1, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
+        {-1, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -252,7 +255,7 @@ TEST_F(HostRun, TheLogFilesAreThoseUsed) {
         for (const char* name : {"game.log", "game.log.h0", "game.log.h1"}) fs::remove(work / name);
         if (c.before) std::ofstream(log) << c.before;
         std::vector<std::string> args = {"--frames", "3", "--records", records.string(), "--log", log.string()};
-        if (c.network) args.insert(args.end(), {"--clients", "1"});
+        if (c.clients >= 0) args.insert(args.end(), {"--clients", std::to_string(c.clients)});
         const HostResult run = RunHost(args);
         ASSERT_EQ(run.code, 0) << run.errors;
         EXPECT_EQ(fs::exists(log), c.after != nullptr);
@@ -260,8 +263,8 @@ TEST_F(HostRun, TheLogFilesAreThoseUsed) {
             const std::vector<uint8_t> bytes = ReadFile(log.string());
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, std::strlen(c.after)), c.after);
         }
-        for (const char* machine : {"game.log.h0", "game.log.h1"})
-            EXPECT_EQ(fs::exists(work / machine), c.network) << machine;
+        EXPECT_EQ(fs::exists(work / "game.log.h0"), c.clients >= 0);
+        EXPECT_EQ(fs::exists(work / "game.log.h1"), c.clients >= 1);
     }
 }
 
