@@ -619,6 +619,24 @@ protected:
                 << key.first << " holds " << key.second << (dead ? " dead" : " alive") << " at the end, unlike its machine";
         }
 
+        // The summary's "the hero died N times" counts the deaths of the
+        // hero its machine tells, and no other player's.
+        const std::regex own("game-host(?: \\[h0\\])?: (.+) dies");
+        const std::regex summary("game-host(?: \\[h0\\])?: play: .*");
+        const std::regex died(", the hero died ([0-9]+) times?$");
+        std::string hero;
+        int told = 0, counted = 0;
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (std::regex_match(line, m, std::regex("game-host(?: \\[h0\\])?: playing as (.+) \\(player [0-9]+\\)")))
+                hero = m[1];
+            else if (std::regex_match(line, m, own) && m[1] == hero)
+                ++told;
+            else if (std::regex_match(line, summary) && std::regex_search(line, m, died))
+                counted = std::stoi(m[1]);
+        }
+        EXPECT_EQ(counted, told) << "the deaths of " << hero << " the summary counts, against those told";
+
         // What the level placed is no loot; what left the world is named.
         for (const std::string& line : lines) {
             std::smatch m;
@@ -658,6 +676,12 @@ TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
          {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h1\\]: Hero h0 dies",
           "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
           "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"two clients' players of little life die too: the hero's deaths alone are counted as its",
+         Weak("60", "0"),
+         {"--clients", "2", "--seed", "14"},
+         {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h0\\]: Hero h2 dies", "game-host \\[h0\\]: Hero h1 dies",
+          "game-host \\[h0\\]: play: .*, the hero died 3 times"},
          ""},
         {"a ring and a gold pile the level places by the boar, picked up with the boar's loot: no loot dropped, "
          "each pick-up told as what it is, both gone from the level, and no creature killed is named gone",
