@@ -225,20 +225,23 @@ TEST_F(HostRun, TheHelpListsItsShortForm) {
 // --log FILE: single play logs to FILE; in network play each machine logs
 // to FILE.hN, and FILE holds the host's own lines (outside every machine),
 // written only when there are some: no empty FILE is made, and a FILE of an
-// earlier run is not emptied for nothing.
+// earlier run is not emptied for nothing. A server alone (--clients 0) is
+// network play too.
 TEST_F(HostRun, TheLogFilesAreThoseUsed) {
     const std::string damaged = "[1] Record \"Records/Game/GameEngine.dbr\" line 3 is not \"key = value\"; skipped\n";
     struct Case {
-        bool network;
+        int clients;         // -1: single play
         bool damage;         // a line of the game record that does not read: the host's own log line
         const char* before;  // FILE before the run; null for none
         const char* after;   // FILE after the run (its first bytes); null for none
         const char* why;
     } cases[] = {
-        {true, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
-        {true, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
-        {true, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
-        {false, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
+        {1, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
+        {1, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
+        {0, false, nullptr, nullptr, "a server alone: no FILE made"},
+        {0, false, "an earlier run's log\n", "an earlier run's log\n", "a server alone: FILE as it was"},
+        {1, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
+        {-1, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -252,7 +255,7 @@ TEST_F(HostRun, TheLogFilesAreThoseUsed) {
         for (const char* name : {"game.log", "game.log.h0", "game.log.h1"}) fs::remove(work / name);
         if (c.before) std::ofstream(log) << c.before;
         std::vector<std::string> args = {"--frames", "3", "--records", records.string(), "--log", log.string()};
-        if (c.network) args.insert(args.end(), {"--clients", "1"});
+        if (c.clients >= 0) args.insert(args.end(), {"--clients", std::to_string(c.clients)});
         const HostResult run = RunHost(args);
         ASSERT_EQ(run.code, 0) << run.errors;
         EXPECT_EQ(fs::exists(log), c.after != nullptr);
@@ -260,8 +263,8 @@ TEST_F(HostRun, TheLogFilesAreThoseUsed) {
             const std::vector<uint8_t> bytes = ReadFile(log.string());
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, std::strlen(c.after)), c.after);
         }
-        for (const char* machine : {"game.log.h0", "game.log.h1"})
-            EXPECT_EQ(fs::exists(work / machine), c.network) << machine;
+        EXPECT_EQ(fs::exists(work / "game.log.h0"), c.clients >= 0);
+        EXPECT_EQ(fs::exists(work / "game.log.h1"), c.clients >= 1);
     }
 }
 
@@ -616,6 +619,24 @@ protected:
                 << key.first << " holds " << key.second << (dead ? " dead" : " alive") << " at the end, unlike its machine";
         }
 
+        // The summary's "the hero died N times" counts the deaths of the
+        // hero its machine tells, and no other player's.
+        const std::regex own("game-host(?: \\[h0\\])?: (.+) dies");
+        const std::regex summary("game-host(?: \\[h0\\])?: play: .*");
+        const std::regex died(", the hero died ([0-9]+) times?$");
+        std::string hero;
+        int told = 0, counted = 0;
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (std::regex_match(line, m, std::regex("game-host(?: \\[h0\\])?: playing as (.+) \\(player [0-9]+\\)")))
+                hero = m[1];
+            else if (std::regex_match(line, m, own) && m[1] == hero)
+                ++told;
+            else if (std::regex_match(line, summary) && std::regex_search(line, m, died))
+                counted = std::stoi(m[1]);
+        }
+        EXPECT_EQ(counted, told) << "the deaths of " << hero << " the summary counts, against those told";
+
         // What the level placed is no loot; what left the world is named.
         for (const std::string& line : lines) {
             std::smatch m;
@@ -655,6 +676,12 @@ TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
          {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h1\\]: Hero h0 dies",
           "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
           "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"two clients' players of little life die too: the hero's deaths alone are counted as its",
+         Weak("60", "0"),
+         {"--clients", "2", "--seed", "14"},
+         {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h0\\]: Hero h2 dies", "game-host \\[h0\\]: Hero h1 dies",
+          "game-host \\[h0\\]: play: .*, the hero died 3 times"},
          ""},
         {"a ring and a gold pile the level places by the boar, picked up with the boar's loot: no loot dropped, "
          "each pick-up told as what it is, both gone from the level, and no creature killed is named gone",

@@ -349,6 +349,30 @@ const Forgery kForgeries[] = {
          TellServer(t, packet);
      },
      "Packet 32 from host 1 refused (object 0x10000f01): an item it was not owed, which no merchant within reach sells"},
+    // Its player sold a valuable and bought it back, with gold of a share to
+    // spare: its machine tells of the same buy-back again, under another id.
+    {"a buy-back told twice",
+     [](HostileClient& t) {
+         t.AddRecord(PlayerManagerServer::kBonusSharingRecord,
+                     "ActiveGold = amountOfGold*1\nPassiveGold = amountOfGold*0\nActiveExperience = amountOfExperience*0\n"
+                     "PassiveExperience = amountOfExperience*0\n");
+         t.OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->LoadEquations(); });
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.ShareGold(t.players[kHostile], 5000);
+         Settle(t);
+         t.OnPeer(kHostile, [&] {
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(kHostile)->GetBuyBackItems().at(0)->itemId));
+         });
+     },
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F05);
+         packet.replica = t.valuable;
+         packet.replica.objectId = 0x10000F05;
+         TellServer(t, packet);
+     },
+     "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant within reach sells"},
     {"an item for another client's player", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(t.players[kOther], 0x10000F02);
