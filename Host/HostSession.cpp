@@ -344,6 +344,14 @@ std::string DialogTopic(GAME::DialogManager::InterestedParty party) {
     return "the game's part " + std::to_string(static_cast<int>(party));
 }
 
+// Whether two paths lead to one file or folder (its device and inode),
+// whatever names lead there: links, "..", another mount of it.
+bool SameFile(const std::string& one, const std::string& other) {
+    struct stat a, b;
+    return ::stat(one.c_str(), &a) == 0 && ::stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 // Whether inner is folder itself or lies below it, once links are followed.
 bool IsWithin(const std::string& inner, const std::string& folder) {
     std::error_code ec;
@@ -756,8 +764,7 @@ bool HostSession::PairOwnQuestState() {
     // A copy of a character file played with the original's quest folder
     // would take that quest state from the original.
     if (const std::string copyOf = CopyOf();
-        !copyOf.empty() && !questRecord_.empty() &&
-        GAME::PlainPath(fs::absolute(questTarget_).string()) == questRecord_)
+        !copyOf.empty() && !questRecord_.empty() && SameFile(questTarget_, questRecord_))
         return Refuse("the character file " + characterFile_ + " is a copy of " + copyOf +
                       ", which was saved with the quest state in " + questFolder_ +
                       "; a quest state goes with one character file, and a save of the copy with it would take it "

@@ -1951,17 +1951,26 @@ TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
         }
     }
 
-    // A copy given the original's quest folder is refused all the same.
+    // A copy given the original's quest folder is refused all the same, by
+    // whatever name of that folder: the original then plays on with it.
     Restore(work, saved);
     Restore(state, savedState);
     fs::copy_file(file, copy);
+    fs::create_directory_symlink(work, work / "alias");
+    fs::create_directories(work / "sub");
     const auto original = Snapshot(quests);
-    const HostResult taken = run(copy, {"--quest-save", quests.string()});
-    EXPECT_EQ(taken.code, 1);
-    EXPECT_NE(taken.errors.find("the character file " + copy.string() + " is a copy of " + file.string()),
-              std::string::npos)
-        << taken.errors;
-    EXPECT_EQ(Snapshot(quests), original) << "the original's quest state as it was";
+    for (const fs::path& name : {quests, work / "alias" / "quests", work / "sub" / ".." / "quests"}) {
+        SCOPED_TRACE("the copy given " + name.string());
+        const HostResult taken = run(copy, {"--quest-save", name.string()});
+        EXPECT_EQ(taken.code, 1);
+        EXPECT_NE(taken.errors.find("the character file " + copy.string() + " is a copy of " + file.string()),
+                  std::string::npos)
+            << taken.errors;
+        EXPECT_EQ(Snapshot(quests), original) << "the original's quest state as it was";
+    }
+    const HostResult stillOriginal = run(file, {"--quest-save", quests.string()});
+    EXPECT_EQ(stillOriginal.code, 0) << stillOriginal.errors;
+    EXPECT_EQ(stillOriginal.out.find("a quest gives the hero 150 gold"), std::string::npos) << stillOriginal.out;
 
     // The record lost (the state folder cleared): played, said so, and the
     // character as read kept; copied back, it plays with its quest state.
