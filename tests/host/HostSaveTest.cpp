@@ -297,6 +297,39 @@ TEST_F(HostSavePlays, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
     }
 }
 
+// The user's state folder holds a bounded number of files however long a
+// character is played: the records of its last few saves (8), the last few
+// characters kept when their record was lost (8), and no temporary file a
+// killed write left there; the character still finds its quest state.
+TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
+    const fs::path records = state / "game-host" / "characters", kept = state / "game-host" / "kept";
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
+    auto count = [](const fs::path& folder) { return std::distance(fs::directory_iterator(folder), {}); };
+    ASSERT_EQ(RunHost({"--frames", "3", args[0], args[1], args[2], args[3]}).code, 0);
+    const std::string stale = ".tmp" + std::to_string(GonePid()) + ".0";
+    for (const fs::path& folder : {records, kept}) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        WriteBytes(folder / ("left" + stale), {1, 2, 3});
+    }
+    // Sessions of some ten saves each.
+    for (const char* seed : {"1", "2", "3"}) {
+        const HostResult run = RunHost({"--seed", seed, args[0], args[1], args[2], args[3]});
+        ASSERT_EQ(run.code, 0) << run.errors;
+        EXPECT_NE(run.out.find("quests read from " + quests.string()), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(count(records), 8) << "the records of the last 8 saves";
+    EXPECT_TRUE(fs::exists(RecordOf(file)));
+    // Records lost again and again: each start keeps the character as read
+    // (its quests pay again, so each is another).
+    for (int lost = 0; lost < 10; ++lost) {
+        fs::remove_all(records);
+        ASSERT_EQ(RunHost({"--frames", "30", "--seed", "7", "--character", file.string()}).code, 0);
+    }
+    EXPECT_EQ(count(kept), 8) << "the last 8 characters kept";
+    EXPECT_FALSE(fs::exists(kept / ("left" + stale)));
+}
+
 // The module asks for a save as things happen (an item picked up): each is
 // written then, so a run killed afterwards keeps what was picked up; a save
 // that cannot be written is answered "not saved", leaves the file as it was
