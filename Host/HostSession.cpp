@@ -415,6 +415,11 @@ bool HostSession::CheckSavePlaces() {
     characterTarget_ = character.path;
     if (!characterFile_.empty()) {
         const std::string file = "the character file " + characterFile_;
+        // Every save keeps a record there: a state folder it could not write
+        // is refused now, as a read-only save is, not at each save.
+        std::string records, why;
+        if (!GAME::MakeStateFolder("characters", records, &why))
+            return Refuse(file + " is not played: " + why + "; every file is left as it is");
         if (!character.failure.call.empty()) return Refuse(Unreadable(file, character.failure));
         if (!character.error.empty()) return Refuse(file + " cannot be used: " + character.error);
         // A link that leads nowhere is not a first start: the character it
