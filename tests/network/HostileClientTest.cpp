@@ -1663,11 +1663,15 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         bool rejoin;  // else made anew
         bool twice;   // brings the ring twice
         const char* why;
+        // It confirmed first: its machine gives the ring back only on the server's word.
+        bool confirmed = false;
     } rows[] = {
         {true, false, "back after a cut, with the ring"},
         {true, true, "back after a cut, with the ring twice"},
         {false, false, "made anew, with the ring"},
         {false, true, "made anew, with the ring twice"},
+        {true, false, "back after a cut, having confirmed", true},
+        {false, false, "made anew, having confirmed", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -1692,6 +1696,10 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         OpenTrade(kHostile, kOther);
         ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
         Pump();
+        if (row.confirmed) {
+            OnPeer(kHostile, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+            Pump();
+        }
         // No replica between: the server saw the offer only as it passed.
         uint32_t player = players[kHostile];
         if (row.rejoin) {
@@ -1713,6 +1721,9 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         EXPECT_EQ(Refusals(*this), "");
         ExpectShownAsTheServerHoldsIt(*this, player);
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
+        // Each side's machine heard that the trade ended, the leaver's too.
+        for (int host : {kHostile, kOther})
+            EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->IsIdle(); })) << "host " << host;
     }
 }
 
