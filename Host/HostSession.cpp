@@ -31,6 +31,7 @@
 #include "Game/network/PlayerNetInfo.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
+#include "Host/Chorus.h"
 #include "Host/Words.h"
 
 namespace {
@@ -1308,8 +1309,8 @@ void HostSession::AnnouncePlayer() {
     GAME::PlayerNetBasicInfo record;
     basicInfo_(player, record);
     net->CtoS_AddNewPlayer(record);
-    std::printf("%sannounces its player %s (%u) to the server%s\n", prefix_.c_str(),
-                Utf8(player->GetPlayerName()).c_str(), playerId_, announced_++ ? " again" : "");
+    Chorus::Say(prefix_, "announces its player " + Utf8(player->GetPlayerName()) + " (" + std::to_string(playerId_) +
+                             ") to the server" + (announced_++ ? " again" : ""));
 }
 
 bool HostSession::ReloadCharacter() {
@@ -1337,8 +1338,8 @@ bool HostSession::ReloadCharacter() {
     }
     playerId_ = player->GetObjectId();
     setMainPlayer_(players_(&Game()), playerId_);
-    std::printf("%sloads its character anew: %s (%u)\n", prefix_.c_str(), Utf8(player->GetPlayerName()).c_str(),
-                playerId_);
+    Chorus::Say(prefix_, "loads its character anew: " + Utf8(player->GetPlayerName()) + " (" +
+                             std::to_string(playerId_) + ")");
     return true;
 }
 
@@ -1347,7 +1348,7 @@ void HostSession::PrintPlayers() const {
     std::string text;
     for (const GAME::PlayerNetBasicInfo& entry : list)
         text += (text.empty() ? "" : ", ") + Utf8(entry.name) + " (" + std::to_string(entry.info.objectId) + ")";
-    std::printf("%s%s: %s\n", prefix_.c_str(), Counted(list.size(), "player").c_str(), text.c_str());
+    Chorus::Say(prefix_, Counted(list.size(), "player") + ": " + text);
 }
 
 uint32_t HostSession::FindPlayer(const std::u16string& name) const {
@@ -1365,17 +1366,17 @@ void HostSession::InviteToTrade(uint32_t partnerId) {
     std::string partner = "player";
     for (const GAME::PlayerNetBasicInfo& entry : players_(&Game())->GetPlayerInfoCache())
         if (entry.info.objectId == partnerId) partner = Utf8(entry.name);
-    std::printf("%suser invites %s (%u) to trade\n", prefix_.c_str(), partner.c_str(), partnerId);
+    Chorus::Say(prefix_, "user invites " + partner + " (" + std::to_string(partnerId) + ") to trade");
     inviteToTrade_(Game().GetTradeManager(), partnerId, true);
 }
 
 void HostSession::OfferGold(uint32_t amount) {
-    std::printf("%suser offers %u gold\n", prefix_.c_str(), amount);
+    Chorus::Say(prefix_, "user offers " + std::to_string(amount) + " gold");
     offerGold_(Game().GetTradeManager(), amount);
 }
 
 void HostSession::ConfirmTrade() {
-    std::printf("%suser confirms the trade\n", prefix_.c_str());
+    Chorus::Say(prefix_, "user confirms the trade");
     confirmTrade_(Game().GetTradeManager());
 }
 
@@ -1389,15 +1390,15 @@ void HostSession::Frame(int frame, int frameMs) {
     // The user's requests in the first frames.
     switch (frame) {
         case 1:
-            std::printf("%suser asks for a personal portal\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user asks for a personal portal");
             askForPortal_(&Game());
             break;
         case 2:
-            std::printf("%suser asks for another personal portal\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user asks for another personal portal");
             askForPortal_(&Game());
             break;
         case 3:
-            std::printf("%suser tries to kick a player from a party\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user tries to kick a player from a party");
             kick_(Game().GetPartyManager(), 0x20000001);
             break;
         default:
@@ -1418,7 +1419,7 @@ void HostSession::ShowNotifications() {
         const std::string kind = note.type == GAME::UINotificationType_Message
                                      ? std::string("notice")
                                      : "notice of kind " + std::to_string(note.type);
-        std::printf("%s%s: %s\n", prefix_.c_str(), kind.c_str(), text.c_str());
+        Chorus::Say(prefix_, kind + ": " + text);
     }
 }
 
@@ -1428,9 +1429,8 @@ void HostSession::AnswerQuestions() {
         const GAME::DialogManager::Dialog& dialog = peekDialog_(&dialogs);
         bool question = dialog.type == GAME::DialogManager::DialogYesNo;
         const std::string topic = DialogTopic(dialog.party);
-        std::printf("%s%s%s: %s%s\n", prefix_.c_str(), question ? "question" : "message",
-                    topic.empty() ? "" : (" about " + topic).c_str(), Utf8(dialog.text).c_str(),
-                    question ? " -> yes" : "");
+        Chorus::Say(prefix_, std::string(question ? "question" : "message") + (topic.empty() ? "" : " about " + topic) +
+                                 ": " + Utf8(dialog.text) + (question ? " -> yes" : ""));
         GAME::DialogManager::YesNoResponse answer;
         answer.party = dialog.party;
         answer.answer = 1;
