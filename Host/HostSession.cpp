@@ -327,6 +327,25 @@ struct QuestRecord {
     }
 };
 
+// The saves of a character whose records are kept: enough for a save cut
+// short (its record and the one of the file it replaces) and a few backups.
+constexpr int kRecordsKept = 8;
+// The characters kept as read before their quests started afresh (the way
+// back of a lost record), the newest.
+constexpr size_t kKeptCharacters = 8;
+
+// Removes the stale temporary files of a state folder (of any name there):
+// a record's write that was killed leaves one.
+void RemoveStaleStateTemps(const std::string& folder) {
+    std::vector<std::string> names;
+    GAME::FailedRead failure;
+    if (!ListNames(folder, names, failure)) return;
+    std::set<std::string> bases;
+    for (const std::string& name : names)
+        if (const size_t at = name.rfind(".tmp"); at != std::string::npos && at > 0) bases.insert(name.substr(0, at));
+    for (const std::string& base : bases) GAME::RemoveStaleTemps(folder + "/" + base);
+}
+
 // What a dialog is about, by the part of the game that waits for its answer
 // (nothing for a plain message).
 std::string DialogTopic(GAME::DialogManager::InterestedParty party) {
@@ -343,6 +362,14 @@ std::string DialogTopic(GAME::DialogManager::InterestedParty party) {
         case Dialogs::PartyMessage: return "";
     }
     return "the game's part " + std::to_string(static_cast<int>(party));
+}
+
+// Whether two paths lead to one file or folder (its device and inode),
+// whatever names lead there: links, "..", another mount of it.
+bool SameFile(const std::string& one, const std::string& other) {
+    struct stat a, b;
+    return ::stat(one.c_str(), &a) == 0 && ::stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 // Whether inner is folder itself or lies below it, once links are followed.
@@ -416,6 +443,11 @@ bool HostSession::CheckSavePlaces() {
     characterTarget_ = character.path;
     if (!characterFile_.empty()) {
         const std::string file = "the character file " + characterFile_;
+        // Every save keeps a record there: a state folder it could not write
+        // is refused now, as a read-only save is, not at each save.
+        std::string records, why;
+        if (!GAME::MakeStateFolder("characters", records, &why))
+            return Refuse(file + " is not played: " + why + "; every file is left as it is");
         if (!character.failure.call.empty()) return Refuse(Unreadable(file, character.failure));
         if (!character.error.empty()) return Refuse(file + " cannot be used: " + character.error);
         // A link that leads nowhere is not a first start: the character it
@@ -722,6 +754,7 @@ bool HostSession::KeepCharacter(std::string& kept, std::string& why) {
     }
     kept = folder + "/" + QuestRecord::NameOf(played_) + ".chr";
     if (FingerprintOf(kept) == played_) return true;
+    KeepNewestCharacters(folder);
     // The bytes the start read, which are the character played.
     if (!GAME::SaveFile(kept, characterBytes_, &why) || !GAME::GiveStateOwner(kept, &why)) {
         why = "the character file " + characterFile_ + " is not played: it could not be kept in " + kept + " (" +
@@ -729,6 +762,26 @@ bool HostSession::KeepCharacter(std::string& kept, std::string& why) {
         return false;
     }
     return true;
+}
+
+void HostSession::KeepNewestCharacters(const std::string& folder) const {
+    // Room for the one kept now: the oldest beyond the last few go, and
+    // what a kept copy's write that was killed left.
+    RemoveStaleStateTemps(folder);
+    std::vector<std::string> names;
+    GAME::FailedRead failure;
+    if (!ListNames(folder, names, failure)) return;
+    std::vector<std::pair<struct timespec, std::string>> kept;
+    for (const std::string& name : names) {
+        struct stat info;
+        const std::string path = folder + "/" + name;
+        if (name.ends_with(".chr") && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            kept.push_back({info.st_mtim, path});
+    }
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+        return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec > b.first.tv_sec : a.first.tv_nsec > b.first.tv_nsec;
+    });
+    for (size_t i = kKeptCharacters - 1; i < kept.size(); ++i) ::unlink(kept[i].second.c_str());
 }
 
 bool HostSession::PairWithoutCharacterFile() {
@@ -752,8 +805,7 @@ bool HostSession::PairOwnQuestState() {
     // A copy of a character file played with the original's quest folder
     // would take that quest state from the original.
     if (const std::string copyOf = CopyOf();
-        !copyOf.empty() && !questRecord_.empty() &&
-        GAME::PlainPath(fs::absolute(questTarget_).string()) == questRecord_)
+        !copyOf.empty() && !questRecord_.empty() && SameFile(questTarget_, questRecord_))
         return Refuse("the character file " + characterFile_ + " is a copy of " + copyOf +
                       ", which was saved with the quest state in " + questFolder_ +
                       "; a quest state goes with one character file, and a save of the copy with it would take it "
@@ -1201,16 +1253,51 @@ bool HostSession::WriteSaveRecord(SaveWork& work) {
     record.file = GAME::PlainPath(fs::absolute(work.characterPlace.path).string());
     if (work.both) record.quests = GAME::PlainPath(fs::absolute(work.questPlace.path).string());
     std::string folder, why;
-    const std::string text = record.Text();
     if (GAME::MakeStateFolder("characters", folder, &why)) {
         const std::string path = folder + "/" + QuestRecord::NameOf(record.character);
+        // Saved again unchanged, the character keeps the save it replaced:
+        // its records stay a chain from the newest back.
+        QuestRecord earlier;
+        std::vector<uint8_t> bytes;
+        if (record.replaces == record.character && GAME::IsLoneFile(path) &&
+            GAME::LoadFile(path, bytes, kMaxMarkSize).empty() &&
+            earlier.Parse(std::string(bytes.begin(), bytes.end())) && earlier.character == record.character &&
+            earlier.file == record.file)
+            record.replaces = earlier.replaces;
+        const std::string text = record.Text();
         if (GAME::SaveFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why) &&
-            GAME::GiveStateOwner(path, &why))
+            GAME::GiveStateOwner(path, &why)) {
+            PruneRecords(folder, record.character);
             return true;
+        }
     }
     if (!work.builtQuests.empty()) GAME::DiscardTemp(work.builtQuests);
     GAME::DiscardTemp(work.builtCharacter);
     return Fail(work.characterFailed + "its record cannot be kept: " + why + work.kept);
+}
+
+void HostSession::PruneRecords(const std::string& folder, const std::string& newest) const {
+    // The records of this character file's saves, newest first, each naming
+    // the one its save replaced: those past the last few go.
+    std::set<std::string> seen;
+    std::string print = newest;
+    std::string file;
+    for (int depth = 0; print != kNone && seen.insert(print).second; ++depth) {
+        const std::string path = folder + "/" + QuestRecord::NameOf(print);
+        std::vector<uint8_t> bytes;
+        QuestRecord record;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            !GAME::LoadFile(path, bytes, kMaxMarkSize).empty() ||
+            !record.Parse(std::string(bytes.begin(), bytes.end())) || record.character != print)
+            break;
+        // Another file's record (a copy saved apart) is that file's to keep.
+        if (depth == 0) file = record.file;
+        if (record.file != file) break;
+        if (depth >= kRecordsKept) ::unlink(path.c_str());
+        print = record.replaces;
+    }
+    RemoveStaleStateTemps(folder);
 }
 
 bool HostSession::SwapQuestFolder(SaveWork& work) {
