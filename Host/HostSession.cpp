@@ -664,7 +664,7 @@ std::string HostSession::Forgotten(const std::string& reason) const {
 }
 
 bool HostSession::QuestStatePaired(const std::string& how) {
-    if (!how.empty()) std::printf("%s%s\n", prefix_.c_str(), how.c_str());
+    if (!how.empty()) Chorus::Say(prefix_, how);
     if (questsAfresh_) {
         warnings_.push_back("the quest state in " + questFolder_ + " saved with the character file " + characterFile_ +
                             " is not read (--quests-afresh): its quests start afresh, and the next save replaces it");
@@ -1003,7 +1003,7 @@ bool HostSession::Start() {
             DestroyPlayer();
             return Refuse("cannot read the character file " + read + ": " + why + "; the file is left as it is");
         }
-        std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
+        Chorus::Say(prefix_, "character read from " + read);
     }
     if (!unpaired_.empty()) {
         DestroyPlayer();
@@ -1013,8 +1013,8 @@ bool HostSession::Start() {
     warnings_.clear();
     setMainPlayer_(players_(&Game()), playerId_);
     const std::string name = Utf8(player->GetPlayerName());
-    std::printf("%splaying as %splayer %u%s\n", prefix_.c_str(), name.empty() ? "" : (name + " (").c_str(), playerId_,
-                name.empty() ? "" : ")");
+    Chorus::Say(prefix_, "playing as " + (name.empty() ? "" : name + " (") + "player " + std::to_string(playerId_) +
+                             (name.empty() ? "" : ")"));
     return true;
 }
 
@@ -1065,11 +1065,10 @@ bool HostSession::ReadQuestState() {
     for (const auto& [name, print] : questMark_.files)
         if (!loaded.count(name) && !LetGoIfGone(name)) keptQuests_[name] = print;
     if (!keptQuests_.empty())
-        std::printf("%sthe quest state in %s holds %zu quest%s these records do not have; %s kept as %s for a game "
-                    "that has %s\n",
-                    prefix_.c_str(), questFolder_.c_str(), keptQuests_.size(), keptQuests_.size() == 1 ? "" : "s",
-                    keptQuests_.size() == 1 ? "it is" : "they are", keptQuests_.size() == 1 ? "it is" : "they are",
-                    keptQuests_.size() == 1 ? "it" : "them");
+        Chorus::Say(prefix_, "the quest state in " + questFolder_ + " holds " + Counted(keptQuests_.size(), "quest") +
+                                 " these records do not have; " + (keptQuests_.size() == 1 ? "it is" : "they are") +
+                                 " kept as " + (keptQuests_.size() == 1 ? "it is" : "they are") +
+                                 " for a game that has " + (keptQuests_.size() == 1 ? "it" : "them"));
     return true;
 }
 
@@ -1095,8 +1094,8 @@ void HostSession::SayQuestStateRead() {
         else if (quest->IsActive())
             ++inProgress;
     }
-    std::printf("%squests read from %s: %d finished, %d in progress\n", prefix_.c_str(), questFolder_.c_str(),
-                finished, inProgress);
+    Chorus::Say(prefix_, "quests read from " + questFolder_ + ": " + std::to_string(finished) + " finished, " +
+                             std::to_string(inProgress) + " in progress");
 }
 
 bool HostSession::Fail(std::string error) {

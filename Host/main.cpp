@@ -390,9 +390,9 @@ void ExplainInterfaceCalls(bool network) {
                     "game asks whether to move the first) and a party kick, refused as the hero leads no party\n");
         return;
     }
-    std::printf("game-host: frames 1 to 3 show calls of the interface on every machine: two personal portals asked "
-                "for (each game asks whether to move the first) and a party kick, refused as no hero leads a "
-                "party\n");
+    Chorus::Say("game-host: ", "frames 1 to 3 show calls of the interface on every machine: two personal portals "
+                               "asked for (each game asks whether to move the first) and a party kick, refused as no "
+                               "hero leads a party");
 }
 
 // One line on standard error for what stops the run; its exit code.
@@ -422,6 +422,10 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     network.KeepDigest(options.digest);
     std::printf("game-host: module loaded from %s\n", options.module.c_str());
     std::printf("game-host: records from %s\n", options.records.c_str());
+    // From here to the summary's end every line goes through the chorus.
+    std::vector<std::string> names;
+    for (int host = 0; host <= options.clients; ++host) names.push_back("h" + std::to_string(host));
+    auto chorus = std::make_unique<Chorus>(names);
     int code = 0;
     for (int host = 0; host <= options.clients && code == 0; ++host) {
         std::string name = "h" + std::to_string(host);
@@ -461,7 +465,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (code == 0 && !peer.session->Start()) code = Fail(peer.session->GetError());
         // A client's player is always a new character (the "a server and" line says so).
         if (code == 0 && server && options.character.empty())
-            std::printf("game-host [h0]: no --character file: a new character plays\n");
+            Chorus::Say("game-host [h0]: ", "no --character file: a new character plays");
         // The server loads the level, each client only its regions (the
         // server's objects reach it through the engine's replication); every
         // machine loads the quests; the server's user plays the level.
@@ -473,14 +477,16 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (code == 0 && !LoadQuests(options, module, *peer.session, error)) code = Fail(error);
     }
     if (code == 0) {
-        std::printf("game-host: a server and %s%s\n", Counted(options.clients, "client").c_str(),
-                    options.clients == 0 ? "" : options.clients == 1 ? ", whose player is a new character"
-                                                                      : ", each client's player a new character");
+        Chorus::Say("game-host: ", "a server and " + Counted(options.clients, "client") +
+                                       (options.clients == 0   ? ""
+                                        : options.clients == 1 ? ", whose player is a new character"
+                                                               : ", each client's player a new character"));
         if (options.clients > 0)
-            std::printf("game-host: a line that machines show alike, within %d frames of the first (what one machine "
-                        "does reaches the others with the next frames' packets), is told once, naming them%s\n",
-                        Chorus::kFrames,
-                        options.clients > 1 ? " (every machine, every client, h0-h2)" : " (every machine)");
+            Chorus::Say("game-host: ", "a line that machines show alike, within " + std::to_string(Chorus::kFrames) +
+                                           " frames of the first (what one machine does reaches the others with the "
+                                           "next frames' packets), is told once, naming them" +
+                                           (options.clients > 1 ? " (every machine, every client, h0-h2)"
+                                                                : " (every machine)"));
         ExplainInterfaceCalls(true);
     }
     // What each machine holds at the start is copied to the others before the
@@ -503,11 +509,10 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     std::vector<NetworkScript::Machine> machines;
     for (Peer& peer : peers) machines.push_back({peer.context.get(), peer.session.get(), peer.play.get()});
     NetworkScript script(module, machines, network);
-    std::vector<std::string> names;
-    for (Peer& peer : peers) names.push_back(peer.context->GetName());
-    auto chorus = code == 0 ? std::make_unique<Chorus>(names) : nullptr;
     if (code == 0 && !script.Bind()) code = Fail(script.GetError());
     uint32_t moneyBefore[2] = {0, 0}, moneyAfter[2] = {0, 0};
+    // The start's lines alike are told apart from the frames'.
+    chorus->Flush();
     RunLength length(options.frames);
     int frames = 0;  // run
     while (code == 0 && length.Runs(frames + 1, peers.front().play->IsDone() && script.IsDone())) {
@@ -540,7 +545,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         }
         chorus->EndFrame();
     }
-    if (chorus) chorus->Flush();
+    chorus->Flush();
     if (code == 0)
         std::printf("game-host: ran %s of %d ms; %s delivered\n", Counted(frames, "frame").c_str(), options.frameMs,
                     Counted(network.GetNumFramesDelivered(), "packet frame").c_str());
