@@ -31,6 +31,7 @@
 #include "Game/network/PlayerNetInfo.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
+#include "Host/Chorus.h"
 #include "Host/Words.h"
 
 namespace {
@@ -669,7 +670,7 @@ std::string HostSession::Forgotten(const std::string& reason) const {
 }
 
 bool HostSession::QuestStatePaired(const std::string& how) {
-    if (!how.empty()) std::printf("%s%s\n", prefix_.c_str(), how.c_str());
+    if (!how.empty()) Chorus::Say(prefix_, how);
     if (questsAfresh_) {
         warnings_.push_back("the quest state in " + questFolder_ + " saved with the character file " + characterFile_ +
                             " is not read (--quests-afresh): its quests start afresh, and the next save replaces it");
@@ -1013,7 +1014,7 @@ bool HostSession::Start() {
             DestroyPlayer();
             return Refuse("cannot read the character file " + read + ": " + why + "; the file is left as it is");
         }
-        std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
+        Chorus::Say(prefix_, "character read from " + read);
     }
     if (!unpaired_.empty()) {
         DestroyPlayer();
@@ -1023,8 +1024,8 @@ bool HostSession::Start() {
     warnings_.clear();
     setMainPlayer_(players_(&Game()), playerId_);
     const std::string name = Utf8(player->GetPlayerName());
-    std::printf("%splaying as %splayer %u%s\n", prefix_.c_str(), name.empty() ? "" : (name + " (").c_str(), playerId_,
-                name.empty() ? "" : ")");
+    Chorus::Say(prefix_, "playing as " + (name.empty() ? "" : name + " (") + "player " + std::to_string(playerId_) +
+                             (name.empty() ? "" : ")"));
     // What the saves go to from now on, as locked and read.
     characterFolderId_ = IdentityOf(FolderOfSave(characterTarget_));
     characterId_ = IdentityOf(characterTarget_);
@@ -1080,11 +1081,10 @@ bool HostSession::ReadQuestState() {
     for (const auto& [name, print] : questMark_.files)
         if (!loaded.count(name) && !LetGoIfGone(name)) keptQuests_[name] = print;
     if (!keptQuests_.empty())
-        std::printf("%sthe quest state in %s holds %zu quest%s these records do not have; %s kept as %s for a game "
-                    "that has %s\n",
-                    prefix_.c_str(), questFolder_.c_str(), keptQuests_.size(), keptQuests_.size() == 1 ? "" : "s",
-                    keptQuests_.size() == 1 ? "it is" : "they are", keptQuests_.size() == 1 ? "it is" : "they are",
-                    keptQuests_.size() == 1 ? "it" : "them");
+        Chorus::Say(prefix_, "the quest state in " + questFolder_ + " holds " + Counted(keptQuests_.size(), "quest") +
+                                 " these records do not have; " + (keptQuests_.size() == 1 ? "it is" : "they are") +
+                                 " kept as " + (keptQuests_.size() == 1 ? "it is" : "they are") +
+                                 " for a game that has " + (keptQuests_.size() == 1 ? "it" : "them"));
     return true;
 }
 
@@ -1110,8 +1110,8 @@ void HostSession::SayQuestStateRead() {
         else if (quest->IsActive())
             ++inProgress;
     }
-    std::printf("%squests read from %s: %d finished, %d in progress\n", prefix_.c_str(), questFolder_.c_str(),
-                finished, inProgress);
+    Chorus::Say(prefix_, "quests read from " + questFolder_ + ": " + std::to_string(finished) + " finished, " +
+                             std::to_string(inProgress) + " in progress");
 }
 
 bool HostSession::Fail(std::string error) {
@@ -1496,8 +1496,8 @@ void HostSession::AnnouncePlayer() {
     GAME::PlayerNetBasicInfo record;
     basicInfo_(player, record);
     net->CtoS_AddNewPlayer(record);
-    std::printf("%sannounces its player %s (%u) to the server%s\n", prefix_.c_str(),
-                Utf8(player->GetPlayerName()).c_str(), playerId_, announced_++ ? " again" : "");
+    Chorus::Say(prefix_, "announces its player " + Utf8(player->GetPlayerName()) + " (" + std::to_string(playerId_) +
+                             ") to the server" + (announced_++ ? " again" : ""));
 }
 
 bool HostSession::ReloadCharacter() {
@@ -1525,8 +1525,8 @@ bool HostSession::ReloadCharacter() {
     }
     playerId_ = player->GetObjectId();
     setMainPlayer_(players_(&Game()), playerId_);
-    std::printf("%sloads its character anew: %s (%u)\n", prefix_.c_str(), Utf8(player->GetPlayerName()).c_str(),
-                playerId_);
+    Chorus::Say(prefix_, "loads its character anew: " + Utf8(player->GetPlayerName()) + " (" +
+                             std::to_string(playerId_) + ")");
     return true;
 }
 
@@ -1535,7 +1535,7 @@ void HostSession::PrintPlayers() const {
     std::string text;
     for (const GAME::PlayerNetBasicInfo& entry : list)
         text += (text.empty() ? "" : ", ") + Utf8(entry.name) + " (" + std::to_string(entry.info.objectId) + ")";
-    std::printf("%s%s: %s\n", prefix_.c_str(), Counted(list.size(), "player").c_str(), text.c_str());
+    Chorus::Say(prefix_, Counted(list.size(), "player") + ": " + text);
 }
 
 uint32_t HostSession::FindPlayer(const std::u16string& name) const {
@@ -1553,17 +1553,17 @@ void HostSession::InviteToTrade(uint32_t partnerId) {
     std::string partner = "player";
     for (const GAME::PlayerNetBasicInfo& entry : players_(&Game())->GetPlayerInfoCache())
         if (entry.info.objectId == partnerId) partner = Utf8(entry.name);
-    std::printf("%suser invites %s (%u) to trade\n", prefix_.c_str(), partner.c_str(), partnerId);
+    Chorus::Say(prefix_, "user invites " + partner + " (" + std::to_string(partnerId) + ") to trade");
     inviteToTrade_(Game().GetTradeManager(), partnerId, true);
 }
 
 void HostSession::OfferGold(uint32_t amount) {
-    std::printf("%suser offers %u gold\n", prefix_.c_str(), amount);
+    Chorus::Say(prefix_, "user offers " + std::to_string(amount) + " gold");
     offerGold_(Game().GetTradeManager(), amount);
 }
 
 void HostSession::ConfirmTrade() {
-    std::printf("%suser confirms the trade\n", prefix_.c_str());
+    Chorus::Say(prefix_, "user confirms the trade");
     confirmTrade_(Game().GetTradeManager());
 }
 
@@ -1577,15 +1577,15 @@ void HostSession::Frame(int frame, int frameMs) {
     // The user's requests in the first frames.
     switch (frame) {
         case 1:
-            std::printf("%suser asks for a personal portal\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user asks for a personal portal");
             askForPortal_(&Game());
             break;
         case 2:
-            std::printf("%suser asks for another personal portal\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user asks for another personal portal");
             askForPortal_(&Game());
             break;
         case 3:
-            std::printf("%suser tries to kick a player from a party\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user tries to kick a player from a party");
             kick_(Game().GetPartyManager(), 0x20000001);
             break;
         default:
@@ -1606,7 +1606,7 @@ void HostSession::ShowNotifications() {
         const std::string kind = note.type == GAME::UINotificationType_Message
                                      ? std::string("notice")
                                      : "notice of kind " + std::to_string(note.type);
-        std::printf("%s%s: %s\n", prefix_.c_str(), kind.c_str(), text.c_str());
+        Chorus::Say(prefix_, kind + ": " + text);
     }
 }
 
@@ -1616,9 +1616,8 @@ void HostSession::AnswerQuestions() {
         const GAME::DialogManager::Dialog& dialog = peekDialog_(&dialogs);
         bool question = dialog.type == GAME::DialogManager::DialogYesNo;
         const std::string topic = DialogTopic(dialog.party);
-        std::printf("%s%s%s: %s%s\n", prefix_.c_str(), question ? "question" : "message",
-                    topic.empty() ? "" : (" about " + topic).c_str(), Utf8(dialog.text).c_str(),
-                    question ? " -> yes" : "");
+        Chorus::Say(prefix_, std::string(question ? "question" : "message") + (topic.empty() ? "" : " about " + topic) +
+                                 ": " + Utf8(dialog.text) + (question ? " -> yes" : ""));
         GAME::DialogManager::YesNoResponse answer;
         answer.party = dialog.party;
         answer.answer = 1;
