@@ -581,6 +581,7 @@ bool HostSession::ReadCharacter() {
     questRecord_.clear();
     recordFile_.clear();
     recordFound_ = false;
+    editedFrom_.clear();
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
     if (read.empty()) return true;
     GAME::FailedRead failure;
@@ -620,7 +621,10 @@ bool HostSession::ReadQuestRecord() {
     std::vector<uint8_t> bytes;
     GAME::FailedRead failure;
     const std::string record = GAME::LoadFile(path, bytes, kMaxMarkSize, &failure);
-    if (failure.call == "stat" && Absent(failure.code)) return true;
+    if (failure.call == "stat" && Absent(failure.code)) {
+        FindLastSave(folder);
+        return true;
+    }
     if (!failure.call.empty())
         return Refuse(Unreadable("the record " + path + " of the character file " + characterFile_, failure));
     QuestRecord saved;
@@ -634,6 +638,38 @@ bool HostSession::ReadQuestRecord() {
     return true;
 }
 
+void HostSession::FindLastSave(const std::string& folder) {
+    // No save wrote this character: when its file was saved before, it was
+    // changed since (by hand, or by another program), and the last save of
+    // that file (its newest record, the user's own) tells its quest folder.
+    editedFrom_.clear();
+    const std::string file = GAME::PlainPath(fs::absolute(characterTarget_).string());
+    std::vector<std::string> names;
+    GAME::FailedRead failure;
+    struct stat folderInfo;
+    if (!ListNames(folder, names, failure) || ::stat(folder.c_str(), &folderInfo) != 0) return;
+    struct timespec newest {};
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        std::vector<uint8_t> bytes;
+        QuestRecord record;
+        if (::lstat(path.c_str(), &info) != 0 || !GAME::ForeignFile(info, folderInfo).empty() ||
+            !GAME::LoadFile(path, bytes, kMaxMarkSize).empty() ||
+            !record.Parse(std::string(bytes.begin(), bytes.end())) || record.file != file ||
+            name != QuestRecord::NameOf(record.character))
+            continue;
+        if (!editedFrom_.empty() && (info.st_mtim.tv_sec < newest.tv_sec ||
+                                     (info.st_mtim.tv_sec == newest.tv_sec && info.st_mtim.tv_nsec <= newest.tv_nsec)))
+            continue;
+        newest = info.st_mtim;
+        editedFrom_ = record.character;
+        recordFile_ = record.file;
+        questRecord_ = record.quests;
+    }
+    recordFound_ = !editedFrom_.empty();
+}
+
 std::string HostSession::CopyOf() const {
     // The file the record names, when it is another file than the one played
     // and still holds the same character: the one played is its copy.
@@ -644,10 +680,10 @@ std::string HostSession::CopyOf() const {
     return FingerprintOf(recordFile_) == played_ ? recordFile_ : std::string();
 }
 
-bool HostSession::HoldsOwnState(const std::string& folder) const {
+bool HostSession::HoldsOwnState(const std::string& folder, const std::string& character) const {
     Mark mark;
     GAME::FailedRead failure;
-    return ReadQuestFolder(folder, mark, failure).empty() && mark.character == played_;
+    return ReadQuestFolder(folder, mark, failure).empty() && mark.character == character;
 }
 
 std::string HostSession::Forgotten(const std::string& reason) const {
@@ -658,12 +694,14 @@ std::string HostSession::Forgotten(const std::string& reason) const {
         way = "it is a copy of " + copyOf + ", which goes with that quest state: play " + copyOf +
               " with it, or copy " + questRecord_ + " to a folder of its own (cp -r " + questRecord_ + " NEW) and " +
               "play it with --quest-save NEW";
-    else if (HoldsOwnState(questRecord_))
+    else if (HoldsOwnState(questRecord_, editedFrom_.empty() ? played_ : editedFrom_))
         way = "play it with --quest-save " + questRecord_;
     else
         way = questRecord_ + " no longer holds it (moved or removed): play it with --quest-save and the folder "
               "where that quest state is now";
-    return "the character file " + characterFile_ + " was saved with its quest state in " + questRecord_ +
+    return "the character file " + characterFile_ +
+           (editedFrom_.empty() ? "" : ", changed since its last save (not by this game),") +
+           " was saved with its quest state in " + questRecord_ +
            ", which this run does not read (" + reason + "): played so, its quests would start afresh and pay again; " +
            way + ", or give --quests-afresh to start its quests afresh on purpose (" + questRecord_ +
            " is left as it is); every file is left as it is";
@@ -702,6 +740,13 @@ bool HostSession::PairQuestState() {
     const QuestMark& mark = questMark_;  // whole, or empty: the start's check passed
     if (mark.character.empty()) return PairWithNoQuestState();
     if (mark.character == played_ && played_ != kNone) return PairOwnQuestState();
+    if (!editedFrom_.empty() && mark.character == editedFrom_) {
+        // The file changed since the save that wrote this quest state.
+        warnings_.push_back("the character file " + characterFile_ + " is not as its last save left it (changed "
+                            "since, not by this game): it plays with the quest state in " + questFolder_ +
+                            " saved with that save");
+        return QuestStatePaired({});
+    }
     if (mark.replaces == played_) {
         const int finished = FinishSaveCutShort();
         if (finished >= 0) return finished > 0;

@@ -198,6 +198,18 @@ protected:
         WriteBytes(RecordOf(character), std::vector<uint8_t>(record.begin(), record.end()));
     }
 
+    // The character file changed by hand: gold added.
+    static void AddGold(const fs::path& path, uint32_t gold) {
+        Player* hero = MakeHero();
+        IOStreamRead in(path.string().c_str(), IOStream::kState);
+        ASSERT_TRUE(hero->StreamProperties(&in) && in.AtEnd()) << path;
+        hero->AddMoney(gold);
+        IOStreamWrite out;
+        ASSERT_TRUE(hero->StreamProperties(&out));
+        WriteBytes(path, out.GetBytes());
+        Drop(hero);
+    }
+
     // The character of a file, read into a fresh player as the host reads it.
     static Character Read(const fs::path& path) {
         Character read;
@@ -2104,6 +2116,10 @@ TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
          quests.string() + " no longer holds it (moved or removed): play it with --quest-save and the folder where "
                            "that quest state is now",
          {[] {}, file, {"--quest-save", (work / "moved-quests").string()}}},
+        {"changed by hand (its gold + 5): found by its file's last save", [&] { AddGold(file, 5); }, file,
+         "the character file " + file.string() + ", changed since its last save (not by this game), was saved with "
+             "its quest state in " + quests.string() + unread + "play it with --quest-save " + quests.string() + ", or",
+         {[] {}, file, {"--quest-save", quests.string()}}},
         {"copied: never sent to the original's quest folder", [&] { fs::copy_file(file, copy); }, copy,
          "it is a copy of " + file.string() + ", which goes with that quest state: play " + file.string() +
              " with it, or copy " + quests.string() + " to a folder of its own (cp -r " + quests.string() +
