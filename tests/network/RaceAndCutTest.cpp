@@ -6,7 +6,8 @@
 // while it loads its character anew, too); client 1's replicas
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
-// holding on every machine, no refusal, and the dealing whole or not at all.
+// holding on every machine, no refusal, and the dealing whole or not at all;
+// a row held late is answered no more than the dealing on time.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -149,6 +150,10 @@ public:
             if (Network().CountWaiting(host) != 0) return false;
         return true;
     }
+    // The answers the server's books sent the machines so far.
+    size_t AnswersSoFar() {
+        return OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers(); });
+    }
     // The server runs frames of its own; client 2 hears them, client 1 not yet.
     void ServerFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -172,21 +177,25 @@ public:
     }
 };
 
-// The dealing played uncut: what it makes of the game.
-Holdings Done(RaceAndCut& t, const Dealing& dealing) {
+// The dealing played uncut: what it makes of the game, and how many answers
+// the server sent for it.
+Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
     t.Fresh(dealing);
+    const size_t before = t.AnswersSoFar();
     t.SameDraws();
     dealing.act(t, kHostile);
     t.Pump();
     const Census done = t.Settle();
     EXPECT_EQ(done.error, "") << "played uncut";
     EXPECT_EQ(t.Refusals(), "") << "played uncut";
+    answers = t.AnswersSoFar() - before;
     return Holdings::Of(done);
 }
 
 TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     const Dealing& dealing = GetParam();
-    const Holdings done = Done(*this, dealing);
+    size_t answersOnTime = 0;
+    const Holdings done = Done(*this, dealing, answersOnTime);
     const std::vector<std::vector<int>> orders = {{kServer, kHostile, kOther}, {kOther, kHostile, kServer}};
     struct Row {
         Kind kind;
@@ -226,6 +235,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         const Census before = Fresh(dealing);
         ASSERT_EQ(before.error, "");
         const Holdings undone = Holdings::Of(before);
+        const size_t answers = AnswersSoFar();
         SameDraws();
         dealing.act(*this, kHostile);
         if (row.kind == Kind::Race) dealing.race(*this);
@@ -292,6 +302,11 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
+        // With no cut and no reload every machine ends as the server did by
+        // the frames it was sent: late, it is answered no more than on time.
+        if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers) {
+            EXPECT_EQ(AnswersSoFar() - answers, answersOnTime) << "answered in uncut play";
+        }
         const Holdings held = Holdings::Of(after);
         if (row.kind == Kind::Race) {
             // Whoever won, nothing was made or lost.
