@@ -106,8 +106,9 @@ inline bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes,
 std::string MakeTempFolder(const std::string& folder, std::string* error = nullptr);
 // Puts the folder built in folder's place in one step (the two are swapped
 // where the file system can, else renamed one after the other), with the
-// earlier folder's mode and owner (a first one: the mode a new folder gets).
-// Afterwards the earlier folder, when there was one, lies at built's name
+// earlier folder's mode and owner (a first one: the mode a new folder gets;
+// made by the superuser, the owner of the folder above), the files in it
+// given that owner too when the superuser runs it. Afterwards the earlier folder, when there was one, lies at built's name
 // (hadEarlier), to be removed or swapped back. On failure nothing has moved.
 // The renames are durable once the caller's SyncFolder of folder succeeds.
 bool CommitFolder(const std::string& built, const std::string& folder, bool& hadEarlier,

@@ -181,6 +181,11 @@ private:
     // The character as read, kept in the user's state folder before its
     // quests start afresh not knowing its quest state; false with the refusal.
     bool KeepCharacter(std::string& kept, std::string& why);
+    // The state folder bounded: the records of the character file's last
+    // few saves from the newest back (and no stale temporary file), the
+    // last few characters kept.
+    void PruneRecords(const std::string& folder, const std::string& newest) const;
+    void KeepNewestCharacters(const std::string& folder) const;
     // An earlier quest state beside the quest folder saved with the character
     // played: 1 found (its folder and mark), 0 not, -1 a read failed.
     int FindEarlierState(std::string& found, QuestMark& earlier, GAME::FailedRead& failure);

@@ -1089,6 +1089,28 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
     }
 }
 
+// Client 1's player sells a valuable and, in the same frame, offers the gold
+// it fetched in an open trade: the server performs the sale before the offer,
+// as its machine did, and the offer stands.
+TEST_F(HonestRoads, AGoldOfferInTheFrameOfTheSaleThatPaysForItStands) {
+    valuable = GiveValuable(*this);
+    WalkToMerchant();
+    OpenTrade(kHostile, kOther);
+    ASSERT_EQ(Settle().purses.at(players[kHostile]), 0u);
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    ASSERT_NE(price, 0u);
+    OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(price); });
+    Pump();
+    const uint32_t theirs = Settle().purses.at(players[kOther]);
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(after.purses.at(players[kHostile]), 0u);
+    EXPECT_EQ(after.purses.at(players[kOther]), theirs + price) << "the sale's gold was given";
+}
+
 // A share that reaches client 2's machine late, its replicas crossing it on
 // the way (held two rounds and more, or waiting in the server's inbox, or
 // held behind an earlier share its replicas show), is not taken as spent:

@@ -98,6 +98,8 @@ struct Dealing {
     // A dealing left open (an offer in a trade) ends as its player leaves:
     // a cut or a character loaded anew undoes it, whatever reached the server.
     bool endsWithItsPlayer = false;
+    // What it changes the holdings show (false: where an item is worn, which they do not).
+    bool showsInHoldings = true;
 };
 
 // How a row disturbs the dealing: client 1 cut off and back with its player
@@ -180,15 +182,19 @@ public:
 // The dealing played uncut: what it makes of the game, and how many answers
 // the server sent for it.
 Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
-    t.Fresh(dealing);
-    const size_t before = t.AnswersSoFar();
+    const Census before = t.Fresh(dealing);
+    const size_t answered = t.AnswersSoFar();
     t.SameDraws();
     dealing.act(t, kHostile);
     t.Pump();
     const Census done = t.Settle();
     EXPECT_EQ(done.error, "") << "played uncut";
     EXPECT_EQ(t.Refusals(), "") << "played uncut";
-    answers = t.AnswersSoFar() - before;
+    answers = t.AnswersSoFar() - answered;
+    // A dealing that changed nothing would compare nothing against nothing.
+    if (dealing.showsInHoldings) {
+        EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
+    }
     return Holdings::Of(done);
 }
 
@@ -487,7 +493,7 @@ const Dealing kDealings[] = {
      [](RaceAndCut& t, int host) {
          Command(t, host, new AttachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken, EquipLocations::Finger));
      },
-     nullptr},
+     nullptr, false, false},
     {"a stock purchase", WithGoldAtTheMerchant,
      [](RaceAndCut& t, int host) {
          t.OnPeer(host, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, host))); });
@@ -495,15 +501,18 @@ const Dealing kDealings[] = {
      [](RaceAndCut& t) {
          t.OnPeer(kOther, [&] { gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, kOther)); });
      }},
-    {"a fixed good", WithGoldAtTheMerchant,
+    {"a fixed good",
+     [](RaceAndCut& t) {
+         WithGoldAtTheMerchant(t);
+         // Its machine drew the potion's seed of a generator the clock
+         // seeds: the same good in every game.
+         t.Listing(kHostile)->GetFixedItems().at(0)->description.seed = 7;
+     },
+     // A user's purchase at the merchant's window: its machine pays, makes
+     // the good and tells the server, which prices it itself.
      [](RaceAndCut& t, int host) {
          t.OnPeer(host, [&] {
-             const MarketClientItem& listed = *t.Listing(host)->GetFixedItems().at(0);
-             ItemReplicaInfo good = listed.description;
-             good.objectId = Objects().CreateObjectID();
-             good.seed = 7;
-             gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
-             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
          });
      },
      nullptr},
