@@ -1605,7 +1605,8 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
 // made anew: the purchase and the share reached the server, so they happened
 // there and reach its machine once it heard the new connection's frames
 // (however many the old one had sent): the good (made by the server) and
-// the gold, its price paid; nothing is written off.
+// the gold, its price paid; nothing is written off. The good, sold back,
+// fetches its price again.
 TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
     for (bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "with a new player" : "with its player");
@@ -1650,6 +1651,15 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
         EXPECT_EQ(after.taken, before.taken + cost) << "nothing written off";
         EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "the purchase happened";
         EXPECT_EQ(after.Count(good), before.Count(good) + 1) << "and its good is the buyer's";
+        EXPECT_EQ(Refusals(), "");
+        // Sold back to the merchant, it fetches what was paid for it.
+        WalkToMerchant();
+        SellAtMerchant(CarriedOf(kHostile, good));
+        const Census soldBack = Settle();
+        EXPECT_EQ(soldBack.error, "");
+        EXPECT_EQ(soldBack.Count(good), before.Count(good)) << "sold back";
+        for (int host = 0; host < NumPeers(); ++host)
+            EXPECT_EQ(Money(host, player), after.purses.at(player) + cost) << "its price back, host " << host;
         EXPECT_EQ(Refusals(), "");
     }
 }
