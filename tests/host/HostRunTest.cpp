@@ -55,6 +55,37 @@ std::vector<std::string> LinesOf(const std::string& out, const std::string& labe
     return lines;
 }
 
+// The run's output with each line that machines show alike ("game-host
+// [every machine]: ...", "[every client]", "[h0-h2]", "[h1, h3]") told as
+// each of them would tell it, in their order: every machine's own lines.
+std::string Unfold(const std::string& out) {
+    static const std::regex count("(^|\n)game-host: a server and ([0-9]+) client");
+    static const std::regex grouped("game-host \\[([^\\]]+)\\]: (.*)");
+    static const std::regex run("h([0-9]+)(-h([0-9]+))?(, |$)");
+    std::smatch m;
+    const int machines = std::regex_search(out, m, count) ? 1 + std::stoi(m[2]) : 1;
+    std::string unfolded;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (!std::regex_match(line, m, grouped) || std::regex_match(m[1].str(), std::regex("h[0-9]+"))) {
+            unfolded += line + "\n";
+            continue;
+        }
+        const std::string names = m[1], text = m[2];
+        std::vector<int> hosts;
+        if (names == "every machine" || names == "every client") {
+            for (int host = names == "every machine" ? 0 : 1; host < machines; ++host) hosts.push_back(host);
+        } else {
+            for (auto it = std::sregex_iterator(names.begin(), names.end(), run); it != std::sregex_iterator(); ++it)
+                for (int host = std::stoi((*it)[1]); host <= std::stoi((*it)[(*it)[3].matched ? 3 : 1]); ++host)
+                    hosts.push_back(host);
+        }
+        EXPECT_GE(hosts.size(), 2u) << "a line told as several machines' names fewer: " << line;
+        for (int host : hosts) unfolded += "game-host [h" + std::to_string(host) + "]: " + text + "\n";
+    }
+    return unfolded;
+}
+
 class HostRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -571,8 +602,9 @@ protected:
         c.change(records);
         std::vector<std::string> args = {"--records", records.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const HostResult run = RunHost(args);
+        HostResult run = RunHost(args);
         ASSERT_EQ(run.code, 0) << run.errors;
+        run.out = Unfold(run.out);
         std::vector<std::string> lines;
         std::istringstream in(run.out);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -752,8 +784,45 @@ TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
     ASSERT_LT(size_t(GetParam()), std::size(runs));
     for (const Run& r : {runs[GetParam()]}) {
         SCOPED_TRACE(r.why);
-        const HostResult run = RunHost(r.args);
+        HostResult run = RunHost(r.args);
         ASSERT_EQ(run.code, 0) << run.errors;
+        // A line every machine shows alike is told once: each hero's portal
+        // opening, as every machine's; the players' list at the end.
+        const int machines = 1 + std::stoi(r.args[1]);
+        std::map<std::string, std::vector<std::string>> opened;  // each hero's portal opening, as told
+        {
+            std::istringstream in(run.out);
+            std::smatch m;
+            const std::regex playing("game-host \\[h[0-9]+\\]: playing as (.+) \\(player [0-9]+\\)");
+            const std::regex opens("game-host \\[[^\\]]+\\]: (.+)'s personal portal opens at .*");
+            for (std::string line; std::getline(in, line);)
+                if (std::regex_match(line, m, playing))
+                    opened[m[1]];
+                else if (std::regex_match(line, m, opens))
+                    opened[m[1]].push_back(line);
+        }
+        EXPECT_EQ(opened.size(), size_t(machines));
+        for (const auto& [hero, told] : opened) {
+            ASSERT_EQ(told.size(), 1u) << hero << "'s portal opening\n" << run.out;
+            EXPECT_EQ(told[0].rfind("game-host [every machine]: ", 0), 0u) << told[0];
+        }
+        EXPECT_NE(run.out.find("\ngame-host [every machine]: " + std::to_string(machines) + " players: "),
+                  std::string::npos) << run.out;
+        // The start's lines (one frame's): none told twice under two machines' names.
+        {
+            std::set<std::string> said;
+            std::istringstream in(run.out);
+            std::smatch m;
+            for (std::string line; std::getline(in, line) && line.rfind("game-host: a server and ", 0) != 0;)
+                if (std::regex_match(line, m, std::regex("game-host \\[h[0-9]+\\]: (.*)"))) {
+                    EXPECT_TRUE(said.insert(m[1]).second) << "told apart at the start: " << line;
+                }
+        }
+        // The server's player is new unless a character is played.
+        const bool saved = r.args.back() == file.string();
+        EXPECT_EQ(run.out.find("\ngame-host [h0]: no --character file: a new character plays\n") == std::string::npos,
+                  saved) << run.out;
+        run.out = Unfold(run.out);
         EXPECT_EQ(run.out.find("loot left on the ground"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("gone from the level"), std::string::npos) << "the portal stone stays\n" << run.out;
         const std::vector<std::string> lines = LinesOf(run.out, "game-host [h0]: ");
