@@ -92,6 +92,7 @@ struct HeldLock {
     int file = -1;
     int state = -1;
     std::string lockName;
+    std::string statePath;  // the lock's file in the state folder
     bool removable = false;
 };
 // By the save's identity: its folder's device and inode, and its file name.
@@ -495,7 +496,8 @@ pid_t FlockHolder(const struct stat& file) {
 // game in. Never removed: the file is only ever a name to lock. The fd, or
 // -1 when another process holds it (holder its pid, 0 when it cannot be
 // told), or -2 when it cannot be had (why in error).
-int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& holder, std::string& error) {
+int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& holder, std::string& error,
+                  std::string* held = nullptr) {
     holder = 0;
     std::string locks;
     if (!MakeStateFolder("locks", locks, &error)) return -2;
@@ -505,6 +507,7 @@ int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& hol
     std::snprintf(file, sizeof file, "/%llx-%llx-%016llx.lock", static_cast<unsigned long long>(folder.st_dev),
                   static_cast<unsigned long long>(folder.st_ino), static_cast<unsigned long long>(hash));
     const std::string path = locks + file;
+    if (held) *held = path;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         Failed(&error, "its lock in the state folder cannot be opened: open", path, errno);
@@ -780,7 +783,8 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
         // A game whose lock file was removed while it plays still holds the
         // save's lock in the state folder.
         pid_t holder = 0;
-        const int state = HoldStateLock(folderInfo, name, holder, why);
+        std::string statePath;
+        const int state = HoldStateLock(folderInfo, name, holder, why, &statePath);
         if (state == -1)
             return refuse(lock, (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
                                     " plays it (it holds the save, though its lock file " + lockPath +
@@ -789,11 +793,77 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
         // Only an empty file is a lock file a game made (the user's own file
         // at that name, with something in it, is locked but never removed).
         std::lock_guard<std::mutex> hold(TempLock());
-        OurLocks()[key] = {dir, lock.fd, state, lockName, lock.info.st_size == 0};
+        OurLocks()[key] = {dir, lock.fd, state, lockName, statePath, lock.info.st_size == 0};
         return true;
     }
     ::close(dir);
     return Failed(error, lockText + " is removed and made again by another process as fast as it is taken");
+}
+
+namespace {
+
+// Whether the file at path is the one open at fd (device and inode).
+bool StillAt(int fd, int dir, const std::string& path) {
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::fstatat(dir, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+}  // namespace
+
+bool HoldSaveLocksAgain(const std::string& path, std::string* error) {
+    const SaveTarget target = FindSaveTarget(path);
+    if (!target.error.empty()) return Failed(error, "its saves cannot be locked: " + target.error);
+    std::string folder, name;
+    SplitSave(target.path, folder, name);
+    struct stat folderInfo;
+    if (name.empty() || ::stat(folder.c_str(), &folderInfo) != 0)
+        return Failed(error, "its folder " + folder + " is gone (moved or removed while this game plays)");
+    HeldLock lock;
+    const std::string key = LockKey(folderInfo, name);
+    {
+        std::lock_guard<std::mutex> hold(TempLock());
+        auto it = OurLocks().find(key);
+        if (it == OurLocks().end())
+            return Failed(error, "its folder " + folder + " is no longer the one this game locked (replaced or moved "
+                                 "while it plays)");
+        lock = it->second;
+    }
+    const std::string lockPath = (fs::path(folder) / lock.lockName).string();
+    std::string why;
+    if (!StillAt(lock.file, lock.folder, lock.lockName)) {
+        // Removed while the game plays: made and taken again, unless another game took it meanwhile.
+        LockFile fresh;
+        const std::string lockText = "its lock " + lockPath;
+        if (OpenLockFile(lock.folder, lock.lockName, lockText, folderInfo, fresh, why) <= 0 ||
+            FlockLockFile(lock.folder, lock.lockName, lockText, fresh, why) <= 0) {
+            if (fresh.fd >= 0) ::close(fresh.fd);
+            return Failed(error, lockText + " was removed while this game plays, and it cannot have it again: " +
+                                     (why.empty() ? std::string("it is made again as fast as it is taken") : why));
+        }
+        ::close(lock.file);
+        lock.file = fresh.fd;
+        lock.removable = fresh.info.st_size == 0;
+    }
+    if (lock.state >= 0 && !StillAt(lock.state, AT_FDCWD, lock.statePath)) {
+        pid_t holder = 0;
+        const int state = HoldStateLock(folderInfo, name, holder, why);
+        if (state < 0) {
+            if (state == -1)
+                why = (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+                      " holds it now";
+            std::lock_guard<std::mutex> hold(TempLock());
+            OurLocks()[key] = lock;
+            return Failed(error, "its lock " + lock.statePath +
+                                     " in the state folder was removed while this game plays, and it cannot have it "
+                                     "again: " + why);
+        }
+        ::close(lock.state);
+        lock.state = state;
+    }
+    std::lock_guard<std::mutex> hold(TempLock());
+    OurLocks()[key] = lock;
+    return true;
 }
 
 void ReleaseSaveLocks() {

@@ -133,6 +133,13 @@ bool SyncFolder(const std::string& path, std::string* error = nullptr);
 // cannot be had; a lock file this call made is then removed again. A read
 // of the save's place that failed (its links, its folder) is in failure.
 bool LockSaves(const std::string& path, std::string* error = nullptr, FailedRead* failure = nullptr);
+// Before each save: whether the locks LockSaves took of path's saves still
+// hold it. The folder at path's name must be the one locked (not one put in
+// its place or moved there since); a lock file removed while the game
+// plays, beside the save or in the state folder, is made and taken again.
+// False, with why in error, when the folder is not the one locked or a lock
+// removed cannot be had again (another game took it meanwhile).
+bool HoldSaveLocksAgain(const std::string& path, std::string* error = nullptr);
 // Gives up every lock LockSaves took and removes the lock files beside the
 // saves that are still as a game makes them (empty): a file of the user's
 // with something in it is never removed.

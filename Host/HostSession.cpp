@@ -364,6 +364,12 @@ std::string DialogTopic(GAME::DialogManager::InterestedParty party) {
     return "the game's part " + std::to_string(static_cast<int>(party));
 }
 
+// The folder a save's file lies in ("." for a bare name).
+std::string FolderOfSave(const std::string& path) {
+    const fs::path above = fs::path(path).parent_path();
+    return above.empty() ? std::string(".") : above.string();
+}
+
 // Whether two paths lead to one file or folder (its device and inode),
 // whatever names lead there: links, "..", another mount of it.
 bool SameFile(const std::string& one, const std::string& other) {
@@ -781,7 +787,12 @@ void HostSession::KeepNewestCharacters(const std::string& folder) const {
     std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
         return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec > b.first.tv_sec : a.first.tv_nsec > b.first.tv_nsec;
     });
-    for (size_t i = kKeptCharacters - 1; i < kept.size(); ++i) ::unlink(kept[i].second.c_str());
+    // A game's progress kept goes with its quest state.
+    for (size_t i = kKeptCharacters - 1; i < kept.size(); ++i) {
+        std::error_code ec;
+        ::unlink(kept[i].second.c_str());
+        fs::remove_all(kept[i].second.substr(0, kept[i].second.size() - 4) + ".quests", ec);
+    }
 }
 
 bool HostSession::PairWithoutCharacterFile() {
@@ -1015,6 +1026,11 @@ bool HostSession::Start() {
     const std::string name = Utf8(player->GetPlayerName());
     Chorus::Say(prefix_, "playing as " + (name.empty() ? "" : name + " (") + "player " + std::to_string(playerId_) +
                              (name.empty() ? "" : ")"));
+    // What the saves go to from now on, as locked and read.
+    characterFolderId_ = IdentityOf(FolderOfSave(characterTarget_));
+    characterId_ = IdentityOf(characterTarget_);
+    questFolderId_ = IdentityOf(FolderOfSave(questTarget_));
+    questId_ = IdentityOf(questTarget_);
     return true;
 }
 
@@ -1127,6 +1143,9 @@ struct HostSession::SaveWork {
     std::string builtQuests;
     std::string builtCharacter;
     bool hadEarlier = false;  // the earlier quest folder lies at builtQuests' name
+    bool divert = false;      // saved in the state folder, the save's own names no longer this game's
+    // What this save put in place (when it is the one at the names).
+    Identity savedCharacter, savedQuests;
 };
 
 HostSession::Saved HostSession::Save() {
@@ -1138,13 +1157,92 @@ HostSession::Saved HostSession::Save() {
                                          : "; the earlier file is kept";
     work.characterFailed = "cannot save the character file " + characterFile_ + ": ";
     work.questsFailed = "cannot save the quest state in " + questFolder_ + ": ";
-    if (!WriteCharacterInMemory(work) || !BuildQuestFolder(work) || !WriteCharacterBeside(work) ||
-        !WriteSaveRecord(work) || !SwapQuestFolder(work) || !RenameCharacter(work) || !SyncSave(work))
+    if (!WriteCharacterInMemory(work)) return Saved::Failed;
+    std::string lost;
+    if (!keptProgress_.empty() || !StillHeld(lost)) return KeepProgress(work, lost);
+    if (!BuildQuestFolder(work) || !WriteCharacterBeside(work) || !WriteSaveRecord(work) || !SwapQuestFolder(work) ||
+        !RenameCharacter(work) || !SyncSave(work))
         return Saved::Failed;
+    // What the next save must find there: what this one put there.
+    characterId_ = work.savedCharacter;
+    questId_ = work.savedQuests;
     // What an earlier save of this run could not finish is out of date now.
     for (const std::string& left : leftovers_) GAME::DiscardTemp(left);
     leftovers_.clear();
     return Saved::Written;
+}
+
+HostSession::Identity HostSession::IdentityOf(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
+    return {uint64_t(info.st_dev), uint64_t(info.st_ino), true};
+}
+
+bool HostSession::StillHeld(std::string& why) {
+    // The saves go by name: each name must still lead to what this game
+    // locked and read (or last saved), and its locks must still be its own.
+    struct Place {
+        const std::string& name;
+        const std::string& target;
+        const Identity& folder;
+        const Identity& file;
+        const char* what;
+    } places[] = {{characterFile_, characterTarget_, characterFolderId_, characterId_, "the character file "},
+                  {questFolder_, questTarget_, questFolderId_, questId_, "the quest folder "}};
+    for (const Place& place : places) {
+        if (place.name.empty()) continue;
+        const std::string named = place.what + place.name;
+        const GAME::SaveTarget now = GAME::FindSaveTarget(place.name);
+        if (now.path != place.target)
+            why = named + " now leads to " + (now.path.empty() ? now.error : now.path) + ", not to " + place.target +
+                  " as it did when this game started (its links were changed while it plays)";
+        else if (IdentityOf(FolderOfSave(now.path)) != place.folder)
+            why = "the folder " + FolderOfSave(now.path) + " of " + named +
+                  " is no longer the one this game locked (replaced or moved while it plays: another game may play "
+                  "it now)";
+        else if (IdentityOf(now.path) != place.file)
+            why = named + " is no longer the one this game " + (place.file.there ? "read or last saved" : "found absent") +
+                  " (replaced, moved or removed while it plays: another game may play it now)";
+        else if (std::string held; !GAME::HoldSaveLocksAgain(place.name, &held))
+            why = named + ": " + held;
+        if (!why.empty()) return false;
+    }
+    return true;
+}
+
+HostSession::Saved HostSession::KeepProgress(SaveWork& work, const std::string& lost) {
+    // Nothing is saved at the names any more; what this game played is
+    // kept whole in the state folder, a character file and its quest folder
+    // that play as a pair (no record names them, the quest folder's mark does).
+    if (!lost.empty()) lostWhy_ = lost;
+    const std::string head = "cannot save " + (characterFile_.empty() ? "the quest state in " + questFolder_
+                                                                         : "the character file " + characterFile_) +
+                             ": " + lostWhy_ + "; nothing is saved there";
+    if (characterFile_.empty()) return Failed(head);
+    std::string folder, why;
+    if (!GAME::MakeStateFolder("kept", folder, &why))
+        return Failed(head + ", and this game's progress cannot be kept: " + why);
+    if (keptProgress_.empty()) {
+        keptProgress_ = folder + "/" + fs::path(characterFile_).filename().string() + "-" + std::to_string(::getpid());
+        KeepNewestCharacters(folder);
+    }
+    const std::string keptFile = keptProgress_ + ".chr", keptQuests = keptProgress_ + ".quests";
+    work.divert = true;
+    work.characterPlace = GAME::FindSaveTarget(keptFile);
+    work.kept = "";
+    work.characterFailed = head + ", and this game's progress cannot be kept in " + keptFile + ": ";
+    work.questsFailed = head + ", and this game's progress cannot be kept in " + keptQuests + ": ";
+    if (!BuildQuestFolder(work, keptQuests) || !WriteCharacterBeside(work) || !SwapQuestFolder(work) ||
+        !RenameCharacter(work) || !SyncSave(work))
+        return Saved::Failed;
+    const std::string way =
+        questFolder_.empty()
+            ? "; this game's progress is kept in " + keptFile + ": to go on from it, copy it to a file of its own "
+              "(cp " + keptFile + " NEW.chr) and play it with --character NEW.chr"
+            : "; this game's progress is kept in " + keptFile + " with its quest state in " + keptQuests +
+              ": to go on from it, copy them to a file and a folder of their own (cp " + keptFile + " NEW.chr; cp -r " +
+              keptQuests + " NEW) and play them with --character NEW.chr --quest-save NEW";
+    return Failed(head + way);
 }
 
 bool HostSession::WriteCharacterInMemory(SaveWork& work) {
@@ -1162,11 +1260,11 @@ bool HostSession::WriteCharacterInMemory(SaveWork& work) {
     return true;
 }
 
-bool HostSession::BuildQuestFolder(SaveWork& work) {
+bool HostSession::BuildQuestFolder(SaveWork& work, const std::string& place) {
     // The quest state of every quest, into a new folder beside its place,
     // with the mark of what this save writes.
     if (questFolder_.empty()) return true;
-    work.questPlace = GAME::FindSaveTarget(questFolder_);
+    work.questPlace = GAME::FindSaveTarget(place.empty() ? questFolder_ : place);
     const std::string& questPlace = work.questPlace.path;
     if (!work.questPlace.error.empty()) return Fail(work.questsFailed + work.questPlace.error + work.kept);
     std::string why;
@@ -1185,8 +1283,9 @@ bool HostSession::BuildQuestFolder(SaveWork& work) {
     if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
     // The quests these records lack, as they were read at the start (one
     // the user has removed since is let go).
-    std::erase_if(keptQuests_, [&](const auto& kept) { return LetGoIfGone(kept.first); });
-    for (const auto& [name, print] : keptQuests_) {
+    // (Kept elsewhere, the save leaves them where they are.)
+    if (!work.divert) std::erase_if(keptQuests_, [&](const auto& kept) { return LetGoIfGone(kept.first); });
+    for (const auto& [name, print] : work.divert ? std::map<std::string, std::string>() : keptQuests_) {
         if (!why.empty()) break;
         std::vector<uint8_t> bytes;
         const std::string read = GAME::LoadFile(questPlace + "/" + name, bytes, GAME::IOStreamRead::kMaxFileSize);
@@ -1312,6 +1411,7 @@ bool HostSession::SwapQuestFolder(SaveWork& work) {
     if (fs::exists(fs::symlink_status(questPlace, ec)))
         if (std::string changed = ReadQuestFolder(questPlace, earlier, failure); !changed.empty())
             why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
+    work.savedQuests = IdentityOf(work.builtQuests);
     if (!why.empty() || !GAME::CommitFolder(work.builtQuests, questPlace, work.hadEarlier, &why)) {
         GAME::DiscardTemp(work.builtQuests);
         if (!work.builtCharacter.empty()) GAME::DiscardTemp(work.builtCharacter);
@@ -1323,6 +1423,7 @@ bool HostSession::SwapQuestFolder(SaveWork& work) {
 bool HostSession::RenameCharacter(SaveWork& work) {
     // Were the rename to fail, the earlier quest folder goes back.
     std::string why;
+    work.savedCharacter = IdentityOf(work.builtCharacter);
     if (work.builtCharacter.empty() || GAME::CommitFile(work.builtCharacter, work.characterPlace.path, &why, true)) {
         if (work.hadEarlier) GAME::DiscardTemp(work.builtQuests);
         return true;
@@ -1356,7 +1457,7 @@ bool HostSession::SyncSave(SaveWork& work) {
     // The folders made for a quest folder lie in folders of their own, which
     // no other sync reaches: lost in a crash, the quest state would go with
     // them while the character file stays.
-    for (const std::string& made : madeFolders_)
+    for (const std::string& made : work.divert ? std::vector<std::string>() : madeFolders_)
         if (!GAME::SyncFolder(made, &why))
             return Fail("the save is in place, but " + why + ": a crash may yet undo it");
     return true;

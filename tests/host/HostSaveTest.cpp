@@ -561,6 +561,156 @@ TEST_F(HostSaveLocks, OneHostAtATimePlaysASaveWhateverItIsCalled) {
         << "no lock file left";
 }
 
+// A game holds what it locked and read, not names: when its save's folder
+// is replaced or moved, its locks removed and another game plays the save,
+// or the links it was reached through are switched to another character
+// while it plays, its later saves put nothing at the names (what is there
+// stays as the user or the other game left it), each says so with exit 1,
+// and what it played is kept in the state folder with a way on that plays,
+// each quest step paid once.
+TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
+    const fs::path old = work.string() + ".old", link = work / "current.chr", other = work / "other.chr";
+    const std::vector<std::string> whole = {"150 gold", "100 gold and 500 experience"};
+    auto copyAll = [](const fs::path& from, const fs::path& to) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    };
+    HostResult second;
+    auto secondPlays = [&] {
+        second = RunHost({"--frames", "30", "--seed", "7", "--character", file.string(), "--quest-save",
+                          quests.string()});
+    };
+    struct Row {
+        const char* why;
+        std::function<void()> road;  // done while the game is stopped after its first save
+        fs::path character;          // the game's --character
+        std::string line;            // why its later saves put nothing at the names
+        bool secondPlays = false;    // another game plays the save meanwhile
+    } rows[] = {
+        {"its folder replaced by a copy (a backup put back)",
+         [&] { fs::rename(work, old), copyAll(old, work); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)"},
+        {"its folder replaced by a copy, and another game plays it",
+         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)",
+         true},
+        {"the pair moved into a new folder of the same name",
+         [&] {
+             fs::rename(work, old), fs::create_directories(work);
+             fs::rename(old / "hero.chr", file), fs::rename(old / "quests", quests);
+         },
+         file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)"},
+        {"both its locks removed, and another game plays it",
+         [&] {
+             fs::remove(work / ".hero.chr.lock"), fs::remove(work / ".quests.lock");
+             fs::remove_all(state / "game-host" / "locks");
+             secondPlays();
+         },
+         file,
+         "the character file " + file.string() +
+             " is no longer the one this game read or last saved (replaced, moved or removed while it plays: another "
+             "game may play it now)",
+         true},
+        {"the link it was reached through switched to another character",
+         [&] { fs::remove(link), fs::create_symlink("other.chr", link); }, link,
+         "the character file " + link.string() + " now leads to " + other.string() + ", not to " + file.string() +
+             " as it did when this game started (its links were changed while it plays)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        for (const fs::path& folder : {old, state, work}) fs::remove_all(folder);
+        fs::create_directories(work);
+        MakeCharacterFile();
+        fs::copy_file(file, other);
+        fs::create_symlink("hero.chr", link);
+        second = {};
+        std::vector<uint8_t> character, otherCharacter;
+        std::map<std::string, std::vector<uint8_t>> questState;
+        HostRunOptions options;
+        options.stopAfterRenames = file.string();  // each save's last step: the road after the first
+        bool first = true;
+        options.whileStopped = [&] {
+            if (!std::exchange(first, false)) return;
+            row.road();
+            character = ReadFile(file.string()), otherCharacter = ReadFile(other.string());
+            questState = Snapshot(quests);
+        };
+        const HostResult played = RunHost(
+            {"--seed", "101", "--character", row.character.string(), "--quest-save", quests.string()}, options);
+        EXPECT_EQ(second.code, row.secondPlays ? 0 : -1) << second.errors;
+        EXPECT_EQ(played.code, 1);
+        EXPECT_EQ(QuestGifts(played.out), whole);
+        const std::string said = "game-host: cannot save the character file " + row.character.string() + ": " +
+                                 row.line + "; nothing is saved there; this game's progress is kept in ";
+        const size_t at = played.errors.find(said);
+        ASSERT_NE(at, std::string::npos) << played.errors;
+        EXPECT_EQ(played.out.find("character saved in"), std::string::npos) << played.out;
+        // Nothing at the names: they hold what the road (or the other game) left there.
+        EXPECT_EQ(ReadFile(file.string()), character);
+        EXPECT_EQ(ReadFile(other.string()), otherCharacter);
+        EXPECT_EQ(Snapshot(quests), questState);
+        // The way on, taken as written: the progress plays, nothing paid again.
+        const std::string way = played.errors.substr(at + said.size());
+        const size_t from = way.find("(cp "), split = way.find(" NEW.chr; cp -r "), end = way.find(" NEW) and play");
+        ASSERT_TRUE(from != std::string::npos && split != std::string::npos && end != std::string::npos) << way;
+        const fs::path keptFile = way.substr(from + 4, split - from - 4);
+        const fs::path keptQuests = way.substr(split + 16, end - split - 16);
+        const fs::path newFile = work / "NEW.chr", newQuests = work / "NEW";
+        fs::copy_file(keptFile, newFile);
+        copyAll(keptQuests, newQuests);
+        const HostResult on =
+            RunHost({"--frames", "0", "--character", newFile.string(), "--quest-save", newQuests.string()});
+        EXPECT_EQ(on.code, 0) << on.errors;
+        // Finished, its reward is not paid again.
+        EXPECT_NE(on.out.find("quests read from " + newQuests.string() + ": 1 finished"), std::string::npos) << on.out;
+    }
+    fs::remove_all(old);
+}
+
+// Both locks of a save removed while a game plays (the lock files beside it
+// and the state folder's locks/, as a user clearing the state folder and a
+// cleaner would): its next save holds them again, so a second game started
+// then is refused, and the first saves on, each reward paid once.
+TEST_F(HostSaveLocks, BothLocksRemovedWhileAGamePlaysLetNoSecondGameIn) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
+    pid_t first = 0;
+    int stops = 0;
+    HostResult second;
+    HostRunOptions options;
+    options.started = &first;
+    // The locks removed after the first save; the second game started in a
+    // later one, before its last step (its locks checked).
+    options.stopAfterRenames = file.string();
+    options.stopRenames = file.string() + "@1";
+    options.whileStopped = [&] {
+        if (stops++ == 0) {
+            fs::remove(work / ".hero.chr.lock"), fs::remove(work / ".quests.lock");
+            fs::remove_all(state / "game-host" / "locks");
+        } else if (stops == 2) {
+            second = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
+        }
+    };
+    const HostResult played = RunHost({"--seed", "101", args[0], args[1], args[2], args[3]}, options);
+    EXPECT_EQ(played.code, 0) << played.errors;
+    EXPECT_EQ(QuestGifts(played.out), (std::vector<std::string>{"150 gold", "100 gold and 500 experience"}));
+    ASSERT_GE(stops, 2);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.errors, "game-host: the character file " + file.string() + " is not played: its lock " +
+                                 (work / ".hero.chr.lock").string() + " is held by process " + std::to_string(first) +
+                                 " (another game that plays it, or a program that holds that file); start again once "
+                                 "that process ends; every file is left as it is\n");
+    const HostResult next = RunHost({"--frames", "0", args[0], args[1], args[2], args[3]});
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos) << next.out;
+}
+
 // The lock's name beside a save holds only what a game of this user made:
 // anything else there (planted by another user in a folder others may write
 // to, or left there by hand) is never followed, opened for writing or
