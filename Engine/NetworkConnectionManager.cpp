@@ -51,6 +51,7 @@ void NetworkConnectionManager::SetWorldUpdatedHandler(WorldUpdatedHandler handle
 
 void NetworkConnectionManager::NoteWorldUpdated() {
     queuedFrom_ = 0;
+    if (IsClient()) ReplicationManager::Get()->DestroyLater();
     if (IsServer() && worldUpdatedHandler) worldUpdatedHandler();
 }
 

@@ -808,6 +808,16 @@ TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
         }
         EXPECT_NE(run.out.find("\ngame-host [every machine]: " + std::to_string(machines) + " players: "),
                   std::string::npos) << run.out;
+        // The start's lines (one frame's): none told twice under two machines' names.
+        {
+            std::set<std::string> said;
+            std::istringstream in(run.out);
+            std::smatch m;
+            for (std::string line; std::getline(in, line) && line.rfind("game-host: a server and ", 0) != 0;)
+                if (std::regex_match(line, m, std::regex("game-host \\[h[0-9]+\\]: (.*)"))) {
+                    EXPECT_TRUE(said.insert(m[1]).second) << "told apart at the start: " << line;
+                }
+        }
         // The server's player is new unless a character is played.
         const bool saved = r.args.back() == file.string();
         EXPECT_EQ(run.out.find("\ngame-host [h0]: no --character file: a new character plays\n") == std::string::npos,

@@ -1603,8 +1603,10 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
 // purchase it made is confirmed and a share of gold is on its way to it, both
 // lost with the cut. It joins the game again, with its player or with one
 // made anew: the purchase and the share reached the server, so they happened
-// there and reach its machine: the good (made by the server) and the gold,
-// its price paid; nothing is written off.
+// there and reach its machine once it heard the new connection's frames
+// (however many the old one had sent): the good (made by the server) and
+// the gold, its price paid; nothing is written off. The good, sold back,
+// fetches its price again.
 TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
     for (bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "with a new player" : "with its player");
@@ -1618,6 +1620,12 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
         EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(1); }));
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
+        // The connection cut has sent many more frames than a settle sends to
+        // the next one: what it was owed is made by the next one's marks.
+        while (OnPeer(kServer, [] { return gEngine->GetNetworkConnectionManager()->GetNextMark(kHostile); }) < 150) {
+            Frame();
+            Replicate();
+        }
         const uint32_t first = players[kHostile];
         Network().Hold(kHostile);
         const uint32_t cost = Listing(kHostile)->GetStockItems()[0]->cost;
@@ -1643,6 +1651,15 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
         EXPECT_EQ(after.taken, before.taken + cost) << "nothing written off";
         EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "the purchase happened";
         EXPECT_EQ(after.Count(good), before.Count(good) + 1) << "and its good is the buyer's";
+        EXPECT_EQ(Refusals(), "");
+        // Sold back to the merchant, it fetches what was paid for it.
+        WalkToMerchant();
+        SellAtMerchant(CarriedOf(kHostile, good));
+        const Census soldBack = Settle();
+        EXPECT_EQ(soldBack.error, "");
+        EXPECT_EQ(soldBack.Count(good), before.Count(good)) << "sold back";
+        for (int host = 0; host < NumPeers(); ++host)
+            EXPECT_EQ(Money(host, player), after.purses.at(player) + cost) << "its price back, host " << host;
         EXPECT_EQ(Refusals(), "");
     }
 }

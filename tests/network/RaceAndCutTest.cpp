@@ -2,10 +2,12 @@
 // game and then cut, delayed or raced at every step: the frames delivered
 // one at a time in each order, the server running 0 to 3 frames of its own
 // before client 1 is cut off (what it sent client 1 then lost), and client 1
-// back with its player or with a character loaded anew; client 1's replicas
+// back with its player or with a character loaded anew (both clients cut
+// while it loads its character anew, too); client 1's replicas
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
-// holding on every machine, no refusal, and the dealing whole or not at all.
+// holding on every machine, no refusal, and the dealing whole or not at all;
+// a row held late is answered no more than the dealing on time.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -103,9 +105,11 @@ struct Dealing {
 // How a row disturbs the dealing: client 1 cut off and back with its player
 // or with one it loads anew; its character loaded anew with no cut; its
 // replicas or the server's answers held; one of the server's frames to it
-// lost between two it handles (a gap breaks its connection: a cut); another
+// lost between two it handles (a gap breaks its connection: a cut); both
+// clients cut in one frame while client 1 loads its character anew (client 2
+// never hears from the server that client 1's first player left); another
 // machine racing it.
-enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, Race };
+enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race };
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -148,6 +152,10 @@ public:
             if (Network().CountWaiting(host) != 0) return false;
         return true;
     }
+    // The answers the server's books sent the machines so far.
+    size_t AnswersSoFar() {
+        return OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers(); });
+    }
     // The server runs frames of its own; client 2 hears them, client 1 not yet.
     void ServerFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -171,15 +179,18 @@ public:
     }
 };
 
-// The dealing played uncut: what it makes of the game.
-Holdings Done(RaceAndCut& t, const Dealing& dealing) {
+// The dealing played uncut: what it makes of the game, and how many answers
+// the server sent for it.
+Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
     const Census before = t.Fresh(dealing);
+    const size_t answered = t.AnswersSoFar();
     t.SameDraws();
     dealing.act(t, kHostile);
     t.Pump();
     const Census done = t.Settle();
     EXPECT_EQ(done.error, "") << "played uncut";
     EXPECT_EQ(t.Refusals(), "") << "played uncut";
+    answers = t.AnswersSoFar() - answered;
     // A dealing that changed nothing would compare nothing against nothing.
     if (dealing.showsInHoldings) {
         EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
@@ -189,7 +200,8 @@ Holdings Done(RaceAndCut& t, const Dealing& dealing) {
 
 TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     const Dealing& dealing = GetParam();
-    const Holdings done = Done(*this, dealing);
+    size_t answersOnTime = 0;
+    const Holdings done = Done(*this, dealing, answersOnTime);
     const std::vector<std::vector<int>> orders = {{kServer, kHostile, kOther}, {kOther, kHostile, kServer}};
     struct Row {
         Kind kind;
@@ -206,6 +218,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
     for (int frames = 0; frames <= 2; ++frames) rows.push_back({Kind::LostFrame, 0, frames, 0, 0});
+    for (int frames = 0; frames <= 1; ++frames) rows.push_back({Kind::BothCutAnew, 0, frames, 0, 0});
     if (dealing.race) rows.push_back({Kind::Race});
     // The first order's rows whose steps never had two hosts' frames waiting
     // at once: the other order hands them on alike, and plays the same game.
@@ -221,13 +234,14 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 continue;
             }
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew", "its replicas held",
-                               "the answers held", "a frame to it lost", "raced"};
+                               "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
         const Census before = Fresh(dealing);
         ASSERT_EQ(before.error, "");
         const Holdings undone = Holdings::Of(before);
+        const size_t answers = AnswersSoFar();
         SameDraws();
         dealing.act(*this, kHostile);
         if (row.kind == Kind::Race) dealing.race(*this);
@@ -271,11 +285,34 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                     BackWithPlayer(false);
                 }
                 break;
+            case Kind::BothCutAnew: {
+                whole = Deliver(row.steps, orders[0]);
+                ServerFrames(row.serverFrames);
+                for (int host : {kHostile, kOther}) {
+                    while (Network().DropFirst(host)) {
+                    }
+                    Network().Disconnect(host);
+                }
+                players[kHostile] = MakeHostilePlayerAnew(false);
+                for (int host : {kHostile, kOther}) LeaveAndJoinAgain(host);
+                Pump();
+                AnnounceHostileAgain();
+                OnPeer(kOther, [&] { Announce(players[kOther]); });
+                Pump();
+                if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                                        {row.kind, row.steps + 1, row.serverFrames, 0, 0});
+                break;
+            }
             case Kind::Race: Pump(); break;
         }
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
+        // With no cut and no reload every machine ends as the server did by
+        // the frames it was sent: late, it is answered no more than on time.
+        if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers) {
+            EXPECT_EQ(AnswersSoFar() - answers, answersOnTime) << "answered in uncut play";
+        }
         const Holdings held = Holdings::Of(after);
         if (row.kind == Kind::Race) {
             // Whoever won, nothing was made or lost.
