@@ -234,10 +234,10 @@ void NoteItemsNamed(const NetPacket& packet, int sourceHost) {
     if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(command.GetObjectId()); copy && books.IsOpen(copy->GetObjectId())) {
         for (uint32_t item : named)
             if (item != 0) books.HoldsAsNamed(*copy, item);
-        // An item leaving the bag left its machine already (a sale, a
-        // quest's take): it leaves the copy now, before what its machine
+        // An item leaving the bag left its machine already (a sale, told
+        // by the sale word before it, a quest's take): it leaves the copy now, before what its machine
         // sent after it (a purchase with the sale's gold) is performed.
-        if (packet.GetType() == RemoveInventoryItemConfigCmdPacket::kType) books.LetGo(*copy, named[0]);
+        if (packet.GetType() == RemoveInventoryItemConfigCmdPacket::kType) books.LetGo(*copy, named[0], true);
     }
     books.NoteCommand(sourceHost);
 }

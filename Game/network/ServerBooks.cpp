@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "Engine/Engine.h"
 #include "Engine/FilterFunction.h"
@@ -20,6 +21,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemRelic.h"
 #include "Game/items/MarketClient.h"
+#include "Game/items/MarketServer.h"
 #include "Game/items/OneShot.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -194,6 +196,7 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // A character new to the session brings what it holds (within the
         // records' limits, checked at its announcement).
         account = &accounts_.emplace_back();
+        account->character = ++characters_;
         account->host = host;
         account->name = name;
         account->player = id;
@@ -258,6 +261,8 @@ void ServerBooks::Leave(int host) {
     account->player = 0;
     account->fresh = false;
     account->shown.clear();
+    account->saleWord = {};
+    account->sales.clear();
     // A copy out of the world (the server's teleport took it out) hears no
     // destroy of its machine's and stays when its host leaves: it goes now,
     // what it held kept on the account, so that no activity puts it back.
@@ -555,16 +560,35 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     return nullptr;
 }
 
-void ServerBooks::LetGo(Player& copy, uint32_t itemId) {
+void ServerBooks::NoteSale(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) {
+    if (Account* account = Find(playerId)) account->saleWord = {merchant, seed, index};
+}
+
+void ServerBooks::LetGo(Player& copy, uint32_t itemId, bool arriving) {
     Account* account = Find(copy.GetObjectId());
+    if (!account) return;
+    // The sale word goes with the next item its machine lets go of, whatever
+    // came between (a cut takes it: Leave), until that command is performed.
+    if (arriving && account->saleWord.merchant != 0) {
+        if (account->sales.size() >= kPilesKept) account->sales.erase(account->sales.begin());
+        account->sales.push_back(std::exchange(account->saleWord, SaleWord{}));
+        account->sales.back().item = itemId;
+    }
     Item* item = Objects().GetObject<Item>(itemId);
-    if (!account || !item || !copy.HasItem(itemId)) return;
-    FindMerchants(copy);
-    uint32_t merchant = 0;
-    const uint32_t price = PriceSale(*account, *item, merchant);
-    // Else only a quest of the game takes it, or it is a one-shot its bag
-    // could not keep (a sack): a client's word alone destroys nothing, and
-    // its machine is given the item back.
+    const bool held = item && copy.HasItem(itemId);
+    SaleWord word;
+    const auto said = std::find_if(account->sales.begin(), account->sales.end(),
+                                   [itemId](const SaleWord& sale) { return sale.item == itemId; });
+    if (said != account->sales.end() && (held || !arriving)) {
+        word = *said;
+        account->sales.erase(said);
+    }
+    if (!held) return;
+    bool refund = false;
+    const uint32_t price = word.merchant != 0 ? PriceSale(*account, *item, word, refund) : 0;
+    // No sale: only a quest of the game takes it, or it is a one-shot its bag
+    // could not keep (a sack); a client's word alone destroys nothing else,
+    // and its machine is given the item back.
     if (price == 0 && !item->GetClassInfo().IsA(OneShot::classInfo) && !QuestTakes(item->GetObjectName())) {
         Touched(*account);
         return;
@@ -572,16 +596,13 @@ void ServerBooks::LetGo(Player& copy, uint32_t itemId) {
     ledger_.Removed(*item);
     if (price != 0) {
         AddGold(copy, price, ItemLedger::Purse::Dealt);
-        const auto bought = std::find_if(account->bought.begin(), account->bought.end(), [&](const Purchase& p) {
-            return p.id == itemId && p.merchant == merchant;
-        });
         // A refund is no sale: the merchant lists nothing to buy back.
-        if (bought == account->bought.end() || bought->price != price) {
+        if (!refund) {
             if (account->sold.size() >= kMaxSoldRemembered) account->sold.erase(account->sold.begin());
             Sale& sold = account->sold.emplace_back();
             sold.item = item->GetItemReplicaInfo();
             sold.item.objectId = 0;
-            sold.merchant = merchant;
+            sold.merchant = word.merchant;
             sold.price = price;
         }
     }
@@ -603,6 +624,11 @@ bool ServerBooks::BuyStock(uint32_t playerId, const ItemReplicaInfo& item, uint3
     Owe(playerId, item, merchant, price, index, seed);
     Touched(*account);
     return true;
+}
+
+uint32_t ServerBooks::CharacterOf(uint32_t playerId) const {
+    const Account* account = Find(playerId);
+    return account ? account->character : 0;
 }
 
 bool ServerBooks::HoldsStock(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) const {
@@ -810,21 +836,27 @@ void ServerBooks::FindMerchants(const Player& copy) {
     }
 }
 
-// A merchant refunds in full what the player paid it for an item it still
-// holds, else pays its own price; the best one within reach buys.
-uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, uint32_t& merchant) const {
-    uint32_t best = 0;
-    merchant = 0;
-    for (const auto& [id, market] : merchants_) {
-        uint32_t price = market->GetResalePrice(item, false);
+// The merchant of the sale word pays back what the player paid it for the
+// item as the window gave it back (its stock index, or a fixed good while the
+// window that sold it stays open) where the books hold that purchase, else
+// its own price. A market not announced here yet pays nothing, as the
+// server's own window does.
+uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, const SaleWord& word, bool& refund) const {
+    refund = false;
+    GameEngineClientServicesModule* listings = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
+    const MarketClient* market = listings ? listings->GetMarketClient(word.merchant) : nullptr;
+    if (!market || market->GetRecordName().empty()) return 0;
+    const bool givenBack = word.index < MarketServer::kIndexLimit || word.index == MarketServer::kRefundIndex;
+    if (givenBack)
         for (const Purchase& purchase : account.bought)
-            if (purchase.id == item.GetObjectId() && purchase.merchant == id) price = std::max(price, purchase.price);
-        if (price > best) {
-            best = price;
-            merchant = id;
-        }
-    }
-    return best;
+            if (purchase.id == item.GetObjectId() && purchase.merchant == word.merchant &&
+                (word.index == MarketServer::kRefundIndex
+                     ? purchase.index == kNoIndex
+                     : purchase.index == word.index && purchase.seed == word.seed)) {
+                refund = true;
+                return purchase.price;
+            }
+    return market->GetResalePrice(item, false);
 }
 
 // A merchant never sells for nothing: a good or a buy-back of no price is

@@ -2415,32 +2415,28 @@ TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
     EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
-// A sale from the very edge of the merchant's reach is the merchant's: paid
-// there and on every machine. Just past it, no merchant is within reach of
-// the server's copy: the item leaves the bag (its player let go of it)
-// unpaid, and its machine, which paid itself, is answered with the purse the
-// server holds.
-TEST_F(HostileClient, ASaleAtTheEdgeOfTheMerchantsReachIsTaken) {
-    for (const bool past : {false, true}) {
-        SCOPED_TRACE(past ? "just past the edge" : "at the edge");
-        if (past) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+// A sale says which merchant buys (its word before the item leaves the
+// bag): paid at that merchant's price wherever the server's copy of the
+// player stands, at the edge of its reach, just past it or far from it, and
+// on every machine with no answer.
+TEST_F(HostileClient, ASaleIsTheMerchantsItsWordNamesWhereverTheCopyStands) {
+    for (const float distance : {kMerchantEdge, kMerchantEdge + kPastTheEdge, 20.0f}) {
+        SCOPED_TRACE(distance);
+        TearDown();  // a game of its own
+        SetUp();
         const ItemReplicaInfo valuable = GiveValuable(*this);
-        StandFromMerchant(past ? kMerchantEdge + kPastTheEdge : kMerchantEdge);
+        StandFromMerchant(distance);
         const uint32_t price = SellAtMerchant(valuable.objectId);
         EXPECT_EQ(price, 1000u);
         Settle(*this);
-        const uint32_t paid = past ? 0 : price;
         ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
         for (int host = 0; host < NumPeers(); ++host) {
-            EXPECT_EQ(Money(host, players[kHostile]), paid) << "host " << host;
+            EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
             EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
         }
-        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, paid);
+        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
         EXPECT_EQ(Refusals(*this), "");
-        EXPECT_EQ(ServerLogged(kAnswered), past);
+        EXPECT_FALSE(ServerLogged(kAnswered));
     }
 }
 
