@@ -481,6 +481,18 @@ void ServerBooks::NotePileShared(uint32_t playerId, uint32_t amount) {
     account->piles.push_back(amount);
 }
 
+void ServerBooks::NotePickUp(uint32_t playerId, uint32_t itemId) {
+    Account* account = Find(playerId);
+    if (!account) return;
+    if (account->pickUps.size() >= kPilesKept) account->pickUps.erase(account->pickUps.begin());
+    account->pickUps.push_back(itemId);
+}
+
+bool ServerBooks::AskedPickUp(uint32_t playerId, uint32_t itemId) const {
+    const Account* account = Find(playerId);
+    return account && std::find(account->pickUps.begin(), account->pickUps.end(), itemId) != account->pickUps.end();
+}
+
 bool ServerBooks::TakePileShared(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     if (!account) return false;

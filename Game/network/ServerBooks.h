@@ -176,6 +176,12 @@ public:
     // given to its machine, once per action and character. As above.
     const char* GiveRewardItem(Player& copy, const std::string& record, bool& quiet);
 
+    // A pick-up the player's machine asked for (the last few are kept): a
+    // command of it naming that item after another player took it is a race
+    // its machine lost, not a forgery.
+    void NotePickUp(uint32_t playerId, uint32_t itemId);
+    bool AskedPickUp(uint32_t playerId, uint32_t itemId) const;
+
     // ---- Offers of a trade (the broker holds them) ----
 
     // What the player may offer: its purse.
@@ -284,6 +290,7 @@ private:
         std::vector<Sale> sold;
         std::vector<const void*> rewards;  // the reward actions given to this character
         std::vector<uint32_t> piles;       // gold piles shared for it, whose use its machine may tell
+        std::vector<uint32_t> pickUps;     // the items its machine last asked to pick up
         uint64_t reclaimed = 0;            // what its skill reclamations cost, less their refunds
         // Items an offer took of several alike (the last few): its machine
         // may have kept that one and offered another.

@@ -187,6 +187,21 @@ const Forgery kForgeries[] = {
     {"another player's item destroyed", nullptr,
      [](HostileClient& t) { t.CommandFromHostile(new RemoveInventoryItemConfigCmd(t.players[kOther], t.kHeldToken)); },
      "Packet 101 from host 1 refused"},
+    // Its own player's commands naming an item client 2's player holds.
+    {"another player's item let go of by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new RemoveInventoryItemConfigCmd(t.players[kHostile], t.kHeldToken)); },
+     "Packet 101 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item put on by its own player", nullptr,
+     [](HostileClient& t) {
+         t.CommandFromHostile(new AttachItemConfigCmd(t.players[kHostile], t.kHeldToken, EquipLocations::Finger));
+     },
+     "Packet 79 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item taken off by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new DetachItemConfigCmd(t.players[kHostile], t.kHeldToken)); },
+     "Packet 80 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item used by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new UseItemConfigCmd(t.players[kHostile], t.kHeldToken, true)); },
+     "Packet 84 from host 1 refused (object 0x2000f001): an item another player holds"},
     {"an AI creature sent somewhere", nullptr,
      [](HostileClient& t) {
          t.CommandFromHostile(new RequestAllyMoveConfigCmd(t.monster, t.players[kHostile], WorldVec3()));
