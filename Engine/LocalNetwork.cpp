@@ -114,7 +114,10 @@ void LocalNetwork::TellLeft(int to, int host) {
 // A frame that reached a machine arrived before the cut, so it is handled
 // there; the notice that its sender left comes after it. The clients learn of
 // a client's leaving from the server, once it has handed on what it had of
-// him: a confirmation it received reaches its addressee.
+// him: a confirmation it received reaches its addressee. The machine cut off
+// hears that every other host left, one cut before it too: the server can no
+// longer tell it so, and what it holds of that host must not outlive its own
+// return.
 void LocalNetwork::Disconnect(int host, int refusedBy) {
     if (!IsPeer(host)) return;
     const bool wasConnected = peers_[host].connected;
@@ -122,9 +125,9 @@ void LocalNetwork::Disconnect(int host, int refusedBy) {
     if (!wasConnected) return;
     if (IsPeer(refusedBy)) peers_[refusedBy].refused.push_back(host);
     for (int other = 0; other < NetFrame::kMaxHosts; ++other) {
-        if (other == host || !IsConnected(other)) continue;
+        if (other == host || joins_[other] == 0) continue;
         TellLeft(host, other);
-        if (host == 0 || other == 0) TellLeft(other, host);
+        if (IsConnected(other) && (host == 0 || other == 0)) TellLeft(other, host);
     }
 }
 

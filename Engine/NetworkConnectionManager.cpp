@@ -68,6 +68,7 @@ void NetworkConnectionManager::SetWorldUpdatedHandler(WorldUpdatedHandler handle
 
 void NetworkConnectionManager::NoteWorldUpdated() {
     queuedFrom_ = 0;
+    if (IsClient()) ReplicationManager::Get()->DestroyLater();
     if ((IsServer() || IsClient()) && worldUpdatedHandler) worldUpdatedHandler();
 }
 

@@ -349,6 +349,30 @@ const Forgery kForgeries[] = {
          TellServer(t, packet);
      },
      "Packet 32 from host 1 refused (object 0x10000f01): an item it was not owed, which no merchant within reach sells"},
+    // Its player sold a valuable and bought it back, with gold of a share to
+    // spare: its machine tells of the same buy-back again, under another id.
+    {"a buy-back told twice",
+     [](HostileClient& t) {
+         t.AddRecord(PlayerManagerServer::kBonusSharingRecord,
+                     "ActiveGold = amountOfGold*1\nPassiveGold = amountOfGold*0\nActiveExperience = amountOfExperience*0\n"
+                     "PassiveExperience = amountOfExperience*0\n");
+         t.OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->LoadEquations(); });
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.ShareGold(t.players[kHostile], 5000);
+         Settle(t);
+         t.OnPeer(kHostile, [&] {
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(kHostile)->GetBuyBackItems().at(0)->itemId));
+         });
+     },
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F05);
+         packet.replica = t.valuable;
+         packet.replica.objectId = 0x10000F05;
+         TellServer(t, packet);
+     },
+     "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant within reach sells"},
     {"an item for another client's player", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(t.players[kOther], 0x10000F02);
@@ -1639,11 +1663,15 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         bool rejoin;  // else made anew
         bool twice;   // brings the ring twice
         const char* why;
+        // It confirmed first: its machine gives the ring back only on the server's word.
+        bool confirmed = false;
     } rows[] = {
         {true, false, "back after a cut, with the ring"},
         {true, true, "back after a cut, with the ring twice"},
         {false, false, "made anew, with the ring"},
         {false, true, "made anew, with the ring twice"},
+        {true, false, "back after a cut, having confirmed", true},
+        {false, false, "made anew, having confirmed", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -1668,6 +1696,10 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         OpenTrade(kHostile, kOther);
         ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
         Pump();
+        if (row.confirmed) {
+            OnPeer(kHostile, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+            Pump();
+        }
         // No replica between: the server saw the offer only as it passed.
         uint32_t player = players[kHostile];
         if (row.rejoin) {
@@ -1689,6 +1721,9 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         EXPECT_EQ(Refusals(*this), "");
         ExpectShownAsTheServerHoldsIt(*this, player);
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
+        // Each side's machine heard that the trade ended, the leaver's too.
+        for (int host : {kHostile, kOther})
+            EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->IsIdle(); })) << "host " << host;
     }
 }
 

@@ -2,12 +2,14 @@
 // game and then cut, delayed or raced at every step: the frames delivered
 // one at a time in each order, the server running 0 to 3 frames of its own
 // before client 1 is cut off (what it sent client 1 then lost), and client 1
-// back with its player or with a character loaded anew; client 1's replicas
+// back with its player or with a character loaded anew (both clients cut
+// while it loads its character anew, too); client 1's replicas
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
 // holding on every machine, no refusal, and the dealing whole or not at all;
-// whole wherever its machine's word (gold told, an item made or asked) was
-// lost with the cut, which its machine tells again once back.
+// a row held late is answered no more than the dealing on time; whole
+// wherever its machine's word (gold told, an item made or asked) was lost
+// with the cut, which its machine tells again once back.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -98,6 +100,8 @@ struct Dealing {
     // A dealing left open (an offer in a trade) ends as its player leaves:
     // a cut or a character loaded anew undoes it, whatever reached the server.
     bool endsWithItsPlayer = false;
+    // What it changes the holdings show (false: where an item is worn, which they do not).
+    bool showsInHoldings = true;
     // Its machine's word of what it did (gold told, an item made or asked) is
     // kept there and told again after a return: it ends done in every row.
     bool toldAgain = false;
@@ -107,9 +111,11 @@ struct Dealing {
 // or with one it loads anew, or cut off with what it sent and the server had
 // not handled yet lost on the way up; its character loaded anew with no cut; its
 // replicas or the server's answers held; one of the server's frames to it
-// lost between two it handles (a gap breaks its connection: a cut); another
+// lost between two it handles (a gap breaks its connection: a cut); both
+// clients cut in one frame while client 1 loads its character anew (client 2
+// never hears from the server that client 1's first player left); another
 // machine racing it.
-enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, Race, CutLosingUp };
+enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race, CutLosingUp };
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -152,6 +158,10 @@ public:
             if (Network().CountWaiting(host) != 0) return false;
         return true;
     }
+    // The answers the server's books sent the machines so far.
+    size_t AnswersSoFar() {
+        return OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers(); });
+    }
     // The server runs frames of its own; client 2 hears them, client 1 not yet.
     void ServerFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -175,21 +185,29 @@ public:
     }
 };
 
-// The dealing played uncut: what it makes of the game.
-Holdings Done(RaceAndCut& t, const Dealing& dealing) {
-    t.Fresh(dealing);
+// The dealing played uncut: what it makes of the game, and how many answers
+// the server sent for it.
+Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
+    const Census before = t.Fresh(dealing);
+    const size_t answered = t.AnswersSoFar();
     t.SameDraws();
     dealing.act(t, kHostile);
     t.Pump();
     const Census done = t.Settle();
     EXPECT_EQ(done.error, "") << "played uncut";
     EXPECT_EQ(t.Refusals(), "") << "played uncut";
+    answers = t.AnswersSoFar() - answered;
+    // A dealing that changed nothing would compare nothing against nothing.
+    if (dealing.showsInHoldings) {
+        EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
+    }
     return Holdings::Of(done);
 }
 
 TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     const Dealing& dealing = GetParam();
-    const Holdings done = Done(*this, dealing);
+    size_t answersOnTime = 0;
+    const Holdings done = Done(*this, dealing, answersOnTime);
     const std::vector<std::vector<int>> orders = {{kServer, kHostile, kOther}, {kOther, kHostile, kServer}};
     struct Row {
         Kind kind;
@@ -207,6 +225,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
     for (int frames = 0; frames <= 2; ++frames) rows.push_back({Kind::LostFrame, 0, frames, 0, 0});
+    for (int frames = 0; frames <= 1; ++frames) rows.push_back({Kind::BothCutAnew, 0, frames, 0, 0});
     if (dealing.race) rows.push_back({Kind::Race});
     // The first order's rows whose steps never had two hosts' frames waiting
     // at once: the other order hands them on alike, and plays the same game.
@@ -222,7 +241,8 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 continue;
             }
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew", "its replicas held",
-                               "the answers held", "a frame to it lost", "raced", "cut, what it sent lost on the way up"};
+                               "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced",
+                               "cut, what it sent lost on the way up"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
@@ -232,6 +252,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         // A trade open before the dealing ends with the cut that loses its
         // step on the way up, its offers back: the trade schedules judge it.
         if (row.kind == Kind::CutLosingUp && !undone.offered.empty()) continue;
+        const size_t answers = AnswersSoFar();
         SameDraws();
         dealing.act(*this, kHostile);
         if (row.kind == Kind::Race) dealing.race(*this);
@@ -277,11 +298,34 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                     BackWithPlayer(false);
                 }
                 break;
+            case Kind::BothCutAnew: {
+                whole = Deliver(row.steps, orders[0]);
+                ServerFrames(row.serverFrames);
+                for (int host : {kHostile, kOther}) {
+                    while (Network().DropFirst(host)) {
+                    }
+                    Network().Disconnect(host);
+                }
+                players[kHostile] = MakeHostilePlayerAnew(false);
+                for (int host : {kHostile, kOther}) LeaveAndJoinAgain(host);
+                Pump();
+                AnnounceHostileAgain();
+                OnPeer(kOther, [&] { Announce(players[kOther]); });
+                Pump();
+                if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                                        {row.kind, row.steps + 1, row.serverFrames, 0, 0});
+                break;
+            }
             case Kind::Race: Pump(); break;
         }
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
+        // With no cut and no reload every machine ends as the server did by
+        // the frames it was sent: late, it is answered no more than on time.
+        if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers) {
+            EXPECT_EQ(AnswersSoFar() - answers, answersOnTime) << "answered in uncut play";
+        }
         const Holdings held = Holdings::Of(after);
         if (row.kind == Kind::Race) {
             // Whoever won, nothing was made or lost.
@@ -464,7 +508,7 @@ const Dealing kDealings[] = {
      [](RaceAndCut& t, int host) {
          Command(t, host, new AttachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken, EquipLocations::Finger));
      },
-     nullptr},
+     nullptr, false, false},
     {"a stock purchase", WithGoldAtTheMerchant,
      [](RaceAndCut& t, int host) {
          t.OnPeer(host, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, host))); });
@@ -472,18 +516,21 @@ const Dealing kDealings[] = {
      [](RaceAndCut& t) {
          t.OnPeer(kOther, [&] { gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, kOther)); });
      }},
-    {"a fixed good", WithGoldAtTheMerchant,
+    {"a fixed good",
+     [](RaceAndCut& t) {
+         WithGoldAtTheMerchant(t);
+         // Its machine drew the potion's seed of a generator the clock
+         // seeds: the same good in every game.
+         t.Listing(kHostile)->GetFixedItems().at(0)->description.seed = 7;
+     },
+     // A user's purchase at the merchant's window: its machine pays, makes
+     // the good and tells the server, which prices it itself.
      [](RaceAndCut& t, int host) {
          t.OnPeer(host, [&] {
-             const MarketClientItem& listed = *t.Listing(host)->GetFixedItems().at(0);
-             ItemReplicaInfo good = listed.description;
-             good.objectId = Objects().CreateObjectID();
-             good.seed = 7;
-             gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
-             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
          });
      },
-     nullptr, false, true},
+     nullptr, false, true, true},
     {"a sale",
      [](RaceAndCut& t) {
          t.valuable = GiveValuable(t);
@@ -514,7 +561,7 @@ const Dealing kDealings[] = {
      nullptr},
     {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
     {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // The client's quest drops an item from an elder: the server makes it.
     {"a quest's item on the client",
      [](RaceAndCut& t) {
@@ -536,7 +583,7 @@ const Dealing kDealings[] = {
          t.Replicate();
          t.Frame();
      },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // One-shots and gold are picked up by the server's command as any item:
     // a pile's gold is shared as the server's copy picks it up.
     {"a potion picked up",
@@ -591,8 +638,8 @@ const Dealing kDealings[] = {
      },
      nullptr, true},
     {"a quest's reward drawn from a loot table", LoadLootRewardQuest,
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true},
-    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr, false, true},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
+    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr, false, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),
