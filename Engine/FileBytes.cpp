@@ -92,6 +92,7 @@ struct HeldLock {
     int file = -1;
     int state = -1;
     std::string lockName;
+    std::string statePath;  // the lock's file in the state folder
     bool removable = false;
 };
 // By the save's identity: its folder's device and inode, and its file name.
@@ -404,12 +405,25 @@ bool CommitFolder(const std::string& built, const std::string& folder, bool& had
     if (::chmod(built.c_str(), earlier ? info.st_mode & 07777 : NewFolderMode(built)) != 0)
         return Failed(error, "cannot set the mode of", built, errno);
     struct stat above;
-    const bool owned = earlier ? TakeOwner(-1, built.c_str(), info)
-                               : ::geteuid() != 0 || ::stat(FolderOf(folder).c_str(), &above) != 0 ||
-                                     TakeOwner(-1, built.c_str(), above);
-    if (!owned) {
+    const struct stat* owner = earlier                                                        ? &info
+                               : ::geteuid() == 0 && ::stat(FolderOf(folder).c_str(), &above) == 0 ? &above
+                                                                                                  : nullptr;
+    if (owner && !TakeOwner(-1, built.c_str(), *owner)) {
         const int code = errno;
         return Failed(error, "cannot give the owner of \"" + folder + "\" to", built, code);
+    }
+    // Run by the superuser, the files in it too: its own would lock the user out of them.
+    if (owner && ::geteuid() == 0) {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(built, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            struct stat file;
+            const std::string path = it->path().string();
+            if (::lstat(path.c_str(), &file) != 0 ||
+                ((file.st_uid != owner->st_uid || file.st_gid != owner->st_gid) &&
+                 ::lchown(path.c_str(), owner->st_uid, owner->st_gid) != 0))
+                return Failed(error, "cannot give the owner of \"" + folder + "\" to", path, errno);
+        }
+        if (ec) return Failed(error, "cannot list", built, ec.value());
     }
     if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE) == 0) {
         hadEarlier = true;
@@ -482,7 +496,8 @@ pid_t FlockHolder(const struct stat& file) {
 // game in. Never removed: the file is only ever a name to lock. The fd, or
 // -1 when another process holds it (holder its pid, 0 when it cannot be
 // told), or -2 when it cannot be had (why in error).
-int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& holder, std::string& error) {
+int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& holder, std::string& error,
+                  std::string* held = nullptr) {
     holder = 0;
     std::string locks;
     if (!MakeStateFolder("locks", locks, &error)) return -2;
@@ -492,6 +507,7 @@ int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& hol
     std::snprintf(file, sizeof file, "/%llx-%llx-%016llx.lock", static_cast<unsigned long long>(folder.st_dev),
                   static_cast<unsigned long long>(folder.st_ino), static_cast<unsigned long long>(hash));
     const std::string path = locks + file;
+    if (held) *held = path;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         Failed(&error, "its lock in the state folder cannot be opened: open", path, errno);
@@ -546,6 +562,7 @@ std::string StateFolder() {
 bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* error) {
     folder.clear();
     const std::string root = StateFolder();
+    const std::string yours = "; set XDG_STATE_HOME to a folder of yours to go on";
     if (root.empty()) return Failed(error, "there is no state folder: neither XDG_STATE_HOME nor HOME is set");
     const std::string path = sub.empty() ? root : root + "/" + sub;
     // Made for the owner of the nearest folder above that is there (the
@@ -554,29 +571,56 @@ bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* e
     std::vector<fs::path> missing;
     fs::path up(path);
     struct stat info;
-    for (; !up.empty() && ::stat(up.c_str(), &info) != 0; up = up.parent_path()) {
-        if (errno != ENOENT) return Failed(error, "the state folder cannot be read: stat", up.string(), errno);
+    for (; !up.empty() && ::lstat(up.c_str(), &info) != 0; up = up.parent_path()) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return Failed(error, "the state folder cannot be read: lstat", up.string(), errno);
         missing.push_back(up);
     }
     if (up.empty()) return Failed(error, "the state folder " + path + " lies in no folder");
-    if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder cannot be made: " + up.string() + " is not a folder");
+    if (S_ISLNK(info.st_mode) && ::stat(up.c_str(), &info) != 0)
+        return Failed(error, "the state folder cannot be made: " + up.string() + " is a link that leads nowhere" + yours);
+    if (!S_ISDIR(info.st_mode))
+        return Failed(error, "the state folder cannot be made: " + up.string() + " is not a folder" + yours);
     const uid_t owner = info.st_uid;
     const gid_t group = info.st_gid;
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
-            return Failed(error, "the state folder cannot be made: mkdir", it->string(), errno);
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            const int code = errno;
+            if (error) *error = "the state folder cannot be made: mkdir \"" + it->string() + "\": " +
+                                std::strerror(code) + yours;
+            return false;
+        }
         if (::geteuid() == 0 && owner != 0 && ::chown(it->c_str(), owner, group) != 0)
             return Failed(error, "the state folder cannot be given its owner: chown", it->string(), errno);
     }
-    if (::stat(path.c_str(), &info) != 0) return Failed(error, "the state folder cannot be read: stat", path, errno);
-    if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder " + path + " is not a folder");
-    // Another user's folder, or one others may write to, could hold what they planted.
-    if (info.st_uid != ::geteuid() && ::geteuid() != 0)
-        return Failed(error, "the state folder " + path + " is a folder of another user (uid " +
-                                 std::to_string(info.st_uid) + "); set XDG_STATE_HOME to a folder of yours to go on");
-    if (info.st_mode & 0022)
-        return Failed(error, "the state folder " + path + " may be written by other users; make it yours alone (chmod "
-                                 "go-w) to go on");
+    // The state folder and each folder of it down to path: what another user
+    // could change or plant there (their link, their folder, one others may
+    // write to) is never taken, and a folder the game could not write is
+    // refused before it plays, not at its first save.
+    const uid_t self = ::geteuid();
+    for (fs::path at = root;; at /= fs::path(path.substr(at.string().size() + 1)).begin()->string()) {
+        const std::string text = at.string();
+        struct stat named;
+        if (::lstat(text.c_str(), &named) != 0 || ::stat(text.c_str(), &info) != 0)
+            return Failed(error, "the state folder cannot be read: stat", text, errno);
+        // The superuser's files here are given the owner of the folder above the state folder.
+        const uid_t mine = self == 0 ? owner : self;
+        if (S_ISLNK(named.st_mode) && named.st_uid != self && named.st_uid != mine)
+            return Failed(error, "the state folder " + text + " is a link of another user (uid " +
+                                     std::to_string(named.st_uid) + "), which no game of yours makes" + yours);
+        if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder " + text + " is not a folder" + yours);
+        if (info.st_uid != self && self != 0)
+            return Failed(error, "the state folder " + text + " is a folder of another user (uid " +
+                                     std::to_string(info.st_uid) + ")" + yours);
+        if (info.st_mode & 0022)
+            return Failed(error, "the state folder " + text + " may be written by other users; make it yours "
+                                 "alone (chmod go-w " + text + ") to go on");
+        // Its permissions are the user's word, whoever runs the game.
+        if ((info.st_mode & 0300) != 0300 || ::access(text.c_str(), W_OK | X_OK) != 0)
+            return Failed(error, "the state folder " + text + " cannot be written, so no save could keep its "
+                                 "record there; make it writable (chmod u+wx " + text + ")" + yours);
+        if (text.size() >= path.size()) break;
+    }
     folder = path;
     return true;
 }
@@ -739,7 +783,8 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
         // A game whose lock file was removed while it plays still holds the
         // save's lock in the state folder.
         pid_t holder = 0;
-        const int state = HoldStateLock(folderInfo, name, holder, why);
+        std::string statePath;
+        const int state = HoldStateLock(folderInfo, name, holder, why, &statePath);
         if (state == -1)
             return refuse(lock, (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
                                     " plays it (it holds the save, though its lock file " + lockPath +
@@ -748,11 +793,77 @@ bool LockSaves(const std::string& path, std::string* error, FailedRead* failure)
         // Only an empty file is a lock file a game made (the user's own file
         // at that name, with something in it, is locked but never removed).
         std::lock_guard<std::mutex> hold(TempLock());
-        OurLocks()[key] = {dir, lock.fd, state, lockName, lock.info.st_size == 0};
+        OurLocks()[key] = {dir, lock.fd, state, lockName, statePath, lock.info.st_size == 0};
         return true;
     }
     ::close(dir);
     return Failed(error, lockText + " is removed and made again by another process as fast as it is taken");
+}
+
+namespace {
+
+// Whether the file at path is the one open at fd (device and inode).
+bool StillAt(int fd, int dir, const std::string& path) {
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::fstatat(dir, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+}  // namespace
+
+bool HoldSaveLocksAgain(const std::string& path, std::string* error) {
+    const SaveTarget target = FindSaveTarget(path);
+    if (!target.error.empty()) return Failed(error, "its saves cannot be locked: " + target.error);
+    std::string folder, name;
+    SplitSave(target.path, folder, name);
+    struct stat folderInfo;
+    if (name.empty() || ::stat(folder.c_str(), &folderInfo) != 0)
+        return Failed(error, "its folder " + folder + " is gone (moved or removed while this game plays)");
+    HeldLock lock;
+    const std::string key = LockKey(folderInfo, name);
+    {
+        std::lock_guard<std::mutex> hold(TempLock());
+        auto it = OurLocks().find(key);
+        if (it == OurLocks().end())
+            return Failed(error, "its folder " + folder + " is no longer the one this game locked (replaced or moved "
+                                 "while it plays)");
+        lock = it->second;
+    }
+    const std::string lockPath = (fs::path(folder) / lock.lockName).string();
+    std::string why;
+    if (!StillAt(lock.file, lock.folder, lock.lockName)) {
+        // Removed while the game plays: made and taken again, unless another game took it meanwhile.
+        LockFile fresh;
+        const std::string lockText = "its lock " + lockPath;
+        if (OpenLockFile(lock.folder, lock.lockName, lockText, folderInfo, fresh, why) <= 0 ||
+            FlockLockFile(lock.folder, lock.lockName, lockText, fresh, why) <= 0) {
+            if (fresh.fd >= 0) ::close(fresh.fd);
+            return Failed(error, lockText + " was removed while this game plays, and it cannot have it again: " +
+                                     (why.empty() ? std::string("it is made again as fast as it is taken") : why));
+        }
+        ::close(lock.file);
+        lock.file = fresh.fd;
+        lock.removable = fresh.info.st_size == 0;
+    }
+    if (lock.state >= 0 && !StillAt(lock.state, AT_FDCWD, lock.statePath)) {
+        pid_t holder = 0;
+        const int state = HoldStateLock(folderInfo, name, holder, why);
+        if (state < 0) {
+            if (state == -1)
+                why = (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+                      " holds it now";
+            std::lock_guard<std::mutex> hold(TempLock());
+            OurLocks()[key] = lock;
+            return Failed(error, "its lock " + lock.statePath +
+                                     " in the state folder was removed while this game plays, and it cannot have it "
+                                     "again: " + why);
+        }
+        ::close(lock.state);
+        lock.state = state;
+    }
+    std::lock_guard<std::mutex> hold(TempLock());
+    OurLocks()[key] = lock;
+    return true;
 }
 
 void ReleaseSaveLocks() {

@@ -106,8 +106,9 @@ inline bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes,
 std::string MakeTempFolder(const std::string& folder, std::string* error = nullptr);
 // Puts the folder built in folder's place in one step (the two are swapped
 // where the file system can, else renamed one after the other), with the
-// earlier folder's mode and owner (a first one: the mode a new folder gets).
-// Afterwards the earlier folder, when there was one, lies at built's name
+// earlier folder's mode and owner (a first one: the mode a new folder gets;
+// made by the superuser, the owner of the folder above), the files in it
+// given that owner too when the superuser runs it. Afterwards the earlier folder, when there was one, lies at built's name
 // (hadEarlier), to be removed or swapped back. On failure nothing has moved.
 // The renames are durable once the caller's SyncFolder of folder succeeds.
 bool CommitFolder(const std::string& built, const std::string& folder, bool& hadEarlier,
@@ -132,6 +133,13 @@ bool SyncFolder(const std::string& path, std::string* error = nullptr);
 // cannot be had; a lock file this call made is then removed again. A read
 // of the save's place that failed (its links, its folder) is in failure.
 bool LockSaves(const std::string& path, std::string* error = nullptr, FailedRead* failure = nullptr);
+// Before each save: whether the locks LockSaves took of path's saves still
+// hold it. The folder at path's name must be the one locked (not one put in
+// its place or moved there since); a lock file removed while the game
+// plays, beside the save or in the state folder, is made and taken again.
+// False, with why in error, when the folder is not the one locked or a lock
+// removed cannot be had again (another game took it meanwhile).
+bool HoldSaveLocksAgain(const std::string& path, std::string* error = nullptr);
 // Gives up every lock LockSaves took and removes the lock files beside the
 // saves that are still as a game makes them (empty): a file of the user's
 // with something in it is never removed.

@@ -31,6 +31,7 @@
 #include "Game/network/PlayerNetInfo.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
+#include "Host/Chorus.h"
 #include "Host/Words.h"
 
 namespace {
@@ -302,29 +303,94 @@ struct QuestRecord {
     std::string replaces;
     std::string file;
     std::string quests;  // empty for none
+    // The characters of the file's earlier saves, newest first (a bounded
+    // history, kept when their records are gone): a file holding one of
+    // them is an earlier save put back, not one changed by hand.
+    std::vector<std::string> earlier;
+    static constexpr size_t kMaxEarlier = 64;
 
     static std::string NameOf(const std::string& print) {
         std::string name = print;
         std::replace(name.begin(), name.end(), ' ', '-');
         return name;
     }
+    // A path on one line: '\n' and '\\' escaped (a name may hold a newline).
+    static std::string Escaped(const std::string& path) {
+        std::string text;
+        for (char c : path) text += c == '\n' ? "\\n" : c == '\\' ? "\\\\" : std::string(1, c);
+        return text;
+    }
+    static bool Unescape(const std::string& text, std::string& path) {
+        path.clear();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\\') {
+                path += text[i];
+            } else if (++i < text.size() && (text[i] == 'n' || text[i] == '\\')) {
+                path += text[i] == 'n' ? '\n' : '\\';
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
     std::string Text() const {
-        return "character " + character + "\nreplaces " + replaces + "\nfile " + file + "\nquests " +
-               (quests.empty() ? std::string(kNone) : quests) + "\n";
+        std::string text = "character " + character + "\nreplaces " + replaces + "\nfile " + Escaped(file) +
+                           "\nquests " + (quests.empty() ? std::string(kNone) : Escaped(quests)) + "\n";
+        if (!earlier.empty()) {
+            text += "earlier";
+            for (const std::string& print : earlier) text += " " + NameOf(print);
+            text += "\n";
+        }
+        return text;
     }
     bool Parse(const std::string& text) {
         std::vector<std::string> lines;
-        if (!SplitLines(text, lines) || lines.size() != 4 || lines[0].rfind("character ", 0) != 0 ||
-            lines[1].rfind("replaces ", 0) != 0 || lines[2].rfind("file /", 0) != 0 ||
-            lines[3].rfind("quests ", 0) != 0 || !ParsePrint(lines[0].substr(10), character) || character == kNone ||
-            !ParsePrint(lines[1].substr(9), replaces))
+        if (!SplitLines(text, lines) || (lines.size() != 4 && lines.size() != 5) ||
+            lines[0].rfind("character ", 0) != 0 || lines[1].rfind("replaces ", 0) != 0 ||
+            lines[2].rfind("file /", 0) != 0 || lines[3].rfind("quests ", 0) != 0 ||
+            !ParsePrint(lines[0].substr(10), character) || character == kNone ||
+            !ParsePrint(lines[1].substr(9), replaces) || !Unescape(lines[2].substr(5), file))
             return false;
-        file = lines[2].substr(5);
         quests = lines[3].substr(7);
-        if (quests == kNone) quests.clear();
+        if (quests == kNone)
+            quests.clear();
+        else if (!Unescape(lines[3].substr(7), quests))
+            return false;
+        earlier.clear();
+        if (lines.size() == 5) {
+            if (lines[4].rfind("earlier ", 0) != 0) return false;
+            for (size_t at = 8; at <= lines[4].size();) {
+                size_t end = lines[4].find(' ', at);
+                if (end == std::string::npos) end = lines[4].size();
+                std::string print = lines[4].substr(at, end - at), parsed;
+                std::replace(print.begin(), print.end(), '-', ' ');
+                if (!ParsePrint(print, parsed) || parsed == kNone || earlier.size() >= kMaxEarlier) return false;
+                earlier.push_back(parsed);
+                at = end + 1;
+            }
+        }
         return quests.empty() || quests.front() == '/';
     }
 };
+
+// The saves of a character whose records are kept: enough for a save cut
+// short (its record and the one of the file it replaces) and a few backups.
+constexpr int kRecordsKept = 8;
+// The characters kept as read before their quests started afresh (the way
+// back of a lost record), the newest.
+constexpr size_t kKeptCharacters = 8;
+
+// Removes the stale temporary files of a state folder (of any name there):
+// a record's write that was killed leaves one.
+void RemoveStaleStateTemps(const std::string& folder) {
+    std::vector<std::string> names;
+    GAME::FailedRead failure;
+    if (!ListNames(folder, names, failure)) return;
+    std::set<std::string> bases;
+    for (const std::string& name : names)
+        if (const size_t at = name.rfind(".tmp"); at != std::string::npos && at > 0) bases.insert(name.substr(0, at));
+    for (const std::string& base : bases) GAME::RemoveStaleTemps(folder + "/" + base);
+}
 
 // What a dialog is about, by the part of the game that waits for its answer
 // (nothing for a plain message).
@@ -342,6 +408,20 @@ std::string DialogTopic(GAME::DialogManager::InterestedParty party) {
         case Dialogs::PartyMessage: return "";
     }
     return "the game's part " + std::to_string(static_cast<int>(party));
+}
+
+// The folder a save's file lies in ("." for a bare name).
+std::string FolderOfSave(const std::string& path) {
+    const fs::path above = fs::path(path).parent_path();
+    return above.empty() ? std::string(".") : above.string();
+}
+
+// Whether two paths lead to one file or folder (its device and inode),
+// whatever names lead there: links, "..", another mount of it.
+bool SameFile(const std::string& one, const std::string& other) {
+    struct stat a, b;
+    return ::stat(one.c_str(), &a) == 0 && ::stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 // Whether inner is folder itself or lies below it, once links are followed.
@@ -415,6 +495,11 @@ bool HostSession::CheckSavePlaces() {
     characterTarget_ = character.path;
     if (!characterFile_.empty()) {
         const std::string file = "the character file " + characterFile_;
+        // Every save keeps a record there: a state folder it could not write
+        // is refused now, as a read-only save is, not at each save.
+        std::string records, why;
+        if (!GAME::MakeStateFolder("characters", records, &why))
+            return Refuse(file + " is not played: " + why + "; every file is left as it is");
         if (!character.failure.call.empty()) return Refuse(Unreadable(file, character.failure));
         if (!character.error.empty()) return Refuse(file + " cannot be used: " + character.error);
         // A link that leads nowhere is not a first start: the character it
@@ -542,6 +627,7 @@ bool HostSession::ReadCharacter() {
     questRecord_.clear();
     recordFile_.clear();
     recordFound_ = false;
+    editedFrom_.clear();
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
     if (read.empty()) return true;
     GAME::FailedRead failure;
@@ -581,7 +667,10 @@ bool HostSession::ReadQuestRecord() {
     std::vector<uint8_t> bytes;
     GAME::FailedRead failure;
     const std::string record = GAME::LoadFile(path, bytes, kMaxMarkSize, &failure);
-    if (failure.call == "stat" && Absent(failure.code)) return true;
+    if (failure.call == "stat" && Absent(failure.code)) {
+        FindLastSave(folder);
+        return true;
+    }
     if (!failure.call.empty())
         return Refuse(Unreadable("the record " + path + " of the character file " + characterFile_, failure));
     QuestRecord saved;
@@ -595,6 +684,48 @@ bool HostSession::ReadQuestRecord() {
     return true;
 }
 
+void HostSession::FindLastSave(const std::string& folder) {
+    // No save wrote this character: when its file was saved before, it was
+    // changed since (by hand, or by another program), and the last save of
+    // that file (its newest record, the user's own) tells its quest folder.
+    editedFrom_.clear();
+    earlierSave_ = false;
+    const std::string file = GAME::PlainPath(fs::absolute(characterTarget_).string());
+    std::vector<std::string> names;
+    GAME::FailedRead failure;
+    struct stat folderInfo;
+    if (!ListNames(folder, names, failure) || ::stat(folder.c_str(), &folderInfo) != 0) return;
+    struct timespec newest {};
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        std::vector<uint8_t> bytes;
+        QuestRecord record;
+        if (::lstat(path.c_str(), &info) != 0 || !GAME::ForeignFile(info, folderInfo).empty() ||
+            !GAME::LoadFile(path, bytes, kMaxMarkSize).empty() ||
+            !record.Parse(std::string(bytes.begin(), bytes.end())) || record.file != file ||
+            name != QuestRecord::NameOf(record.character))
+            continue;
+        if (!editedFrom_.empty() && (info.st_mtim.tv_sec < newest.tv_sec ||
+                                     (info.st_mtim.tv_sec == newest.tv_sec && info.st_mtim.tv_nsec <= newest.tv_nsec)))
+            continue;
+        newest = info.st_mtim;
+        editedFrom_ = record.character;
+        recordFile_ = record.file;
+        questRecord_ = record.quests;
+        earlierSave_ = std::find(record.earlier.begin(), record.earlier.end(), played_) != record.earlier.end();
+    }
+    recordFound_ = !editedFrom_.empty();
+    // An earlier save of the file put back, whose record is gone: which
+    // quest state it went with is not known (the later saves' is not its own).
+    if (earlierSave_) {
+        editedFrom_.clear();
+        recordFile_.clear();
+        questRecord_.clear();
+        recordFound_ = false;
+    }
+}
+
 std::string HostSession::CopyOf() const {
     // The file the record names, when it is another file than the one played
     // and still holds the same character: the one played is its copy.
@@ -605,10 +736,10 @@ std::string HostSession::CopyOf() const {
     return FingerprintOf(recordFile_) == played_ ? recordFile_ : std::string();
 }
 
-bool HostSession::HoldsOwnState(const std::string& folder) const {
+bool HostSession::HoldsOwnState(const std::string& folder, const std::string& character) const {
     Mark mark;
     GAME::FailedRead failure;
-    return ReadQuestFolder(folder, mark, failure).empty() && mark.character == played_;
+    return ReadQuestFolder(folder, mark, failure).empty() && mark.character == character;
 }
 
 std::string HostSession::Forgotten(const std::string& reason) const {
@@ -619,22 +750,47 @@ std::string HostSession::Forgotten(const std::string& reason) const {
         way = "it is a copy of " + copyOf + ", which goes with that quest state: play " + copyOf +
               " with it, or copy " + questRecord_ + " to a folder of its own (cp -r " + questRecord_ + " NEW) and " +
               "play it with --quest-save NEW";
-    else if (HoldsOwnState(questRecord_))
+    else if (HoldsOwnState(questRecord_, editedFrom_.empty() ? played_ : editedFrom_))
         way = "play it with --quest-save " + questRecord_;
+    else if (const std::string later = LaterSaveIn(questRecord_); !later.empty())
+        // A backup put back: its quest state went with the saves after it.
+        way = questRecord_ + " now holds the quest state of a later save of " + later +
+              " (this file is an earlier save of it, put back): play the character file of that save with it";
     else
         way = questRecord_ + " no longer holds it (moved or removed): play it with --quest-save and the folder "
               "where that quest state is now";
-    return "the character file " + characterFile_ + " was saved with its quest state in " + questRecord_ +
+    return "the character file " + characterFile_ +
+           (editedFrom_.empty() ? "" : ", changed since its last save (not by this game),") +
+           " was saved with its quest state in " + questRecord_ +
            ", which this run does not read (" + reason + "): played so, its quests would start afresh and pay again; " +
-           way + ", or give --quests-afresh to start its quests afresh on purpose (" + questRecord_ +
+           way + ", or give --quests-afresh to start its quests afresh on purpose (they pay again; " + questRecord_ +
            " is left as it is); every file is left as it is";
 }
 
+std::string HostSession::LaterSaveIn(const std::string& folder) const {
+    // The folder's quest state, saved with a character whose record names
+    // the same file as the one played was saved in: a later save of it.
+    Mark mark;
+    GAME::FailedRead failure;
+    std::string records, why;
+    if (!ReadQuestFolder(folder, mark, failure).empty() || mark.character.empty() || mark.character == kNone ||
+        recordFile_.empty() || !GAME::MakeStateFolder("characters", records, &why))
+        return {};
+    const std::string path = records + "/" + QuestRecord::NameOf(mark.character);
+    std::vector<uint8_t> bytes;
+    QuestRecord record;
+    if (!GAME::IsLoneFile(path) || !GAME::LoadFile(path, bytes, kMaxMarkSize).empty() ||
+        !record.Parse(std::string(bytes.begin(), bytes.end())) || record.file != recordFile_)
+        return {};
+    return record.file;
+}
+
 bool HostSession::QuestStatePaired(const std::string& how) {
-    if (!how.empty()) std::printf("%s%s\n", prefix_.c_str(), how.c_str());
+    if (!how.empty()) Chorus::Say(prefix_, how);
     if (questsAfresh_) {
         warnings_.push_back("the quest state in " + questFolder_ + " saved with the character file " + characterFile_ +
-                            " is not read (--quests-afresh): its quests start afresh, and the next save replaces it");
+                            " is not read (--quests-afresh): its quests start afresh and pay again, and the next "
+                            "save replaces it");
         return true;
     }
     readQuests_ = true;
@@ -663,6 +819,13 @@ bool HostSession::PairQuestState() {
     const QuestMark& mark = questMark_;  // whole, or empty: the start's check passed
     if (mark.character.empty()) return PairWithNoQuestState();
     if (mark.character == played_ && played_ != kNone) return PairOwnQuestState();
+    if (!editedFrom_.empty() && mark.character == editedFrom_) {
+        // The file changed since the save that wrote this quest state.
+        warnings_.push_back("the character file " + characterFile_ + " is not as its last save left it (changed "
+                            "since, not by this game): it plays with the quest state in " + questFolder_ +
+                            " saved with that save");
+        return QuestStatePaired({});
+    }
     if (mark.replaces == played_) {
         const int finished = FinishSaveCutShort();
         if (finished >= 0) return finished > 0;
@@ -721,6 +884,7 @@ bool HostSession::KeepCharacter(std::string& kept, std::string& why) {
     }
     kept = folder + "/" + QuestRecord::NameOf(played_) + ".chr";
     if (FingerprintOf(kept) == played_) return true;
+    KeepNewestCharacters(folder);
     // The bytes the start read, which are the character played.
     if (!GAME::SaveFile(kept, characterBytes_, &why) || !GAME::GiveStateOwner(kept, &why)) {
         why = "the character file " + characterFile_ + " is not played: it could not be kept in " + kept + " (" +
@@ -728,6 +892,31 @@ bool HostSession::KeepCharacter(std::string& kept, std::string& why) {
         return false;
     }
     return true;
+}
+
+void HostSession::KeepNewestCharacters(const std::string& folder) const {
+    // Room for the one kept now: the oldest beyond the last few go, and
+    // what a kept copy's write that was killed left.
+    RemoveStaleStateTemps(folder);
+    std::vector<std::string> names;
+    GAME::FailedRead failure;
+    if (!ListNames(folder, names, failure)) return;
+    std::vector<std::pair<struct timespec, std::string>> kept;
+    for (const std::string& name : names) {
+        struct stat info;
+        const std::string path = folder + "/" + name;
+        if (name.ends_with(".chr") && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            kept.push_back({info.st_mtim, path});
+    }
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+        return a.first.tv_sec != b.first.tv_sec ? a.first.tv_sec > b.first.tv_sec : a.first.tv_nsec > b.first.tv_nsec;
+    });
+    // A game's progress kept goes with its quest state.
+    for (size_t i = kKeptCharacters - 1; i < kept.size(); ++i) {
+        std::error_code ec;
+        ::unlink(kept[i].second.c_str());
+        fs::remove_all(kept[i].second.substr(0, kept[i].second.size() - 4) + ".quests", ec);
+    }
 }
 
 bool HostSession::PairWithoutCharacterFile() {
@@ -751,8 +940,7 @@ bool HostSession::PairOwnQuestState() {
     // A copy of a character file played with the original's quest folder
     // would take that quest state from the original.
     if (const std::string copyOf = CopyOf();
-        !copyOf.empty() && !questRecord_.empty() &&
-        GAME::PlainPath(fs::absolute(questTarget_).string()) == questRecord_)
+        !copyOf.empty() && !questRecord_.empty() && SameFile(questTarget_, questRecord_))
         return Refuse("the character file " + characterFile_ + " is a copy of " + copyOf +
                       ", which was saved with the quest state in " + questFolder_ +
                       "; a quest state goes with one character file, and a save of the copy with it would take it "
@@ -874,13 +1062,14 @@ bool HostSession::Unpaired() {
     // The way on never touches that quest state: it is another save's.
     const std::string afresh = "; it is left as it is: play the character file it was saved with, or give "
                                "--quests-afresh with another --quest-save folder (a new one) to start the quests of "
-                               "this character afresh";
+                               "this character afresh (they pay again)";
     if (questMark_.character == kNone)
         // Saved by a run without a character file: it goes with no character.
         unpaired_ = "the quest folder " + questFolder_ + " holds a quest state saved with no character file "
                     "(--character), which goes with no character and is not read with the character file " +
                     characterFile_ + "; it is left as it is: play it without --character, or give --quests-afresh "
-                    "with another --quest-save folder (a new one) to start the quests of this character afresh";
+                    "with another --quest-save folder (a new one) to start the quests of this character afresh "
+                    "(they pay again)";
     else
         unpaired_ = "the quest folder " + questFolder_ + " holds the quest state saved with " +
                     SavedWith(questMark_.character) + ", not with the character file " + characterFile_ +
@@ -950,7 +1139,7 @@ bool HostSession::Start() {
             DestroyPlayer();
             return Refuse("cannot read the character file " + read + ": " + why + "; the file is left as it is");
         }
-        std::printf("%scharacter read from %s\n", prefix_.c_str(), read.c_str());
+        Chorus::Say(prefix_, "character read from " + read);
     }
     if (!unpaired_.empty()) {
         DestroyPlayer();
@@ -960,8 +1149,13 @@ bool HostSession::Start() {
     warnings_.clear();
     setMainPlayer_(players_(&Game()), playerId_);
     const std::string name = Utf8(player->GetPlayerName());
-    std::printf("%splaying as %splayer %u%s\n", prefix_.c_str(), name.empty() ? "" : (name + " (").c_str(), playerId_,
-                name.empty() ? "" : ")");
+    Chorus::Say(prefix_, "playing as " + (name.empty() ? "" : name + " (") + "player " + std::to_string(playerId_) +
+                             (name.empty() ? "" : ")"));
+    // What the saves go to from now on, as locked and read.
+    characterFolderId_ = IdentityOf(FolderOfSave(characterTarget_));
+    characterId_ = IdentityOf(characterTarget_);
+    questFolderId_ = IdentityOf(FolderOfSave(questTarget_));
+    questId_ = IdentityOf(questTarget_);
     return true;
 }
 
@@ -1012,11 +1206,10 @@ bool HostSession::ReadQuestState() {
     for (const auto& [name, print] : questMark_.files)
         if (!loaded.count(name) && !LetGoIfGone(name)) keptQuests_[name] = print;
     if (!keptQuests_.empty())
-        std::printf("%sthe quest state in %s holds %zu quest%s these records do not have; %s kept as %s for a game "
-                    "that has %s\n",
-                    prefix_.c_str(), questFolder_.c_str(), keptQuests_.size(), keptQuests_.size() == 1 ? "" : "s",
-                    keptQuests_.size() == 1 ? "it is" : "they are", keptQuests_.size() == 1 ? "it is" : "they are",
-                    keptQuests_.size() == 1 ? "it" : "them");
+        Chorus::Say(prefix_, "the quest state in " + questFolder_ + " holds " + Counted(keptQuests_.size(), "quest") +
+                                 " these records do not have; " + (keptQuests_.size() == 1 ? "it is" : "they are") +
+                                 " kept as " + (keptQuests_.size() == 1 ? "it is" : "they are") +
+                                 " for a game that has " + (keptQuests_.size() == 1 ? "it" : "them"));
     return true;
 }
 
@@ -1042,8 +1235,8 @@ void HostSession::SayQuestStateRead() {
         else if (quest->IsActive())
             ++inProgress;
     }
-    std::printf("%squests read from %s: %d finished, %d in progress\n", prefix_.c_str(), questFolder_.c_str(),
-                finished, inProgress);
+    Chorus::Say(prefix_, "quests read from " + questFolder_ + ": " + std::to_string(finished) + " finished, " +
+                             std::to_string(inProgress) + " in progress");
 }
 
 bool HostSession::Fail(std::string error) {
@@ -1075,6 +1268,9 @@ struct HostSession::SaveWork {
     std::string builtQuests;
     std::string builtCharacter;
     bool hadEarlier = false;  // the earlier quest folder lies at builtQuests' name
+    bool divert = false;      // saved in the state folder, the save's own names no longer this game's
+    // What this save put in place (when it is the one at the names).
+    Identity savedCharacter, savedQuests;
 };
 
 HostSession::Saved HostSession::Save() {
@@ -1086,13 +1282,92 @@ HostSession::Saved HostSession::Save() {
                                          : "; the earlier file is kept";
     work.characterFailed = "cannot save the character file " + characterFile_ + ": ";
     work.questsFailed = "cannot save the quest state in " + questFolder_ + ": ";
-    if (!WriteCharacterInMemory(work) || !BuildQuestFolder(work) || !WriteCharacterBeside(work) ||
-        !WriteSaveRecord(work) || !SwapQuestFolder(work) || !RenameCharacter(work) || !SyncSave(work))
+    if (!WriteCharacterInMemory(work)) return Saved::Failed;
+    std::string lost;
+    if (!keptProgress_.empty() || !StillHeld(lost)) return KeepProgress(work, lost);
+    if (!BuildQuestFolder(work) || !WriteCharacterBeside(work) || !WriteSaveRecord(work) || !SwapQuestFolder(work) ||
+        !RenameCharacter(work) || !SyncSave(work))
         return Saved::Failed;
+    // What the next save must find there: what this one put there.
+    characterId_ = work.savedCharacter;
+    questId_ = work.savedQuests;
     // What an earlier save of this run could not finish is out of date now.
     for (const std::string& left : leftovers_) GAME::DiscardTemp(left);
     leftovers_.clear();
     return Saved::Written;
+}
+
+HostSession::Identity HostSession::IdentityOf(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
+    return {uint64_t(info.st_dev), uint64_t(info.st_ino), true};
+}
+
+bool HostSession::StillHeld(std::string& why) {
+    // The saves go by name: each name must still lead to what this game
+    // locked and read (or last saved), and its locks must still be its own.
+    struct Place {
+        const std::string& name;
+        const std::string& target;
+        const Identity& folder;
+        const Identity& file;
+        const char* what;
+    } places[] = {{characterFile_, characterTarget_, characterFolderId_, characterId_, "the character file "},
+                  {questFolder_, questTarget_, questFolderId_, questId_, "the quest folder "}};
+    for (const Place& place : places) {
+        if (place.name.empty()) continue;
+        const std::string named = place.what + place.name;
+        const GAME::SaveTarget now = GAME::FindSaveTarget(place.name);
+        if (now.path != place.target)
+            why = named + " now leads to " + (now.path.empty() ? now.error : now.path) + ", not to " + place.target +
+                  " as it did when this game started (its links were changed while it plays)";
+        else if (IdentityOf(FolderOfSave(now.path)) != place.folder)
+            why = "the folder " + FolderOfSave(now.path) + " of " + named +
+                  " is no longer the one this game locked (replaced or moved while it plays: another game may play "
+                  "it now)";
+        else if (IdentityOf(now.path) != place.file)
+            why = named + " is no longer the one this game " + (place.file.there ? "read or last saved" : "found absent") +
+                  " (replaced, moved or removed while it plays: another game may play it now)";
+        else if (std::string held; !GAME::HoldSaveLocksAgain(place.name, &held))
+            why = named + ": " + held;
+        if (!why.empty()) return false;
+    }
+    return true;
+}
+
+HostSession::Saved HostSession::KeepProgress(SaveWork& work, const std::string& lost) {
+    // Nothing is saved at the names any more; what this game played is
+    // kept whole in the state folder, a character file and its quest folder
+    // that play as a pair (no record names them, the quest folder's mark does).
+    if (!lost.empty()) lostWhy_ = lost;
+    const std::string head = "cannot save " + (characterFile_.empty() ? "the quest state in " + questFolder_
+                                                                         : "the character file " + characterFile_) +
+                             ": " + lostWhy_ + "; nothing is saved there";
+    if (characterFile_.empty()) return Failed(head);
+    std::string folder, why;
+    if (!GAME::MakeStateFolder("kept", folder, &why))
+        return Failed(head + ", and this game's progress cannot be kept: " + why);
+    if (keptProgress_.empty()) {
+        keptProgress_ = folder + "/" + fs::path(characterFile_).filename().string() + "-" + std::to_string(::getpid());
+        KeepNewestCharacters(folder);
+    }
+    const std::string keptFile = keptProgress_ + ".chr", keptQuests = keptProgress_ + ".quests";
+    work.divert = true;
+    work.characterPlace = GAME::FindSaveTarget(keptFile);
+    work.kept = "";
+    work.characterFailed = head + ", and this game's progress cannot be kept in " + keptFile + ": ";
+    work.questsFailed = head + ", and this game's progress cannot be kept in " + keptQuests + ": ";
+    if (!BuildQuestFolder(work, keptQuests) || !WriteCharacterBeside(work) || !SwapQuestFolder(work) ||
+        !RenameCharacter(work) || !SyncSave(work))
+        return Saved::Failed;
+    const std::string way =
+        questFolder_.empty()
+            ? "; this game's progress is kept in " + keptFile + ": to go on from it, copy it to a file of its own "
+              "(cp " + keptFile + " NEW.chr) and play it with --character NEW.chr"
+            : "; this game's progress is kept in " + keptFile + " with its quest state in " + keptQuests +
+              ": to go on from it, copy them to a file and a folder of their own (cp " + keptFile + " NEW.chr; cp -r " +
+              keptQuests + " NEW) and play them with --character NEW.chr --quest-save NEW";
+    return Failed(head + way);
 }
 
 bool HostSession::WriteCharacterInMemory(SaveWork& work) {
@@ -1110,11 +1385,11 @@ bool HostSession::WriteCharacterInMemory(SaveWork& work) {
     return true;
 }
 
-bool HostSession::BuildQuestFolder(SaveWork& work) {
+bool HostSession::BuildQuestFolder(SaveWork& work, const std::string& place) {
     // The quest state of every quest, into a new folder beside its place,
     // with the mark of what this save writes.
     if (questFolder_.empty()) return true;
-    work.questPlace = GAME::FindSaveTarget(questFolder_);
+    work.questPlace = GAME::FindSaveTarget(place.empty() ? questFolder_ : place);
     const std::string& questPlace = work.questPlace.path;
     if (!work.questPlace.error.empty()) return Fail(work.questsFailed + work.questPlace.error + work.kept);
     std::string why;
@@ -1133,8 +1408,9 @@ bool HostSession::BuildQuestFolder(SaveWork& work) {
     if (repository->GetNumSaveFailures() != failures) why = lastQuestFailure_(repository);
     // The quests these records lack, as they were read at the start (one
     // the user has removed since is let go).
-    std::erase_if(keptQuests_, [&](const auto& kept) { return LetGoIfGone(kept.first); });
-    for (const auto& [name, print] : keptQuests_) {
+    // (Kept elsewhere, the save leaves them where they are.)
+    if (!work.divert) std::erase_if(keptQuests_, [&](const auto& kept) { return LetGoIfGone(kept.first); });
+    for (const auto& [name, print] : work.divert ? std::map<std::string, std::string>() : keptQuests_) {
         if (!why.empty()) break;
         std::vector<uint8_t> bytes;
         const std::string read = GAME::LoadFile(questPlace + "/" + name, bytes, GAME::IOStreamRead::kMaxFileSize);
@@ -1200,16 +1476,61 @@ bool HostSession::WriteSaveRecord(SaveWork& work) {
     record.file = GAME::PlainPath(fs::absolute(work.characterPlace.path).string());
     if (work.both) record.quests = GAME::PlainPath(fs::absolute(work.questPlace.path).string());
     std::string folder, why;
-    const std::string text = record.Text();
     if (GAME::MakeStateFolder("characters", folder, &why)) {
         const std::string path = folder + "/" + QuestRecord::NameOf(record.character);
+        // Saved again unchanged, the character keeps the save it replaced:
+        // its records stay a chain from the newest back. The history goes on
+        // from the record of the save replaced.
+        auto recordOf = [&](const std::string& print, QuestRecord& found) {
+            const std::string at = folder + "/" + QuestRecord::NameOf(print);
+            std::vector<uint8_t> bytes;
+            return print != kNone && GAME::IsLoneFile(at) && GAME::LoadFile(at, bytes, kMaxMarkSize).empty() &&
+                   found.Parse(std::string(bytes.begin(), bytes.end())) && found.character == print &&
+                   found.file == record.file;
+        };
+        QuestRecord earlier;
+        if (record.replaces == record.character && recordOf(record.character, earlier))
+            record.replaces = earlier.replaces;
+        if (record.replaces != kNone) {
+            record.earlier = {record.replaces};
+            if (recordOf(record.replaces, earlier))
+                for (const std::string& print : earlier.earlier)
+                    if (record.earlier.size() < QuestRecord::kMaxEarlier) record.earlier.push_back(print);
+        }
+        const std::string text = record.Text();
         if (GAME::SaveFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why) &&
-            GAME::GiveStateOwner(path, &why))
+            GAME::GiveStateOwner(path, &why)) {
+            PruneRecords(folder, record.character);
             return true;
+        }
     }
     if (!work.builtQuests.empty()) GAME::DiscardTemp(work.builtQuests);
     GAME::DiscardTemp(work.builtCharacter);
     return Fail(work.characterFailed + "its record cannot be kept: " + why + work.kept);
+}
+
+void HostSession::PruneRecords(const std::string& folder, const std::string& newest) const {
+    // The records of this character file's saves, newest first, each naming
+    // the one its save replaced: those past the last few go.
+    std::set<std::string> seen;
+    std::string print = newest;
+    std::string file;
+    for (int depth = 0; print != kNone && seen.insert(print).second; ++depth) {
+        const std::string path = folder + "/" + QuestRecord::NameOf(print);
+        std::vector<uint8_t> bytes;
+        QuestRecord record;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            !GAME::LoadFile(path, bytes, kMaxMarkSize).empty() ||
+            !record.Parse(std::string(bytes.begin(), bytes.end())) || record.character != print)
+            break;
+        // Another file's record (a copy saved apart) is that file's to keep.
+        if (depth == 0) file = record.file;
+        if (record.file != file) break;
+        if (depth >= kRecordsKept) ::unlink(path.c_str());
+        print = record.replaces;
+    }
+    RemoveStaleStateTemps(folder);
 }
 
 bool HostSession::SwapQuestFolder(SaveWork& work) {
@@ -1225,6 +1546,7 @@ bool HostSession::SwapQuestFolder(SaveWork& work) {
     if (fs::exists(fs::symlink_status(questPlace, ec)))
         if (std::string changed = ReadQuestFolder(questPlace, earlier, failure); !changed.empty())
             why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
+    work.savedQuests = IdentityOf(work.builtQuests);
     if (!why.empty() || !GAME::CommitFolder(work.builtQuests, questPlace, work.hadEarlier, &why)) {
         GAME::DiscardTemp(work.builtQuests);
         if (!work.builtCharacter.empty()) GAME::DiscardTemp(work.builtCharacter);
@@ -1236,6 +1558,7 @@ bool HostSession::SwapQuestFolder(SaveWork& work) {
 bool HostSession::RenameCharacter(SaveWork& work) {
     // Were the rename to fail, the earlier quest folder goes back.
     std::string why;
+    work.savedCharacter = IdentityOf(work.builtCharacter);
     if (work.builtCharacter.empty() || GAME::CommitFile(work.builtCharacter, work.characterPlace.path, &why, true)) {
         if (work.hadEarlier) GAME::DiscardTemp(work.builtQuests);
         return true;
@@ -1269,7 +1592,7 @@ bool HostSession::SyncSave(SaveWork& work) {
     // The folders made for a quest folder lie in folders of their own, which
     // no other sync reaches: lost in a crash, the quest state would go with
     // them while the character file stays.
-    for (const std::string& made : madeFolders_)
+    for (const std::string& made : work.divert ? std::vector<std::string>() : madeFolders_)
         if (!GAME::SyncFolder(made, &why))
             return Fail("the save is in place, but " + why + ": a crash may yet undo it");
     return true;
@@ -1308,8 +1631,8 @@ void HostSession::AnnouncePlayer() {
     GAME::PlayerNetBasicInfo record;
     basicInfo_(player, record);
     net->CtoS_AddNewPlayer(record);
-    std::printf("%sannounces its player %s (%u) to the server%s\n", prefix_.c_str(),
-                Utf8(player->GetPlayerName()).c_str(), playerId_, announced_++ ? " again" : "");
+    Chorus::Say(prefix_, "announces its player " + Utf8(player->GetPlayerName()) + " (" + std::to_string(playerId_) +
+                             ") to the server" + (announced_++ ? " again" : ""));
 }
 
 bool HostSession::ReloadCharacter() {
@@ -1337,8 +1660,8 @@ bool HostSession::ReloadCharacter() {
     }
     playerId_ = player->GetObjectId();
     setMainPlayer_(players_(&Game()), playerId_);
-    std::printf("%sloads its character anew: %s (%u)\n", prefix_.c_str(), Utf8(player->GetPlayerName()).c_str(),
-                playerId_);
+    Chorus::Say(prefix_, "loads its character anew: " + Utf8(player->GetPlayerName()) + " (" +
+                             std::to_string(playerId_) + ")");
     return true;
 }
 
@@ -1347,7 +1670,7 @@ void HostSession::PrintPlayers() const {
     std::string text;
     for (const GAME::PlayerNetBasicInfo& entry : list)
         text += (text.empty() ? "" : ", ") + Utf8(entry.name) + " (" + std::to_string(entry.info.objectId) + ")";
-    std::printf("%s%s: %s\n", prefix_.c_str(), Counted(list.size(), "player").c_str(), text.c_str());
+    Chorus::Say(prefix_, Counted(list.size(), "player") + ": " + text);
 }
 
 uint32_t HostSession::FindPlayer(const std::u16string& name) const {
@@ -1365,17 +1688,17 @@ void HostSession::InviteToTrade(uint32_t partnerId) {
     std::string partner = "player";
     for (const GAME::PlayerNetBasicInfo& entry : players_(&Game())->GetPlayerInfoCache())
         if (entry.info.objectId == partnerId) partner = Utf8(entry.name);
-    std::printf("%suser invites %s (%u) to trade\n", prefix_.c_str(), partner.c_str(), partnerId);
+    Chorus::Say(prefix_, "user invites " + partner + " (" + std::to_string(partnerId) + ") to trade");
     inviteToTrade_(Game().GetTradeManager(), partnerId, true);
 }
 
 void HostSession::OfferGold(uint32_t amount) {
-    std::printf("%suser offers %u gold\n", prefix_.c_str(), amount);
+    Chorus::Say(prefix_, "user offers " + std::to_string(amount) + " gold");
     offerGold_(Game().GetTradeManager(), amount);
 }
 
 void HostSession::ConfirmTrade() {
-    std::printf("%suser confirms the trade\n", prefix_.c_str());
+    Chorus::Say(prefix_, "user confirms the trade");
     confirmTrade_(Game().GetTradeManager());
 }
 
@@ -1389,15 +1712,15 @@ void HostSession::Frame(int frame, int frameMs) {
     // The user's requests in the first frames.
     switch (frame) {
         case 1:
-            std::printf("%suser asks for a personal portal\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user asks for a personal portal");
             askForPortal_(&Game());
             break;
         case 2:
-            std::printf("%suser asks for another personal portal\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user asks for another personal portal");
             askForPortal_(&Game());
             break;
         case 3:
-            std::printf("%suser tries to kick a player from a party\n", prefix_.c_str());
+            Chorus::Say(prefix_, "user tries to kick a player from a party");
             kick_(Game().GetPartyManager(), 0x20000001);
             break;
         default:
@@ -1418,7 +1741,7 @@ void HostSession::ShowNotifications() {
         const std::string kind = note.type == GAME::UINotificationType_Message
                                      ? std::string("notice")
                                      : "notice of kind " + std::to_string(note.type);
-        std::printf("%s%s: %s\n", prefix_.c_str(), kind.c_str(), text.c_str());
+        Chorus::Say(prefix_, kind + ": " + text);
     }
 }
 
@@ -1428,9 +1751,8 @@ void HostSession::AnswerQuestions() {
         const GAME::DialogManager::Dialog& dialog = peekDialog_(&dialogs);
         bool question = dialog.type == GAME::DialogManager::DialogYesNo;
         const std::string topic = DialogTopic(dialog.party);
-        std::printf("%s%s%s: %s%s\n", prefix_.c_str(), question ? "question" : "message",
-                    topic.empty() ? "" : (" about " + topic).c_str(), Utf8(dialog.text).c_str(),
-                    question ? " -> yes" : "");
+        Chorus::Say(prefix_, std::string(question ? "question" : "message") + (topic.empty() ? "" : " about " + topic) +
+                                 ": " + Utf8(dialog.text) + (question ? " -> yes" : ""));
         GAME::DialogManager::YesNoResponse answer;
         answer.party = dialog.party;
         answer.answer = 1;

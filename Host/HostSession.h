@@ -153,8 +153,14 @@ private:
     // The character file the record names, when the one played is a copy of
     // it (another file holding the same character); empty when it is not.
     std::string CopyOf() const;
-    // Whether the folder holds a quest state saved with the character played.
-    bool HoldsOwnState(const std::string& folder) const;
+    // Whether the folder holds a quest state saved with the character (its fingerprint).
+    bool HoldsOwnState(const std::string& folder, const std::string& character) const;
+    // No record of the character played: the last save of its file, when it
+    // had one (it was changed since), in editedFrom_ and the record's fields.
+    void FindLastSave(const std::string& folder);
+    // The file the quest state in folder was saved with, when that is a
+    // later save of the file the one played was saved in (else empty).
+    std::string LaterSaveIn(const std::string& folder) const;
     // The refusal of a saved character played without its quest folder.
     std::string Forgotten(const std::string& reason) const;
     // The quest state is the character's: read, unless the quests start
@@ -181,6 +187,11 @@ private:
     // The character as read, kept in the user's state folder before its
     // quests start afresh not knowing its quest state; false with the refusal.
     bool KeepCharacter(std::string& kept, std::string& why);
+    // The state folder bounded: the records of the character file's last
+    // few saves from the newest back (and no stale temporary file), the
+    // last few characters kept.
+    void PruneRecords(const std::string& folder, const std::string& newest) const;
+    void KeepNewestCharacters(const std::string& folder) const;
     // An earlier quest state beside the quest folder saved with the character
     // played: 1 found (its folder and mark), 0 not, -1 a read failed.
     int FindEarlierState(std::string& found, QuestMark& earlier, GAME::FailedRead& failure);
@@ -197,12 +208,28 @@ private:
     // earlier quest folder put back; the folders synced (SyncFolder).
     struct SaveWork;
     bool WriteCharacterInMemory(SaveWork& work);
-    bool BuildQuestFolder(SaveWork& work);
+    bool BuildQuestFolder(SaveWork& work, const std::string& place = {});
     bool WriteCharacterBeside(SaveWork& work);
     bool WriteSaveRecord(SaveWork& work);
     bool SwapQuestFolder(SaveWork& work);
     bool RenameCharacter(SaveWork& work);
     bool SyncSave(SaveWork& work);
+    // What a game holds, by identity (device and inode; none: nothing there).
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool there = false;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity IdentityOf(const std::string& path);
+    // Before each save: whether the names still lead to the folders this
+    // game locked and the files it read or last saved, its locks its own
+    // (taken again when removed); false with why not.
+    bool StillHeld(std::string& why);
+    // A save once they are not: nothing at the names, the progress kept in
+    // the state folder's kept/ (this save and the run's later ones), and a
+    // failure whose line says where and how to go on from it.
+    Saved KeepProgress(SaveWork& work, const std::string& lost);
     // In-game requests: whether the last failed save is recent enough to answer without trying again.
     bool FailedJustNow() const override;
     const std::string& CharacterFile() const override { return characterFile_; }
@@ -222,6 +249,13 @@ private:
     bool locked_ = false;
     bool placeLocked_[2] = {false, false};  // the character file's, the quest folder's
     std::vector<std::string> madeFolders_;
+    // The folders the saves go in as locked, the character file and the
+    // quest folder as read or last saved.
+    Identity characterFolderId_, characterId_, questFolderId_, questId_;
+    // Once the saves are no longer this game's: why, and where its progress
+    // is kept (without ".chr" and ".quests").
+    std::string lostWhy_;
+    std::string keptProgress_;
     // The character file as Start read it: its bytes (until played), its
     // fingerprint ("none" for no file, empty when it does not read whole:
     // why in characterWhy_), and the quest folder it was saved with (empty
@@ -246,6 +280,11 @@ private:
     std::string questRecord_;
     std::string recordFile_;
     bool recordFound_ = false;
+    // The character the last save of the file played wrote, when the file
+    // was changed since (empty otherwise).
+    std::string editedFrom_;
+    // Whether the file played is an earlier save of its file whose record is gone.
+    bool earlierSave_ = false;
     std::string recordPath_;
     // Lines about the quest state, said once the character is read whole
     // (a character refused gets no warning about its quests).

@@ -3,16 +3,17 @@
 #include <cstdio>
 
 #include "Engine/LocalizationManager.h"
+#include "Host/Chorus.h"
 #include "Host/Words.h"
 
-void HostUI::Say(const char* what) { std::printf("%sui: %s\n", prefix_.c_str(), what); }
+void HostUI::Say(const std::string& what) { Chorus::Say(prefix_, "ui: " + what); }
 
 void HostUI::OnSecondarySkillActivated(uint32_t skillId) {
-    std::printf("%sui: secondary skill %u activated\n", prefix_.c_str(), skillId);
+    Say("secondary skill " + std::to_string(skillId) + " activated");
 }
 
 void HostUI::StartConversation(uint32_t npcId, uint32_t playerId, GAME::NpcDialogPak*) {
-    std::printf("%sui: conversation of %u with %u\n", prefix_.c_str(), npcId, playerId);
+    Say("conversation of " + std::to_string(npcId) + " with " + std::to_string(playerId));
 }
 
 void HostUI::ShowDialog(const GAME::Dialog*) { Say("show dialog"); }
@@ -20,12 +21,12 @@ void HostUI::FinishEndGame() { Say("finish the end of the game"); }
 void HostUI::CloseDialog() { Say("close dialog"); }
 
 bool HostUI::DisplaySkillReallocationWindow(unsigned int value) {
-    std::printf("%sui: skill reallocation window (%u)\n", prefix_.c_str(), value);
+    Say("skill reallocation window (" + std::to_string(value) + ")");
     return true;
 }
 
 void HostUI::DisplayDebugText(const std::u16string& text, const GAME::Color&, const GAME::Vec2&) {
-    std::printf("%sui: debug text \"%s\"\n", prefix_.c_str(), GAME::LocalizationManager::ToChar(text).c_str());
+    Say("debug text \"" + GAME::LocalizationManager::ToChar(text) + "\"");
 }
 
 // The game asks from wherever it stands (inside a level-up, between a
@@ -56,7 +57,7 @@ void HostUI::MakeAskedSave() {
             return;
         case HostSaves::Saved::Failed:
             // A failure the user must hear of: the exit code becomes 1.
-            std::printf("%sui: %s: not saved: %s\n", prefix_.c_str(), request.c_str(), saves_.GetError().c_str());
+            Say(request + ": not saved: " + saves_.GetError());
             std::fprintf(stderr, "%s%s\n", prefix_.c_str(), saves_.GetError().c_str());
             return;
         case HostSaves::Saved::Written:
@@ -70,11 +71,9 @@ void HostUI::MakeAskedSave() {
     // The game asks at every pick-up: the places saved in are named once.
     ++made_;
     if (what == savedIn_)
-        std::printf("%sui: %s: saved again (%s so far%s%s)\n", prefix_.c_str(), request.c_str(),
-                    Counted(made_, "save").c_str(), asked ? "" : "; ", unasked);
+        Say(request + ": saved again (" + Counted(made_, "save") + " so far" + (asked ? "" : "; ") + unasked + ")");
     else
-        std::printf("%sui: %s: saved %s%s%s%s\n", prefix_.c_str(), request.c_str(), what.c_str(), asked ? "" : " (",
-                    unasked, asked ? "" : ")");
+        Say(request + ": saved " + what + (asked ? "" : " (") + unasked + (asked ? "" : ")"));
     savedIn_ = what;
 }
 

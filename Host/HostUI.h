@@ -53,7 +53,7 @@ public:
     void MakeAskedSave();
 
 private:
-    void Say(const char* what);
+    void Say(const std::string& what);
     bool Save(const std::string& request, bool questsAsked);
 
     std::string prefix_;

@@ -19,6 +19,7 @@
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/quests/GameEvents.h"
 #include "Game/world/FixedItemTeleport.h"
+#include "Host/Chorus.h"
 #include "Host/Objects.h"
 #include "Host/Words.h"
 
@@ -172,7 +173,7 @@ void LevelPlay::Enter(uint32_t playerId, int spot) {
     Say("player enters the level with " + std::to_string(moneyBefore_) + " gold");
 }
 
-void LevelPlay::Say(const std::string& line) const { std::printf("%s%s\n", prefix_.c_str(), line.c_str()); }
+void LevelPlay::Say(const std::string& line) const { Chorus::Say(prefix_, line); }
 
 GAME::Player* LevelPlay::ThePlayer() const { return static_cast<GAME::Player*>(Objects().GetObject(playerId_)); }
 
@@ -496,8 +497,13 @@ void LevelPlay::WatchPortals() {
 void LevelPlay::PrintPortals() const {
     GAME::GameEngine* game = module_.GetGameEngine();
     if (!game) return;
+    // In their owners' order, which every machine shares (the game's list puts its own player's first).
+    std::vector<const GAME::FixedItemTeleport::TeleportInfo*> list;
+    for (const GAME::FixedItemTeleport::TeleportInfo& info : game->GetTeleportInfoList()) list.push_back(&info);
+    std::sort(list.begin(), list.end(), [](const auto* a, const auto* b) { return a->ownerId < b->ownerId; });
     std::string line;
-    for (const GAME::FixedItemTeleport::TeleportInfo& info : game->GetTeleportInfoList()) {
+    for (const GAME::FixedItemTeleport::TeleportInfo* portal : list) {
+        const GAME::FixedItemTeleport::TeleportInfo& info = *portal;
         const GAME::Vec3 at = info.coords.GetPosition().GetRegionPosition();
         const GAME::Object* object = Objects().GetObject(info.portalId);
         const bool standing = kinds_.entity.Of(object) && static_cast<const GAME::Entity*>(object)->IsInWorld();

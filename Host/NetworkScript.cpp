@@ -14,6 +14,7 @@
 #include "Game/items/InventorySack.h"
 #include "Game/items/Item.h"
 #include "Game/items/OneShot.h"
+#include "Host/Chorus.h"
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
 #include "Host/Objects.h"
@@ -75,7 +76,7 @@ bool NetworkScript::Bind() {
 }
 
 void NetworkScript::Say(int host, const std::string& line) const {
-    std::printf("game-host [h%d]: %s\n", host, line.c_str());
+    Chorus::Say("game-host [h" + std::to_string(host) + "]: ", line);
 }
 
 GAME::Player* NetworkScript::PlayerOf(int host) const {

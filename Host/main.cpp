@@ -24,6 +24,7 @@
 #include "Engine/World.h"
 #include "Game/quests/QuestRepository.h"
 #include "Host/BooksCheck.h"
+#include "Host/Chorus.h"
 #include "Host/HostSession.h"
 #include "Host/LevelPlay.h"
 #include "Host/NetworkScript.h"
@@ -375,8 +376,10 @@ void TradeFrame(int frame, size_t host, std::vector<Peer>& peers, uint32_t (&mon
     if (frame == kTradeSeen && host == 2) {
         const uint32_t given = moneyBefore[0] - moneyAfter[0];
         const uint32_t taken = moneyAfter[1] - moneyBefore[1];
-        std::printf("game-host: trade %s: h1 gave %u gold, h2 received %u gold\n",
-                    given == kTradeGoldAmount && taken == kTradeGoldAmount ? "done" : "not done", given, taken);
+        Chorus::Say("game-host: ", std::string("trade ") +
+                                       (given == kTradeGoldAmount && taken == kTradeGoldAmount ? "done" : "not done") +
+                                       ": h1 gave " + std::to_string(given) + " gold, h2 received " +
+                                       std::to_string(taken) + " gold");
     }
 }
 
@@ -387,9 +390,9 @@ void ExplainInterfaceCalls(bool network) {
                     "game asks whether to move the first) and a party kick, refused as the hero leads no party\n");
         return;
     }
-    std::printf("game-host: frames 1 to 3 show calls of the interface on every machine: two personal portals asked "
-                "for (each game asks whether to move the first) and a party kick, refused as no hero leads a "
-                "party\n");
+    Chorus::Say("game-host: ", "frames 1 to 3 show calls of the interface on every machine: two personal portals "
+                               "asked for (each game asks whether to move the first) and a party kick, refused as no "
+                               "hero leads a party");
 }
 
 // One line on standard error for what stops the run; its exit code.
@@ -417,6 +420,12 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     GAME::LocalNetwork network;
     // Hashing every byte delivered is a cost only --digest asks for.
     network.KeepDigest(options.digest);
+    std::printf("game-host: module loaded from %s\n", options.module.c_str());
+    std::printf("game-host: records from %s\n", options.records.c_str());
+    // From here to the summary's end every line goes through the chorus.
+    std::vector<std::string> names;
+    for (int host = 0; host <= options.clients; ++host) names.push_back("h" + std::to_string(host));
+    auto chorus = std::make_unique<Chorus>(names);
     int code = 0;
     for (int host = 0; host <= options.clients && code == 0; ++host) {
         std::string name = "h" + std::to_string(host);
@@ -454,6 +463,9 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             code = 1;
         }
         if (code == 0 && !peer.session->Start()) code = Fail(peer.session->GetError());
+        // A client's player is always a new character (the "a server and" line says so).
+        if (code == 0 && server && options.character.empty())
+            Chorus::Say("game-host [h0]: ", "no --character file: a new character plays");
         // The server loads the level, each client only its regions (the
         // server's objects reach it through the engine's replication); every
         // machine loads the quests; the server's user plays the level.
@@ -465,7 +477,16 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (code == 0 && !LoadQuests(options, module, *peer.session, error)) code = Fail(error);
     }
     if (code == 0) {
-        std::printf("game-host: a server and %s\n", Counted(options.clients, "client").c_str());
+        Chorus::Say("game-host: ", "a server and " + Counted(options.clients, "client") +
+                                       (options.clients == 0   ? ""
+                                        : options.clients == 1 ? ", whose player is a new character"
+                                                               : ", each client's player a new character"));
+        if (options.clients > 0)
+            Chorus::Say("game-host: ", "a line that machines show alike, within " + std::to_string(Chorus::kFrames) +
+                                           " frames of the first (what one machine does reaches the others with the "
+                                           "next frames' packets), is told once, naming them" +
+                                           (options.clients > 1 ? " (every machine, every client, h0-h2)"
+                                                                : " (every machine)"));
         ExplainInterfaceCalls(true);
     }
     // What each machine holds at the start is copied to the others before the
@@ -490,6 +511,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
     NetworkScript script(module, machines, network);
     if (code == 0 && !script.Bind()) code = Fail(script.GetError());
     uint32_t moneyBefore[2] = {0, 0}, moneyAfter[2] = {0, 0};
+    // The start's lines alike are told apart from the frames'.
+    chorus->Flush();
     RunLength length(options.frames);
     int frames = 0;  // run
     while (code == 0 && length.Runs(frames + 1, peers.front().play->IsDone() && script.IsDone())) {
@@ -507,7 +530,8 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             // Each client's user asks to teleport somewhere in the level.
             if (frame == 4 && host > 0 && teleport) {
                 int x = GAME::rand() % 64, z = GAME::rand() % 64;
-                std::printf("game-host [%s]: user teleports to (%d, 0, %d)\n", peer.context->GetName().c_str(), x, z);
+                Chorus::Say("game-host [" + names[host] + "]: ",
+                            "user teleports to (" + std::to_string(x) + ", 0, " + std::to_string(z) + ")");
                 teleport(module.GetGameEngine(), x, 0, z);
             }
             peer.session->EndFrame();
@@ -519,7 +543,9 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
             std::fprintf(stderr, "game-host: the peers kept answering each other in frame %d\n", frame);
             code = 1;
         }
+        chorus->EndFrame();
     }
+    chorus->Flush();
     if (code == 0)
         std::printf("game-host: ran %s of %d ms; %s delivered\n", Counted(frames, "frame").c_str(), options.frameMs,
                     Counted(network.GetNumFramesDelivered(), "packet frame").c_str());
@@ -531,6 +557,7 @@ int RunNetwork(const Options& options, const ModuleLoader& module) {
         if (code == 0 && peer.play) peer.play->PrintPortals();
         if (code == 0 && peer.play && &peer == &peers.front()) peer.play->PrintSummary();
     }
+    chorus.reset();
 
     if (code == 0 && options.checkBooks) code = CheckBooks(peers, network, module);
 

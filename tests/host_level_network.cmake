@@ -22,6 +22,7 @@ execute_process(COMMAND "${HOST}" --clients 3 --seed 7 --digest --check-books --
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the host exited with ${code}:\n${out}\n${err}")
 endif()
+unfold(out "${out}")
 string(REGEX MATCHALL "\\[h[1-3]\\]: level Levels/Glade.lvl: regions only [^\n]*\n" levels "${out}")
 list(LENGTH levels loaded)
 if(NOT loaded EQUAL 3)
@@ -33,6 +34,9 @@ if(NOT copied EQUAL 4)
   message(FATAL_ERROR "${copied} of 4 machines hold copies of the other three players:\n${out}")
 endif()
 expect_lines("${out}" "a server and three clients"
+  "game-host: module loaded from [^\n]+\ngame-host: records from [^\n]+/data\n"
+      "as in single play, the module and the records loaded are named"
+  "\\[h0\\]: no --character file: a new character plays\n" "and the server's player is said to be new"
   "\\[h0\\]: level Levels/Glade.lvl: 9 objects placed\n" "the server loads the whole level"
   "\ngame-host: frames 1 to 3 show calls of the interface on every machine: "
       "the interface's calls are explained before them"

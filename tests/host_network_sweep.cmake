@@ -28,6 +28,7 @@ execute_process(COMMAND "${HOST}" --clients ${CLIENTS} --seed ${SEED} --check-bo
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "${what}: the host exited with ${code}:\n${out}\n${err}")
 endif()
+unfold(out "${out}")
 fail_on_line("${err}" "refused|dropped" "${what}: honest play met a refusal")
 fail_on_line("${err}" "\\] \\[2\\]" "${what}: a machine logged a fault")
 fail_on_line("${out}" "gives up" "${what}: a user gave up")

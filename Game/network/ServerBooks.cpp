@@ -208,7 +208,9 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // Back, or loaded anew: the account is the truth, whatever the
         // machine brings; it is answered once it heard. Until then it names
         // what it brings by ids of its own: a command naming one finds the
-        // account's item alike (HoldsAsNamed).
+        // account's item alike (HoldsAsNamed). A player loaded anew tells no
+        // command of the one before: a sale word of that one goes.
+        if (left_[host] != id) account->saleWord = {};
         account->player = id;
         for (uint32_t brought : copy.GetInventory().GetInventoryItems()) {
             const Item* item = Objects().GetObject<Item>(brought);
@@ -261,7 +263,8 @@ void ServerBooks::Leave(int host) {
     account->player = 0;
     account->fresh = false;
     account->shown.clear();
-    account->saleWord = {};
+    // A sale word whose command a cut lost stays: its machine tells the
+    // command again once back with this player (Admit).
     account->sales.clear();
     // A copy out of the world (the server's teleport took it out) hears no
     // destroy of its machine's and stays when its host leaves: it goes now,
@@ -327,7 +330,8 @@ void ServerBooks::MakeOverdue(Account& account, Player& copy, bool answerFollows
             continue;
         }
         if (Item* item = MakeOn(copy, due.item, 0)) {
-            if (due.merchant != 0) Remember(account, {item->GetObjectId(), due.merchant, due.price, due.index, due.seed});
+            if (due.merchant != 0)
+                Remember(account, {item->GetObjectId(), due.merchant, due.price, due.index, due.seed, true});
             if (!answerFollows) {
                 ItemReplicaInfo given = item->GetItemReplicaInfo();
                 given.objectId = item->GetObjectId();
@@ -544,6 +548,10 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     if (!account) return "the sender's player is on no books";
     PerformSentBefore(copy);
     const uint32_t id = item.objectId;
+    // Told again after a return, once taken: the item is its key.
+    if (const Item* held = Objects().GetObject<Item>(id);
+        held && copy.HasItem(id) && held->GetItemReplicaInfo() == item)
+        return nullptr;
     if (id == 0 || HostIndexOf(id) != account->host || Objects().GetObject(id))
         return "an item under an id not its own, or one in use";
     for (size_t d = 0; d < account->due.size(); ++d) {
@@ -850,24 +858,25 @@ void ServerBooks::FindMerchants(const Player& copy) {
 
 // The merchant of the sale word pays back what the player paid it for the
 // item as the window gave it back (its stock index, or a fixed good while the
-// window that sold it stays open) where the books hold that purchase, else
-// its own price. A market not announced here yet pays nothing, as the
+// window that sold it stays open) where the books hold that purchase (or made
+// it while its machine was away), else its own price. A market not announced here yet pays nothing, as the
 // server's own window does.
 uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, const SaleWord& word, bool& refund) const {
     refund = false;
     GameEngineClientServicesModule* listings = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
     const MarketClient* market = listings ? listings->GetMarketClient(word.merchant) : nullptr;
     if (!market || market->GetRecordName().empty()) return 0;
-    const bool givenBack = word.index < MarketServer::kIndexLimit || word.index == MarketServer::kRefundIndex;
-    if (givenBack)
-        for (const Purchase& purchase : account.bought)
-            if (purchase.id == item.GetObjectId() && purchase.merchant == word.merchant &&
-                (word.index == MarketServer::kRefundIndex
-                     ? purchase.index == kNoIndex
-                     : purchase.index == word.index && purchase.seed == word.seed)) {
-                refund = true;
-                return purchase.price;
-            }
+    for (const Purchase& purchase : account.bought) {
+        if (purchase.id != item.GetObjectId() || purchase.merchant != word.merchant) continue;
+        const bool givenBack = purchase.madeHere ||
+                               (word.index == MarketServer::kRefundIndex
+                                    ? purchase.index == kNoIndex
+                                    : purchase.index == word.index && purchase.seed == word.seed);
+        if (givenBack) {
+            refund = true;
+            return purchase.price;
+        }
+    }
     return market->GetResalePrice(item, false);
 }
 

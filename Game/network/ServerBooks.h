@@ -245,6 +245,9 @@ private:
         uint32_t price = 0;
         uint32_t index = kNoIndex;  // a stock purchase's index and seed
         uint32_t seed = 0;
+        // Made here while its machine was away: its window never saw it bought,
+        // and the server gives it back for its price whatever the window said.
+        bool madeHere = false;
     };
     // An item the player sold to a merchant (its description), and for how
     // much: the price of its buy-back.

@@ -32,6 +32,9 @@ struct HostRunOptions {
     long fileSizeLimit = -1;
     // The host is killed (SIGKILL) once its standard output holds this.
     std::string killAfter;
+    // The host stops after renames onto these paths (as failRenames names
+    // them: a save's last step), and whileStopped runs; it goes on after.
+    std::string stopAfterRenames;
     // The host is killed once it has run this long.
     std::chrono::seconds timeout{300};
     // Renames onto these paths fail ("<path>[@<n>];...": after n done), through
@@ -95,11 +98,12 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
 #ifdef GAME_FILE_FAULTS
-        if (!options.failRenames.empty() || !options.stopRenames.empty() || !options.failFolderSyncs.empty() ||
-            !options.failCalls.empty()) {
+        if (!options.failRenames.empty() || !options.stopRenames.empty() || !options.stopAfterRenames.empty() ||
+            !options.failFolderSyncs.empty() || !options.failCalls.empty()) {
             ::setenv("LD_PRELOAD", GAME_FILE_FAULTS, 1);
             ::setenv("GAME_FAIL_RENAMES", options.failRenames.c_str(), 1);
             ::setenv("GAME_STOP_RENAMES", options.stopRenames.c_str(), 1);
+            ::setenv("GAME_STOP_AFTER_RENAMES", options.stopAfterRenames.c_str(), 1);
             if (options.noFolderSwaps) ::setenv("GAME_NO_FOLDER_SWAPS", "1", 1);
             ::setenv("GAME_FAIL_FOLDER_SYNCS", options.failFolderSyncs.c_str(), 1);
             ::setenv("GAME_FAIL_CALLS", options.failCalls.c_str(), 1);
@@ -145,7 +149,7 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
         if (::poll(fds, 2, 100) < 0) break;
         // Stopped on its way (a rename it was to stop before): changed, then on.
         siginfo_t stopped = {};
-        if (!options.stopRenames.empty() && ::waitid(P_PID, static_cast<id_t>(child), &stopped, WSTOPPED | WNOHANG) == 0 &&
+        if ((!options.stopRenames.empty() || !options.stopAfterRenames.empty()) && ::waitid(P_PID, static_cast<id_t>(child), &stopped, WSTOPPED | WNOHANG) == 0 &&
             stopped.si_pid == child) {
             if (options.whileStopped) options.whileStopped();
             ::kill(child, SIGCONT);

@@ -55,6 +55,37 @@ std::vector<std::string> LinesOf(const std::string& out, const std::string& labe
     return lines;
 }
 
+// The run's output with each line that machines show alike ("game-host
+// [every machine]: ...", "[every client]", "[h0-h2]", "[h1, h3]") told as
+// each of them would tell it, in their order: every machine's own lines.
+std::string Unfold(const std::string& out) {
+    static const std::regex count("(^|\n)game-host: a server and ([0-9]+) client");
+    static const std::regex grouped("game-host \\[([^\\]]+)\\]: (.*)");
+    static const std::regex run("h([0-9]+)(-h([0-9]+))?(, |$)");
+    std::smatch m;
+    const int machines = std::regex_search(out, m, count) ? 1 + std::stoi(m[2]) : 1;
+    std::string unfolded;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (!std::regex_match(line, m, grouped) || std::regex_match(m[1].str(), std::regex("h[0-9]+"))) {
+            unfolded += line + "\n";
+            continue;
+        }
+        const std::string names = m[1], text = m[2];
+        std::vector<int> hosts;
+        if (names == "every machine" || names == "every client") {
+            for (int host = names == "every machine" ? 0 : 1; host < machines; ++host) hosts.push_back(host);
+        } else {
+            for (auto it = std::sregex_iterator(names.begin(), names.end(), run); it != std::sregex_iterator(); ++it)
+                for (int host = std::stoi((*it)[1]); host <= std::stoi((*it)[(*it)[3].matched ? 3 : 1]); ++host)
+                    hosts.push_back(host);
+        }
+        EXPECT_GE(hosts.size(), 2u) << "a line told as several machines' names fewer: " << line;
+        for (int host : hosts) unfolded += "game-host [h" + std::to_string(host) + "]: " + text + "\n";
+    }
+    return unfolded;
+}
+
 class HostRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -225,20 +256,23 @@ TEST_F(HostRun, TheHelpListsItsShortForm) {
 // --log FILE: single play logs to FILE; in network play each machine logs
 // to FILE.hN, and FILE holds the host's own lines (outside every machine),
 // written only when there are some: no empty FILE is made, and a FILE of an
-// earlier run is not emptied for nothing.
+// earlier run is not emptied for nothing. A server alone (--clients 0) is
+// network play too.
 TEST_F(HostRun, TheLogFilesAreThoseUsed) {
     const std::string damaged = "[1] Record \"Records/Game/GameEngine.dbr\" line 3 is not \"key = value\"; skipped\n";
     struct Case {
-        bool network;
+        int clients;         // -1: single play
         bool damage;         // a line of the game record that does not read: the host's own log line
         const char* before;  // FILE before the run; null for none
         const char* after;   // FILE after the run (its first bytes); null for none
         const char* why;
     } cases[] = {
-        {true, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
-        {true, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
-        {true, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
-        {false, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
+        {1, false, nullptr, nullptr, "network play, nothing logged outside the machines: no FILE made"},
+        {1, false, "an earlier run's log\n", "an earlier run's log\n", "network play, nothing of the host's own: FILE as it was"},
+        {0, false, nullptr, nullptr, "a server alone: no FILE made"},
+        {0, false, "an earlier run's log\n", "an earlier run's log\n", "a server alone: FILE as it was"},
+        {1, true, "an earlier run's log\n", damaged.c_str(), "network play, a damaged record: the host's line in FILE"},
+        {-1, true, "an earlier run's log\n", damaged.c_str(), "single play: FILE is the log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -252,7 +286,7 @@ TEST_F(HostRun, TheLogFilesAreThoseUsed) {
         for (const char* name : {"game.log", "game.log.h0", "game.log.h1"}) fs::remove(work / name);
         if (c.before) std::ofstream(log) << c.before;
         std::vector<std::string> args = {"--frames", "3", "--records", records.string(), "--log", log.string()};
-        if (c.network) args.insert(args.end(), {"--clients", "1"});
+        if (c.clients >= 0) args.insert(args.end(), {"--clients", std::to_string(c.clients)});
         const HostResult run = RunHost(args);
         ASSERT_EQ(run.code, 0) << run.errors;
         EXPECT_EQ(fs::exists(log), c.after != nullptr);
@@ -260,8 +294,8 @@ TEST_F(HostRun, TheLogFilesAreThoseUsed) {
             const std::vector<uint8_t> bytes = ReadFile(log.string());
             EXPECT_EQ(std::string(bytes.begin(), bytes.end()).substr(0, std::strlen(c.after)), c.after);
         }
-        for (const char* machine : {"game.log.h0", "game.log.h1"})
-            EXPECT_EQ(fs::exists(work / machine), c.network) << machine;
+        EXPECT_EQ(fs::exists(work / "game.log.h0"), c.clients >= 0);
+        EXPECT_EQ(fs::exists(work / "game.log.h1"), c.clients >= 1);
     }
 }
 
@@ -568,8 +602,9 @@ protected:
         c.change(records);
         std::vector<std::string> args = {"--records", records.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const HostResult run = RunHost(args);
+        HostResult run = RunHost(args);
         ASSERT_EQ(run.code, 0) << run.errors;
+        run.out = Unfold(run.out);
         std::vector<std::string> lines;
         std::istringstream in(run.out);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -616,6 +651,24 @@ protected:
                 << key.first << " holds " << key.second << (dead ? " dead" : " alive") << " at the end, unlike its machine";
         }
 
+        // The summary's "the hero died N times" counts the deaths of the
+        // hero its machine tells, and no other player's.
+        const std::regex own("game-host(?: \\[h0\\])?: (.+) dies");
+        const std::regex summary("game-host(?: \\[h0\\])?: play: .*");
+        const std::regex died(", the hero died ([0-9]+) times?$");
+        std::string hero;
+        int told = 0, counted = 0;
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (std::regex_match(line, m, std::regex("game-host(?: \\[h0\\])?: playing as (.+) \\(player [0-9]+\\)")))
+                hero = m[1];
+            else if (std::regex_match(line, m, own) && m[1] == hero)
+                ++told;
+            else if (std::regex_match(line, summary) && std::regex_search(line, m, died))
+                counted = std::stoi(m[1]);
+        }
+        EXPECT_EQ(counted, told) << "the deaths of " << hero << " the summary counts, against those told";
+
         // What the level placed is no loot; what left the world is named.
         for (const std::string& line : lines) {
             std::smatch m;
@@ -655,6 +708,12 @@ TEST_F(HostRunDeaths, TheHostTellsEachReturnToLifeAndEachObjectGone) {
          {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h1\\]: Hero h0 dies",
           "game-host \\[h0\\]: Hero h0 comes back to life at \\(18, 0, 18\\)",
           "game-host \\[h1\\]: Hero h0 comes back to life at \\(18, 0, 18\\)"},
+         ""},
+        {"two clients' players of little life die too: the hero's deaths alone are counted as its",
+         Weak("60", "0"),
+         {"--clients", "2", "--seed", "14"},
+         {"game-host \\[h0\\]: Hero h0 dies", "game-host \\[h0\\]: Hero h2 dies", "game-host \\[h0\\]: Hero h1 dies",
+          "game-host \\[h0\\]: play: .*, the hero died 3 times"},
          ""},
         {"a ring and a gold pile the level places by the boar, picked up with the boar's loot: no loot dropped, "
          "each pick-up told as what it is, both gone from the level, and no creature killed is named gone",
@@ -725,8 +784,45 @@ TEST_P(HostRunNetwork, TheNetworkHostsLinesAddUp) {
     ASSERT_LT(size_t(GetParam()), std::size(runs));
     for (const Run& r : {runs[GetParam()]}) {
         SCOPED_TRACE(r.why);
-        const HostResult run = RunHost(r.args);
+        HostResult run = RunHost(r.args);
         ASSERT_EQ(run.code, 0) << run.errors;
+        // A line every machine shows alike is told once: each hero's portal
+        // opening, as every machine's; the players' list at the end.
+        const int machines = 1 + std::stoi(r.args[1]);
+        std::map<std::string, std::vector<std::string>> opened;  // each hero's portal opening, as told
+        {
+            std::istringstream in(run.out);
+            std::smatch m;
+            const std::regex playing("game-host \\[h[0-9]+\\]: playing as (.+) \\(player [0-9]+\\)");
+            const std::regex opens("game-host \\[[^\\]]+\\]: (.+)'s personal portal opens at .*");
+            for (std::string line; std::getline(in, line);)
+                if (std::regex_match(line, m, playing))
+                    opened[m[1]];
+                else if (std::regex_match(line, m, opens))
+                    opened[m[1]].push_back(line);
+        }
+        EXPECT_EQ(opened.size(), size_t(machines));
+        for (const auto& [hero, told] : opened) {
+            ASSERT_EQ(told.size(), 1u) << hero << "'s portal opening\n" << run.out;
+            EXPECT_EQ(told[0].rfind("game-host [every machine]: ", 0), 0u) << told[0];
+        }
+        EXPECT_NE(run.out.find("\ngame-host [every machine]: " + std::to_string(machines) + " players: "),
+                  std::string::npos) << run.out;
+        // The start's lines (one frame's): none told twice under two machines' names.
+        {
+            std::set<std::string> said;
+            std::istringstream in(run.out);
+            std::smatch m;
+            for (std::string line; std::getline(in, line) && line.rfind("game-host: a server and ", 0) != 0;)
+                if (std::regex_match(line, m, std::regex("game-host \\[h[0-9]+\\]: (.*)"))) {
+                    EXPECT_TRUE(said.insert(m[1]).second) << "told apart at the start: " << line;
+                }
+        }
+        // The server's player is new unless a character is played.
+        const bool saved = r.args.back() == file.string();
+        EXPECT_EQ(run.out.find("\ngame-host [h0]: no --character file: a new character plays\n") == std::string::npos,
+                  saved) << run.out;
+        run.out = Unfold(run.out);
         EXPECT_EQ(run.out.find("loot left on the ground"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("gone from the level"), std::string::npos) << "the portal stone stays\n" << run.out;
         const std::vector<std::string> lines = LinesOf(run.out, "game-host [h0]: ");

@@ -198,6 +198,18 @@ protected:
         WriteBytes(RecordOf(character), std::vector<uint8_t>(record.begin(), record.end()));
     }
 
+    // The character file changed by hand: gold added.
+    static void AddGold(const fs::path& path, uint32_t gold) {
+        Player* hero = MakeHero();
+        IOStreamRead in(path.string().c_str(), IOStream::kState);
+        ASSERT_TRUE(hero->StreamProperties(&in) && in.AtEnd()) << path;
+        hero->AddMoney(gold);
+        IOStreamWrite out;
+        ASSERT_TRUE(hero->StreamProperties(&out));
+        WriteBytes(path, out.GetBytes());
+        Drop(hero);
+    }
+
     // The character of a file, read into a fresh player as the host reads it.
     static Character Read(const fs::path& path) {
         Character read;
@@ -295,6 +307,39 @@ TEST_F(HostSavePlays, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
             << "play " << play;
         before = after;
     }
+}
+
+// The user's state folder holds a bounded number of files however long a
+// character is played: the records of its last few saves (8), the last few
+// characters kept when their record was lost (8), and no temporary file a
+// killed write left there; the character still finds its quest state.
+TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
+    const fs::path records = state / "game-host" / "characters", kept = state / "game-host" / "kept";
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
+    auto count = [](const fs::path& folder) { return std::distance(fs::directory_iterator(folder), {}); };
+    ASSERT_EQ(RunHost({"--frames", "3", args[0], args[1], args[2], args[3]}).code, 0);
+    const std::string stale = ".tmp" + std::to_string(GonePid()) + ".0";
+    for (const fs::path& folder : {records, kept}) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        WriteBytes(folder / ("left" + stale), {1, 2, 3});
+    }
+    // Sessions of some ten saves each.
+    for (const char* seed : {"1", "2", "3"}) {
+        const HostResult run = RunHost({"--seed", seed, args[0], args[1], args[2], args[3]});
+        ASSERT_EQ(run.code, 0) << run.errors;
+        EXPECT_NE(run.out.find("quests read from " + quests.string()), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(count(records), 8) << "the records of the last 8 saves";
+    EXPECT_TRUE(fs::exists(RecordOf(file)));
+    // Records lost again and again: each start keeps the character as read
+    // (its quests pay again, so each is another).
+    for (int lost = 0; lost < 10; ++lost) {
+        fs::remove_all(records);
+        ASSERT_EQ(RunHost({"--frames", "30", "--seed", "7", "--character", file.string()}).code, 0);
+    }
+    EXPECT_EQ(count(kept), 8) << "the last 8 characters kept";
+    EXPECT_FALSE(fs::exists(kept / ("left" + stale)));
 }
 
 // The module asks for a save as things happen (an item picked up): each is
@@ -528,6 +573,156 @@ TEST_F(HostSaveLocks, OneHostAtATimePlaysASaveWhateverItIsCalled) {
         << "no lock file left";
 }
 
+// A game holds what it locked and read, not names: when its save's folder
+// is replaced or moved, its locks removed and another game plays the save,
+// or the links it was reached through are switched to another character
+// while it plays, its later saves put nothing at the names (what is there
+// stays as the user or the other game left it), each says so with exit 1,
+// and what it played is kept in the state folder with a way on that plays,
+// each quest step paid once.
+TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
+    const fs::path old = work.string() + ".old", link = work / "current.chr", other = work / "other.chr";
+    const std::vector<std::string> whole = {"150 gold", "100 gold and 500 experience"};
+    auto copyAll = [](const fs::path& from, const fs::path& to) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    };
+    HostResult second;
+    auto secondPlays = [&] {
+        second = RunHost({"--frames", "30", "--seed", "7", "--character", file.string(), "--quest-save",
+                          quests.string()});
+    };
+    struct Row {
+        const char* why;
+        std::function<void()> road;  // done while the game is stopped after its first save
+        fs::path character;          // the game's --character
+        std::string line;            // why its later saves put nothing at the names
+        bool secondPlays = false;    // another game plays the save meanwhile
+    } rows[] = {
+        {"its folder replaced by a copy (a backup put back)",
+         [&] { fs::rename(work, old), copyAll(old, work); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)"},
+        {"its folder replaced by a copy, and another game plays it",
+         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)",
+         true},
+        {"the pair moved into a new folder of the same name",
+         [&] {
+             fs::rename(work, old), fs::create_directories(work);
+             fs::rename(old / "hero.chr", file), fs::rename(old / "quests", quests);
+         },
+         file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)"},
+        {"both its locks removed, and another game plays it",
+         [&] {
+             fs::remove(work / ".hero.chr.lock"), fs::remove(work / ".quests.lock");
+             fs::remove_all(state / "game-host" / "locks");
+             secondPlays();
+         },
+         file,
+         "the character file " + file.string() +
+             " is no longer the one this game read or last saved (replaced, moved or removed while it plays: another "
+             "game may play it now)",
+         true},
+        {"the link it was reached through switched to another character",
+         [&] { fs::remove(link), fs::create_symlink("other.chr", link); }, link,
+         "the character file " + link.string() + " now leads to " + other.string() + ", not to " + file.string() +
+             " as it did when this game started (its links were changed while it plays)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        for (const fs::path& folder : {old, state, work}) fs::remove_all(folder);
+        fs::create_directories(work);
+        MakeCharacterFile();
+        fs::copy_file(file, other);
+        fs::create_symlink("hero.chr", link);
+        second = {};
+        std::vector<uint8_t> character, otherCharacter;
+        std::map<std::string, std::vector<uint8_t>> questState;
+        HostRunOptions options;
+        options.stopAfterRenames = file.string();  // each save's last step: the road after the first
+        bool first = true;
+        options.whileStopped = [&] {
+            if (!std::exchange(first, false)) return;
+            row.road();
+            character = ReadFile(file.string()), otherCharacter = ReadFile(other.string());
+            questState = Snapshot(quests);
+        };
+        const HostResult played = RunHost(
+            {"--seed", "101", "--character", row.character.string(), "--quest-save", quests.string()}, options);
+        EXPECT_EQ(second.code, row.secondPlays ? 0 : -1) << second.errors;
+        EXPECT_EQ(played.code, 1);
+        EXPECT_EQ(QuestGifts(played.out), whole);
+        const std::string said = "game-host: cannot save the character file " + row.character.string() + ": " +
+                                 row.line + "; nothing is saved there; this game's progress is kept in ";
+        const size_t at = played.errors.find(said);
+        ASSERT_NE(at, std::string::npos) << played.errors;
+        EXPECT_EQ(played.out.find("character saved in"), std::string::npos) << played.out;
+        // Nothing at the names: they hold what the road (or the other game) left there.
+        EXPECT_EQ(ReadFile(file.string()), character);
+        EXPECT_EQ(ReadFile(other.string()), otherCharacter);
+        EXPECT_EQ(Snapshot(quests), questState);
+        // The way on, taken as written: the progress plays, nothing paid again.
+        const std::string way = played.errors.substr(at + said.size());
+        const size_t from = way.find("(cp "), split = way.find(" NEW.chr; cp -r "), end = way.find(" NEW) and play");
+        ASSERT_TRUE(from != std::string::npos && split != std::string::npos && end != std::string::npos) << way;
+        const fs::path keptFile = way.substr(from + 4, split - from - 4);
+        const fs::path keptQuests = way.substr(split + 16, end - split - 16);
+        const fs::path newFile = work / "NEW.chr", newQuests = work / "NEW";
+        fs::copy_file(keptFile, newFile);
+        copyAll(keptQuests, newQuests);
+        const HostResult on =
+            RunHost({"--frames", "0", "--character", newFile.string(), "--quest-save", newQuests.string()});
+        EXPECT_EQ(on.code, 0) << on.errors;
+        // Finished, its reward is not paid again.
+        EXPECT_NE(on.out.find("quests read from " + newQuests.string() + ": 1 finished"), std::string::npos) << on.out;
+    }
+    fs::remove_all(old);
+}
+
+// Both locks of a save removed while a game plays (the lock files beside it
+// and the state folder's locks/, as a user clearing the state folder and a
+// cleaner would): its next save holds them again, so a second game started
+// then is refused, and the first saves on, each reward paid once.
+TEST_F(HostSaveLocks, BothLocksRemovedWhileAGamePlaysLetNoSecondGameIn) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
+    pid_t first = 0;
+    int stops = 0;
+    HostResult second;
+    HostRunOptions options;
+    options.started = &first;
+    // The locks removed after the first save; the second game started in a
+    // later one, before its last step (its locks checked).
+    options.stopAfterRenames = file.string();
+    options.stopRenames = file.string() + "@1";
+    options.whileStopped = [&] {
+        if (stops++ == 0) {
+            fs::remove(work / ".hero.chr.lock"), fs::remove(work / ".quests.lock");
+            fs::remove_all(state / "game-host" / "locks");
+        } else if (stops == 2) {
+            second = RunHost({"--frames", "3", args[0], args[1], args[2], args[3]});
+        }
+    };
+    const HostResult played = RunHost({"--seed", "101", args[0], args[1], args[2], args[3]}, options);
+    EXPECT_EQ(played.code, 0) << played.errors;
+    EXPECT_EQ(QuestGifts(played.out), (std::vector<std::string>{"150 gold", "100 gold and 500 experience"}));
+    ASSERT_GE(stops, 2);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.errors, "game-host: the character file " + file.string() + " is not played: its lock " +
+                                 (work / ".hero.chr.lock").string() + " is held by process " + std::to_string(first) +
+                                 " (another game that plays it, or a program that holds that file); start again once "
+                                 "that process ends; every file is left as it is\n");
+    const HostResult next = RunHost({"--frames", "0", args[0], args[1], args[2], args[3]});
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos) << next.out;
+}
+
 // The lock's name beside a save holds only what a game of this user made:
 // anything else there (planted by another user in a folder others may write
 // to, or left there by hand) is never followed, opened for writing or
@@ -653,6 +848,85 @@ TEST_F(HostSaveLocks, AQuestFolderRecordNoGameOfThisUserMadeIsNeverTaken) {
             EXPECT_EQ(Snapshot(work), before) << "every file as it was";
         }
         fs::remove(record);
+    }
+}
+
+// The user's state folder holds the records and locks that guard a save: a
+// folder of it that another user could change (one others may write to,
+// another user's link) or that the game could not write is refused at the
+// start, before anything is played, with one line whose way on, taken as
+// written, plays; every file of the save as it was.
+TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
+    MakeCharacterFile();
+    const std::vector<std::string> args = {"--frames", "3", "--character", file.string(), "--quest-save",
+                                           quests.string()};
+    ASSERT_EQ(RunHost(args).code, 0);
+    const fs::path root = state / "game-host", records = root / "characters", aside = work / "aside";
+    const bool superuser = ::geteuid() == 0;
+    auto chmod = [](const fs::path& folder, int mode) { return ::chmod(folder.c_str(), mode_t(mode)) == 0; };
+    auto line = [](const fs::path& folder, const std::string& what) {
+        return "the state folder " + folder.string() + " " + what;
+    };
+    struct Row {
+        const char* why;
+        std::function<bool()> make;  // false: the row cannot be made here
+        std::string line;            // what follows "the character file <file> is not played: "
+        std::function<void()> wayOn;  // the line's way on, taken as written
+    } rows[] = {
+        {"the state folder its group may write", [&] { return chmod(root, 0770); },
+         line(root, "may be written by other users; make it yours alone (chmod go-w " + root.string() + ") to go on"),
+         [&] { chmod(root, 0750); }},
+        {"its records' folder others may write", [&] { return chmod(records, 0703); },
+         line(records, "may be written by other users; make it yours alone (chmod go-w " + records.string() +
+                           ") to go on"),
+         [&] { chmod(records, 0701); }},
+        {"its records' folder read-only", [&] { return chmod(records, 0500); },
+         line(records, "cannot be written, so no save could keep its record there; make it writable (chmod u+wx " +
+                           records.string() + "); set XDG_STATE_HOME to a folder of yours to go on"),
+         [&] { chmod(records, 0700); }},
+        {"another user's link in its place",
+         [&] {
+             fs::create_directories(aside);
+             fs::rename(root, aside / "game-host");
+             fs::create_directory_symlink(aside / "game-host", root);
+             return superuser && ::lchown(root.c_str(), 65534, 65534) == 0;
+         },
+         line(root, "is a link of another user (uid 65534), which no game of yours makes; set XDG_STATE_HOME to a "
+                    "folder of yours to go on"),
+         [&] {
+             fs::remove(root);
+             fs::rename(aside / "game-host", root);
+         }},
+        {"a file where it would be made",
+         [&] {
+             fs::rename(state, work / "state");
+             WriteBytes(state, {});
+             return true;
+         },
+         "the state folder cannot be made: " + state.string() +
+             " is not a folder; set XDG_STATE_HOME to a folder of yours to go on",
+         [&] {
+             fs::remove(state);
+             fs::rename(work / "state", state);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (!row.make()) {
+            std::printf("skipped here: %s\n", row.why);
+            row.wayOn();
+            continue;
+        }
+        const auto before = Snapshot(work);
+        const HostResult refused = RunHost(args);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.errors, "game-host: the character file " + file.string() + " is not played: " + row.line +
+                                      "; every file is left as it is\n");
+        EXPECT_EQ(Snapshot(work), before) << "every file as it was";
+        row.wayOn();
+        const HostResult on = RunHost(args);
+        EXPECT_EQ(on.code, 0) << on.errors;
+        EXPECT_NE(on.out.find("quests read from " + quests.string()), std::string::npos) << on.out;
     }
 }
 
@@ -844,7 +1118,7 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     // The line that refuses a folder, which holds the quest state saved with savedWith.
     // Its way on leaves the folder as it is (it is another save's).
     const std::string afresh = "give --quests-afresh with another --quest-save folder (a new one) to start the "
-                               "quests of this character afresh";
+                               "quests of this character afresh (they pay again)";
     const std::string anew = "give another --quest-save folder (a new one) to play a new character";
     auto refused = [&](const fs::path& folder, const std::string& savedWith, const std::string& played,
                        const std::string& way, const char* with = "the character file it was saved with") {
@@ -903,7 +1177,7 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
                                    "with no character and is not read with the character file " +
                                    file.string() + "; it is left as it is: play it without --character, or give "
                                    "--quests-afresh with another --quest-save folder (a new one) to start the "
-                                   "quests of this character afresh\n");
+                                   "quests of this character afresh (they pay again)\n");
     EXPECT_EQ(Snapshot(loose), looseState);
     const HostResult again = RunHost({"--frames", "30", "--quest-save", loose.string()});
     EXPECT_EQ(again.code, 0) << again.errors;
@@ -1603,8 +1877,8 @@ TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
     fs::create_directories(empty);
     const std::string tail = "): played so, its quests would start afresh and pay again; play it with --quest-save " +
                              quests.string() +
-                             ", or give --quests-afresh to start its quests afresh on purpose (" + quests.string() +
-                             " is left as it is); every file is left as it is\n";
+                             ", or give --quests-afresh to start its quests afresh on purpose (they pay again; " +
+                             quests.string() + " is left as it is); every file is left as it is\n";
     const std::string said = "game-host: the character file " + file.string() + " was saved with its quest state in " +
                              quests.string() + ", which this run does not read (";
     struct Row {
@@ -1650,7 +1924,7 @@ TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
         << again.out;
     // And without a quest folder at all: saved so, it goes with none.
     ASSERT_EQ(RunHost(with({"--frames", "0", "--quests-afresh"})).code, 0);
-    EXPECT_TRUE(Text(RecordOf(file)).ends_with("\nquests none\n")) << Text(RecordOf(file));
+    EXPECT_NE(Text(RecordOf(file)).find("\nquests none\n"), std::string::npos) << Text(RecordOf(file));
     // Played so again, it says that its quests pay again, and how to keep them.
     const HostResult none = RunHost(with({"--frames", "0"}));
     EXPECT_EQ(none.code, 0) << none.errors;
@@ -1842,6 +2116,10 @@ TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
          quests.string() + " no longer holds it (moved or removed): play it with --quest-save and the folder where "
                            "that quest state is now",
          {[] {}, file, {"--quest-save", (work / "moved-quests").string()}}},
+        {"changed by hand (its gold + 5): found by its file's last save", [&] { AddGold(file, 5); }, file,
+         "the character file " + file.string() + ", changed since its last save (not by this game), was saved with "
+             "its quest state in " + quests.string() + unread + "play it with --quest-save " + quests.string() + ", or",
+         {[] {}, file, {"--quest-save", quests.string()}}},
         {"copied: never sent to the original's quest folder", [&] { fs::copy_file(file, copy); }, copy,
          "it is a copy of " + file.string() + ", which goes with that quest state: play " + file.string() +
              " with it, or copy " + quests.string() + " to a folder of its own (cp -r " + quests.string() +
@@ -1872,17 +2150,26 @@ TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
         }
     }
 
-    // A copy given the original's quest folder is refused all the same.
+    // A copy given the original's quest folder is refused all the same, by
+    // whatever name of that folder: the original then plays on with it.
     Restore(work, saved);
     Restore(state, savedState);
     fs::copy_file(file, copy);
+    fs::create_directory_symlink(work, work / "alias");
+    fs::create_directories(work / "sub");
     const auto original = Snapshot(quests);
-    const HostResult taken = run(copy, {"--quest-save", quests.string()});
-    EXPECT_EQ(taken.code, 1);
-    EXPECT_NE(taken.errors.find("the character file " + copy.string() + " is a copy of " + file.string()),
-              std::string::npos)
-        << taken.errors;
-    EXPECT_EQ(Snapshot(quests), original) << "the original's quest state as it was";
+    for (const fs::path& name : {quests, work / "alias" / "quests", work / "sub" / ".." / "quests"}) {
+        SCOPED_TRACE("the copy given " + name.string());
+        const HostResult taken = run(copy, {"--quest-save", name.string()});
+        EXPECT_EQ(taken.code, 1);
+        EXPECT_NE(taken.errors.find("the character file " + copy.string() + " is a copy of " + file.string()),
+                  std::string::npos)
+            << taken.errors;
+        EXPECT_EQ(Snapshot(quests), original) << "the original's quest state as it was";
+    }
+    const HostResult stillOriginal = run(file, {"--quest-save", quests.string()});
+    EXPECT_EQ(stillOriginal.code, 0) << stillOriginal.errors;
+    EXPECT_EQ(stillOriginal.out.find("a quest gives the hero 150 gold"), std::string::npos) << stillOriginal.out;
 
     // The record lost (the state folder cleared): played, said so, and the
     // character as read kept; copied back, it plays with its quest state.
@@ -1922,6 +2209,12 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
     const fs::path other = work / "other.chr", otherQuests = work / "other-quests", none = work / "none.chr";
     ASSERT_EQ(run({"--character", file.string(), "--quest-save", quests.string()}).code, 0);
     ASSERT_EQ(run({"--character", other.string(), "--quest-save", otherQuests.string()}).code, 0);
+    // A backup of the character, then a later save of it.
+    const fs::path backup = work / "backup.chr";
+    fs::copy_file(file, backup);
+    ASSERT_EQ(RunHost({"--seed", "7", "--frames", "60", "--character", file.string(), "--quest-save",
+                       quests.string()}).code, 0);
+    ASSERT_NE(ReadFile(file.string()), ReadFile(backup.string()));
     const std::string character = "--character", folder = "--quest-save";
     struct Row {
         const char* why;
@@ -1929,9 +2222,11 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
         std::string way;                   // the way on its line gives
         std::vector<std::string> on;       // that way, taken as written
         std::string said;                  // a line the way on says (empty: none asked)
+        std::function<void()> make = {};   // what the user does first
     } rows[] = {
         {"no --quest-save for a character saved with one", {character, file.string()},
-         "or give --quests-afresh to start its quests afresh on purpose (" + quests.string() + " is left as it is)",
+         "or give --quests-afresh to start its quests afresh on purpose (they pay again; " + quests.string() +
+             " is left as it is)",
          {character, file.string(), "--quests-afresh"},
          "game-host: warning: the quest state in " + quests.string() + " saved with the character file " +
              file.string() + " is not read (--quests-afresh)"},
@@ -1947,9 +2242,17 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
          {character, none.string(), folder, quests.string()},
          "or give another --quest-save folder (a new one) to play a new character",
          {character, none.string(), folder, (work / "new3").string()}, ""},
+        {"an earlier save put back (a backup), with no --quest-save: its folder holds a later save's state",
+         {character, file.string()},
+         quests.string() + " now holds the quest state of a later save of " + file.string() +
+             " (this file is an earlier save of it, put back): play the character file of that save with it, or give "
+             "--quests-afresh to start its quests afresh on purpose (they pay again; ",
+         {character, file.string(), "--quests-afresh"}, "its quests start afresh and pay again",
+         [&] { fs::copy_file(backup, file, fs::copy_options::overwrite_existing); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
+        if (row.make) row.make();
         const auto mine = Snapshot(quests), theirs = Snapshot(otherQuests);
         const HostResult refused = run(row.refused);
         EXPECT_EQ(refused.code, 1);
@@ -1969,6 +2272,21 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
     EXPECT_NE(plain.errors.find("game-host: warning: --quests-afresh: no quest folder is given (--quest-save)"),
               std::string::npos)
         << plain.errors;
+}
+
+// A character file whose name holds a newline keeps its record whole: the
+// next start finds its quest state, and nothing is paid again.
+TEST_F(HostSavePlaces, ACharacterFileWhoseNameHoldsANewlinePlaysAgain) {
+    const fs::path odd = work / "hero\nnew.chr";
+    const std::vector<std::string> args = {"--seed", "7", "--frames", "30", "--character", odd.string(),
+                                           "--quest-save", quests.string()};
+    const HostResult first = RunHost(args);
+    ASSERT_EQ(first.code, 0) << first.errors;
+    ASSERT_NE(first.out.find("a quest gives the hero 150 gold"), std::string::npos) << first.out;
+    const HostResult next = RunHost(args);
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+    EXPECT_EQ(next.out.find("a quest gives the hero 150 gold"), std::string::npos) << next.out;
 }
 
 // The user's own file at the lock's name, with something in it, is locked
@@ -2020,79 +2338,133 @@ TEST_F(HostSaveFaults, AnIOErrorOnTheCharacterFileFailsItsSave) {
     }
 }
 
-// A quest folder kept in another folder than its character file, in a
-// folder the start made for it: the save is made only once the folder that
-// holds the folder made has synced (else a crash could lose the quest state
-// and keep the character).
+// A quest folder kept in another folder than its character file: the save
+// is made only once the folder that holds it has synced (else a crash could
+// lose the quest state and keep the character), whether that folder was
+// there already or the start made it (then the folder above it too).
 TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
-    MakeCharacterFile();
-    const fs::path elsewhere = work / "elsewhere", folder = elsewhere / "new" / "quests";
-    fs::create_directories(elsewhere);
-    HostRunOptions options;
-    options.failFolderSyncs = elsewhere.string();
-    const HostResult run =
-        RunHost({"--frames", "3", "--character", file.string(), "--quest-save", folder.string()}, options);
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
-    EXPECT_NE(run.errors.find("cannot sync the folder \"" + elsewhere.string() + "\""), std::string::npos)
-        << run.errors;
+    const fs::path elsewhere = work / "elsewhere";
+    struct Row {
+        const char* why;
+        fs::path folder;  // the --quest-save folder
+    } rows[] = {
+        {"in a folder that is there", elsewhere / "quests"},
+        {"in a folder the start made", elsewhere / "new" / "quests"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        fs::remove_all(state);
+        fs::remove_all(elsewhere);
+        MakeCharacterFile();
+        fs::create_directories(elsewhere);
+        HostRunOptions options;
+        options.failFolderSyncs = elsewhere.string();
+        const HostResult run =
+            RunHost({"--frames", "3", "--character", file.string(), "--quest-save", row.folder.string()}, options);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out.find("character saved in"), std::string::npos) << run.out;
+        EXPECT_NE(run.errors.find("cannot sync the folder \"" + elsewhere.string() + "\""), std::string::npos)
+            << run.errors;
+    }
 }
 
-// A save the superuser played (for the user, in the user's folders) stays
-// the user's: every file it made, the records and locks in the user's state
-// folder too, is the user's, and the user's next start plays it.
+// A save the superuser played (for the user, in the user's folders, with
+// umask 077) stays the user's: every file it made, the quest folder's files
+// and the records and locks in the user's state folder too, whether that
+// folder was there or the superuser made it, is the user's, and the user's
+// next start plays it as saved, its quest paid once.
 TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can play for another user";
     constexpr int kUser = 65534;
-    MakeCharacterFile();
-    for (const fs::path& top : {work, state}) {
-        ASSERT_EQ(::chown(top.c_str(), kUser, kUser), 0);
-        for (const auto& entry : fs::recursive_directory_iterator(top))
-            ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
-    }
-    ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
-    const std::vector<std::string> args = {"--frames", "3", "--character", file.string(), "--quest-save",
+    const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
                                            quests.string()};
-    const HostResult root = RunHost(args);
-    ASSERT_EQ(root.code, 0) << root.errors;
-    for (const fs::path& top : {state / "game-host", work})
-        for (const auto& entry : fs::recursive_directory_iterator(top)) {
-            struct stat info;
-            ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
-            if (entry.path().parent_path() != quests) {
+    for (const bool stateThere : {true, false}) {
+        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet");
+        fs::remove_all(state);
+        fs::remove_all(quests);
+        MakeCharacterFile();
+        if (!stateThere) fs::remove_all(state / "game-host");
+        for (const fs::path& top : {work, state}) {
+            ASSERT_EQ(::chown(top.c_str(), kUser, kUser), 0);
+            for (const auto& entry : fs::recursive_directory_iterator(top))
+                ASSERT_EQ(::lchown(entry.path().c_str(), kUser, kUser), 0) << entry.path();
+        }
+        ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
+        const mode_t umask = ::umask(077);
+        const HostResult root = RunHost(args);
+        ::umask(umask);
+        ASSERT_EQ(root.code, 0) << root.errors;
+        EXPECT_EQ(QuestGifts(root.out), (std::vector<std::string>{"150 gold", "100 gold and 500 experience"}));
+        for (const fs::path& top : {state, work})
+            for (const auto& entry : fs::recursive_directory_iterator(top)) {
+                struct stat info;
+                ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
                 EXPECT_EQ(info.st_uid, uid_t(kUser)) << entry.path();
             }
-        }
-    HostRunOptions user;
-    user.asUser = kUser;
-    const HostResult next = RunHost(args, user);
-    EXPECT_EQ(next.code, 0) << next.errors;
-    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+        HostRunOptions user;
+        user.asUser = kUser;
+        const HostResult next = RunHost(args, user);
+        EXPECT_EQ(next.code, 0) << next.errors;
+        EXPECT_NE(next.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos)
+            << next.out;
+        EXPECT_EQ(QuestGifts(next.out), std::vector<std::string>{}) << "each reward once";
+    }
 }
 
-// The second guard of a save cannot be switched off: a second game started
-// in a namespace of its own (unshare -rn: its own user and network
-// namespaces) while the first plays with its lock files removed is refused.
+// The second guard of a save cannot be switched off, and a refusal always
+// says why: a second game started in namespaces of its own while the first
+// plays is refused, with its lock files removed (unshare -rn: its own user
+// and network namespaces) or not, and with the reason when the holder
+// cannot be named (unshare -pf: its own process ids, where the first's is
+// none).
 TEST_F(HostSaveLocks, ASecondGameInANamespaceOfItsOwnIsRefused) {
-    if (::system("unshare -rn true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no unshare -rn here";
-    MakeCharacterFile();
-    HostResult second;
-    HostRunOptions options;
-    options.stopRenames = file.string();  // the save at its exit
-    options.whileStopped = [&] {
-        fs::remove(work / ".hero.chr.lock");
-        const std::string command = "cd / && unshare -rn " + std::string(GAME_HOST) + " --frames 3 --character " +
-                                    file.string() + " >" + (state / "out").string() + " 2>" +
-                                    (state / "errors").string();
-        fs::create_directories(state);
-        second.code = WEXITSTATUS(::system(command.c_str()));
-        second.errors = Text(state / "errors");
+    const fs::path lock = work / ".hero.chr.lock";
+    const std::string removed = " plays it (it holds the save, though its lock file " + lock.string() +
+                                " was removed while it plays); start again once that process ends";
+    struct Row {
+        const char* why;
+        std::string unshare;   // the second game's namespaces
+        bool locksRemoved;     // the first's lock file beside the save removed first
+        std::string line;      // what follows "the character file <file> is not played: ", "<pid>" for the first's
+    } rows[] = {
+        {"its own user and network, the lock file removed", "-rn", true, "process <pid>" + removed},
+        {"its own process ids: the lock file's holder cannot be named", "-pf --mount-proc", false,
+         "its lock " + lock.string() +
+             " is held by another process (another game that plays it, or a program that holds that file); start "
+             "again once that process ends"},
+        {"its own process ids, the lock file removed: the state folder's holder cannot be named",
+         "-pf --mount-proc", true, "another process" + removed},
     };
-    const HostResult first = RunHost({"--frames", "3", "--character", file.string()}, options);
-    EXPECT_EQ(first.code, 0) << first.errors;
-    EXPECT_EQ(second.code, 1) << second.errors;
-    EXPECT_NE(second.errors.find(" plays it (it holds the save, though its lock file"), std::string::npos)
-        << second.errors;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (::system(("unshare " + row.unshare + " true >/dev/null 2>&1").c_str()) != 0) {
+            std::printf("skipped here: no unshare %s\n", row.unshare.c_str());
+            continue;
+        }
+        fs::remove_all(state);
+        MakeCharacterFile();
+        HostResult second;
+        pid_t first = 0;
+        HostRunOptions options;
+        options.stopRenames = file.string();  // the save at its exit
+        options.started = &first;
+        options.whileStopped = [&] {
+            if (row.locksRemoved) fs::remove(lock);
+            const std::string command = "cd / && unshare " + row.unshare + " " + std::string(GAME_HOST) +
+                                        " --frames 3 --character " + file.string() + " >" + (work / "out").string() +
+                                        " 2>" + (work / "errors").string();
+            second.code = WEXITSTATUS(::system(command.c_str()));
+            second.errors = Text(work / "errors");
+            fs::remove(work / "out"), fs::remove(work / "errors");
+        };
+        const HostResult played = RunHost({"--frames", "3", "--character", file.string()}, options);
+        EXPECT_EQ(played.code, 0) << played.errors;
+        std::string line = row.line;
+        if (const size_t at = line.find("<pid>"); at != std::string::npos) line.replace(at, 5, std::to_string(first));
+        EXPECT_EQ(second.code, 1);
+        EXPECT_EQ(second.errors, "game-host: the character file " + file.string() + " is not played: " + line +
+                                     "; every file is left as it is\n");
+    }
 }
 
 // A character file refused as damaged gets no warning about its quest

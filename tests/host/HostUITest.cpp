@@ -1,11 +1,13 @@
 // The save line of the host's interface: the requests of one frame make one
 // save, and the line names what was asked for and where it went, whatever
-// order the game asked in.
+// order the game asked in. The lines of a network run's machines: one line
+// for what several show alike.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Host/Chorus.h"
 #include "Host/HostUI.h"
 
 namespace {
@@ -80,6 +82,57 @@ TEST(HostUI, LaterSavesAndFailuresAreToldShort) {
     EXPECT_FALSE(ui.SaveGame());
     ui.MakeAskedSave();
     EXPECT_EQ(saves.made, 3);
+}
+
+// A network run's lines: what machines show alike within Chorus::kFrames
+// frames of the first is told once, where the first showed it, naming them;
+// a machine's own line, and the host's, stay in their places.
+TEST(HostUI, TheChorusTellsOnceWhatMachinesShowAlike) {
+    struct Said {
+        int frame;
+        const char* label;
+        const char* line;
+    };
+    struct Row {
+        const char* why;
+        int machines;
+        std::vector<Said> said;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"a client's portal: its own machine first, the server a frame later, the other client two later", 3,
+         {{1, "h1", "A"}, {2, "h0", "A"}, {3, "h2", "A"}}, "game-host [every machine]: A\n"},
+        {"one machine showing it too late is told on its own", 3, {{1, "h0", "A"}, {1, "h1", "A"}, {4, "h2", "A"}},
+         "game-host [h0-h1]: A\ngame-host [h2]: A\n"},
+        {"every client, not the server", 3, {{1, "h2", "B"}, {1, "h1", "B"}}, "game-host [every client]: B\n"},
+        {"some machines", 4, {{1, "h3", "C"}, {2, "h1", "C"}}, "game-host [h1, h3]: C\n"},
+        {"a machine's own line stays in its place, after what was told where it came first", 2,
+         {{1, "h0", "A"}, {1, "h1", "own"}, {1, "h1", "A"}}, "game-host [every machine]: A\ngame-host [h1]: own\n"},
+        {"a line a machine shows twice is told twice", 2, {{1, "h0", "A"}, {1, "h0", "A"}, {2, "h1", "A"}},
+         "game-host [every machine]: A\ngame-host [h0]: A\n"},
+        {"lines unlike are told apart", 2, {{1, "h0", "A"}, {1, "h1", "a"}}, "game-host [h0]: A\ngame-host [h1]: a\n"},
+        {"the host's own line keeps its place", 2, {{1, "h0", "X"}, {1, "", "T"}, {1, "h1", "Y"}},
+         "game-host [h0]: X\ngame-host: T\ngame-host [h1]: Y\n"},
+        {"a server alone is no chorus", 1, {{1, "h0", "A"}}, "game-host [h0]: A\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::vector<std::string> names;
+        for (int machine = 0; machine < row.machines; ++machine) names.push_back("h" + std::to_string(machine));
+        testing::internal::CaptureStdout();
+        {
+            Chorus chorus(names);
+            int frame = 1;
+            for (const Said& said : row.said) {
+                for (; frame < said.frame; ++frame) chorus.EndFrame();
+                Chorus::Say(*said.label ? "game-host [" + std::string(said.label) + "]: " : "game-host: ", said.line);
+            }
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.told);
+    }
+    testing::internal::CaptureStdout();
+    Chorus::Say("game-host: ", "after");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "game-host: after\n") << "none listens once it is gone";
 }
 
 }  // namespace

@@ -137,6 +137,45 @@ TEST_F(MarketClientTest, TheSellPriceTakesOffTheDepreciationUpToTheMostTheMercha
     EXPECT_EQ(shop->GetBuyBackItems()[0]->cost, 40u) << "bought back at what was paid";
 }
 
+// A good of the static list is priced as the list would make it, whichever
+// of its item table's randomizer lists gives its affixes (the last of the
+// fifteen prefix lists, a suffix list); an affix no list of its kind gives
+// prices it at nothing.
+TEST_F(MarketClientTest, AStaticGoodIsPricedWhicheverListGivesItsAffixes) {
+    const std::string sharp = "Records/Test/Market/Sharp.dbr", bright = "Records/Test/Market/Bright.dbr";
+    AddRecord(sharp, "Class = LootRandomizer\n");
+    AddRecord(bright, "Class = LootRandomizer\n");
+    AddRecord("Records/Test/Market/Sharpness.dbr",
+              "Class = LootRandomizerTable\nrandomizerName1 = " + sharp + "\nrandomizerWeight1 = 1\n");
+    AddRecord("Records/Test/Market/Brightness.dbr",
+              "Class = LootRandomizerTable\nrandomizerName1 = " + bright + "\nrandomizerWeight1 = 1\n");
+    const std::string lantern = ItemRecord("Lantern", 40);
+    AddRecord(kStaticTable, "Class = LootItemTable_FixedWeight\nlootName1 = " + lantern +
+                                "\nlootWeight1 = 1\nprefixRandomizerName15 = Records/Test/Market/Sharpness.dbr\n"
+                                "prefixRandomizerWeight15 = 1\nsuffixRandomizerName1 = Records/Test/Market/Brightness.dbr\n"
+                                "suffixRandomizerWeight1 = 1\n");
+    const struct {
+        std::string prefix, suffix;
+        bool priced;
+        const char* why;
+    } cases[] = {
+        {"", "", true, "no affix"},
+        {sharp, "", true, "a prefix of the fifteenth prefix list"},
+        {"", bright, true, "a suffix of a suffix list"},
+        {sharp, bright, true, "both"},
+        {bright, "", false, "a suffix as a prefix: no prefix list gives it"},
+        {"", sharp, false, "a prefix as a suffix"},
+    };
+    for (const auto& c : cases) {
+        ItemReplicaInfo good;
+        good.baseName = lantern;
+        good.prefixName = c.prefix;
+        good.suffixName = c.suffix;
+        good.seed = 77;
+        EXPECT_EQ(market->PriceStaticGood(good) != 0, c.priced) << c.why;
+    }
+}
+
 TEST_F(MarketClientTest, AnItemOfCostZeroIsNeverAffordable) {
     AddRecord("Records/Test/Market/Free.dbr", "marketHealthPotion = " + ItemRecord("Free", 0) + "\n");
     NpcMerchant* giver = MakeMerchant("Records/Test/Market/Free.dbr");

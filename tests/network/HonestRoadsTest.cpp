@@ -1089,6 +1089,28 @@ TEST_F(HonestRoads, GoldSpentAsItArrivesIsNotOnItsWayForGood) {
     }
 }
 
+// Client 1's player sells a valuable and, in the same frame, offers the gold
+// it fetched in an open trade: the server performs the sale before the offer,
+// as its machine did, and the offer stands.
+TEST_F(HonestRoads, AGoldOfferInTheFrameOfTheSaleThatPaysForItStands) {
+    valuable = GiveValuable(*this);
+    WalkToMerchant();
+    OpenTrade(kHostile, kOther);
+    ASSERT_EQ(Settle().purses.at(players[kHostile]), 0u);
+    const uint32_t price = SellAtMerchant(valuable.objectId);
+    ASSERT_NE(price, 0u);
+    OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(price); });
+    Pump();
+    const uint32_t theirs = Settle().purses.at(players[kOther]);
+    for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(after.purses.at(players[kHostile]), 0u);
+    EXPECT_EQ(after.purses.at(players[kOther]), theirs + price) << "the sale's gold was given";
+}
+
 // A share that reaches client 2's machine late, its replicas crossing it on
 // the way (held two rounds and more, or waiting in the server's inbox, or
 // held behind an earlier share its replicas show), is not taken as spent:
@@ -1581,8 +1603,10 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
 // purchase it made is confirmed and a share of gold is on its way to it, both
 // lost with the cut. It joins the game again, with its player or with one
 // made anew: the purchase and the share reached the server, so they happened
-// there and reach its machine: the good (made by the server) and the gold,
-// its price paid; nothing is written off.
+// there and reach its machine once it heard the new connection's frames
+// (however many the old one had sent): the good (made by the server) and
+// the gold, its price paid; nothing is written off. The good, sold back,
+// fetches its price again.
 TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
     for (bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "with a new player" : "with its player");
@@ -1596,6 +1620,12 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
         EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(1); }));
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
+        // The connection cut has sent many more frames than a settle sends to
+        // the next one: what it was owed is made by the next one's marks.
+        while (OnPeer(kServer, [] { return gEngine->GetNetworkConnectionManager()->GetNextMark(kHostile); }) < 150) {
+            Frame();
+            Replicate();
+        }
         const uint32_t first = players[kHostile];
         Network().Hold(kHostile);
         const uint32_t cost = Listing(kHostile)->GetStockItems()[0]->cost;
@@ -1621,6 +1651,15 @@ TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
         EXPECT_EQ(after.taken, before.taken + cost) << "nothing written off";
         EXPECT_EQ(ServerMarket()->GetItemStatus(0), MarketItemStatus_Sold) << "the purchase happened";
         EXPECT_EQ(after.Count(good), before.Count(good) + 1) << "and its good is the buyer's";
+        EXPECT_EQ(Refusals(), "");
+        // Sold back to the merchant, it fetches what was paid for it.
+        WalkToMerchant();
+        SellAtMerchant(CarriedOf(kHostile, good));
+        const Census soldBack = Settle();
+        EXPECT_EQ(soldBack.error, "");
+        EXPECT_EQ(soldBack.Count(good), before.Count(good)) << "sold back";
+        for (int host = 0; host < NumPeers(); ++host)
+            EXPECT_EQ(Money(host, player), after.purses.at(player) + cost) << "its price back, host " << host;
         EXPECT_EQ(Refusals(), "");
     }
 }

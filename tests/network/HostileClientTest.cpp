@@ -364,6 +364,30 @@ const Forgery kForgeries[] = {
          TellServer(t, packet);
      },
      "Packet 32 from host 1 refused (object 0x10000f01): an item it was not owed, which no merchant within reach sells"},
+    // Its player sold a valuable and bought it back, with gold of a share to
+    // spare: its machine tells of the same buy-back again, under another id.
+    {"a buy-back told twice",
+     [](HostileClient& t) {
+         t.AddRecord(PlayerManagerServer::kBonusSharingRecord,
+                     "ActiveGold = amountOfGold*1\nPassiveGold = amountOfGold*0\nActiveExperience = amountOfExperience*0\n"
+                     "PassiveExperience = amountOfExperience*0\n");
+         t.OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->LoadEquations(); });
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.ShareGold(t.players[kHostile], 5000);
+         Settle(t);
+         t.OnPeer(kHostile, [&] {
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(kHostile)->GetBuyBackItems().at(0)->itemId));
+         });
+     },
+     [](HostileClient& t) {
+         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F05);
+         packet.replica = t.valuable;
+         packet.replica.objectId = 0x10000F05;
+         TellServer(t, packet);
+     },
+     "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant within reach sells"},
     {"an item for another client's player", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(t.players[kOther], 0x10000F02);
@@ -1654,11 +1678,15 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         bool rejoin;  // else made anew
         bool twice;   // brings the ring twice
         const char* why;
+        // It confirmed first: its machine gives the ring back only on the server's word.
+        bool confirmed = false;
     } rows[] = {
         {true, false, "back after a cut, with the ring"},
         {true, true, "back after a cut, with the ring twice"},
         {false, false, "made anew, with the ring"},
         {false, true, "made anew, with the ring twice"},
+        {true, false, "back after a cut, having confirmed", true},
+        {false, false, "made anew, having confirmed", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -1683,6 +1711,10 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         OpenTrade(kHostile, kOther);
         ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
         Pump();
+        if (row.confirmed) {
+            OnPeer(kHostile, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+            Pump();
+        }
         // No replica between: the server saw the offer only as it passed.
         uint32_t player = players[kHostile];
         if (row.rejoin) {
@@ -1704,6 +1736,9 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         EXPECT_EQ(Refusals(*this), "");
         ExpectShownAsTheServerHoldsIt(*this, player);
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
+        // Each side's machine heard that the trade ended, the leaver's too.
+        for (int host : {kHostile, kOther})
+            EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->IsIdle(); })) << "host " << host;
     }
 }
 
@@ -2163,10 +2198,9 @@ TEST_F(HostileClient, ALatePurchaseConfirmationMakesThePurchase) { BuyWithTheCon
 // Client 1 buys the first stock item and sells it to the merchant on its own
 // machine: its sell-back frees the index, and the item leaving its bag is
 // refunded at the price it paid, on every machine; a sell-back told again (a
-// duplicate) of an index no longer sold changes nothing. Its host cut off before either
-// reached the server: neither happened, and back in the game its machine is
-// answered with the item and the purse the server holds, the index still its
-// purchase.
+// duplicate) of an index no longer sold changes nothing. Its host cut off
+// before either reached the server: its machine kept both words and tells
+// them again once back, and the sale happens there as it would have.
 void SellAStockPurchaseBack(HostileClient& t, bool cut) {
     const ItemReplicaInfo valuable = GiveValuable(t);
     t.WalkToMerchant();
@@ -2197,20 +2231,20 @@ void SellAStockPurchaseBack(HostileClient& t, bool cut) {
     }
     Settle(t);
     const auto expectSettled = [&] {
-        const MarketItemStatus status = cut ? MarketItemStatus_Sold : MarketItemStatus_Available;
-        const uint32_t now = cut ? purse - cost : purse;
+        const MarketItemStatus status = MarketItemStatus_Available;
+        const uint32_t now = purse;
         EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), status);
         EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, now);
         ExpectShownAsTheServerHoldsIt(t, t.players[kHostile]);
         for (int host = 0; host < t.NumPeers(); ++host) {
             EXPECT_EQ(t.Money(host, t.players[kHostile]), now) << "host " << host;
-            EXPECT_EQ(CountOf(t, host, t.players[kHostile], record), cut ? 1u : 0u) << "host " << host;
+            EXPECT_EQ(CountOf(t, host, t.players[kHostile], record), 0u) << "host " << host;
             EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, status) << "host " << host;
         }
     };
     expectSettled();
     EXPECT_EQ(Refusals(t), "");
-    EXPECT_EQ(t.ServerLogged(kAnswered), cut) << "answered only where it could not know";
+    EXPECT_FALSE(t.ServerLogged(kAnswered)) << "its words told again: nothing to answer";
     if (cut) return;
     t.OnPeer(kHostile, [&] {
         t.HostileNet().C2S_MarketSellBack(t.merchant, listing->GetLevel(), listing->GetSeed(), 0, t.players[kHostile]);
@@ -2223,7 +2257,7 @@ void SellAStockPurchaseBack(HostileClient& t, bool cut) {
 
 TEST_F(HostileClient, AStockItemSoldBackIsForSaleAgainAndRefunded) { SellAStockPurchaseBack(*this, false); }
 
-TEST_F(HostileClient, AStockItemSoldBackAsItsHostIsCutOffIsItsPurchaseStill) { SellAStockPurchaseBack(*this, true); }
+TEST_F(HostileClient, AStockItemSoldBackAsItsHostIsCutOffIsSoldBackOnItsReturn) { SellAStockPurchaseBack(*this, true); }
 
 // Three players at one merchant: client 1 buys the first stock item and
 // sells it back; client 2 buys that index, freed, and trades the good to

@@ -2,10 +2,14 @@
 // game and then cut, delayed or raced at every step: the frames delivered
 // one at a time in each order, the server running 0 to 3 frames of its own
 // before client 1 is cut off (what it sent client 1 then lost), and client 1
-// back with its player or with a character loaded anew; client 1's replicas
+// back with its player or with a character loaded anew (both clients cut
+// while it loads its character anew, too); client 1's replicas
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
-// holding on every machine, no refusal, and the dealing whole or not at all.
+// holding on every machine, no refusal, and the dealing whole or not at all;
+// a row held late is answered no more than the dealing on time; whole
+// wherever its machine's word (gold told, an item made or asked) was lost
+// with the cut, which its machine tells again once back.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -96,6 +100,11 @@ struct Dealing {
     // A dealing left open (an offer in a trade) ends as its player leaves:
     // a cut or a character loaded anew undoes it, whatever reached the server.
     bool endsWithItsPlayer = false;
+    // What it changes the holdings show (false: where an item is worn, which they do not, or one sold and bought back).
+    bool showsInHoldings = true;
+    // Its machine's word of what it did (gold told, an item made or asked) is
+    // kept there and told again after a return: it ends done in every row.
+    bool toldAgain = false;
     // What the dealing must make, played uncut with no answer, of what the
     // game held before (null: whatever its machine made of it, which every
     // row then holds to).
@@ -103,11 +112,14 @@ struct Dealing {
 };
 
 // How a row disturbs the dealing: client 1 cut off and back with its player
-// or with one it loads anew; its character loaded anew with no cut; its
+// or with one it loads anew, or cut off with what it sent and the server had
+// not handled yet lost on the way up; its character loaded anew with no cut; its
 // replicas or the server's answers held; one of the server's frames to it
-// lost between two it handles (a gap breaks its connection: a cut); another
+// lost between two it handles (a gap breaks its connection: a cut); both
+// clients cut in one frame while client 1 loads its character anew (client 2
+// never hears from the server that client 1's first player left); another
 // machine racing it.
-enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, Race };
+enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race, CutLosingUp };
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -150,6 +162,10 @@ public:
             if (Network().CountWaiting(host) != 0) return false;
         return true;
     }
+    // The answers the server's books sent the machines so far.
+    size_t AnswersSoFar() {
+        return OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers(); });
+    }
     // The server runs frames of its own; client 2 hears them, client 1 not yet.
     void ServerFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -160,15 +176,6 @@ public:
             while (Network().DeliverFirst(kOther)) {
             }
         }
-    }
-    // The answers the server logged since its log was last cleared.
-    std::string Answers() {
-        return OnPeer(kServer, [] {
-            std::string lines;
-            for (const LogLine& line : gEngine->GetLogLines())
-                if (line.text.find("ServerBooks: answered") != std::string::npos) lines += line.text + "\n";
-            return lines;
-        });
     }
     // Holds the host's inbox for rounds of frames, then lets it go.
     void Delay(int host, int rounds) {
@@ -182,27 +189,33 @@ public:
     }
 };
 
-// The dealing played uncut: what it makes of the game.
-Holdings Done(RaceAndCut& t, const Dealing& dealing) {
-    const Holdings before = Holdings::Of(t.Fresh(dealing));
+// The dealing played uncut: what it makes of the game, and how many answers
+// the server sent for it.
+Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
+    const Census before = t.Fresh(dealing);
+    const size_t answered = t.AnswersSoFar();
     t.SameDraws();
     dealing.act(t, kHostile);
     t.Pump();
     const Census done = t.Settle();
     EXPECT_EQ(done.error, "") << "played uncut";
-    const std::string answers = t.Answers();
     EXPECT_EQ(t.Refusals(), "") << "played uncut";
-    const Holdings made = Holdings::Of(done);
-    if (dealing.makes) {
-        EXPECT_EQ(answers, "") << "played uncut";
-        dealing.makes(t, before, made);
+    answers = t.AnswersSoFar() - answered;
+    // A dealing that changed nothing would compare nothing against nothing.
+    if (dealing.showsInHoldings) {
+        EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
     }
-    return made;
+    if (dealing.makes) {
+        EXPECT_EQ(answers, 0u) << "played uncut";
+        dealing.makes(t, Holdings::Of(before), Holdings::Of(done));
+    }
+    return Holdings::Of(done);
 }
 
 TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     const Dealing& dealing = GetParam();
-    const Holdings done = Done(*this, dealing);
+    size_t answersOnTime = 0;
+    const Holdings done = Done(*this, dealing, answersOnTime);
     const std::vector<std::vector<int>> orders = {{kServer, kHostile, kOther}, {kOther, kHostile, kServer}};
     struct Row {
         Kind kind;
@@ -216,9 +229,11 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     for (Kind kind : {Kind::Cut, Kind::CutAnew, Kind::Anew})
         for (int order = 0; order < 2; ++order)
             for (int frames = 0; frames <= 3; ++frames) rows.push_back({kind, 0, frames, order, 0});
+    for (int frames = 0; frames <= 1; ++frames) rows.push_back({Kind::CutLosingUp, 0, frames, 0, 0});
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
     for (int frames = 0; frames <= 2; ++frames) rows.push_back({Kind::LostFrame, 0, frames, 0, 0});
+    for (int frames = 0; frames <= 1; ++frames) rows.push_back({Kind::BothCutAnew, 0, frames, 0, 0});
     if (dealing.race) rows.push_back({Kind::Race});
     // The first order's rows whose steps never had two hosts' frames waiting
     // at once: the other order hands them on alike, and plays the same game.
@@ -234,13 +249,18 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 continue;
             }
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew", "its replicas held",
-                               "the answers held", "a frame to it lost", "raced"};
+                               "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced",
+                               "cut, what it sent lost on the way up"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
         const Census before = Fresh(dealing);
         ASSERT_EQ(before.error, "");
         const Holdings undone = Holdings::Of(before);
+        // A trade open before the dealing ends with the cut that loses its
+        // step on the way up, its offers back: the trade schedules judge it.
+        if (row.kind == Kind::CutLosingUp && !undone.offered.empty()) continue;
+        const size_t answers = AnswersSoFar();
         SameDraws();
         dealing.act(*this, kHostile);
         if (row.kind == Kind::Race) dealing.race(*this);
@@ -249,11 +269,13 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         switch (row.kind) {
             case Kind::Cut:
             case Kind::CutAnew:
+            case Kind::CutLosingUp:
             case Kind::Anew: {
                 bool contested = false;
                 whole = Deliver(row.steps, orders[static_cast<size_t>(row.order)], &contested);
                 if (row.order == 0 && !contested) alike[{row.kind, row.steps, row.serverFrames}] = whole;
                 ServerFrames(row.serverFrames);
+                if (row.kind == Kind::CutLosingUp) Network().DropFrom(kServer, kHostile);
                 if (row.kind == Kind::Anew)
                     players[kHostile] = MakeHostilePlayerAnew(false);
                 else
@@ -284,11 +306,34 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                     BackWithPlayer(false);
                 }
                 break;
+            case Kind::BothCutAnew: {
+                whole = Deliver(row.steps, orders[0]);
+                ServerFrames(row.serverFrames);
+                for (int host : {kHostile, kOther}) {
+                    while (Network().DropFirst(host)) {
+                    }
+                    Network().Disconnect(host);
+                }
+                players[kHostile] = MakeHostilePlayerAnew(false);
+                for (int host : {kHostile, kOther}) LeaveAndJoinAgain(host);
+                Pump();
+                AnnounceHostileAgain();
+                OnPeer(kOther, [&] { Announce(players[kOther]); });
+                Pump();
+                if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                                        {row.kind, row.steps + 1, row.serverFrames, 0, 0});
+                break;
+            }
             case Kind::Race: Pump(); break;
         }
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
+        // With no cut and no reload every machine ends as the server did by
+        // the frames it was sent: late, it is answered no more than on time.
+        if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers) {
+            EXPECT_EQ(AnswersSoFar() - answers, answersOnTime) << "answered in uncut play";
+        }
         const Holdings held = Holdings::Of(after);
         if (row.kind == Kind::Race) {
             // Whoever won, nothing was made or lost.
@@ -305,7 +350,9 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         // waits for it there), or nothing was cut (a frame lost reaches the
         // server from no machine): made whole.
         const bool delayed = row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers;
-        if (dealing.endsWithItsPlayer && !delayed) {
+        if (dealing.toldAgain) {
+            EXPECT_EQ(held, done) << "its word told again\n" << held.Text();
+        } else if (dealing.endsWithItsPlayer && !delayed) {
             EXPECT_EQ(held, undone) << "ended with its player\n" << held.Text();
         } else if ((whole && row.serverFrames > 0) || delayed || row.kind == Kind::LostFrame) {
             EXPECT_EQ(held, done) << "made whole\n" << held.Text();
@@ -453,8 +500,6 @@ void StockGoodBoughtThenReloaded(RaceAndCut& t) {
     t.Settle();
     t.MakeHostilePlayerAnew(false);
     t.Settle();
-    // What the reload was answered is the return's, not the sell-back's.
-    t.OnPeer(kServer, [] { gEngine->ClearLog(); });
 }
 
 size_t Valuables(const Holdings& held) {
@@ -522,7 +567,7 @@ const Dealing kDealings[] = {
      [](RaceAndCut& t, int host) {
          Command(t, host, new AttachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken, EquipLocations::Finger));
      },
-     nullptr},
+     nullptr, false, false},
     {"a stock purchase", WithGoldAtTheMerchant,
      [](RaceAndCut& t, int host) {
          t.OnPeer(host, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, host))); });
@@ -530,18 +575,21 @@ const Dealing kDealings[] = {
      [](RaceAndCut& t) {
          t.OnPeer(kOther, [&] { gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, kOther)); });
      }},
-    {"a fixed good", WithGoldAtTheMerchant,
+    {"a fixed good",
+     [](RaceAndCut& t) {
+         WithGoldAtTheMerchant(t);
+         // Its machine drew the potion's seed of a generator the clock
+         // seeds: the same good in every game.
+         t.Listing(kHostile)->GetFixedItems().at(0)->description.seed = 7;
+     },
+     // A user's purchase at the merchant's window: its machine pays, makes
+     // the good and tells the server, which prices it itself.
      [](RaceAndCut& t, int host) {
          t.OnPeer(host, [&] {
-             const MarketClientItem& listed = *t.Listing(host)->GetFixedItems().at(0);
-             ItemReplicaInfo good = listed.description;
-             good.objectId = Objects().CreateObjectID();
-             good.seed = 7;
-             gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
-             gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(good));
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
          });
      },
-     nullptr},
+     nullptr, false, true, true},
     {"a sale",
      [](RaceAndCut& t) {
          t.valuable = GiveValuable(t);
@@ -572,7 +620,7 @@ const Dealing kDealings[] = {
      nullptr},
     {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
     {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // The client's quest drops an item from an elder: the server makes it.
     {"a quest's item on the client",
      [](RaceAndCut& t) {
@@ -594,7 +642,7 @@ const Dealing kDealings[] = {
          t.Replicate();
          t.Frame();
      },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // One-shots and gold are picked up by the server's command as any item:
     // a pile's gold is shared as the server's copy picks it up.
     {"a potion picked up",
@@ -649,11 +697,11 @@ const Dealing kDealings[] = {
      },
      nullptr, true},
     {"a quest's reward drawn from a loot table", LoadLootRewardQuest,
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
-    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
+    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr, false, true, true},
     // Quest givers stand by merchants: the take is no sale there.
     {"a quest's take by a merchant", ValuableAQuestTakes, [](RaceAndCut& t, int host) { FireRewardQuest(t, host); },
-     nullptr, false,
+     nullptr, false, true, false,
      [](RaceAndCut&, const Holdings& before, const Holdings& done) {
          EXPECT_EQ(done.purses, before.purses) << "never paid";
          EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "taken";
@@ -668,7 +716,7 @@ const Dealing kDealings[] = {
          });
          t.SellAtMerchant(t.valuable.objectId);
      },
-     nullptr, false,
+     nullptr, false, true, false,
      [](RaceAndCut&, const Holdings& before, const Holdings& done) {
          EXPECT_EQ(done.purses.at(kHostile), before.purses.at(kHostile) + 1000) << "sold at the window's price";
          EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "the merchant's";
@@ -684,14 +732,14 @@ const Dealing kDealings[] = {
              EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetBuyBackItems().back()->itemId));
          });
      },
-     nullptr, false,
+     nullptr, false, false, false,
      [](RaceAndCut&, const Holdings& before, const Holdings& done) { EXPECT_EQ(done, before) << "the same price both ways"; }},
     // The buyer is the character, whichever player its machine loaded.
     {"a stock sell-back after a reload", StockGoodBoughtThenReloaded,
      [](RaceAndCut& t, int host) {
          t.SellAtMerchant(t.CarriedOf(host, t.Listing(host)->GetStockItems()[0]->description.baseName.c_str()));
      },
-     nullptr, false,
+     nullptr, false, true, false,
      [](RaceAndCut& t, const Holdings&, const Holdings&) {
          for (int host = 0; host < t.NumPeers(); ++host)
              EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Available) << "for sale again, host " << host;

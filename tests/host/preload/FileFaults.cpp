@@ -6,6 +6,8 @@
 //       fails with EIO once n of them have been done (n is 0 when not given);
 //   GAME_STOP_RENAMES="<path>[@<n>];..."      the host stops itself (SIGSTOP)
 //       before such a rename instead, for its test to change files mid-save;
+//   GAME_STOP_AFTER_RENAMES="<path>[@<n>];..."  the host stops itself after
+//       such a rename (a save's last), for its test to change files between saves;
 //   GAME_NO_FOLDER_SWAPS=1                     a swap of two names fails with
 //       EINVAL, as on a file system that cannot swap;
 //   GAME_FAIL_FOLDER_SYNCS="<folder>[@<n>][=EINVAL|ENOTSUP];..."  a sync of
@@ -365,7 +367,9 @@ int flock(int fd, int operation) {
 int rename(const char* from, const char* to) {
     static auto next = Next<int (*)(const char*, const char*)>("rename");
     if (RenameFails(to) || Fails("rename", Absolute(AT_FDCWD, to))) return -1;
-    return next(from, to);
+    const int done = next(from, to);
+    if (done == 0 && Listed("GAME_STOP_AFTER_RENAMES", to ? to : "")) ::raise(SIGSTOP);
+    return done;
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
