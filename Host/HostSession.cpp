@@ -303,26 +303,72 @@ struct QuestRecord {
     std::string replaces;
     std::string file;
     std::string quests;  // empty for none
+    // The characters of the file's earlier saves, newest first (a bounded
+    // history, kept when their records are gone): a file holding one of
+    // them is an earlier save put back, not one changed by hand.
+    std::vector<std::string> earlier;
+    static constexpr size_t kMaxEarlier = 64;
 
     static std::string NameOf(const std::string& print) {
         std::string name = print;
         std::replace(name.begin(), name.end(), ' ', '-');
         return name;
     }
+    // A path on one line: '\n' and '\\' escaped (a name may hold a newline).
+    static std::string Escaped(const std::string& path) {
+        std::string text;
+        for (char c : path) text += c == '\n' ? "\\n" : c == '\\' ? "\\\\" : std::string(1, c);
+        return text;
+    }
+    static bool Unescape(const std::string& text, std::string& path) {
+        path.clear();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\\') {
+                path += text[i];
+            } else if (++i < text.size() && (text[i] == 'n' || text[i] == '\\')) {
+                path += text[i] == 'n' ? '\n' : '\\';
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
     std::string Text() const {
-        return "character " + character + "\nreplaces " + replaces + "\nfile " + file + "\nquests " +
-               (quests.empty() ? std::string(kNone) : quests) + "\n";
+        std::string text = "character " + character + "\nreplaces " + replaces + "\nfile " + Escaped(file) +
+                           "\nquests " + (quests.empty() ? std::string(kNone) : Escaped(quests)) + "\n";
+        if (!earlier.empty()) {
+            text += "earlier";
+            for (const std::string& print : earlier) text += " " + NameOf(print);
+            text += "\n";
+        }
+        return text;
     }
     bool Parse(const std::string& text) {
         std::vector<std::string> lines;
-        if (!SplitLines(text, lines) || lines.size() != 4 || lines[0].rfind("character ", 0) != 0 ||
-            lines[1].rfind("replaces ", 0) != 0 || lines[2].rfind("file /", 0) != 0 ||
-            lines[3].rfind("quests ", 0) != 0 || !ParsePrint(lines[0].substr(10), character) || character == kNone ||
-            !ParsePrint(lines[1].substr(9), replaces))
+        if (!SplitLines(text, lines) || (lines.size() != 4 && lines.size() != 5) ||
+            lines[0].rfind("character ", 0) != 0 || lines[1].rfind("replaces ", 0) != 0 ||
+            lines[2].rfind("file /", 0) != 0 || lines[3].rfind("quests ", 0) != 0 ||
+            !ParsePrint(lines[0].substr(10), character) || character == kNone ||
+            !ParsePrint(lines[1].substr(9), replaces) || !Unescape(lines[2].substr(5), file))
             return false;
-        file = lines[2].substr(5);
         quests = lines[3].substr(7);
-        if (quests == kNone) quests.clear();
+        if (quests == kNone)
+            quests.clear();
+        else if (!Unescape(lines[3].substr(7), quests))
+            return false;
+        earlier.clear();
+        if (lines.size() == 5) {
+            if (lines[4].rfind("earlier ", 0) != 0) return false;
+            for (size_t at = 8; at <= lines[4].size();) {
+                size_t end = lines[4].find(' ', at);
+                if (end == std::string::npos) end = lines[4].size();
+                std::string print = lines[4].substr(at, end - at), parsed;
+                std::replace(print.begin(), print.end(), '-', ' ');
+                if (!ParsePrint(print, parsed) || parsed == kNone || earlier.size() >= kMaxEarlier) return false;
+                earlier.push_back(parsed);
+                at = end + 1;
+            }
+        }
         return quests.empty() || quests.front() == '/';
     }
 };
@@ -581,6 +627,7 @@ bool HostSession::ReadCharacter() {
     questRecord_.clear();
     recordFile_.clear();
     recordFound_ = false;
+    editedFrom_.clear();
     const std::string& read = characterFile_.empty() ? startCharacterFile_ : characterFile_;
     if (read.empty()) return true;
     GAME::FailedRead failure;
@@ -620,7 +667,10 @@ bool HostSession::ReadQuestRecord() {
     std::vector<uint8_t> bytes;
     GAME::FailedRead failure;
     const std::string record = GAME::LoadFile(path, bytes, kMaxMarkSize, &failure);
-    if (failure.call == "stat" && Absent(failure.code)) return true;
+    if (failure.call == "stat" && Absent(failure.code)) {
+        FindLastSave(folder);
+        return true;
+    }
     if (!failure.call.empty())
         return Refuse(Unreadable("the record " + path + " of the character file " + characterFile_, failure));
     QuestRecord saved;
@@ -634,6 +684,48 @@ bool HostSession::ReadQuestRecord() {
     return true;
 }
 
+void HostSession::FindLastSave(const std::string& folder) {
+    // No save wrote this character: when its file was saved before, it was
+    // changed since (by hand, or by another program), and the last save of
+    // that file (its newest record, the user's own) tells its quest folder.
+    editedFrom_.clear();
+    earlierSave_ = false;
+    const std::string file = GAME::PlainPath(fs::absolute(characterTarget_).string());
+    std::vector<std::string> names;
+    GAME::FailedRead failure;
+    struct stat folderInfo;
+    if (!ListNames(folder, names, failure) || ::stat(folder.c_str(), &folderInfo) != 0) return;
+    struct timespec newest {};
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        std::vector<uint8_t> bytes;
+        QuestRecord record;
+        if (::lstat(path.c_str(), &info) != 0 || !GAME::ForeignFile(info, folderInfo).empty() ||
+            !GAME::LoadFile(path, bytes, kMaxMarkSize).empty() ||
+            !record.Parse(std::string(bytes.begin(), bytes.end())) || record.file != file ||
+            name != QuestRecord::NameOf(record.character))
+            continue;
+        if (!editedFrom_.empty() && (info.st_mtim.tv_sec < newest.tv_sec ||
+                                     (info.st_mtim.tv_sec == newest.tv_sec && info.st_mtim.tv_nsec <= newest.tv_nsec)))
+            continue;
+        newest = info.st_mtim;
+        editedFrom_ = record.character;
+        recordFile_ = record.file;
+        questRecord_ = record.quests;
+        earlierSave_ = std::find(record.earlier.begin(), record.earlier.end(), played_) != record.earlier.end();
+    }
+    recordFound_ = !editedFrom_.empty();
+    // An earlier save of the file put back, whose record is gone: which
+    // quest state it went with is not known (the later saves' is not its own).
+    if (earlierSave_) {
+        editedFrom_.clear();
+        recordFile_.clear();
+        questRecord_.clear();
+        recordFound_ = false;
+    }
+}
+
 std::string HostSession::CopyOf() const {
     // The file the record names, when it is another file than the one played
     // and still holds the same character: the one played is its copy.
@@ -644,10 +736,10 @@ std::string HostSession::CopyOf() const {
     return FingerprintOf(recordFile_) == played_ ? recordFile_ : std::string();
 }
 
-bool HostSession::HoldsOwnState(const std::string& folder) const {
+bool HostSession::HoldsOwnState(const std::string& folder, const std::string& character) const {
     Mark mark;
     GAME::FailedRead failure;
-    return ReadQuestFolder(folder, mark, failure).empty() && mark.character == played_;
+    return ReadQuestFolder(folder, mark, failure).empty() && mark.character == character;
 }
 
 std::string HostSession::Forgotten(const std::string& reason) const {
@@ -658,22 +750,47 @@ std::string HostSession::Forgotten(const std::string& reason) const {
         way = "it is a copy of " + copyOf + ", which goes with that quest state: play " + copyOf +
               " with it, or copy " + questRecord_ + " to a folder of its own (cp -r " + questRecord_ + " NEW) and " +
               "play it with --quest-save NEW";
-    else if (HoldsOwnState(questRecord_))
+    else if (HoldsOwnState(questRecord_, editedFrom_.empty() ? played_ : editedFrom_))
         way = "play it with --quest-save " + questRecord_;
+    else if (const std::string later = LaterSaveIn(questRecord_); !later.empty())
+        // A backup put back: its quest state went with the saves after it.
+        way = questRecord_ + " now holds the quest state of a later save of " + later +
+              " (this file is an earlier save of it, put back): play the character file of that save with it";
     else
         way = questRecord_ + " no longer holds it (moved or removed): play it with --quest-save and the folder "
               "where that quest state is now";
-    return "the character file " + characterFile_ + " was saved with its quest state in " + questRecord_ +
+    return "the character file " + characterFile_ +
+           (editedFrom_.empty() ? "" : ", changed since its last save (not by this game),") +
+           " was saved with its quest state in " + questRecord_ +
            ", which this run does not read (" + reason + "): played so, its quests would start afresh and pay again; " +
-           way + ", or give --quests-afresh to start its quests afresh on purpose (" + questRecord_ +
+           way + ", or give --quests-afresh to start its quests afresh on purpose (they pay again; " + questRecord_ +
            " is left as it is); every file is left as it is";
+}
+
+std::string HostSession::LaterSaveIn(const std::string& folder) const {
+    // The folder's quest state, saved with a character whose record names
+    // the same file as the one played was saved in: a later save of it.
+    Mark mark;
+    GAME::FailedRead failure;
+    std::string records, why;
+    if (!ReadQuestFolder(folder, mark, failure).empty() || mark.character.empty() || mark.character == kNone ||
+        recordFile_.empty() || !GAME::MakeStateFolder("characters", records, &why))
+        return {};
+    const std::string path = records + "/" + QuestRecord::NameOf(mark.character);
+    std::vector<uint8_t> bytes;
+    QuestRecord record;
+    if (!GAME::IsLoneFile(path) || !GAME::LoadFile(path, bytes, kMaxMarkSize).empty() ||
+        !record.Parse(std::string(bytes.begin(), bytes.end())) || record.file != recordFile_)
+        return {};
+    return record.file;
 }
 
 bool HostSession::QuestStatePaired(const std::string& how) {
     if (!how.empty()) Chorus::Say(prefix_, how);
     if (questsAfresh_) {
         warnings_.push_back("the quest state in " + questFolder_ + " saved with the character file " + characterFile_ +
-                            " is not read (--quests-afresh): its quests start afresh, and the next save replaces it");
+                            " is not read (--quests-afresh): its quests start afresh and pay again, and the next "
+                            "save replaces it");
         return true;
     }
     readQuests_ = true;
@@ -702,6 +819,13 @@ bool HostSession::PairQuestState() {
     const QuestMark& mark = questMark_;  // whole, or empty: the start's check passed
     if (mark.character.empty()) return PairWithNoQuestState();
     if (mark.character == played_ && played_ != kNone) return PairOwnQuestState();
+    if (!editedFrom_.empty() && mark.character == editedFrom_) {
+        // The file changed since the save that wrote this quest state.
+        warnings_.push_back("the character file " + characterFile_ + " is not as its last save left it (changed "
+                            "since, not by this game): it plays with the quest state in " + questFolder_ +
+                            " saved with that save");
+        return QuestStatePaired({});
+    }
     if (mark.replaces == played_) {
         const int finished = FinishSaveCutShort();
         if (finished >= 0) return finished > 0;
@@ -938,13 +1062,14 @@ bool HostSession::Unpaired() {
     // The way on never touches that quest state: it is another save's.
     const std::string afresh = "; it is left as it is: play the character file it was saved with, or give "
                                "--quests-afresh with another --quest-save folder (a new one) to start the quests of "
-                               "this character afresh";
+                               "this character afresh (they pay again)";
     if (questMark_.character == kNone)
         // Saved by a run without a character file: it goes with no character.
         unpaired_ = "the quest folder " + questFolder_ + " holds a quest state saved with no character file "
                     "(--character), which goes with no character and is not read with the character file " +
                     characterFile_ + "; it is left as it is: play it without --character, or give --quests-afresh "
-                    "with another --quest-save folder (a new one) to start the quests of this character afresh";
+                    "with another --quest-save folder (a new one) to start the quests of this character afresh "
+                    "(they pay again)";
     else
         unpaired_ = "the quest folder " + questFolder_ + " holds the quest state saved with " +
                     SavedWith(questMark_.character) + ", not with the character file " + characterFile_ +
@@ -1354,14 +1479,24 @@ bool HostSession::WriteSaveRecord(SaveWork& work) {
     if (GAME::MakeStateFolder("characters", folder, &why)) {
         const std::string path = folder + "/" + QuestRecord::NameOf(record.character);
         // Saved again unchanged, the character keeps the save it replaced:
-        // its records stay a chain from the newest back.
+        // its records stay a chain from the newest back. The history goes on
+        // from the record of the save replaced.
+        auto recordOf = [&](const std::string& print, QuestRecord& found) {
+            const std::string at = folder + "/" + QuestRecord::NameOf(print);
+            std::vector<uint8_t> bytes;
+            return print != kNone && GAME::IsLoneFile(at) && GAME::LoadFile(at, bytes, kMaxMarkSize).empty() &&
+                   found.Parse(std::string(bytes.begin(), bytes.end())) && found.character == print &&
+                   found.file == record.file;
+        };
         QuestRecord earlier;
-        std::vector<uint8_t> bytes;
-        if (record.replaces == record.character && GAME::IsLoneFile(path) &&
-            GAME::LoadFile(path, bytes, kMaxMarkSize).empty() &&
-            earlier.Parse(std::string(bytes.begin(), bytes.end())) && earlier.character == record.character &&
-            earlier.file == record.file)
+        if (record.replaces == record.character && recordOf(record.character, earlier))
             record.replaces = earlier.replaces;
+        if (record.replaces != kNone) {
+            record.earlier = {record.replaces};
+            if (recordOf(record.replaces, earlier))
+                for (const std::string& print : earlier.earlier)
+                    if (record.earlier.size() < QuestRecord::kMaxEarlier) record.earlier.push_back(print);
+        }
         const std::string text = record.Text();
         if (GAME::SaveFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &why) &&
             GAME::GiveStateOwner(path, &why)) {

@@ -153,8 +153,14 @@ private:
     // The character file the record names, when the one played is a copy of
     // it (another file holding the same character); empty when it is not.
     std::string CopyOf() const;
-    // Whether the folder holds a quest state saved with the character played.
-    bool HoldsOwnState(const std::string& folder) const;
+    // Whether the folder holds a quest state saved with the character (its fingerprint).
+    bool HoldsOwnState(const std::string& folder, const std::string& character) const;
+    // No record of the character played: the last save of its file, when it
+    // had one (it was changed since), in editedFrom_ and the record's fields.
+    void FindLastSave(const std::string& folder);
+    // The file the quest state in folder was saved with, when that is a
+    // later save of the file the one played was saved in (else empty).
+    std::string LaterSaveIn(const std::string& folder) const;
     // The refusal of a saved character played without its quest folder.
     std::string Forgotten(const std::string& reason) const;
     // The quest state is the character's: read, unless the quests start
@@ -274,6 +280,11 @@ private:
     std::string questRecord_;
     std::string recordFile_;
     bool recordFound_ = false;
+    // The character the last save of the file played wrote, when the file
+    // was changed since (empty otherwise).
+    std::string editedFrom_;
+    // Whether the file played is an earlier save of its file whose record is gone.
+    bool earlierSave_ = false;
     std::string recordPath_;
     // Lines about the quest state, said once the character is read whole
     // (a character refused gets no warning about its quests).

@@ -198,6 +198,18 @@ protected:
         WriteBytes(RecordOf(character), std::vector<uint8_t>(record.begin(), record.end()));
     }
 
+    // The character file changed by hand: gold added.
+    static void AddGold(const fs::path& path, uint32_t gold) {
+        Player* hero = MakeHero();
+        IOStreamRead in(path.string().c_str(), IOStream::kState);
+        ASSERT_TRUE(hero->StreamProperties(&in) && in.AtEnd()) << path;
+        hero->AddMoney(gold);
+        IOStreamWrite out;
+        ASSERT_TRUE(hero->StreamProperties(&out));
+        WriteBytes(path, out.GetBytes());
+        Drop(hero);
+    }
+
     // The character of a file, read into a fresh player as the host reads it.
     static Character Read(const fs::path& path) {
         Character read;
@@ -1106,7 +1118,7 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
     // The line that refuses a folder, which holds the quest state saved with savedWith.
     // Its way on leaves the folder as it is (it is another save's).
     const std::string afresh = "give --quests-afresh with another --quest-save folder (a new one) to start the "
-                               "quests of this character afresh";
+                               "quests of this character afresh (they pay again)";
     const std::string anew = "give another --quest-save folder (a new one) to play a new character";
     auto refused = [&](const fs::path& folder, const std::string& savedWith, const std::string& played,
                        const std::string& way, const char* with = "the character file it was saved with") {
@@ -1165,7 +1177,7 @@ TEST_F(HostSaveQuests, AQuestFolderIsReadOnlyWithItsOwnCharacter) {
                                    "with no character and is not read with the character file " +
                                    file.string() + "; it is left as it is: play it without --character, or give "
                                    "--quests-afresh with another --quest-save folder (a new one) to start the "
-                                   "quests of this character afresh\n");
+                                   "quests of this character afresh (they pay again)\n");
     EXPECT_EQ(Snapshot(loose), looseState);
     const HostResult again = RunHost({"--frames", "30", "--quest-save", loose.string()});
     EXPECT_EQ(again.code, 0) << again.errors;
@@ -1865,8 +1877,8 @@ TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
     fs::create_directories(empty);
     const std::string tail = "): played so, its quests would start afresh and pay again; play it with --quest-save " +
                              quests.string() +
-                             ", or give --quests-afresh to start its quests afresh on purpose (" + quests.string() +
-                             " is left as it is); every file is left as it is\n";
+                             ", or give --quests-afresh to start its quests afresh on purpose (they pay again; " +
+                             quests.string() + " is left as it is); every file is left as it is\n";
     const std::string said = "game-host: the character file " + file.string() + " was saved with its quest state in " +
                              quests.string() + ", which this run does not read (";
     struct Row {
@@ -1912,7 +1924,7 @@ TEST_F(HostSavePairs, AForgottenOrMistypedQuestFolderLosesNothing) {
         << again.out;
     // And without a quest folder at all: saved so, it goes with none.
     ASSERT_EQ(RunHost(with({"--frames", "0", "--quests-afresh"})).code, 0);
-    EXPECT_TRUE(Text(RecordOf(file)).ends_with("\nquests none\n")) << Text(RecordOf(file));
+    EXPECT_NE(Text(RecordOf(file)).find("\nquests none\n"), std::string::npos) << Text(RecordOf(file));
     // Played so again, it says that its quests pay again, and how to keep them.
     const HostResult none = RunHost(with({"--frames", "0"}));
     EXPECT_EQ(none.code, 0) << none.errors;
@@ -2104,6 +2116,10 @@ TEST_F(HostSavePairs, ACharacterFindsItsQuestStateByWhatItHolds) {
          quests.string() + " no longer holds it (moved or removed): play it with --quest-save and the folder where "
                            "that quest state is now",
          {[] {}, file, {"--quest-save", (work / "moved-quests").string()}}},
+        {"changed by hand (its gold + 5): found by its file's last save", [&] { AddGold(file, 5); }, file,
+         "the character file " + file.string() + ", changed since its last save (not by this game), was saved with "
+             "its quest state in " + quests.string() + unread + "play it with --quest-save " + quests.string() + ", or",
+         {[] {}, file, {"--quest-save", quests.string()}}},
         {"copied: never sent to the original's quest folder", [&] { fs::copy_file(file, copy); }, copy,
          "it is a copy of " + file.string() + ", which goes with that quest state: play " + file.string() +
              " with it, or copy " + quests.string() + " to a folder of its own (cp -r " + quests.string() +
@@ -2193,6 +2209,12 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
     const fs::path other = work / "other.chr", otherQuests = work / "other-quests", none = work / "none.chr";
     ASSERT_EQ(run({"--character", file.string(), "--quest-save", quests.string()}).code, 0);
     ASSERT_EQ(run({"--character", other.string(), "--quest-save", otherQuests.string()}).code, 0);
+    // A backup of the character, then a later save of it.
+    const fs::path backup = work / "backup.chr";
+    fs::copy_file(file, backup);
+    ASSERT_EQ(RunHost({"--seed", "7", "--frames", "60", "--character", file.string(), "--quest-save",
+                       quests.string()}).code, 0);
+    ASSERT_NE(ReadFile(file.string()), ReadFile(backup.string()));
     const std::string character = "--character", folder = "--quest-save";
     struct Row {
         const char* why;
@@ -2200,9 +2222,11 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
         std::string way;                   // the way on its line gives
         std::vector<std::string> on;       // that way, taken as written
         std::string said;                  // a line the way on says (empty: none asked)
+        std::function<void()> make = {};   // what the user does first
     } rows[] = {
         {"no --quest-save for a character saved with one", {character, file.string()},
-         "or give --quests-afresh to start its quests afresh on purpose (" + quests.string() + " is left as it is)",
+         "or give --quests-afresh to start its quests afresh on purpose (they pay again; " + quests.string() +
+             " is left as it is)",
          {character, file.string(), "--quests-afresh"},
          "game-host: warning: the quest state in " + quests.string() + " saved with the character file " +
              file.string() + " is not read (--quests-afresh)"},
@@ -2218,9 +2242,17 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
          {character, none.string(), folder, quests.string()},
          "or give another --quest-save folder (a new one) to play a new character",
          {character, none.string(), folder, (work / "new3").string()}, ""},
+        {"an earlier save put back (a backup), with no --quest-save: its folder holds a later save's state",
+         {character, file.string()},
+         quests.string() + " now holds the quest state of a later save of " + file.string() +
+             " (this file is an earlier save of it, put back): play the character file of that save with it, or give "
+             "--quests-afresh to start its quests afresh on purpose (they pay again; ",
+         {character, file.string(), "--quests-afresh"}, "its quests start afresh and pay again",
+         [&] { fs::copy_file(backup, file, fs::copy_options::overwrite_existing); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
+        if (row.make) row.make();
         const auto mine = Snapshot(quests), theirs = Snapshot(otherQuests);
         const HostResult refused = run(row.refused);
         EXPECT_EQ(refused.code, 1);
@@ -2240,6 +2272,21 @@ TEST_F(HostSavePairs, EveryRefusalsWayOnPlays) {
     EXPECT_NE(plain.errors.find("game-host: warning: --quests-afresh: no quest folder is given (--quest-save)"),
               std::string::npos)
         << plain.errors;
+}
+
+// A character file whose name holds a newline keeps its record whole: the
+// next start finds its quest state, and nothing is paid again.
+TEST_F(HostSavePlaces, ACharacterFileWhoseNameHoldsANewlinePlaysAgain) {
+    const fs::path odd = work / "hero\nnew.chr";
+    const std::vector<std::string> args = {"--seed", "7", "--frames", "30", "--character", odd.string(),
+                                           "--quest-save", quests.string()};
+    const HostResult first = RunHost(args);
+    ASSERT_EQ(first.code, 0) << first.errors;
+    ASSERT_NE(first.out.find("a quest gives the hero 150 gold"), std::string::npos) << first.out;
+    const HostResult next = RunHost(args);
+    EXPECT_EQ(next.code, 0) << next.errors;
+    EXPECT_NE(next.out.find("quests read from " + quests.string()), std::string::npos) << next.out;
+    EXPECT_EQ(next.out.find("a quest gives the hero 150 gold"), std::string::npos) << next.out;
 }
 
 // The user's own file at the lock's name, with something in it, is locked
