@@ -232,6 +232,7 @@ void PlayerManagerClient::Clear() {
 void PlayerManagerClient::Update(int ms) {
     heartbeatTimer_ += ms;
     UpdateLocalPlayer();
+    words_.Update();
     if (heartbeatTimer_ > 900) {
         HandlePlayerHeartbeatOutbound();
         heartbeatTimer_ = 0;

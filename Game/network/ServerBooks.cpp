@@ -527,6 +527,10 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     if (!account) return "the sender's player is on no books";
     PerformSentBefore(copy);
     const uint32_t id = item.objectId;
+    // Told again after a return, once taken: the item is its key.
+    if (const Item* held = Objects().GetObject<Item>(id);
+        held && copy.HasItem(id) && held->GetItemReplicaInfo() == item)
+        return nullptr;
     if (id == 0 || HostIndexOf(id) != account->host || Objects().GetObject(id))
         return "an item under an id not its own, or one in use";
     for (size_t d = 0; d < account->due.size(); ++d) {

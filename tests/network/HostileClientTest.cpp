@@ -2183,10 +2183,9 @@ TEST_F(HostileClient, ALatePurchaseConfirmationMakesThePurchase) { BuyWithTheCon
 // Client 1 buys the first stock item and sells it to the merchant on its own
 // machine: its sell-back frees the index, and the item leaving its bag is
 // refunded at the price it paid, on every machine; a sell-back told again (a
-// duplicate) of an index no longer sold changes nothing. Its host cut off before either
-// reached the server: neither happened, and back in the game its machine is
-// answered with the item and the purse the server holds, the index still its
-// purchase.
+// duplicate) of an index no longer sold changes nothing. Its host cut off
+// before either reached the server: its machine kept both words and tells
+// them again once back, and the sale happens there as it would have.
 void SellAStockPurchaseBack(HostileClient& t, bool cut) {
     const ItemReplicaInfo valuable = GiveValuable(t);
     t.WalkToMerchant();
@@ -2217,20 +2216,20 @@ void SellAStockPurchaseBack(HostileClient& t, bool cut) {
     }
     Settle(t);
     const auto expectSettled = [&] {
-        const MarketItemStatus status = cut ? MarketItemStatus_Sold : MarketItemStatus_Available;
-        const uint32_t now = cut ? purse - cost : purse;
+        const MarketItemStatus status = MarketItemStatus_Available;
+        const uint32_t now = purse;
         EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), status);
         EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, now);
         ExpectShownAsTheServerHoldsIt(t, t.players[kHostile]);
         for (int host = 0; host < t.NumPeers(); ++host) {
             EXPECT_EQ(t.Money(host, t.players[kHostile]), now) << "host " << host;
-            EXPECT_EQ(CountOf(t, host, t.players[kHostile], record), cut ? 1u : 0u) << "host " << host;
+            EXPECT_EQ(CountOf(t, host, t.players[kHostile], record), 0u) << "host " << host;
             EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, status) << "host " << host;
         }
     };
     expectSettled();
     EXPECT_EQ(Refusals(t), "");
-    EXPECT_EQ(t.ServerLogged(kAnswered), cut) << "answered only where it could not know";
+    EXPECT_FALSE(t.ServerLogged(kAnswered)) << "its words told again: nothing to answer";
     if (cut) return;
     t.OnPeer(kHostile, [&] {
         t.HostileNet().C2S_MarketSellBack(t.merchant, listing->GetLevel(), listing->GetSeed(), 0, t.players[kHostile]);
@@ -2243,7 +2242,7 @@ void SellAStockPurchaseBack(HostileClient& t, bool cut) {
 
 TEST_F(HostileClient, AStockItemSoldBackIsForSaleAgainAndRefunded) { SellAStockPurchaseBack(*this, false); }
 
-TEST_F(HostileClient, AStockItemSoldBackAsItsHostIsCutOffIsItsPurchaseStill) { SellAStockPurchaseBack(*this, true); }
+TEST_F(HostileClient, AStockItemSoldBackAsItsHostIsCutOffIsSoldBackOnItsReturn) { SellAStockPurchaseBack(*this, true); }
 
 // Three players at one merchant: client 1 buys the first stock item and
 // sells it back; client 2 buys that index, freed, and trades the good to

@@ -7,7 +7,9 @@
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
 // holding on every machine, no refusal, and the dealing whole or not at all;
-// a row held late is answered no more than the dealing on time.
+// a row held late is answered no more than the dealing on time; whole
+// wherever its machine's word (gold told, an item made or asked) was lost
+// with the cut, which its machine tells again once back.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -100,16 +102,20 @@ struct Dealing {
     bool endsWithItsPlayer = false;
     // What it changes the holdings show (false: where an item is worn, which they do not).
     bool showsInHoldings = true;
+    // Its machine's word of what it did (gold told, an item made or asked) is
+    // kept there and told again after a return: it ends done in every row.
+    bool toldAgain = false;
 };
 
 // How a row disturbs the dealing: client 1 cut off and back with its player
-// or with one it loads anew; its character loaded anew with no cut; its
+// or with one it loads anew, or cut off with what it sent and the server had
+// not handled yet lost on the way up; its character loaded anew with no cut; its
 // replicas or the server's answers held; one of the server's frames to it
 // lost between two it handles (a gap breaks its connection: a cut); both
 // clients cut in one frame while client 1 loads its character anew (client 2
 // never hears from the server that client 1's first player left); another
 // machine racing it.
-enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race };
+enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race, CutLosingUp };
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -215,6 +221,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     for (Kind kind : {Kind::Cut, Kind::CutAnew, Kind::Anew})
         for (int order = 0; order < 2; ++order)
             for (int frames = 0; frames <= 3; ++frames) rows.push_back({kind, 0, frames, order, 0});
+    for (int frames = 0; frames <= 1; ++frames) rows.push_back({Kind::CutLosingUp, 0, frames, 0, 0});
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
     for (int frames = 0; frames <= 2; ++frames) rows.push_back({Kind::LostFrame, 0, frames, 0, 0});
@@ -234,13 +241,17 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 continue;
             }
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew", "its replicas held",
-                               "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced"};
+                               "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced",
+                               "cut, what it sent lost on the way up"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
         const Census before = Fresh(dealing);
         ASSERT_EQ(before.error, "");
         const Holdings undone = Holdings::Of(before);
+        // A trade open before the dealing ends with the cut that loses its
+        // step on the way up, its offers back: the trade schedules judge it.
+        if (row.kind == Kind::CutLosingUp && !undone.offered.empty()) continue;
         const size_t answers = AnswersSoFar();
         SameDraws();
         dealing.act(*this, kHostile);
@@ -250,11 +261,13 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         switch (row.kind) {
             case Kind::Cut:
             case Kind::CutAnew:
+            case Kind::CutLosingUp:
             case Kind::Anew: {
                 bool contested = false;
                 whole = Deliver(row.steps, orders[static_cast<size_t>(row.order)], &contested);
                 if (row.order == 0 && !contested) alike[{row.kind, row.steps, row.serverFrames}] = whole;
                 ServerFrames(row.serverFrames);
+                if (row.kind == Kind::CutLosingUp) Network().DropFrom(kServer, kHostile);
                 if (row.kind == Kind::Anew)
                     players[kHostile] = MakeHostilePlayerAnew(false);
                 else
@@ -329,7 +342,9 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         // waits for it there), or nothing was cut (a frame lost reaches the
         // server from no machine): made whole.
         const bool delayed = row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers;
-        if (dealing.endsWithItsPlayer && !delayed) {
+        if (dealing.toldAgain) {
+            EXPECT_EQ(held, done) << "its word told again\n" << held.Text();
+        } else if (dealing.endsWithItsPlayer && !delayed) {
             EXPECT_EQ(held, undone) << "ended with its player\n" << held.Text();
         } else if ((whole && row.serverFrames > 0) || delayed || row.kind == Kind::LostFrame) {
             EXPECT_EQ(held, done) << "made whole\n" << held.Text();
@@ -515,7 +530,7 @@ const Dealing kDealings[] = {
              EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
          });
      },
-     nullptr},
+     nullptr, false, true, true},
     {"a sale",
      [](RaceAndCut& t) {
          t.valuable = GiveValuable(t);
@@ -546,7 +561,7 @@ const Dealing kDealings[] = {
      nullptr},
     {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
     {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // The client's quest drops an item from an elder: the server makes it.
     {"a quest's item on the client",
      [](RaceAndCut& t) {
@@ -568,7 +583,7 @@ const Dealing kDealings[] = {
          t.Replicate();
          t.Frame();
      },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // One-shots and gold are picked up by the server's command as any item:
     // a pile's gold is shared as the server's copy picks it up.
     {"a potion picked up",
@@ -623,8 +638,8 @@ const Dealing kDealings[] = {
      },
      nullptr, true},
     {"a quest's reward drawn from a loot table", LoadLootRewardQuest,
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
-    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
+    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr, false, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),
