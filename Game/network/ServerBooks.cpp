@@ -401,6 +401,8 @@ void ServerBooks::Answer(Account& account, Player& copy) {
         Touched(account);
         // What else its machine changed of its own mind goes with it.
         ReplicationManager::Get()->Reshow(account.host);
+        // It is given what the copy holds under the server's ids.
+        account.unnamed.clear();
     }
     account.agreed = !answered;
 }
@@ -541,8 +543,30 @@ void ServerBooks::OweToHost(int host, const ItemReplicaInfo& item) {
     due.item.objectId = 0;
 }
 
-// The machine tells it made an item for its player: one the server owes it,
-// else a purchase of a merchant within reach, priced here.
+void ServerBooks::GiveTraded(int host, const ItemReplicaInfo& item) {
+    Account* account = Playing(host);
+    if (!account) {
+        for (Account& away : accounts_)
+            if (away.host == host && (!account || away.admitted > account->admitted)) account = &away;
+        if (!account) return;
+        Character::InventoryReplica& kept = account->kept.emplace_back();
+        kept.item = item;
+        kept.item.objectId = Objects().CreateObjectID();
+        if (account->unnamed.size() >= kMaxDue) account->unnamed.erase(account->unnamed.begin());
+        account->unnamed.emplace_back(kept.item.objectId, item);
+        return;
+    }
+    Player* copy = Objects().GetObject<Player>(account->player);
+    Item* made = copy ? MakeOn(*copy, item, 0) : nullptr;
+    if (!made) return Owe(account->player, item);
+    if (account->unnamed.size() >= kMaxDue) account->unnamed.erase(account->unnamed.begin());
+    account->unnamed.emplace_back(made->GetObjectId(), item);
+    Touched(*account);
+}
+
+// The machine tells it made an item for its player: one an exchange gave it
+// (it takes the name its machine gave it), one the server owes it, else a
+// purchase of a merchant within reach, priced here.
 const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return "the sender's player is on no books";
@@ -554,6 +578,18 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         return nullptr;
     if (id == 0 || HostIndexOf(id) != account->host || Objects().GetObject(id))
         return "an item under an id not its own, or one in use";
+    const std::vector<uint32_t>& carried = copy.GetInventory().GetInventoryItems();
+    for (size_t u = 0; u < account->unnamed.size(); ++u) {
+        const auto [given, description] = account->unnamed[u];
+        if (!(description == item) || std::find(carried.begin(), carried.end(), given) == carried.end()) continue;
+        account->unnamed.erase(account->unnamed.begin() + static_cast<std::ptrdiff_t>(u));
+        Item* held = Objects().GetObject<Item>(given);
+        copy.TakeItemFromCharacter(given);
+        Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
+        if (!MakeOn(copy, description, id)) return "an item the game cannot make";
+        Touched(*account);
+        return nullptr;
+    }
     for (size_t d = 0; d < account->due.size(); ++d) {
         const Due& due = account->due[d];
         if (!(due.item == item)) continue;
@@ -567,7 +603,16 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     uint32_t merchant = 0;
     int sale = -1;
     const uint32_t price = PricePurchase(*account, item, merchant, sale);
-    if (price == 0) return "an item it was not owed, which no merchant within reach sells";
+    if (price == 0) {
+        // Back after a cut, its machine brought the item under that id: an
+        // offer it took back as its trade ended, which never reached the
+        // server (lost with the cut), so the account kept the item. The one
+        // kept takes the name, as a command naming it would find it; nothing is made.
+        const auto brought = std::find_if(account->offeredAlike.begin(), account->offeredAlike.end(),
+                                          [&](const auto& entry) { return entry.first == id && entry.second == item; });
+        if (brought != account->offeredAlike.end() && HoldsAsNamed(copy, id)) return nullptr;
+        return "an item it was not owed, which no merchant within reach sells";
+    }
     if (copy.GetCurrentMoney() < price) return "a purchase its purse does not hold";
     if (!MakeOn(copy, item, id)) return "an item the game cannot make";
     SpendGold(copy, price, ItemLedger::Purse::Dealt);

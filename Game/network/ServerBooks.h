@@ -200,9 +200,14 @@ public:
     // the server could not tell apart, while its machine offered another of
     // them: the one the copy kept takes the name its machine gives it.
     bool HoldsAsNamed(Player& copy, uint32_t itemId);
-    // An offered item back to the player, or a partner's to the receiver:
-    // owed to its machine, which makes it (kept while its host is away).
+    // An offered item back to the player: owed to its machine, which makes
+    // it (kept while its host is away).
     void OweToHost(int host, const ItemReplicaInfo& item);
+    // A partner's item to the receiver at an exchange: the player's at once
+    // (on the copy, or kept while away), under an id of the server's until
+    // its machine tells the id it made it under (TakeMade). A copy that
+    // cannot take it is owed it.
+    void GiveTraded(int host, const ItemReplicaInfo& item);
 
     // ---- What the books keep, for the census, the tests and the fuzz targets ----
 
@@ -289,6 +294,9 @@ private:
         std::vector<uint32_t> seenIds;
         uint32_t seenMoney = 0;
         std::vector<Due> due;
+        // Items an exchange gave the copy under ids of the server's (the
+        // last kMaxDue), which its machine makes and names itself.
+        std::vector<std::pair<uint32_t, ItemReplicaInfo>> unnamed;
         std::vector<Purchase> bought;
         std::vector<Sale> sold;
         std::vector<const void*> rewards;  // the reward actions given to this character
