@@ -582,7 +582,16 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     uint32_t merchant = 0;
     int sale = -1;
     const uint32_t price = PricePurchase(*account, item, merchant, sale);
-    if (price == 0) return "an item it was not owed, which no merchant within reach sells";
+    if (price == 0) {
+        // Back after a cut, its machine brought the item under that id: an
+        // offer it took back as its trade ended, which never reached the
+        // server (lost with the cut), so the account kept the item. The one
+        // kept takes the name, as a command naming it would find it; nothing is made.
+        const auto brought = std::find_if(account->offeredAlike.begin(), account->offeredAlike.end(),
+                                          [&](const auto& entry) { return entry.first == id && entry.second == item; });
+        if (brought != account->offeredAlike.end() && HoldsAsNamed(copy, id)) return nullptr;
+        return "an item it was not owed, which no merchant within reach sells";
+    }
     if (copy.GetCurrentMoney() < price) return "a purchase its purse does not hold";
     if (!MakeOn(copy, item, id)) return "an item the game cannot make";
     SpendGold(copy, price, ItemLedger::Purse::Dealt);

@@ -1271,6 +1271,27 @@ TEST_F(HonestRoads, AnItemATradeGaveIsOfferedRightAfterAReturn) {
     EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the rings are whole";
 }
 
+// Client 1 offers its ring in a trade and is cut off; its offer never reached
+// the server (lost on its way up with the cut). Its machine gives the ring
+// back to its player as the trade ends, and tells the server once back: the
+// server never took the ring, and the word names the ring it holds, with no
+// refusal and no ring made or lost.
+TEST_F(HonestRoads, AnOfferLostWithACutComesBackWithNoRefusal) {
+    const Census before = Settle();
+    OpenTrade(kHostile, kOther);
+    Network().Hold(kServer);
+    OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken)); });
+    while (Network().DropFirst(kServer)) {
+    }
+    Network().Release(kServer);
+    CutAndReturnHostile(false);
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the ring is one";
+    EXPECT_NE(CarriedOf(kHostile, kHostileRing), 0u) << "back on its machine";
+}
+
 // Two machines pick up one valuable lying between their players in the same
 // round, at the merchant's, each machine running its own player's first: the
 // server gives it to one, and the machine that lost and made the pick-up all
