@@ -332,6 +332,7 @@ TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
     }
     EXPECT_EQ(count(records), 8) << "the records of the last 8 saves";
     EXPECT_TRUE(fs::exists(RecordOf(file)));
+    EXPECT_EQ(count(state / "game-host" / "locks"), 0) << "the locks of the games that play";
     // Records lost again and again: each start keeps the character as read
     // (its quests pay again, so each is another).
     for (int lost = 0; lost < 10; ++lost) {
