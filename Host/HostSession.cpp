@@ -500,6 +500,11 @@ bool HostSession::CheckSavePlaces() {
         std::string records, why;
         if (!GAME::MakeStateFolder("characters", records, &why))
             return Refuse(file + " is not played: " + why + "; every file is left as it is");
+        // kept/ too, where it is: a save no longer this game's keeps the
+        // progress there, and could keep nothing in a folder it cannot write.
+        if (struct stat kept; ::lstat((GAME::StateFolder() + "/kept").c_str(), &kept) == 0 &&
+                              !GAME::MakeStateFolder("kept", records, &why))
+            return Refuse(file + " is not played: " + why + "; every file is left as it is");
         if (!character.failure.call.empty()) return Refuse(Unreadable(file, character.failure));
         if (!character.error.empty()) return Refuse(file + " cannot be used: " + character.error);
         // A link that leads nowhere is not a first start: the character it

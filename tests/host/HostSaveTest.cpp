@@ -885,6 +885,12 @@ TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
          line(records, "cannot be written, so no save could keep its record there; make it writable (chmod u+wx " +
                            records.string() + "); set XDG_STATE_HOME to a folder of yours to go on"),
          [&] { chmod(records, 0700); }},
+        {"its kept folder read-only (a save no longer its own could keep nothing there)",
+         [&] { return fs::create_directories(root / "kept") && chmod(root / "kept", 0500); },
+         line(root / "kept", "cannot be written, so no save could keep its record there; make it writable (chmod "
+                             "u+wx " + (root / "kept").string() + "); set XDG_STATE_HOME to a folder of yours to go "
+                             "on"),
+         [&] { chmod(root / "kept", 0700); }},
         {"another user's link in its place",
          [&] {
              fs::create_directories(aside);
