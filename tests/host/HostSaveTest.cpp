@@ -598,7 +598,7 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         fs::path character;          // the game's --character
         std::string line;            // why its later saves put nothing at the names
         bool secondPlays = false;    // another game plays the save meanwhile
-        bool midSave = false;        // the road taken in a save, before its character file's rename
+        std::string midSave = {};    // the road taken in a save, before its rename onto this
     } rows[] = {
         {"its folder replaced by a copy (a backup put back)",
          [&] { fs::rename(work, old), copyAll(old, work); }, file,
@@ -616,7 +616,13 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
          "the folder " + work.string() + " of the character file " + file.string() +
              " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
              "now)",
-         true, true},
+         true, file.string()},
+        {"its folder replaced by a copy in a save, before its quest folder goes in, and another game plays it",
+         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)",
+         true, quests.string()},
         {"the pair moved into a new folder of the same name",
          [&] {
              fs::rename(work, old), fs::create_directories(work);
@@ -654,7 +660,10 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         std::map<std::string, std::vector<uint8_t>> questState;
         HostRunOptions options;
         // Each save's last step: the road after the first, or before it.
-        (row.midSave ? options.stopRenames : options.stopAfterRenames) = file.string();
+        if (row.midSave.empty())
+            options.stopAfterRenames = file.string();
+        else
+            options.stopRenames = row.midSave;
         bool first = true;
         options.whileStopped = [&] {
             if (!std::exchange(first, false)) return;
