@@ -22,9 +22,11 @@ bool LocalNetwork::Join(EngineContext& context, int host) {
     peer.inbox.clear();
     peer.marks.clear();
     peer.sent = 0;
+    peer.sentUp = 0;
     ++joins_[host];
     // A new connection: the server has heard nothing of it yet.
-    if (host != 0 && IsPeer(0)) peers_[0].context->GetEngine().GetNetworkConnectionManager()->ForgetHeard(host);
+    if (host != 0 && IsPeer(0))
+        peers_[0].context->GetEngine().GetNetworkConnectionManager()->ForgetHeard(host, joins_[host]);
     // Back after a cut: heard again everywhere.
     for (Peer& other : peers_) std::erase(other.refused, host);
     Engine& engine = context.GetEngine();
@@ -77,10 +79,25 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
     NetFrame::Append(inbox, code, source, destination, payload, length);
     // A client's frame tells the server how far it had heard; what the
     // server hands on tells the other clients nothing of the kind.
-    uint32_t heard = 0;
-    if (to == 0 && source != 0 && IsPeer(source))
-        heard = peers_[source].context->GetEngine().GetNetworkConnectionManager()->GetHeardHere();
-    peer.marks.push_back({++peer.sent, heard});
+    NetFrame::Marks marks;
+    marks.seq = ++peer.sent;
+    if (to == 0 && source != 0 && IsPeer(source)) {
+        marks.heard = peers_[source].context->GetEngine().GetNetworkConnectionManager()->GetHeardHere();
+        marks.own = ++peers_[source].sentUp;
+        marks.joined = joins_[source];
+    } else if (to != 0 && IsPeer(0)) {
+        // The server's frame tells the client how far its own frames were
+        // taken, of this connection and of the one before; that one's count
+        // is final once the server heard it leave (its notice comes after
+        // its last frames).
+        const NetworkConnectionManager& server = *peers_[0].context->GetEngine().GetNetworkConnectionManager();
+        marks.took = server.GetTaken(to);
+        marks.tookBefore = server.GetTakenBefore(to);
+        const auto leaving = [to](const LeaveNotice& notice) { return notice.host == to; };
+        marks.beforeSettled = std::none_of(peers_[0].hostsLeft.begin(), peers_[0].hostsLeft.end(), leaving) &&
+                              std::none_of(serverLeaving_.begin(), serverLeaving_.end(), leaving);
+    }
+    peer.marks.push_back(marks);
     ++frames_;
     if (!keepDigest_) return;
     uint64_t hash = digest_;
@@ -139,9 +156,12 @@ bool LocalNetwork::Pump(int maxRounds) {
             EngineContext::Scope scope(*peer.context);
             NetworkConnectionManager* connection = peer.context->GetEngine().GetNetworkConnectionManager();
             size_t handled = 0, mark = 0;
+            // The server's notices not told yet, while it handles what came before them.
+            if (host == 0) serverLeaving_ = left;
             for (const LeaveNotice& gone : left) {
                 if (gone.at > handled) mark = Hand(*connection, scratch_, scratchMarks_, handled, gone.at, mark);
                 handled = std::max(handled, gone.at);
+                if (host == 0) serverLeaving_.erase(serverLeaving_.begin());
                 peer.refused.push_back(gone.host);
                 connection->HostLeft(gone.host);
                 if (host == 0 && gone.host != 0)

@@ -82,6 +82,9 @@ public:
     // The frames appended to the host's inbox since it joined: the number the
     // last one bore (its transport marks, NetFrame::Marks).
     uint32_t GetSentCount(int host) const { return IsPeer(host) ? peers_[host].sent : 0; }
+    // The frames the client sent the server since it joined: the number its
+    // last one bore (Marks::own).
+    uint32_t GetSentUpCount(int host) const { return IsPeer(host) ? peers_[host].sentUp : 0; }
 
     // FNV-1a over the receiving host and the bytes of every frame delivered,
     // in order, while it is kept (from the start unless told otherwise): a
@@ -101,6 +104,7 @@ private:
         std::vector<uint8_t> inbox;
         std::vector<NetFrame::Marks> marks;  // of the frames in inbox, in order
         uint32_t sent = 0;                   // frames appended since it joined
+        uint32_t sentUp = 0;                 // a client's frames to the server since it joined
         std::vector<LeaveNotice> hostsLeft;
         std::vector<int> refused;  // cut off hosts whose frames are no longer handled here
         bool held = false;
@@ -122,6 +126,9 @@ private:
     uint32_t joins_[NetFrame::kMaxHosts] = {};
     std::vector<uint8_t> scratch_;
     std::vector<NetFrame::Marks> scratchMarks_;
+    // The server's notices of hosts that left, taken out of its peer for the
+    // round that tells them, not told yet.
+    std::vector<LeaveNotice> serverLeaving_;
     uint64_t digest_ = 14695981039346656037ull;
     bool keepDigest_ = true;
     uint64_t frames_ = 0;

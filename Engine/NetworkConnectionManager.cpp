@@ -33,7 +33,12 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     localHost_ = network ? host : 0;
     // A new connection: nothing of it is heard yet, either way.
     handled_ = handling_ = queuedFrom_ = 0;
+    taken_ = takenBefore_ = 0;
+    beforeSettled_ = false;
+    std::fill(std::begin(joined_), std::end(joined_), 0u);
     std::fill(std::begin(heardFrom_), std::end(heardFrom_), 0u);
+    std::fill(std::begin(tookFrom_), std::end(tookFrom_), 0u);
+    std::fill(std::begin(tookBefore_), std::end(tookBefore_), 0u);
 }
 
 uint32_t NetworkConnectionManager::GetNextMark(int host) const {
@@ -43,7 +48,19 @@ uint32_t NetworkConnectionManager::GetNextMark(int host) const {
 namespace {
 NetworkConnectionManager::HostLeftHandler hostLeftHandler = nullptr;
 NetworkConnectionManager::WorldUpdatedHandler worldUpdatedHandler = nullptr;
+NetworkConnectionManager::ClientSentHandler clientSentHandler = nullptr;
 }  // namespace
+
+void NetworkConnectionManager::SetClientSentHandler(ClientSentHandler handler) { clientSentHandler = handler; }
+
+void NetworkConnectionManager::SendAgain(uint16_t code, uint32_t objectId, uint8_t destination,
+                                         const std::vector<uint8_t>& payload) {
+    if (!IsClient()) return;
+    if (recordSent_) sent_.push_back({Route::ClientToServer, -1, code, payload});
+    if (objectId != 0) ReplicationManager::Get()->Touched(objectId);
+    network_->Deliver(0, code, static_cast<uint8_t>(localHost_), destination, payload.data(),
+                      static_cast<uint32_t>(payload.size()));
+}
 
 void NetworkConnectionManager::SetHostLeftHandler(HostLeftHandler handler) { hostLeftHandler = handler; }
 
@@ -52,7 +69,7 @@ void NetworkConnectionManager::SetWorldUpdatedHandler(WorldUpdatedHandler handle
 void NetworkConnectionManager::NoteWorldUpdated() {
     queuedFrom_ = 0;
     if (IsClient()) ReplicationManager::Get()->DestroyLater();
-    if (IsServer() && worldUpdatedHandler) worldUpdatedHandler();
+    if ((IsServer() || IsClient()) && worldUpdatedHandler) worldUpdatedHandler();
 }
 
 void NetworkConnectionManager::HostLeft(int host) {
@@ -70,11 +87,13 @@ void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
 // What a command does to an object's copies elsewhere, where it runs too,
 // its owner's next replica puts right: that one goes to every machine,
 // changed or not. (An action only plays what the replica shows anyway.)
-void NetworkConnectionManager::Touch(uint16_t code, const NetPacket& packet) {
+uint32_t NetworkConnectionManager::Touch(uint16_t code, const NetPacket& packet) {
     const PacketEntry* entry = PacketRegistry::Find(code);
-    if (!entry || !entry->command) return;
-    if (const auto* interaction = dynamic_cast<const ObjectInteractionPacket*>(&packet))
-        ReplicationManager::Get()->Touched(interaction->GetObjectId());
+    if (!entry || !entry->command) return 0;
+    const auto* interaction = dynamic_cast<const ObjectInteractionPacket*>(&packet);
+    if (!interaction) return 0;
+    ReplicationManager::Get()->Touched(interaction->GetObjectId());
+    return interaction->GetObjectId();
 }
 
 void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet) {
@@ -84,7 +103,7 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
     if (!network_) return;
 
     const auto code = static_cast<uint16_t>(packet->GetType());
-    Touch(code, *packet);
+    const uint32_t commanded = Touch(code, *packet);
     const auto* payload = reinterpret_cast<const uint8_t*>(packet->GetOutBuffer());
     const uint32_t length = packet->GetOutBufferSize();
     const auto self = static_cast<uint8_t>(localHost_);
@@ -117,6 +136,7 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
             destination = NetFrame::kEveryHost;
         }
         network_->Deliver(0, code, self, destination, payload, length);
+        if (clientSentHandler) clientSentHandler(code, commanded, destination, payload, length);
         return;
     }
 
@@ -183,9 +203,24 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
             handled_ = std::max(handled_, marks[frame].seq);
             // A client's word of how far it heard is counted, never claimed:
             // no further than the frames it was sent, and never back.
-            if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts && network_)
-                heardFrom_[source] =
-                    std::max(heardFrom_[source], std::min(marks[frame].heard, network_->GetSentCount(source)));
+            if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts && network_) {
+                // Taken as it is handled: what the server sends from now on
+                // follows it. A frame of the host's connection before this
+                // one (it waited here while the host came back) adds to what
+                // that one had taken.
+                if (marks[frame].joined != 0 && marks[frame].joined < joined_[source]) {
+                    tookBefore_[source] = std::max(tookBefore_[source], marks[frame].own);
+                } else {
+                    heardFrom_[source] =
+                        std::max(heardFrom_[source], std::min(marks[frame].heard, network_->GetSentCount(source)));
+                    tookFrom_[source] = std::max(tookFrom_[source], marks[frame].own);
+                }
+            }
+            if (IsClient()) {
+                taken_ = std::max(taken_, marks[frame].took);
+                takenBefore_ = marks[frame].tookBefore;
+                beforeSettled_ = marks[frame].beforeSettled;
+            }
         }
         Dispatch(code, source, destination, stream + at, length);
         handling_ = 0;

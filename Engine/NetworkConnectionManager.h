@@ -22,10 +22,21 @@ struct NetFrame {
     // What the transport knows of a frame beside its bytes: its number among
     // the frames its receiver was sent since it joined (from 1), and, for a
     // client's frame, how far that client had heard of the server's frames
-    // (NetworkConnectionManager::GetHeardHere).
+    // (NetworkConnectionManager::GetHeardHere) and its own number among the
+    // frames it sent the server since it joined; for a server's frame to a
+    // client, the number of that client's last frame the server had taken
+    // when it sent it, and the last it took of the client's connection
+    // before this one (GetTaken, GetTakenBefore).
     struct Marks {
         uint32_t seq = 0;
         uint32_t heard = 0;
+        uint32_t own = 0;
+        uint32_t joined = 0;  // a client's frame: the source's join count (its connection)
+        uint32_t took = 0;
+        uint32_t tookBefore = 0;
+        // A server's frame: no frame of the client's connection before this
+        // one waits at the server any more (tookBefore is final).
+        bool beforeSettled = false;
     };
     static constexpr uint8_t kEveryHost = 0xFF;
     static constexpr int kMaxHosts = 16;  // host 0 is the server, 1 to 15 clients
@@ -83,6 +94,17 @@ public:
     static void SetHostLeftHandler(HostLeftHandler handler);
     void HostLeft(int host);
 
+    // A client's frame as it goes to the server: told to one handler for
+    // all machines (the module's, which keeps its player's words until the
+    // server took them), with the object of a command (a packet whose code
+    // queues one; else 0), the frame's destination and payload.
+    using ClientSentHandler = void (*)(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload,
+                                       uint32_t length);
+    static void SetClientSentHandler(ClientSentHandler handler);
+    // On a client: a frame sent before, sent again as it was (after a cut
+    // that lost it; objectId: a command's); not told to the handler again.
+    void SendAgain(uint16_t code, uint32_t objectId, uint8_t destination, const std::vector<uint8_t>& payload);
+
     // This machine's host index: 0 for the server and in single play.
     int GetLocalHostID() const { return localHost_; }
     bool IsServer() const { return network_ && localHost_ == 0; }
@@ -105,8 +127,9 @@ public:
     uint32_t GetHeardHere() const { return queuedFrom_ != 0 ? queuedFrom_ - 1 : handled_; }
     // A command handled here waits for the world's update that runs it.
     bool HasCommandsWaiting() const { return queuedFrom_ != 0; }
-    // The world's update has run what was queued; on the server, the
-    // module's handler (one for all machines) then looks at what it did.
+    // The world's update has run what was queued; on the server and on a
+    // client, the module's handler (one for all machines) then looks at what
+    // it did (the server's books; what a client keeps for the server).
     void NoteWorldUpdated();
     using WorldUpdatedHandler = void (*)();
     static void SetWorldUpdatedHandler(WorldUpdatedHandler handler);
@@ -118,9 +141,32 @@ public:
     // one missing between two breaks its connection (a cut).
     uint32_t GetNextMark(int host) const;
     uint32_t GetHeard(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? heardFrom_[host] : 0; }
-    void ForgetHeard(int host) {
-        if (host > 0 && host < NetFrame::kMaxHosts) heardFrom_[host] = 0;
+    // A host joining (again, the join count its frames now bear): nothing of
+    // the new connection is heard or taken yet; what was taken of the one
+    // before is kept for it to learn, and a frame of that one handled later
+    // adds to it.
+    void ForgetHeard(int host, uint32_t joined = 0) {
+        if (host <= 0 || host >= NetFrame::kMaxHosts) return;
+        heardFrom_[host] = 0;
+        tookBefore_[host] = tookFrom_[host];
+        tookFrom_[host] = 0;
+        joined_[host] = joined;
     }
+    // How far the server took a client's frames: on the server, the number
+    // (its own, Marks::own) of the host's last frame handled here, and of its
+    // connection before this one; on a client, the same of its own frames,
+    // as the server's frames say (0 before it handled one of this connection:
+    // then KnowsTaken is false). A client's word in a frame not taken before
+    // its cut never reached the server.
+    uint32_t GetTaken(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? tookFrom_[host] : 0; }
+    uint32_t GetTakenBefore(int host) const {
+        return host > 0 && host < NetFrame::kMaxHosts ? tookBefore_[host] : 0;
+    }
+    uint32_t GetTakenHere() const { return taken_; }
+    uint32_t GetTakenBeforeHere() const { return takenBefore_; }
+    // The server's frames of this connection came, and tell what it took of
+    // the one before as final.
+    bool KnowsTaken() const { return handled_ != 0 && beforeSettled_; }
 
     // On the server, for a client's request that costs the others (answered,
     // handed to every client, or making objects): counts one request of the
@@ -143,7 +189,8 @@ private:
     void Dispatch(uint16_t code, uint8_t source, uint8_t destination, const uint8_t* payload, uint32_t length);
     void Drop(uint16_t code, int source, const char* why);
     // A command sent for an object: its next replica goes to every machine.
-    static void Touch(uint16_t code, const NetPacket& packet);
+    // The object's id (0: no command).
+    static uint32_t Touch(uint16_t code, const NetPacket& packet);
 
     struct RequestCount {
         uint64_t kind;
@@ -170,6 +217,12 @@ private:
     uint32_t handling_ = 0;    // the number of the frame being handled (0: none known)
     uint32_t queuedFrom_ = 0;  // the first frame whose command waits for the world's update (0: none)
     uint32_t heardFrom_[NetFrame::kMaxHosts] = {};
+    uint32_t tookFrom_[NetFrame::kMaxHosts] = {};
+    uint32_t tookBefore_[NetFrame::kMaxHosts] = {};
+    uint32_t joined_[NetFrame::kMaxHosts] = {};  // each host's connection, as its frames bear it
+    uint32_t taken_ = 0;        // a client's: of its frames, as the server's last said
+    uint32_t takenBefore_ = 0;  // and of its connection before this one
+    bool beforeSettled_ = false;
 };
 
 }  // namespace GAME

@@ -3,45 +3,62 @@
 #include <algorithm>
 
 #include "Engine/Engine.h"
-#include "Engine/NetworkConnectionManager.h"
 #include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
 #include "Game/core/GameRole.h"
-#include "Game/network/PartyAndBonusPackets.h"
-#include "Game/network/RequestPackets.h"
+#include "Game/network/PlayerManagerClient.h"
 
 namespace GAME {
 
 namespace {
 
-// To the server alone, though the packet names the client's own player.
-void ToServer(NetPacket& packet) { gEngine->GetNetworkConnectionManager()->SendToServerAlone(&packet); }
+// To the server alone, though the word names the client's own player; kept
+// until the server took it.
+void Tell(KeptWords::Word word) {
+    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+        players->GetKeptWords().Tell(std::move(word));
+}
+
+KeptWords::Word Of(const Player& player) {
+    KeptWords::Word word;
+    word.characterId = player.GetObjectId();
+    word.coords = player.GetCoords();
+    word.character = player.GetPlayerName();
+    return word;
+}
 
 }  // namespace
 
 void TellItemMade(const Player& player, const ItemReplicaInfo& made) {
     if (!IsNetworkClient() || made.objectId == 0) return;
-    CreateItemPacket packet;
-    packet.characterId = player.GetObjectId();
-    packet.coords = player.GetCoords();
-    packet.replica = made;
-    ToServer(packet);
+    KeptWords::Word word = Of(player);
+    word.item = made;
+    Tell(std::move(word));
 }
 
 // A reward's item is asked by its record alone (no id): the server makes it.
 void AskRewardItem(const Player& player, const std::string& record) {
-    CreateItemPacket packet;
-    packet.characterId = player.GetObjectId();
-    packet.coords = player.GetCoords();
-    packet.replica.baseName = record;
-    ToServer(packet);
+    KeptWords::Word word = Of(player);
+    word.item.baseName = record;
+    Tell(std::move(word));
 }
 
 void TellGold(const Player& player, int64_t change) {
     if (!IsNetworkClient() || change == 0 || player.GetObjectId() != LocalPlayerId()) return;
-    GiveGoldPacket packet;
-    packet.playerId = player.GetObjectId();
-    packet.goldAmount = static_cast<int32_t>(std::clamp<int64_t>(change, -0x7FFFFFFF, 0x7FFFFFFF));
-    ToServer(packet);
+    KeptWords::Word word = Of(player);
+    word.gold = true;
+    word.amount = static_cast<int32_t>(std::clamp<int64_t>(change, -0x7FFFFFFF, 0x7FFFFFFF));
+    Tell(std::move(word));
+}
+
+void AskNpcItem(const Character& creature, const std::string& record) {
+    KeptWords::Word word;
+    word.namesPlayer = false;
+    word.characterId = creature.GetObjectId();
+    word.coords = creature.GetCoords();
+    word.item.baseName = record;
+    if (const Player* player = gGameEngine->GetMainPlayer()) word.character = player->GetPlayerName();
+    Tell(std::move(word));
 }
 
 }  // namespace GAME

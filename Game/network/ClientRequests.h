@@ -2,7 +2,9 @@
 // What a client's machine tells or asks the server of its own player's
 // possessions, where its roads change them with no command of their own: an
 // item it made for its player, gold it added or spent, a quest's reward
-// item. The server performs each on its copy (its books).
+// item, an NPC's item its quest makes at a creature. The server performs each
+// on its copy (its books); the machine keeps each until the server took it
+// and tells it again after a return (KeptWords).
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,7 @@
 
 namespace GAME {
 
+class Character;
 class Player;
 
 // The client made the item for its player (a purchase on its own machine, a
@@ -22,5 +25,8 @@ void TellGold(const Player& player, int64_t change);
 // A quest's reward item for the client's player, asked of the server, which
 // makes it (a loot table's pick is the server's draw).
 void AskRewardItem(const Player& player, const std::string& record);
+// An item a quest's action makes at the server's creature, asked of the
+// server, which makes it there (one per action, character and creature).
+void AskNpcItem(const Character& creature, const std::string& record);
 
 }  // namespace GAME

@@ -9,6 +9,7 @@
 #include "Game/network/ClientRequests.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/NetworkInterfacePackets.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
@@ -169,6 +170,9 @@ void GameEngineOutboundInterface::CtoS_SinglePlayerHeartbeat(const PlayerNetHear
     SinglePlayerHeartbeatPacket& packet = GetPackets().singlePlayerHeartbeat;
     packet.player = player;
     Send(packet);
+    // What a cut lost of its words goes again after the announcement.
+    if (IsClientMachine())
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->GetKeptWords().NoteAnnounced();
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersUpdate(const std::vector<PlayerNetBasicInfo>& players) {
@@ -181,6 +185,9 @@ void GameEngineOutboundInterface::CtoS_AddNewPlayer(const PlayerNetBasicInfo& pl
     SinglePlayerBasicInfoPacket& packet = GetPackets().singlePlayerBasicInfo;
     packet.player = player;
     Send(packet);
+    // What a cut lost of its words goes again after the announcement.
+    if (IsClientMachine())
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->GetKeptWords().NoteAnnounced();
 }
 
 // The receiving player travels as the bonus's first word.

@@ -5,6 +5,7 @@
 #include "Engine/NetworkConnectionManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
@@ -31,9 +32,15 @@ void OnHostLeft(int host) {
 
 // After each world update on the server, the commands it ran included: each
 // machine that heard all the server did is answered where it shows otherwise.
+// On a client: what it keeps for the server is looked at (taken, or told
+// again once it is back).
 void OnWorldUpdated() {
-    if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
-        server->GetBooks().Reconcile();
+    if (!gGameEngine) return;
+    if (gEngine->GetNetworkConnectionManager()->IsClient()) {
+        if (PlayerManagerClient* client = gGameEngine->GetPlayerManagerClient()) client->GetKeptWords().Update();
+        return;
+    }
+    if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer()) server->GetBooks().Reconcile();
 }
 
 struct HostLeftRegistration {

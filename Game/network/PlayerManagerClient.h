@@ -6,6 +6,7 @@
 
 #include "Engine/CriticalSection.h"
 #include "Engine/Region.h"
+#include "Game/network/KeptWords.h"
 #include "Game/network/PlayerNetInfo.h"
 
 namespace GAME {
@@ -77,8 +78,10 @@ public:
     void RemovePlayerFromGame(int host);
     void Clear();
     // Refreshes the local entry; a heartbeat to the server once more than
-    // 900 ms have gathered.
+    // 900 ms have gathered; the words kept for the server looked at.
     void Update(int ms);
+    // What this machine told the server of its own player and keeps until taken.
+    KeptWords& GetKeptWords() { return words_; }
 
 private:
     void UpdateLocalPlayer();
@@ -92,6 +95,7 @@ private:
     int heartbeatTimer_ = 0;
     CriticalSection lock_;
     PlayerNetHeartbeatInfo heartbeat_;  // the outgoing record, reused
+    KeptWords words_;
 };
 
 }  // namespace GAME

@@ -19,6 +19,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/LootBase.h"
+#include "Game/network/ClientRequests.h"
 #include "Game/quests/QuestLocation.h"
 #include "Game/quests/QuestNetMsg.h"
 #include "Game/quests/TriggerConditionGame.h"
@@ -448,11 +449,8 @@ std::string NpcItemAction::DescribeItems() const {
     return DescribeName(items_[0]) + "," + DescribeName(items_[1]) + "," + DescribeName(items_[2]);
 }
 
-void NpcItemAction::AskForItem(const Character& creature, const std::string& record) {
-    ItemReplicaInfo asked;
-    asked.baseName = record;
-    gGameEngine->CreateItemForCharacter(creature.GetObjectId(), creature.GetCoords(), asked, nullptr);
-}
+// Kept by the machine until the server took it, and asked again after a return.
+void NpcItemAction::AskForItem(const Character& creature, const std::string& record) { AskNpcItem(creature, record); }
 
 NpcItemAction::Claim NpcItemAction::TakeClientClaim(uint32_t creatureId, const std::string& record, int host,
                                                     const std::u16string& character) {

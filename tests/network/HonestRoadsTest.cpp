@@ -13,6 +13,7 @@
 #include "Game/controllers/ControllerCharacter.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/items/OneShot.h"
+#include "Game/quests/RewardActions.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/world/FixedItemContainer.h"
 #include "Game/world/FixedItemTeleport.h"
@@ -1024,8 +1025,9 @@ TEST_F(HonestRoads, ARewardFollowsTheCharacterAsAnnouncedNotTheNameAReplicaShows
 
 // A host's characters in one session are few: each new name claims the
 // reward once, and beyond the bound a new character's name is refused with
-// one line: the player plays on, on every machine, as the character its
-// host brought last, and claims nothing under that one's name again. An
+// one line: the player plays on, on every machine (its own too), as the
+// character its host brought last, and claims nothing under that one's name
+// again. An
 // honest second character earns its reward (above).
 TEST_F(HonestRoads, AHostsNewCharactersInASessionAreBounded) {
     LoadRewardQuest(*this);
@@ -1047,6 +1049,11 @@ TEST_F(HonestRoads, AHostsNewCharactersInASessionAreBounded) {
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_TRUE(after.purses.count(next)) << "listed and shown on every machine";
+        // A refused name shows on no machine, its own included.
+        for (int host = 0; host < NumPeers(); ++host)
+            EXPECT_EQ(OnPeer(host, [&] { return Objects().GetObject<Player>(next)->GetPlayerName(); }),
+                      beyond ? u"Name3" : name)
+                << "h" << host;
         Refusals();
     }
     OnPeer(kServer, [&] {
@@ -1216,6 +1223,80 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
             break;
         }
     }
+}
+
+// Client 2 trades a ring to client 1; client 1's machine hears the exchange
+// and makes the ring, and its word of it is lost with the cut that follows.
+// Right after its return, before any answer, client 1 offers that ring in a
+// new trade: the books hold it since the exchange, so the offer stands;
+// called off, the game settles with the rings whole and nothing refused.
+TEST_F(HonestRoads, AnItemATradeGaveIsOfferedRightAfterAReturn) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    ring.seed = 5;
+    const uint32_t given = GiveItem(kOther, ring);
+    const Census before = Settle();
+    // Client 1's ring of the trade: any but its own.
+    const auto received = [&] {
+        return OnPeer(kHostile, [&] {
+            for (uint32_t id : Objects().GetObject<Player>(players[kHostile])->GetInventoryItems())
+                if (id != kHostileHeldToken && Objects().GetObject<Item>(id)->GetObjectName() == kHostileRing) return id;
+            return 0u;
+        });
+    };
+    OpenTrade(kHostile, kOther);
+    OnPeer(kOther, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), given)); });
+    Pump();
+    OnPeer(kHostile, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Network().Hold(kHostile);
+    OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    // Client 1 hears the exchange; what it sends then is lost.
+    Network().Hold(kServer);
+    Network().Release(kHostile);
+    Pump();
+    ASSERT_NE(received(), 0u) << "made on its machine";
+    while (Network().DropFirst(kServer)) {
+    }
+    Network().Release(kServer);
+    CutAndReturnHostile(false);
+    OpenTrade(kHostile, kOther);
+    OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), received())); });
+    Pump();
+    EXPECT_EQ(Refusals(), "");
+    TradeBroker::View trade;
+    ASSERT_TRUE(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(players[kHostile], trade); }))
+        << "the trade stands";
+    EXPECT_EQ(trade.items, 1u);
+    // Called off, the ring comes back to client 1.
+    OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(players[kOther]); });
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the rings are whole";
+}
+
+// Client 1 offers its ring in a trade and is cut off; its offer never reached
+// the server (lost on its way up with the cut). Its machine gives the ring
+// back to its player as the trade ends, and tells the server once back: the
+// server never took the ring, and the word names the ring it holds, with no
+// refusal and no ring made or lost.
+TEST_F(HonestRoads, AnOfferLostWithACutComesBackWithNoRefusal) {
+    const Census before = Settle();
+    OpenTrade(kHostile, kOther);
+    Network().Hold(kServer);
+    OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken)); });
+    while (Network().DropFirst(kServer)) {
+    }
+    Network().Release(kServer);
+    CutAndReturnHostile(false);
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the ring is one";
+    EXPECT_NE(CarriedOf(kHostile, kHostileRing), 0u) << "back on its machine";
 }
 
 // Two machines pick up one valuable lying between their players in the same
@@ -1599,6 +1680,27 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+
+// A quest's item reward on a client's machine is made by the server; the
+// action there keeps the item's id and its text as the server made it, and
+// its banner shows that text.
+TEST_F(HonestRoads, AnItemRewardOnAClientKeepsItsIdAndText) {
+    LoadRewardQuest(*this);
+    FireRewardQuest(*this, kHostile);
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    const uint32_t given = CarriedOf(kHostile, kValuable);
+    ASSERT_NE(given, 0u);
+    OnPeer(kHostile, [&] {
+        auto* give = static_cast<Action_GiveItem*>(
+            QuestRepository::Get()->FindActionsByType(Action_GiveItem::kKeyword, QuestRepository::kFired).at(0));
+        EXPECT_EQ(give->GetItemId(), given);
+        EXPECT_EQ(give->GetRewardDescription(), Objects().GetObject<Item>(given)->GetGameDescription(false));
+        EXPECT_FALSE(give->GetRewardDescription().empty());
+    });
+    UnloadQuests();
+}
 // Client 1 bought a skill reclamation and is then cut off while a stock
 // purchase it made is confirmed and a share of gold is on its way to it, both
 // lost with the cut. It joins the game again, with its player or with one

@@ -187,6 +187,21 @@ const Forgery kForgeries[] = {
     {"another player's item destroyed", nullptr,
      [](HostileClient& t) { t.CommandFromHostile(new RemoveInventoryItemConfigCmd(t.players[kOther], t.kHeldToken)); },
      "Packet 101 from host 1 refused"},
+    // Its own player's commands naming an item client 2's player holds.
+    {"another player's item let go of by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new RemoveInventoryItemConfigCmd(t.players[kHostile], t.kHeldToken)); },
+     "Packet 101 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item put on by its own player", nullptr,
+     [](HostileClient& t) {
+         t.CommandFromHostile(new AttachItemConfigCmd(t.players[kHostile], t.kHeldToken, EquipLocations::Finger));
+     },
+     "Packet 79 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item taken off by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new DetachItemConfigCmd(t.players[kHostile], t.kHeldToken)); },
+     "Packet 80 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item used by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new UseItemConfigCmd(t.players[kHostile], t.kHeldToken, true)); },
+     "Packet 84 from host 1 refused (object 0x2000f001): an item another player holds"},
     {"an AI creature sent somewhere", nullptr,
      [](HostileClient& t) {
          t.CommandFromHostile(new RequestAllyMoveConfigCmd(t.monster, t.players[kHostile], WorldVec3()));
@@ -2187,10 +2202,9 @@ TEST_F(HostileClient, ALatePurchaseConfirmationMakesThePurchase) { BuyWithTheCon
 // Client 1 buys the first stock item and sells it to the merchant on its own
 // machine: its sell-back frees the index, and the item leaving its bag is
 // refunded at the price it paid, on every machine; a sell-back told again (a
-// duplicate) of an index no longer sold changes nothing. Its host cut off before either
-// reached the server: neither happened, and back in the game its machine is
-// answered with the item and the purse the server holds, the index still its
-// purchase.
+// duplicate) of an index no longer sold changes nothing. Its host cut off
+// before either reached the server: its machine kept both words and tells
+// them again once back, and the sale happens there as it would have.
 void SellAStockPurchaseBack(HostileClient& t, bool cut) {
     const ItemReplicaInfo valuable = GiveValuable(t);
     t.WalkToMerchant();
@@ -2221,20 +2235,20 @@ void SellAStockPurchaseBack(HostileClient& t, bool cut) {
     }
     Settle(t);
     const auto expectSettled = [&] {
-        const MarketItemStatus status = cut ? MarketItemStatus_Sold : MarketItemStatus_Available;
-        const uint32_t now = cut ? purse - cost : purse;
+        const MarketItemStatus status = MarketItemStatus_Available;
+        const uint32_t now = purse;
         EXPECT_EQ(t.ServerMarket()->GetItemStatus(0), status);
         EXPECT_EQ(BooksOf(t, t.players[kHostile]).purse, now);
         ExpectShownAsTheServerHoldsIt(t, t.players[kHostile]);
         for (int host = 0; host < t.NumPeers(); ++host) {
             EXPECT_EQ(t.Money(host, t.players[kHostile]), now) << "host " << host;
-            EXPECT_EQ(CountOf(t, host, t.players[kHostile], record), cut ? 1u : 0u) << "host " << host;
+            EXPECT_EQ(CountOf(t, host, t.players[kHostile], record), 0u) << "host " << host;
             EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, status) << "host " << host;
         }
     };
     expectSettled();
     EXPECT_EQ(Refusals(t), "");
-    EXPECT_EQ(t.ServerLogged(kAnswered), cut) << "answered only where it could not know";
+    EXPECT_FALSE(t.ServerLogged(kAnswered)) << "its words told again: nothing to answer";
     if (cut) return;
     t.OnPeer(kHostile, [&] {
         t.HostileNet().C2S_MarketSellBack(t.merchant, listing->GetLevel(), listing->GetSeed(), 0, t.players[kHostile]);
@@ -2247,7 +2261,7 @@ void SellAStockPurchaseBack(HostileClient& t, bool cut) {
 
 TEST_F(HostileClient, AStockItemSoldBackIsForSaleAgainAndRefunded) { SellAStockPurchaseBack(*this, false); }
 
-TEST_F(HostileClient, AStockItemSoldBackAsItsHostIsCutOffIsItsPurchaseStill) { SellAStockPurchaseBack(*this, true); }
+TEST_F(HostileClient, AStockItemSoldBackAsItsHostIsCutOffIsSoldBackOnItsReturn) { SellAStockPurchaseBack(*this, true); }
 
 // Three players at one merchant: client 1 buys the first stock item and
 // sells it back; client 2 buys that index, freed, and trades the good to
@@ -2454,32 +2468,28 @@ TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
     EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
-// A sale from the very edge of the merchant's reach is the merchant's: paid
-// there and on every machine. Just past it, no merchant is within reach of
-// the server's copy: the item leaves the bag (its player let go of it)
-// unpaid, and its machine, which paid itself, is answered with the purse the
-// server holds.
-TEST_F(HostileClient, ASaleAtTheEdgeOfTheMerchantsReachIsTaken) {
-    for (const bool past : {false, true}) {
-        SCOPED_TRACE(past ? "just past the edge" : "at the edge");
-        if (past) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+// A sale says which merchant buys (its word before the item leaves the
+// bag): paid at that merchant's price wherever the server's copy of the
+// player stands, at the edge of its reach, just past it or far from it, and
+// on every machine with no answer.
+TEST_F(HostileClient, ASaleIsTheMerchantsItsWordNamesWhereverTheCopyStands) {
+    for (const float distance : {kMerchantEdge, kMerchantEdge + kPastTheEdge, 20.0f}) {
+        SCOPED_TRACE(distance);
+        TearDown();  // a game of its own
+        SetUp();
         const ItemReplicaInfo valuable = GiveValuable(*this);
-        StandFromMerchant(past ? kMerchantEdge + kPastTheEdge : kMerchantEdge);
+        StandFromMerchant(distance);
         const uint32_t price = SellAtMerchant(valuable.objectId);
         EXPECT_EQ(price, 1000u);
         Settle(*this);
-        const uint32_t paid = past ? 0 : price;
         ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
         for (int host = 0; host < NumPeers(); ++host) {
-            EXPECT_EQ(Money(host, players[kHostile]), paid) << "host " << host;
+            EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
             EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
         }
-        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, paid);
+        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
         EXPECT_EQ(Refusals(*this), "");
-        EXPECT_EQ(ServerLogged(kAnswered), past);
+        EXPECT_FALSE(ServerLogged(kAnswered));
     }
 }
 

@@ -7,7 +7,9 @@
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
 // holding on every machine, no refusal, and the dealing whole or not at all;
-// a row held late is answered no more than the dealing on time.
+// a row held late is answered no more than the dealing on time; whole
+// wherever its machine's word (gold told, an item made or asked) was lost
+// with the cut, which its machine tells again once back.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -98,18 +100,26 @@ struct Dealing {
     // A dealing left open (an offer in a trade) ends as its player leaves:
     // a cut or a character loaded anew undoes it, whatever reached the server.
     bool endsWithItsPlayer = false;
-    // What it changes the holdings show (false: where an item is worn, which they do not).
+    // What it changes the holdings show (false: where an item is worn, which they do not, or one sold and bought back).
     bool showsInHoldings = true;
+    // Its machine's word of what it did (gold told, an item made or asked) is
+    // kept there and told again after a return: it ends done in every row.
+    bool toldAgain = false;
+    // What the dealing must make, played uncut with no answer, of what the
+    // game held before (null: whatever its machine made of it, which every
+    // row then holds to).
+    std::function<void(RaceAndCut&, const Holdings& before, const Holdings& done)> makes = nullptr;
 };
 
 // How a row disturbs the dealing: client 1 cut off and back with its player
-// or with one it loads anew; its character loaded anew with no cut; its
+// or with one it loads anew, or cut off with what it sent and the server had
+// not handled yet lost on the way up; its character loaded anew with no cut; its
 // replicas or the server's answers held; one of the server's frames to it
 // lost between two it handles (a gap breaks its connection: a cut); both
 // clients cut in one frame while client 1 loads its character anew (client 2
 // never hears from the server that client 1's first player left); another
 // machine racing it.
-enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race };
+enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race, CutLosingUp };
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -195,6 +205,10 @@ Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
     if (dealing.showsInHoldings) {
         EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
     }
+    if (dealing.makes) {
+        EXPECT_EQ(answers, 0u) << "played uncut";
+        dealing.makes(t, Holdings::Of(before), Holdings::Of(done));
+    }
     return Holdings::Of(done);
 }
 
@@ -215,6 +229,7 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     for (Kind kind : {Kind::Cut, Kind::CutAnew, Kind::Anew})
         for (int order = 0; order < 2; ++order)
             for (int frames = 0; frames <= 3; ++frames) rows.push_back({kind, 0, frames, order, 0});
+    for (int frames = 0; frames <= 1; ++frames) rows.push_back({Kind::CutLosingUp, 0, frames, 0, 0});
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
     for (int frames = 0; frames <= 2; ++frames) rows.push_back({Kind::LostFrame, 0, frames, 0, 0});
@@ -234,13 +249,17 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                 continue;
             }
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew", "its replicas held",
-                               "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced"};
+                               "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced",
+                               "cut, what it sent lost on the way up"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
         const Census before = Fresh(dealing);
         ASSERT_EQ(before.error, "");
         const Holdings undone = Holdings::Of(before);
+        // A trade open before the dealing ends with the cut that loses its
+        // step on the way up, its offers back: the trade schedules judge it.
+        if (row.kind == Kind::CutLosingUp && !undone.offered.empty()) continue;
         const size_t answers = AnswersSoFar();
         SameDraws();
         dealing.act(*this, kHostile);
@@ -250,11 +269,13 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         switch (row.kind) {
             case Kind::Cut:
             case Kind::CutAnew:
+            case Kind::CutLosingUp:
             case Kind::Anew: {
                 bool contested = false;
                 whole = Deliver(row.steps, orders[static_cast<size_t>(row.order)], &contested);
                 if (row.order == 0 && !contested) alike[{row.kind, row.steps, row.serverFrames}] = whole;
                 ServerFrames(row.serverFrames);
+                if (row.kind == Kind::CutLosingUp) Network().DropFrom(kServer, kHostile);
                 if (row.kind == Kind::Anew)
                     players[kHostile] = MakeHostilePlayerAnew(false);
                 else
@@ -329,7 +350,9 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         // waits for it there), or nothing was cut (a frame lost reaches the
         // server from no machine): made whole.
         const bool delayed = row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers;
-        if (dealing.endsWithItsPlayer && !delayed) {
+        if (dealing.toldAgain) {
+            EXPECT_EQ(held, done) << "its word told again\n" << held.Text();
+        } else if (dealing.endsWithItsPlayer && !delayed) {
             EXPECT_EQ(held, undone) << "ended with its player\n" << held.Text();
         } else if ((whole && row.serverFrames > 0) || delayed || row.kind == Kind::LostFrame) {
             EXPECT_EQ(held, done) << "made whole\n" << held.Text();
@@ -434,6 +457,57 @@ void BuySharpLantern(RaceAndCut& t, int host) {
     });
 }
 
+// Every machine's quest of one trigger that takes the valuable; client 1's
+// player carries one, at the merchant.
+void ValuableAQuestTakes(RaceAndCut& t) {
+    t.valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    for (int host = 0; host < t.NumPeers(); ++host)
+        t.OnPeer(host, [&] {
+            LoadQuestOfOneTrigger("Quests/Takes.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
+                take->SetItemName(kValuable);
+                trigger.AddAction(take);
+            });
+        });
+}
+
+// Client 1's player bought a potion of the merchant (as the window does,
+// under a seed of its machine's draw), and the window was closed since.
+void PotionBoughtWindowClosed(RaceAndCut& t) {
+    WithGoldAtTheMerchant(t);
+    t.OnPeer(kHostile, [&] {
+        const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
+        ItemReplicaInfo good = listed.description;
+        good.objectId = Objects().CreateObjectID();
+        good.seed = 7;
+        Player* me = gGameEngine->GetMainPlayer();
+        me->SubtractMoney(listed.cost);
+        gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+    });
+    t.Pump();
+    t.Settle();
+}
+
+// Its first stock good bought at the merchant, then its character loaded anew.
+void StockGoodBoughtThenReloaded(RaceAndCut& t) {
+    WithGoldAtTheMerchant(t);
+    t.OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, kHostile))); });
+    t.Pump();
+    t.Settle();
+    t.MakeHostilePlayerAnew(false);
+    t.Settle();
+}
+
+size_t Valuables(const Holdings& held) {
+    size_t count = 0;
+    for (const std::string& item : held.All()) count += item.rfind(std::string(kValuable) + "|", 0) == 0;
+    return count;
+}
+
 const Dealing kDealings[] = {
     {"a pick-up",
      [](RaceAndCut& t) {
@@ -515,7 +589,7 @@ const Dealing kDealings[] = {
              EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
          });
      },
-     nullptr},
+     nullptr, false, true, true},
     {"a sale",
      [](RaceAndCut& t) {
          t.valuable = GiveValuable(t);
@@ -546,7 +620,7 @@ const Dealing kDealings[] = {
      nullptr},
     {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
     {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // The client's quest drops an item from an elder: the server makes it.
     {"a quest's item on the client",
      [](RaceAndCut& t) {
@@ -568,7 +642,7 @@ const Dealing kDealings[] = {
          t.Replicate();
          t.Frame();
      },
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     // One-shots and gold are picked up by the server's command as any item:
     // a pile's gold is shared as the server's copy picks it up.
     {"a potion picked up",
@@ -623,8 +697,53 @@ const Dealing kDealings[] = {
      },
      nullptr, true},
     {"a quest's reward drawn from a loot table", LoadLootRewardQuest,
-     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr},
-    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr},
+     [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
+    {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr, false, true, true},
+    // Quest givers stand by merchants: the take is no sale there.
+    {"a quest's take by a merchant", ValuableAQuestTakes, [](RaceAndCut& t, int host) { FireRewardQuest(t, host); },
+     nullptr, false, true, false,
+     [](RaceAndCut&, const Holdings& before, const Holdings& done) {
+         EXPECT_EQ(done.purses, before.purses) << "never paid";
+         EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "taken";
+     }},
+    // Its player steps onto the merchant and sells in the same frame: its
+    // sale goes before the replica that shows it there.
+    {"a one-shot sold in the frame of arrival", [](RaceAndCut& t) { t.valuable = GiveValuable(t); },
+     [](RaceAndCut& t, int host) {
+         t.OnPeer(host, [] {
+             gGameEngine->GetMainPlayer()->SetCoords(
+                 WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.0f, 0, 30))));
+         });
+         t.SellAtMerchant(t.valuable.objectId);
+     },
+     nullptr, false, true, false,
+     [](RaceAndCut&, const Holdings& before, const Holdings& done) {
+         EXPECT_EQ(done.purses.at(kHostile), before.purses.at(kHostile) + 1000) << "sold at the window's price";
+         EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "the merchant's";
+     }},
+    // Sold at the window's depreciated price once it closed, and bought back at it.
+    {"a buy-back after the window closed", PotionBoughtWindowClosed,
+     [](RaceAndCut& t, int host) {
+         const std::string potion = t.Listing(host)->GetFixedItems().at(0)->description.baseName;
+         t.SellAtMerchant(t.CarriedOf(host, potion));
+         t.Pump();
+         t.Settle();
+         t.OnPeer(host, [&] {
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetBuyBackItems().back()->itemId));
+         });
+     },
+     nullptr, false, false, false,
+     [](RaceAndCut&, const Holdings& before, const Holdings& done) { EXPECT_EQ(done, before) << "the same price both ways"; }},
+    // The buyer is the character, whichever player its machine loaded.
+    {"a stock sell-back after a reload", StockGoodBoughtThenReloaded,
+     [](RaceAndCut& t, int host) {
+         t.SellAtMerchant(t.CarriedOf(host, t.Listing(host)->GetStockItems()[0]->description.baseName.c_str()));
+     },
+     nullptr, false, true, false,
+     [](RaceAndCut& t, const Holdings&, const Holdings&) {
+         for (int host = 0; host < t.NumPeers(); ++host)
+             EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Available) << "for sale again, host " << host;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),

@@ -1,0 +1,146 @@
+#include "Game/network/KeptWords.h"
+
+#include <algorithm>
+
+#include "Engine/Engine.h"
+#include "Engine/LocalNetwork.h"
+#include "Engine/NetworkConnectionManager.h"
+#include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
+#include "Game/network/PlayerManagerClient.h"
+#include "Game/network/PartyAndBonusPackets.h"
+#include "Game/network/RequestPackets.h"
+
+namespace GAME {
+
+void KeptWords::Send(Word& word) {
+    NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    LocalNetwork* network = connection.GetNetwork();
+    const int host = connection.GetLocalHostID();
+    if (!network || !connection.IsClient()) return;
+    word.connection = network->GetJoinCount(host);
+    word.sent = network->IsConnected(host) && network->IsConnected(0);
+    if (word.command != 0) {
+        connection.SendAgain(word.command, word.characterId, word.destination, word.payload);
+    } else if (word.gold) {
+        GiveGoldPacket packet;
+        packet.playerId = word.characterId;
+        packet.goldAmount = word.amount;
+        connection.SendToServerAlone(&packet);
+    } else {
+        CreateItemPacket packet;
+        packet.characterId = word.characterId;
+        packet.coords = word.coords;
+        packet.replica = word.item;
+        connection.SendToServerAlone(&packet);
+    }
+    word.frame = network->GetSentUpCount(host);
+}
+
+void KeptWords::Tell(Word word) {
+    Update();
+    Send(word);
+    Keep(std::move(word));
+}
+
+void KeptWords::Keep(Word word) {
+    if (words_.size() >= kMaxKept) words_.erase(words_.begin());
+    words_.push_back(std::move(word));
+}
+
+namespace {
+
+// The commands that name an item of the player: wearing and taking off,
+// dropping, a drop of a worn item, a use, a relic, a pick-up, an item
+// leaving the bag.
+bool NamesAnItem(uint16_t code) {
+    switch (code) {
+        case 79: case 80: case 82: case 83: case 84: case 85: case 86: case 101: return true;
+        default: return false;
+    }
+}
+
+// A trade's steps are not kept: a cut ends the trade, on every machine.
+bool IsPurchase(uint16_t code) {
+    return code == MarketC2SSellBackPacket::kType || code == MarketC2SPurchaseRequestPacket::kType;
+}
+
+struct ClientSentRegistration {
+    ClientSentRegistration() { NetworkConnectionManager::SetClientSentHandler(&KeptWords::Sent); }
+    ~ClientSentRegistration() { NetworkConnectionManager::SetClientSentHandler(nullptr); }
+} clientSentRegistration;
+
+}  // namespace
+
+void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length) {
+    const bool purchase = IsPurchase(code);
+    if (!purchase && (!NamesAnItem(code) || objectId == 0 || objectId != LocalPlayerId())) return;
+    if (!gGameEngine) return;
+    const Player* player = gGameEngine->GetMainPlayer();
+    PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+    if (!player || !players) return;
+    const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    const LocalNetwork* network = connection.GetNetwork();
+    const int host = connection.GetLocalHostID();
+    if (!network) return;
+    Word word;
+    word.command = code;
+    word.destination = destination;
+    word.payload.assign(payload, payload + length);
+    // A purchase names its buyer: the player it was for.
+    word.characterId = purchase ? player->GetObjectId() : objectId;
+    word.character = player->GetPlayerName();
+    word.connection = network->GetJoinCount(host);
+    word.sent = network->IsConnected(host) && network->IsConnected(0);
+    word.frame = network->GetSentUpCount(host);
+    KeptWords& words = players->GetKeptWords();
+    words.Update();
+    words.Keep(std::move(word));
+}
+
+void KeptWords::NoteAnnounced() {
+    const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    if (const LocalNetwork* network = connection.GetNetwork())
+        announced_ = network->GetJoinCount(connection.GetLocalHostID());
+    Update();
+}
+
+void KeptWords::Update() {
+    if (words_.empty()) return;
+    const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    const LocalNetwork* network = connection.GetNetwork();
+    const int host = connection.GetLocalHostID();
+    if (!network || !connection.IsClient() || !network->IsConnected(host)) return;
+    const uint32_t now = network->GetJoinCount(host);
+    // Until the server's first frame of this connection, what it took of the
+    // one before is unknown.
+    const bool known = connection.KnowsTaken();
+    const Player* player = gGameEngine ? gGameEngine->GetMainPlayer() : nullptr;
+    std::erase_if(words_, [&](Word& word) {
+        if (word.sent && word.connection == now) return word.frame <= connection.GetTakenHere();
+        if (!known) return false;
+        // Of the connection before: taken before the cut (only its answer
+        // was lost), or lost with it. Older ones were never judged (cut
+        // again before the server's word came): a command or a purchase
+        // names what may have changed since, and goes; a word the server
+        // performs once by its key goes again.
+        if (word.sent && word.connection + 1 == now) {
+            if (word.frame <= connection.GetTakenBeforeHere()) return true;
+            word.sent = false;
+        } else if (word.sent && word.connection + 1 < now) {
+            if (word.command != 0) return true;
+            word.sent = false;
+        }
+        if (word.sent || announced_ != now || !player) return false;
+        // Another character plays now: the word was not its own. A command
+        // names the ids of the player it was for.
+        if (word.namesPlayer && player->GetPlayerName() != word.character) return true;
+        if (word.command != 0 && word.characterId != player->GetObjectId()) return true;
+        if (word.namesPlayer) word.characterId = player->GetObjectId();
+        Send(word);
+        return false;
+    });
+}
+
+}  // namespace GAME

@@ -1,0 +1,66 @@
+#pragma once
+// What a client's machine told the server of its own player (ClientRequests),
+// kept until the server's frames show the server took it, and told again
+// once the machine is back from a cut and announced its player.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine/Region.h"
+#include "Game/items/ItemReplicaInfo.h"
+
+namespace GAME {
+
+class KeptWords {
+public:
+    // The most words kept: beyond them the oldest goes (a machine cut off
+    // for long while its quests run).
+    static constexpr size_t kMaxKept = 256;
+
+    struct Word {
+        // A frame sent as it was (its code; 0: a word of ClientRequests): a
+        // command of its player naming an item, a purchase or a sell-back.
+        uint16_t command = 0;
+        uint8_t destination = 0;
+        std::vector<uint8_t> payload;
+        bool gold = false;         // gold told (112), else an item told or asked (a CreateItemPacket)
+        bool namesPlayer = true;   // names its own player (told again under the one it plays then)
+        uint32_t characterId = 0;  // the player, or the creature an NPC's item is asked at (a command's object)
+        int32_t amount = 0;        // gold
+        WorldCoords coords;
+        ItemReplicaInfo item;
+        std::u16string character;  // the player's name: only that character's words go again
+        // The connection it went in (the host's join count) and the number of
+        // its frame there; unsent: it found the machine cut off.
+        uint32_t connection = 0;
+        uint32_t frame = 0;
+        bool sent = false;
+    };
+
+    // Sends the word to the server alone and keeps it.
+    void Tell(Word word);
+    // The machine sent a frame to the server: a command of its player naming
+    // an item (wearing, dropping, using, picking up, letting go) and its
+    // player's purchase or sell-back are kept. Each goes again only while
+    // the same player plays (it names its ids).
+    static void Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length);
+    // The player is announced (again): what a cut lost goes again after it.
+    void NoteAnnounced();
+    // Each frame: forgets what the server took; once back and announced,
+    // tells again what it never took.
+    void Update();
+    size_t Count() const { return words_.size(); }
+    void Clear() {
+        words_.clear();
+        announced_ = 0;
+    }
+
+private:
+    static void Send(Word& word);
+    void Keep(Word word);
+
+    std::vector<Word> words_;
+    uint32_t announced_ = 0;  // the connection its player was announced in
+};
+
+}  // namespace GAME
