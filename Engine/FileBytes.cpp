@@ -493,7 +493,7 @@ pid_t FlockHolder(const struct stat& file) {
 // and inode) and its file name, in the user's state folder, where no other
 // user can take it or make it go and no cleaner of temporary files removes
 // it: a lock file beside the save removed while a game plays lets no second
-// game in. Never removed: the file is only ever a name to lock. The fd, or
+// game in. Removed by the game that holds it as it ends. The fd, or
 // -1 when another process holds it (holder its pid, 0 when it cannot be
 // told), or -2 when it cannot be had (why in error).
 int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& holder, std::string& error,
@@ -508,44 +508,59 @@ int HoldStateLock(const struct stat& folder, const std::string& name, pid_t& hol
                   static_cast<unsigned long long>(folder.st_ino), static_cast<unsigned long long>(hash));
     const std::string path = locks + file;
     if (held) *held = path;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        Failed(&error, "its lock in the state folder cannot be opened: open", path, errno);
-        return -2;
-    }
-    struct stat info, above;
-    if (::fstat(fd, &info) != 0 || ::stat(locks.c_str(), &above) != 0) {
-        Failed(&error, "its lock in the state folder cannot be read: fstat", path, errno);
-        ::close(fd);
-        return -2;
-    }
-    // Made by the superuser for the user whose state folder it is: the user's.
-    if (::geteuid() == 0 && info.st_uid != above.st_uid) {
-        if (::fchown(fd, above.st_uid, above.st_gid) != 0 || ::fstat(fd, &info) != 0) {
-            Failed(&error, "its lock in the state folder cannot be given its folder's owner: fchown", path, errno);
+    // A game that ends removes its lock here while it holds it: one taken
+    // whose name leads elsewhere now is let go, and the name opened again.
+    for (int opened = 0; opened < 20; ++opened) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            Failed(&error, "its lock in the state folder cannot be opened: open", path, errno);
+            return -2;
+        }
+        struct stat info, above;
+        if (::fstat(fd, &info) != 0 || ::stat(locks.c_str(), &above) != 0) {
+            Failed(&error, "its lock in the state folder cannot be read: fstat", path, errno);
             ::close(fd);
             return -2;
         }
-    }
-    if (std::string what = ForeignFile(info, above); !what.empty()) {
-        error = "its lock " + path + " is " + what + ", which no game of yours makes; remove it to go on";
-        ::close(fd);
-        return -2;
-    }
-    // A game that ends gives up its lock file first and this lock a moment
-    // later: met in between, it is waited for, not taken for a game that plays.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-        if (errno != EWOULDBLOCK) {
-            Failed(&error, "its lock in the state folder cannot be taken: flock", path, errno);
+        // Made by the superuser for the user whose state folder it is: the user's.
+        if (::geteuid() == 0 && info.st_uid != above.st_uid) {
+            if (::fchown(fd, above.st_uid, above.st_gid) != 0 || ::fstat(fd, &info) != 0) {
+                Failed(&error, "its lock in the state folder cannot be given its folder's owner: fchown", path,
+                       errno);
+                ::close(fd);
+                return -2;
+            }
+        }
+        if (std::string what = ForeignFile(info, above); !what.empty()) {
+            error = "its lock " + path + " is " + what + ", which no game of yours makes; remove it to go on";
             ::close(fd);
             return -2;
         }
-        ::usleep(20000);
+        // A game that ends gives up its lock file first and this lock a moment
+        // later: met in between, it is waited for, not taken for a game that plays.
+        bool taken = false;
+        for (int attempt = 0; attempt < 50 && !taken; ++attempt) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                taken = true;
+            } else if (errno != EWOULDBLOCK) {
+                Failed(&error, "its lock in the state folder cannot be taken: flock", path, errno);
+                ::close(fd);
+                return -2;
+            } else {
+                ::usleep(20000);
+            }
+        }
+        if (!taken) {
+            holder = FlockHolder(info);
+            ::close(fd);
+            return -1;
+        }
+        struct stat named;
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == info.st_dev && named.st_ino == info.st_ino) return fd;
+        ::close(fd);
     }
-    holder = FlockHolder(info);
-    ::close(fd);
-    return -1;
+    error = "its lock " + path + " is removed and made again by another process as fast as it is taken";
+    return -2;
 }
 
 }  // namespace
@@ -878,8 +893,13 @@ void ReleaseSaveLocks() {
             named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             ::unlinkat(lock.folder, lock.lockName.c_str(), 0);
         ::close(lock.file);
-        // The state folder's lock last: a game that meets it held waits for it.
-        if (lock.state >= 0) ::close(lock.state);
+        // The state folder's lock last, removed while still held (a game
+        // that meets it held waits for it, then finds its name gone), so
+        // that its folder holds the locks of the games that play.
+        if (lock.state >= 0) {
+            if (StillAt(lock.state, AT_FDCWD, lock.statePath)) ::unlink(lock.statePath.c_str());
+            ::close(lock.state);
+        }
         ::close(lock.folder);
     }
     OurLocks().clear();

@@ -141,8 +141,8 @@ bool LockSaves(const std::string& path, std::string* error = nullptr, FailedRead
 // removed cannot be had again (another game took it meanwhile).
 bool HoldSaveLocksAgain(const std::string& path, std::string* error = nullptr);
 // Gives up every lock LockSaves took and removes the lock files beside the
-// saves that are still as a game makes them (empty): a file of the user's
-// with something in it is never removed.
+// saves that are still as a game makes them (empty: a file of the user's
+// with something in it is never removed), and its locks in the state folder.
 void ReleaseSaveLocks();
 
 // The temporary files and folders beside path left by saves of it that did

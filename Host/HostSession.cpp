@@ -1568,6 +1568,8 @@ bool HostSession::RenameCharacter(SaveWork& work) {
     if (work.hadEarlier && !GAME::CommitFolder(work.builtQuests, work.questPlace.path, swapped, &back)) {
         // Neither way round: this save's pair is whole on disk, and the
         // next start finishes it (or puts the earlier quest state back).
+        // The quest folder at the name is this save's.
+        questId_ = work.savedQuests;
         leftovers_.push_back(work.builtCharacter);
         leftovers_.push_back(work.builtQuests);
         return Fail(work.characterFailed + why + "; nor could the earlier quest state be put back (" + back + "): " +

@@ -126,7 +126,8 @@ void DropFromEquipLocation(Character& target, uint32_t itemId, EquipLocations lo
 // An item that also lies in this world (the server's, which a machine that
 // missed its drop still carried) stays lying: only the bag lets go of it.
 // A client's player on the server's books lets go of it as the books have
-// it: sold to a merchant within reach at the server's price, else gone.
+// it: sold where its sale word said, at the server's price, else as a quest's
+// take or a sack, else kept.
 void RemoveInventoryItem(Character& target, uint32_t itemId) {
     if (!target.HasItem(itemId)) return;
     if (gGameEngine && gEngine->GetNetworkConnectionManager()->IsServer())

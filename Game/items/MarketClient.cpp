@@ -543,12 +543,21 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
         return false;
     }
     PayMerchant(*player, price);
+    GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr;
+    // A client's sale says what it is to the server, just before its item
+    // leaves the bag: a stock good given back (its index), a fixed good given
+    // back while this window stays open, or a sale at this merchant's price.
+    // The server then never reads it from where its copy of the player stands.
+    uint32_t word = MarketServer::kSaleIndex;
     if (MarketClientItem* stock = MatchingStockPurchase(itemId)) {
-        if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
-            net->C2S_MarketSellBack(merchantId_, level_, seed_, stock->index, gGameEngine->GetPlayerId());
-    } else if (!boughtFixed_.count(itemId)) {
+        word = stock->index;
+    } else if (boughtFixed_.count(itemId)) {
+        word = MarketServer::kRefundIndex;
+    } else {
         ListBuyBack(itemId, price);
     }
+    if (net && (word < MarketServer::kIndexLimit || IsNetworkClient()))
+        net->C2S_MarketSellBack(merchantId_, level_, seed_, word, gGameEngine->GetPlayerId());
     if (!silent) gGameEngine->PlayMarketSaleSound();
     if (!boughtFromStock_.erase(itemId)) boughtFixed_.erase(itemId);
     // Sold: it leaves the player now, not at his next update, so a second

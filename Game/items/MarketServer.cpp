@@ -20,6 +20,19 @@
 
 namespace GAME {
 
+namespace {
+ServerBooks* BooksOf(uint32_t playerId) {
+    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    return server && server->GetBooks().IsOpen(playerId) ? &server->GetBooks() : nullptr;
+}
+}  // namespace
+
+bool MarketServer::IsBuyer(uint32_t index, uint32_t playerId) const {
+    if (buyers_[index] == playerId) return true;
+    const ServerBooks* books = BooksOf(playerId);
+    return books && buyerCharacters_[index] != 0 && books->CharacterOf(playerId) == buyerCharacters_[index];
+}
+
 MarketServer::MarketServer(GameEngineServerServicesModuleBase* owner, uint32_t merchantId)
     : owner_(owner), merchantId_(merchantId) {}
 
@@ -119,6 +132,7 @@ void MarketServer::Update(int milliseconds) {
 void MarketServer::Restock() {
     statuses_.clear();
     buyers_.clear();
+    buyerCharacters_.clear();
     uint32_t seed = seed_;
     if (gGameEngine)
         while (seed == seed_) seed = gGameEngine->GetRandomSeed() & 0xFFFFu;
@@ -156,6 +170,7 @@ void MarketServer::PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index
     if (index >= statuses_.size()) {
         statuses_.resize(index + 1, MarketItemStatus_Available);
         buyers_.resize(index + 1, 0);
+        buyerCharacters_.resize(index + 1, 0);
     } else if (statuses_[index] != MarketItemStatus_Available) {
         net->S2C_MarketPurchaseDenied(merchantId_, index, playerId, statuses_[index]);
         return;
@@ -166,13 +181,15 @@ void MarketServer::PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index
     }
     statuses_[index] = MarketItemStatus_Sold;
     buyers_[index] = playerId;
+    const ServerBooks* books = BooksOf(playerId);
+    buyerCharacters_[index] = books ? books->CharacterOf(playerId) : 0;
     net->S2C_MarketPurchaseConfirmation(merchantId_, index, playerId);
 }
 
 void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId) {
     if (index >= indexLimit_ || level != level_ || seed != seed_ || index >= statuses_.size()) return;
     if (statuses_[index] != MarketItemStatus_Sold) return;
-    if (buyers_[index] != playerId) {
+    if (!IsBuyer(index, playerId)) {
         gEngine->Log(1, "MarketServer: player 0x%x may not sell back index %u of market 0x%x", playerId, index,
                      merchantId_);
         return;
@@ -180,6 +197,7 @@ void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint3
     if (!BooksTakeBack(playerId, index)) return;
     statuses_[index] = MarketItemStatus_Available;
     buyers_[index] = 0;
+    buyerCharacters_[index] = 0;
     uint32_t price = 0;
     if (PriceOf(index, price))
         for (Debt& debt : debts_)
@@ -190,10 +208,11 @@ void MarketServer::SellBack(uint32_t level, uint32_t seed, uint32_t index, uint3
 
 bool MarketServer::TakeBack(uint32_t seed, uint32_t index, uint32_t playerId) {
     if (seed != seed_ || index >= statuses_.size() || statuses_[index] != MarketItemStatus_Sold ||
-        buyers_[index] != playerId)
+        !IsBuyer(index, playerId))
         return false;
     statuses_[index] = MarketItemStatus_Available;
     buyers_[index] = 0;
+    buyerCharacters_[index] = 0;
     if (GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr)
         net->S2C_MarketItemStatusUpdate(merchantId_, index, MarketItemStatus_Available);
     return true;
@@ -220,12 +239,6 @@ uint64_t MarketServer::GetSoldStockValue() const {
     return value;
 }
 
-namespace {
-ServerBooks* BooksOf(uint32_t playerId) {
-    PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr;
-    return server && server->GetBooks().IsOpen(playerId) ? &server->GetBooks() : nullptr;
-}
-}  // namespace
 
 // Without a price here nothing is paid for: the buyers of one host (however
 // many ids they name) hold only a few indices of the stock at once.

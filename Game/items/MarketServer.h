@@ -18,6 +18,11 @@ class ServerBooks;
 class MarketServer : public EquationInterface<float> {
 public:
     static constexpr uint32_t kIndexLimit = 600;
+    // A client's sale word (a sell-back past every stock index, which the
+    // stock ignores): an item sold at the merchant's own price, or a fixed
+    // good given back for what was paid while the window that sold it is open.
+    static constexpr uint32_t kSaleIndex = 0xFFFFFFFFu;
+    static constexpr uint32_t kRefundIndex = 0xFFFFFFFEu;
     // What the buyers of one host may hold of a stock whose prices this machine does not list.
     static constexpr size_t kMaxUnpricedHeld = 8;
 
@@ -38,7 +43,8 @@ public:
     void SendUpdate();
     void UpdateRequest();
     void PurchaseRequest(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId);
-    // Only the player who bought the index may return it.
+    // Only the buyer of the index may return it: its character, whichever
+    // player its machine loaded since.
     void SellBack(uint32_t level, uint32_t seed, uint32_t index, uint32_t playerId);
     // The books settle a stock purchase without a word from the buyer's
     // machine: the index it bought goes back to the stock (its sale there came
@@ -81,6 +87,8 @@ private:
     bool CoversPrice(uint32_t playerId, uint32_t index);
     bool UnpricedAllowed(uint32_t playerId, uint32_t index) const;
     void ObserveDebts();
+    // Whether the player is the buyer of the index (its character's on the books).
+    bool IsBuyer(uint32_t index, uint32_t playerId) const;
 
     // What a buyer owes for purchases granted and not yet seen paid, and its
     // purse when last seen.
@@ -105,6 +113,7 @@ private:
     bool restockRequested_ = true;
     std::vector<MarketItemStatus> statuses_;
     std::vector<uint32_t> buyers_;  // per index, the player a sold index went to
+    std::vector<uint32_t> buyerCharacters_;  // and its character on the books (0: none)
     std::vector<Debt> debts_;
     bool settingsLoaded_ = false;
 };

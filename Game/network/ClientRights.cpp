@@ -234,12 +234,46 @@ void NoteItemsNamed(const NetPacket& packet, int sourceHost) {
     if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(command.GetObjectId()); copy && books.IsOpen(copy->GetObjectId())) {
         for (uint32_t item : named)
             if (item != 0) books.HoldsAsNamed(*copy, item);
-        // An item leaving the bag left its machine already (a sale, a
-        // quest's take): it leaves the copy now, before what its machine
+        // An item leaving the bag left its machine already (a sale, told
+        // by the sale word before it, a quest's take): it leaves the copy now, before what its machine
         // sent after it (a purchase with the sale's gold) is performed.
-        if (packet.GetType() == RemoveInventoryItemConfigCmdPacket::kType) books.LetGo(*copy, named[0]);
+        if (packet.GetType() == RemoveInventoryItemConfigCmdPacket::kType) books.LetGo(*copy, named[0], true);
     }
     books.NoteCommand(sourceHost);
+}
+
+// A command of the sender's player naming an item (to wear, take off, use
+// or let go of): never one another player holds, but one its machine asked
+// to pick up and lost to another (it ran its own pick-up before it heard,
+// and performs nothing here). A pick-up itself may come late for an item
+// another took meanwhile: it is remembered, and performs nothing.
+bool NamesNoOtherPlayersItem(const ObjectInteractionPacket& packet, int sourceHost) {
+    uint32_t item = 0;
+    switch (packet.GetType()) {
+        case PickupItemConfigCmdPacket::kType: item = static_cast<const PickupItemConfigCmdPacket&>(packet).itemId.GetId(); break;
+        case AttachItemConfigCmdPacket::kType: item = static_cast<const AttachItemConfigCmdPacket&>(packet).itemId; break;
+        case DetachItemConfigCmdPacket::kType: item = static_cast<const DetachItemConfigCmdPacket&>(packet).itemId; break;
+        case UseItemConfigCmdPacket::kType: item = static_cast<const UseItemConfigCmdPacket&>(packet).itemId; break;
+        case RemoveInventoryItemConfigCmdPacket::kType:
+            item = static_cast<const RemoveInventoryItemConfigCmdPacket&>(packet).itemId;
+            break;
+        default: return true;
+    }
+    PlayerManagerServer* players = ServerList();
+    if (item == 0 || !players) return true;
+    ServerBooks& books = players->GetBooks();
+    if (packet.GetType() == PickupItemConfigCmdPacket::kType) {
+        books.NotePickUp(packet.GetObjectId(), item);
+        return true;
+    }
+    if (books.AskedPickUp(packet.GetObjectId(), item)) return true;
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
+    for (uint32_t other : players->GetPlayers()) {
+        const Character* holder = other != packet.GetObjectId() ? objects.GetObject<Character>(other) : nullptr;
+        if (holder && holder->HasItem(item))
+            return RefuseClientPacket(packet.GetType(), sourceHost, item, "an item another player holds");
+    }
+    return true;
 }
 
 bool MakesOwnIds(const NetPacket& packet, int sourceHost) {
@@ -284,6 +318,7 @@ bool GateClientCommand(const NetPacket& received, int sourceHost) {
     switch (GetClientRight(code)) {
         case ClientRight::OwnObject: {
             if (!OfHost(id, sourceHost)) return RefuseClientPacket(code, sourceHost, id, "another host's object");
+            if (!NamesNoOtherPlayersItem(packet, sourceHost)) return false;
             bool passes = true;
             if (code == PickupItemConfigCmdPacket::kType)
                 passes = WithinPickUpReach(static_cast<const PickupItemConfigCmdPacket&>(packet), sourceHost);

@@ -6,6 +6,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/RequestPackets.h"
 
@@ -40,12 +41,16 @@ void HandleMarketUpdateRequestPacket(NetPacket& received, int sourceHost) {
     inbound->C2S_MarketUpdateRequest(packet.marketId);
 }
 
-// Purchases and sell-backs speak for a player: only that player's own host may send them.
+// Purchases and sell-backs speak for a player: only that player's own host
+// may send them. A client's sell-back is also its sale word: the item its
+// machine lets go of next is sold to that merchant (the books price it).
 void HandleMarketSellBackPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<MarketC2SSellBackPacket&>(received);
     GameEngineInboundInterface* inbound = Inbound();
     if (!inbound || !gGameEngine->IsPlayerOfSender(packet.buyerId, sourceHost)) return;
     if (!NamesMerchant(packet.marketId, sourceHost)) return;
+    if (PlayerManagerServer* server = sourceHost != 0 ? gGameEngine->GetPlayerManagerServer() : nullptr)
+        server->GetBooks().NoteSale(packet.buyerId, packet.marketId, packet.seed, packet.itemIndex);
     inbound->C2S_MarketSellBack(packet.marketId, packet.level, packet.seed, packet.itemIndex, packet.buyerId);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "Engine/Engine.h"
 #include "Engine/FilterFunction.h"
@@ -20,6 +21,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemRelic.h"
 #include "Game/items/MarketClient.h"
+#include "Game/items/MarketServer.h"
 #include "Game/items/OneShot.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -194,6 +196,7 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // A character new to the session brings what it holds (within the
         // records' limits, checked at its announcement).
         account = &accounts_.emplace_back();
+        account->character = ++characters_;
         account->host = host;
         account->name = name;
         account->player = id;
@@ -205,7 +208,9 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // Back, or loaded anew: the account is the truth, whatever the
         // machine brings; it is answered once it heard. Until then it names
         // what it brings by ids of its own: a command naming one finds the
-        // account's item alike (HoldsAsNamed).
+        // account's item alike (HoldsAsNamed). A player loaded anew tells no
+        // command of the one before: a sale word of that one goes.
+        if (left_[host] != id) account->saleWord = {};
         account->player = id;
         for (uint32_t brought : copy.GetInventory().GetInventoryItems()) {
             const Item* item = Objects().GetObject<Item>(brought);
@@ -258,6 +263,9 @@ void ServerBooks::Leave(int host) {
     account->player = 0;
     account->fresh = false;
     account->shown.clear();
+    // A sale word whose command a cut lost stays: its machine tells the
+    // command again once back with this player (Admit).
+    account->sales.clear();
     // A copy out of the world (the server's teleport took it out) hears no
     // destroy of its machine's and stays when its host leaves: it goes now,
     // what it held kept on the account, so that no activity puts it back.
@@ -322,7 +330,8 @@ void ServerBooks::MakeOverdue(Account& account, Player& copy, bool answerFollows
             continue;
         }
         if (Item* item = MakeOn(copy, due.item, 0)) {
-            if (due.merchant != 0) Remember(account, {item->GetObjectId(), due.merchant, due.price, due.index, due.seed});
+            if (due.merchant != 0)
+                Remember(account, {item->GetObjectId(), due.merchant, due.price, due.index, due.seed, true});
             if (!answerFollows) {
                 ItemReplicaInfo given = item->GetItemReplicaInfo();
                 given.objectId = item->GetObjectId();
@@ -392,6 +401,8 @@ void ServerBooks::Answer(Account& account, Player& copy) {
         Touched(account);
         // What else its machine changed of its own mind goes with it.
         ReplicationManager::Get()->Reshow(account.host);
+        // It is given what the copy holds under the server's ids.
+        account.unnamed.clear();
     }
     account.agreed = !answered;
 }
@@ -476,6 +487,18 @@ void ServerBooks::NotePileShared(uint32_t playerId, uint32_t amount) {
     account->piles.push_back(amount);
 }
 
+void ServerBooks::NotePickUp(uint32_t playerId, uint32_t itemId) {
+    Account* account = Find(playerId);
+    if (!account) return;
+    if (account->pickUps.size() >= kPilesKept) account->pickUps.erase(account->pickUps.begin());
+    account->pickUps.push_back(itemId);
+}
+
+bool ServerBooks::AskedPickUp(uint32_t playerId, uint32_t itemId) const {
+    const Account* account = Find(playerId);
+    return account && std::find(account->pickUps.begin(), account->pickUps.end(), itemId) != account->pickUps.end();
+}
+
 bool ServerBooks::TakePileShared(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     if (!account) return false;
@@ -520,8 +543,30 @@ void ServerBooks::OweToHost(int host, const ItemReplicaInfo& item) {
     due.item.objectId = 0;
 }
 
-// The machine tells it made an item for its player: one the server owes it,
-// else a purchase of a merchant within reach, priced here.
+void ServerBooks::GiveTraded(int host, const ItemReplicaInfo& item) {
+    Account* account = Playing(host);
+    if (!account) {
+        for (Account& away : accounts_)
+            if (away.host == host && (!account || away.admitted > account->admitted)) account = &away;
+        if (!account) return;
+        Character::InventoryReplica& kept = account->kept.emplace_back();
+        kept.item = item;
+        kept.item.objectId = Objects().CreateObjectID();
+        if (account->unnamed.size() >= kMaxDue) account->unnamed.erase(account->unnamed.begin());
+        account->unnamed.emplace_back(kept.item.objectId, item);
+        return;
+    }
+    Player* copy = Objects().GetObject<Player>(account->player);
+    Item* made = copy ? MakeOn(*copy, item, 0) : nullptr;
+    if (!made) return Owe(account->player, item);
+    if (account->unnamed.size() >= kMaxDue) account->unnamed.erase(account->unnamed.begin());
+    account->unnamed.emplace_back(made->GetObjectId(), item);
+    Touched(*account);
+}
+
+// The machine tells it made an item for its player: one an exchange gave it
+// (it takes the name its machine gave it), one the server owes it, else a
+// purchase of a merchant within reach, priced here.
 const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return "the sender's player is on no books";
@@ -533,6 +578,18 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         return nullptr;
     if (id == 0 || HostIndexOf(id) != account->host || Objects().GetObject(id))
         return "an item under an id not its own, or one in use";
+    const std::vector<uint32_t>& carried = copy.GetInventory().GetInventoryItems();
+    for (size_t u = 0; u < account->unnamed.size(); ++u) {
+        const auto [given, description] = account->unnamed[u];
+        if (!(description == item) || std::find(carried.begin(), carried.end(), given) == carried.end()) continue;
+        account->unnamed.erase(account->unnamed.begin() + static_cast<std::ptrdiff_t>(u));
+        Item* held = Objects().GetObject<Item>(given);
+        copy.TakeItemFromCharacter(given);
+        Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
+        if (!MakeOn(copy, description, id)) return "an item the game cannot make";
+        Touched(*account);
+        return nullptr;
+    }
     for (size_t d = 0; d < account->due.size(); ++d) {
         const Due& due = account->due[d];
         if (!(due.item == item)) continue;
@@ -546,7 +603,16 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     uint32_t merchant = 0;
     int sale = -1;
     const uint32_t price = PricePurchase(*account, item, merchant, sale);
-    if (price == 0) return "an item it was not owed, which no merchant within reach sells";
+    if (price == 0) {
+        // Back after a cut, its machine brought the item under that id: an
+        // offer it took back as its trade ended, which never reached the
+        // server (lost with the cut), so the account kept the item. The one
+        // kept takes the name, as a command naming it would find it; nothing is made.
+        const auto brought = std::find_if(account->offeredAlike.begin(), account->offeredAlike.end(),
+                                          [&](const auto& entry) { return entry.first == id && entry.second == item; });
+        if (brought != account->offeredAlike.end() && HoldsAsNamed(copy, id)) return nullptr;
+        return "an item it was not owed, which no merchant within reach sells";
+    }
     if (copy.GetCurrentMoney() < price) return "a purchase its purse does not hold";
     if (!MakeOn(copy, item, id)) return "an item the game cannot make";
     SpendGold(copy, price, ItemLedger::Purse::Dealt);
@@ -559,16 +625,35 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     return nullptr;
 }
 
-void ServerBooks::LetGo(Player& copy, uint32_t itemId) {
+void ServerBooks::NoteSale(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) {
+    if (Account* account = Find(playerId)) account->saleWord = {merchant, seed, index};
+}
+
+void ServerBooks::LetGo(Player& copy, uint32_t itemId, bool arriving) {
     Account* account = Find(copy.GetObjectId());
+    if (!account) return;
+    // The sale word goes with the next item its machine lets go of, whatever
+    // came between (a cut takes it: Leave), until that command is performed.
+    if (arriving && account->saleWord.merchant != 0) {
+        if (account->sales.size() >= kPilesKept) account->sales.erase(account->sales.begin());
+        account->sales.push_back(std::exchange(account->saleWord, SaleWord{}));
+        account->sales.back().item = itemId;
+    }
     Item* item = Objects().GetObject<Item>(itemId);
-    if (!account || !item || !copy.HasItem(itemId)) return;
-    FindMerchants(copy);
-    uint32_t merchant = 0;
-    const uint32_t price = PriceSale(*account, *item, merchant);
-    // Else only a quest of the game takes it, or it is a one-shot its bag
-    // could not keep (a sack): a client's word alone destroys nothing, and
-    // its machine is given the item back.
+    const bool held = item && copy.HasItem(itemId);
+    SaleWord word;
+    const auto said = std::find_if(account->sales.begin(), account->sales.end(),
+                                   [itemId](const SaleWord& sale) { return sale.item == itemId; });
+    if (said != account->sales.end() && (held || !arriving)) {
+        word = *said;
+        account->sales.erase(said);
+    }
+    if (!held) return;
+    bool refund = false;
+    const uint32_t price = word.merchant != 0 ? PriceSale(*account, *item, word, refund) : 0;
+    // No sale: only a quest of the game takes it, or it is a one-shot its bag
+    // could not keep (a sack); a client's word alone destroys nothing else,
+    // and its machine is given the item back.
     if (price == 0 && !item->GetClassInfo().IsA(OneShot::classInfo) && !QuestTakes(item->GetObjectName())) {
         Touched(*account);
         return;
@@ -576,16 +661,13 @@ void ServerBooks::LetGo(Player& copy, uint32_t itemId) {
     ledger_.Removed(*item);
     if (price != 0) {
         AddGold(copy, price, ItemLedger::Purse::Dealt);
-        const auto bought = std::find_if(account->bought.begin(), account->bought.end(), [&](const Purchase& p) {
-            return p.id == itemId && p.merchant == merchant;
-        });
         // A refund is no sale: the merchant lists nothing to buy back.
-        if (bought == account->bought.end() || bought->price != price) {
+        if (!refund) {
             if (account->sold.size() >= kMaxSoldRemembered) account->sold.erase(account->sold.begin());
             Sale& sold = account->sold.emplace_back();
             sold.item = item->GetItemReplicaInfo();
             sold.item.objectId = 0;
-            sold.merchant = merchant;
+            sold.merchant = word.merchant;
             sold.price = price;
         }
     }
@@ -607,6 +689,11 @@ bool ServerBooks::BuyStock(uint32_t playerId, const ItemReplicaInfo& item, uint3
     Owe(playerId, item, merchant, price, index, seed);
     Touched(*account);
     return true;
+}
+
+uint32_t ServerBooks::CharacterOf(uint32_t playerId) const {
+    const Account* account = Find(playerId);
+    return account ? account->character : 0;
 }
 
 bool ServerBooks::HoldsStock(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) const {
@@ -814,21 +901,28 @@ void ServerBooks::FindMerchants(const Player& copy) {
     }
 }
 
-// A merchant refunds in full what the player paid it for an item it still
-// holds, else pays its own price; the best one within reach buys.
-uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, uint32_t& merchant) const {
-    uint32_t best = 0;
-    merchant = 0;
-    for (const auto& [id, market] : merchants_) {
-        uint32_t price = market->GetResalePrice(item, false);
-        for (const Purchase& purchase : account.bought)
-            if (purchase.id == item.GetObjectId() && purchase.merchant == id) price = std::max(price, purchase.price);
-        if (price > best) {
-            best = price;
-            merchant = id;
+// The merchant of the sale word pays back what the player paid it for the
+// item as the window gave it back (its stock index, or a fixed good while the
+// window that sold it stays open) where the books hold that purchase (or made
+// it while its machine was away), else its own price. A market not announced here yet pays nothing, as the
+// server's own window does.
+uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, const SaleWord& word, bool& refund) const {
+    refund = false;
+    GameEngineClientServicesModule* listings = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
+    const MarketClient* market = listings ? listings->GetMarketClient(word.merchant) : nullptr;
+    if (!market || market->GetRecordName().empty()) return 0;
+    for (const Purchase& purchase : account.bought) {
+        if (purchase.id != item.GetObjectId() || purchase.merchant != word.merchant) continue;
+        const bool givenBack = purchase.madeHere ||
+                               (word.index == MarketServer::kRefundIndex
+                                    ? purchase.index == kNoIndex
+                                    : purchase.index == word.index && purchase.seed == word.seed);
+        if (givenBack) {
+            refund = true;
+            return purchase.price;
         }
     }
-    return best;
+    return market->GetResalePrice(item, false);
 }
 
 // A merchant never sells for nothing: a good or a buy-back of no price is

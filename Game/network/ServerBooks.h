@@ -136,17 +136,30 @@ public:
     // remember), which the server prices itself and takes out of the purse.
     // The copy takes it under the id named. Null when taken, else why not.
     const char* TakeMade(Player& copy, const ItemReplicaInfo& item);
-    // An item leaves the player's bag (its command 101): sold to the merchant
-    // within reach that pays most for it (at the server's price: what the
-    // player paid that merchant for it while it holds it, else the merchant's
-    // own); else gone where a quest of the game takes it or it is a one-shot
-    // (a sack its bag could not keep); else it stays the player's.
-    void LetGo(Player& copy, uint32_t itemId);
+    // The player's machine sold an item at a merchant's window: its sale word
+    // (the market's sell-back naming the merchant, with the stock index, or
+    // MarketServer::kSaleIndex or kRefundIndex) goes just before the item
+    // leaves its bag, and makes that leaving a sale.
+    void NoteSale(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index);
+    // An item leaves the player's bag (its command 101). After a sale word it
+    // is sold to that merchant, wherever the copy stands, at the server's
+    // price of what the window did: a refund of what the player paid that
+    // merchant for it (its stock index, or a fixed good given back) where the
+    // books hold that purchase, else the merchant's own price. With no sale
+    // word it is no sale: gone unpaid where a quest of the game takes it or
+    // it is a one-shot (a sack its bag could not keep); else it stays the player's.
+    // arriving: the command as it arrives, which takes the sale word before it
+    // (kept with it when the copy does not hold the item yet: a pick-up still
+    // queued performs first).
+    void LetGo(Player& copy, uint32_t itemId, bool arriving = false);
     // A stock purchase the server confirmed: its price leaves the purse now,
     // and the item is owed (the machine makes it). False, nothing done, when
     // the purse does not hold the price.
     bool BuyStock(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant, uint32_t price, uint32_t index,
                   uint32_t seed);
+    // The character the player plays (its account; 0: none): a stock good's
+    // buyer, whichever player its machine loaded since.
+    uint32_t CharacterOf(uint32_t playerId) const;
     // Whether the player holds (or is owed) the stock good of that index it
     // bought: only that one is sold back.
     bool HoldsStock(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) const;
@@ -162,6 +175,12 @@ public:
     // reward action makes it (a loot table's pick is the server's draw) and
     // given to its machine, once per action and character. As above.
     const char* GiveRewardItem(Player& copy, const std::string& record, bool& quiet);
+
+    // A pick-up the player's machine asked for (the last few are kept): a
+    // command of it naming that item after another player took it is a race
+    // its machine lost, not a forgery.
+    void NotePickUp(uint32_t playerId, uint32_t itemId);
+    bool AskedPickUp(uint32_t playerId, uint32_t itemId) const;
 
     // ---- Offers of a trade (the broker holds them) ----
 
@@ -181,9 +200,14 @@ public:
     // the server could not tell apart, while its machine offered another of
     // them: the one the copy kept takes the name its machine gives it.
     bool HoldsAsNamed(Player& copy, uint32_t itemId);
-    // An offered item back to the player, or a partner's to the receiver:
-    // owed to its machine, which makes it (kept while its host is away).
+    // An offered item back to the player: owed to its machine, which makes
+    // it (kept while its host is away).
     void OweToHost(int host, const ItemReplicaInfo& item);
+    // A partner's item to the receiver at an exchange: the player's at once
+    // (on the copy, or kept while away), under an id of the server's until
+    // its machine tells the id it made it under (TakeMade). A copy that
+    // cannot take it is owed it.
+    void GiveTraded(int host, const ItemReplicaInfo& item);
 
     // ---- What the books keep, for the census, the tests and the fuzz targets ----
 
@@ -226,6 +250,9 @@ private:
         uint32_t price = 0;
         uint32_t index = kNoIndex;  // a stock purchase's index and seed
         uint32_t seed = 0;
+        // Made here while its machine was away: its window never saw it bought,
+        // and the server gives it back for its price whatever the window said.
+        bool madeHere = false;
     };
     // An item the player sold to a merchant (its description), and for how
     // much: the price of its buy-back.
@@ -234,7 +261,16 @@ private:
         uint32_t merchant = 0;
         uint32_t price = 0;
     };
+    // What a sale word said: the merchant (0: none), its stock's seed and the
+    // index; and the item of the command that followed it (0: none yet).
+    struct SaleWord {
+        uint32_t merchant = 0;
+        uint32_t seed = 0;
+        uint32_t index = kNoIndex;
+        uint32_t item = 0;
+    };
     struct Account {
+        uint32_t character = 0;  // its number in the session, for whoever buys in its name
         int host = 0;
         std::u16string name;   // the character, as its host announced it
         uint32_t player = 0;   // its player while it plays; 0 while away
@@ -258,14 +294,20 @@ private:
         std::vector<uint32_t> seenIds;
         uint32_t seenMoney = 0;
         std::vector<Due> due;
+        // Items an exchange gave the copy under ids of the server's (the
+        // last kMaxDue), which its machine makes and names itself.
+        std::vector<std::pair<uint32_t, ItemReplicaInfo>> unnamed;
         std::vector<Purchase> bought;
         std::vector<Sale> sold;
         std::vector<const void*> rewards;  // the reward actions given to this character
         std::vector<uint32_t> piles;       // gold piles shared for it, whose use its machine may tell
+        std::vector<uint32_t> pickUps;     // the items its machine last asked to pick up
         uint64_t reclaimed = 0;            // what its skill reclamations cost, less their refunds
         // Items an offer took of several alike (the last few): its machine
         // may have kept that one and offered another.
         std::vector<std::pair<uint32_t, ItemReplicaInfo>> offeredAlike;
+        SaleWord saleWord;            // the last, no command after it yet
+        std::vector<SaleWord> sales;  // each with its command, until that is performed
         size_t answers = 0;
         uint64_t admitted = 0;  // when its host last played it (the order of admissions)
     };
@@ -292,10 +334,11 @@ private:
     void SendPurse(Account& account, int64_t change);
     // An item of that description made on the copy under the id (0: a new one of the server's).
     Item* MakeOn(Player& copy, ItemReplicaInfo item, uint32_t id);
-    // The merchants within reach of the copy whose market this machine lists,
-    // and the best price one pays for the item (0: none buys it).
+    // The merchants within reach of the copy whose market this machine lists.
     void FindMerchants(const Player& copy);
-    uint32_t PriceSale(const Account& account, const Item& item, uint32_t& merchant) const;
+    // What the merchant a sale word names pays for the item (0: none, or no
+    // market listed here); refund: paid back what the player paid for it.
+    uint32_t PriceSale(const Account& account, const Item& item, const SaleWord& word, bool& refund) const;
     // What the player pays for a good of that description at a merchant
     // within reach; 0 when none sells it so. sale: the buy-back's entry, or -1.
     // Its machine wears the item where the copy does, or carries it.
@@ -311,6 +354,7 @@ private:
     uint32_t left_[kHosts] = {};
     size_t answered_ = 0;
     uint64_t admissions_ = 0;
+    uint32_t characters_ = 0;
     // Scratch of Reconcile, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
     std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;

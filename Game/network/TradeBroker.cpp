@@ -272,7 +272,7 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
         const Side& receiver = side == &mine ? his : mine;
         if (!books_.IsOpen(receiver.player)) continue;
         books_.PutGold(receiver.player, side->gold);
-        for (const Offer& offer : side->items) books_.OweToHost(static_cast<int>(HostOfPlayer(receiver.player)), offer.item);
+        for (const Offer& offer : side->items) books_.GiveTraded(static_cast<int>(HostOfPlayer(receiver.player)), offer.item);
     }
     const uint32_t holder = his.player, revision = trade.revision;
     std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == holder; });

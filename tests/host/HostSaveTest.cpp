@@ -332,6 +332,7 @@ TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
     }
     EXPECT_EQ(count(records), 8) << "the records of the last 8 saves";
     EXPECT_TRUE(fs::exists(RecordOf(file)));
+    EXPECT_EQ(count(state / "game-host" / "locks"), 0) << "the locks of the games that play";
     // Records lost again and again: each start keeps the character as read
     // (its quests pay again, so each is another).
     for (int lost = 0; lost < 10; ++lost) {
@@ -928,6 +929,27 @@ TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
         EXPECT_EQ(on.code, 0) << on.errors;
         EXPECT_NE(on.out.find("quests read from " + quests.string()), std::string::npos) << on.out;
     }
+    // A user whose state folder cannot be made (XDG_STATE_HOME in a folder
+    // not theirs) is told to set it to a folder of theirs, which plays.
+    if (!superuser) return;
+    constexpr int kUser = 65534;
+    const fs::path mine = work / "mine", theirs = work / "theirs";
+    fs::create_directories(mine), fs::create_directories(theirs);
+    fs::copy_file(file, mine / "hero.chr");
+    for (const fs::path& path : {mine, mine / "hero.chr"}) ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0);
+    HostRunOptions user;
+    user.asUser = kUser;
+    user.environment = {"XDG_STATE_HOME=" + theirs.string()};
+    const std::vector<std::string> theirArgs = {"--frames", "3", "--character", (mine / "hero.chr").string()};
+    const HostResult refused = RunHost(theirArgs, user);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.errors, "game-host: the character file " + (mine / "hero.chr").string() +
+                                  " is not played: the state folder cannot be made: mkdir \"" +
+                                  (theirs / "game-host").string() + "\": Permission denied; set XDG_STATE_HOME to a "
+                                  "folder of yours to go on; every file is left as it is\n");
+    user.environment = {"XDG_STATE_HOME=" + (mine / "state").string()};
+    const HostResult on = RunHost(theirArgs, user);
+    EXPECT_EQ(on.code, 0) << on.errors;
 }
 
 // On a file system that cannot swap two folders, a save whose quest folder

@@ -1218,6 +1218,80 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+// Client 2 trades a ring to client 1; client 1's machine hears the exchange
+// and makes the ring, and its word of it is lost with the cut that follows.
+// Right after its return, before any answer, client 1 offers that ring in a
+// new trade: the books hold it since the exchange, so the offer stands;
+// called off, the game settles with the rings whole and nothing refused.
+TEST_F(HonestRoads, AnItemATradeGaveIsOfferedRightAfterAReturn) {
+    ItemReplicaInfo ring;
+    ring.baseName = kHostileRing;
+    ring.seed = 5;
+    const uint32_t given = GiveItem(kOther, ring);
+    const Census before = Settle();
+    // Client 1's ring of the trade: any but its own.
+    const auto received = [&] {
+        return OnPeer(kHostile, [&] {
+            for (uint32_t id : Objects().GetObject<Player>(players[kHostile])->GetInventoryItems())
+                if (id != kHostileHeldToken && Objects().GetObject<Item>(id)->GetObjectName() == kHostileRing) return id;
+            return 0u;
+        });
+    };
+    OpenTrade(kHostile, kOther);
+    OnPeer(kOther, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), given)); });
+    Pump();
+    OnPeer(kHostile, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    Network().Hold(kHostile);
+    OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+    Pump();
+    // Client 1 hears the exchange; what it sends then is lost.
+    Network().Hold(kServer);
+    Network().Release(kHostile);
+    Pump();
+    ASSERT_NE(received(), 0u) << "made on its machine";
+    while (Network().DropFirst(kServer)) {
+    }
+    Network().Release(kServer);
+    CutAndReturnHostile(false);
+    OpenTrade(kHostile, kOther);
+    OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), received())); });
+    Pump();
+    EXPECT_EQ(Refusals(), "");
+    TradeBroker::View trade;
+    ASSERT_TRUE(OnPeer(kServer, [&] { return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(players[kHostile], trade); }))
+        << "the trade stands";
+    EXPECT_EQ(trade.items, 1u);
+    // Called off, the ring comes back to client 1.
+    OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(players[kOther]); });
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the rings are whole";
+}
+
+// Client 1 offers its ring in a trade and is cut off; its offer never reached
+// the server (lost on its way up with the cut). Its machine gives the ring
+// back to its player as the trade ends, and tells the server once back: the
+// server never took the ring, and the word names the ring it holds, with no
+// refusal and no ring made or lost.
+TEST_F(HonestRoads, AnOfferLostWithACutComesBackWithNoRefusal) {
+    const Census before = Settle();
+    OpenTrade(kHostile, kOther);
+    Network().Hold(kServer);
+    OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken)); });
+    while (Network().DropFirst(kServer)) {
+    }
+    Network().Release(kServer);
+    CutAndReturnHostile(false);
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(Refusals(), "");
+    EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "the ring is one";
+    EXPECT_NE(CarriedOf(kHostile, kHostileRing), 0u) << "back on its machine";
+}
+
 // Two machines pick up one valuable lying between their players in the same
 // round, at the merchant's, each machine running its own player's first: the
 // server gives it to one, and the machine that lost and made the pick-up all

@@ -187,6 +187,21 @@ const Forgery kForgeries[] = {
     {"another player's item destroyed", nullptr,
      [](HostileClient& t) { t.CommandFromHostile(new RemoveInventoryItemConfigCmd(t.players[kOther], t.kHeldToken)); },
      "Packet 101 from host 1 refused"},
+    // Its own player's commands naming an item client 2's player holds.
+    {"another player's item let go of by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new RemoveInventoryItemConfigCmd(t.players[kHostile], t.kHeldToken)); },
+     "Packet 101 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item put on by its own player", nullptr,
+     [](HostileClient& t) {
+         t.CommandFromHostile(new AttachItemConfigCmd(t.players[kHostile], t.kHeldToken, EquipLocations::Finger));
+     },
+     "Packet 79 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item taken off by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new DetachItemConfigCmd(t.players[kHostile], t.kHeldToken)); },
+     "Packet 80 from host 1 refused (object 0x2000f001): an item another player holds"},
+    {"another player's item used by its own player", nullptr,
+     [](HostileClient& t) { t.CommandFromHostile(new UseItemConfigCmd(t.players[kHostile], t.kHeldToken, true)); },
+     "Packet 84 from host 1 refused (object 0x2000f001): an item another player holds"},
     {"an AI creature sent somewhere", nullptr,
      [](HostileClient& t) {
          t.CommandFromHostile(new RequestAllyMoveConfigCmd(t.monster, t.players[kHostile], WorldVec3()));
@@ -2452,32 +2467,28 @@ TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
     EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
-// A sale from the very edge of the merchant's reach is the merchant's: paid
-// there and on every machine. Just past it, no merchant is within reach of
-// the server's copy: the item leaves the bag (its player let go of it)
-// unpaid, and its machine, which paid itself, is answered with the purse the
-// server holds.
-TEST_F(HostileClient, ASaleAtTheEdgeOfTheMerchantsReachIsTaken) {
-    for (const bool past : {false, true}) {
-        SCOPED_TRACE(past ? "just past the edge" : "at the edge");
-        if (past) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+// A sale says which merchant buys (its word before the item leaves the
+// bag): paid at that merchant's price wherever the server's copy of the
+// player stands, at the edge of its reach, just past it or far from it, and
+// on every machine with no answer.
+TEST_F(HostileClient, ASaleIsTheMerchantsItsWordNamesWhereverTheCopyStands) {
+    for (const float distance : {kMerchantEdge, kMerchantEdge + kPastTheEdge, 20.0f}) {
+        SCOPED_TRACE(distance);
+        TearDown();  // a game of its own
+        SetUp();
         const ItemReplicaInfo valuable = GiveValuable(*this);
-        StandFromMerchant(past ? kMerchantEdge + kPastTheEdge : kMerchantEdge);
+        StandFromMerchant(distance);
         const uint32_t price = SellAtMerchant(valuable.objectId);
         EXPECT_EQ(price, 1000u);
         Settle(*this);
-        const uint32_t paid = past ? 0 : price;
         ExpectShownAsTheServerHoldsIt(*this, players[kHostile]);
         for (int host = 0; host < NumPeers(); ++host) {
-            EXPECT_EQ(Money(host, players[kHostile]), paid) << "host " << host;
+            EXPECT_EQ(Money(host, players[kHostile]), price) << "host " << host;
             EXPECT_EQ(Carried(host, players[kHostile], valuable), 0u) << "host " << host;
         }
-        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, paid);
+        EXPECT_EQ(BooksOf(*this, players[kHostile]).purse, price);
         EXPECT_EQ(Refusals(*this), "");
-        EXPECT_EQ(ServerLogged(kAnswered), past);
+        EXPECT_FALSE(ServerLogged(kAnswered));
     }
 }
 

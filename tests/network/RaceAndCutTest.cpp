@@ -100,11 +100,15 @@ struct Dealing {
     // A dealing left open (an offer in a trade) ends as its player leaves:
     // a cut or a character loaded anew undoes it, whatever reached the server.
     bool endsWithItsPlayer = false;
-    // What it changes the holdings show (false: where an item is worn, which they do not).
+    // What it changes the holdings show (false: where an item is worn, which they do not, or one sold and bought back).
     bool showsInHoldings = true;
     // Its machine's word of what it did (gold told, an item made or asked) is
     // kept there and told again after a return: it ends done in every row.
     bool toldAgain = false;
+    // What the dealing must make, played uncut with no answer, of what the
+    // game held before (null: whatever its machine made of it, which every
+    // row then holds to).
+    std::function<void(RaceAndCut&, const Holdings& before, const Holdings& done)> makes = nullptr;
 };
 
 // How a row disturbs the dealing: client 1 cut off and back with its player
@@ -200,6 +204,10 @@ Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
     // A dealing that changed nothing would compare nothing against nothing.
     if (dealing.showsInHoldings) {
         EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
+    }
+    if (dealing.makes) {
+        EXPECT_EQ(answers, 0u) << "played uncut";
+        dealing.makes(t, Holdings::Of(before), Holdings::Of(done));
     }
     return Holdings::Of(done);
 }
@@ -449,6 +457,57 @@ void BuySharpLantern(RaceAndCut& t, int host) {
     });
 }
 
+// Every machine's quest of one trigger that takes the valuable; client 1's
+// player carries one, at the merchant.
+void ValuableAQuestTakes(RaceAndCut& t) {
+    t.valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    for (int host = 0; host < t.NumPeers(); ++host)
+        t.OnPeer(host, [&] {
+            LoadQuestOfOneTrigger("Quests/Takes.qst", [&](Trigger& trigger) {
+                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+                trigger.AddCondition(never);
+                auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
+                take->SetItemName(kValuable);
+                trigger.AddAction(take);
+            });
+        });
+}
+
+// Client 1's player bought a potion of the merchant (as the window does,
+// under a seed of its machine's draw), and the window was closed since.
+void PotionBoughtWindowClosed(RaceAndCut& t) {
+    WithGoldAtTheMerchant(t);
+    t.OnPeer(kHostile, [&] {
+        const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
+        ItemReplicaInfo good = listed.description;
+        good.objectId = Objects().CreateObjectID();
+        good.seed = 7;
+        Player* me = gGameEngine->GetMainPlayer();
+        me->SubtractMoney(listed.cost);
+        gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+    });
+    t.Pump();
+    t.Settle();
+}
+
+// Its first stock good bought at the merchant, then its character loaded anew.
+void StockGoodBoughtThenReloaded(RaceAndCut& t) {
+    WithGoldAtTheMerchant(t);
+    t.OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, kHostile))); });
+    t.Pump();
+    t.Settle();
+    t.MakeHostilePlayerAnew(false);
+    t.Settle();
+}
+
+size_t Valuables(const Holdings& held) {
+    size_t count = 0;
+    for (const std::string& item : held.All()) count += item.rfind(std::string(kValuable) + "|", 0) == 0;
+    return count;
+}
+
 const Dealing kDealings[] = {
     {"a pick-up",
      [](RaceAndCut& t) {
@@ -640,6 +699,51 @@ const Dealing kDealings[] = {
     {"a quest's reward drawn from a loot table", LoadLootRewardQuest,
      [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
     {"a static good with an affix", SharpLanterns, BuySharpLantern, nullptr, false, true, true},
+    // Quest givers stand by merchants: the take is no sale there.
+    {"a quest's take by a merchant", ValuableAQuestTakes, [](RaceAndCut& t, int host) { FireRewardQuest(t, host); },
+     nullptr, false, true, false,
+     [](RaceAndCut&, const Holdings& before, const Holdings& done) {
+         EXPECT_EQ(done.purses, before.purses) << "never paid";
+         EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "taken";
+     }},
+    // Its player steps onto the merchant and sells in the same frame: its
+    // sale goes before the replica that shows it there.
+    {"a one-shot sold in the frame of arrival", [](RaceAndCut& t) { t.valuable = GiveValuable(t); },
+     [](RaceAndCut& t, int host) {
+         t.OnPeer(host, [] {
+             gGameEngine->GetMainPlayer()->SetCoords(
+                 WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.0f, 0, 30))));
+         });
+         t.SellAtMerchant(t.valuable.objectId);
+     },
+     nullptr, false, true, false,
+     [](RaceAndCut&, const Holdings& before, const Holdings& done) {
+         EXPECT_EQ(done.purses.at(kHostile), before.purses.at(kHostile) + 1000) << "sold at the window's price";
+         EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "the merchant's";
+     }},
+    // Sold at the window's depreciated price once it closed, and bought back at it.
+    {"a buy-back after the window closed", PotionBoughtWindowClosed,
+     [](RaceAndCut& t, int host) {
+         const std::string potion = t.Listing(host)->GetFixedItems().at(0)->description.baseName;
+         t.SellAtMerchant(t.CarriedOf(host, potion));
+         t.Pump();
+         t.Settle();
+         t.OnPeer(host, [&] {
+             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetBuyBackItems().back()->itemId));
+         });
+     },
+     nullptr, false, false, false,
+     [](RaceAndCut&, const Holdings& before, const Holdings& done) { EXPECT_EQ(done, before) << "the same price both ways"; }},
+    // The buyer is the character, whichever player its machine loaded.
+    {"a stock sell-back after a reload", StockGoodBoughtThenReloaded,
+     [](RaceAndCut& t, int host) {
+         t.SellAtMerchant(t.CarriedOf(host, t.Listing(host)->GetStockItems()[0]->description.baseName.c_str()));
+     },
+     nullptr, false, true, false,
+     [](RaceAndCut& t, const Holdings&, const Holdings&) {
+         for (int host = 0; host < t.NumPeers(); ++host)
+             EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Available) << "for sale again, host " << host;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),
