@@ -500,6 +500,11 @@ bool HostSession::CheckSavePlaces() {
         std::string records, why;
         if (!GAME::MakeStateFolder("characters", records, &why))
             return Refuse(file + " is not played: " + why + "; every file is left as it is");
+        // kept/ too, where it is: a save no longer this game's keeps the
+        // progress there, and could keep nothing in a folder it cannot write.
+        if (struct stat kept; ::lstat((GAME::StateFolder() + "/kept").c_str(), &kept) == 0 &&
+                              !GAME::MakeStateFolder("kept", records, &why))
+            return Refuse(file + " is not played: " + why + "; every file is left as it is");
         if (!character.failure.call.empty()) return Refuse(Unreadable(file, character.failure));
         if (!character.error.empty()) return Refuse(file + " cannot be used: " + character.error);
         // A link that leads nowhere is not a first start: the character it
@@ -1269,6 +1274,7 @@ struct HostSession::SaveWork {
     std::string builtCharacter;
     bool hadEarlier = false;  // the earlier quest folder lies at builtQuests' name
     bool divert = false;      // saved in the state folder, the save's own names no longer this game's
+    std::string lost;         // why its names were taken from this game while it was made
     // What this save put in place (when it is the one at the names).
     Identity savedCharacter, savedQuests;
 };
@@ -1286,8 +1292,13 @@ HostSession::Saved HostSession::Save() {
     std::string lost;
     if (!keptProgress_.empty() || !StillHeld(lost)) return KeepProgress(work, lost);
     if (!BuildQuestFolder(work) || !WriteCharacterBeside(work) || !WriteSaveRecord(work) || !SwapQuestFolder(work) ||
-        !RenameCharacter(work) || !SyncSave(work))
-        return Saved::Failed;
+        !RenameCharacter(work) || !SyncSave(work)) {
+        if (work.lost.empty()) return Saved::Failed;
+        SaveWork kept;
+        kept.both = work.both;
+        kept.character = std::move(work.character);
+        return KeepProgress(kept, work.lost);
+    }
     // What the next save must find there: what this one put there.
     characterId_ = work.savedCharacter;
     questId_ = work.savedQuests;
@@ -1303,7 +1314,7 @@ HostSession::Identity HostSession::IdentityOf(const std::string& path) {
     return {uint64_t(info.st_dev), uint64_t(info.st_ino), true};
 }
 
-bool HostSession::StillHeld(std::string& why) {
+bool HostSession::StillHeld(std::string& why, bool foldersOnly) {
     // The saves go by name: each name must still lead to what this game
     // locked and read (or last saved), and its locks must still be its own.
     struct Place {
@@ -1325,6 +1336,8 @@ bool HostSession::StillHeld(std::string& why) {
             why = "the folder " + FolderOfSave(now.path) + " of " + named +
                   " is no longer the one this game locked (replaced or moved while it plays: another game may play "
                   "it now)";
+        else if (foldersOnly)
+            continue;
         else if (IdentityOf(now.path) != place.file)
             why = named + " is no longer the one this game " + (place.file.there ? "read or last saved" : "found absent") +
                   " (replaced, moved or removed while it plays: another game may play it now)";
@@ -1548,6 +1561,10 @@ bool HostSession::SwapQuestFolder(SaveWork& work) {
             why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
     work.savedQuests = IdentityOf(work.builtQuests);
     if (!why.empty() || !GAME::CommitFolder(work.builtQuests, questPlace, work.hadEarlier, &why)) {
+        if (std::string lost; !work.divert && !StillHeld(lost, true)) {
+            work.lost = lost;
+            return false;
+        }
         GAME::DiscardTemp(work.builtQuests);
         if (!work.builtCharacter.empty()) GAME::DiscardTemp(work.builtCharacter);
         return Fail(work.questsFailed + why + work.kept);
@@ -1562,6 +1579,13 @@ bool HostSession::RenameCharacter(SaveWork& work) {
     if (work.builtCharacter.empty() || GAME::CommitFile(work.builtCharacter, work.characterPlace.path, &why, true)) {
         if (work.hadEarlier) GAME::DiscardTemp(work.builtQuests);
         return true;
+    }
+    // Its folders replaced or moved meanwhile, nothing is undone by name:
+    // what the names lead to now may be another game's (so in
+    // SwapQuestFolder too).
+    if (std::string lost; !work.divert && !StillHeld(lost, true)) {
+        work.lost = lost;
+        return false;
     }
     std::string back;
     bool swapped = false;

@@ -224,8 +224,9 @@ private:
     static Identity IdentityOf(const std::string& path);
     // Before each save: whether the names still lead to the folders this
     // game locked and the files it read or last saved, its locks its own
-    // (taken again when removed); false with why not.
-    bool StillHeld(std::string& why);
+    // (taken again when removed); false with why not. In a save: the
+    // folders alone (its files are the save's own by then).
+    bool StillHeld(std::string& why, bool foldersOnly = false);
     // A save once they are not: nothing at the names, the progress kept in
     // the state folder's kept/ (this save and the run's later ones), and a
     // failure whose line says where and how to go on from it.

@@ -13,6 +13,7 @@
 #include "Game/characters/AnimationSet.h"
 #include "Game/characters/Character.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/core/RandomUniform.h"
@@ -22,6 +23,7 @@
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
 #include "Game/quests/QuestRepository.h"
+#include "Game/quests/RewardActions.h"
 #include "Game/skills/Skill.h"
 #include "Game/world/FixedItem.h"
 
@@ -171,6 +173,9 @@ void GameEngineInboundInterface::CreateItem(uint32_t characterId, const WorldCoo
     if (characterId != 0) {
         if (Character* character = objects.GetObject<Character>(characterId)) {
             character->GiveItemToCharacter(item);
+            // A quest's reward the client's machine asked for is one the server gives.
+            if (IsNetworkClient() && characterId == gGameEngine->GetPlayerId() && character->HasItem(item->GetObjectId()))
+                Action_GiveItem::TakeGivenReward(*item);
             return;
         }
         gEngine->Log(1, "GameEngine: Unable to resolve character (%u) to give item (%u)", characterId,

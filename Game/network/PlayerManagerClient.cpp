@@ -10,6 +10,7 @@
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/PartyManager.h"
 #include "Game/items/Bonus.h"
@@ -151,6 +152,13 @@ uint32_t PlayerManagerClient::GetAverageLevelOfParty(uint32_t party) const {
 
 void PlayerManagerClient::HandlePlayerUpdate(const std::vector<PlayerNetBasicInfo>& players) {
     CriticalSection::Lock lock(lock_);
+    // A client's player is the character the server lists it as: a name the
+    // server refused shows on no machine, this one included.
+    if (IsNetworkClient())
+        if (Player* player = Singleton<ObjectManager>::Get()->GetObject<Player>(mainPlayer_))
+            for (const PlayerNetBasicInfo& entry : players)
+                if (entry.info.objectId == mainPlayer_ && !entry.name.empty() && entry.name != player->GetPlayerName())
+                    player->SetPlayerName(entry.name);
     players_.clear();
     for (const PlayerNetBasicInfo& entry : players) players_.push_back(entry.info.objectId);
     cache_ = players;

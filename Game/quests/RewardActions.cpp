@@ -247,9 +247,10 @@ void Action_GiveItem::Give(unsigned playerId) {
     Player* player = RewardedLocalPlayer();
     // A client's player is given its reward by the server, which makes it
     // (a loot table's pick is the server's draw) and hands it over.
+    // Its id, its text and its banner come with the item (TakeGivenReward).
     if (IsNetworkClient() && (playerId == 0 || playerId == player->GetObjectId())) {
         AskRewardItem(*player, items_[CurrentDifficultyColumn()]);
-        AnnounceReward(QuestHandleOf(*this), region_, locationTag_, titleTag_);
+        asked_ = true;
         return;
     }
     // A reward without a region is given silently: nothing the making and the
@@ -270,6 +271,25 @@ void Action_GiveItem::Give(unsigned playerId) {
                                         nullptr);
     quiet.End();
     AnnounceReward(QuestHandleOf(*this), region_, locationTag_, titleTag_);
+}
+
+void Action_GiveItem::TakeGivenReward(const Item& item) {
+    QuestRepository* quests = QuestRepository::Find();
+    if (!quests) return;
+    for (TriggerAction* found : quests->FindActionsByType(kKeyword, QuestRepository::kFired)) {
+        auto* action = static_cast<Action_GiveItem*>(found);
+        const std::string& record = action->items_[CurrentDifficultyColumn()];
+        if (!action->asked_ || record.empty()) continue;
+        // A loot table's reward is the server's pick of it.
+        const LoadTable* table = Objects().LoadTableFile(record) ? &Objects().GetLoadTable(record) : nullptr;
+        const bool drawn = table && IsRewardLootTableClass(table->GetString("Class", ""));
+        if (!drawn && !FileNamesEqual(record, item.GetObjectName())) continue;
+        action->asked_ = false;
+        action->itemId_ = item.GetObjectId();
+        action->rewardText_ = item.GetGameDescription(false);
+        action->AnnounceReward(QuestHandleOf(*action), action->region_, action->locationTag_, action->titleTag_);
+        return;
+    }
 }
 
 const char* Action_GiveItem::GetDescription() {

@@ -11,6 +11,8 @@
 
 namespace GAME {
 
+class Item;
+
 class Character;
 
 // Setters and getters of a difficulty column (Normal, Epic, Legendary).
@@ -128,6 +130,10 @@ class Action_GiveItem : public TriggerAction, public ActionRewardInterface {
     // or the pick of its loot table, and a seed, drawn from the game's generator.
     bool MakeReward(ItemReplicaInfo& replica);
     bool IsWaitingForPlayer() const { return waiting_; }
+    // On a client: the server gave the local player an item. The first action
+    // that asked for a reward of its kind takes its id and text and shows its
+    // banner, as the server's making would.
+    static void TakeGivenReward(const Item& item);
     void OnCreatureSpawn(const GameEvent_CreatureSpawn& event);
     GAME_EVENT_LISTENER(Action_GiveItem, CreatureSpawn)
 
@@ -138,6 +144,7 @@ private:
     uint32_t itemId_ = 0;
     std::u16string rewardText_;
     bool waiting_ = false;
+    bool asked_ = false;  // a client's: its reward asked of the server, not given yet
     unsigned waitingFor_ = 0;
     bool loggedWait_ = false;
     GameEventCreatureSpawnListener spawnListener_;

@@ -598,6 +598,7 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         fs::path character;          // the game's --character
         std::string line;            // why its later saves put nothing at the names
         bool secondPlays = false;    // another game plays the save meanwhile
+        std::string midSave = {};    // the road taken in a save, before its rename onto this
     } rows[] = {
         {"its folder replaced by a copy (a backup put back)",
          [&] { fs::rename(work, old), copyAll(old, work); }, file,
@@ -610,6 +611,18 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
              " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
              "now)",
          true},
+        {"its folder replaced by a copy in a save, and another game plays it",
+         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)",
+         true, file.string()},
+        {"its folder replaced by a copy in a save, before its quest folder goes in, and another game plays it",
+         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)",
+         true, quests.string()},
         {"the pair moved into a new folder of the same name",
          [&] {
              fs::rename(work, old), fs::create_directories(work);
@@ -646,7 +659,11 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         std::vector<uint8_t> character, otherCharacter;
         std::map<std::string, std::vector<uint8_t>> questState;
         HostRunOptions options;
-        options.stopAfterRenames = file.string();  // each save's last step: the road after the first
+        // Each save's last step: the road after the first, or before it.
+        if (row.midSave.empty())
+            options.stopAfterRenames = file.string();
+        else
+            options.stopRenames = row.midSave;
         bool first = true;
         options.whileStopped = [&] {
             if (!std::exchange(first, false)) return;
@@ -663,6 +680,7 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
                                  row.line + "; nothing is saved there; this game's progress is kept in ";
         const size_t at = played.errors.find(said);
         ASSERT_NE(at, std::string::npos) << played.errors;
+        EXPECT_EQ(played.errors.find("game-host: cannot save"), at) << "the save that met it says so" << played.errors.substr(0, at);
         EXPECT_EQ(played.out.find("character saved in"), std::string::npos) << played.out;
         // Nothing at the names: they hold what the road (or the other game) left there.
         EXPECT_EQ(ReadFile(file.string()), character);
@@ -885,6 +903,12 @@ TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
          line(records, "cannot be written, so no save could keep its record there; make it writable (chmod u+wx " +
                            records.string() + "); set XDG_STATE_HOME to a folder of yours to go on"),
          [&] { chmod(records, 0700); }},
+        {"its kept folder read-only (a save no longer its own could keep nothing there)",
+         [&] { return fs::create_directories(root / "kept") && chmod(root / "kept", 0500); },
+         line(root / "kept", "cannot be written, so no save could keep its record there; make it writable (chmod "
+                             "u+wx " + (root / "kept").string() + "); set XDG_STATE_HOME to a folder of yours to go "
+                             "on"),
+         [&] { chmod(root / "kept", 0700); }},
         {"another user's link in its place",
          [&] {
              fs::create_directories(aside);

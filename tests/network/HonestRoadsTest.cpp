@@ -13,6 +13,7 @@
 #include "Game/controllers/ControllerCharacter.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/items/OneShot.h"
+#include "Game/quests/RewardActions.h"
 #include "Game/quests/WorldObjectActions.h"
 #include "Game/world/FixedItemContainer.h"
 #include "Game/world/FixedItemTeleport.h"
@@ -1024,8 +1025,9 @@ TEST_F(HonestRoads, ARewardFollowsTheCharacterAsAnnouncedNotTheNameAReplicaShows
 
 // A host's characters in one session are few: each new name claims the
 // reward once, and beyond the bound a new character's name is refused with
-// one line: the player plays on, on every machine, as the character its
-// host brought last, and claims nothing under that one's name again. An
+// one line: the player plays on, on every machine (its own too), as the
+// character its host brought last, and claims nothing under that one's name
+// again. An
 // honest second character earns its reward (above).
 TEST_F(HonestRoads, AHostsNewCharactersInASessionAreBounded) {
     LoadRewardQuest(*this);
@@ -1047,6 +1049,11 @@ TEST_F(HonestRoads, AHostsNewCharactersInASessionAreBounded) {
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_TRUE(after.purses.count(next)) << "listed and shown on every machine";
+        // A refused name shows on no machine, its own included.
+        for (int host = 0; host < NumPeers(); ++host)
+            EXPECT_EQ(OnPeer(host, [&] { return Objects().GetObject<Player>(next)->GetPlayerName(); }),
+                      beyond ? u"Name3" : name)
+                << "h" << host;
         Refusals();
     }
     OnPeer(kServer, [&] {
@@ -1673,6 +1680,27 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+
+// A quest's item reward on a client's machine is made by the server; the
+// action there keeps the item's id and its text as the server made it, and
+// its banner shows that text.
+TEST_F(HonestRoads, AnItemRewardOnAClientKeepsItsIdAndText) {
+    LoadRewardQuest(*this);
+    FireRewardQuest(*this, kHostile);
+    Pump();
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    const uint32_t given = CarriedOf(kHostile, kValuable);
+    ASSERT_NE(given, 0u);
+    OnPeer(kHostile, [&] {
+        auto* give = static_cast<Action_GiveItem*>(
+            QuestRepository::Get()->FindActionsByType(Action_GiveItem::kKeyword, QuestRepository::kFired).at(0));
+        EXPECT_EQ(give->GetItemId(), given);
+        EXPECT_EQ(give->GetRewardDescription(), Objects().GetObject<Item>(given)->GetGameDescription(false));
+        EXPECT_FALSE(give->GetRewardDescription().empty());
+    });
+    UnloadQuests();
+}
 // Client 1 bought a skill reclamation and is then cut off while a stock
 // purchase it made is confirmed and a share of gold is on its way to it, both
 // lost with the cut. It joins the game again, with its player or with one
