@@ -179,8 +179,10 @@ uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made) const {
     // The list draws a record, its affixes and a seed of 1 to 32767, and nothing more.
     if (recordName_.empty() || made.baseName.empty() || made.seed == 0 || made.seed > 32767) return 0;
     const std::string table = static_.GetTableName(Objects().GetLoadTable(recordName_), level_);
-    // A loot draw nests five tables at most; the affixes are its item table's.
-    const std::string itemTable = ItemTableListing(table, made.baseName, 5);
+    // A loot draw passes five master tables at most (each spends one of its
+    // budget of five), the list's own among them, then its item table, whose
+    // affixes these are.
+    const std::string itemTable = ItemTableListing(table, made.baseName, 6);
     if (itemTable.empty() || !AffixDrawable(itemTable, "prefix", made.prefixName) ||
         !AffixDrawable(itemTable, "suffix", made.suffixName))
         return 0;

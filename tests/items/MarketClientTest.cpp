@@ -7,6 +7,8 @@
 
 #include "Engine/LocalizationManager.h"
 #include "Game/core/GameTextLine.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/items/LootBase.h"
 #include "Game/items/Item.h"
 #include "Game/items/MarketServer.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -175,6 +177,38 @@ TEST_F(MarketClientTest, AStaticGoodIsPricedWhicheverListGivesItsAffixes) {
         good.suffixName = c.suffix;
         good.seed = 77;
         EXPECT_EQ(market->PriceStaticGood(good) != 0, c.priced) << c.why;
+    }
+}
+
+// A good of the static list is priced as deep as the list draws it: through
+// five master tables (each spends one of the draw's five), the static list's
+// own among them, then its item table; a sixth master table, which no draw
+// passes, leaves it unpriced.
+TEST_F(MarketClientTest, AStaticGoodIsPricedAsDeepAsTheListDrawsIt) {
+    const std::string lantern = ItemRecord("Lantern", 40);
+    for (const int masters : {5, 6}) {
+        const std::string tag = std::to_string(masters);
+        std::string below = "Records/Test/Market/Lanterns" + tag + ".dbr";
+        AddRecord(below, "Class = LootItemTable_FixedWeight\nlootName1 = " + lantern + "\nlootWeight1 = 1\n");
+        for (int m = masters; m > 1; --m) {
+            const std::string name = "Records/Test/Market/Master" + tag + "_" + std::to_string(m) + ".dbr";
+            AddRecord(name, "Class = LootMasterTable\nlootName1 = " + below + "\nlootWeight1 = 1\n");
+            below = name;
+        }
+        AddRecord(kStaticTable, "Class = LootMasterTable\nlootName1 = " + below + "\nlootWeight1 = 1\n");
+        // The list's own draw, on a generator of the test's.
+        LootBase* list = Objects().CreateObjectFromFile<LootBase>(kStaticTable, 0, true);
+        ASSERT_NE(list, nullptr);
+        std::string drawn, prefix, suffix;
+        RandomUniform gen;
+        int budget = 5;
+        list->GetLootName(drawn, prefix, suffix, gen, budget);
+        Objects().DestroyObjectEx(list, "MarketClientTest", __LINE__);
+        EXPECT_EQ(drawn == lantern, masters == 5) << masters << " master tables: the draw";
+        ItemReplicaInfo good;
+        good.baseName = lantern;
+        good.seed = 77;
+        EXPECT_EQ(market->PriceStaticGood(good) != 0, masters == 5) << masters << " master tables";
     }
 }
 
