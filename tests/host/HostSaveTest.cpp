@@ -311,8 +311,9 @@ TEST_F(HostSavePlays, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
 
 // The user's state folder holds a bounded number of files however long a
 // character is played: the records of its last few saves (8), the last few
-// characters kept when their record was lost (8), and no temporary file a
-// killed write left there; the character still finds its quest state.
+// characters kept when their record was lost (8), the locks of the games
+// that play, and no temporary file a killed write left there nor a lock a
+// killed game left; the character still finds its quest state.
 TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
     const fs::path records = state / "game-host" / "characters", kept = state / "game-host" / "kept";
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
@@ -324,6 +325,8 @@ TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
         fs::permissions(folder, fs::perms::owner_all);
         WriteBytes(folder / ("left" + stale), {1, 2, 3});
     }
+    // The lock a killed game left of a save no game plays again.
+    WriteBytes(state / "game-host" / "locks" / "fe00-1-0.lock", {});
     // Sessions of some ten saves each.
     for (const char* seed : {"1", "2", "3"}) {
         const HostResult run = RunHost({"--seed", seed, args[0], args[1], args[2], args[3]});
@@ -680,7 +683,8 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
                                  row.line + "; nothing is saved there; this game's progress is kept in ";
         const size_t at = played.errors.find(said);
         ASSERT_NE(at, std::string::npos) << played.errors;
-        EXPECT_EQ(played.errors.find("game-host: cannot save"), at) << "the save that met it says so" << played.errors.substr(0, at);
+        EXPECT_EQ(played.errors.find("game-host: cannot save"), at)
+            << "the save that met it says so: " << played.errors.substr(0, at);
         EXPECT_EQ(played.out.find("character saved in"), std::string::npos) << played.out;
         // Nothing at the names: they hold what the road (or the other game) left there.
         EXPECT_EQ(ReadFile(file.string()), character);
