@@ -2450,16 +2450,18 @@ TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
 
 // A save the superuser played (for the user, in the user's folders, with
 // umask 077) stays the user's: every file it made, the quest folder's files
-// and the records and locks in the user's state folder too, whether that
-// folder was there or the superuser made it, is the user's, and the user's
-// next start plays it as saved, its quest paid once.
+// (and the folders made for it) and the records and locks in the user's
+// state folder too, whether that folder was there or the superuser made it,
+// is the user's, and the user's next start plays it as saved, its quest
+// paid once.
 TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can play for another user";
     constexpr int kUser = 65534;
-    const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
-                                           quests.string()};
     for (const bool stateThere : {true, false}) {
-        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet");
+        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet, nor the quest folder's");
+        const fs::path questsAt = stateThere ? quests : work / "new" / "quests";
+        const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
+                                               questsAt.string()};
         fs::remove_all(state);
         fs::remove_all(quests);
         MakeCharacterFile();
@@ -2485,7 +2487,7 @@ TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
         user.asUser = kUser;
         const HostResult next = RunHost(args, user);
         EXPECT_EQ(next.code, 0) << next.errors;
-        EXPECT_NE(next.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos)
+        EXPECT_NE(next.out.find("quests read from " + questsAt.string() + ": 1 finished"), std::string::npos)
             << next.out;
         EXPECT_EQ(QuestGifts(next.out), std::vector<std::string>{}) << "each reward once";
     }
