@@ -580,9 +580,10 @@ bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* e
     const std::string yours = "; set XDG_STATE_HOME to a folder of yours to go on";
     if (root.empty()) return Failed(error, "there is no state folder: neither XDG_STATE_HOME nor HOME is set");
     const std::string path = sub.empty() ? root : root + "/" + sub;
-    // Made for the owner of the nearest folder above that is there (the
-    // user's home when the superuser runs the game for the user): never one
-    // the user is locked out of.
+    // Made for the owner of the nearest folder above the state folder that
+    // is there (the user's home when the superuser runs the game for the
+    // user): never one the user is locked out of, and never the owner of
+    // what stands at the state folder's own name (another user's link).
     std::vector<fs::path> missing;
     fs::path up(path);
     struct stat info;
@@ -596,8 +597,49 @@ bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* e
         return Failed(error, "the state folder cannot be made: " + up.string() + " is a link that leads nowhere" + yours);
     if (!S_ISDIR(info.st_mode))
         return Failed(error, "the state folder cannot be made: " + up.string() + " is not a folder" + yours);
-    const uid_t owner = info.st_uid;
-    const gid_t group = info.st_gid;
+    uid_t owner = info.st_uid;
+    gid_t group = info.st_gid;
+    if (up.string().size() >= root.size()) {
+        struct stat above;
+        for (fs::path at = fs::path(root).parent_path(); !at.empty(); at = at.parent_path())
+            if (::stat(at.c_str(), &above) == 0) {
+                owner = above.st_uid, group = above.st_gid;
+                break;
+            }
+    }
+    // The state folder and each folder of it down to path that is there:
+    // what another user could change or plant there (their link, their
+    // folder, one others may write to) is never taken, nor anything made in
+    // it, and a folder the game could not write is refused before it plays,
+    // not at its first save.
+    const uid_t self = ::geteuid();
+    auto check = [&](bool made) {
+        for (fs::path at = root;; at /= fs::path(path.substr(at.string().size() + 1)).begin()->string()) {
+            const std::string text = at.string();
+            struct stat named;
+            if (!made && ::lstat(text.c_str(), &named) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
+            if (::lstat(text.c_str(), &named) != 0 || ::stat(text.c_str(), &info) != 0)
+                return Failed(error, "the state folder cannot be read: stat", text, errno);
+            // The superuser's files here are given the owner of the folder above the state folder.
+            const uid_t mine = self == 0 ? owner : self;
+            if (S_ISLNK(named.st_mode) && named.st_uid != self && named.st_uid != mine)
+                return Failed(error, "the state folder " + text + " is a link of another user (uid " +
+                                         std::to_string(named.st_uid) + "), which no game of yours makes" + yours);
+            if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder " + text + " is not a folder" + yours);
+            if (info.st_uid != self && self != 0)
+                return Failed(error, "the state folder " + text + " is a folder of another user (uid " +
+                                         std::to_string(info.st_uid) + ")" + yours);
+            if (info.st_mode & 0022)
+                return Failed(error, "the state folder " + text + " may be written by other users; make it yours "
+                                     "alone (chmod go-w " + text + ") to go on");
+            // Its permissions are the user's word, whoever runs the game.
+            if ((info.st_mode & 0300) != 0300 || ::access(text.c_str(), W_OK | X_OK) != 0)
+                return Failed(error, "the state folder " + text + " cannot be written, so no save could keep its "
+                                     "record there; make it writable (chmod u+wx " + text + ")" + yours);
+            if (text.size() >= path.size()) return true;
+        }
+    };
+    if (!check(false)) return false;
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
             const int code = errno;
@@ -608,34 +650,7 @@ bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* e
         if (::geteuid() == 0 && owner != 0 && ::chown(it->c_str(), owner, group) != 0)
             return Failed(error, "the state folder cannot be given its owner: chown", it->string(), errno);
     }
-    // The state folder and each folder of it down to path: what another user
-    // could change or plant there (their link, their folder, one others may
-    // write to) is never taken, and a folder the game could not write is
-    // refused before it plays, not at its first save.
-    const uid_t self = ::geteuid();
-    for (fs::path at = root;; at /= fs::path(path.substr(at.string().size() + 1)).begin()->string()) {
-        const std::string text = at.string();
-        struct stat named;
-        if (::lstat(text.c_str(), &named) != 0 || ::stat(text.c_str(), &info) != 0)
-            return Failed(error, "the state folder cannot be read: stat", text, errno);
-        // The superuser's files here are given the owner of the folder above the state folder.
-        const uid_t mine = self == 0 ? owner : self;
-        if (S_ISLNK(named.st_mode) && named.st_uid != self && named.st_uid != mine)
-            return Failed(error, "the state folder " + text + " is a link of another user (uid " +
-                                     std::to_string(named.st_uid) + "), which no game of yours makes" + yours);
-        if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder " + text + " is not a folder" + yours);
-        if (info.st_uid != self && self != 0)
-            return Failed(error, "the state folder " + text + " is a folder of another user (uid " +
-                                     std::to_string(info.st_uid) + ")" + yours);
-        if (info.st_mode & 0022)
-            return Failed(error, "the state folder " + text + " may be written by other users; make it yours "
-                                 "alone (chmod go-w " + text + ") to go on");
-        // Its permissions are the user's word, whoever runs the game.
-        if ((info.st_mode & 0300) != 0300 || ::access(text.c_str(), W_OK | X_OK) != 0)
-            return Failed(error, "the state folder " + text + " cannot be written, so no save could keep its "
-                                 "record there; make it writable (chmod u+wx " + text + ")" + yours);
-        if (text.size() >= path.size()) break;
-    }
+    if (!check(true)) return false;
     folder = path;
     return true;
 }

@@ -36,6 +36,7 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     taken_ = takenBefore_ = 0;
     beforeSettled_ = false;
     std::fill(std::begin(joined_), std::end(joined_), 0u);
+    std::fill(std::begin(gapCut_), std::end(gapCut_), false);
     std::fill(std::begin(heardFrom_), std::end(heardFrom_), 0u);
     std::fill(std::begin(tookFrom_), std::end(tookFrom_), 0u);
     std::fill(std::begin(tookBefore_), std::end(tookBefore_), 0u);
@@ -190,6 +191,27 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
             return;
         }
         handling_ = frame < numMarks ? marks[frame].seq : 0;
+        // The server hears a client's frames in order too: one lost on its
+        // way up breaks that client's connection, as a cut does, and what
+        // followed it is not performed (the client tells again, once back,
+        // what the server never took).
+        if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts && network_ && frame < numMarks) {
+            const NetFrame::Marks& mark = marks[frame];
+            if (gapCut_[source]) {
+                handling_ = 0;
+                at += length;
+                continue;
+            }
+            if (mark.own != 0 && mark.joined == joined_[source] && mark.own > tookFrom_[source] + 1) {
+                gEngine->Log(1, "NetworkConnectionManager: a frame from host %d before packet %u never arrived: "
+                                "its connection is cut", source, code);
+                gapCut_[source] = true;
+                network_->Disconnect(source, localHost_);
+                handling_ = 0;
+                at += length;
+                continue;
+            }
+        }
         if (frame < numMarks) {
             // A client hears the server's frames in order: one lost between
             // two it handles breaks the connection, as a cut does.

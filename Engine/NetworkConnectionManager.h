@@ -138,7 +138,8 @@ public:
     // word, counted: never beyond the frames it was sent, never back); a
     // mark is heard there once GetHeard reaches it. Both start again when
     // the host joins again. A client handles the server's frames in order:
-    // one missing between two breaks its connection (a cut).
+    // one missing between two breaks its connection (a cut); so does, on the
+    // server, a client's frame missing between two of its own.
     uint32_t GetNextMark(int host) const;
     uint32_t GetHeard(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? heardFrom_[host] : 0; }
     // A host joining (again, the join count its frames now bear): nothing of
@@ -151,6 +152,7 @@ public:
         tookBefore_[host] = tookFrom_[host];
         tookFrom_[host] = 0;
         joined_[host] = joined;
+        gapCut_[host] = false;
     }
     // How far the server took a client's frames: on the server, the number
     // (its own, Marks::own) of the host's last frame handled here, and of its
@@ -162,6 +164,9 @@ public:
     uint32_t GetTakenBefore(int host) const {
         return host > 0 && host < NetFrame::kMaxHosts ? tookBefore_[host] : 0;
     }
+    // On the server: the host was cut for a frame of its own it found
+    // missing (until it joins again).
+    bool IsCutForAGap(int host) const { return host > 0 && host < NetFrame::kMaxHosts && gapCut_[host]; }
     uint32_t GetTakenHere() const { return taken_; }
     uint32_t GetTakenBeforeHere() const { return takenBefore_; }
     // The server's frames of this connection came, and tell what it took of
@@ -220,6 +225,7 @@ private:
     uint32_t tookFrom_[NetFrame::kMaxHosts] = {};
     uint32_t tookBefore_[NetFrame::kMaxHosts] = {};
     uint32_t joined_[NetFrame::kMaxHosts] = {};  // each host's connection, as its frames bear it
+    bool gapCut_[NetFrame::kMaxHosts] = {};      // cut for a frame lost on its way up: nothing more of it
     uint32_t taken_ = 0;        // a client's: of its frames, as the server's last said
     uint32_t takenBefore_ = 0;  // and of its connection before this one
     bool beforeSettled_ = false;

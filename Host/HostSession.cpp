@@ -1561,6 +1561,10 @@ bool HostSession::SwapQuestFolder(SaveWork& work) {
             why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
     work.savedQuests = IdentityOf(work.builtQuests);
     if (!why.empty() || !GAME::CommitFolder(work.builtQuests, questPlace, work.hadEarlier, &why)) {
+        if (std::string lost; !work.divert && !StillHeld(lost, true)) {
+            work.lost = lost;
+            return false;
+        }
         GAME::DiscardTemp(work.builtQuests);
         if (!work.builtCharacter.empty()) GAME::DiscardTemp(work.builtCharacter);
         return Fail(work.questsFailed + why + work.kept);
@@ -1577,7 +1581,8 @@ bool HostSession::RenameCharacter(SaveWork& work) {
         return true;
     }
     // Its folders replaced or moved meanwhile, nothing is undone by name:
-    // what the names lead to now may be another game's.
+    // what the names lead to now may be another game's (so in
+    // SwapQuestFolder too).
     if (std::string lost; !work.divert && !StillHeld(lost, true)) {
         work.lost = lost;
         return false;

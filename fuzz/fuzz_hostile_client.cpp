@@ -520,8 +520,14 @@ private:
             const std::vector<uint8_t> frame(inbox.begin(),
                                              inbox.begin() + static_cast<std::ptrdiff_t>(NetFrame::kHeaderSize + LoadLE32(&inbox[4])));
             if (!network_.DropFirst(0)) return;
-            const NetFrame::Marks marks{network_.GetSentCount(0), claimed_};
-            On(0, [&] { gEngine->GetNetworkConnectionManager()->Receive(frame.data(), frame.size(), &marks, 1); });
+            // Its own number in order, as the transport marks it: only the word of what it heard is forged.
+            NetFrame::Marks marks{network_.GetSentCount(0), claimed_};
+            marks.joined = network_.GetJoinCount(kHostile);
+            On(0, [&] {
+                NetworkConnectionManager& server = *gEngine->GetNetworkConnectionManager();
+                marks.own = server.GetTaken(kHostile) + 1;
+                server.Receive(frame.data(), frame.size(), &marks, 1);
+            });
         }
     }
 
@@ -683,6 +689,11 @@ private:
     // Client 1 is cut off, hears the others leave, and joins the game again
     // with its player, or with a player made anew as Replace makes it.
     void CutAndJoinAgain(uint32_t moreGold, uint32_t moreItem, uint32_t which) {
+        rejoining_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{rejoining_};
         network_.Disconnect(kHostile);
         Pump();
         network_.Leave(kHostile);
@@ -767,6 +778,11 @@ private:
             DeliverToServerClaiming();
         }
         if (!network_.Pump(16)) network_.ClearInboxes();
+        // The server finds a frame withheld missing when the next comes, and
+        // cuts client 1 off there: it joins again with its player.
+        bool cutForAGap = false;
+        On(0, [&] { cutForAGap = gEngine->GetNetworkConnectionManager()->IsCutForAGap(kHostile); });
+        if (!rejoining_ && cutForAGap) CutAndJoinAgain(0, 0, 0);
         // Frames held for some deliveries go on once those are over.
         for (int host = 0; host < kHosts; ++host)
             if (heldFor_[host] > 0 && --heldFor_[host] == 0) {
@@ -954,6 +970,7 @@ private:
     int64_t startGold_ = 0;
     int64_t startBrought_ = 0;
     int withheld_ = 0;  // deliveries in which client 1's frames to the server are lost
+    bool rejoining_ = false;  // client 1 is being cut off and joining again
     // Deliveries in which client 1's frames claim it heard `claimed_` of the server's.
     int forgedFor_ = 0;
     uint32_t claimed_ = 0;

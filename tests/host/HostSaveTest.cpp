@@ -598,7 +598,7 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         fs::path character;          // the game's --character
         std::string line;            // why its later saves put nothing at the names
         bool secondPlays = false;    // another game plays the save meanwhile
-        bool midSave = false;        // the road taken in a save, before its character file's rename
+        std::string midSave = {};    // the road taken in a save, before its rename onto this
     } rows[] = {
         {"its folder replaced by a copy (a backup put back)",
          [&] { fs::rename(work, old), copyAll(old, work); }, file,
@@ -616,7 +616,13 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
          "the folder " + work.string() + " of the character file " + file.string() +
              " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
              "now)",
-         true, true},
+         true, file.string()},
+        {"its folder replaced by a copy in a save, before its quest folder goes in, and another game plays it",
+         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
+         "the folder " + work.string() + " of the character file " + file.string() +
+             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
+             "now)",
+         true, quests.string()},
         {"the pair moved into a new folder of the same name",
          [&] {
              fs::rename(work, old), fs::create_directories(work);
@@ -654,7 +660,10 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         std::map<std::string, std::vector<uint8_t>> questState;
         HostRunOptions options;
         // Each save's last step: the road after the first, or before it.
-        (row.midSave ? options.stopRenames : options.stopAfterRenames) = file.string();
+        if (row.midSave.empty())
+            options.stopAfterRenames = file.string();
+        else
+            options.stopRenames = row.midSave;
         bool first = true;
         options.whileStopped = [&] {
             if (!std::exchange(first, false)) return;
@@ -913,6 +922,20 @@ TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
              fs::remove(root);
              fs::rename(aside / "game-host", root);
          }},
+        {"another user's link in its place, to a folder of theirs (the superuser takes it for no one's)",
+         [&] {
+             fs::create_directories(aside / "theirs");
+             fs::rename(root, aside / "game-host");
+             fs::create_directory_symlink(aside / "theirs", root);
+             return superuser && ::chown((aside / "theirs").c_str(), 65534, 65534) == 0 &&
+                    ::lchown(root.c_str(), 65534, 65534) == 0;
+         },
+         line(root, "is a link of another user (uid 65534), which no game of yours makes; set XDG_STATE_HOME to a "
+                    "folder of yours to go on"),
+         [&] {
+             fs::remove(root), fs::remove(aside / "theirs");
+             fs::rename(aside / "game-host", root);
+         }},
         {"a file where it would be made",
          [&] {
              fs::rename(state, work / "state");
@@ -965,6 +988,22 @@ TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
     user.environment = {"XDG_STATE_HOME=" + (mine / "state").string()};
     const HostResult on = RunHost(theirArgs, user);
     EXPECT_EQ(on.code, 0) << on.errors;
+    // Another user's link at game-host in a folder all share, to a folder
+    // all may write: refused before anything is made there.
+    const fs::path shared = work / "shared", planted = work / "planted";
+    for (const fs::path& folder : {shared, planted}) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+    }
+    fs::create_directory_symlink(planted, shared / "game-host");
+    user.environment = {"XDG_STATE_HOME=" + shared.string()};
+    const HostResult linked = RunHost(theirArgs, user);
+    EXPECT_EQ(linked.code, 1);
+    EXPECT_EQ(linked.errors, "game-host: the character file " + (mine / "hero.chr").string() +
+                                 " is not played: the state folder " + (shared / "game-host").string() +
+                                 " is a link of another user (uid 0), which no game of yours makes; set "
+                                 "XDG_STATE_HOME to a folder of yours to go on; every file is left as it is\n");
+    EXPECT_TRUE(fs::is_empty(planted)) << "nothing made in another user's folder";
 }
 
 // On a file system that cannot swap two folders, a save whose quest folder

@@ -1826,7 +1826,10 @@ void DeliverToServerClaiming(HostileClient& t, uint32_t claimed) {
         }
         const std::vector<uint8_t> frame(inbox.begin(), inbox.begin() + NetFrame::kHeaderSize + LoadLE32(&inbox[4]));
         ASSERT_TRUE(network.DropFirst(kServer));
-        const NetFrame::Marks marks{network.GetSentCount(kServer), claimed};
+        // Its own number in order, as the transport marks it: only the word of what it heard is forged.
+        NetFrame::Marks marks{network.GetSentCount(kServer), claimed};
+        marks.own = t.OnPeer(kServer, [] { return gEngine->GetNetworkConnectionManager()->GetTaken(kHostile); }) + 1;
+        marks.joined = network.GetJoinCount(kHostile);
         t.OnPeer(kServer, [&] { gEngine->GetNetworkConnectionManager()->Receive(frame.data(), frame.size(), &marks, 1); });
     }
 }

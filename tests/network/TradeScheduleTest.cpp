@@ -173,6 +173,39 @@ TEST_F(TradeSchedule, ASideWhoseWordIsLostWithACutLosesNothing) {
     EXPECT_TRUE(sequence.Judged()) << "loaded anew: the players hold exactly what they own";
 }
 
+// A gold offer whose frame is lost on its way up, then a cancel: the server
+// finds the frame missing when the next of that machine's comes, and its
+// connection is cut there (nothing after the gap is performed); the trade
+// ends on both sides, each window closed, and back, the machine holds the
+// purse the server holds. Once every machine is back and answered, every
+// check is exact again: the players hold exactly what they own.
+TEST_F(TradeSchedule, AGoldOfferLostOnItsWayUpEndsTheTradeOnBothSides) {
+    const Steps steps = {{"invite", kA},
+                         {"accept", kB},
+                         {"hold a machine's frames", kServer},
+                         {"offer gold", Gold(kA, 1)},
+                         {"drop the first frame waiting for a machine", kServer},
+                         {"cancel", kA},
+                         {"release a machine's frames", kServer},
+                         {"reconnect", kA},
+                         {"run the world's frames", 4},
+                         {"run the world's frames", 4},
+                         {"replicate", 0},
+                         {"invite", kA},
+                         {"accept", kB},
+                         {"offer gold", Gold(kA, 2)},
+                         {"confirm", kA},
+                         {"confirm", kB},
+                         {"replicate", 0}};
+    TradeSequence sequence;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+        EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+        if (!broke.empty()) break;
+    }
+    EXPECT_TRUE(sequence.Judged()) << "every machine back and answered, the players hold exactly what they own";
+}
+
 // A player made anew (its character loaded again) leaves behind what its
 // machine traded or was asked: an invitation of the first is answered
 // without a refusal, and the new player trades as any does.

@@ -123,6 +123,8 @@ struct TradeSequence::Peer {
     // Cut off with the server's answers to it lost: until it is back, its
     // machine misses what the server did.
     bool missed = false;
+    // Cut for a frame lost on its way, to it or from it (NoticeCuts).
+    bool cutForALostFrame = false;
     // Back (or its character loaded anew): the books hold its account, which
     // its machine shows once they answered it.
     bool answerDue = false;
@@ -216,6 +218,22 @@ size_t TradeSequence::AnswersTo(Peer& peer) {
     return peer.answersSent;
 }
 
+bool TradeSequence::Dropped() const {
+    for (int host = 1; host <= kClients; ++host)
+        if (lostTo_[host] || lostFrom_[host]) return true;
+    return lostForGood_;
+}
+
+void TradeSequence::NoticeCuts() {
+    for (int host = 1; host <= kClients; ++host) {
+        Peer& peer = *peers_[static_cast<size_t>(host)];
+        if (peer.cut || network_->IsConnected(host)) continue;
+        peer.cut = true;
+        peer.missed = true;
+        peer.cutForALostFrame = true;
+    }
+}
+
 bool TradeSequence::AnyMissed() const {
     return std::any_of(peers_.begin(), peers_.end(), [](const auto& peer) { return peer->missed; });
 }
@@ -254,6 +272,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     Peer& peer = *peers_[static_cast<size_t>(actor)];
     const uint32_t partner = peers_[static_cast<size_t>(3 - actor)]->player;
     const uint32_t choice = arg >> 1u;
+    NoticeCuts();
     // Frames held for some steps go on once those steps are over.
     bool released = false;
     for (int host = 0; host <= kClients; ++host)
@@ -276,7 +295,15 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
             holdFor_[host] = 2 + static_cast<int>(arg / (kClients + 1) % 3);
         }
         if (kind == Release) network_->Release(host);
-        if (kind == DropFirst && network_->DropFirst(host)) dropped_ = true;
+        if (kind == DropFirst) {
+            const std::vector<uint8_t>& inbox = network_->GetInbox(host);
+            const int source = inbox.size() > 2 ? inbox[2] : 0;
+            if (network_->DropFirst(host)) {
+                if (host != 0) lostTo_[host] = true;
+                else if (source > 0 && source <= kClients) lostFrom_[source] = true;
+                else lostForGood_ = true;
+            }
+        }
         Pump();
         // What arrived now the machines show at their next replication.
         replicated_ = false;
@@ -320,6 +347,9 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     }
     const bool reconnect = kind == Reconnect || kind == ReconnectAnew;
     if (peer.cut && !reconnect) return Check();  // a machine cut off takes no part
+    // One cut for a frame it lost comes back once the server, its frames
+    // not held, could hear it leave.
+    if (reconnect && peer.cutForALostFrame && network_->IsHeld(0)) return Check();
     // A game that ended takes no part either: its host leaves next (and,
     // once cut off, may join again).
     if (peer.ended && !peer.cut && kind != Cut && kind != CutLosing && kind != Quit) return Check();
@@ -434,7 +464,13 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         Pump();
         network_->Leave(actor);
         network_->Join(*peer.context, actor);
+        // A new connection: what the old one lost, the return road settles,
+        // once the server heard the machine leave (its frames not held).
+        // Back before that, it is left open: the server then hears the old
+        // connection's frames after the new one began.
+        if (!network_->IsHeld(0)) lostTo_[actor] = lostFrom_[actor] = false;
         peer.cut = false;
+        peer.cutForALostFrame = false;
         peer.ended = false;
         // A game joined again knows nothing of the markets' dealings before:
         // its market is made anew and asks for the listing.
@@ -578,6 +614,7 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
 }
 
 std::string TradeSequence::Check() {
+    NoticeCuts();
     // Once the books answered every machine, and every host is in the game,
     // the server's word reached them all: a side that gave up its offers (cut
     // off, quit, shut down after confirming) holds what the server decided.
@@ -642,7 +679,7 @@ std::string TradeSequence::Check() {
     });
     const bool answering =
         pending || std::any_of(peers_.begin(), peers_.end(), [](const auto& p) { return p->answerDue; });
-    const bool settled = !dropped_ && !AnyHeld() && !AnyMissed() && !answering;
+    const bool settled = !Dropped() && !AnyHeld() && !AnyMissed() && !answering;
     if (gold > expectedGold_)
         return "the players hold " + std::to_string(gold) + " gold where the markets leave " +
                std::to_string(expectedGold_);
@@ -717,7 +754,7 @@ std::string TradeSequence::CheckRefusals() {
              line.text.find("MarketServer") != std::string::npos))
             refused = line.text;
     gEngine->ClearLog();
-    if (dropped_ || refused.empty()) return {};
+    if (Dropped() || refused.empty()) return {};
     return "an honest dealing was refused: " + refused;
 }
 
@@ -790,7 +827,7 @@ std::string Listed(std::vector<std::string> items) {
 // While no frame was lost and none waits, the machines still in the game
 // agree on every item and purse with each other and the books (the census).
 std::string TradeSequence::CheckCensus() {
-    if (dropped_ || !replicated_ || AnyHeld()) return {};
+    if (Dropped() || !replicated_ || AnyHeld()) return {};
     // A game that ended after confirming gave up the offers the books still
     // send back to it: until its host leaves, its machine and the books differ.
     for (const auto& peer : peers_)
@@ -811,7 +848,7 @@ std::string TradeSequence::CheckCensus() {
 // whose game ended after confirming is left out, as one cut off is: only its
 // game's end is a road the host takes, and that host leaves.)
 std::string TradeSequence::CheckAgreement() {
-    if (dropped_ || !replicated_) return {};
+    if (Dropped() || !replicated_) return {};
     for (int host = 1; host <= kClients; ++host) {
         const Peer& peer = *peers_[static_cast<size_t>(host)];
         if (peer.cut || peer.ended || peer.answerDue) continue;
@@ -819,13 +856,15 @@ std::string TradeSequence::CheckAgreement() {
         TradeBroker::View offers;
         std::vector<std::string> booked;
         bool open = false;
+        bool trading = false;  // the server's broker holds a trade of the player
         {
             EngineContext::Scope scope(*peers_[0]->context);
             PlayerManagerServer& server = *gGameEngine->GetPlayerManagerServer();
             open = server.GetBooks().IsOpen(peer.player);
             if (!open) continue;
             books = server.GetBooks().Summarize(peer.player);
-            if (!server.GetTradeBroker().Inspect(peer.player, offers)) offers = {};
+            trading = server.GetTradeBroker().Inspect(peer.player, offers);
+            if (!trading) offers = {};
             for (const ItemReplicaInfo& item : books.due) booked.push_back(Described(item));
             for (const ItemReplicaInfo& item : server.GetTradeBroker().GetOffers(peer.player))
                 booked.push_back(Described(item));
@@ -843,6 +882,8 @@ std::string TradeSequence::CheckAgreement() {
             if (const Item* item = Objects().GetObject<Item>(id)) shown.push_back(Described(item->GetItemReplicaInfo()));
         const uint32_t offered = trade.GetIsTradeActive() ? trade.GetMyTradeState().GetGoldAmount() : 0;
         const std::string who = "host " + std::to_string(host) + "'s player ";
+        // A trade ended on the server (a cut ended it) is closed on the machine.
+        if (trade.GetIsTradeActive() && !trading) return who + "has a trade window open, its books no trade";
         if (books.purse != player->GetCurrentMoney() || offers.gold != offered)
             return who + "shows " + std::to_string(player->GetCurrentMoney()) + " gold and offers " +
                    std::to_string(offered) + ", its books a purse of " + std::to_string(books.purse) + " and " +

@@ -16,8 +16,10 @@
 // exactly: the players' gold on them, with what their purses let go, what
 // the merchants and the server's market took and what was cut off on its
 // way to hosts, is what they brought and the game gave them. While no frame
-// was lost and none waits (answers lost with a cut are not lost for good:
-// once that machine is back, what the server did reaches it), nothing was
+// waits and none was lost, or every machine whose frame was lost is back
+// (a machine that finds a frame missing, its own on the server or the
+// server's on a client, is cut) and answered (answers lost with a cut are not
+// lost for good: once that machine is back, what the server did reaches it), nothing was
 // lost either: the players hold exactly what the markets leave, less, until
 // every machine is back and the books answered it, what the sides that
 // confirmed and were then cut off, quit or shut down gave up on their
@@ -25,8 +27,8 @@
 // them first): the server's word then gives them what it decided, so nothing
 // an honest player did is lost; every player whose machine is
 // connected holds on the books exactly what its machine shows, offers
-// included; and the server refused nothing (honest players, an honest
-// schedule). Free of any test framework: the conservation test, the delivery
+// included, its trade window open only while the server holds its trade;
+// and the server refused nothing (honest players, an honest schedule). Free of any test framework: the conservation test, the delivery
 // schedule test and the fuzz target share it.
 #include <cstdint>
 #include <memory>
@@ -104,9 +106,19 @@ private:
         std::vector<uint32_t> seeds[2];
     };
     std::vector<GiveUp> giveUps_;
-    // A frame was lost: an offer, an answer or a confirmation may never have
-    // arrived, and the machines and the books may part until the trade ends.
-    bool dropped_ = false;
+    // Frames lost, to a client or from one: the machine that finds one
+    // missing between two it handles is cut (the server, for a client's), and
+    // comes back by the return road. Until every machine whose frame was lost
+    // is back (and answered: answerDue), the machines and the books may
+    // part; then every check is exact again. A frame of the server's to
+    // itself lost is lost for good.
+    bool lostTo_[3] = {};
+    bool lostFrom_[3] = {};
+    bool lostForGood_ = false;
+    bool Dropped() const;
+    // A machine cut for a frame it found missing (its own or the server's
+    // doing) is taken as cut off, with what the server sent it missed.
+    void NoticeCuts();
     // Every machine replicated after the last delivery, none held: the
     // books have seen what every machine shows.
     bool replicated_ = false;
