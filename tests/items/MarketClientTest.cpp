@@ -141,21 +141,24 @@ TEST_F(MarketClientTest, TheSellPriceTakesOffTheDepreciationUpToTheMostTheMercha
 
 // A good of the static list is priced only as a client's window of the
 // market lists it (drawn from the market's seed, affixes from any of its
-// item table's randomizer lists): each listed good at its buy price, and
-// nothing for the same good under another seed or without its affixes.
+// item table's randomizer lists, the fifteenth prefix list, the sixtieth
+// entry of a suffix list): each listed good at its buy price, and nothing
+// for the same good under another seed or with other affixes.
 TEST_F(MarketClientTest, AStaticGoodIsPricedOnlyAsAClientsWindowListsIt) {
     const std::string sharp = "Records/Test/Market/Sharp.dbr", bright = "Records/Test/Market/Bright.dbr";
     AddRecord(sharp, "Class = LootRandomizer\n");
     AddRecord(bright, "Class = LootRandomizer\n");
     AddRecord("Records/Test/Market/Sharpness.dbr",
               "Class = LootRandomizerTable\nrandomizerName1 = " + sharp + "\nrandomizerWeight1 = 1\n");
+    AddRecord("Records/Test/Market/Dull.dbr", "Class = LootRandomizer\n");
     AddRecord("Records/Test/Market/Brightness.dbr",
-              "Class = LootRandomizerTable\nrandomizerName1 = " + bright + "\nrandomizerWeight1 = 1\n");
+              "Class = LootRandomizerTable\nrandomizerName1 = Records/Test/Market/Dull.dbr\nrandomizerWeight1 = 1\n"
+              "randomizerName60 = " + bright + "\nrandomizerWeight60 = 1\n");
     const std::string lantern = ItemRecord("Lantern", 40);
     AddRecord(kStaticTable, "Class = LootItemTable_FixedWeight\nlootName1 = " + lantern +
                                 "\nlootWeight1 = 1\nprefixRandomizerName15 = Records/Test/Market/Sharpness.dbr\n"
                                 "prefixRandomizerWeight15 = 1\nsuffixRandomizerName1 = Records/Test/Market/Brightness.dbr\n"
-                                "suffixRandomizerWeight1 = 1\n");
+                                "suffixRandomizerWeight1 = 1\nprefixRandomizerChance = 100\nsuffixRandomizerChance = 100\n");
     AddRecord("Records/Test/Market/Lanterns.dbr",
               std::string("marketNumStaticMin = 4\nmarketNumStaticMax = 4\nmarketStaticTable1 = ") + kStaticTable +
                   "\nmarketCostAdjustment = 10\n");
