@@ -896,8 +896,41 @@ bool HoldSaveLocksAgain(const std::string& path, std::string* error) {
     return true;
 }
 
+namespace {
+
+// The state folder's locks no process holds (left by killed games, whose
+// saves may never be played again): each removed while held, as a game
+// that ends removes its own, so a game that opened it meanwhile finds its
+// name gone and makes it again. What no game of this user makes stays.
+void RemoveUnheldStateLocks(const std::string& locks) {
+    const int dir = ::open(locks.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    struct stat above;
+    DIR* list = ::fstat(dir, &above) == 0 ? ::fdopendir(dir) : nullptr;
+    if (!list) {
+        ::close(dir);
+        return;
+    }
+    while (const dirent* entry = ::readdir(list)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ForeignFile(held, above).empty() && held.st_size == 0 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(dir, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(list);
+}
+
+}  // namespace
+
 void ReleaseSaveLocks() {
     std::lock_guard<std::mutex> hold(TempLock());
+    bool stateLocks = false;
     for (auto& [key, lock] : OurLocks()) {
         // Removed while still held, and only when its name still leads to it
         // and it is still as a game makes it: a game that opened it in the
@@ -914,10 +947,13 @@ void ReleaseSaveLocks() {
         if (lock.state >= 0) {
             if (StillAt(lock.state, AT_FDCWD, lock.statePath)) ::unlink(lock.statePath.c_str());
             ::close(lock.state);
+            stateLocks = true;
         }
         ::close(lock.folder);
     }
     OurLocks().clear();
+    if (const std::string locks = StateFolder(); stateLocks && !locks.empty())
+        RemoveUnheldStateLocks(locks + "/locks");
 }
 
 std::vector<std::string> FindStaleTemps(const std::string& path, FailedRead* failure) {

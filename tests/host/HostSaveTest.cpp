@@ -311,8 +311,9 @@ TEST_F(HostSavePlays, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
 
 // The user's state folder holds a bounded number of files however long a
 // character is played: the records of its last few saves (8), the last few
-// characters kept when their record was lost (8), and no temporary file a
-// killed write left there; the character still finds its quest state.
+// characters kept when their record was lost (8), the locks of the games
+// that play, and no temporary file a killed write left there nor a lock a
+// killed game left; the character still finds its quest state.
 TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
     const fs::path records = state / "game-host" / "characters", kept = state / "game-host" / "kept";
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
@@ -324,6 +325,8 @@ TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
         fs::permissions(folder, fs::perms::owner_all);
         WriteBytes(folder / ("left" + stale), {1, 2, 3});
     }
+    // The lock a killed game left of a save no game plays again.
+    WriteBytes(state / "game-host" / "locks" / "fe00-1-0.lock", {});
     // Sessions of some ten saves each.
     for (const char* seed : {"1", "2", "3"}) {
         const HostResult run = RunHost({"--seed", seed, args[0], args[1], args[2], args[3]});
@@ -680,7 +683,8 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
                                  row.line + "; nothing is saved there; this game's progress is kept in ";
         const size_t at = played.errors.find(said);
         ASSERT_NE(at, std::string::npos) << played.errors;
-        EXPECT_EQ(played.errors.find("game-host: cannot save"), at) << "the save that met it says so" << played.errors.substr(0, at);
+        EXPECT_EQ(played.errors.find("game-host: cannot save"), at)
+            << "the save that met it says so: " << played.errors.substr(0, at);
         EXPECT_EQ(played.out.find("character saved in"), std::string::npos) << played.out;
         // Nothing at the names: they hold what the road (or the other game) left there.
         EXPECT_EQ(ReadFile(file.string()), character);
@@ -2446,16 +2450,18 @@ TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
 
 // A save the superuser played (for the user, in the user's folders, with
 // umask 077) stays the user's: every file it made, the quest folder's files
-// and the records and locks in the user's state folder too, whether that
-// folder was there or the superuser made it, is the user's, and the user's
-// next start plays it as saved, its quest paid once.
+// (and the folders made for it) and the records and locks in the user's
+// state folder too, whether that folder was there or the superuser made it,
+// is the user's, and the user's next start plays it as saved, its quest
+// paid once.
 TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can play for another user";
     constexpr int kUser = 65534;
-    const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
-                                           quests.string()};
     for (const bool stateThere : {true, false}) {
-        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet");
+        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet, nor the quest folder's");
+        const fs::path questsAt = stateThere ? quests : work / "new" / "quests";
+        const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
+                                               questsAt.string()};
         fs::remove_all(state);
         fs::remove_all(quests);
         MakeCharacterFile();
@@ -2481,7 +2487,7 @@ TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
         user.asUser = kUser;
         const HostResult next = RunHost(args, user);
         EXPECT_EQ(next.code, 0) << next.errors;
-        EXPECT_NE(next.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos)
+        EXPECT_NE(next.out.find("quests read from " + questsAt.string() + ": 1 finished"), std::string::npos)
             << next.out;
         EXPECT_EQ(QuestGifts(next.out), std::vector<std::string>{}) << "each reward once";
     }
