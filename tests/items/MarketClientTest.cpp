@@ -139,16 +139,18 @@ TEST_F(MarketClientTest, TheSellPriceTakesOffTheDepreciationUpToTheMostTheMercha
 
 // A good of the static list is priced as the list would make it, whichever
 // of its item table's randomizer lists gives its affixes (the last of the
-// fifteen prefix lists, a suffix list); an affix no list of its kind gives
-// prices it at nothing.
+// fifteen prefix lists, the last entry of a suffix list); an affix no list
+// of its kind gives prices it at nothing.
 TEST_F(MarketClientTest, AStaticGoodIsPricedWhicheverListGivesItsAffixes) {
     const std::string sharp = "Records/Test/Market/Sharp.dbr", bright = "Records/Test/Market/Bright.dbr";
     AddRecord(sharp, "Class = LootRandomizer\n");
     AddRecord(bright, "Class = LootRandomizer\n");
     AddRecord("Records/Test/Market/Sharpness.dbr",
               "Class = LootRandomizerTable\nrandomizerName1 = " + sharp + "\nrandomizerWeight1 = 1\n");
+    AddRecord("Records/Test/Market/Dull.dbr", "Class = LootRandomizer\n");
     AddRecord("Records/Test/Market/Brightness.dbr",
-              "Class = LootRandomizerTable\nrandomizerName1 = " + bright + "\nrandomizerWeight1 = 1\n");
+              "Class = LootRandomizerTable\nrandomizerName1 = Records/Test/Market/Dull.dbr\nrandomizerWeight1 = 1\n"
+              "randomizerName60 = " + bright + "\nrandomizerWeight60 = 1\n");
     const std::string lantern = ItemRecord("Lantern", 40);
     AddRecord(kStaticTable, "Class = LootItemTable_FixedWeight\nlootName1 = " + lantern +
                                 "\nlootWeight1 = 1\nprefixRandomizerName15 = Records/Test/Market/Sharpness.dbr\n"
@@ -161,7 +163,7 @@ TEST_F(MarketClientTest, AStaticGoodIsPricedWhicheverListGivesItsAffixes) {
     } cases[] = {
         {"", "", true, "no affix"},
         {sharp, "", true, "a prefix of the fifteenth prefix list"},
-        {"", bright, true, "a suffix of a suffix list"},
+        {"", bright, true, "a suffix, the sixtieth entry of a suffix list"},
         {sharp, bright, true, "both"},
         {bright, "", false, "a suffix as a prefix: no prefix list gives it"},
         {"", sharp, false, "a prefix as a suffix"},

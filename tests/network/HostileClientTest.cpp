@@ -1667,9 +1667,9 @@ TEST_F(HostileClient, AReplacementRightAfterASellBackGoesOn) { DealThenReplace(*
 TEST_F(HostileClient, AReplacementRightAfterADropBringingTheItemIsAnsweredWithoutIt) { DealThenReplace(*this, Deal::Drop, true); }
 TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this, Deal::Drop, false); }
 
-// Client 1 offers a ring in a trade with client 2 and, before any replica,
-// its host leaves and joins again, or its player is made anew: the trade
-// ends, and the ring is its again. Its player brings the ring once and goes
+// Client 1 offers a ring in a trade with client 2 (or the server's player)
+// and, before any replica, its host leaves and joins again, or its player is
+// made anew: the trade ends, and the ring is its again. Its player brings the ring once and goes
 // on; a modified client's player that brings it twice goes on too, the
 // second answered away: the ring is one on every machine, and nothing is
 // refused.
@@ -1680,6 +1680,8 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         const char* why;
         // It confirmed first: its machine gives the ring back only on the server's word.
         bool confirmed = false;
+        // The server's own player stays: its machine hears the end from its own books.
+        int partner = kOther;
     } rows[] = {
         {true, false, "back after a cut, with the ring"},
         {true, true, "back after a cut, with the ring twice"},
@@ -1687,6 +1689,8 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         {false, true, "made anew, with the ring twice"},
         {true, false, "back after a cut, having confirmed", true},
         {false, false, "made anew, having confirmed", true},
+        {true, false, "back after a cut, trading with the server's player", false, kServer},
+        {false, false, "made anew, trading with the server's player", false, kServer},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -1708,7 +1712,7 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
                 gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(copy));
             });
         };
-        OpenTrade(kHostile, kOther);
+        OpenTrade(kHostile, row.partner);
         ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
         Pump();
         if (row.confirmed) {
@@ -1737,7 +1741,7 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         ExpectShownAsTheServerHoldsIt(*this, player);
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
         // Each side's machine heard that the trade ended, the leaver's too.
-        for (int host : {kHostile, kOther})
+        for (int host : {kHostile, row.partner})
             EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->IsIdle(); })) << "host " << host;
     }
 }
