@@ -2633,10 +2633,10 @@ TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
     EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
-// A good of the merchant's static list, which each machine draws for itself,
-// bought on the player's own machine and told to the server: the server's
-// copy of the market's records names it and its price, which it takes out
-// of the purse there. A machine that did not pay it itself (a modified one)
+// A good of the merchant's static list, which a client's window draws from
+// the market's seed, bought on the player's own machine and told to the
+// server: the server draws the list as the window does and knows the good
+// and its price, which it takes out of the purse there. A machine that did not pay it itself (a modified one)
 // pays it all the same, answered with the purse the server holds.
 TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
     for (const bool unpaid : {false, true}) {
@@ -2648,6 +2648,7 @@ TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
         const ItemReplicaInfo valuable = GiveValuable(*this);
         WalkToMerchant();
         const uint32_t price = SellAtMerchant(valuable.objectId);
+        PlaceLanternMerchant();
         Settle(*this);
         const uint32_t cost = Listing(kHostile)->GetBuyPrice(kLanternCost);
         BuyStaticGood(unpaid ? cost : 0);
@@ -2665,9 +2666,9 @@ TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
 
 // An item the game gives on the player's own machine is one as its maker
 // makes it: a good of the merchant's static list told made is bought only as
-// the list draws it (one with a relic set in it, a relic's level, a seed the
-// list never draws or an affix is refused, and its machine answered without
-// it and with its purse); a quest's ring reward is made on the server as its
+// its window lists it (one with a relic set in it, a relic's level, a seed
+// the list never draws, another seed than listed or an affix is refused, and
+// its machine answered without it and with its purse); a quest's ring reward is made on the server as its
 // action makes it, and a ring its machine shows shaped otherwise beside it
 // is answered away.
 TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
@@ -2681,6 +2682,8 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
         {"a static good with a relic set in it", false, [](ItemReplicaInfo& i) { i.relicName = kRelic; i.var1 = 5; }},
         {"a static good with a relic's level", false, [](ItemReplicaInfo& i) { i.var1 = 5; }},
         {"a static good of a seed its list never draws", false, [](ItemReplicaInfo& i) { i.seed = 40000; }},
+        {"a static good of another seed than its window lists", false,
+         [](ItemReplicaInfo& i) { i.seed = i.seed % 32767 + 1; }},
         {"a static good with a prefix (the list draws none)", false,
          [](ItemReplicaInfo& i) { i.prefixName = "Records/Test/Hostile/Sturdy.dbr"; }},
         {"a static good with a suffix", false, [](ItemReplicaInfo& i) { i.suffixName = "Records/Test/Hostile/OfMight.dbr"; }},
@@ -2722,6 +2725,7 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
             const ItemReplicaInfo valuable = GiveValuable(*this);
             WalkToMerchant();
             purse = SellAtMerchant(valuable.objectId);
+            PlaceLanternMerchant();
             Settle(*this);
             BuyStaticGood(0, c.shape);
             EXPECT_TRUE(ServerLogged("an item it was not owed, which no merchant within reach sells"));
