@@ -40,6 +40,9 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"a character loaded anew, its machine's frames held while the world runs (the books answer it "
          "then), released a step later: it takes the answer at its next frame",
          {0x16, 0x01, 0x17, 0x02, 0x1a, 0x00, 0x12, 0x00}},
+        {"a character loaded anew again just as its held frames bring the books' answer to the first: "
+         "it is loaded with what that answer left it",
+         {0x50, 0xa3, 0x6f, 0x09, 0x87, 0xe3, 0x52, 0x39, 0xf6, 0xdd, 0x6e, 0x56}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -516,6 +516,9 @@ bool TradeSequence::MakeAnew(Peer& peer) {
     // A player of its purse and items (under new ids) takes the first one's place.
     Player* player = peer.Main();
     if (!player) return false;
+    // A game loads its character between frames: what the last delivery
+    // brought it (the books' answers: an item taken is a command) has run.
+    player->ExecuteCommands();
     auto* made = Objects().CreateObject<TradeSequencePlayer>("TradeSequencePlayer");
     made->AddMoney(player->GetCurrentMoney());
     for (uint32_t id : player->GetInventoryItems()) {
