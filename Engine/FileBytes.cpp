@@ -580,9 +580,10 @@ bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* e
     const std::string yours = "; set XDG_STATE_HOME to a folder of yours to go on";
     if (root.empty()) return Failed(error, "there is no state folder: neither XDG_STATE_HOME nor HOME is set");
     const std::string path = sub.empty() ? root : root + "/" + sub;
-    // Made for the owner of the nearest folder above that is there (the
-    // user's home when the superuser runs the game for the user): never one
-    // the user is locked out of.
+    // Made for the owner of the nearest folder above the state folder that
+    // is there (the user's home when the superuser runs the game for the
+    // user): never one the user is locked out of, and never the owner of
+    // what stands at the state folder's own name (another user's link).
     std::vector<fs::path> missing;
     fs::path up(path);
     struct stat info;
@@ -596,8 +597,49 @@ bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* e
         return Failed(error, "the state folder cannot be made: " + up.string() + " is a link that leads nowhere" + yours);
     if (!S_ISDIR(info.st_mode))
         return Failed(error, "the state folder cannot be made: " + up.string() + " is not a folder" + yours);
-    const uid_t owner = info.st_uid;
-    const gid_t group = info.st_gid;
+    uid_t owner = info.st_uid;
+    gid_t group = info.st_gid;
+    if (up.string().size() >= root.size()) {
+        struct stat above;
+        for (fs::path at = fs::path(root).parent_path(); !at.empty(); at = at.parent_path())
+            if (::stat(at.c_str(), &above) == 0) {
+                owner = above.st_uid, group = above.st_gid;
+                break;
+            }
+    }
+    // The state folder and each folder of it down to path that is there:
+    // what another user could change or plant there (their link, their
+    // folder, one others may write to) is never taken, nor anything made in
+    // it, and a folder the game could not write is refused before it plays,
+    // not at its first save.
+    const uid_t self = ::geteuid();
+    auto check = [&](bool made) {
+        for (fs::path at = root;; at /= fs::path(path.substr(at.string().size() + 1)).begin()->string()) {
+            const std::string text = at.string();
+            struct stat named;
+            if (!made && ::lstat(text.c_str(), &named) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
+            if (::lstat(text.c_str(), &named) != 0 || ::stat(text.c_str(), &info) != 0)
+                return Failed(error, "the state folder cannot be read: stat", text, errno);
+            // The superuser's files here are given the owner of the folder above the state folder.
+            const uid_t mine = self == 0 ? owner : self;
+            if (S_ISLNK(named.st_mode) && named.st_uid != self && named.st_uid != mine)
+                return Failed(error, "the state folder " + text + " is a link of another user (uid " +
+                                         std::to_string(named.st_uid) + "), which no game of yours makes" + yours);
+            if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder " + text + " is not a folder" + yours);
+            if (info.st_uid != self && self != 0)
+                return Failed(error, "the state folder " + text + " is a folder of another user (uid " +
+                                         std::to_string(info.st_uid) + ")" + yours);
+            if (info.st_mode & 0022)
+                return Failed(error, "the state folder " + text + " may be written by other users; make it yours "
+                                     "alone (chmod go-w " + text + ") to go on");
+            // Its permissions are the user's word, whoever runs the game.
+            if ((info.st_mode & 0300) != 0300 || ::access(text.c_str(), W_OK | X_OK) != 0)
+                return Failed(error, "the state folder " + text + " cannot be written, so no save could keep its "
+                                     "record there; make it writable (chmod u+wx " + text + ")" + yours);
+            if (text.size() >= path.size()) return true;
+        }
+    };
+    if (!check(false)) return false;
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
             const int code = errno;
@@ -608,34 +650,7 @@ bool MakeStateFolder(const std::string& sub, std::string& folder, std::string* e
         if (::geteuid() == 0 && owner != 0 && ::chown(it->c_str(), owner, group) != 0)
             return Failed(error, "the state folder cannot be given its owner: chown", it->string(), errno);
     }
-    // The state folder and each folder of it down to path: what another user
-    // could change or plant there (their link, their folder, one others may
-    // write to) is never taken, and a folder the game could not write is
-    // refused before it plays, not at its first save.
-    const uid_t self = ::geteuid();
-    for (fs::path at = root;; at /= fs::path(path.substr(at.string().size() + 1)).begin()->string()) {
-        const std::string text = at.string();
-        struct stat named;
-        if (::lstat(text.c_str(), &named) != 0 || ::stat(text.c_str(), &info) != 0)
-            return Failed(error, "the state folder cannot be read: stat", text, errno);
-        // The superuser's files here are given the owner of the folder above the state folder.
-        const uid_t mine = self == 0 ? owner : self;
-        if (S_ISLNK(named.st_mode) && named.st_uid != self && named.st_uid != mine)
-            return Failed(error, "the state folder " + text + " is a link of another user (uid " +
-                                     std::to_string(named.st_uid) + "), which no game of yours makes" + yours);
-        if (!S_ISDIR(info.st_mode)) return Failed(error, "the state folder " + text + " is not a folder" + yours);
-        if (info.st_uid != self && self != 0)
-            return Failed(error, "the state folder " + text + " is a folder of another user (uid " +
-                                     std::to_string(info.st_uid) + ")" + yours);
-        if (info.st_mode & 0022)
-            return Failed(error, "the state folder " + text + " may be written by other users; make it yours "
-                                 "alone (chmod go-w " + text + ") to go on");
-        // Its permissions are the user's word, whoever runs the game.
-        if ((info.st_mode & 0300) != 0300 || ::access(text.c_str(), W_OK | X_OK) != 0)
-            return Failed(error, "the state folder " + text + " cannot be written, so no save could keep its "
-                                 "record there; make it writable (chmod u+wx " + text + ")" + yours);
-        if (text.size() >= path.size()) break;
-    }
+    if (!check(true)) return false;
     folder = path;
     return true;
 }
@@ -881,8 +896,41 @@ bool HoldSaveLocksAgain(const std::string& path, std::string* error) {
     return true;
 }
 
+namespace {
+
+// The state folder's locks no process holds (left by killed games, whose
+// saves may never be played again): each removed while held, as a game
+// that ends removes its own, so a game that opened it meanwhile finds its
+// name gone and makes it again. What no game of this user makes stays.
+void RemoveUnheldStateLocks(const std::string& locks) {
+    const int dir = ::open(locks.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    struct stat above;
+    DIR* list = ::fstat(dir, &above) == 0 ? ::fdopendir(dir) : nullptr;
+    if (!list) {
+        ::close(dir);
+        return;
+    }
+    while (const dirent* entry = ::readdir(list)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ForeignFile(held, above).empty() && held.st_size == 0 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(dir, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(list);
+}
+
+}  // namespace
+
 void ReleaseSaveLocks() {
     std::lock_guard<std::mutex> hold(TempLock());
+    bool stateLocks = false;
     for (auto& [key, lock] : OurLocks()) {
         // Removed while still held, and only when its name still leads to it
         // and it is still as a game makes it: a game that opened it in the
@@ -899,10 +947,13 @@ void ReleaseSaveLocks() {
         if (lock.state >= 0) {
             if (StillAt(lock.state, AT_FDCWD, lock.statePath)) ::unlink(lock.statePath.c_str());
             ::close(lock.state);
+            stateLocks = true;
         }
         ::close(lock.folder);
     }
     OurLocks().clear();
+    if (const std::string locks = StateFolder(); stateLocks && !locks.empty())
+        RemoveUnheldStateLocks(locks + "/locks");
 }
 
 std::vector<std::string> FindStaleTemps(const std::string& path, FailedRead* failure) {

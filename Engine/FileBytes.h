@@ -142,7 +142,8 @@ bool LockSaves(const std::string& path, std::string* error = nullptr, FailedRead
 bool HoldSaveLocksAgain(const std::string& path, std::string* error = nullptr);
 // Gives up every lock LockSaves took and removes the lock files beside the
 // saves that are still as a game makes them (empty: a file of the user's
-// with something in it is never removed), and its locks in the state folder.
+// with something in it is never removed), and its locks in the state folder,
+// with those there no process holds (left by killed games).
 void ReleaseSaveLocks();
 
 // The temporary files and folders beside path left by saves of it that did

@@ -612,6 +612,16 @@ bool HostSession::LockSavePlaces(bool makeFolders) {
                                   " cannot be made: " + std::strerror(code));
                 }
                 madeFolders_.push_back(it->string());
+                // Made by the superuser in a user's folder, it is the user's
+                // (else the user would be locked out of the save for good).
+                struct stat up;
+                const fs::path parent = it->parent_path();
+                if (::geteuid() == 0 && ::stat(parent.empty() ? "." : parent.c_str(), &up) == 0 &&
+                    up.st_uid != 0 && ::chown(it->c_str(), up.st_uid, up.st_gid) != 0) {
+                    const int code = errno;
+                    return Refuse(what + *place + " could not be saved: its folder " + it->string() +
+                                  " cannot be given the owner of the folder above it: " + std::strerror(code));
+                }
             }
         }
         std::string why;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "Engine/Engine.h"
 #include "Engine/GraphicsEngine.h"
@@ -19,7 +18,6 @@
 #include "Game/core/RandomUniform.h"
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
-#include "Game/items/LootItemTableRandomizer.h"
 #include "Game/items/MarketServer.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -119,83 +117,21 @@ const MarketClientItem* MarketClient::FindFixedGood(const ItemReplicaInfo& made)
     return nullptr;
 }
 
-namespace {
-
-// The item table that lists the item record: the loot table itself or one
-// it names, as deep as a draw goes; empty when none does.
-std::string ItemTableListing(const std::string& table, const std::string& base, int depth) {
-    ObjectManager& objects = Objects();
-    if (depth <= 0 || table.empty() || !objects.LoadTableFile(table)) return {};
-    const LoadTable& record = objects.GetLoadTable(table);
-    const std::string kind = record.GetString("Class", "");
-    if (kind == "LootItemTable_DynWeight") {
-        std::vector<std::string> names;
-        record.GetStringArray("itemNames", names);
-        const bool lists =
-            std::any_of(names.begin(), names.end(), [&](const std::string& name) { return FileNamesEqual(name, base); });
-        return lists ? table : std::string();
-    }
-    const bool master = kind == "LootMasterTable";
-    if (!master && kind != "LootItemTable_FixedWeight") return {};
-    char key[32];
-    for (int n = 1; n <= 30; ++n) {
-        std::snprintf(key, sizeof key, "lootName%d", n);
-        const char* name = record.GetString(key, "");
-        if (*name == 0) continue;
-        if (!master) {
-            if (FileNamesEqual(name, base)) return table;
-            continue;
-        }
-        if (std::string leaf = ItemTableListing(name, base, depth - 1); !leaf.empty()) return leaf;
-    }
-    return {};
-}
-
-// Whether an item table's randomizer lists under that stem ("prefix…",
-// "suffix…") could give the affix: an entry of one of the randomizer tables
-// they name (none is always possible).
-bool AffixDrawable(const std::string& itemTable, const char* stem, const std::string& affix) {
-    if (affix.empty()) return true;
-    ObjectManager& objects = Objects();
-    const LoadTable& record = objects.GetLoadTable(itemTable);
-    char key[64];
-    for (uint32_t n = 1; n <= LootItemTableRandomizer::TableIterations; ++n) {
-        std::snprintf(key, sizeof key, "%sRandomizerName%u", stem, n);
-        const std::string named = record.GetString(key, "");
-        if (named.empty() || !objects.LoadTableFile(named)) continue;
-        const LoadTable& randomizer = objects.GetLoadTable(named);
-        if (std::string(randomizer.GetString("Class", "")) != "LootRandomizerTable") continue;
-        for (int k = 1; k <= 60; ++k) {
-            std::snprintf(key, sizeof key, "randomizerName%d", k);
-            if (FileNamesEqual(randomizer.GetString(key, ""), affix)) return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made) const {
-    // The list draws a record, its affixes and a seed of 1 to 32767, and nothing more.
-    if (recordName_.empty() || made.baseName.empty() || made.seed == 0 || made.seed > 32767) return 0;
-    const std::string table = static_.GetTableName(Objects().GetLoadTable(recordName_), level_);
-    // A loot draw nests five tables at most; the affixes are its item table's.
-    const std::string itemTable = ItemTableListing(table, made.baseName, 5);
-    if (itemTable.empty() || !AffixDrawable(itemTable, "prefix", made.prefixName) ||
-        !AffixDrawable(itemTable, "suffix", made.suffixName))
-        return 0;
-    ItemReplicaInfo drawn;
-    drawn.baseName = made.baseName;
-    drawn.prefixName = made.prefixName;
-    drawn.suffixName = made.suffixName;
-    drawn.seed = made.seed;
-    Item* item = Item::CreateItem(drawn);
+    if (recordName_.empty() || made.baseName.empty()) return 0;
+    // What a client's window lists, drawn as it draws them: whole, seed and
+    // affixes too.
+    std::vector<ItemReplicaInfo> listed;
+    RandomUniform statics;
+    statics.Seed(seed_);
+    MarketMisc_Static drawn;
+    drawn.Draw(Objects().GetLoadTable(recordName_), level_, statics, listed);
+    ItemReplicaInfo good = made;
+    good.objectId = 0;
+    if (std::find(listed.begin(), listed.end(), good) == listed.end()) return 0;
+    Item* item = Item::CreateItem(good);
     if (!item) return 0;
-    // The good as the list makes it, whole: a relic or a relic's level beside
-    // it is none of the list's.
-    ItemReplicaInfo shown = item->GetItemReplicaInfo();
-    shown.objectId = made.objectId;
-    const uint32_t price = shown == made ? GetBuyPrice(item->GetItemCost(false)) : 0;
+    const uint32_t price = GetBuyPrice(item->GetItemCost(false));
     Objects().DestroyObjectEx(item, "Project/Game/MarketClient", __LINE__);
     return price;
 }
@@ -354,8 +290,16 @@ void MarketClient::RegenerateStock(RandomUniform& gen) {
         pendingFixed_.push_back(std::move(fixed));
     }
     const LoadTable& record = Objects().GetLoadTable(recordName_);
-    // Fixed goods may differ between participants; the stock may not.
-    if (gGameEngine) static_.Refresh(record, level_, gGameEngine->GetRandomGen());
+    // Fixed goods may differ between participants; the stock may not. A
+    // client's window draws its static goods from the market's seed, so that
+    // the server knows what it lists (a good told bought is one it lists).
+    if (IsNetworkClient()) {
+        RandomUniform statics;
+        statics.Seed(seed_);
+        static_.Refresh(record, level_, statics);
+    } else if (gGameEngine) {
+        static_.Refresh(record, level_, gGameEngine->GetRandomGen());
+    }
     MarketMiniMart* stock[] = {&axe_,     &bow_,       &mace_,    &spear_, &staff_, &sword_, &armband_,
                                &bodyArmor_, &greaves_, &helm_,    &shield_, &ring_, &bracelet_, &amulet_};
     for (MarketMiniMart* category : stock) category->Refresh(record, level_, gen);

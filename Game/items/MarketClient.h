@@ -74,10 +74,9 @@ public:
     // and changes nothing of a potion, so any seed copies it; every other
     // good is copied only whole.
     const MarketClientItem* FindFixedGood(const ItemReplicaInfo& made) const;
-    // What a good of the static list costs that its table could have drawn
-    // at this market's level (a base record it names, with affixes its item
-    // table's randomizers list: each machine draws its own static goods); 0
-    // for one it could not.
+    // What a good of the static list costs that a client's window of this
+    // market lists (it draws them from the market's seed: the same record,
+    // affixes and seed); 0 for one it does not list.
     uint32_t PriceStaticGood(const ItemReplicaInfo& made) const;
     // 2 melee, 3 ranged, 1 armour, 4 miscellaneous, anything else buy-back.
     InventorySack* GetInventorySack(Market_TypeEnum type);

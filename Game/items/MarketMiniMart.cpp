@@ -11,6 +11,18 @@
 namespace GAME {
 
 void MarketMiniMart::Refresh(const LoadTable& record, unsigned level, RandomUniform& gen) {
+    Stage(record, level, gen);
+    UploadItems();
+}
+
+void MarketMiniMart::Draw(const LoadTable& record, unsigned level, RandomUniform& gen,
+                          std::vector<ItemReplicaInfo>& goods) {
+    Stage(record, level, gen);
+    goods.swap(staged_);
+    staged_.clear();
+}
+
+void MarketMiniMart::Stage(const LoadTable& record, unsigned level, RandomUniform& gen) {
     const int count = gen.IGenerate(static_cast<int>(GetNumItemsMin(record)), static_cast<int>(GetNumItemsMax(record)));
     const std::string name = GetTableName(record, level);
     if (!name.empty()) {
@@ -22,7 +34,6 @@ void MarketMiniMart::Refresh(const LoadTable& record, unsigned level, RandomUnif
             objects.DestroyObjectEx(table, "Project/Game/MarketMiniMart", 136);
         }
     }
-    UploadItems();
 }
 
 void MarketMiniMart::LoadItem(LootBase* table, RandomUniform& gen) {

@@ -25,6 +25,8 @@ public:
     // Draws the count first, even when the table is missing, so every
     // participant's generator stays in step; always uploads.
     virtual void Refresh(const LoadTable& record, unsigned level, RandomUniform& gen);
+    // Draws as Refresh does, into goods instead of the market.
+    void Draw(const LoadTable& record, unsigned level, RandomUniform& gen, std::vector<ItemReplicaInfo>& goods);
 
     virtual unsigned GetNumItemsMin(const LoadTable& record) const = 0;
     virtual unsigned GetNumItemsMax(const LoadTable& record) const = 0;
@@ -32,6 +34,7 @@ public:
     virtual Market_TypeEnum GetMarketType() const = 0;
 
 protected:
+    void Stage(const LoadTable& record, unsigned level, RandomUniform& gen);
     virtual void LoadItem(LootBase* table, RandomUniform& gen);
     virtual bool IsUnique(const std::string& base, const std::string& prefix, const std::string& suffix) const;
     // Ordinary goods join the market's pending stock.

@@ -311,8 +311,9 @@ TEST_F(HostSavePlays, ACharacterKeepsItsItemsEquipmentAndGoldOverFivePlays) {
 
 // The user's state folder holds a bounded number of files however long a
 // character is played: the records of its last few saves (8), the last few
-// characters kept when their record was lost (8), and no temporary file a
-// killed write left there; the character still finds its quest state.
+// characters kept when their record was lost (8), the locks of the games
+// that play, and no temporary file a killed write left there nor a lock a
+// killed game left; the character still finds its quest state.
 TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
     const fs::path records = state / "game-host" / "characters", kept = state / "game-host" / "kept";
     const std::vector<std::string> args = {"--character", file.string(), "--quest-save", quests.string()};
@@ -324,6 +325,8 @@ TEST_F(HostSavePlays, TheStateFolderStaysBounded) {
         fs::permissions(folder, fs::perms::owner_all);
         WriteBytes(folder / ("left" + stale), {1, 2, 3});
     }
+    // The lock a killed game left of a save no game plays again.
+    WriteBytes(state / "game-host" / "locks" / "fe00-1-0.lock", {});
     // Sessions of some ten saves each.
     for (const char* seed : {"1", "2", "3"}) {
         const HostResult run = RunHost({"--seed", seed, args[0], args[1], args[2], args[3]});
@@ -680,7 +683,8 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
                                  row.line + "; nothing is saved there; this game's progress is kept in ";
         const size_t at = played.errors.find(said);
         ASSERT_NE(at, std::string::npos) << played.errors;
-        EXPECT_EQ(played.errors.find("game-host: cannot save"), at) << "the save that met it says so" << played.errors.substr(0, at);
+        EXPECT_EQ(played.errors.find("game-host: cannot save"), at)
+            << "the save that met it says so: " << played.errors.substr(0, at);
         EXPECT_EQ(played.out.find("character saved in"), std::string::npos) << played.out;
         // Nothing at the names: they hold what the road (or the other game) left there.
         EXPECT_EQ(ReadFile(file.string()), character);
@@ -922,6 +926,20 @@ TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
              fs::remove(root);
              fs::rename(aside / "game-host", root);
          }},
+        {"another user's link in its place, to a folder of theirs (the superuser takes it for no one's)",
+         [&] {
+             fs::create_directories(aside / "theirs");
+             fs::rename(root, aside / "game-host");
+             fs::create_directory_symlink(aside / "theirs", root);
+             return superuser && ::chown((aside / "theirs").c_str(), 65534, 65534) == 0 &&
+                    ::lchown(root.c_str(), 65534, 65534) == 0;
+         },
+         line(root, "is a link of another user (uid 65534), which no game of yours makes; set XDG_STATE_HOME to a "
+                    "folder of yours to go on"),
+         [&] {
+             fs::remove(root), fs::remove(aside / "theirs");
+             fs::rename(aside / "game-host", root);
+         }},
         {"a file where it would be made",
          [&] {
              fs::rename(state, work / "state");
@@ -974,6 +992,22 @@ TEST_F(HostSaveLocks, AStateFolderItCouldNotTrustOrWriteIsRefused) {
     user.environment = {"XDG_STATE_HOME=" + (mine / "state").string()};
     const HostResult on = RunHost(theirArgs, user);
     EXPECT_EQ(on.code, 0) << on.errors;
+    // Another user's link at game-host in a folder all share, to a folder
+    // all may write: refused before anything is made there.
+    const fs::path shared = work / "shared", planted = work / "planted";
+    for (const fs::path& folder : {shared, planted}) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+    }
+    fs::create_directory_symlink(planted, shared / "game-host");
+    user.environment = {"XDG_STATE_HOME=" + shared.string()};
+    const HostResult linked = RunHost(theirArgs, user);
+    EXPECT_EQ(linked.code, 1);
+    EXPECT_EQ(linked.errors, "game-host: the character file " + (mine / "hero.chr").string() +
+                                 " is not played: the state folder " + (shared / "game-host").string() +
+                                 " is a link of another user (uid 0), which no game of yours makes; set "
+                                 "XDG_STATE_HOME to a folder of yours to go on; every file is left as it is\n");
+    EXPECT_TRUE(fs::is_empty(planted)) << "nothing made in another user's folder";
 }
 
 // On a file system that cannot swap two folders, a save whose quest folder
@@ -2416,16 +2450,18 @@ TEST_F(HostSaveFaults, AQuestFolderElsewhereIsMadeOnlyOnceItsFolderSynced) {
 
 // A save the superuser played (for the user, in the user's folders, with
 // umask 077) stays the user's: every file it made, the quest folder's files
-// and the records and locks in the user's state folder too, whether that
-// folder was there or the superuser made it, is the user's, and the user's
-// next start plays it as saved, its quest paid once.
+// (and the folders made for it) and the records and locks in the user's
+// state folder too, whether that folder was there or the superuser made it,
+// is the user's, and the user's next start plays it as saved, its quest
+// paid once.
 TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can play for another user";
     constexpr int kUser = 65534;
-    const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
-                                           quests.string()};
     for (const bool stateThere : {true, false}) {
-        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet");
+        SCOPED_TRACE(stateThere ? "the user's state folder there" : "no state folder yet, nor the quest folder's");
+        const fs::path questsAt = stateThere ? quests : work / "new" / "quests";
+        const std::vector<std::string> args = {"--seed", "101", "--character", file.string(), "--quest-save",
+                                               questsAt.string()};
         fs::remove_all(state);
         fs::remove_all(quests);
         MakeCharacterFile();
@@ -2451,7 +2487,7 @@ TEST_F(HostSaveLocks, ASaveTheSuperuserPlayedStaysTheUsers) {
         user.asUser = kUser;
         const HostResult next = RunHost(args, user);
         EXPECT_EQ(next.code, 0) << next.errors;
-        EXPECT_NE(next.out.find("quests read from " + quests.string() + ": 1 finished"), std::string::npos)
+        EXPECT_NE(next.out.find("quests read from " + questsAt.string() + ": 1 finished"), std::string::npos)
             << next.out;
         EXPECT_EQ(QuestGifts(next.out), std::vector<std::string>{}) << "each reward once";
     }

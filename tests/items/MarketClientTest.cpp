@@ -7,6 +7,8 @@
 
 #include "Engine/LocalizationManager.h"
 #include "Game/core/GameTextLine.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/items/MarketMiniMart.h"
 #include "Game/items/Item.h"
 #include "Game/items/MarketServer.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -137,42 +139,48 @@ TEST_F(MarketClientTest, TheSellPriceTakesOffTheDepreciationUpToTheMostTheMercha
     EXPECT_EQ(shop->GetBuyBackItems()[0]->cost, 40u) << "bought back at what was paid";
 }
 
-// A good of the static list is priced as the list would make it, whichever
-// of its item table's randomizer lists gives its affixes (the last of the
-// fifteen prefix lists, a suffix list); an affix no list of its kind gives
-// prices it at nothing.
-TEST_F(MarketClientTest, AStaticGoodIsPricedWhicheverListGivesItsAffixes) {
+// A good of the static list is priced only as a client's window of the
+// market lists it (drawn from the market's seed, affixes from any of its
+// item table's randomizer lists, the fifteenth prefix list, the sixtieth
+// entry of a suffix list): each listed good at its buy price, and nothing
+// for the same good under another seed or with other affixes.
+TEST_F(MarketClientTest, AStaticGoodIsPricedOnlyAsAClientsWindowListsIt) {
     const std::string sharp = "Records/Test/Market/Sharp.dbr", bright = "Records/Test/Market/Bright.dbr";
     AddRecord(sharp, "Class = LootRandomizer\n");
     AddRecord(bright, "Class = LootRandomizer\n");
     AddRecord("Records/Test/Market/Sharpness.dbr",
               "Class = LootRandomizerTable\nrandomizerName1 = " + sharp + "\nrandomizerWeight1 = 1\n");
+    AddRecord("Records/Test/Market/Dull.dbr", "Class = LootRandomizer\n");
     AddRecord("Records/Test/Market/Brightness.dbr",
-              "Class = LootRandomizerTable\nrandomizerName1 = " + bright + "\nrandomizerWeight1 = 1\n");
+              "Class = LootRandomizerTable\nrandomizerName1 = Records/Test/Market/Dull.dbr\nrandomizerWeight1 = 1\n"
+              "randomizerName60 = " + bright + "\nrandomizerWeight60 = 1\n");
     const std::string lantern = ItemRecord("Lantern", 40);
     AddRecord(kStaticTable, "Class = LootItemTable_FixedWeight\nlootName1 = " + lantern +
                                 "\nlootWeight1 = 1\nprefixRandomizerName15 = Records/Test/Market/Sharpness.dbr\n"
                                 "prefixRandomizerWeight15 = 1\nsuffixRandomizerName1 = Records/Test/Market/Brightness.dbr\n"
-                                "suffixRandomizerWeight1 = 1\n");
-    const struct {
-        std::string prefix, suffix;
-        bool priced;
-        const char* why;
-    } cases[] = {
-        {"", "", true, "no affix"},
-        {sharp, "", true, "a prefix of the fifteenth prefix list"},
-        {"", bright, true, "a suffix of a suffix list"},
-        {sharp, bright, true, "both"},
-        {bright, "", false, "a suffix as a prefix: no prefix list gives it"},
-        {"", sharp, false, "a prefix as a suffix"},
-    };
-    for (const auto& c : cases) {
-        ItemReplicaInfo good;
-        good.baseName = lantern;
-        good.prefixName = c.prefix;
-        good.suffixName = c.suffix;
-        good.seed = 77;
-        EXPECT_EQ(market->PriceStaticGood(good) != 0, c.priced) << c.why;
+                                "suffixRandomizerWeight1 = 1\nprefixRandomizerChance = 100\nsuffixRandomizerChance = 100\n");
+    AddRecord("Records/Test/Market/Lanterns.dbr",
+              std::string("marketNumStaticMin = 4\nmarketNumStaticMax = 4\nmarketStaticTable1 = ") + kStaticTable +
+                  "\nmarketCostAdjustment = 10\n");
+    NpcMerchant* lanterns = MakeMerchant("Records/Test/Market/Lanterns.dbr");
+    MarketClient* shop = ClientOf(lanterns);
+    RunServices(6);
+    std::vector<ItemReplicaInfo> listed;
+    RandomUniform window;
+    window.Seed(shop->GetSeed());
+    MarketMisc_Static().Draw(Objects().GetLoadTable("Records/Test/Market/Lanterns.dbr"), shop->GetLevel(), window, listed);
+    ASSERT_FALSE(listed.empty());
+    for (const ItemReplicaInfo& good : listed) {
+        EXPECT_EQ(shop->PriceStaticGood(good), shop->GetBuyPrice(40)) << "listed";
+        ItemReplicaInfo other = good;
+        other.seed = good.seed % 32767 + 1;
+        EXPECT_EQ(shop->PriceStaticGood(other), 0u) << "another seed";
+        other = good;
+        other.prefixName = other.prefixName.empty() ? sharp : "";
+        other.suffixName.clear();
+        if (std::find(listed.begin(), listed.end(), other) == listed.end()) {
+            EXPECT_EQ(shop->PriceStaticGood(other), 0u) << "other affixes";
+        }
     }
 }
 

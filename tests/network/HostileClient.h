@@ -569,24 +569,55 @@ public:
         Network().Join(Peer(host), host);
     }
 
-    // Client 1's machine buys the lantern of the merchant's static list, as
-    // its market window does with a good of its own draw, paying that much
-    // less than its price, and tells the server; then everyone replicates.
-    // (A modified machine may shape the lantern it shows.)
+    // A second merchant beside the first (client 1's player at the first
+    // stands within reach of both), whose market lists three goods of the
+    // static list; every machine lists them. Its id (also otherMerchant).
+    uint32_t PlaceLanternMerchant() {
+        AddRecord(kLanterns, std::string("marketNumStaticMin = 3\nmarketNumStaticMax = 3\nmarketStaticTable1 = ") +
+                                 MarketTest::kStaticTable + "\nmarketCostAdjustment = 10\nmarketDepreciation = 50\n");
+        AddRecord(kLanternMerchant, std::string("Class = NpcMerchant\nmarketFileName = ") + kLanterns + "\n");
+        otherMerchant = OnPeer(kServer, [&] {
+            const uint32_t placed = Place(Objects().CreateObjectFromFile<NpcMerchant>(kLanternMerchant), 52);
+            gGameEngine->GetClientServices()->Update(1);
+            return placed;
+        });
+        Pump();
+        OnPeer(kServer, [] { gGameEngine->GetServerServices()->Update(1); });
+        Pump();
+        Replicate();
+        for (int frame = 0; frame < 8; ++frame) {
+            for (int host = 0; host < NumPeers(); ++host) OnPeer(host, [] { gGameEngine->GetClientServices()->Update(1); });
+            Pump();
+        }
+        return otherMerchant;
+    }
+    // A good of the lantern merchant's static list as client 1's window lists it.
+    const MarketClientItem* ListedLantern(const std::function<bool(const ItemReplicaInfo&)>& which = {}) {
+        MarketClient* listing = OnPeer(kHostile, [&] { return gGameEngine->GetClientServices()->GetMarketClient(otherMerchant); });
+        for (const auto& good : listing->GetFixedItems())
+            if (good->description.baseName == kLantern && (!which || which(good->description))) return good.get();
+        return nullptr;
+    }
+    // Client 1's machine buys the first lantern its window lists at the
+    // lantern merchant, as the window does, paying that much less than its
+    // price, and tells the server; then everyone replicates. (A modified
+    // machine may shape the lantern it shows.)
     void BuyStaticGood(uint32_t unpaid, const std::function<void(ItemReplicaInfo&)>& shape = {}) {
+        const MarketClientItem* listed = ListedLantern();
+        ASSERT_NE(listed, nullptr) << "a lantern listed";
         OnPeer(kHostile, [&] {
-            ItemReplicaInfo lantern;
-            lantern.baseName = kLantern;
+            ItemReplicaInfo lantern = listed->description;
             lantern.objectId = Objects().CreateObjectID();
-            lantern.seed = 77;
             if (shape) shape(lantern);
             Player* me = gGameEngine->GetMainPlayer();
-            me->SubtractMoney(Listing(kHostile)->GetBuyPrice(kLanternCost) - unpaid);
+            me->SubtractMoney(listed->cost - unpaid);
             gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), lantern, nullptr);
         });
         Replicate();
     }
     static constexpr const char* kLantern = "Records/Test/Market/Items/Lantern.dbr";
+    static constexpr const char* kLanterns = "Records/Test/Market/Lanterns.dbr";
+    static constexpr const char* kLanternMerchant = "Records/Test/Market/Lanterns.merchant.dbr";
     static constexpr uint32_t kLanternCost = 40;
 
     static constexpr uint32_t kHeldToken = 0x2000F001;

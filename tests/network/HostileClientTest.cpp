@@ -1667,9 +1667,9 @@ TEST_F(HostileClient, AReplacementRightAfterASellBackGoesOn) { DealThenReplace(*
 TEST_F(HostileClient, AReplacementRightAfterADropBringingTheItemIsAnsweredWithoutIt) { DealThenReplace(*this, Deal::Drop, true); }
 TEST_F(HostileClient, AReplacementRightAfterADropGoesOn) { DealThenReplace(*this, Deal::Drop, false); }
 
-// Client 1 offers a ring in a trade with client 2 and, before any replica,
-// its host leaves and joins again, or its player is made anew: the trade
-// ends, and the ring is its again. Its player brings the ring once and goes
+// Client 1 offers a ring in a trade with client 2 (or the server's player)
+// and, before any replica, its host leaves and joins again, or its player is
+// made anew: the trade ends, and the ring is its again. Its player brings the ring once and goes
 // on; a modified client's player that brings it twice goes on too, the
 // second answered away: the ring is one on every machine, and nothing is
 // refused.
@@ -1680,6 +1680,8 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         const char* why;
         // It confirmed first: its machine gives the ring back only on the server's word.
         bool confirmed = false;
+        // The server's own player stays: its machine hears the end from its own books.
+        int partner = kOther;
     } rows[] = {
         {true, false, "back after a cut, with the ring"},
         {true, true, "back after a cut, with the ring twice"},
@@ -1687,6 +1689,8 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         {false, true, "made anew, with the ring twice"},
         {true, false, "back after a cut, having confirmed", true},
         {false, false, "made anew, having confirmed", true},
+        {true, false, "back after a cut, trading with the server's player", false, kServer},
+        {false, false, "made anew, trading with the server's player", false, kServer},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -1708,7 +1712,7 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
                 gGameEngine->GetMainPlayer()->GiveItemToCharacter(Item::CreateItem(copy));
             });
         };
-        OpenTrade(kHostile, kOther);
+        OpenTrade(kHostile, row.partner);
         ASSERT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), offered); }));
         Pump();
         if (row.confirmed) {
@@ -1737,7 +1741,7 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
         ExpectShownAsTheServerHoldsIt(*this, player);
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(ringsOn(host), before) << "host " << host;
         // Each side's machine heard that the trade ended, the leaver's too.
-        for (int host : {kHostile, kOther})
+        for (int host : {kHostile, row.partner})
             EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->IsIdle(); })) << "host " << host;
     }
 }
@@ -2629,10 +2633,10 @@ TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
     EXPECT_FALSE(ServerLogged(kAnswered)) << "honest play";
 }
 
-// A good of the merchant's static list, which each machine draws for itself,
-// bought on the player's own machine and told to the server: the server's
-// copy of the market's records names it and its price, which it takes out
-// of the purse there. A machine that did not pay it itself (a modified one)
+// A good of the merchant's static list, which a client's window draws from
+// the market's seed, bought on the player's own machine and told to the
+// server: the server draws the list as the window does and knows the good
+// and its price, which it takes out of the purse there. A machine that did not pay it itself (a modified one)
 // pays it all the same, answered with the purse the server holds.
 TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
     for (const bool unpaid : {false, true}) {
@@ -2644,6 +2648,7 @@ TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
         const ItemReplicaInfo valuable = GiveValuable(*this);
         WalkToMerchant();
         const uint32_t price = SellAtMerchant(valuable.objectId);
+        PlaceLanternMerchant();
         Settle(*this);
         const uint32_t cost = Listing(kHostile)->GetBuyPrice(kLanternCost);
         BuyStaticGood(unpaid ? cost : 0);
@@ -2661,9 +2666,9 @@ TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
 
 // An item the game gives on the player's own machine is one as its maker
 // makes it: a good of the merchant's static list told made is bought only as
-// the list draws it (one with a relic set in it, a relic's level, a seed the
-// list never draws or an affix is refused, and its machine answered without
-// it and with its purse); a quest's ring reward is made on the server as its
+// its window lists it (one with a relic set in it, a relic's level, a seed
+// the list never draws, another seed than listed or an affix is refused, and
+// its machine answered without it and with its purse); a quest's ring reward is made on the server as its
 // action makes it, and a ring its machine shows shaped otherwise beside it
 // is answered away.
 TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
@@ -2677,6 +2682,8 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
         {"a static good with a relic set in it", false, [](ItemReplicaInfo& i) { i.relicName = kRelic; i.var1 = 5; }},
         {"a static good with a relic's level", false, [](ItemReplicaInfo& i) { i.var1 = 5; }},
         {"a static good of a seed its list never draws", false, [](ItemReplicaInfo& i) { i.seed = 40000; }},
+        {"a static good of another seed than its window lists", false,
+         [](ItemReplicaInfo& i) { i.seed = i.seed % 32767 + 1; }},
         {"a static good with a prefix (the list draws none)", false,
          [](ItemReplicaInfo& i) { i.prefixName = "Records/Test/Hostile/Sturdy.dbr"; }},
         {"a static good with a suffix", false, [](ItemReplicaInfo& i) { i.suffixName = "Records/Test/Hostile/OfMight.dbr"; }},
@@ -2718,6 +2725,7 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
             const ItemReplicaInfo valuable = GiveValuable(*this);
             WalkToMerchant();
             purse = SellAtMerchant(valuable.objectId);
+            PlaceLanternMerchant();
             Settle(*this);
             BuyStaticGood(0, c.shape);
             EXPECT_TRUE(ServerLogged("an item it was not owed, which no merchant within reach sells"));

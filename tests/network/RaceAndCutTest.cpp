@@ -429,7 +429,8 @@ void LoadLootRewardQuest(RaceAndCut& t) {
         });
 }
 
-// The merchant's static list draws lanterns with the prefix "sharp".
+// A lantern merchant's static list draws lanterns with the prefix "sharp"
+// (beside the merchant where client 1's player has gold to spend).
 void SharpLanterns(RaceAndCut& t) {
     WithGoldAtTheMerchant(t);
     t.AddRecord(kRaceSharp, "Class = LootRandomizer\n");
@@ -437,24 +438,17 @@ void SharpLanterns(RaceAndCut& t) {
                                     "\nrandomizerWeight1 = 1\n");
     t.AddRecord(MarketTest::kStaticTable, std::string("Class = LootItemTable_FixedWeight\nlootName1 = ") +
                                               HostileClient::kLantern + "\nlootWeight1 = 1\nprefixRandomizerName1 = " +
-                                              kRaceSharpness + "\nprefixRandomizerWeight1 = 1\n");
+                                              kRaceSharpness + "\nprefixRandomizerWeight1 = 1\nprefixRandomizerChance = 100\n");
+    t.PlaceLanternMerchant();
 }
 
-// Client 1's machine buys a sharp lantern its static list drew: its market
-// takes the price and hands it the good.
+// Client 1's window buys a sharp lantern it lists: its market takes the
+// price and hands it the good.
 void BuySharpLantern(RaceAndCut& t, int host) {
-    t.OnPeer(host, [&] {
-        ItemReplicaInfo lantern;
-        lantern.baseName = HostileClient::kLantern;
-        lantern.prefixName = kRaceSharp;
-        lantern.seed = 77;
-        lantern.objectId = Objects().CreateObjectID();
-        const uint32_t price = t.Listing(host)->PriceStaticGood(lantern);
-        ASSERT_NE(price, 0u);
-        Player* player = gGameEngine->GetMainPlayer();
-        player->SubtractMoney(price);
-        gGameEngine->CreateItemForCharacter(player->GetObjectId(), player->GetCoords(), lantern, nullptr);
-    });
+    const MarketClientItem* sharp =
+        t.ListedLantern([](const ItemReplicaInfo& good) { return good.prefixName == kRaceSharp; });
+    ASSERT_NE(sharp, nullptr) << "a sharp lantern listed";
+    t.OnPeer(host, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.otherMerchant, sharp->itemId)); });
 }
 
 // Every machine's quest of one trigger that takes the valuable; client 1's
