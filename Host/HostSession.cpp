@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "Engine/Crc32.h"
@@ -1319,12 +1320,17 @@ HostSession::Saved HostSession::Save() {
 }
 
 HostSession::Identity HostSession::IdentityOf(const std::string& path) {
-    struct stat info;
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
-    return {uint64_t(info.st_dev), uint64_t(info.st_ino), true};
+    // With its birth time where the file system keeps one: an inode number
+    // freed by a file another game replaced is soon given to a new file.
+    struct statx info;
+    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), 0, STATX_INO | STATX_BTIME, &info) != 0) return {};
+    const uint64_t born = (info.stx_mask & STATX_BTIME)
+                              ? uint64_t(info.stx_btime.tv_sec) * 1000000000u + info.stx_btime.tv_nsec
+                              : 0;
+    return {makedev(info.stx_dev_major, info.stx_dev_minor), uint64_t(info.stx_ino), born, true};
 }
 
-bool HostSession::StillHeld(std::string& why, bool foldersOnly) {
+bool HostSession::StillHeld(std::string& why, const Identity* questsNow) {
     // The saves go by name: each name must still lead to what this game
     // locked and read (or last saved), and its locks must still be its own.
     struct Place {
@@ -1334,7 +1340,7 @@ bool HostSession::StillHeld(std::string& why, bool foldersOnly) {
         const Identity& file;
         const char* what;
     } places[] = {{characterFile_, characterTarget_, characterFolderId_, characterId_, "the character file "},
-                  {questFolder_, questTarget_, questFolderId_, questId_, "the quest folder "}};
+                  {questFolder_, questTarget_, questFolderId_, questsNow ? *questsNow : questId_, "the quest folder "}};
     for (const Place& place : places) {
         if (place.name.empty()) continue;
         const std::string named = place.what + place.name;
@@ -1346,8 +1352,6 @@ bool HostSession::StillHeld(std::string& why, bool foldersOnly) {
             why = "the folder " + FolderOfSave(now.path) + " of " + named +
                   " is no longer the one this game locked (replaced or moved while it plays: another game may play "
                   "it now)";
-        else if (foldersOnly)
-            continue;
         else if (IdentityOf(now.path) != place.file)
             why = named + " is no longer the one this game " + (place.file.there ? "read or last saved" : "found absent") +
                   " (replaced, moved or removed while it plays: another game may play it now)";
@@ -1571,7 +1575,10 @@ bool HostSession::SwapQuestFolder(SaveWork& work) {
             why = "it now " + changed + (failure.call.empty() ? "" : ": " + failure.Text());
     work.savedQuests = IdentityOf(work.builtQuests);
     if (!why.empty() || !GAME::CommitFolder(work.builtQuests, questPlace, work.hadEarlier, &why)) {
-        if (std::string lost; !work.divert && !StillHeld(lost, true)) {
+        // (Whatever the quest folder's name holds now: a swap that could not
+        // be done whole may have left the earlier folder aside itself.)
+        const Identity atName = IdentityOf(questPlace);
+        if (std::string lost; !work.divert && !StillHeld(lost, &atName)) {
             work.lost = lost;
             return false;
         }
@@ -1590,10 +1597,10 @@ bool HostSession::RenameCharacter(SaveWork& work) {
         if (work.hadEarlier) GAME::DiscardTemp(work.builtQuests);
         return true;
     }
-    // Its folders replaced or moved meanwhile, nothing is undone by name:
-    // what the names lead to now may be another game's (so in
-    // SwapQuestFolder too).
-    if (std::string lost; !work.divert && !StillHeld(lost, true)) {
+    // Its folders replaced or moved meanwhile, or its files played by another
+    // game, nothing is undone by name: what the names lead to now may be
+    // another game's (so in SwapQuestFolder too).
+    if (std::string lost; !work.divert && !StillHeld(lost, &work.savedQuests)) {
         work.lost = lost;
         return false;
     }

@@ -218,15 +218,16 @@ private:
     struct Identity {
         uint64_t device = 0;
         uint64_t inode = 0;
+        uint64_t born = 0;  // its birth time (ns), 0 where not kept
         bool there = false;
         bool operator==(const Identity&) const = default;
     };
     static Identity IdentityOf(const std::string& path);
     // Before each save: whether the names still lead to the folders this
     // game locked and the files it read or last saved, its locks its own
-    // (taken again when removed); false with why not. In a save: the
-    // folders alone (its files are the save's own by then).
-    bool StillHeld(std::string& why, bool foldersOnly = false);
+    // (taken again when removed); false with why not. In a save whose quest
+    // folder went in, that folder is the one expected there.
+    bool StillHeld(std::string& why, const Identity* questsNow = nullptr);
     // A save once they are not: nothing at the names, the progress kept in
     // the state folder's kept/ (this save and the run's later ones), and a
     // failure whose line says where and how to go on from it.

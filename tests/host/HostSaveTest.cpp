@@ -595,6 +595,14 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         second = RunHost({"--frames", "30", "--seed", "7", "--character", file.string(), "--quest-save",
                           quests.string()});
     };
+    auto removeLocksAndPlay = [&] {
+        fs::remove(work / ".hero.chr.lock"), fs::remove(work / ".quests.lock");
+        fs::remove_all(state / "game-host" / "locks");
+        secondPlays();
+    };
+    const std::string takenMeanwhile = "the character file " + file.string() +
+                                       " is no longer the one this game read or last saved (replaced, moved or "
+                                       "removed while it plays: another game may play it now)";
     struct Row {
         const char* why;
         std::function<void()> road;  // done while the game is stopped after its first save
@@ -635,17 +643,11 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
          "the folder " + work.string() + " of the character file " + file.string() +
              " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
              "now)"},
-        {"both its locks removed, and another game plays it",
-         [&] {
-             fs::remove(work / ".hero.chr.lock"), fs::remove(work / ".quests.lock");
-             fs::remove_all(state / "game-host" / "locks");
-             secondPlays();
-         },
-         file,
-         "the character file " + file.string() +
-             " is no longer the one this game read or last saved (replaced, moved or removed while it plays: another "
-             "game may play it now)",
-         true},
+        {"both its locks removed, and another game plays it", removeLocksAndPlay, file, takenMeanwhile, true},
+        {"both its locks removed in a save, before its quest folder goes in, and another game plays it",
+         removeLocksAndPlay, file, takenMeanwhile, true, quests.string()},
+        {"both its locks removed in a save, before its character file's rename, and another game plays it",
+         removeLocksAndPlay, file, takenMeanwhile, true, file.string()},
         {"the link it was reached through switched to another character",
          [&] { fs::remove(link), fs::create_symlink("other.chr", link); }, link,
          "the character file " + link.string() + " now leads to " + other.string() + ", not to " + file.string() +
