@@ -37,6 +37,9 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
     } cases[] = {
         {"an item offered, the offering side cut off and back, then the world's frames",
          {0x00, 0x00, 0x01, 0x01, 0x03, 0x00, 0x0d, 0x00, 0x0e, 0x00, 0xfa, 0x51}},
+        {"a character loaded anew, its machine's frames held while the world runs (the books answer it "
+         "then), released a step later: it takes the answer at its next frame",
+         {0x16, 0x01, 0x17, 0x02, 0x1a, 0x00, 0x12, 0x00}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

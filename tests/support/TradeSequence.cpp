@@ -315,10 +315,16 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     }
     if (kind == WorldFrames) {
         // Each machine still in its game runs 1 to 3 frames of its world
-        // (what its commands queued runs, and it counts as heard there).
+        // (what its commands queued runs, and it counts as heard there). The
+        // answers waiting with a held machine's frames have not reached it:
+        // it handles them at its first frame after they arrive.
+        auto handles = [&](size_t host) {
+            const Peer& machine = *peers_[host];
+            return !machine.cut && !machine.ended && !network_->IsHeld(static_cast<int>(host));
+        };
         for (uint32_t frame = 0; frame <= choice % 3; ++frame) {
-            for (auto& machine : peers_)
-                if (!machine->cut && !machine->ended) machine->answersHandled = AnswersTo(*machine);
+            for (size_t host = 0; host < peers_.size(); ++host)
+                if (handles(host)) peers_[host]->answersHandled = AnswersTo(*peers_[host]);
             for (auto& machine : peers_) {
                 if (machine->cut || machine->ended) continue;
                 EngineContext::Scope scope(*machine->context);
@@ -330,11 +336,12 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         // What the last frame brought its player (the books' answers: an
         // item taken is a command) runs before the player acts again, as the
         // next frame would run it.
-        for (auto& machine : peers_) {
-            if (machine->cut || machine->ended) continue;
-            EngineContext::Scope scope(*machine->context);
-            if (Player* player = machine->Main()) player->ExecuteCommands();
-            machine->answersHandled = AnswersTo(*machine);
+        for (size_t host = 0; host < peers_.size(); ++host) {
+            Peer& machine = *peers_[host];
+            if (machine.cut || machine.ended) continue;
+            EngineContext::Scope scope(*machine.context);
+            if (Player* player = machine.Main()) player->ExecuteCommands();
+            if (handles(host)) machine.answersHandled = AnswersTo(machine);
         }
         Pump();
         Replicate();
