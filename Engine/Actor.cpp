@@ -119,6 +119,11 @@ void Actor::Enqueue(ActorConfigCommand* command) {
             return;
         }
         if (packet) connections.SendServerToClient(packet.get());
+        if (connections.IsServer() && command->RunsOnArrival()) {
+            command->Execute();
+            delete command;
+            return;
+        }
     }
     QueueCommand(command);
 }

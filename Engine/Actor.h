@@ -33,6 +33,10 @@ public:
     // The packet that carries the command to the other machines (owned by
     // the caller); null for a command that never travels.
     virtual NetPacket* GetNetPacket() { return nullptr; }
+    // In network play every machine performs it as it hears it, in the order
+    // the server sent it, not at the actor's next update: what each machine
+    // makes of it then depends on nothing another actor's update did first.
+    virtual bool RunsOnArrival() const { return false; }
 
     uint32_t GetActorId() const { return actorId_; }
     bool IsEnabled() const { return enabled_; }

@@ -69,7 +69,6 @@ void NetworkConnectionManager::SetWorldUpdatedHandler(WorldUpdatedHandler handle
 
 void NetworkConnectionManager::NoteWorldUpdated() {
     queuedFrom_ = 0;
-    if (IsClient()) ReplicationManager::Get()->DestroyLater();
     if ((IsServer() || IsClient()) && worldUpdatedHandler) worldUpdatedHandler();
 }
 
@@ -370,6 +369,11 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
     if (!command) return Drop(code, source, "no command made");
     if (server) {
         actor->Enqueue(command);
+        return;
+    }
+    if (command->RunsOnArrival()) {
+        command->Execute();
+        delete command;
         return;
     }
     actor->QueueCommand(command);

@@ -125,8 +125,6 @@ public:
     // ended (and every frame after it with it). Its frames carry this.
     uint32_t GetHandled() const { return handled_; }
     uint32_t GetHeardHere() const { return queuedFrom_ != 0 ? queuedFrom_ - 1 : handled_; }
-    // A command handled here waits for the world's update that runs it.
-    bool HasCommandsWaiting() const { return queuedFrom_ != 0; }
     // The world's update has run what was queued; on the server and on a
     // client, the module's handler (one for all machines) then looks at what
     // it did (the server's books; what a client keeps for the server).

@@ -557,8 +557,6 @@ void ReplicationManager::OnSpawn(ReplicaSpawnPacket& packet, int sourceHost) {
     bool unheld = false;
     if (!MaySpeakFor("spawn", id, sourceHost, &unheld) || !HoldsRegion(packet.coords, "spawn", id, sourceHost)) return;
     bool made = false;
-    // Shown anew after its destroy: that one is past.
-    std::erase(Get()->destroyLater_, id);
     Entity* entity = FindOrMake(packet, sourceHost, made);
     if (!entity) return;
     if (unheld && !entity->IsPortable()) {
@@ -591,28 +589,8 @@ void ReplicationManager::OnDestroy(ReplicaDestroyPacket& packet, int sourceHost)
     if (!copy) return;
     // An item that left its owner's world into a bag is in its keeper's
     // hands on every machine: the keeper's replica says when it goes.
-    const auto* entity = dynamic_cast<const Entity*>(copy);
-    if (entity && !entity->IsInWorld()) return;
-    // The server sent it after the commands heard before it, which ran there
-    // first: a pick-up among them, waiting for this world's update, takes
-    // the item into its bag here too, and the destroy then passes it by.
-    if (entity && entity->IsPortable() && gEngine->GetNetworkConnectionManager()->HasCommandsWaiting()) {
-        ReplicationManager& replication = *Get();
-        if (std::find(replication.destroyLater_.begin(), replication.destroyLater_.end(), id) ==
-            replication.destroyLater_.end())
-            replication.destroyLater_.push_back(id);
-        return;
-    }
+    if (const auto* entity = dynamic_cast<const Entity*>(copy); entity && !entity->IsInWorld()) return;
     objects.DestroyObjectEx(copy, kFile, __LINE__);
-}
-
-void ReplicationManager::DestroyLater() {
-    if (destroyLater_.empty()) return;
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
-    for (uint32_t id : destroyLater_)
-        if (auto* entity = objects.GetObject<Entity>(id); entity && entity->IsInWorld())
-            objects.DestroyObjectEx(entity, kFile, __LINE__);
-    destroyLater_.clear();
 }
 
 void ReplicationManager::HostLeft(int host) {

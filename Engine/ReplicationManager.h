@@ -23,9 +23,7 @@
 // names a record or class it cannot make, or a region it does not hold. A
 // copy that left this world (an item picked up into a bag) is in this
 // machine's keeping: its keeper's replica speaks for it, so its owner's
-// updates and destroy pass it by; on a client, the destroy of an item lying
-// in the world waits for the world's update that runs the commands heard
-// before it (a pick-up among them). When a host leaves, what it keeps leaves
+// updates and destroy pass it by. When a host leaves, what it keeps leaves
 // every world with it; an item lying in the world stays.
 #include <cstdint>
 #include <map>
@@ -144,9 +142,6 @@ public:
     size_t GetNumReplicated() const { return sent_.size(); }
     // The host left the game: its copies in this world are destroyed.
     void HostLeft(int host);
-    // After the world's update here: the destroys of lying items that waited
-    // for the commands heard before them (see OnDestroy).
-    void DestroyLater();
     // What this machine owes the network since it or another joined: a
     // machine that joined (again) spawns its own anew; the server sends a
     // client that joined a spawn of everything its world holds (but that
@@ -233,7 +228,6 @@ private:
     Turn turns_[16];              // (NetFrame::kMaxHosts) each client's turn among the objects shown
     bool reshow_[16] = {};        // the clients to be shown every object again
     uint32_t joins_[16] = {};  // (NetFrame::kMaxHosts) each host's join count when this machine last saw it
-    std::vector<uint32_t> destroyLater_;  // lying items whose destroy waits for the world's update
     NetPacketOutBuffer dataOut_;  // each entity's bytes in turn; its room is kept from frame to frame
 };
 

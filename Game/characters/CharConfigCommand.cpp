@@ -22,6 +22,13 @@ namespace GAME {
 
 namespace {
 
+// Of two machines' pick-ups of one item, the first the server heard takes
+// it on every machine: none runs its own player's first.
+template <class Command>
+constexpr bool RunsAsHeard() {
+    return std::is_same_v<Command, CharPickUpConfigCmd>;
+}
+
 template <class Target>
 Target* LookUp(uint32_t id) {
     return Singleton<ObjectManager>::Get()->GetObject<Target>(id);
@@ -73,7 +80,8 @@ Value FromPacket(const Member& member) {
         packet->objectId = GetActorId();                                         \
         FIELDS(GAME_CHAR_CONFIG_TO_PACKET)                                       \
         return packet;                                                           \
-    }
+    }                                                                            \
+    bool Command::RunsOnArrival() const { return RunsAsHeard<Command>(); }
 
 GAME_CHAR_CONFIG_COMMANDS(GAME_DEFINE_CHAR_CONFIG_COMMAND)
 

@@ -192,6 +192,7 @@ void GiveBackCommandField(std::vector<T>& list) {
         void Execute() override;                                                  \
         /* The packet with the target as its parent and every field (owned by the caller). */ \
         NetPacket* GetNetPacket() override;                                       \
+        bool RunsOnArrival() const override;                                      \
         FIELDS(GAME_CHAR_CONFIG_MEMBER)                                           \
     };
 

@@ -70,7 +70,7 @@ TEST_F(ControllerCharacterCopies, OnlyTheOwningMachineIssuesACharactersCommands)
         size_t issued;
         const char* why;
     } cases[] = {
-        {kServer, kServer, 6, "the server's own player: 2 commands queued here, those and 2 actions sent"},
+        {kServer, kServer, 5, "the server's own player: its stun's release queued here; it, the pick-up (run here as it is sent) and 2 actions sent"},
         {kClient, kClient, 4, "a client's own player: 2 commands and 2 actions sent to the server"},
         {kServer, kClient, 0, "the server's copy of the client's player: its owner sends them"},
         {kClient, kServer, 0, "the client's copy of the server's player: the server sends them"},

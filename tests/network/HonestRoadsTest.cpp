@@ -1300,11 +1300,11 @@ TEST_F(HonestRoads, AnOfferLostWithACutComesBackWithNoRefusal) {
 }
 
 // Two machines pick up one valuable lying between their players in the same
-// round, at the merchant's, each machine running its own player's first: the
-// server gives it to one, and the machine that lost and made the pick-up all
-// the same is answered; should it sell the valuable before it hears, the
-// sale is answered too. The valuable is one, the gold is whole, every machine
-// agrees, and nothing honest is refused.
+// round, at the merchant's: every machine runs the pick-ups as the server
+// sent them, so the one it heard first takes the valuable everywhere and the
+// machine that lost never holds it (a sale it tries finds nothing). The
+// valuable is one, the gold is whole, every machine agrees, and nothing
+// honest is refused.
 TEST_F(HonestRoads, TwoMachinesRacingForOneItemEndAsTheServerDecided) {
     AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
     for (bool sells : {false, true})

@@ -330,8 +330,8 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
         // With no cut and no reload every machine ends as the server did by
-        // the frames it was sent: late, it is answered no more than on time.
-        if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers) {
+        // the frames it was sent: late or raced, it is answered no more than on time.
+        if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers || row.kind == Kind::Race) {
             EXPECT_EQ(AnswersSoFar() - answers, answersOnTime) << "answered in uncut play";
         }
         const Holdings held = Holdings::Of(after);
