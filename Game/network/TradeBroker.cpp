@@ -120,9 +120,10 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
     if (request.step == Step::Initiate) {
         // An answer to (or an invitation of) a player whose host is not in
         // the game (it may have left before its sender heard): it hears so,
-        // and nothing opens.
+        // and nothing opens. Never the word on an earlier trade of the two:
+        // the window its answer opened would take that for its own.
         if (!Listed(other) && Absent(other)) {
-            if (!IsOwn(me)) Answer(me, other);
+            if (GameEngineNetworkInterface* net = IsOwn(me) ? nullptr : Network()) net->TradeCancel(other, me);
             return Verdict::Hold;
         }
         if (other == me || !Listed(other) || !MayTrade(me) || !MayTrade(other))

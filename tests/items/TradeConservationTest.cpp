@@ -43,6 +43,9 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"a character loaded anew again just as its held frames bring the books' answer to the first: "
          "it is loaded with what that answer left it",
          {0x50, 0xa3, 0x6f, 0x09, 0x87, 0xe3, 0x52, 0x39, 0xf6, 0xdd, 0x6e, 0x56}},
+        {"a trade made, an invitation, its inviter loaded anew, then a yes: nothing opens, the earlier "
+         "trade's word taken for the new window's left it open for good",
+         {0x00, 0x02, 0x01, 0x01, 0x0a, 0x00, 0x0a, 0x01, 0x00, 0x00, 0x16, 0x00, 0x01, 0x05}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
