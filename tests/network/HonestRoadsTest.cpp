@@ -123,10 +123,7 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadComesBack) {
         if (quest)
             for (int host = 0; host < NumPeers(); ++host)
                 OnPeer(host, [&] {
-                    LoadQuestOfOneTrigger("Quests/Takes.qst", [&](Trigger& trigger) {
-                        auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                        never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                        trigger.AddCondition(never);
+                    LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
                         auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
                         take->SetItemName(kHostileRing);
                         trigger.AddAction(take);

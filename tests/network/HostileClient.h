@@ -412,10 +412,7 @@ public:
         AddRecord(kDoor, "Class = FixedItemDoor\n");
         AddRecord(kPlainDoor, "Class = FixedItemDoor\n");
         const auto quest = [&](const char* file, TriggerAction* (*make)(Trigger&)) {
-            LoadQuestOfOneTrigger(file, [&](Trigger& trigger) {
-                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                trigger.AddCondition(never);
+            LoadQuestThatWaits(file, [&](Trigger& trigger) {
                 trigger.AddAction(make(trigger));
             });
         };
@@ -692,6 +689,21 @@ inline ItemReplicaInfo GiveValuable(HostileClient& t) {
 
 // Client 1's player sells a ring and buys a potion of the merchant, then
 // walks out of its reach to another merchant, 2 from it.
+// Client 1's player buys the merchant's first fixed good as its market
+// window does: the price out of its purse, the good made under a seed of its
+// machine's draw (7 here) and told to the server.
+inline void BuyFirstFixedGood(HostileClient& t) {
+    t.OnPeer(kHostile, [&] {
+        const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
+        ItemReplicaInfo good = listed.description;
+        good.objectId = Objects().CreateObjectID();
+        good.seed = 7;
+        Player* me = gGameEngine->GetMainPlayer();
+        me->SubtractMoney(listed.cost);
+        gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+    });
+}
+
 inline void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
     t.valuable = GiveValuable(t);
     t.WalkToMerchant();
@@ -699,15 +711,7 @@ inline void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
     t.Play();
     // As its market window buys it, telling the server, under a seed of its
     // own draw (the seed file holds this one).
-    t.OnPeer(kHostile, [&] {
-        const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
-        ItemReplicaInfo potion = listed.description;
-        potion.objectId = Objects().CreateObjectID();
-        potion.seed = 7;
-        Player* me = gGameEngine->GetMainPlayer();
-        me->SubtractMoney(listed.cost);
-        gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), potion, nullptr);
-    });
+    BuyFirstFixedGood(t);
     t.Play();
     t.otherMerchant = t.OnPeer(kServer, [&] {
         const uint32_t placed = t.Place(Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant), 41);
@@ -728,10 +732,7 @@ inline void LoadRewardQuest(HostileClient& t) {
     t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
     for (int host = 0; host < t.NumPeers(); ++host)
         t.OnPeer(host, [&] {
-            LoadQuestOfOneTrigger("Quests/Reward.qst", [&](Trigger& trigger) {
-                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                trigger.AddCondition(never);
+            LoadQuestThatWaits("Quests/Reward.qst", [&](Trigger& trigger) {
                 auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
                 gold->SetMoneyAmountNormal(300);
                 trigger.AddAction(gold);

@@ -1178,10 +1178,7 @@ TEST_F(HostileClient, AClientAsksForWhatTheServersQuestActionsReach) {
     AddRecord(kChest, "Class = FixedItem\n");
     AddRecord(kSkel, "Class = Monster\n");
     const std::pair<uint32_t, uint32_t> made = OnPeer(kServer, [&] {
-        LoadQuestOfOneTrigger("Quests/Hostile.qst", [&](Trigger& trigger) {
-            auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-            never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-            trigger.AddCondition(never);
+        LoadQuestThatWaits("Quests/Hostile.qst", [&](Trigger& trigger) {
             auto* unlock = new Action_UnlockFixedItem(trigger.GetId(), nullptr);
             unlock->SetFixedItem(kChest);
             trigger.AddAction(unlock);
@@ -2364,10 +2361,7 @@ TEST_F(HostileClient, AQuestRewardOnAClientsMachineIsTheirsOnce) {
 TEST_F(HostileClient, AGoldAskIsGivenAsTheOneRewardOfItsAmountOnce) {
     for (int host = 0; host < NumPeers(); ++host)
         OnPeer(host, [&] {
-            LoadQuestOfOneTrigger("Quests/Gold.qst", [&](Trigger& trigger) {
-                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                trigger.AddCondition(never);
+            LoadQuestThatWaits("Quests/Gold.qst", [&](Trigger& trigger) {
                 for (int amount : {300, 800}) {
                     auto* gold = new Action_GiveMoney(trigger.GetId(), nullptr);
                     gold->SetMoneyAmountNormal(amount);
@@ -2701,10 +2695,7 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
         if (c.reward) {
             for (int host = 0; host < NumPeers(); ++host)
                 OnPeer(host, [&] {
-                    LoadQuestOfOneTrigger("Quests/Ring.qst", [&](Trigger& trigger) {
-                        auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                        never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                        trigger.AddCondition(never);
+                    LoadQuestThatWaits("Quests/Ring.qst", [&](Trigger& trigger) {
                         auto* item = new Action_GiveItem(trigger.GetId(), nullptr);
                         item->SetItemNormal(kHostileRing);
                         trigger.AddAction(item);

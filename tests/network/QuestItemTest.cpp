@@ -43,10 +43,7 @@ public:
     uint32_t LoadItemQuest(Making making) {
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [&] {
-                LoadQuestOfOneTrigger("Quests/Item.qst", [&](Trigger& trigger) {
-                    auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                    never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                    trigger.AddCondition(never);
+                LoadQuestThatWaits("Quests/Item.qst", [&](Trigger& trigger) {
                     NpcItemAction* action = making == Making::Drop
                                                 ? static_cast<NpcItemAction*>(new Action_DropItemFromNpc(trigger.GetId(), nullptr))
                                                 : new Action_DispenseItemFromNpc(trigger.GetId(), nullptr);

@@ -418,10 +418,7 @@ void LoadLootRewardQuest(RaceAndCut& t) {
                                kHostilePotion + "\nlootWeight3 = 1\n");
     for (int host = 0; host < t.NumPeers(); ++host)
         t.OnPeer(host, [&] {
-            LoadQuestOfOneTrigger("Quests/LootReward.qst", [&](Trigger& trigger) {
-                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                trigger.AddCondition(never);
+            LoadQuestThatWaits("Quests/LootReward.qst", [&](Trigger& trigger) {
                 auto* item = new Action_GiveItem(trigger.GetId(), nullptr);
                 item->SetItemNormal(kRaceLoot);
                 trigger.AddAction(item);
@@ -458,10 +455,7 @@ void ValuableAQuestTakes(RaceAndCut& t) {
     t.WalkToMerchant();
     for (int host = 0; host < t.NumPeers(); ++host)
         t.OnPeer(host, [&] {
-            LoadQuestOfOneTrigger("Quests/Takes.qst", [&](Trigger& trigger) {
-                auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                trigger.AddCondition(never);
+            LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
                 auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
                 take->SetItemName(kValuable);
                 trigger.AddAction(take);
@@ -473,15 +467,7 @@ void ValuableAQuestTakes(RaceAndCut& t) {
 // under a seed of its machine's draw), and the window was closed since.
 void PotionBoughtWindowClosed(RaceAndCut& t) {
     WithGoldAtTheMerchant(t);
-    t.OnPeer(kHostile, [&] {
-        const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
-        ItemReplicaInfo good = listed.description;
-        good.objectId = Objects().CreateObjectID();
-        good.seed = 7;
-        Player* me = gGameEngine->GetMainPlayer();
-        me->SubtractMoney(listed.cost);
-        gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
-    });
+    BuyFirstFixedGood(t);
     t.Pump();
     t.Settle();
 }
@@ -622,10 +608,7 @@ const Dealing kDealings[] = {
          t.AddRecord(kRaceAmulet, "Class = Item\nitemCost = 50\n");
          for (int host = 0; host < t.NumPeers(); ++host)
              t.OnPeer(host, [&] {
-                 LoadQuestOfOneTrigger("Quests/Item.qst", [&](Trigger& trigger) {
-                     auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
-                     never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
-                     trigger.AddCondition(never);
+                 LoadQuestThatWaits("Quests/Item.qst", [&](Trigger& trigger) {
                      auto* drop = new Action_DropItemFromNpc(trigger.GetId(), nullptr);
                      drop->SetNpc(kRaceElder);
                      drop->SetItemNormal(kRaceAmulet);

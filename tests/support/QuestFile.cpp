@@ -10,6 +10,7 @@
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/quests/QuestStep.h"
+#include "Game/quests/TriggerConditionGame.h"
 
 namespace GAME::test {
 
@@ -21,6 +22,15 @@ void LoadQuestOfOneTrigger(const std::string& path, const std::function<void(Tri
     gEngine->GetFileSystem().AddFile(path, stream.GetBytes());
     gEngine->GetWorld()->SetQuestFiles({path});
     QuestRepository::Get()->Load();
+}
+
+void LoadQuestThatWaits(const std::string& path, const std::function<void(Trigger&)>& fill) {
+    LoadQuestOfOneTrigger(path, [&](Trigger& trigger) {
+        auto* never = new Condition_KillCreature(trigger.GetId(), nullptr);
+        never->SetCreatureRecord("Records/Test/Hostile/Nobody.dbr");
+        trigger.AddCondition(never);
+        fill(trigger);
+    });
 }
 
 }  // namespace GAME::test
