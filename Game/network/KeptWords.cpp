@@ -19,8 +19,6 @@ void KeptWords::Send(Word& word) {
     LocalNetwork* network = connection.GetNetwork();
     const int host = connection.GetLocalHostID();
     if (!network || !connection.IsClient()) return;
-    word.connection = network->GetJoinCount(host);
-    word.sent = network->IsConnected(host) && network->IsConnected(0);
     if (word.command != 0) {
         connection.SendAgain(word.command, word.characterId, word.destination, word.payload);
     } else if (word.gold) {
@@ -35,7 +33,13 @@ void KeptWords::Send(Word& word) {
         packet.replica = word.item;
         connection.SendToServerAlone(&packet);
     }
-    word.frame = network->GetSentUpCount(host);
+    Stamp(word, *network, host);
+}
+
+void KeptWords::Stamp(Word& word, const LocalNetwork& network, int host) {
+    word.connection = network.GetJoinCount(host);
+    word.sent = network.IsConnected(host) && network.IsConnected(0);
+    word.frame = network.GetSentUpCount(host);
 }
 
 void KeptWords::Tell(Word word) {
@@ -91,9 +95,7 @@ void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, cons
     // A purchase names its buyer: the player it was for.
     word.characterId = purchase ? player->GetObjectId() : objectId;
     word.character = player->GetPlayerName();
-    word.connection = network->GetJoinCount(host);
-    word.sent = network->IsConnected(host) && network->IsConnected(0);
-    word.frame = network->GetSentUpCount(host);
+    Stamp(word, *network, host);
     KeptWords& words = players->GetKeptWords();
     words.Update();
     words.Keep(std::move(word));

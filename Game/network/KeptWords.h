@@ -11,6 +11,8 @@
 
 namespace GAME {
 
+class LocalNetwork;
+
 class KeptWords {
 public:
     // The most words kept: beyond them the oldest goes (a machine cut off
@@ -57,6 +59,8 @@ public:
 
 private:
     static void Send(Word& word);
+    // The connection and frame the word went in, and whether it could go.
+    static void Stamp(Word& word, const LocalNetwork& network, int host);
     void Keep(Word word);
 
     std::vector<Word> words_;

@@ -33,6 +33,13 @@ namespace GAME {
 
 namespace {
 
+// Adds to a list that keeps its newest entries, at most that many: the oldest goes first.
+template <typename T, typename... Args>
+T& KeepNewest(std::vector<T>& list, size_t most, Args&&... args) {
+    if (list.size() >= most) list.erase(list.begin());
+    return list.emplace_back(std::forward<Args>(args)...);
+}
+
 int HostIndexOf(uint32_t id) { return static_cast<int>(id >> 28); }
 
 // The ids of the items the copy holds (carried or worn), sorted; ids whose
@@ -218,8 +225,7 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
                 return entry.item.objectId == brought;
             });
             if (!item || kept) continue;
-            if (account->offeredAlike.size() >= kPilesKept) account->offeredAlike.erase(account->offeredAlike.begin());
-            account->offeredAlike.emplace_back(brought, item->GetItemReplicaInfo());
+            KeepNewest(account->offeredAlike, kPilesKept, brought, item->GetItemReplicaInfo());
         }
         Restore(*account, copy);
     }
@@ -483,15 +489,13 @@ void ServerBooks::Give(uint32_t playerId, uint32_t amount) {
 void ServerBooks::NotePileShared(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     if (!account) return;
-    if (account->piles.size() >= kPilesKept) account->piles.erase(account->piles.begin());
-    account->piles.push_back(amount);
+    KeepNewest(account->piles, kPilesKept, amount);
 }
 
 void ServerBooks::NotePickUp(uint32_t playerId, uint32_t itemId) {
     Account* account = Find(playerId);
     if (!account) return;
-    if (account->pickUps.size() >= kPilesKept) account->pickUps.erase(account->pickUps.begin());
-    account->pickUps.push_back(itemId);
+    KeepNewest(account->pickUps, kPilesKept, itemId);
 }
 
 bool ServerBooks::AskedPickUp(uint32_t playerId, uint32_t itemId) const {
@@ -552,15 +556,13 @@ void ServerBooks::GiveTraded(int host, const ItemReplicaInfo& item) {
         Character::InventoryReplica& kept = account->kept.emplace_back();
         kept.item = item;
         kept.item.objectId = Objects().CreateObjectID();
-        if (account->unnamed.size() >= kMaxDue) account->unnamed.erase(account->unnamed.begin());
-        account->unnamed.emplace_back(kept.item.objectId, item);
+        KeepNewest(account->unnamed, kMaxDue, kept.item.objectId, item);
         return;
     }
     Player* copy = Objects().GetObject<Player>(account->player);
     Item* made = copy ? MakeOn(*copy, item, 0) : nullptr;
     if (!made) return Owe(account->player, item);
-    if (account->unnamed.size() >= kMaxDue) account->unnamed.erase(account->unnamed.begin());
-    account->unnamed.emplace_back(made->GetObjectId(), item);
+    KeepNewest(account->unnamed, kMaxDue, made->GetObjectId(), item);
     Touched(*account);
 }
 
@@ -635,9 +637,7 @@ void ServerBooks::LetGo(Player& copy, uint32_t itemId, bool arriving) {
     // The sale word goes with the next item its machine lets go of, whatever
     // came between (a cut takes it: Leave), until that command is performed.
     if (arriving && account->saleWord.merchant != 0) {
-        if (account->sales.size() >= kPilesKept) account->sales.erase(account->sales.begin());
-        account->sales.push_back(std::exchange(account->saleWord, SaleWord{}));
-        account->sales.back().item = itemId;
+        KeepNewest(account->sales, kPilesKept, std::exchange(account->saleWord, SaleWord{})).item = itemId;
     }
     Item* item = Objects().GetObject<Item>(itemId);
     const bool held = item && copy.HasItem(itemId);
@@ -663,8 +663,7 @@ void ServerBooks::LetGo(Player& copy, uint32_t itemId, bool arriving) {
         AddGold(copy, price, ItemLedger::Purse::Dealt);
         // A refund is no sale: the merchant lists nothing to buy back.
         if (!refund) {
-            if (account->sold.size() >= kMaxSoldRemembered) account->sold.erase(account->sold.begin());
-            Sale& sold = account->sold.emplace_back();
+            Sale& sold = KeepNewest(account->sold, kMaxSoldRemembered);
             sold.item = item->GetItemReplicaInfo();
             sold.item.objectId = 0;
             sold.merchant = word.merchant;
@@ -838,8 +837,7 @@ bool ServerBooks::TakeItem(Player& copy, const ItemReplicaInfo& item) {
     if (first == carried.end()) return false;
     const uint32_t id = *first;
     if (std::count_if(carried.begin(), carried.end(), alike) > 1) {
-        if (account->offeredAlike.size() >= kPilesKept) account->offeredAlike.erase(account->offeredAlike.begin());
-        account->offeredAlike.emplace_back(id, item);
+        KeepNewest(account->offeredAlike, kPilesKept, id, item);
     }
     Item* held = Objects().GetObject<Item>(id);
     copy.TakeItemFromCharacter(id);
@@ -944,8 +942,7 @@ uint32_t ServerBooks::PricePurchase(const Account& account, const ItemReplicaInf
 }
 
 void ServerBooks::Remember(Account& account, const Purchase& purchase) {
-    if (account.bought.size() >= kMaxBoughtRemembered) account.bought.erase(account.bought.begin());
-    account.bought.push_back(purchase);
+    KeepNewest(account.bought, kMaxBoughtRemembered, purchase);
 }
 
 // ---- Counts ----
