@@ -916,10 +916,9 @@ void RemoveUnheldStateLocks(const std::string& locks) {
         if (name.size() <= 5 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
         const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat held, named;
+        struct stat held;
         if (::fstat(fd, &held) == 0 && ForeignFile(held, above).empty() && held.st_size == 0 &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillAt(fd, dir, name))
             ::unlinkat(dir, name.c_str(), 0);
         ::close(fd);
     }
@@ -935,10 +934,9 @@ void ReleaseSaveLocks() {
         // Removed while still held, and only when its name still leads to it
         // and it is still as a game makes it: a game that opened it in the
         // meantime finds its name gone and tries again.
-        struct stat held, named;
+        struct stat held;
         if (lock.removable && ::fstat(lock.file, &held) == 0 && held.st_size == 0 &&
-            ::fstatat(lock.folder, lock.lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            StillAt(lock.file, lock.folder, lock.lockName))
             ::unlinkat(lock.folder, lock.lockName.c_str(), 0);
         ::close(lock.file);
         // The state folder's lock last, removed while still held (a game

@@ -600,6 +600,10 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         fs::remove_all(state / "game-host" / "locks");
         secondPlays();
     };
+    auto copyAndPlay = [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); };
+    const std::string folderReplaced = "the folder " + work.string() + " of the character file " + file.string() +
+                                       " is no longer the one this game locked (replaced or moved while it plays: "
+                                       "another game may play it now)";
     const std::string takenMeanwhile = "the character file " + file.string() +
                                        " is no longer the one this game read or last saved (replaced, moved or "
                                        "removed while it plays: another game may play it now)";
@@ -612,37 +616,18 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         std::string midSave = {};    // the road taken in a save, before its rename onto this
     } rows[] = {
         {"its folder replaced by a copy (a backup put back)",
-         [&] { fs::rename(work, old), copyAll(old, work); }, file,
-         "the folder " + work.string() + " of the character file " + file.string() +
-             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
-             "now)"},
-        {"its folder replaced by a copy, and another game plays it",
-         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
-         "the folder " + work.string() + " of the character file " + file.string() +
-             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
-             "now)",
-         true},
-        {"its folder replaced by a copy in a save, and another game plays it",
-         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
-         "the folder " + work.string() + " of the character file " + file.string() +
-             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
-             "now)",
+         [&] { fs::rename(work, old), copyAll(old, work); }, file, folderReplaced},
+        {"its folder replaced by a copy, and another game plays it", copyAndPlay, file, folderReplaced, true},
+        {"its folder replaced by a copy in a save, and another game plays it", copyAndPlay, file, folderReplaced,
          true, file.string()},
         {"its folder replaced by a copy in a save, before its quest folder goes in, and another game plays it",
-         [&] { fs::rename(work, old), copyAll(old, work), secondPlays(); }, file,
-         "the folder " + work.string() + " of the character file " + file.string() +
-             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
-             "now)",
-         true, quests.string()},
+         copyAndPlay, file, folderReplaced, true, quests.string()},
         {"the pair moved into a new folder of the same name",
          [&] {
              fs::rename(work, old), fs::create_directories(work);
              fs::rename(old / "hero.chr", file), fs::rename(old / "quests", quests);
          },
-         file,
-         "the folder " + work.string() + " of the character file " + file.string() +
-             " is no longer the one this game locked (replaced or moved while it plays: another game may play it "
-             "now)"},
+         file, folderReplaced},
         {"both its locks removed, and another game plays it", removeLocksAndPlay, file, takenMeanwhile, true},
         {"both its locks removed in a save, before its quest folder goes in, and another game plays it",
          removeLocksAndPlay, file, takenMeanwhile, true, quests.string()},
