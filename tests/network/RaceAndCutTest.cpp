@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Game/characters/Npc.h"
+#include "Game/controllers/ControllerPlayer.h"
 #include "Game/quests/CreatureActions.h"
 #include "Game/quests/RewardActions.h"
 
@@ -411,6 +412,26 @@ void RingWorn(RaceAndCut& t) {
     t.Pump();
 }
 
+// Client 1's machine controls its player (the others' copies are stubs): its
+// controls put an item it is given where it fits on the body, by a command
+// of their own.
+void ControlledByItsMachine(RaceAndCut& t) {
+    for (int host = 0; host < t.NumPeers(); ++host)
+        t.OnPeer(host, [&] {
+            t.AddRecord("Records/Controllers/Player/CharacterControllerStub.dbr", "Class = ControllerCharacter\n");
+            t.AddRecord("Records/Controllers/Player/PlayerController.dbr", "Class = ControllerPlayer\n");
+            Objects().GetObject<Player>(t.players[kHostile])->SetIsControllingCharacter(host == kHostile);
+        });
+    t.OnPeer(kHostile, [&] {
+        Player* player = Objects().GetObject<Player>(t.players[kHostile]);
+        player->IncrementBaseLife(100);  // its record gives none
+        auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId());
+        ASSERT_NE(controller, nullptr);
+        controller->Update(0);  // its states made
+        controller->SetState("Idle", ControllerAIStateData());
+    });
+}
+
 // An item of the record, of the server's making, on the ground beside
 // client 1's player, client 2's standing by.
 void LyingBeside(RaceAndCut& t, const ItemReplicaInfo& lying) {
@@ -668,6 +689,15 @@ const Dealing kDealings[] = {
          LyingBeside(t, ring);
      },
      PickUp, nullptr},
+    // Its controls put the ring on a bare finger as its pick-up is heard.
+    {"a ring picked up onto a bare finger",
+     [](RaceAndCut& t) {
+         ControlledByItsMachine(t);
+         ItemReplicaInfo ring;
+         ring.baseName = kHostileRing;
+         LyingBeside(t, ring);
+     },
+     PickUp, [](RaceAndCut& t) { PickUp(t, kOther); }},
     {"a pick-up sold at once",
      [](RaceAndCut& t) {
          t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
