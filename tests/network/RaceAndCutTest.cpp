@@ -7,7 +7,8 @@
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
 // holding on every machine, no refusal, and the dealing whole or not at all;
-// a row held late is answered no more than the dealing on time; whole
+// played uncut, held late or raced, no machine is answered (an honest
+// machine ends by the server's echo of what it did, the race's loser too); whole
 // wherever its machine's word (gold told, an item made or asked) was lost
 // with the cut, which its machine tells again once back.
 #include "tests/network/SettledGame.h"
@@ -132,9 +133,17 @@ public:
     Census Fresh(const Dealing& dealing) {
         TearDown();
         SetUp();
+        loadedAnew = false;
         dealing.prepare(*this);
         return Settle();
     }
+    // A character loaded anew brings ids of its own, which its machine is
+    // answered on: a preparing that loads one is answered.
+    uint32_t MakeHostilePlayerAnew(bool announceAtOnce) {
+        loadedAnew = true;
+        return SettledGame::MakeHostilePlayerAnew(announceAtOnce);
+    }
+    bool loadedAnew = false;
     // Every machine draws from here on as in every other row (a quest's
     // reward draws its item's seed on the client's machine).
     void SameDraws() {
@@ -166,6 +175,15 @@ public:
     size_t AnswersSoFar() {
         return OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers(); });
     }
+    // The server's answer lines logged since its log was last cleared: what was answered.
+    std::string AnswerLines() {
+        return OnPeer(kServer, [] {
+            std::string lines;
+            for (const LogLine& line : gEngine->GetLogLines())
+                if (line.text.find("ServerBooks: answered") != std::string::npos) lines += line.text + "\n";
+            return lines;
+        });
+    }
     // The server runs frames of its own; client 2 hears them, client 1 not yet.
     void ServerFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -189,24 +207,25 @@ public:
     }
 };
 
-// The dealing played uncut: what it makes of the game, and how many answers
-// the server sent for it.
-Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
+// The dealing played uncut: what it makes of the game, with no answer and no refusal.
+Holdings Done(RaceAndCut& t, const Dealing& dealing) {
     const Census before = t.Fresh(dealing);
     const size_t answered = t.AnswersSoFar();
+    if (!t.loadedAnew) {
+        EXPECT_EQ(answered, 0u) << "prepared uncut\n" << t.AnswerLines();
+    }
     t.SameDraws();
     dealing.act(t, kHostile);
     t.Pump();
     const Census done = t.Settle();
     EXPECT_EQ(done.error, "") << "played uncut";
+    EXPECT_EQ(t.AnswersSoFar() - answered, 0u) << "played uncut\n" << t.AnswerLines();
     EXPECT_EQ(t.Refusals(), "") << "played uncut";
-    answers = t.AnswersSoFar() - answered;
     // A dealing that changed nothing would compare nothing against nothing.
     if (dealing.showsInHoldings) {
         EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
     }
     if (dealing.makes) {
-        EXPECT_EQ(answers, 0u) << "played uncut";
         dealing.makes(t, Holdings::Of(before), Holdings::Of(done));
     }
     return Holdings::Of(done);
@@ -214,8 +233,7 @@ Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
 
 TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     const Dealing& dealing = GetParam();
-    size_t answersOnTime = 0;
-    const Holdings done = Done(*this, dealing, answersOnTime);
+    const Holdings done = Done(*this, dealing);
     const std::vector<std::vector<int>> orders = {{kServer, kHostile, kOther}, {kOther, kHostile, kServer}};
     struct Row {
         Kind kind;
@@ -328,12 +346,12 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         }
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
-        EXPECT_EQ(Refusals(), "");
         // With no cut and no reload every machine ends as the server did by
-        // the frames it was sent: late or raced, it is answered no more than on time.
+        // the frames it was sent: late or raced, it is never answered.
         if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers || row.kind == Kind::Race) {
-            EXPECT_EQ(AnswersSoFar() - answers, answersOnTime) << "answered in uncut play";
+            EXPECT_EQ(AnswersSoFar() - answers, 0u) << "answered in uncut play\n" << AnswerLines();
         }
+        EXPECT_EQ(Refusals(), "");
         const Holdings held = Holdings::Of(after);
         if (row.kind == Kind::Race) {
             // Whoever won, nothing was made or lost.
@@ -386,6 +404,12 @@ void WithGoldAtTheMerchant(RaceAndCut& t) {
 }
 
 uint32_t StockGood(RaceAndCut& t, int host) { return t.Listing(host)->GetStockItems()[0]->itemId; }
+
+// Client 1's player puts its ring on, by command: every machine wears it.
+void RingWorn(RaceAndCut& t) {
+    Command(t, kHostile, new AttachItemConfigCmd(t.players[kHostile], HostileClient::kHostileHeldToken, EquipLocations::Finger));
+    t.Pump();
+}
 
 // An item of the record, of the server's making, on the ground beside
 // client 1's player, client 2's standing by.
@@ -553,12 +577,7 @@ const Dealing kDealings[] = {
      },
      nullptr},
     {"a worn item's drop",
-     [](RaceAndCut& t) {
-         t.OnPeer(kHostile, [&] {
-             Objects().GetObject<Player>(t.players[kHostile])
-                 ->AttachItemAction(HostileClient::kHostileHeldToken, EquipLocations::Finger);
-         });
-     },
+     RingWorn,
      [](RaceAndCut& t, int host) {
          Command(t, host, new DropItemFromEquipLocationConfigCmd(t.players[host], HostileClient::kHostileHeldToken,
                                                                  EquipLocations::Finger, true));
@@ -588,6 +607,10 @@ const Dealing kDealings[] = {
      [](RaceAndCut& t, int host) {
          Command(t, host, new AttachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken, EquipLocations::Finger));
      },
+     nullptr, false, false},
+    {"an item taken off",
+     RingWorn,
+     [](RaceAndCut& t, int host) { Command(t, host, new DetachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken)); },
      nullptr, false, false},
     {"a stock purchase", WithGoldAtTheMerchant,
      [](RaceAndCut& t, int host) {
