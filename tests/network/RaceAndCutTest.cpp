@@ -527,6 +527,47 @@ void StockGoodBoughtThenReloaded(RaceAndCut& t) {
     t.Settle();
 }
 
+// Client 1's player, gold to spend, walked away from the merchants (its copy
+// on the server far from them too).
+void WithGoldAwayFromTheMerchant(RaceAndCut& t) {
+    WithGoldAtTheMerchant(t);
+    t.StandFromMerchant(30.0f);
+}
+
+// Its player steps onto the merchant in the frame it buys: the purchase goes
+// before the replica that shows it there.
+void ArriveAtTheMerchant(RaceAndCut& t, int host) {
+    t.OnPeer(host, [] {
+        gGameEngine->GetMainPlayer()->SetCoords(
+            WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.0f, 0, 30))));
+    });
+}
+
+void BuyFixedGood(RaceAndCut& t, int host) {
+    t.OnPeer(host, [&] {
+        EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
+    });
+}
+
+// A good bought at client 1's window: its listed price out of the purse, one
+// more of it carried.
+using Listed = std::function<const MarketClientItem*(RaceAndCut&)>;
+std::function<void(RaceAndCut&, const Holdings&, const Holdings&)> BoughtAsListed(Listed listed) {
+    return [listed](RaceAndCut& t, const Holdings& before, const Holdings& done) {
+        const MarketClientItem* good = listed(t);
+        ASSERT_NE(good, nullptr);
+        EXPECT_EQ(done.purses.at(kHostile), before.purses.at(kHostile) - good->cost) << "at its listed price";
+        const std::string described = Holdings::Described(good->description);
+        EXPECT_EQ(done.carried.at(kHostile).count(described), before.carried.at(kHostile).count(described) + 1)
+            << described;
+    };
+}
+
+const MarketClientItem* FirstFixedGood(RaceAndCut& t) { return t.Listing(kHostile)->GetFixedItems().at(0).get(); }
+const MarketClientItem* SharpLantern(RaceAndCut& t) {
+    return t.ListedLantern([](const ItemReplicaInfo& good) { return good.prefixName == kRaceSharp; });
+}
+
 size_t Valuables(const Holdings& held) {
     size_t count = 0;
     for (const std::string& item : held.All()) count += item.rfind(std::string(kValuable) + "|", 0) == 0;
@@ -608,12 +649,7 @@ const Dealing kDealings[] = {
      },
      // A user's purchase at the merchant's window: its machine pays, makes
      // the good and tells the server, which prices it itself.
-     [](RaceAndCut& t, int host) {
-         t.OnPeer(host, [&] {
-             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
-         });
-     },
-     nullptr, false, true, true},
+     BuyFixedGood, nullptr, false, true, true, BoughtAsListed(FirstFixedGood)},
     {"a sale",
      [](RaceAndCut& t) {
          t.valuable = GiveValuable(t);
@@ -751,6 +787,28 @@ const Dealing kDealings[] = {
          EXPECT_EQ(done.purses.at(kHostile), before.purses.at(kHostile) + 1000) << "sold at the window's price";
          EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "the merchant's";
      }},
+    // Its player steps onto the merchant and buys in the same frame: its
+    // purchase goes before the replica that shows it there.
+    {"a fixed good bought in the frame of arrival",
+     [](RaceAndCut& t) {
+         WithGoldAwayFromTheMerchant(t);
+         t.Listing(kHostile)->GetFixedItems().at(0)->description.seed = 7;
+     },
+     [](RaceAndCut& t, int host) {
+         ArriveAtTheMerchant(t, host);
+         BuyFixedGood(t, host);
+     },
+     nullptr, false, true, true, BoughtAsListed(FirstFixedGood)},
+    {"a static good bought in the frame of arrival",
+     [](RaceAndCut& t) {
+         SharpLanterns(t);
+         t.StandFromMerchant(30.0f);
+     },
+     [](RaceAndCut& t, int host) {
+         ArriveAtTheMerchant(t, host);
+         BuySharpLantern(t, host);
+     },
+     nullptr, false, true, true, BoughtAsListed(SharpLantern)},
     // Sold at the window's depreciated price once it closed, and bought back at it.
     {"a buy-back after the window closed", PotionBoughtWindowClosed,
      [](RaceAndCut& t, int host) {
