@@ -678,6 +678,12 @@ const Dealing kDealings[] = {
      },
      [](RaceAndCut& t, int host) { t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); }); },
      nullptr},
+    // Its machine takes the price out of its purse and tells the server.
+    {"a skill reclaimed", WithGoldAtTheMerchant,
+     [](RaceAndCut& t, int host) {
+         t.OnPeer(host, [] { EXPECT_TRUE(gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(1)); });
+     },
+     nullptr, false, true, true},
     {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
     {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
      [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
