@@ -19,6 +19,10 @@ class Player;
 // The client made the item for its player (a purchase on its own machine, a
 // trade's item, an offer given back): the server takes it onto its copy.
 void TellItemMade(const Player& player, const ItemReplicaInfo& made);
+// The same for a good bought at a merchant's window (its level and seed as
+// the window lists them): the purchase word naming the merchant goes with it.
+void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t merchant, uint32_t level,
+                    uint32_t seed);
 // The client's window sold an item of that description (listed: for its
 // buy-back): the words it just sent (the sell word, the item leaving) are
 // that sale, and a buy-back of it goes with them.

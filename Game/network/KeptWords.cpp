@@ -8,12 +8,19 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameRole.h"
+#include "Game/items/MarketServer.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/RequestPackets.h"
 
 namespace GAME {
+
+namespace {
+// While a kept word goes, what it sends is that word's, kept with it: the
+// handler of the frames a client sends keeps none of it again.
+bool telling = false;
+}  // namespace
 
 void KeptWords::Send(Word& word) {
     NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
@@ -28,6 +35,17 @@ void KeptWords::Send(Word& word) {
         packet.goldAmount = word.amount;
         connection.SendToServerAlone(&packet);
     } else {
+        if (word.merchant != 0) {
+            MarketC2SPurchaseRequestPacket bought;
+            bought.marketId = word.merchant;
+            bought.level = word.level;
+            bought.seed = word.seed;
+            bought.itemIndex = MarketServer::kPurchaseIndex;
+            bought.buyerId = word.characterId;
+            telling = true;
+            connection.SendToServerAlone(&bought);
+            telling = false;
+        }
         CreateItemPacket packet;
         packet.characterId = word.characterId;
         packet.coords = word.coords;
@@ -79,6 +97,7 @@ struct ClientSentRegistration {
 }  // namespace
 
 void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length) {
+    if (telling) return;
     const bool purchase = IsPurchase(code);
     if (!purchase && (!NamesAnItem(code) || objectId == 0 || objectId != LocalPlayerId())) return;
     if (!gGameEngine) return;
@@ -142,8 +161,8 @@ bool KeptWords::CrossesSale(const ItemReplicaInfo& item) {
     const auto taken = [&](const Word& word) {
         if (!word.sent) return false;
         if (word.connection == now) return word.frame <= connection.GetTakenHere();
-        return word.connection + 1 == now && connection.KnowsTaken() &&
-               word.frame <= connection.GetTakenBeforeHere();
+        uint32_t took = 0;
+        return connection.GetTakenEarlierHere(word.connection, took) && word.frame <= took;
     };
     uint32_t sale = 0;
     for (const Word& word : words_)
@@ -173,16 +192,19 @@ void KeptWords::Update() {
         if (word.sent && word.connection == now)
             return word.frame <= connection.GetTakenHere() ? Fate::Taken : Fate::Stays;
         if (!known) return Fate::Stays;
-        // Of the connection before: taken before the cut (only its answer
-        // was lost), or lost with it. Older ones were never judged (cut
-        // again before the server's word came): a command or a purchase
-        // names what may have changed since, and goes; a word the server
-        // performs once by its key goes again.
-        if (word.sent && word.connection + 1 == now) {
-            if (word.frame <= connection.GetTakenBeforeHere()) return Fate::Taken;
-            word.sent = false;
-        } else if (word.sent && word.connection + 1 < now) {
-            if (word.command != 0) return Fate::Goes;
+        // Of a connection before (the one before, or an older one when the
+        // machine was cut again before the server's word came): taken before
+        // its cut (only its answer was lost), or lost with it. One older than
+        // the server's frames count was never judged: a command or a
+        // purchase names what may have changed since, and goes; a word the
+        // server performs once by its key goes again.
+        if (word.sent) {
+            uint32_t took = 0;
+            if (connection.GetTakenEarlierHere(word.connection, took)) {
+                if (word.frame <= took) return Fate::Taken;
+            } else if (word.command != 0) {
+                return Fate::Goes;
+            }
             word.sent = false;
         }
         if (word.sent || announced_ != now || !player) return Fate::Stays;
