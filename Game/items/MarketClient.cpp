@@ -19,6 +19,7 @@
 #include "Game/core/Utility.h"
 #include "Game/items/Item.h"
 #include "Game/items/MarketServer.h"
+#include "Game/network/ClientRequests.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/ItemLedger.h"
@@ -321,7 +322,7 @@ void MarketClient::PurchaseConfirmed(uint32_t index, uint32_t playerId) {
     listed->boughtHere = true;
     PayMerchant(*player, -static_cast<int64_t>(listed->cost));
     uint32_t newId = 0;
-    GiveCopyToPlayer(listed->description, newId);
+    GiveCopyToPlayer(listed->description, newId, false);
     boughtFromStock_[newId] = listed->itemId;
 }
 
@@ -426,15 +427,22 @@ void MarketClient::ShowMessage(const char* tag) const {
                                               true, 0, true);
 }
 
-void MarketClient::GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId) {
+void MarketClient::GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId, bool atWindow) {
     ItemReplicaInfo copy = description;
     copy.objectId = Objects().CreateObjectID();
     newId = copy.objectId;
     Player* player = MainPlayer();
     GameEngineNetworkInterface* net = owner_ ? owner_->GetNetworkInterface() : nullptr;
     if (!player || !net) return;
-    // The server's own player's purchase is the game's making; a client's,
-    // the server's books take from its replica.
+    // A client's purchase at this window says what it is to the server: its
+    // word names the merchant, and the server never reads it from where its
+    // copy of the player stands. (A stock good is the server's to owe.)
+    if (atWindow && IsNetworkClient()) {
+        gGameEngine->GetInboundNetworkInterface()->CreateItem(player->GetObjectId(), player->GetCoords(), copy, nullptr);
+        TellItemBought(*player, copy, merchantId_, level_, seed_);
+        return;
+    }
+    // The server's own player's purchase is the game's making.
     if (ItemLedger* ledger = ItemLedger::OfServer()) ledger->Made(copy);
     net->CreateItem(player->GetObjectId(), player->GetCoords(), copy, nullptr);
 }
@@ -463,12 +471,12 @@ bool MarketClient::RequestPurchase(uint32_t itemId) {
         const uint32_t cost = fixed->cost;
         PayMerchant(*player, -static_cast<int64_t>(cost));
         uint32_t newId = 0;
-        GiveCopyToPlayer(fixed->description, newId);
+        GiveCopyToPlayer(fixed->description, newId, true);
         boughtFixed_[newId] = cost;
     } else if (MarketClientItem* back = FindIn(buyBack_, itemId)) {
         PayMerchant(*player, -static_cast<int64_t>(back->cost));
         uint32_t newId = 0;
-        GiveCopyToPlayer(back->description, newId);
+        GiveCopyToPlayer(back->description, newId, true);
         UnlistBuyBack(itemId);
     } else {
         return false;

@@ -23,6 +23,10 @@ public:
     // good given back for what was paid while the window that sold it is open.
     static constexpr uint32_t kSaleIndex = 0xFFFFFFFFu;
     static constexpr uint32_t kRefundIndex = 0xFFFFFFFEu;
+    // A client's purchase word (a purchase request past every stock index,
+    // which the stock never sells): the item its machine tells it made next
+    // is a good bought at this merchant's window, fixed, static or bought back.
+    static constexpr uint32_t kPurchaseIndex = 0xFFFFFFFFu;
     // What the buyers of one host may hold of a stock whose prices this machine does not list.
     static constexpr size_t kMaxUnpricedHeld = 8;
 

@@ -84,6 +84,10 @@ void TradeManager::HandleInitiateTradeOutbound(uint32_t player, bool inviting) {
 void TradeManager::HandleCancelTradeOutbound(uint32_t partner) {
     FollowPlayer();
     if (withdrawing_) return;
+    // A cancel naming nobody while inviting or asked calls the invitation off
+    // (or answers the request no) all the same: else the other side's yes
+    // opens a trade on the server and there that this side no longer waits for.
+    if (partner == 0 && !tradeActive_) partner = inviting_ ? invited_ : pendingRequest_;
     // Once confirmed, the server may complete the exchange before this cancel
     // reaches it: the partner's confirmation then comes, otherwise the
     // server's cancel. Until one of them arrives nothing is given back.

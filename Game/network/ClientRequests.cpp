@@ -36,6 +36,17 @@ void TellItemMade(const Player& player, const ItemReplicaInfo& made) {
     Tell(std::move(word));
 }
 
+void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t merchant, uint32_t level,
+                    uint32_t seed) {
+    if (!IsNetworkClient() || made.objectId == 0 || merchant == 0) return;
+    KeptWords::Word word = Of(player);
+    word.item = made;
+    word.merchant = merchant;
+    word.level = level;
+    word.seed = seed;
+    Tell(std::move(word));
+}
+
 // A reward's item is asked by its record alone (no id): the server makes it.
 void AskRewardItem(const Player& player, const std::string& record) {
     KeptWords::Word word = Of(player);

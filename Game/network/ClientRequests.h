@@ -19,6 +19,10 @@ class Player;
 // The client made the item for its player (a purchase on its own machine, a
 // trade's item, an offer given back): the server takes it onto its copy.
 void TellItemMade(const Player& player, const ItemReplicaInfo& made);
+// The same for a good bought at a merchant's window (its level and seed as
+// the window lists them): the purchase word naming the merchant goes with it.
+void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t merchant, uint32_t level,
+                    uint32_t seed);
 // Gold the client's machine added to its player's purse or took out of it
 // itself (a quest's reward; a skill reclamation's price or refund).
 void TellGold(const Player& player, int64_t change);

@@ -66,7 +66,7 @@ void TakeDropFromSender(const CreateItemPacket& packet, int sourceHost) {
 // A client's word of an item for its own player (the gate checked it is its
 // listed player): a quest's reward it asks for (a record, no id), made here
 // and given there; or an item its machine made, which the books take when
-// the server owes it or a merchant within reach sells it.
+// the server owes it or the merchant its purchase word named sells it.
 void TakeOwnPlayersItem(const CreateItemPacket& packet, int sourceHost) {
     Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(packet.characterId);
     PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer();

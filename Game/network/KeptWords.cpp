@@ -8,11 +8,18 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameRole.h"
+#include "Game/items/MarketServer.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/RequestPackets.h"
 
 namespace GAME {
+
+namespace {
+// While a kept word goes, what it sends is that word's, kept with it: the
+// handler of the frames a client sends keeps none of it again.
+bool telling = false;
+}  // namespace
 
 void KeptWords::Send(Word& word) {
     NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
@@ -27,6 +34,17 @@ void KeptWords::Send(Word& word) {
         packet.goldAmount = word.amount;
         connection.SendToServerAlone(&packet);
     } else {
+        if (word.merchant != 0) {
+            MarketC2SPurchaseRequestPacket bought;
+            bought.marketId = word.merchant;
+            bought.level = word.level;
+            bought.seed = word.seed;
+            bought.itemIndex = MarketServer::kPurchaseIndex;
+            bought.buyerId = word.characterId;
+            telling = true;
+            connection.SendToServerAlone(&bought);
+            telling = false;
+        }
         CreateItemPacket packet;
         packet.characterId = word.characterId;
         packet.coords = word.coords;
@@ -78,6 +96,7 @@ struct ClientSentRegistration {
 }  // namespace
 
 void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length) {
+    if (telling) return;
     const bool purchase = IsPurchase(code);
     if (!purchase && (!NamesAnItem(code) || objectId == 0 || objectId != LocalPlayerId())) return;
     if (!gGameEngine) return;

@@ -31,6 +31,12 @@ public:
         int32_t amount = 0;        // gold
         WorldCoords coords;
         ItemReplicaInfo item;
+        // A good bought at a window: the merchant (0: none), the level and
+        // seed the window listed. Its purchase word goes just before the item,
+        // in the same frame, under the same player.
+        uint32_t merchant = 0;
+        uint32_t level = 0;
+        uint32_t seed = 0;
         std::u16string character;  // the player's name: only that character's words go again
         // The connection it went in (the host's join count) and the number of
         // its frame there; unsent: it found the machine cut off.

@@ -5,6 +5,7 @@
 #include "Game/characters/NpcMerchant.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
+#include "Game/items/MarketServer.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PacketHandlers.h"
@@ -54,11 +55,16 @@ void HandleMarketSellBackPacket(NetPacket& received, int sourceHost) {
     inbound->C2S_MarketSellBack(packet.marketId, packet.level, packet.seed, packet.itemIndex, packet.buyerId);
 }
 
+// A client's purchase word (past every stock index) goes to the books alone:
+// the item its machine tells it made next is a good of that merchant's window.
 void HandleMarketPurchaseRequestPacket(NetPacket& received, int sourceHost) {
     auto& packet = static_cast<MarketC2SPurchaseRequestPacket&>(received);
     GameEngineInboundInterface* inbound = Inbound();
     if (!inbound || !gGameEngine->IsPlayerOfSender(packet.buyerId, sourceHost)) return;
     if (!NamesMerchant(packet.marketId, sourceHost)) return;
+    PlayerManagerServer* server = sourceHost != 0 ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    if (server && packet.itemIndex == MarketServer::kPurchaseIndex)
+        return server->GetBooks().NotePurchase(packet.buyerId, packet.marketId);
     inbound->C2S_MarketPurchaseRequest(packet.marketId, packet.level, packet.seed, packet.itemIndex,
                                        packet.buyerId);
 }

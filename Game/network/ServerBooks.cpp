@@ -5,16 +5,12 @@
 #include <utility>
 
 #include "Engine/Engine.h"
-#include "Engine/FilterFunction.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/ReplicationManager.h"
-#include "Engine/World.h"
 #include "Game/characters/CharConfigCommand.h"
 #include "Game/characters/ExperienceLevelControl.h"
-#include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
-#include "Game/controllers/ControllerPlayerState.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/core/Utility.h"
@@ -59,16 +55,6 @@ bool SortedContains(const std::vector<uint32_t>& sorted, uint32_t id) {
     return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
-// The merchants' entities a world query keeps.
-class IsMerchant : public FilterFunction<Entity> {
-public:
-    bool operator()(const Entity* entity) const override { return entity->GetClassInfo().IsA(NpcMerchant::classInfo); }
-};
-
-// Only for the query's radius: a merchant whose extents pass this stands
-// beyond it even when its reach would take the player in.
-constexpr float kWidestMerchant = 16.0f;
-
 // Without a level table a character gains no level and keeps no experience
 // beyond what it brought; with one, its highest level bounds both.
 uint32_t LevelCap(Player& copy) {
@@ -100,6 +86,15 @@ int DifficultyColumn() { return CurrentDifficultyColumn(); }
 // its commands (a sale, a drop) would otherwise wait for the world's update,
 // behind the deal, and a purse a sale fills would not yet pay for it.
 void PerformSentBefore(Player& copy) { copy.ExecuteCommands(); }
+
+// The merchant's market as this machine lists it; null for none (a merchant
+// of no level here), or one not announced here yet (it has no prices: it
+// pays and sells nothing).
+const MarketClient* ListedMarket(uint32_t merchant) {
+    GameEngineClientServicesModule* listings = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
+    const MarketClient* market = listings && merchant != 0 ? listings->GetMarketClient(merchant) : nullptr;
+    return market && !market->GetRecordName().empty() ? market : nullptr;
+}
 
 }  // namespace
 
@@ -217,7 +212,10 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // what it brings by ids of its own: a command naming one finds the
         // account's item alike (HoldsAsNamed). A player loaded anew tells no
         // command of the one before: a sale word of that one goes.
-        if (left_[host] != id) account->saleWord = {};
+        if (left_[host] != id) {
+            account->saleWord = {};
+            account->purchaseWord = 0;
+        }
         account->player = id;
         for (uint32_t brought : copy.GetInventory().GetInventoryItems()) {
             const Item* item = Objects().GetObject<Item>(brought);
@@ -568,10 +566,12 @@ void ServerBooks::GiveTraded(int host, const ItemReplicaInfo& item) {
 
 // The machine tells it made an item for its player: one an exchange gave it
 // (it takes the name its machine gave it), one the server owes it, else a
-// purchase of a merchant within reach, priced here.
+// purchase at the window its purchase word named, priced here.
 const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return "the sender's player is on no books";
+    // The purchase word goes with the next item its machine tells it made.
+    const uint32_t merchant = std::exchange(account->purchaseWord, 0u);
     PerformSentBefore(copy);
     const uint32_t id = item.objectId;
     // Told again after a return, once taken: the item is its key.
@@ -601,10 +601,10 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         Touched(*account);
         return nullptr;
     }
-    FindMerchants(copy);
-    uint32_t merchant = 0;
+    const MarketClient* market = ListedMarket(merchant);
+    if (merchant != 0 && !market) return "a purchase of a merchant whose market this machine does not list";
     int sale = -1;
-    const uint32_t price = PricePurchase(*account, item, merchant, sale);
+    const uint32_t price = market ? PricePurchase(*account, *market, merchant, item, sale) : 0;
     if (price == 0) {
         // Back after a cut, its machine brought the item under that id: an
         // offer it took back as its trade ended, which never reached the
@@ -613,7 +613,7 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         const auto brought = std::find_if(account->offeredAlike.begin(), account->offeredAlike.end(),
                                           [&](const auto& entry) { return entry.first == id && entry.second == item; });
         if (brought != account->offeredAlike.end() && HoldsAsNamed(copy, id)) return nullptr;
-        return "an item it was not owed, which no merchant within reach sells";
+        return "an item it was not owed, which no merchant its machine named sells";
     }
     if (copy.GetCurrentMoney() < price) return "a purchase its purse does not hold";
     if (!MakeOn(copy, item, id)) return "an item the game cannot make";
@@ -625,6 +625,10 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         Remember(*account, {id, merchant, price, kNoIndex, 0});
     Touched(*account);
     return nullptr;
+}
+
+void ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant) {
+    if (Account* account = Find(playerId)) account->purchaseWord = merchant;
 }
 
 void ServerBooks::NoteSale(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) {
@@ -881,24 +885,6 @@ bool ServerBooks::QuestTakes(const std::string& record) {
 
 // ---- Merchants ----
 
-void ServerBooks::FindMerchants(const Player& copy) {
-    merchants_.clear();
-    GameEngineClientServicesModule* listings = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
-    World* world = gEngine->GetWorld();
-    if (!listings || !world || !copy.IsInWorld()) return;
-    const Vec3 at = copy.GetPosition().ToWorldSpace();
-    const float reach = copy.GetExtents() + ControllerPlayerState::kNpcTalkDistance + kMerchantTolerance;
-    std::vector<Entity*> found;
-    const IsMerchant merchant;
-    world->GetEntitiesInSphere(nullptr, Sphere(at, reach + kWidestMerchant), found, merchant);
-    for (const Entity* entity : found) {
-        if ((entity->GetPosition().ToWorldSpace() - at).Length() > reach + entity->GetExtents()) continue;
-        // A market not announced here yet has no prices: it pays and sells nothing.
-        const MarketClient* market = listings->GetMarketClient(entity->GetObjectId());
-        if (market && !market->GetRecordName().empty()) merchants_.emplace_back(entity->GetObjectId(), market);
-    }
-}
-
 // The merchant of the sale word pays back what the player paid it for the
 // item as the window gave it back (its stock index, or a fixed good while the
 // window that sold it stays open) where the books hold that purchase (or made
@@ -906,9 +892,8 @@ void ServerBooks::FindMerchants(const Player& copy) {
 // server's own window does.
 uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, const SaleWord& word, bool& refund) const {
     refund = false;
-    GameEngineClientServicesModule* listings = gGameEngine ? gGameEngine->GetClientServices() : nullptr;
-    const MarketClient* market = listings ? listings->GetMarketClient(word.merchant) : nullptr;
-    if (!market || market->GetRecordName().empty()) return 0;
+    const MarketClient* market = ListedMarket(word.merchant);
+    if (!market) return 0;
     for (const Purchase& purchase : account.bought) {
         if (purchase.id != item.GetObjectId() || purchase.merchant != word.merchant) continue;
         const bool givenBack = purchase.madeHere ||
@@ -925,20 +910,15 @@ uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, const 
 
 // A merchant never sells for nothing: a good or a buy-back of no price is
 // none the player could have bought.
-uint32_t ServerBooks::PricePurchase(const Account& account, const ItemReplicaInfo& item, uint32_t& merchant,
-                                    int& sale) const {
-    for (const auto& [id, market] : merchants_) {
-        merchant = id;
-        for (size_t i = 0; i < account.sold.size(); ++i)
-            if (account.sold[i].merchant == id && account.sold[i].price != 0 && account.sold[i].item == item) {
-                sale = static_cast<int>(i);
-                return account.sold[i].price;
-            }
-        if (const MarketClientItem* good = market->FindFixedGood(item); good && good->cost != 0) return good->cost;
-        if (const uint32_t price = market->PriceStaticGood(item); price != 0) return price;
-    }
-    merchant = 0;
-    return 0;
+uint32_t ServerBooks::PricePurchase(const Account& account, const MarketClient& market, uint32_t merchant,
+                                    const ItemReplicaInfo& item, int& sale) const {
+    for (size_t i = 0; i < account.sold.size(); ++i)
+        if (account.sold[i].merchant == merchant && account.sold[i].price != 0 && account.sold[i].item == item) {
+            sale = static_cast<int>(i);
+            return account.sold[i].price;
+        }
+    if (const MarketClientItem* good = market.FindFixedGood(item); good && good->cost != 0) return good->cost;
+    return market.PriceStaticGood(item);
 }
 
 void ServerBooks::Remember(Account& account, const Purchase& purchase) {

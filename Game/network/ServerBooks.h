@@ -26,10 +26,6 @@ class ServerBooks {
 public:
     // As much as a purse holds.
     static constexpr uint32_t kPurseLimit = 2000000000u;
-    // How far beyond the talking distance the copy here may stand from a
-    // merchant its owner deals with: the copy follows its owner a
-    // replication round late.
-    static constexpr float kMerchantTolerance = 2.0f;
     // The sales to merchants the books remember for a buy-back, and the
     // purchases for a refund, per character (the oldest go first).
     static constexpr size_t kMaxSoldRemembered = 128;
@@ -131,11 +127,17 @@ public:
     void Owe(uint32_t playerId, const ItemReplicaInfo& item, uint32_t merchant = 0, uint32_t price = 0,
              uint32_t index = kNoIndex, uint32_t seed = 0);
     // The player's machine tells it made an item for its player: one the
-    // server owes it, or one it bought of a merchant within reach (a fixed
-    // good, a good of its static list, a buy-back of a sale the books
-    // remember), which the server prices itself and takes out of the purse.
-    // The copy takes it under the id named. Null when taken, else why not.
+    // server owes it, or one it bought at the window of the merchant its
+    // purchase word named (a fixed good, a good of its static list, a
+    // buy-back of a sale the books remember), which the server prices itself
+    // and takes out of the purse. The copy takes it under the id named. Null
+    // when taken, else why not.
     const char* TakeMade(Player& copy, const ItemReplicaInfo& item);
+    // The player's machine bought a good at a merchant's window: its purchase
+    // word (the market's purchase request naming the merchant, with
+    // MarketServer::kPurchaseIndex) goes just before the item it tells made,
+    // and makes that item one bought there, wherever the copy stands.
+    void NotePurchase(uint32_t playerId, uint32_t merchant);
     // The player's machine sold an item at a merchant's window: its sale word
     // (the market's sell-back naming the merchant, with the stock index, or
     // MarketServer::kSaleIndex or kRefundIndex) goes just before the item
@@ -307,6 +309,7 @@ private:
         // may have kept that one and offered another.
         std::vector<std::pair<uint32_t, ItemReplicaInfo>> offeredAlike;
         SaleWord saleWord;            // the last, no command after it yet
+        uint32_t purchaseWord = 0;    // the merchant the last purchase word named, no item told after it yet
         std::vector<SaleWord> sales;  // each with its command, until that is performed
         size_t answers = 0;
         uint64_t admitted = 0;  // when its host last played it (the order of admissions)
@@ -334,17 +337,17 @@ private:
     void SendPurse(Account& account, int64_t change);
     // An item of that description made on the copy under the id (0: a new one of the server's).
     Item* MakeOn(Player& copy, ItemReplicaInfo item, uint32_t id);
-    // The merchants within reach of the copy whose market this machine lists.
-    void FindMerchants(const Player& copy);
     // What the merchant a sale word names pays for the item (0: none, or no
     // market listed here); refund: paid back what the player paid for it.
     uint32_t PriceSale(const Account& account, const Item& item, const SaleWord& word, bool& refund) const;
-    // What the player pays for a good of that description at a merchant
-    // within reach; 0 when none sells it so. sale: the buy-back's entry, or -1.
     // Its machine wears the item where the copy does, or carries it.
     void SendWear(Account& account, uint32_t itemId, EquipLocations location);
     static EquipLocations WornAt(const Player& copy, uint32_t itemId);
-    uint32_t PricePurchase(const Account& account, const ItemReplicaInfo& item, uint32_t& merchant, int& sale) const;
+    // What the player pays for a good of that description at the merchant's
+    // window (its market as listed here); 0 when it does not sell it so.
+    // sale: the buy-back's entry, or -1.
+    uint32_t PricePurchase(const Account& account, const MarketClient& market, uint32_t merchant,
+                           const ItemReplicaInfo& item, int& sale) const;
     void Remember(Account& account, const Purchase& purchase);
     static bool QuestTakes(const std::string& record);
 
@@ -357,7 +360,6 @@ private:
     uint32_t characters_ = 0;
     // Scratch of Reconcile, kept so that a frame allocates nothing once warm.
     std::vector<uint32_t> held_;
-    std::vector<std::pair<uint32_t, const MarketClient*>> merchants_;
 };
 
 }  // namespace GAME

@@ -39,6 +39,7 @@
 #include "Game/items/MarketClient.h"
 #include "Game/items/MarketServer.h"
 #include "Game/items/TradeManager.h"
+#include "Game/network/ClientRequests.h"
 #include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineServicesModules.h"
 #include "Game/network/GameEngineNetworkInterface.h"
@@ -606,11 +607,19 @@ public:
             ItemReplicaInfo lantern = listed->description;
             lantern.objectId = Objects().CreateObjectID();
             if (shape) shape(lantern);
-            Player* me = gGameEngine->GetMainPlayer();
-            me->SubtractMoney(listed->cost - unpaid);
-            gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), lantern, nullptr);
+            gGameEngine->GetMainPlayer()->SubtractMoney(listed->cost - unpaid);
+            TellBought(otherMerchant, lantern);
         });
         Replicate();
+    }
+    // On client 1's machine: its player is given a good bought at the
+    // merchant's window, told to the server as the window tells it (its
+    // purchase word naming the merchant, with the window's level and seed).
+    static void TellBought(uint32_t at, const ItemReplicaInfo& good) {
+        Player* me = gGameEngine->GetMainPlayer();
+        gGameEngine->GetInboundNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+        const MarketClient* window = gGameEngine->GetClientServices()->GetMarketClient(at);
+        TellItemBought(*me, good, at, window ? window->GetLevel() : 0, window ? window->GetSeed() : 0);
     }
     static constexpr const char* kLantern = "Records/Test/Market/Items/Lantern.dbr";
     static constexpr const char* kLanterns = "Records/Test/Market/Lanterns.dbr";
@@ -698,9 +707,8 @@ inline void BuyFirstFixedGood(HostileClient& t) {
         ItemReplicaInfo good = listed.description;
         good.objectId = Objects().CreateObjectID();
         good.seed = 7;
-        Player* me = gGameEngine->GetMainPlayer();
-        me->SubtractMoney(listed.cost);
-        gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+        gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
+        HostileClient::TellBought(t.merchant, good);
     });
 }
 

@@ -363,7 +363,7 @@ const Forgery kForgeries[] = {
          CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F01);
          TellServer(t, packet);
      },
-     "Packet 32 from host 1 refused (object 0x10000f01): an item it was not owed, which no merchant within reach sells"},
+     "Packet 32 from host 1 refused (object 0x10000f01): an item it was not owed, which no merchant its machine named sells"},
     // Its player sold a valuable and bought it back, with gold of a share to
     // spare: its machine tells of the same buy-back again, under another id.
     {"a buy-back told twice",
@@ -382,12 +382,17 @@ const Forgery kForgeries[] = {
          });
      },
      [](HostileClient& t) {
+         MarketC2SPurchaseRequestPacket word;
+         word.marketId = t.merchant;
+         word.itemIndex = MarketServer::kPurchaseIndex;
+         word.buyerId = t.players[kHostile];
+         TellServer(t, word);
          CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F05);
          packet.replica = t.valuable;
          packet.replica.objectId = 0x10000F05;
          TellServer(t, packet);
      },
-     "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant within reach sells"},
+     "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant its machine named sells"},
     {"an item for another client's player", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(t.players[kOther], 0x10000F02);
@@ -763,8 +768,7 @@ const Forgery kForgeries[] = {
              ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
              good.objectId = Objects().CreateObjectID();
              good.seed = 7;  // a potion's seed is its machine's own draw (the seed file holds this one)
-             Player* me = gGameEngine->GetMainPlayer();
-             gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+             HostileClient::TellBought(t.merchant, good);
          });
          t.Replicate();
      },
@@ -782,8 +786,7 @@ const Forgery kForgeries[] = {
              ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
              good.objectId = 0x00000F07;
              good.seed = 7;
-             Player* me = gGameEngine->GetMainPlayer();
-             gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+             HostileClient::TellBought(t.merchant, good);
          });
          t.Replicate();
      },
@@ -799,12 +802,34 @@ const Forgery kForgeries[] = {
          t.OnPeer(kHostile, [&] {
              ItemReplicaInfo made = t.Listing(kHostile)->GetStockItems().at(0)->description;
              made.objectId = Objects().CreateObjectID();
-             Player* me = gGameEngine->GetMainPlayer();
-             gGameEngine->GetNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), made, nullptr);
+             HostileClient::TellBought(t.merchant, made);
          });
          t.Replicate();
      },
-     "an item it was not owed, which no merchant within reach sells", true},
+     "an item it was not owed, which no merchant its machine named sells", true},
+    // A merchant of no level here lists no market on the server: its window
+    // sells nothing, whatever its word says.
+    {"a purchase at the window of a merchant the server does not list",
+     [](HostileClient& t) {
+         t.valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(t.valuable.objectId);
+         t.otherMerchant = t.OnPeer(kServer, [] {
+             return Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant)->GetObjectId();
+         });
+     },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
+             ItemReplicaInfo good = listed.description;
+             good.objectId = Objects().CreateObjectID();
+             good.seed = 7;
+             gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
+             HostileClient::TellBought(t.otherMerchant, good);
+         });
+         t.Replicate();
+     },
+     "a purchase of a merchant whose market this machine does not list", true},
     // A one-shot item is spent by its use, whatever the command says.
     {"a gold pile used again and again",
      [](HostileClient& t) {
@@ -2719,7 +2744,7 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
             PlaceLanternMerchant();
             Settle(*this);
             BuyStaticGood(0, c.shape);
-            EXPECT_TRUE(ServerLogged("an item it was not owed, which no merchant within reach sells"));
+            EXPECT_TRUE(ServerLogged("an item it was not owed, which no merchant its machine named sells"));
         }
         Pump();
         Settle(*this);

@@ -7,7 +7,8 @@
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
 // holding on every machine, no refusal, and the dealing whole or not at all;
-// a row held late is answered no more than the dealing on time; whole
+// played uncut, held late or raced, no machine is answered (an honest
+// machine ends by the server's echo of what it did, the race's loser too); whole
 // wherever its machine's word (gold told, an item made or asked) was lost
 // with the cut, which its machine tells again once back.
 #include "tests/network/SettledGame.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Game/characters/Npc.h"
+#include "Game/controllers/ControllerPlayer.h"
 #include "Game/quests/CreatureActions.h"
 #include "Game/quests/RewardActions.h"
 
@@ -132,9 +134,17 @@ public:
     Census Fresh(const Dealing& dealing) {
         TearDown();
         SetUp();
+        loadedAnew = false;
         dealing.prepare(*this);
         return Settle();
     }
+    // A character loaded anew brings ids of its own, which its machine is
+    // answered on: a preparing that loads one is answered.
+    uint32_t MakeHostilePlayerAnew(bool announceAtOnce) {
+        loadedAnew = true;
+        return SettledGame::MakeHostilePlayerAnew(announceAtOnce);
+    }
+    bool loadedAnew = false;
     // Every machine draws from here on as in every other row (a quest's
     // reward draws its item's seed on the client's machine).
     void SameDraws() {
@@ -166,6 +176,15 @@ public:
     size_t AnswersSoFar() {
         return OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetBooks().GetAnswers(); });
     }
+    // The server's answer lines logged since its log was last cleared: what was answered.
+    std::string AnswerLines() {
+        return OnPeer(kServer, [] {
+            std::string lines;
+            for (const LogLine& line : gEngine->GetLogLines())
+                if (line.text.find("ServerBooks: answered") != std::string::npos) lines += line.text + "\n";
+            return lines;
+        });
+    }
     // The server runs frames of its own; client 2 hears them, client 1 not yet.
     void ServerFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
@@ -189,24 +208,25 @@ public:
     }
 };
 
-// The dealing played uncut: what it makes of the game, and how many answers
-// the server sent for it.
-Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
+// The dealing played uncut: what it makes of the game, with no answer and no refusal.
+Holdings Done(RaceAndCut& t, const Dealing& dealing) {
     const Census before = t.Fresh(dealing);
     const size_t answered = t.AnswersSoFar();
+    if (!t.loadedAnew) {
+        EXPECT_EQ(answered, 0u) << "prepared uncut\n" << t.AnswerLines();
+    }
     t.SameDraws();
     dealing.act(t, kHostile);
     t.Pump();
     const Census done = t.Settle();
     EXPECT_EQ(done.error, "") << "played uncut";
+    EXPECT_EQ(t.AnswersSoFar() - answered, 0u) << "played uncut\n" << t.AnswerLines();
     EXPECT_EQ(t.Refusals(), "") << "played uncut";
-    answers = t.AnswersSoFar() - answered;
     // A dealing that changed nothing would compare nothing against nothing.
     if (dealing.showsInHoldings) {
         EXPECT_FALSE(Holdings::Of(done) == Holdings::Of(before)) << "played uncut, it changed nothing";
     }
     if (dealing.makes) {
-        EXPECT_EQ(answers, 0u) << "played uncut";
         dealing.makes(t, Holdings::Of(before), Holdings::Of(done));
     }
     return Holdings::Of(done);
@@ -214,8 +234,7 @@ Holdings Done(RaceAndCut& t, const Dealing& dealing, size_t& answers) {
 
 TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
     const Dealing& dealing = GetParam();
-    size_t answersOnTime = 0;
-    const Holdings done = Done(*this, dealing, answersOnTime);
+    const Holdings done = Done(*this, dealing);
     const std::vector<std::vector<int>> orders = {{kServer, kHostile, kOther}, {kOther, kHostile, kServer}};
     struct Row {
         Kind kind;
@@ -328,12 +347,12 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         }
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
-        EXPECT_EQ(Refusals(), "");
         // With no cut and no reload every machine ends as the server did by
-        // the frames it was sent: late or raced, it is answered no more than on time.
+        // the frames it was sent: late or raced, it is never answered.
         if (row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers || row.kind == Kind::Race) {
-            EXPECT_EQ(AnswersSoFar() - answers, answersOnTime) << "answered in uncut play";
+            EXPECT_EQ(AnswersSoFar() - answers, 0u) << "answered in uncut play\n" << AnswerLines();
         }
+        EXPECT_EQ(Refusals(), "");
         const Holdings held = Holdings::Of(after);
         if (row.kind == Kind::Race) {
             // Whoever won, nothing was made or lost.
@@ -386,6 +405,32 @@ void WithGoldAtTheMerchant(RaceAndCut& t) {
 }
 
 uint32_t StockGood(RaceAndCut& t, int host) { return t.Listing(host)->GetStockItems()[0]->itemId; }
+
+// Client 1's player puts its ring on, by command: every machine wears it.
+void RingWorn(RaceAndCut& t) {
+    Command(t, kHostile, new AttachItemConfigCmd(t.players[kHostile], HostileClient::kHostileHeldToken, EquipLocations::Finger));
+    t.Pump();
+}
+
+// Client 1's machine controls its player (the others' copies are stubs): its
+// controls put an item it is given where it fits on the body, by a command
+// of their own.
+void ControlledByItsMachine(RaceAndCut& t) {
+    for (int host = 0; host < t.NumPeers(); ++host)
+        t.OnPeer(host, [&] {
+            t.AddRecord("Records/Controllers/Player/CharacterControllerStub.dbr", "Class = ControllerCharacter\n");
+            t.AddRecord("Records/Controllers/Player/PlayerController.dbr", "Class = ControllerPlayer\n");
+            Objects().GetObject<Player>(t.players[kHostile])->SetIsControllingCharacter(host == kHostile);
+        });
+    t.OnPeer(kHostile, [&] {
+        Player* player = Objects().GetObject<Player>(t.players[kHostile]);
+        player->IncrementBaseLife(100);  // its record gives none
+        auto* controller = Objects().GetObject<ControllerPlayer>(player->GetControllerId());
+        ASSERT_NE(controller, nullptr);
+        controller->Update(0);  // its states made
+        controller->SetState("Idle", ControllerAIStateData());
+    });
+}
 
 // An item of the record, of the server's making, on the ground beside
 // client 1's player, client 2's standing by.
@@ -482,6 +527,47 @@ void StockGoodBoughtThenReloaded(RaceAndCut& t) {
     t.Settle();
 }
 
+// Client 1's player, gold to spend, walked away from the merchants (its copy
+// on the server far from them too).
+void WithGoldAwayFromTheMerchant(RaceAndCut& t) {
+    WithGoldAtTheMerchant(t);
+    t.StandFromMerchant(30.0f);
+}
+
+// Its player steps onto the merchant in the frame it buys: the purchase goes
+// before the replica that shows it there.
+void ArriveAtTheMerchant(RaceAndCut& t, int host) {
+    t.OnPeer(host, [] {
+        gGameEngine->GetMainPlayer()->SetCoords(
+            WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(48.0f, 0, 30))));
+    });
+}
+
+void BuyFixedGood(RaceAndCut& t, int host) {
+    t.OnPeer(host, [&] {
+        EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
+    });
+}
+
+// A good bought at client 1's window: its listed price out of the purse, one
+// more of it carried.
+using Listed = std::function<const MarketClientItem*(RaceAndCut&)>;
+std::function<void(RaceAndCut&, const Holdings&, const Holdings&)> BoughtAsListed(Listed listed) {
+    return [listed](RaceAndCut& t, const Holdings& before, const Holdings& done) {
+        const MarketClientItem* good = listed(t);
+        ASSERT_NE(good, nullptr);
+        EXPECT_EQ(done.purses.at(kHostile), before.purses.at(kHostile) - good->cost) << "at its listed price";
+        const std::string described = Holdings::Described(good->description);
+        EXPECT_EQ(done.carried.at(kHostile).count(described), before.carried.at(kHostile).count(described) + 1)
+            << described;
+    };
+}
+
+const MarketClientItem* FirstFixedGood(RaceAndCut& t) { return t.Listing(kHostile)->GetFixedItems().at(0).get(); }
+const MarketClientItem* SharpLantern(RaceAndCut& t) {
+    return t.ListedLantern([](const ItemReplicaInfo& good) { return good.prefixName == kRaceSharp; });
+}
+
 size_t Valuables(const Holdings& held) {
     size_t count = 0;
     for (const std::string& item : held.All()) count += item.rfind(std::string(kValuable) + "|", 0) == 0;
@@ -512,12 +598,7 @@ const Dealing kDealings[] = {
      },
      nullptr},
     {"a worn item's drop",
-     [](RaceAndCut& t) {
-         t.OnPeer(kHostile, [&] {
-             Objects().GetObject<Player>(t.players[kHostile])
-                 ->AttachItemAction(HostileClient::kHostileHeldToken, EquipLocations::Finger);
-         });
-     },
+     RingWorn,
      [](RaceAndCut& t, int host) {
          Command(t, host, new DropItemFromEquipLocationConfigCmd(t.players[host], HostileClient::kHostileHeldToken,
                                                                  EquipLocations::Finger, true));
@@ -548,6 +629,10 @@ const Dealing kDealings[] = {
          Command(t, host, new AttachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken, EquipLocations::Finger));
      },
      nullptr, false, false},
+    {"an item taken off",
+     RingWorn,
+     [](RaceAndCut& t, int host) { Command(t, host, new DetachItemConfigCmd(t.players[host], HostileClient::kHostileHeldToken)); },
+     nullptr, false, false},
     {"a stock purchase", WithGoldAtTheMerchant,
      [](RaceAndCut& t, int host) {
          t.OnPeer(host, [&] { EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, StockGood(t, host))); });
@@ -564,12 +649,7 @@ const Dealing kDealings[] = {
      },
      // A user's purchase at the merchant's window: its machine pays, makes
      // the good and tells the server, which prices it itself.
-     [](RaceAndCut& t, int host) {
-         t.OnPeer(host, [&] {
-             EXPECT_TRUE(gGameEngine->PlayerPurchaseRequest(t.merchant, t.Listing(host)->GetFixedItems().at(0)->itemId));
-         });
-     },
-     nullptr, false, true, true},
+     BuyFixedGood, nullptr, false, true, true, BoughtAsListed(FirstFixedGood)},
     {"a sale",
      [](RaceAndCut& t) {
          t.valuable = GiveValuable(t);
@@ -598,6 +678,12 @@ const Dealing kDealings[] = {
      },
      [](RaceAndCut& t, int host) { t.OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); }); },
      nullptr},
+    // Its machine takes the price out of its purse and tells the server.
+    {"a skill reclaimed", WithGoldAtTheMerchant,
+     [](RaceAndCut& t, int host) {
+         t.OnPeer(host, [] { EXPECT_TRUE(gGameEngine->GetMainPlayer()->GetSkillManager().UseReclamationPoints(1)); });
+     },
+     nullptr, false, true, true},
     {"a share", [](RaceAndCut&) {}, [](RaceAndCut& t, int host) { t.ShareGold(t.players[host], 100); }, nullptr},
     {"a quest's reward", [](RaceAndCut& t) { LoadRewardQuest(t); },
      [](RaceAndCut& t, int host) { FireRewardQuest(t, host); }, nullptr, false, true, true},
@@ -645,6 +731,15 @@ const Dealing kDealings[] = {
          LyingBeside(t, ring);
      },
      PickUp, nullptr},
+    // Its controls put the ring on a bare finger as its pick-up is heard.
+    {"a ring picked up onto a bare finger",
+     [](RaceAndCut& t) {
+         ControlledByItsMachine(t);
+         ItemReplicaInfo ring;
+         ring.baseName = kHostileRing;
+         LyingBeside(t, ring);
+     },
+     PickUp, [](RaceAndCut& t) { PickUp(t, kOther); }},
     {"a pick-up sold at once",
      [](RaceAndCut& t) {
          t.AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
@@ -698,6 +793,28 @@ const Dealing kDealings[] = {
          EXPECT_EQ(done.purses.at(kHostile), before.purses.at(kHostile) + 1000) << "sold at the window's price";
          EXPECT_EQ(Valuables(done), Valuables(before) - 1) << "the merchant's";
      }},
+    // Its player steps onto the merchant and buys in the same frame: its
+    // purchase goes before the replica that shows it there.
+    {"a fixed good bought in the frame of arrival",
+     [](RaceAndCut& t) {
+         WithGoldAwayFromTheMerchant(t);
+         t.Listing(kHostile)->GetFixedItems().at(0)->description.seed = 7;
+     },
+     [](RaceAndCut& t, int host) {
+         ArriveAtTheMerchant(t, host);
+         BuyFixedGood(t, host);
+     },
+     nullptr, false, true, true, BoughtAsListed(FirstFixedGood)},
+    {"a static good bought in the frame of arrival",
+     [](RaceAndCut& t) {
+         SharpLanterns(t);
+         t.StandFromMerchant(30.0f);
+     },
+     [](RaceAndCut& t, int host) {
+         ArriveAtTheMerchant(t, host);
+         BuySharpLantern(t, host);
+     },
+     nullptr, false, true, true, BoughtAsListed(SharpLantern)},
     // Sold at the window's depreciated price once it closed, and bought back at it.
     {"a buy-back after the window closed", PotionBoughtWindowClosed,
      [](RaceAndCut& t, int host) {

@@ -237,6 +237,50 @@ TEST_F(TradeSchedule, APlayerMadeAnewLeavesItsInvitationsBehind) {
     }
 }
 
+// Two players inviting each other in the same round, each machine sending
+// its invitation before it hears the other's, in either order at the server
+// and at each machine: one trade opens on every machine and the server (the
+// agreement check holds each window open exactly while the server holds its
+// trade), it completes, and the two trade again after. And a window that
+// closes an invitation or a request naming nobody still tells the other
+// side, so that no yes opens a trade this side no longer waits for.
+TEST_F(TradeSchedule, TwoPlayersInvitingEachOtherOpenOneTrade) {
+    const struct {
+        const char* why;
+        Steps steps;
+    } roads[] = {
+        {"the server hears A's first",
+         {{"hold a machine's frames", kServer}, {"invite", kA}, {"invite", kB}, {"release a machine's frames", kServer}}},
+        {"the server hears B's first",
+         {{"hold a machine's frames", kServer}, {"invite", kB}, {"invite", kA}, {"release a machine's frames", kServer}}},
+        {"each hears the other's late, A first",
+         {{"hold a machine's frames", kHostA}, {"hold a machine's frames", kHostB}, {"invite", kA}, {"invite", kB},
+          {"release a machine's frames", kHostA}, {"release a machine's frames", kHostB}}},
+        {"each hears the other's late, B first",
+         {{"hold a machine's frames", kHostA}, {"hold a machine's frames", kHostB}, {"invite", kA}, {"invite", kB},
+          {"release a machine's frames", kHostB}, {"release a machine's frames", kHostA}}},
+        {"A's invitation called off by a cancel naming nobody, then B's yes",
+         {{"invite", kA}, {"cancel", kA}, {"accept", kB}, {"invite", kB}, {"accept", kA}}},
+        {"B's request closed by a cancel naming nobody, then B invites A",
+         {{"invite", kA}, {"cancel", kB}, {"invite", kB}, {"accept", kA}}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.why);
+        TradeSequence sequence;
+        Steps steps = road.steps;
+        for (const auto& step : Steps{{"replicate", 0}, {"offer gold", Gold(kA, 2)}, {"confirm", kA}, {"confirm", kB},
+                                      {"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kB, 3)},
+                                      {"confirm", kA}, {"confirm", kB}, {"replicate", 0}})
+            steps.push_back(step);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+            if (!broke.empty()) break;
+        }
+        EXPECT_TRUE(sequence.Judged()) << "the players hold exactly what they own";
+    }
+}
+
 // Seeded schedules of trade steps only (no market), so that most steps act
 // on an open trade while frames wait, go on or get lost.
 TEST_F(TradeSchedule, SeededSchedulesCreateNothing) {

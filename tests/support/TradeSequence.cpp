@@ -892,8 +892,10 @@ std::string TradeSequence::CheckAgreement() {
             if (const Item* item = Objects().GetObject<Item>(id)) shown.push_back(Described(item->GetItemReplicaInfo()));
         const uint32_t offered = trade.GetIsTradeActive() ? trade.GetMyTradeState().GetGoldAmount() : 0;
         const std::string who = "host " + std::to_string(host) + "'s player ";
-        // A trade ended on the server (a cut ended it) is closed on the machine.
-        if (trade.GetIsTradeActive() && !trading) return who + "has a trade window open, its books no trade";
+        // A trade ended on the server (a cut ended it) is closed on the machine,
+        // and one the server opened is open there.
+        if (trade.GetIsTradeActive() != trading)
+            return who + (trading ? "has no trade window open, its books a trade" : "has a trade window open, its books no trade");
         if (books.purse != player->GetCurrentMoney() || offers.gold != offered)
             return who + "shows " + std::to_string(player->GetCurrentMoney()) + " gold and offers " +
                    std::to_string(offered) + ", its books a purse of " + std::to_string(books.purse) + " and " +

@@ -27,7 +27,7 @@
 // them first): the server's word then gives them what it decided, so nothing
 // an honest player did is lost; every player whose machine is
 // connected holds on the books exactly what its machine shows, offers
-// included, its trade window open only while the server holds its trade;
+// included, its trade window open exactly while the server holds its trade;
 // and the server refused nothing (honest players, an honest schedule). Free of any test framework: the conservation test, the delivery
 // schedule test and the fuzz target share it.
 #include <cstdint>
