@@ -118,14 +118,24 @@ void Actor::Enqueue(ActorConfigCommand* command) {
             delete command;
             return;
         }
-        if (packet) connections.SendServerToClient(packet.get());
         if (connections.IsServer() && command->RunsOnArrival()) {
+            if (packet) connections.SendServerToClient(packet.get());
             command->Execute();
             delete command;
             return;
         }
+        if (packet && connections.IsServer() && (!IsInWorld() || HandOnWaits()))
+            command->handOnAsRun_ = true;
+        else if (packet)
+            connections.SendServerToClient(packet.get());
     }
     QueueCommand(command);
+}
+
+bool Actor::HandOnWaits() const {
+    for (size_t i = nextCommand_; i < commands_.size(); ++i)
+        if (commands_[i]->handOnAsRun_) return true;
+    return false;
 }
 
 void Actor::QueueCommand(ActorConfigCommand* command) {
@@ -179,6 +189,11 @@ int Actor::ExecuteCommands() {
     // list is emptied once drained, keeping its storage for the next frames.
     while (nextCommand_ < commands_.size()) {
         std::unique_ptr<ActorConfigCommand> command = std::move(commands_[nextCommand_++]);
+        if (command->handOnAsRun_) {
+            std::unique_ptr<NetPacket> packet(command->GetNetPacket());
+            NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+            if (packet && connections.IsServer()) connections.SendServerToClient(packet.get());
+        }
         command->Execute();
         ++ran;
     }

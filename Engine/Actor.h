@@ -43,8 +43,12 @@ public:
     void SetEnabled(bool on) { enabled_ = on; }
 
 private:
+    friend class Actor;
     uint32_t actorId_;
     bool enabled_ = false;
+    // On a server: its packet goes to the clients as it runs, not as it was
+    // queued (its actor was out of the world then, where nothing runs).
+    bool handOnAsRun_ = false;
 };
 
 class Actor : public Entity {
@@ -60,6 +64,9 @@ public:
     // next update; on a server it is queued and its packet sent to the
     // clients; a client only sends the packet to the server, which runs it
     // and hands it to every client. A command without a packet is queued.
+    // The server sends one queued while the actor is out of its world (a
+    // teleported player's copy while its regions load), and every one queued
+    // behind it, only as it runs: no client performs what the server has not.
     virtual void Enqueue(ActorConfigCommand* command);
     // Queues for the next update on this machine only (a command received).
     void QueueCommand(ActorConfigCommand* command);
@@ -236,6 +243,8 @@ protected:
 private:
     // Follows channel 0: its root motion while it carries some, else none.
     void UpdateRootMotion();
+    // A queued command waits to be handed on as it runs (the server's).
+    bool HandOnWaits() const;
 
     // What every frame reads and writes of an actor comes first, then the
     // mesh, whose clocks come first in it.

@@ -87,12 +87,13 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
         marks.joined = joins_[source];
     } else if (to != 0 && IsPeer(0)) {
         // The server's frame tells the client how far its own frames were
-        // taken, of this connection and of the one before; that one's count
-        // is final once the server heard it leave (its notice comes after
-        // its last frames).
+        // taken, of this connection and of the last ones before; their
+        // counts are final once the server heard the last leave (its notice
+        // comes after its last frames, and after the notices before it).
         const NetworkConnectionManager& server = *peers_[0].context->GetEngine().GetNetworkConnectionManager();
         marks.took = server.GetTaken(to);
-        marks.tookBefore = server.GetTakenBefore(to);
+        if (const NetFrame::Took* earlier = server.GetTakenEarlier(to))
+            std::copy(earlier, earlier + NetFrame::kEarlierKept, marks.tookEarlier);
         const auto leaving = [to](const LeaveNotice& notice) { return notice.host == to; };
         marks.beforeSettled = std::none_of(peers_[0].hostsLeft.begin(), peers_[0].hostsLeft.end(), leaving) &&
                               std::none_of(serverLeaving_.begin(), serverLeaving_.end(), leaving);

@@ -33,13 +33,14 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     localHost_ = network ? host : 0;
     // A new connection: nothing of it is heard yet, either way.
     handled_ = handling_ = queuedFrom_ = 0;
-    taken_ = takenBefore_ = 0;
+    taken_ = 0;
+    std::fill(std::begin(takenEarlier_), std::end(takenEarlier_), NetFrame::Took{});
     beforeSettled_ = false;
     std::fill(std::begin(joined_), std::end(joined_), 0u);
     std::fill(std::begin(gapCut_), std::end(gapCut_), false);
     std::fill(std::begin(heardFrom_), std::end(heardFrom_), 0u);
     std::fill(std::begin(tookFrom_), std::end(tookFrom_), 0u);
-    std::fill(std::begin(tookBefore_), std::end(tookBefore_), 0u);
+    for (auto& earlier : tookEarlier_) std::fill(std::begin(earlier), std::end(earlier), NetFrame::Took{});
 }
 
 uint32_t NetworkConnectionManager::GetNextMark(int host) const {
@@ -226,11 +227,12 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
             // no further than the frames it was sent, and never back.
             if (IsServer() && source != localHost_ && source < NetFrame::kMaxHosts && network_) {
                 // Taken as it is handled: what the server sends from now on
-                // follows it. A frame of the host's connection before this
-                // one (it waited here while the host came back) adds to what
-                // that one had taken.
+                // follows it. A frame of one of the host's connections before
+                // this one (it waited here while the host came back) adds to
+                // what that one had taken.
                 if (marks[frame].joined != 0 && marks[frame].joined < joined_[source]) {
-                    tookBefore_[source] = std::max(tookBefore_[source], marks[frame].own);
+                    for (NetFrame::Took& earlier : tookEarlier_[source])
+                        if (earlier.joined == marks[frame].joined) earlier.took = std::max(earlier.took, marks[frame].own);
                 } else {
                     heardFrom_[source] =
                         std::max(heardFrom_[source], std::min(marks[frame].heard, network_->GetSentCount(source)));
@@ -239,7 +241,7 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
             }
             if (IsClient()) {
                 taken_ = std::max(taken_, marks[frame].took);
-                takenBefore_ = marks[frame].tookBefore;
+                std::copy(std::begin(marks[frame].tookEarlier), std::end(marks[frame].tookEarlier), takenEarlier_);
                 beforeSettled_ = marks[frame].beforeSettled;
             }
         }

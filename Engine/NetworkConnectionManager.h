@@ -4,6 +4,7 @@
 // LocalNetwork) and keeps a record of it; nothing is delivered during a send.
 // The receive path checks each received frame, reads its packet and hands it
 // to the handler the packet registry names, with the host that sent it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,17 +26,25 @@ struct NetFrame {
     // (NetworkConnectionManager::GetHeardHere) and its own number among the
     // frames it sent the server since it joined; for a server's frame to a
     // client, the number of that client's last frame the server had taken
-    // when it sent it, and the last it took of the client's connection
-    // before this one (GetTaken, GetTakenBefore).
+    // when it sent it, and the last it took of each of the client's last
+    // connections before this one (GetTaken, GetTakenEarlier).
+    struct Took {
+        uint32_t joined = 0;  // the connection (its join count; 0: none)
+        uint32_t took = 0;
+    };
+    // The connections before the present one whose counts a server's frame
+    // carries: a client cut again before any frame of the server told it
+    // learns them all at its next return.
+    static constexpr int kEarlierKept = 4;
     struct Marks {
         uint32_t seq = 0;
         uint32_t heard = 0;
         uint32_t own = 0;
         uint32_t joined = 0;  // a client's frame: the source's join count (its connection)
         uint32_t took = 0;
-        uint32_t tookBefore = 0;
-        // A server's frame: no frame of the client's connection before this
-        // one waits at the server any more (tookBefore is final).
+        Took tookEarlier[kEarlierKept] = {};  // the newest first
+        // A server's frame: no frame of the client's connections before this
+        // one waits at the server any more (tookEarlier is final).
         bool beforeSettled = false;
     };
     static constexpr uint8_t kEveryHost = 0xFF;
@@ -141,34 +150,46 @@ public:
     uint32_t GetNextMark(int host) const;
     uint32_t GetHeard(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? heardFrom_[host] : 0; }
     // A host joining (again, the join count its frames now bear): nothing of
-    // the new connection is heard or taken yet; what was taken of the one
-    // before is kept for it to learn, and a frame of that one handled later
-    // adds to it.
+    // the new connection is heard or taken yet; what was taken of the ones
+    // before is kept for it to learn, and a frame of one of them handled
+    // later adds to that one's count.
     void ForgetHeard(int host, uint32_t joined = 0) {
         if (host <= 0 || host >= NetFrame::kMaxHosts) return;
         heardFrom_[host] = 0;
-        tookBefore_[host] = tookFrom_[host];
+        NetFrame::Took* earlier = tookEarlier_[host];
+        std::copy_backward(earlier, earlier + NetFrame::kEarlierKept - 1, earlier + NetFrame::kEarlierKept);
+        earlier[0] = {joined_[host], tookFrom_[host]};
         tookFrom_[host] = 0;
         joined_[host] = joined;
         gapCut_[host] = false;
     }
     // How far the server took a client's frames: on the server, the number
     // (its own, Marks::own) of the host's last frame handled here, and of its
-    // connection before this one; on a client, the same of its own frames,
-    // as the server's frames say (0 before it handled one of this connection:
-    // then KnowsTaken is false). A client's word in a frame not taken before
-    // its cut never reached the server.
+    // last connections before this one (the newest first); on a client, the
+    // same of its own frames, as the server's frames say (0 before it handled
+    // one of this connection: then KnowsTaken is false). A client's word in
+    // a frame not taken before its cut never reached the server.
     uint32_t GetTaken(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? tookFrom_[host] : 0; }
-    uint32_t GetTakenBefore(int host) const {
-        return host > 0 && host < NetFrame::kMaxHosts ? tookBefore_[host] : 0;
+    const NetFrame::Took* GetTakenEarlier(int host) const {
+        return host > 0 && host < NetFrame::kMaxHosts ? tookEarlier_[host] : nullptr;
     }
     // On the server: the host was cut for a frame of its own it found
     // missing (until it joins again).
     bool IsCutForAGap(int host) const { return host > 0 && host < NetFrame::kMaxHosts && gapCut_[host]; }
     uint32_t GetTakenHere() const { return taken_; }
-    uint32_t GetTakenBeforeHere() const { return takenBefore_; }
+    // How far the server took this client's connection `joined` before this
+    // one; false when the server's frames named no such connection (it
+    // remembers the last kEarlierKept).
+    bool GetTakenEarlierHere(uint32_t joined, uint32_t& took) const {
+        for (const NetFrame::Took& earlier : takenEarlier_)
+            if (earlier.joined == joined && joined != 0) {
+                took = earlier.took;
+                return true;
+            }
+        return false;
+    }
     // The server's frames of this connection came, and tell what it took of
-    // the one before as final.
+    // the ones before as final.
     bool KnowsTaken() const { return handled_ != 0 && beforeSettled_; }
 
     // On the server, for a client's request that costs the others (answered,
@@ -221,11 +242,11 @@ private:
     uint32_t queuedFrom_ = 0;  // the first frame whose command waits for the world's update (0: none)
     uint32_t heardFrom_[NetFrame::kMaxHosts] = {};
     uint32_t tookFrom_[NetFrame::kMaxHosts] = {};
-    uint32_t tookBefore_[NetFrame::kMaxHosts] = {};
+    NetFrame::Took tookEarlier_[NetFrame::kMaxHosts][NetFrame::kEarlierKept] = {};
     uint32_t joined_[NetFrame::kMaxHosts] = {};  // each host's connection, as its frames bear it
     bool gapCut_[NetFrame::kMaxHosts] = {};      // cut for a frame lost on its way up: nothing more of it
     uint32_t taken_ = 0;        // a client's: of its frames, as the server's last said
-    uint32_t takenBefore_ = 0;  // and of its connection before this one
+    NetFrame::Took takenEarlier_[NetFrame::kEarlierKept] = {};  // and of its connections before this one
     bool beforeSettled_ = false;
 };
 

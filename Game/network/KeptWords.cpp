@@ -141,16 +141,19 @@ void KeptWords::Update() {
     std::erase_if(words_, [&](Word& word) {
         if (word.sent && word.connection == now) return word.frame <= connection.GetTakenHere();
         if (!known) return false;
-        // Of the connection before: taken before the cut (only its answer
-        // was lost), or lost with it. Older ones were never judged (cut
-        // again before the server's word came): a command or a purchase
-        // names what may have changed since, and goes; a word the server
-        // performs once by its key goes again.
-        if (word.sent && word.connection + 1 == now) {
-            if (word.frame <= connection.GetTakenBeforeHere()) return true;
-            word.sent = false;
-        } else if (word.sent && word.connection + 1 < now) {
-            if (word.command != 0) return true;
+        // Of a connection before (the one before, or an older one when the
+        // machine was cut again before the server's word came): taken before
+        // its cut (only its answer was lost), or lost with it. One older than
+        // the server's frames count was never judged: a command or a
+        // purchase names what may have changed since, and goes; a word the
+        // server performs once by its key goes again.
+        if (word.sent) {
+            uint32_t took = 0;
+            if (connection.GetTakenEarlierHere(word.connection, took)) {
+                if (word.frame <= took) return true;
+            } else if (word.command != 0) {
+                return true;
+            }
             word.sent = false;
         }
         if (word.sent || announced_ != now || !player) return false;

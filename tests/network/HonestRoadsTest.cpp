@@ -1222,6 +1222,56 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
     }
 }
 
+// Two players invite each other in the same round, each machine before it
+// hears the other's invitation (the server's player among them: its
+// invitation reaches its broker at once), the server hearing them in either
+// order: one trade opens on both machines and the server, with no refusal,
+// and completes.
+TEST_F(HonestRoads, TwoPlayersInvitingEachOtherOpenOneTrade) {
+    const struct {
+        int first, second;
+        bool serverHoldsThem;  // the clients' invitations wait in the server's inbox, handed on in turn
+    } rows[] = {{kHostile, kOther, true}, {kOther, kHostile, true}, {kServer, kHostile, false}, {kHostile, kServer, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("host " + std::to_string(row.first) + " invites first, then host " + std::to_string(row.second));
+        TearDown();  // a game of its own
+        SetUp();
+        const Census before = Settle();
+        if (row.serverHoldsThem) Network().Hold(kServer);
+        // Not a structured binding: clang 14 lambdas capture none.
+        for (const std::pair<int, int>& turn : {std::pair{row.first, row.second}, std::pair{row.second, row.first}})
+            OnPeer(turn.first,
+                   [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[turn.second], true); });
+        Network().Release(kServer);
+        Pump();
+        TradeBroker::View trade;
+        ASSERT_TRUE(OnPeer(kServer, [&] {
+            return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(players[row.first], trade);
+        })) << "the server holds the trade";
+        EXPECT_EQ(trade.partner, players[row.second]);
+        for (int host : {row.first, row.second})
+            EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->GetIsTradeActive(); }))
+                << "open on host " << host;
+        // Client 1's player, in every row, offers its ring.
+        const int taker = row.first == kHostile ? row.second : row.first;
+        OnPeer(kHostile, [] {
+            EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken));
+        });
+        Pump();
+        for (int host : {row.first, row.second})
+            OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        Pump();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        bool exchanged = false;
+        for (const auto& [id, place] : after.items)
+            exchanged = exchanged || (place.player == players[taker] && place.item.baseName == kHostileRing);
+        EXPECT_TRUE(exchanged) << "the ring given";
+        EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
+    }
+}
+
 // Client 2 trades a ring to client 1; client 1's machine hears the exchange
 // and makes the ring, and its word of it is lost with the cut that follows.
 // Right after its return, before any answer, client 1 offers that ring in a

@@ -1,11 +1,16 @@
 // What the hostile client's fuzz target found, each a game of its own: a
-// client's player the server no longer lists stays out of its world.
+// client's player the server no longer lists stays out of its world, and a
+// command of a player whose copy is out of the server's world reaches no
+// machine before the server performs it.
 #include "tests/network/SettledGame.h"
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "Engine/World.h"
 #include "Game/core/ActivityManager.h"
+#include "Game/network/NetworkRegionLoader.h"
 
 namespace GAME::test {
 namespace {
@@ -28,6 +33,46 @@ public:
             const Player* copy = Objects().GetObject<Player>(player);
             return copy && copy->IsInWorld();
         });
+    }
+    // Where each machine shows client 1's item: held by its player, lying, or gone.
+    std::string Places(uint32_t item) {
+        std::string places;
+        for (int host = 0; host < NumPeers(); ++host)
+            places += OnPeer(host, [&] {
+                const Player* player = Objects().GetObject<Player>(players[kHostile]);
+                const auto* found = Objects().GetObject<Item>(item);
+                return std::string(" h") + std::to_string(host) + ":" +
+                       (player && player->HasItem(item) ? "held" : found && found->IsInWorld() ? "lying" : "gone");
+            });
+        return places;
+    }
+    static std::string Everywhere(const char* place) {
+        return std::string(" h0:") + place + " h1:" + place + " h2:" + place;
+    }
+    // The lines every machine logged since the last call that refuse or answer anything.
+    std::string RefusalsAndAnswers() {
+        std::string lines;
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                for (const LogLine& line : gEngine->GetLogLines())
+                    if (line.text.find("answered") != std::string::npos)
+                        lines += "h" + std::to_string(host) + ": " + line.text + "\n";
+            });
+        return lines + Refusals();
+    }
+    // A frame as the host plays one on every machine (its world, then its
+    // game and activities), the moment's deed on each, then the deliveries
+    // and a replication round.
+    // A machine that is `slow` runs its world alone.
+    void PlayFrame(const std::function<void(int)>& deed, int slow = -1) {
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                gEngine->GetWorld()->Update(33);
+                if (host != slow) gGameEngine->Update(33);
+                deed(host);
+            });
+        Pump();
+        Replicate();
     }
 };
 
@@ -82,6 +127,102 @@ TEST_F(HostileFuzzFindings, ATeleportGivenUpPlacesNoPlayerTheServerNoLongerLists
         }
         EXPECT_EQ(ServerCarried(players[kHostile]), carried) << "the account's items, on the player it plays";
     }
+}
+
+// Client 1 teleports its player honestly, on a machine slow to load (its
+// game runs only once the server's copy left the world), and, in the frames
+// around its arrival, drops an item or uses one: while the server's copy is
+// out of its world the command waits there, and every machine performs it as
+// the server does, with no line and no answer anywhere.
+TEST_F(HostileFuzzFindings, ACommandAroundAnHonestTeleportsArrivalPlaysEverywhereAsTheServerPerformsIt) {
+    enum class When { Loading, WithItsLoadedState, TheDeliveryAfter, Placed };
+    struct Row {
+        When when;
+        bool use;
+        bool landsOut;  // the server's copy is out of its world as the command lands
+        const char* why;
+    } rows[] = {
+        {When::Loading, false, true, "a drop while its regions load"},
+        {When::WithItsLoadedState, false, true, "a drop in the delivery of its state 47 (regions loaded)"},
+        {When::TheDeliveryAfter, false, false, "a drop in the delivery after its state 47: the copy was placed"},
+        {When::Placed, false, false, "a drop in the frame its machine placed its player"},
+        {When::WithItsLoadedState, true, true, "a potion used in the delivery of its state 47"},
+        {When::Placed, true, false, "a potion used in the frame its machine placed its player"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {
+            TearDown();
+            SetUp();
+        }
+        const uint32_t player = players[kHostile];
+        uint32_t item = kHostileHeldToken;
+        if (row.use) {
+            ItemReplicaInfo potion;
+            potion.baseName = kHostilePotion;
+            item = GiveItem(kHostile, potion);
+        }
+        Settle();
+        EXPECT_EQ(RefusalsAndAnswers(), "");
+        OnPeer(kHostile, [] { gGameEngine->InitiatePlayerTeleport(20, 0, 30); });
+        bool sent = false, wasOut = false, landed = false;
+        int loadedFrame = -1;
+        for (int frame = 0; frame < 400; ++frame) {
+            PlayFrame([&](int host) {
+                if (host != kHostile || sent) return;
+                const auto* loader =
+                    static_cast<const NetworkRegionLoaderClient*>(gGameEngine->FindNRLoader(player));
+                if (loadedFrame < 0 && loader && loader->GetLocalState() == NRLoaderState_Done) loadedFrame = frame;
+                bool now = false;
+                switch (row.when) {
+                    case When::Loading: now = wasOut; break;
+                    case When::WithItsLoadedState: now = loadedFrame == frame; break;
+                    case When::TheDeliveryAfter: now = loadedFrame >= 0 && frame == loadedFrame + 1; break;
+                    case When::Placed:
+                        now = std::fabs(Objects().GetObject<Player>(player)->GetPosition().ToWorldSpace().x - 20.0f) < 0.01f;
+                        break;
+                }
+                if (!now) return;
+                Player* own = Objects().GetObject<Player>(player);
+                own->Enqueue(row.use ? static_cast<ActorConfigCommand*>(new UseItemConfigCmd(player, item, true))
+                                     : new DropItemConfigCmd(player, item, 1.0f, 0.0f));
+                sent = true;
+            }, wasOut ? -1 : kHostile);
+            if (sent && !landed) {
+                landed = true;
+                EXPECT_EQ(!InServerWorld(player), row.landsOut) << "the server's copy out of its world as it landed";
+            }
+            wasOut = wasOut || !InServerWorld(player);
+        }
+        ASSERT_TRUE(sent);
+        const Census census = Settle();
+        EXPECT_EQ(census.error, "");
+        EXPECT_TRUE(InServerWorld(player));
+        EXPECT_EQ(Places(item), Everywhere(row.use ? "gone" : "lying"));
+        EXPECT_EQ(RefusalsAndAnswers(), "");
+    }
+}
+
+// Client 1 asks the server to teleport its player and never says its regions
+// loaded (the server's copy stays out of its world for up to a minute), then
+// drops the item it holds: no machine shows it dropped while the server's
+// copy holds it; the server performs the drop once it places the player, and
+// every machine with it.
+TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorldWaitsForTheServer) {
+    Settle();
+    const uint32_t player = players[kHostile];
+    OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(player, 20, 0, 30); });
+    Pump();
+    ServerWaits(1000);
+    ASSERT_FALSE(InServerWorld(player));
+    Drop(kHostile, kHostileHeldToken);
+    Play();
+    EXPECT_EQ(Places(kHostileHeldToken), Everywhere("held")) << "shown dropped before the server performed it";
+    ServerWaits(61000);
+    ASSERT_TRUE(InServerWorld(player));
+    const Census census = Settle();
+    EXPECT_EQ(census.error, "");
+    EXPECT_EQ(Places(kHostileHeldToken), Everywhere("lying"));
 }
 
 }  // namespace

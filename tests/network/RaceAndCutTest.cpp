@@ -3,14 +3,16 @@
 // one at a time in each order, the server running 0 to 3 frames of its own
 // before client 1 is cut off (what it sent client 1 then lost), and client 1
 // back with its player or with a character loaded anew (both clients cut
-// while it loads its character anew, too); client 1's replicas
+// while it loads its character anew, too; cut again before the server's
+// count of what it took came); client 1's replicas
 // or the server's answers held 0 to 3 rounds; client 2 (or the server's
 // player) racing for the same thing. Settled, every row ends with the census
 // holding on every machine, no refusal, and the dealing whole or not at all;
 // played uncut, held late or raced, no machine is answered (an honest
 // machine ends by the server's echo of what it did, the race's loser too); whole
 // wherever its machine's word (gold told, an item made or asked) was lost
-// with the cut, which its machine tells again once back.
+// with the cut, which its machine tells again once back, and whole after
+// two cuts whose count came only at the last return.
 #include "tests/network/SettledGame.h"
 
 #include <functional>
@@ -120,8 +122,13 @@ struct Dealing {
 // lost between two it handles (a gap breaks its connection: a cut); both
 // clients cut in one frame while client 1 loads its character anew (client 2
 // never hears from the server that client 1's first player left); another
-// machine racing it.
-enum class Kind { Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race, CutLosingUp };
+// machine racing it; client 1 cut, back and cut again before any frame of
+// the server told it how far the server took it (what it sent taken, or lost
+// on the way up), then back.
+enum class Kind {
+    Cut, CutAnew, Anew, DelayReplicas, DelayAnswers, LostFrame, BothCutAnew, Race, CutLosingUp, CutTwice,
+    CutTwiceLosingUp
+};
 
 class RaceAndCut : public SettledGame, public ::testing::WithParamInterface<Dealing> {
 public:
@@ -249,6 +256,8 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         for (int order = 0; order < 2; ++order)
             for (int frames = 0; frames <= 3; ++frames) rows.push_back({kind, 0, frames, order, 0});
     for (int frames = 0; frames <= 1; ++frames) rows.push_back({Kind::CutLosingUp, 0, frames, 0, 0});
+    for (Kind kind : {Kind::CutTwice, Kind::CutTwiceLosingUp})
+        for (int frames = 0; frames <= 1; ++frames) rows.push_back({kind, 0, frames, 0, 0});
     for (Kind kind : {Kind::DelayReplicas, Kind::DelayAnswers})
         for (int rounds = 0; rounds <= 3; ++rounds) rows.push_back({kind, 0, 0, 0, rounds});
     for (int frames = 0; frames <= 2; ++frames) rows.push_back({Kind::LostFrame, 0, frames, 0, 0});
@@ -269,7 +278,9 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
             }
         const char* kinds[] = {"cut",          "cut, back loaded anew", "loaded anew", "its replicas held",
                                "the answers held", "a frame to it lost", "both cut, client 1 loaded anew", "raced",
-                               "cut, what it sent lost on the way up"};
+                               "cut, what it sent lost on the way up",
+                               "cut twice before the server's count came",
+                               "cut twice before the server's count came, what it sent lost on the way up"};
         SCOPED_TRACE(std::string(dealing.name) + ": " + kinds[static_cast<int>(row.kind)] + ", step " +
                      std::to_string(row.steps) + ", " + std::to_string(row.serverFrames) + " server frames, order " +
                      std::to_string(row.order) + ", " + std::to_string(row.rounds) + " rounds");
@@ -278,7 +289,8 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         const Holdings undone = Holdings::Of(before);
         // A trade open before the dealing ends with the cut that loses its
         // step on the way up, its offers back: the trade schedules judge it.
-        if (row.kind == Kind::CutLosingUp && !undone.offered.empty()) continue;
+        const bool losingUp = row.kind == Kind::CutLosingUp || row.kind == Kind::CutTwiceLosingUp;
+        if (losingUp && !undone.offered.empty()) continue;
         const size_t answers = AnswersSoFar();
         SameDraws();
         dealing.act(*this, kHostile);
@@ -325,6 +337,23 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
                     BackWithPlayer(false);
                 }
                 break;
+            case Kind::CutTwice:
+            case Kind::CutTwiceLosingUp: {
+                whole = Deliver(row.steps, orders[0]);
+                ServerFrames(row.serverFrames);
+                if (row.kind == Kind::CutTwiceLosingUp) Network().DropFrom(kServer, kHostile);
+                // Back, the server's first frames (its world shown anew) lost
+                // with the second cut before they reach it.
+                while (Network().DropFirst(kHostile)) {
+                }
+                LeaveAndJoinAgain(kHostile);
+                while (Network().DropFirst(kHostile)) {
+                }
+                CutAndReturnHostile(false);
+                if (!whole) rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                                        {row.kind, row.steps + 1, row.serverFrames, 0, 0});
+                break;
+            }
             case Kind::BothCutAnew: {
                 whole = Deliver(row.steps, orders[0]);
                 ServerFrames(row.serverFrames);
@@ -369,7 +398,8 @@ TEST_P(RaceAndCut, EndsWholeOrNotAtAll) {
         // waits for it there), or nothing was cut (a frame lost reaches the
         // server from no machine): made whole.
         const bool delayed = row.kind == Kind::DelayReplicas || row.kind == Kind::DelayAnswers;
-        if (dealing.toldAgain) {
+        const bool twice = row.kind == Kind::CutTwice || row.kind == Kind::CutTwiceLosingUp;
+        if (dealing.toldAgain || (twice && !dealing.endsWithItsPlayer)) {
             EXPECT_EQ(held, done) << "its word told again\n" << held.Text();
         } else if (dealing.endsWithItsPlayer && !delayed) {
             EXPECT_EQ(held, undone) << "ended with its player\n" << held.Text();
