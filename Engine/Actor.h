@@ -41,14 +41,13 @@ public:
     uint32_t GetActorId() const { return actorId_; }
     bool IsEnabled() const { return enabled_; }
     void SetEnabled(bool on) { enabled_ = on; }
-    // On a server: its packet goes to the clients as it runs, not as it was
-    // queued (its actor was out of the world then, where nothing runs).
-    bool IsHandedOnAsRun() const { return handOnAsRun_; }
 
 private:
     friend class Actor;
     uint32_t actorId_;
     bool enabled_ = false;
+    // On a server: its packet goes to the clients as it runs, not as it was
+    // queued (its actor was out of the world then, where nothing runs).
     bool handOnAsRun_ = false;
 };
 
