@@ -49,6 +49,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/ByteOrder.h"
@@ -708,8 +709,11 @@ private:
             me->GetPlayerNetBasicInfo(record);
             ReplicationManager::Get()->Spawn(*me);
             gGameEngine->GetNetworkInterface()->CtoS_AddNewPlayer(record);
+            // Under the name its player now has, which its replicas may have shown before.
+            Announced(me->GetObjectId(), record.name);
         });
         Pump();
+        NoteAdmissions();
     }
 
     // Client 1's machine makes its player anew: the first leaves its world,
@@ -761,8 +765,26 @@ private:
         On(0, [&] {
             if (gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile) == second) named_[1] = second;
         });
-        if (named_[1] == second && std::find(namesAdmitted_.begin(), namesAdmitted_.end(), replaceName_) == namesAdmitted_.end())
-            namesAdmitted_.push_back(replaceName_);
+        Announced(second, replaceName_);
+        NoteAdmissions();
+    }
+
+    // Client 1's machine announced its player under the name: once the
+    // server lists that player (at once, or when held frames arrive), the
+    // name is a character admitted.
+    void Announced(uint32_t player, const std::u16string& name) {
+        if (announced_.size() >= 8) announced_.erase(announced_.begin());
+        announced_.emplace_back(player, name);
+    }
+    void NoteAdmissions() {
+        uint32_t listed = 0;
+        On(0, [&] { listed = gGameEngine->GetPlayerManagerServer()->GetPlayerOfHost(kHostile); });
+        std::erase_if(announced_, [&](const auto& entry) {
+            if (listed == 0 || entry.first != listed) return false;
+            if (std::find(namesAdmitted_.begin(), namesAdmitted_.end(), entry.second) == namesAdmitted_.end())
+                namesAdmitted_.push_back(entry.second);
+            return true;
+        });
     }
     uint32_t Place(Entity* entity, float x) {
         gEngine->GetWorld()->AddEntity(entity, WorldCoords(WorldVec3(gEngine->GetWorld()->GetRegion(1), Vec3(x, 0, 30))));
@@ -939,6 +961,7 @@ private:
     }
 
     void Check() {
+        NoteAdmissions();
         for (int host = 0; host < kHosts; ++host)
             On(host, [&] {
                 ObjectManager& objects = Objects();
@@ -982,6 +1005,8 @@ private:
     int64_t otherFloor_ = kOtherGold;
     // The names client 1's characters were admitted under: each earns the quest's rewards once.
     std::vector<std::u16string> namesAdmitted_{u"P1"};
+    // Client 1's announcements not yet seen admitted: the player, the name announced.
+    std::vector<std::pair<uint32_t, std::u16string>> announced_;
     std::u16string replaceName_ = u"P1";
     size_t startObjects_[kHosts] = {};
     std::vector<uint32_t> named_;

@@ -15,6 +15,7 @@
 #include "Game/characters/CharacterActions.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/ServerBooks.h"
 #include "Game/characters/PlayerReplica.h"

@@ -118,15 +118,18 @@ const MarketClientItem* MarketClient::FindFixedGood(const ItemReplicaInfo& made)
     return nullptr;
 }
 
-uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made) const {
-    if (recordName_.empty() || made.baseName.empty()) return 0;
+uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made, uint32_t level, uint32_t seed) const {
+    const bool now = level == level_ && seed == seed_;
+    const bool before = !earlierRecord_.empty() && FileNamesEqual(earlierRecord_, recordName_) &&
+                        level == earlierLevel_ && seed == earlierSeed_;
+    if (recordName_.empty() || made.baseName.empty() || (!now && !before)) return 0;
     // What a client's window lists, drawn as it draws them: whole, seed and
     // affixes too.
     std::vector<ItemReplicaInfo> listed;
     RandomUniform statics;
-    statics.Seed(seed_);
+    statics.Seed(seed);
     MarketMisc_Static drawn;
-    drawn.Draw(Objects().GetLoadTable(recordName_), level_, statics, listed);
+    drawn.Draw(Objects().GetLoadTable(recordName_), level, statics, listed);
     ItemReplicaInfo good = made;
     good.objectId = 0;
     if (std::find(listed.begin(), listed.end(), good) == listed.end()) return 0;
@@ -256,6 +259,9 @@ void MarketClient::HandleMarketUpdate(const std::string& recordName, uint32_t le
         soldIndexes_ = std::move(sold);
         return;
     }
+    earlierRecord_ = recordName_;
+    earlierLevel_ = level_;
+    earlierSeed_ = seed_;
     recordName_ = recordName;
     level_ = level;
     seed_ = seed;

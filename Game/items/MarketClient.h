@@ -75,9 +75,11 @@ public:
     // good is copied only whole.
     const MarketClientItem* FindFixedGood(const ItemReplicaInfo& made) const;
     // What a good of the static list costs that a client's window of this
-    // market lists (it draws them from the market's seed: the same record,
-    // affixes and seed); 0 for one it does not list.
-    uint32_t PriceStaticGood(const ItemReplicaInfo& made) const;
+    // market listed at that level and seed (it draws them from the market's
+    // seed: the same record, affixes and seed); 0 for one it does not list.
+    // The listing before the last restock counts too: a window buys of it
+    // until the restock reaches its machine.
+    uint32_t PriceStaticGood(const ItemReplicaInfo& made, uint32_t level, uint32_t seed) const;
     // 2 melee, 3 ranged, 1 armour, 4 miscellaneous, anything else buy-back.
     InventorySack* GetInventorySack(Market_TypeEnum type);
     const InventorySack* GetInventorySack(Market_TypeEnum type) const;
@@ -137,6 +139,10 @@ private:
     std::string recordName_;
     uint32_t level_ = 0;
     uint32_t seed_ = 0;
+    // The listing the last restock replaced (none: no record).
+    std::string earlierRecord_;
+    uint32_t earlierLevel_ = 0;
+    uint32_t earlierSeed_ = 0;
     std::vector<std::unique_ptr<MarketClientItem>> stock_;
     std::vector<std::unique_ptr<MarketClientItem>> fixed_;
     std::vector<std::unique_ptr<MarketClientItem>> buyBack_;

@@ -6,6 +6,7 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameRole.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/network/PlayerManagerClient.h"
 
 namespace GAME {

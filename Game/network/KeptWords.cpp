@@ -8,6 +8,7 @@
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameRole.h"
+#include "Game/core/ModuleEntry.h"
 #include "Game/items/MarketServer.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PlayerManagerClient.h"

@@ -64,7 +64,7 @@ void HandleMarketPurchaseRequestPacket(NetPacket& received, int sourceHost) {
     if (!NamesMerchant(packet.marketId, sourceHost)) return;
     PlayerManagerServer* server = sourceHost != 0 ? gGameEngine->GetPlayerManagerServer() : nullptr;
     if (server && packet.itemIndex == MarketServer::kPurchaseIndex)
-        return server->GetBooks().NotePurchase(packet.buyerId, packet.marketId);
+        return server->GetBooks().NotePurchase(packet.buyerId, packet.marketId, packet.level, packet.seed);
     inbound->C2S_MarketPurchaseRequest(packet.marketId, packet.level, packet.seed, packet.itemIndex,
                                        packet.buyerId);
 }

@@ -214,7 +214,7 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // command of the one before: a sale word of that one goes.
         if (left_[host] != id) {
             account->saleWord = {};
-            account->purchaseWord = 0;
+            account->purchaseWord = {};
         }
         account->player = id;
         for (uint32_t brought : copy.GetInventory().GetInventoryItems()) {
@@ -571,7 +571,8 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return "the sender's player is on no books";
     // The purchase word goes with the next item its machine tells it made.
-    const uint32_t merchant = std::exchange(account->purchaseWord, 0u);
+    const Account::PurchaseWord word = std::exchange(account->purchaseWord, {});
+    const uint32_t merchant = word.merchant;
     PerformSentBefore(copy);
     const uint32_t id = item.objectId;
     // Told again after a return, once taken: the item is its key.
@@ -604,7 +605,7 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     const MarketClient* market = ListedMarket(merchant);
     if (merchant != 0 && !market) return "a purchase of a merchant whose market this machine does not list";
     int sale = -1;
-    const uint32_t price = market ? PricePurchase(*account, *market, merchant, item, sale) : 0;
+    const uint32_t price = market ? PricePurchase(*account, *market, word, item, sale) : 0;
     if (price == 0) {
         // Back after a cut, its machine brought the item under that id: an
         // offer it took back as its trade ended, which never reached the
@@ -627,8 +628,8 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     return nullptr;
 }
 
-void ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant) {
-    if (Account* account = Find(playerId)) account->purchaseWord = merchant;
+void ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed) {
+    if (Account* account = Find(playerId)) account->purchaseWord = {merchant, level, seed};
 }
 
 void ServerBooks::NoteSale(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) {
@@ -910,15 +911,18 @@ uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, const 
 
 // A merchant never sells for nothing: a good or a buy-back of no price is
 // none the player could have bought.
-uint32_t ServerBooks::PricePurchase(const Account& account, const MarketClient& market, uint32_t merchant,
-                                    const ItemReplicaInfo& item, int& sale) const {
+uint32_t ServerBooks::PricePurchase(const Account& account, const MarketClient& market,
+                                    const Account::PurchaseWord& word, const ItemReplicaInfo& item, int& sale) const {
+    const uint32_t merchant = word.merchant;
     for (size_t i = 0; i < account.sold.size(); ++i)
         if (account.sold[i].merchant == merchant && account.sold[i].price != 0 && account.sold[i].item == item) {
             sale = static_cast<int>(i);
             return account.sold[i].price;
         }
     if (const MarketClientItem* good = market.FindFixedGood(item); good && good->cost != 0) return good->cost;
-    return market.PriceStaticGood(item);
+    // A static good of the listing its window showed (the market may have
+    // restocked since, the word on its way).
+    return market.PriceStaticGood(item, word.level, word.seed);
 }
 
 void ServerBooks::Remember(Account& account, const Purchase& purchase) {

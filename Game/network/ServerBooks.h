@@ -135,9 +135,10 @@ public:
     const char* TakeMade(Player& copy, const ItemReplicaInfo& item);
     // The player's machine bought a good at a merchant's window: its purchase
     // word (the market's purchase request naming the merchant, with
-    // MarketServer::kPurchaseIndex) goes just before the item it tells made,
-    // and makes that item one bought there, wherever the copy stands.
-    void NotePurchase(uint32_t playerId, uint32_t merchant);
+    // MarketServer::kPurchaseIndex, and the level and seed its window
+    // listed) goes just before the item it tells made, and makes that item
+    // one bought there, wherever the copy stands.
+    void NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed);
     // The player's machine sold an item at a merchant's window: its sale word
     // (the market's sell-back naming the merchant, with the stock index, or
     // MarketServer::kSaleIndex or kRefundIndex) goes just before the item
@@ -309,7 +310,11 @@ private:
         // may have kept that one and offered another.
         std::vector<std::pair<uint32_t, ItemReplicaInfo>> offeredAlike;
         SaleWord saleWord;            // the last, no command after it yet
-        uint32_t purchaseWord = 0;    // the merchant the last purchase word named, no item told after it yet
+        // The last purchase word (the merchant it named, 0: none; the level
+        // and seed its window listed), no item told after it yet.
+        struct PurchaseWord {
+            uint32_t merchant = 0, level = 0, seed = 0;
+        } purchaseWord;
         std::vector<SaleWord> sales;  // each with its command, until that is performed
         size_t answers = 0;
         uint64_t admitted = 0;  // when its host last played it (the order of admissions)
@@ -346,7 +351,7 @@ private:
     // What the player pays for a good of that description at the merchant's
     // window (its market as listed here); 0 when it does not sell it so.
     // sale: the buy-back's entry, or -1.
-    uint32_t PricePurchase(const Account& account, const MarketClient& market, uint32_t merchant,
+    uint32_t PricePurchase(const Account& account, const MarketClient& market, const Account::PurchaseWord& word,
                            const ItemReplicaInfo& item, int& sale) const;
     void Remember(Account& account, const Purchase& purchase);
     static bool QuestTakes(const std::string& record);

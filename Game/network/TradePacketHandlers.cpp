@@ -2,12 +2,15 @@
 
 #include "Engine/Engine.h"
 #include "Engine/NetworkConnectionManager.h"
+#include "Engine/ObjectManager.h"
+#include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PacketHandlers.h"
 #include "Game/network/PartyAndBonusPackets.h"
+#include "Game/network/PlayerManagerServer.h"
 #include "Game/network/RequestPackets.h"
 
 namespace GAME {

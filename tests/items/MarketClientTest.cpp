@@ -171,17 +171,24 @@ TEST_F(MarketClientTest, AStaticGoodIsPricedOnlyAsAClientsWindowListsIt) {
     MarketMisc_Static().Draw(Objects().GetLoadTable("Records/Test/Market/Lanterns.dbr"), shop->GetLevel(), window, listed);
     ASSERT_FALSE(listed.empty());
     for (const ItemReplicaInfo& good : listed) {
-        EXPECT_EQ(shop->PriceStaticGood(good), shop->GetBuyPrice(40)) << "listed";
+        EXPECT_EQ(shop->PriceStaticGood(good, shop->GetLevel(), shop->GetSeed()), shop->GetBuyPrice(40)) << "listed";
         ItemReplicaInfo other = good;
         other.seed = good.seed % 32767 + 1;
-        EXPECT_EQ(shop->PriceStaticGood(other), 0u) << "another seed";
+        EXPECT_EQ(shop->PriceStaticGood(other, shop->GetLevel(), shop->GetSeed()), 0u) << "another seed";
         other = good;
         other.prefixName = other.prefixName.empty() ? sharp : "";
         other.suffixName.clear();
         if (std::find(listed.begin(), listed.end(), other) == listed.end()) {
-            EXPECT_EQ(shop->PriceStaticGood(other), 0u) << "other affixes";
+            EXPECT_EQ(shop->PriceStaticGood(other, shop->GetLevel(), shop->GetSeed()), 0u) << "other affixes";
         }
     }
+    // A window that has not heard of a restock yet buys of the listing
+    // before it, never of an older one.
+    const uint32_t level = shop->GetLevel(), seed = shop->GetSeed();
+    shop->HandleMarketUpdate("Records/Test/Market/Lanterns.dbr", level, seed + 1, {});
+    EXPECT_EQ(shop->PriceStaticGood(listed[0], level, seed), shop->GetBuyPrice(40)) << "the listing a restock replaced";
+    shop->HandleMarketUpdate("Records/Test/Market/Lanterns.dbr", level, seed + 2, {});
+    EXPECT_EQ(shop->PriceStaticGood(listed[0], level, seed), 0u) << "two restocks back";
 }
 
 TEST_F(MarketClientTest, AnItemOfCostZeroIsNeverAffordable) {

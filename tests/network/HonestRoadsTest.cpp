@@ -1238,8 +1238,10 @@ TEST_F(HonestRoads, TwoPlayersInvitingEachOtherOpenOneTrade) {
         SetUp();
         const Census before = Settle();
         if (row.serverHoldsThem) Network().Hold(kServer);
-        for (auto [host, partner] : {std::pair{row.first, row.second}, std::pair{row.second, row.first}})
-            OnPeer(host, [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[partner], true); });
+        // Not a structured binding: clang 14 lambdas capture none.
+        for (const std::pair<int, int>& turn : {std::pair{row.first, row.second}, std::pair{row.second, row.first}})
+            OnPeer(turn.first,
+                   [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[turn.second], true); });
         Network().Release(kServer);
         Pump();
         TradeBroker::View trade;

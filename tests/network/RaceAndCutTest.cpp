@@ -24,6 +24,7 @@
 
 #include "Game/characters/Npc.h"
 #include "Game/controllers/ControllerPlayer.h"
+#include "Game/network/GameEngineServicesModules.h"
 #include "Game/quests/CreatureActions.h"
 #include "Game/quests/RewardActions.h"
 
@@ -868,6 +869,18 @@ const Dealing kDealings[] = {
          for (int host = 0; host < t.NumPeers(); ++host)
              EXPECT_EQ(t.Listing(host)->GetStockItems()[0]->status, MarketItemStatus_Available) << "for sale again, host " << host;
      }},
+    // The server restocks the market as client 1's window buys a good of
+    // its static list: the restock is on its way to client 1.
+    {"a static good bought as its market restocks", SharpLanterns,
+     [](RaceAndCut& t, int host) {
+         t.OnPeer(kServer, [&] {
+             auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+             services->ForceMarketRefresh(t.otherMerchant);
+             services->Update(1);
+         });
+         BuySharpLantern(t, host);
+     },
+     nullptr, false, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),
