@@ -124,18 +124,14 @@ void Actor::Enqueue(ActorConfigCommand* command) {
             delete command;
             return;
         }
-        if (packet && connections.IsServer() && (!IsInWorld() || HandOnWaits()))
+        if (packet && connections.IsServer() && (!IsInWorld() || handOnsWaiting_ != 0)) {
             command->handOnAsRun_ = true;
-        else if (packet)
+            ++handOnsWaiting_;
+        } else if (packet) {
             connections.SendServerToClient(packet.get());
+        }
     }
     QueueCommand(command);
-}
-
-bool Actor::HandOnWaits() const {
-    for (size_t i = nextCommand_; i < commands_.size(); ++i)
-        if (commands_[i]->handOnAsRun_) return true;
-    return false;
 }
 
 void Actor::QueueCommand(ActorConfigCommand* command) {
@@ -190,6 +186,7 @@ int Actor::ExecuteCommands() {
     while (nextCommand_ < commands_.size()) {
         std::unique_ptr<ActorConfigCommand> command = std::move(commands_[nextCommand_++]);
         if (command->handOnAsRun_) {
+            --handOnsWaiting_;
             std::unique_ptr<NetPacket> packet(command->GetNetPacket());
             NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
             if (packet && connections.IsServer()) connections.SendServerToClient(packet.get());

@@ -243,8 +243,6 @@ protected:
 private:
     // Follows channel 0: its root motion while it carries some, else none.
     void UpdateRootMotion();
-    // A queued command waits to be handed on as it runs (the server's).
-    bool HandOnWaits() const;
 
     // What every frame reads and writes of an actor comes first, then the
     // mesh, whose clocks come first in it.
@@ -256,6 +254,7 @@ private:
     float height_ = 1.0f;
     bool rootMotion_ = false;  // the motion is channel 0's root motion
     bool visible_ = true;
+    uint32_t handOnsWaiting_ = 0;  // queued commands the server hands on as it runs them
     GraphicsMeshInstance mesh_;
     std::string meshName_;
     std::string defaultMesh_;

@@ -483,6 +483,7 @@ bool MarketClient::RequestPurchase(uint32_t itemId) {
         PayMerchant(*player, -static_cast<int64_t>(back->cost));
         uint32_t newId = 0;
         GiveCopyToPlayer(back->description, newId, true);
+        NoteBoughtBack(newId);
         UnlistBuyBack(itemId);
     } else {
         return false;
@@ -507,12 +508,14 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     // back while this window stays open, or a sale at this merchant's price.
     // The server then never reads it from where its copy of the player stands.
     uint32_t word = MarketServer::kSaleIndex;
+    bool listed = false;
     if (MarketClientItem* stock = MatchingStockPurchase(itemId)) {
         word = stock->index;
     } else if (boughtFixed_.count(itemId)) {
         word = MarketServer::kRefundIndex;
     } else {
         ListBuyBack(itemId, price);
+        listed = true;
     }
     if (net && (word < MarketServer::kIndexLimit || IsNetworkClient()))
         net->C2S_MarketSellBack(merchantId_, level_, seed_, word, gGameEngine->GetPlayerId());
@@ -523,7 +526,10 @@ bool MarketClient::RequestSale(uint32_t itemId, bool silent) {
     // player's item leaves it on the server too, as a sale the server
     // prices itself: its command to let go of it goes there.
     CountSold(itemId);
-    if (IsNetworkClient()) player->Enqueue(new RemoveInventoryItemConfigCmd(player->GetObjectId(), itemId));
+    if (IsNetworkClient()) {
+        player->Enqueue(new RemoveInventoryItemConfigCmd(player->GetObjectId(), itemId));
+        if (const Item* sold = Objects().GetObject<Item>(itemId)) NoteSold(sold->GetItemReplicaInfo(), listed);
+    }
     player->TakeItemFromCharacter(itemId);
     DestroyItemObject(itemId, __LINE__);
     return true;

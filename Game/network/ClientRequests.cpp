@@ -48,6 +48,18 @@ void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t 
     Tell(std::move(word));
 }
 
+void NoteSold(const ItemReplicaInfo& sold, bool listed) {
+    if (!IsNetworkClient()) return;
+    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+        players->GetKeptWords().NoteSale(sold, listed);
+}
+
+void NoteBoughtBack(uint32_t itemId) {
+    if (!IsNetworkClient()) return;
+    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+        players->GetKeptWords().NoteBuyBack(itemId);
+}
+
 // A reward's item is asked by its record alone (no id): the server makes it.
 void AskRewardItem(const Player& player, const std::string& record) {
     KeptWords::Word word = Of(player);

@@ -23,6 +23,12 @@ void TellItemMade(const Player& player, const ItemReplicaInfo& made);
 // the window lists them): the purchase word naming the merchant goes with it.
 void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t merchant, uint32_t level,
                     uint32_t seed);
+// The client's window sold an item of that description (listed: for its
+// buy-back): the words it just sent (the sell word, the item leaving) are
+// that sale, and a buy-back of it goes with them.
+void NoteSold(const ItemReplicaInfo& sold, bool listed);
+// The item just told made under that id is the buy-back of a sale.
+void NoteBoughtBack(uint32_t itemId);
 // Gold the client's machine added to its player's purse or took out of it
 // itself (a quest's reward; a skill reclamation's price or refund).
 void TellGold(const Player& player, int64_t change);

@@ -13,6 +13,7 @@
 #include "Engine/ReplicationManager.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
 #include "Game/network/ClientRights.h"
@@ -124,6 +125,14 @@ void HandleCreateItemPacket(NetPacket& received, int sourceHost) {
             MakeClaimedQuestItem(packet.characterId);
         return;
     }
+    // The server's word giving this machine's player back an item its window
+    // sold, made before the server took the sale, is passed over: the sale
+    // happens there too, and leaves the server none of it.
+    if (sourceHost == 0 && IsNetworkClient() && packet.characterId != 0 &&
+        packet.characterId == LocalPlayerId() && !Objects().GetObject(packet.replica.objectId))
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+            players && players->GetKeptWords().CrossesSale(packet.replica))
+            return;
     const bool checked = packet.characterId != 0 && sourceHost != 0;
     GameEngineInboundInterface* inbound = checked ? InboundFor(packet.characterId, sourceHost) : Inbound();
     if (!inbound) return;

@@ -10,6 +10,7 @@
 #include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/MarketServer.h"
+#include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PartyAndBonusPackets.h"
 #include "Game/network/RequestPackets.h"
@@ -128,6 +129,54 @@ void KeptWords::NoteAnnounced() {
     Update();
 }
 
+void KeptWords::NoteSale(const ItemReplicaInfo& sold, bool listed) {
+    // Sent just now: the sell word, then the item leaving (the last kept).
+    const uint16_t order[] = {RemoveInventoryItemConfigCmdPacket::kType, MarketC2SSellBackPacket::kType};
+    const uint32_t sale = ++sales_;
+    auto word = words_.rbegin();
+    for (uint16_t code : order) {
+        if (word == words_.rend() || word->command != code) return;
+        word->sale = sale;
+        word->listed = listed;
+        word->item = sold;
+        ++word;
+    }
+}
+
+void KeptWords::NoteBuyBack(uint32_t itemId) {
+    if (words_.empty() || words_.back().command != 0 || words_.back().item.objectId != itemId) return;
+    Word& told = words_.back();
+    for (const Word& word : words_)
+        if (word.sale != 0 && word.listed && !word.buyBack && word.item == told.item) {
+            told.sale = word.sale;
+            told.buyBack = true;
+            return;
+        }
+}
+
+bool KeptWords::CrossesSale(const ItemReplicaInfo& item) {
+    const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    const LocalNetwork* network = connection.GetNetwork();
+    if (!network) return false;
+    const uint32_t now = network->GetJoinCount(connection.GetLocalHostID());
+    const auto taken = [&](const Word& word) {
+        if (!word.sent) return false;
+        if (word.connection == now) return word.frame <= connection.GetTakenHere();
+        uint32_t took = 0;
+        return connection.GetTakenEarlierHere(word.connection, took) && word.frame <= took;
+    };
+    uint32_t sale = 0;
+    for (const Word& word : words_)
+        if (word.sale != 0 && !word.buyBack && !word.crossed && word.item == item && !taken(word)) {
+            sale = word.sale;
+            break;
+        }
+    if (sale == 0) return false;
+    for (Word& word : words_)
+        if (word.sale == sale && !word.buyBack) word.crossed = true;
+    return true;
+}
+
 void KeptWords::Update() {
     if (words_.empty()) return;
     const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
@@ -139,9 +188,11 @@ void KeptWords::Update() {
     // one before is unknown.
     const bool known = connection.KnowsTaken();
     const Player* player = gGameEngine ? gGameEngine->GetMainPlayer() : nullptr;
-    std::erase_if(words_, [&](Word& word) {
-        if (word.sent && word.connection == now) return word.frame <= connection.GetTakenHere();
-        if (!known) return false;
+    enum class Fate { Stays, Taken, Goes };
+    const auto judge = [&](Word& word) {
+        if (word.sent && word.connection == now)
+            return word.frame <= connection.GetTakenHere() ? Fate::Taken : Fate::Stays;
+        if (!known) return Fate::Stays;
         // Of a connection before (the one before, or an older one when the
         // machine was cut again before the server's word came): taken before
         // its cut (only its answer was lost), or lost with it. One older than
@@ -151,21 +202,33 @@ void KeptWords::Update() {
         if (word.sent) {
             uint32_t took = 0;
             if (connection.GetTakenEarlierHere(word.connection, took)) {
-                if (word.frame <= took) return true;
+                if (word.frame <= took) return Fate::Taken;
             } else if (word.command != 0) {
-                return true;
+                return Fate::Goes;
             }
             word.sent = false;
         }
-        if (word.sent || announced_ != now || !player) return false;
+        if (word.sent || announced_ != now || !player) return Fate::Stays;
         // Another character plays now: the word was not its own. A command
         // names the ids of the player it was for.
-        if (word.namesPlayer && player->GetPlayerName() != word.character) return true;
-        if (word.command != 0 && word.characterId != player->GetObjectId()) return true;
+        if (word.namesPlayer && player->GetPlayerName() != word.character) return Fate::Goes;
+        if (word.command != 0 && word.characterId != player->GetObjectId()) return Fate::Goes;
         if (word.namesPlayer) word.characterId = player->GetObjectId();
         Send(word);
-        return false;
-    });
+        return Fate::Stays;
+    };
+    for (size_t i = 0; i < words_.size(); ++i) {
+        Word& word = words_[i];
+        if (word.gone) continue;
+        const Fate fate = judge(word);
+        word.gone = fate != Fate::Stays;
+        // A sale that goes untaken takes its buy-back with it: nothing was
+        // sold to buy back.
+        if (fate != Fate::Goes || word.sale == 0 || word.buyBack) continue;
+        for (size_t k = i + 1; k < words_.size(); ++k)
+            if (words_[k].buyBack && words_[k].sale == word.sale) words_[k].gone = true;
+    }
+    std::erase_if(words_, [](const Word& word) { return word.gone; });
 }
 
 }  // namespace GAME

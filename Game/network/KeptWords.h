@@ -43,6 +43,14 @@ public:
         uint32_t connection = 0;
         uint32_t frame = 0;
         bool sent = false;
+        // The sale at a window a word is of (its sell word and its item
+        // leaving, item its description), or a buy-back rests on: 0 none. A
+        // buy-back goes only with its sale (one never taken makes no buy-back).
+        uint32_t sale = 0;
+        bool listed = false;  // a sale listed for its buy-back
+        bool buyBack = false;
+        bool crossed = false;  // the server's word giving its item back crossed the sale
+        bool gone = false;     // judged this update: taken, or goes (a buy-back with its sale)
     };
 
     // Sends the word to the server alone and keeps it.
@@ -52,6 +60,18 @@ public:
     // player's purchase or sell-back are kept. Each goes again only while
     // the same player plays (it names its ids).
     static void Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length);
+    // The player's machine sold an item at a window (listed: for its
+    // buy-back): the two words it just sent (the sell word, the item
+    // leaving) are that sale.
+    void NoteSale(const ItemReplicaInfo& sold, bool listed);
+    // The item told made just now under that id is the buy-back of a sale:
+    // while that sale's words are kept, it rests on them.
+    void NoteBuyBack(uint32_t itemId);
+    // The server gives the player an item alike one a sale of its window let
+    // go of, in a frame made before it took that sale: its word crossed the
+    // sale, which once taken leaves the server none (else it answers again).
+    // True once for each such sale, while one is untaken.
+    bool CrossesSale(const ItemReplicaInfo& item);
     // The player is announced (again): what a cut lost goes again after it.
     void NoteAnnounced();
     // Each frame: forgets what the server took; once back and announced,
@@ -71,6 +91,7 @@ private:
 
     std::vector<Word> words_;
     uint32_t announced_ = 0;  // the connection its player was announced in
+    uint32_t sales_ = 0;      // the sales numbered so far
 };
 
 }  // namespace GAME

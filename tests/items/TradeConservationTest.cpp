@@ -46,6 +46,15 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"a trade made, an invitation, its inviter loaded anew, then a yes: nothing opens, the earlier "
          "trade's word taken for the new window's left it open for good",
          {0x00, 0x02, 0x01, 0x01, 0x0a, 0x00, 0x0a, 0x01, 0x00, 0x00, 0x16, 0x00, 0x01, 0x05}},
+        {"a character loaded anew sells while the server's frames wait: the books' answer to the reload, "
+         "giving the account's items back under their ids, crossed the sale and is passed over for the sold one",
+         {0x32, 0x75, 0x2f, 0xde, 0x24, 0x55, 0x1a, 0xcd}},
+        {"cut off losing the server's word, back with its character loaded anew, it sells while the server's "
+         "frames wait: likewise",
+         {0xa4, 0xbc, 0x53, 0xcc, 0xf3, 0x18, 0x08, 0x5a, 0xc2, 0x4d}},
+        {"a sale whose sell word a lost frame cut off, bought back, then back with its character loaded anew: "
+         "the buy-back goes with the sale the reload dropped, and nothing is refused",
+         {0x67, 0x33, 0x40, 0x65, 0xbd, 0x87, 0xe9, 0xe1, 0x4c, 0xe1, 0xdf, 0xf7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -205,24 +205,53 @@ TEST_F(HostileFuzzFindings, ACommandAroundAnHonestTeleportsArrivalPlaysEverywher
 
 // Client 1 asks the server to teleport its player and never says its regions
 // loaded (the server's copy stays out of its world for up to a minute), then
-// drops the item it holds: no machine shows it dropped while the server's
-// copy holds it; the server performs the drop once it places the player, and
-// every machine with it.
+// drops an item it holds: no machine shows it dropped while the server's
+// copy holds it; the server performs the drop once it has placed the player
+// and runs its world, and every machine with it, in the server's order.
 TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorldWaitsForTheServer) {
-    Settle();
-    const uint32_t player = players[kHostile];
-    OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(player, 20, 0, 30); });
-    Pump();
-    ServerWaits(1000);
-    ASSERT_FALSE(InServerWorld(player));
-    Drop(kHostile, kHostileHeldToken);
-    Play();
-    EXPECT_EQ(Places(kHostileHeldToken), Everywhere("held")) << "shown dropped before the server performed it";
-    ServerWaits(61000);
-    ASSERT_TRUE(InServerWorld(player));
-    const Census census = Settle();
-    EXPECT_EQ(census.error, "");
-    EXPECT_EQ(Places(kHostileHeldToken), Everywhere("lying"));
+    const struct {
+        bool potion;
+        bool usedOncePlaced;
+        const char* why;
+    } rows[] = {
+        {false, false, "the ring it holds dropped"},
+        {true, true, "a potion dropped, then used once the copy is placed, before its world ran: the drop first"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {
+            TearDown();
+            SetUp();
+        }
+        const uint32_t player = players[kHostile];
+        uint32_t item = kHostileHeldToken;
+        if (row.potion) {
+            ItemReplicaInfo potion;
+            potion.baseName = kHostilePotion;
+            item = GiveItem(kHostile, potion);
+        }
+        Settle();
+        OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(player, 20, 0, 30); });
+        Pump();
+        ServerWaits(1000);
+        ASSERT_FALSE(InServerWorld(player));
+        Drop(kHostile, item);
+        Play();
+        EXPECT_EQ(Places(item), Everywhere("held")) << "shown dropped before the server performed it";
+        ServerWaits(61000);
+        ASSERT_TRUE(InServerWorld(player));
+        if (row.usedOncePlaced) {
+            OnPeer(kHostile, [&] { Objects().GetObject<Player>(player)->Enqueue(new UseItemConfigCmd(player, item, true)); });
+            Pump();
+        }
+        // Two frames, no replica yet (the server's would show the item anew).
+        Frame();
+        Frame();
+        EXPECT_EQ(Places(item), Everywhere("lying")) << "performed in another order than the server's";
+        const Census census = Settle();
+        EXPECT_EQ(census.error, "");
+        EXPECT_EQ(Places(item), Everywhere("lying"));
+    }
 }
 
 }  // namespace
