@@ -225,6 +225,7 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
             if (!item || kept) continue;
             KeepNewest(account->offeredAlike, kPilesKept, brought, item->GetItemReplicaInfo());
         }
+        NoteNotBrought(*account, copy);
         Restore(*account, copy);
     }
     account->admitted = ++admissions_;
@@ -237,6 +238,21 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
     // from the frames that follow.
     account->waitFor = NextMark(*account);
     for (Due& due : account->due) due.mark = account->waitFor;
+}
+
+void ServerBooks::NoteNotBrought(Account& account, const Player& copy) {
+    account.notBrought.clear();
+    std::vector<ItemReplicaInfo> brought;
+    for (uint32_t id : copy.GetInventory().GetInventoryItems())
+        if (const Item* item = Objects().GetObject<Item>(id)) brought.push_back(item->GetItemReplicaInfo());
+    for (const Character::InventoryReplica& entry : account.kept) {
+        const auto alike = std::find(brought.begin(), brought.end(), entry.item);
+        if (alike != brought.end()) {
+            brought.erase(alike);
+            continue;
+        }
+        KeepNewest(account.notBrought, kPilesKept, entry.item.objectId, entry.item);
+    }
 }
 
 void ServerBooks::Restore(Account& account, Player& copy) {
@@ -614,6 +630,10 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         const auto brought = std::find_if(account->offeredAlike.begin(), account->offeredAlike.end(),
                                           [&](const auto& entry) { return entry.first == id && entry.second == item; });
         if (brought != account->offeredAlike.end() && HoldsAsNamed(copy, id)) return nullptr;
+        // Or an offer it kept bound through the cut, given back by the
+        // server's word once back: the account kept it (the offer never
+        // reached the server), and it takes the name; nothing is made.
+        if (RenameNotBrought(*account, copy, item)) return nullptr;
         return "an item it was not owed, which no merchant its machine named sells";
     }
     if (copy.GetCurrentMoney() < price) return "a purchase its purse does not hold";
@@ -849,6 +869,21 @@ bool ServerBooks::TakeItem(Player& copy, const ItemReplicaInfo& item) {
     Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
     Touched(*account);
     return true;
+}
+
+bool ServerBooks::RenameNotBrought(Account& account, Player& copy, const ItemReplicaInfo& item) {
+    for (size_t n = 0; n < account.notBrought.size(); ++n) {
+        const auto [kept, description] = account.notBrought[n];
+        if (!(description == item) || !copy.HasItem(kept)) continue;
+        account.notBrought.erase(account.notBrought.begin() + static_cast<std::ptrdiff_t>(n));
+        Item* held = Objects().GetObject<Item>(kept);
+        copy.TakeItemFromCharacter(kept);
+        Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
+        if (!MakeOn(copy, description, item.objectId)) return false;
+        Touched(account);
+        return true;
+    }
+    return false;
 }
 
 bool ServerBooks::HoldsAsNamed(Player& copy, uint32_t itemId) {

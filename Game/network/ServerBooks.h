@@ -309,6 +309,10 @@ private:
         // Items an offer took of several alike (the last few): its machine
         // may have kept that one and offered another.
         std::vector<std::pair<uint32_t, ItemReplicaInfo>> offeredAlike;
+        // The account's items its machine did not bring at its return (the
+        // last few): offers it kept bound awaiting the server's word, which
+        // it makes anew under ids of its own when that word gives them back.
+        std::vector<std::pair<uint32_t, ItemReplicaInfo>> notBrought;
         SaleWord saleWord;            // the last, no command after it yet
         // The last purchase word (the merchant it named, 0: none; the level
         // and seed its window listed), no item told after it yet.
@@ -333,6 +337,10 @@ private:
     void Touched(Account& account);
     // The copy takes what the account kept: its items under their ids, its purse.
     void Restore(Account& account, Player& copy);
+    // At its return: the account's items its machine did not bring (none alike).
+    void NoteNotBrought(Account& account, const Player& copy);
+    // The one of those alike the item, still on the copy, takes the item's id.
+    bool RenameNotBrought(Account& account, Player& copy, const ItemReplicaInfo& item);
     // Reconcile, for one machine.
     // answerFollows: the answer made next gives what is made here, with what it takes back.
     void MakeOverdue(Account& account, Player& copy, bool answerFollows = false);
