@@ -1,7 +1,8 @@
 // What the hostile client's fuzz target found, each a game of its own: a
 // client's player the server no longer lists stays out of its world, and a
 // command of a player whose copy is out of the server's world reaches no
-// machine before the server performs it.
+// machine before the server performs it, and a list the server's copy could
+// not take before its announcement never replaces the account's items.
 #include "tests/network/SettledGame.h"
 
 #include <cmath>
@@ -251,6 +252,57 @@ TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorld
         const Census census = Settle();
         EXPECT_EQ(census.error, "");
         EXPECT_EQ(Places(item), Everywhere("lying"));
+    }
+}
+
+// Client 1 comes back after a cut with its player, whose machine lists under
+// the id of the server's item lying on the ground an item of its own and no
+// longer lists one the account holds (thrown away there, no word sent): the
+// server's copy, spawned before its announcement, could not apply that list
+// (the id is another object's there). Once admitted the account is the
+// truth: the copy keeps the account's items, now and frames later, and every
+// machine shows them. The honest twin: its machine lists what the account holds.
+TEST_F(HostileFuzzFindings, AListAnUnbookedCopyCouldNotApplyLeavesTheAccountAlone) {
+    struct Row {
+        bool lying;
+        const char* why;
+    } rows[] = {
+        {false, "its machine lists what the account holds"},
+        {true, "its list names an id another object holds here, and lacks the account's item"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {
+            TearDown();
+            SetUp();
+        }
+        Settle();
+        const uint32_t kept = kHostileHeldToken;
+        // The server's item, lying: its machine has not heard of it yet.
+        const uint32_t lying = PlaceBesidePlayer(kOther);
+        if (row.lying)
+            OnPeer(kHostile, [&] {
+                Player* me = Objects().GetObject<Player>(players[kHostile]);
+                me->TakeItemFromCharacter(kept);
+                Objects().DestroyObjectEx(Objects().GetObject(kept), "test", __LINE__);
+                ItemReplicaInfo forged;
+                forged.baseName = kHostileToken;
+                forged.objectId = lying;
+                me->GiveItemToCharacter(Item::CreateItem(forged));
+            });
+        // Back, its spawn sent just before its announcement.
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        OnPeer(kHostile, [&] {
+            ReplicationManager::Get()->Spawn(*Objects().GetObject<Player>(players[kHostile]));
+            Announce(players[kHostile]);
+        });
+        Pump();
+        for (int frame = 0; frame < 4; ++frame) Frame();
+        const Census census = Settle();
+        EXPECT_EQ(census.error, "");
+        EXPECT_EQ(census.HolderOf(kept), HolderName(players[kHostile]));
+        EXPECT_EQ(census.HolderOf(lying), "the ground");
     }
 }
 
