@@ -30,10 +30,11 @@ KeptWords::Word Of(const Player& player) {
 
 }  // namespace
 
-void TellItemMade(const Player& player, const ItemReplicaInfo& made) {
+void TellItemMade(const Player& player, const ItemReplicaInfo& made, bool traded) {
     if (!IsNetworkClient() || made.objectId == 0) return;
     KeptWords::Word word = Of(player);
     word.item = made;
+    word.playerOnly = traded;
     Tell(std::move(word));
 }
 

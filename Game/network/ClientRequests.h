@@ -18,7 +18,10 @@ class Player;
 
 // The client made the item for its player (a purchase on its own machine, a
 // trade's item, an offer given back): the server takes it onto its copy.
-void TellItemMade(const Player& player, const ItemReplicaInfo& made);
+// traded: a trade's item or an offer given back, which the server holds or
+// owes already: told only for the player it was made for (a player loaded
+// anew brings it, and is answered with what the account holds).
+void TellItemMade(const Player& player, const ItemReplicaInfo& made, bool traded = false);
 // The same for a good bought at a merchant's window (its level and seed as
 // the window lists them): the purchase word naming the merchant goes with it.
 void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t merchant, uint32_t level,

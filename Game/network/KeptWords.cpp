@@ -212,7 +212,7 @@ void KeptWords::Update() {
         // Another character plays now: the word was not its own. A command
         // names the ids of the player it was for.
         if (word.namesPlayer && player->GetPlayerName() != word.character) return Fate::Goes;
-        if (word.command != 0 && word.characterId != player->GetObjectId()) return Fate::Goes;
+        if ((word.command != 0 || word.playerOnly) && word.characterId != player->GetObjectId()) return Fate::Goes;
         if (word.namesPlayer) word.characterId = player->GetObjectId();
         Send(word);
         return Fate::Stays;

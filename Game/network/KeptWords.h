@@ -27,6 +27,7 @@ public:
         std::vector<uint8_t> payload;
         bool gold = false;         // gold told (112), else an item told or asked (a CreateItemPacket)
         bool namesPlayer = true;   // names its own player (told again under the one it plays then)
+        bool playerOnly = false;   // told again only while the player it was for plays
         uint32_t characterId = 0;  // the player, or the creature an NPC's item is asked at (a command's object)
         int32_t amount = 0;        // gold
         WorldCoords coords;

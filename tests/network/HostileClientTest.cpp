@@ -7,6 +7,8 @@
 #include "tests/network/HostileClient.h"
 
 #include "Engine/ReplicationManager.h"
+#include "Game/core/RandomUniform.h"
+#include "Game/items/MarketMiniMart.h"
 #include "Game/network/ClientRequests.h"
 
 namespace GAME::test {
@@ -830,6 +832,33 @@ const Forgery kForgeries[] = {
          t.Replicate();
      },
      "a purchase of a merchant whose market this machine does not list", true},
+    // A modified window draws its static goods from a seed of its choosing
+    // (one whose draw holds the affix it wants) and its word names that seed.
+    {"a static good of a listing its market never had",
+     [](HostileClient& t) {
+         const ItemReplicaInfo valuable = GiveValuable(t);
+         t.WalkToMerchant();
+         t.SellAtMerchant(valuable.objectId);
+         t.PlaceLanternMerchant();
+     },
+     [](HostileClient& t) {
+         t.OnPeer(kHostile, [&] {
+             const MarketClient& window = *gGameEngine->GetClientServices()->GetMarketClient(t.otherMerchant);
+             const uint32_t seed = window.GetSeed() ^ 0x5A5Au;
+             std::vector<ItemReplicaInfo> listed;
+             RandomUniform drawn;
+             drawn.Seed(seed);
+             MarketMisc_Static().Draw(Objects().GetLoadTable(window.GetRecordName()), window.GetLevel(), drawn, listed);
+             ASSERT_FALSE(listed.empty());
+             ItemReplicaInfo good = listed[0];
+             good.objectId = Objects().CreateObjectID();
+             Player* me = gGameEngine->GetMainPlayer();
+             gGameEngine->GetInboundNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), good, nullptr);
+             TellItemBought(*me, good, t.otherMerchant, window.GetLevel(), seed);
+         });
+         t.Replicate();
+     },
+     "an item it was not owed, which no merchant its machine named sells", true},
     // A one-shot item is spent by its use, whatever the command says.
     {"a gold pile used again and again",
      [](HostileClient& t) {
