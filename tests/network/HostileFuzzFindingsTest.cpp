@@ -50,6 +50,19 @@ public:
     static std::string Everywhere(const char* place) {
         return std::string(" h0:") + place + " h1:" + place + " h2:" + place;
     }
+    // A row of a table begins on a fresh settled game; client 1's ring, or a
+    // potion given it, is the item the row plays with.
+    template <class Row>
+    uint32_t BeginRow(const Row& row, const Row& first, bool potion) {
+        if (&row != &first) {
+            TearDown();
+            SetUp();
+        }
+        if (!potion) return kHostileHeldToken;
+        ItemReplicaInfo given;
+        given.baseName = kHostilePotion;
+        return GiveItem(kHostile, given);
+    }
     // The lines every machine logged since the last call that refuse or answer anything.
     std::string RefusalsAndAnswers() {
         std::string lines;
@@ -152,17 +165,8 @@ TEST_F(HostileFuzzFindings, ACommandAroundAnHonestTeleportsArrivalPlaysEverywher
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {
-            TearDown();
-            SetUp();
-        }
+        const uint32_t item = BeginRow(row, rows[0], row.use);
         const uint32_t player = players[kHostile];
-        uint32_t item = kHostileHeldToken;
-        if (row.use) {
-            ItemReplicaInfo potion;
-            potion.baseName = kHostilePotion;
-            item = GiveItem(kHostile, potion);
-        }
         Settle();
         EXPECT_EQ(RefusalsAndAnswers(), "");
         OnPeer(kHostile, [] { gGameEngine->InitiatePlayerTeleport(20, 0, 30); });
@@ -220,17 +224,8 @@ TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorld
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {
-            TearDown();
-            SetUp();
-        }
+        const uint32_t item = BeginRow(row, rows[0], row.potion);
         const uint32_t player = players[kHostile];
-        uint32_t item = kHostileHeldToken;
-        if (row.potion) {
-            ItemReplicaInfo potion;
-            potion.baseName = kHostilePotion;
-            item = GiveItem(kHostile, potion);
-        }
         Settle();
         OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(player, 20, 0, 30); });
         Pump();
