@@ -1024,7 +1024,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x10000) return 0;
     // The game goes on from one input to the next, so a finding may need the
     // inputs before it: with GAME_FUZZ_HISTORY naming a folder, each input is
-    // kept there in order (run them all in one process to replay).
+    // kept there in order (run them all in one process to replay, with
+    // -detect_leaks=0: libFuzzer runs an input again when it may leak, and
+    // the history holds each run it made already).
     static const char* history = std::getenv("GAME_FUZZ_HISTORY");
     if (history) {
         static unsigned count = 0;

@@ -84,6 +84,12 @@ public:
     // What its owner's last replica listed, whatever this copy could take of
     // it (an item another object here holds waits): its machine's word.
     const std::vector<InventoryReplica>& GetListedInventory() const { return listed_; }
+    // The books took this copy: a list its owner sent before, still waiting,
+    // is never applied (the account is the truth from now on).
+    void ForgetListedInventory() {
+        listed_.clear();
+        listWaits_ = false;
+    }
     void GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out) const;
     void GetPlayerNetBasicInfo(PlayerNetBasicInfo& out) const;
     // The party of the player (0 outside one).

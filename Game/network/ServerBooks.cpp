@@ -191,6 +191,10 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
     const uint32_t id = copy.GetObjectId();
     const int host = HostIndexOf(id);
     if (id == 0 || host == 0) return;
+    // What the copy could not take of its machine's list before its
+    // announcement (an id another object held here) would otherwise be
+    // applied later over the account's items.
+    copy.ForgetListedInventory();
     if (Account* playing = Playing(host); playing && playing->player != id) Leave(host);
     Account* account = Named(host, name);
     if (account && account->player == id) return;

@@ -696,22 +696,22 @@ inline ItemReplicaInfo GiveValuable(HostileClient& t) {
     return valuable;
 }
 
-// Client 1's player sells a ring and buys a potion of the merchant, then
-// walks out of its reach to another merchant, 2 from it.
-// Client 1's player buys the merchant's first fixed good as its market
-// window does: the price out of its purse, the good made under a seed of its
-// machine's draw (7 here) and told to the server.
-inline void BuyFirstFixedGood(HostileClient& t) {
+// Client 1's player buys the first fixed good its window lists as the
+// window does, told as bought of `merchant`: the price out of its purse, the
+// good made under a seed of its machine's draw (7 here) and told to the server.
+inline void BuyFirstFixedGood(HostileClient& t, uint32_t merchant) {
     t.OnPeer(kHostile, [&] {
         const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
         ItemReplicaInfo good = listed.description;
         good.objectId = Objects().CreateObjectID();
         good.seed = 7;
         gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
-        HostileClient::TellBought(t.merchant, good);
+        HostileClient::TellBought(merchant, good);
     });
 }
 
+// Client 1's player sells a ring and buys a potion of the merchant, then
+// walks out of its reach to another merchant, 2 from it.
 inline void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
     t.valuable = GiveValuable(t);
     t.WalkToMerchant();
@@ -719,7 +719,7 @@ inline void BuyAPotionAndWalkToAnotherMerchant(HostileClient& t) {
     t.Play();
     // As its market window buys it, telling the server, under a seed of its
     // own draw (the seed file holds this one).
-    BuyFirstFixedGood(t);
+    BuyFirstFixedGood(t, t.merchant);
     t.Play();
     t.otherMerchant = t.OnPeer(kServer, [&] {
         const uint32_t placed = t.Place(Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant), 41);

@@ -821,14 +821,7 @@ const Forgery kForgeries[] = {
          });
      },
      [](HostileClient& t) {
-         t.OnPeer(kHostile, [&] {
-             const MarketClientItem& listed = *t.Listing(kHostile)->GetFixedItems().at(0);
-             ItemReplicaInfo good = listed.description;
-             good.objectId = Objects().CreateObjectID();
-             good.seed = 7;
-             gGameEngine->GetMainPlayer()->SubtractMoney(listed.cost);
-             HostileClient::TellBought(t.otherMerchant, good);
-         });
+         BuyFirstFixedGood(t, t.otherMerchant);
          t.Replicate();
      },
      "a purchase of a merchant whose market this machine does not list", true},

@@ -1,7 +1,8 @@
 // What the hostile client's fuzz target found, each a game of its own: a
 // client's player the server no longer lists stays out of its world, and a
 // command of a player whose copy is out of the server's world reaches no
-// machine before the server performs it.
+// machine before the server performs it, and a list the server's copy could
+// not take before its announcement never replaces the account's items.
 #include "tests/network/SettledGame.h"
 
 #include <cmath>
@@ -48,6 +49,19 @@ public:
     }
     static std::string Everywhere(const char* place) {
         return std::string(" h0:") + place + " h1:" + place + " h2:" + place;
+    }
+    // A row of a table begins on a fresh settled game; client 1's ring, or a
+    // potion given it, is the item the row plays with.
+    template <class Row>
+    uint32_t BeginRow(const Row& row, const Row& first, bool potion) {
+        if (&row != &first) {
+            TearDown();
+            SetUp();
+        }
+        if (!potion) return kHostileHeldToken;
+        ItemReplicaInfo given;
+        given.baseName = kHostilePotion;
+        return GiveItem(kHostile, given);
     }
     // The lines every machine logged since the last call that refuse or answer anything.
     std::string RefusalsAndAnswers() {
@@ -151,17 +165,8 @@ TEST_F(HostileFuzzFindings, ACommandAroundAnHonestTeleportsArrivalPlaysEverywher
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {
-            TearDown();
-            SetUp();
-        }
+        const uint32_t item = BeginRow(row, rows[0], row.use);
         const uint32_t player = players[kHostile];
-        uint32_t item = kHostileHeldToken;
-        if (row.use) {
-            ItemReplicaInfo potion;
-            potion.baseName = kHostilePotion;
-            item = GiveItem(kHostile, potion);
-        }
         Settle();
         EXPECT_EQ(RefusalsAndAnswers(), "");
         OnPeer(kHostile, [] { gGameEngine->InitiatePlayerTeleport(20, 0, 30); });
@@ -219,17 +224,8 @@ TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorld
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {
-            TearDown();
-            SetUp();
-        }
+        const uint32_t item = BeginRow(row, rows[0], row.potion);
         const uint32_t player = players[kHostile];
-        uint32_t item = kHostileHeldToken;
-        if (row.potion) {
-            ItemReplicaInfo potion;
-            potion.baseName = kHostilePotion;
-            item = GiveItem(kHostile, potion);
-        }
         Settle();
         OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(player, 20, 0, 30); });
         Pump();
@@ -251,6 +247,57 @@ TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorld
         const Census census = Settle();
         EXPECT_EQ(census.error, "");
         EXPECT_EQ(Places(item), Everywhere("lying"));
+    }
+}
+
+// Client 1 comes back after a cut with its player, whose machine lists under
+// the id of the server's item lying on the ground an item of its own and no
+// longer lists one the account holds (thrown away there, no word sent): the
+// server's copy, spawned before its announcement, could not apply that list
+// (the id is another object's there). Once admitted the account is the
+// truth: the copy keeps the account's items, now and frames later, and every
+// machine shows them. The honest twin: its machine lists what the account holds.
+TEST_F(HostileFuzzFindings, AListAnUnbookedCopyCouldNotApplyLeavesTheAccountAlone) {
+    struct Row {
+        bool lying;
+        const char* why;
+    } rows[] = {
+        {false, "its machine lists what the account holds"},
+        {true, "its list names an id another object holds here, and lacks the account's item"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {
+            TearDown();
+            SetUp();
+        }
+        Settle();
+        const uint32_t kept = kHostileHeldToken;
+        // The server's item, lying: its machine has not heard of it yet.
+        const uint32_t lying = PlaceBesidePlayer(kOther);
+        if (row.lying)
+            OnPeer(kHostile, [&] {
+                Player* me = Objects().GetObject<Player>(players[kHostile]);
+                me->TakeItemFromCharacter(kept);
+                Objects().DestroyObjectEx(Objects().GetObject(kept), "test", __LINE__);
+                ItemReplicaInfo forged;
+                forged.baseName = kHostileToken;
+                forged.objectId = lying;
+                me->GiveItemToCharacter(Item::CreateItem(forged));
+            });
+        // Back, its spawn sent just before its announcement.
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        OnPeer(kHostile, [&] {
+            ReplicationManager::Get()->Spawn(*Objects().GetObject<Player>(players[kHostile]));
+            Announce(players[kHostile]);
+        });
+        Pump();
+        for (int frame = 0; frame < 4; ++frame) Frame();
+        const Census census = Settle();
+        EXPECT_EQ(census.error, "");
+        EXPECT_EQ(census.HolderOf(kept), HolderName(players[kHostile]));
+        EXPECT_EQ(census.HolderOf(lying), "the ground");
     }
 }
 

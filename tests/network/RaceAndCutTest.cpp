@@ -543,7 +543,7 @@ void ValuableAQuestTakes(RaceAndCut& t) {
 // under a seed of its machine's draw), and the window was closed since.
 void PotionBoughtWindowClosed(RaceAndCut& t) {
     WithGoldAtTheMerchant(t);
-    BuyFirstFixedGood(t);
+    BuyFirstFixedGood(t, t.merchant);
     t.Pump();
     t.Settle();
 }
