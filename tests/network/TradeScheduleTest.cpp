@@ -281,6 +281,46 @@ TEST_F(TradeSchedule, TwoPlayersInvitingEachOtherOpenOneTrade) {
     }
 }
 
+// The word that invites and the word that answers are one: an answer or an
+// invitation sent before its sender heard that what it was about ended (the
+// invitation called off, the other's host gone and back) opens nothing on
+// the server, as its machine closes it on that word; a later yes of the
+// other side's then opens no trade that one side alone shows. The rows
+// above are the honest twins: a word sent after it heard opens as ever.
+TEST_F(TradeSchedule, AWordSentBeforeItsSenderHeardTheEndOpensNothing) {
+    const struct {
+        const char* why;
+        Steps steps;
+    } roads[] = {
+        {"A calls its invitation off while B's yes is on its way",
+         {{"invite", kA}, {"hold a machine's frames", kServer}, {"cancel", kA}, {"accept", kB},
+          {"release a machine's frames", kServer}, {"accept", kA}}},
+        {"A's host is cut off and back while B's yes is on its way",
+         {{"invite", kA}, {"hold a machine's frames", kServer}, {"be cut off", kA}, {"reconnect", kA}, {"accept", kB},
+          {"release a machine's frames", kServer}, {"replicate", 0}, {"accept", kA}}},
+        {"B invites A as A's host is cut off and back",
+         {{"hold a machine's frames", kServer}, {"be cut off", kA}, {"reconnect", kA}, {"invite", kB},
+          {"release a machine's frames", kServer}, {"replicate", 0}, {"accept", kA}}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.why);
+        TradeSequence sequence;
+        Steps steps = road.steps;
+        // Then, the machine that was cut answered, the two trade as any do.
+        for (const auto& step :
+             Steps{{"run the world's frames", 4}, {"run the world's frames", 4}, {"run the world's frames", 4},
+                   {"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kA, 2)}, {"confirm", kA},
+                   {"confirm", kB}, {"replicate", 0}})
+            steps.push_back(step);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+            if (!broke.empty()) break;
+        }
+        EXPECT_TRUE(sequence.Judged()) << "the players hold exactly what they own";
+    }
+}
+
 // Seeded schedules of trade steps only (no market), so that most steps act
 // on an open trade while frames wait, go on or get lost.
 TEST_F(TradeSchedule, SeededSchedulesCreateNothing) {
