@@ -118,18 +118,19 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             return Refuse(request, sourceHost, nullptr, "not the sender's listed player");
     }
     if (request.step == Step::Initiate) {
-        // An answer reads like an invitation: one sent before its sender
-        // heard that what it answered ended must not open a trade, or
-        // invite anew, that its machine no longer knows of.
-        if (SentUnheard(me, other)) return Verdict::Hold;
         // An answer to (or an invitation of) a player whose host is not in
         // the game (it may have left before its sender heard): it hears so,
         // and nothing opens. Never the word on an earlier trade of the two:
-        // the window its answer opened would take that for its own.
+        // the window its answer opened would take that for its own. Heard
+        // or not, since a player made anew leaves no word of its own.
         if (!Listed(other) && Absent(other)) {
             if (GameEngineNetworkInterface* net = IsOwn(me) ? nullptr : Network()) net->TradeCancel(other, me);
             return Verdict::Hold;
         }
+        // An answer reads like an invitation: one sent before its sender
+        // heard that what it answered ended must not open a trade, or
+        // invite anew, that its machine no longer knows of.
+        if (SentUnheard(me, other)) return Verdict::Hold;
         if (other == me || !Listed(other) || !MayTrade(me) || !MayTrade(other))
             return Refuse(request, sourceHost, nullptr, "no trade between those players");
         // An answer to the other's invitation (or one crossing it) opens the

@@ -283,8 +283,9 @@ TEST_F(TradeSchedule, TwoPlayersInvitingEachOtherOpenOneTrade) {
 
 // The word that invites and the word that answers are one: an answer or an
 // invitation sent before its sender heard that what it was about ended (the
-// invitation called off, the other's host gone and back) opens nothing on
-// the server, as its machine closes it on that word; a later yes of the
+// invitation called off, the other's host gone and back, its player made
+// anew) opens nothing on the server, as its machine closes it on that word
+// (the server's, for a player made anew); a later yes of the
 // other side's then opens no trade that one side alone shows. The rows
 // above are the honest twins: a word sent after it heard opens as ever.
 TEST_F(TradeSchedule, AWordSentBeforeItsSenderHeardTheEndOpensNothing) {
@@ -301,6 +302,10 @@ TEST_F(TradeSchedule, AWordSentBeforeItsSenderHeardTheEndOpensNothing) {
         {"B invites A as A's host is cut off and back",
          {{"hold a machine's frames", kServer}, {"be cut off", kA}, {"reconnect", kA}, {"invite", kB},
           {"release a machine's frames", kServer}, {"replicate", 0}, {"accept", kA}}},
+        {"A is loaded anew while B's yes is on its way: B hears the player it answered is gone",
+         {{"invite", kA}, {"hold a machine's frames", kServer}, {"load its character anew", kA}, {"accept", kB},
+          {"release a machine's frames", kServer}, {"run the world's frames", 4}, {"run the world's frames", 4},
+          {"run the world's frames", 4}}},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.why);
