@@ -137,13 +137,16 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // trade, as it does on both machines; else it is an invitation (which
         // a busy receiver refuses, with a cancel).
         const bool busy = Of(me) || Of(other);
-        const bool answers =
-            !busy && std::find(invites_.begin(), invites_.end(), std::make_pair(other, me)) != invites_.end();
-        std::erase_if(invites_, [&](const auto& invite) {
-            return invite.first == me || (answers && invite.first == other);
+        const auto asked = std::find_if(invites_.begin(), invites_.end(),
+                                        [&](const Invite& invite) { return invite.from == other && invite.to == me; });
+        const bool answers = !busy && asked != invites_.end();
+        // Crossing the other's invitation, this side opens on it once it hears it.
+        const uint32_t heardAt = answers && !Handled(me, asked->heardAt) ? asked->heardAt : 0;
+        std::erase_if(invites_, [&](const Invite& invite) {
+            return invite.from == me || (answers && invite.from == other);
         });
         if (!answers) {
-            invites_.emplace_back(me, other);
+            invites_.push_back({me, other, NextFrameTo(other)});
             return Verdict::Pass;
         }
         std::erase_if(decided_, [&](const Decided& d) { return d.player == me || d.player == other; });
@@ -151,14 +154,17 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         Trade& trade = trades_.emplace_back();
         trade.sides[0].player = other;
         trade.sides[1].player = me;
+        trade.opensAt[0] = NextFrameTo(other);
+        trade.opensAt[1] = heardAt;
         return Verdict::Pass;
     }
     if (request.step == Step::Cancel) {
         const size_t invitations = invites_.size();
-        if (std::find(invites_.begin(), invites_.end(), std::make_pair(me, other)) != invites_.end())
+        if (std::any_of(invites_.begin(), invites_.end(),
+                        [&](const Invite& invite) { return invite.from == me && invite.to == other; }))
             NoteUnheard(other, me);
-        std::erase_if(invites_, [&](const auto& invite) {
-            return (invite.first == me && invite.second == other) || (invite.first == other && invite.second == me);
+        std::erase_if(invites_, [&](const Invite& invite) {
+            return (invite.from == me && invite.to == other) || (invite.from == other && invite.to == me);
         });
         Trade* trade = Between(me, other);
         // Between players with nothing open it says nothing to the other:
@@ -174,9 +180,19 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // Its sender had confirmed what stands: it waits to learn whether the
         // exchange happened. It did not, and the server tells it so.
         const bool waiting = SideOf(*trade, me).confirmed == trade->revision;
+        // Or it called off its invitation before it heard the other's word
+        // that opened the trade: its machine would take that word for a
+        // question (or the yes to an invitation it sent again), so a cancel
+        // in the other's name follows it, and what it sent before that opens nothing.
+        const uint32_t opensAt = trade->opensAt[trade->sides[0].player == me ? 0 : 1];
+        const bool unaware = opensAt != 0 && !Handled(me, opensAt);
         for (Side& side : trade->sides) GiveBack(side);
         Remove(*trade);
         End(me, other);
+        if (unaware) {
+            NoteUnheard(me, other);
+            if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
+        }
         if (!waiting) return Verdict::Pass;
         if (IsOwn(me)) return Verdict::Answered;
         if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
@@ -313,7 +329,7 @@ void TradeBroker::HostLeft(int host, uint32_t leaving) {
                 if (!of(player)) NoteUnheard(player, leaving);
     // What the leaver last exchanged is kept: back again, its machine may
     // still wait for the word that it did.
-    std::erase_if(invites_, [&](const auto& invite) { return of(invite.first) || of(invite.second); });
+    std::erase_if(invites_, [&](const Invite& invite) { return of(invite.from) || of(invite.to); });
     for (size_t i = trades_.size(); i-- > 0;) {
         Trade& trade = trades_[i];
         if (!of(trade.sides[0].player) && !of(trade.sides[1].player)) continue;
@@ -349,6 +365,17 @@ void TradeBroker::NoteUnheard(uint32_t player, uint32_t partner) {
     std::erase_if(unheard_, [&](const Unheard& u) { return u.player == player && u.partner == partner; });
     if (unheard_.size() >= kUnheardKept) unheard_.erase(unheard_.begin());
     unheard_.push_back({player, partner, gEngine->GetNetworkConnectionManager()->GetNextMark(static_cast<int>(host))});
+}
+
+uint32_t TradeBroker::NextFrameTo(uint32_t player) const {
+    const uint32_t host = HostOfPlayer(player);
+    if (host == 0 || IsOwn(player)) return 0;
+    return gEngine->GetNetworkConnectionManager()->GetNextMark(static_cast<int>(host));
+}
+
+bool TradeBroker::Handled(uint32_t player, uint32_t mark) const {
+    const uint32_t host = HostOfPlayer(player);
+    return host == 0 || IsOwn(player) || gEngine->GetNetworkConnectionManager()->GetHandledBy(static_cast<int>(host)) >= mark;
 }
 
 bool TradeBroker::SentUnheard(uint32_t player, uint32_t partner) const {

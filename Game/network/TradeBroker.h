@@ -80,6 +80,16 @@ private:
     struct Trade {
         Side sides[2];
         uint32_t revision = 0;
+        // The frame to each side's host that tells it the trade opened (the
+        // other's invitation or yes; 0: it knew). A cancel it sent before it
+        // handled that frame called off its invitation, not this trade.
+        uint32_t opensAt[2] = {};
+    };
+    // An invitation as it passed: the frame that tells the invited player.
+    struct Invite {
+        uint32_t from;
+        uint32_t to;
+        uint32_t heardAt;
     };
 
     // The last exchange a player made: with whom, at which revision.
@@ -102,6 +112,11 @@ private:
     // The partner ended what the player may answer or ask it (unheard_).
     void NoteUnheard(uint32_t player, uint32_t partner);
     bool SentUnheard(uint32_t player, uint32_t partner) const;
+    // The frame to the player's host that the next word to it goes in (0:
+    // the server's own player, which hears at once); whether its host had
+    // handled the frame numbered mark when it sent what the server sees now.
+    uint32_t NextFrameTo(uint32_t player) const;
+    bool Handled(uint32_t player, uint32_t mark) const;
     // No player of its host is in the game (it left, or has not joined
     // yet), or the player left it (its host's player was made anew).
     bool Absent(uint32_t player) const;
@@ -121,7 +136,7 @@ private:
     Verdict SeeConfirmation(const Request& request, int sourceHost, Trade& trade);
 
     ServerBooks& books_;
-    std::vector<std::pair<uint32_t, uint32_t>> invites_;  // (from, to): one per inviting player
+    std::vector<Invite> invites_;  // one per inviting player
     std::vector<Trade> trades_;
     std::vector<Decided> decided_;  // one per player, also after it left
     // (player, partner) whose trade or invitation a cancel or a leave ended,

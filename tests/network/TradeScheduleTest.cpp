@@ -306,6 +306,16 @@ TEST_F(TradeSchedule, AWordSentBeforeItsSenderHeardTheEndOpensNothing) {
          {{"invite", kA}, {"hold a machine's frames", kServer}, {"load its character anew", kA}, {"accept", kB},
           {"release a machine's frames", kServer}, {"run the world's frames", 4}, {"run the world's frames", 4},
           {"run the world's frames", 4}}},
+        {"B's yes opened the trade, A called its invitation off before it heard: the yes is no question to A",
+         {{"invite", kA}, {"hold a machine's frames", kHostA}, {"accept", kB}, {"cancel", kA},
+          {"release a machine's frames", kHostA}, {"accept", kA}}},
+        {"A invites again before B's yes reaches it: that yes opens nothing, nor does the new invitation",
+         {{"invite", kA}, {"hold a machine's frames", kHostA}, {"accept", kB}, {"cancel", kA}, {"invite", kA},
+          {"release a machine's frames", kHostA}, {"replicate", 0}, {"accept", kB}}},
+        {"crossing invitations, B calling its own off before it hears A's: A's is no question to B",
+         {{"hold a machine's frames", kHostA}, {"hold a machine's frames", kHostB}, {"invite", kA}, {"invite", kB},
+          {"cancel", kB}, {"release a machine's frames", kHostB}, {"release a machine's frames", kHostA},
+          {"accept", kB}}},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.why);
