@@ -362,8 +362,15 @@ void TradeBroker::AnswerReturning(uint32_t player) {
 void TradeBroker::NoteUnheard(uint32_t player, uint32_t partner) {
     const uint32_t host = HostOfPlayer(player);
     if (host == 0 || IsOwn(player)) return;  // the server's own player hears at once
-    std::erase_if(unheard_, [&](const Unheard& u) { return u.player == player && u.partner == partner; });
-    if (unheard_.size() >= kUnheardKept) unheard_.erase(unheard_.begin());
+    // What was heard is done with. The rest are bounded by the host that
+    // ended them, so that a host making players anew without end pushes out
+    // only its own.
+    std::erase_if(unheard_, [&](const Unheard& u) {
+        return (u.player == player && u.partner == partner) || Handled(u.player, u.mark);
+    });
+    const auto sameHost = [&](const Unheard& u) { return HostOfPlayer(u.partner) == HostOfPlayer(partner); };
+    if (std::count_if(unheard_.begin(), unheard_.end(), sameHost) >= static_cast<std::ptrdiff_t>(kUnheardPerHost))
+        unheard_.erase(std::find_if(unheard_.begin(), unheard_.end(), sameHost));
     unheard_.push_back({player, partner, gEngine->GetNetworkConnectionManager()->GetNextMark(static_cast<int>(host))});
 }
 

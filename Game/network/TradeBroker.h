@@ -146,15 +146,17 @@ private:
     // (back, it keeps its id): player hears it in the frame numbered mark to
     // its host. An invitation or answer from player to partner sent before
     // it handled that frame was about what ended, and opens nothing: its
-    // machine closes it on that word. One per pair, the last kUnheardKept
-    // (every pair of hosts' players).
+    // machine closes it on that word. One per pair until the player heard
+    // it, the last kUnheardPerHost that each host's players ended (a host's
+    // player and those made anew within a round trip, with every other
+    // host's player).
     struct Unheard {
         uint32_t player;
         uint32_t partner;
         uint32_t mark;
     };
     std::vector<Unheard> unheard_;
-    static constexpr size_t kUnheardKept = 256;
+    static constexpr size_t kUnheardPerHost = 64;
     // Players gone from the game while their hosts stayed or came back, the
     // last kDepartedKept.
     std::vector<uint32_t> departed_;

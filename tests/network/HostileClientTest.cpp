@@ -1790,6 +1790,33 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
     }
 }
 
+// The server's player invites client 2's and calls it off; client 2 says yes
+// before it hears. Meanwhile client 1 loads its player anew again and again,
+// each new player leaving behind what client 2 has not heard of it yet: the
+// broker's note that client 2's yes was sent before it heard the call-off
+// stands, and the yes opens nothing (no question on the server, no
+// invitation), as it does with no such flood (the honest twin).
+TEST_F(HostileClient, AFloodOfPlayersMadeAnewKeepsAnotherPairsCallOffHeard) {
+    for (const int replacements : {0, 300}) {
+        SCOPED_TRACE(std::to_string(replacements) + " players made anew");
+        OnPeer(kServer, [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[kOther], true); });
+        Pump();
+        Network().Hold(kOther);
+        OnPeer(kServer, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(0); });
+        Pump();
+        for (int i = 0; i < replacements; ++i) players[kHostile] = ReplaceHostilePlayer(0, nullptr);
+        OnPeer(kOther, [&] {
+            gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+            gGameEngine->GetTradeManager()->Update();
+        });
+        Pump();
+        Network().Release(kOther);
+        Pump();
+        for (int host : {kServer, kOther})
+            EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->IsIdle(); })) << "host " << host;
+    }
+}
+
 // Client 1 is cut off and joins the game again with its player: it goes on
 // with its account as it stands, whatever its machine brings: gold it did not
 // have when it left changes nothing there, and every machine, its own
@@ -3116,3 +3143,4 @@ TEST_F(HostileClient, AClientsQuestOpensItsDoorOnEveryMachine) {
 
 }  // namespace
 }  // namespace GAME::test
+
