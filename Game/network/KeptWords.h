@@ -12,6 +12,7 @@
 namespace GAME {
 
 class LocalNetwork;
+class NetworkConnectionManager;
 
 class KeptWords {
 public:
@@ -88,6 +89,10 @@ private:
     static void Send(Word& word);
     // The connection and frame the word went in, and whether it could go.
     static void Stamp(Word& word, const LocalNetwork& network, int host);
+    // Whether the server took the word, as its last frame says: Unknown for
+    // one of an earlier connection its frames count no more (or not yet).
+    enum class Taken { Yes, No, Unknown };
+    static Taken WasTaken(const Word& word, const NetworkConnectionManager& connection, uint32_t now);
     void Keep(Word word);
 
     std::vector<Word> words_;
