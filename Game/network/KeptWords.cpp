@@ -154,8 +154,15 @@ void KeptWords::NoteSale(const ItemReplicaInfo& sold, bool listed) {
 void KeptWords::NoteBuyBack(uint32_t itemId) {
     if (words_.empty() || words_.back().command != 0 || words_.back().item.objectId != itemId) return;
     Word& told = words_.back();
+    // The oldest sale alike that no buy-back rests on yet: an item sold,
+    // bought back and sold again makes a sale of its own each time, and the
+    // server takes them in order.
+    const auto boughtBack = [&](uint32_t sale) {
+        return std::any_of(words_.begin(), words_.end(),
+                           [&](const Word& word) { return word.buyBack && word.sale == sale; });
+    };
     for (const Word& word : words_)
-        if (word.sale != 0 && word.listed && !word.buyBack && word.item == told.item) {
+        if (word.sale != 0 && word.listed && !word.buyBack && word.item == told.item && !boughtBack(word.sale)) {
             told.sale = word.sale;
             told.buyBack = true;
             return;

@@ -283,6 +283,43 @@ TEST_F(TradeSchedule, TwoPlayersInvitingEachOtherOpenOneTrade) {
 
 // Seeded schedules of trade steps only (no market), so that most steps act
 // on an open trade while frames wait, go on or get lost.
+// A gem sold, bought back, sold again and bought back again while its
+// machine hears nothing of the server (it keeps every word), the second sale
+// lost on its way up, then back with its character loaded anew: each buy-back
+// rests on a sale of its own, so the second goes with the sale the reload
+// dropped and the first stands; nothing is refused. The honest twin: nothing
+// lost, both stand.
+TEST_F(TradeSchedule, EachBuyBackGoesWithItsOwnSale) {
+    constexpr uint8_t kBoughtBack = Gold(kA, 3);  // the fourth item carried: the gem bought back
+    const struct {
+        bool lost;
+        const char* why;
+    } rows[] = {
+        {false, "nothing lost: both sales and buy-backs stand"},
+        {true, "the second sale lost on its way up: its buy-back goes with it"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        Steps steps = {{"hold a machine's frames", kHostA}, {"sell", kA}, {"buy back", kA},
+                       {"hold a machine's frames", kServer}, {"sell", kBoughtBack}, {"buy back", kA}};
+        if (row.lost) steps.push_back({"drop the first frame waiting for a machine", kServer});
+        for (const auto& step : Steps{{"be cut off, losing what waits for it", kA},
+                                      {"release a machine's frames", kServer},
+                                      {"reconnect with its character loaded anew", kA},
+                                      {"run the world's frames", 4}, {"run the world's frames", 4},
+                                      {"run the world's frames", 4}, {"run the world's frames", 4},
+                                      {"replicate", 0}})
+            steps.push_back(step);
+        TradeSequence sequence;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+            if (!broke.empty()) break;
+        }
+        EXPECT_TRUE(sequence.Judged()) << "every machine back and answered, the players hold exactly what they own";
+    }
+}
+
 TEST_F(TradeSchedule, SeededSchedulesCreateNothing) {
     const char* names[] = {"invite",   "accept", "offer item", "withdraw", "offer gold", "confirm", "cancel",
                            "confirm and be cut off", "be cut off", "quit", "reconnect", "replicate",
