@@ -34,8 +34,9 @@ public:
         WorldCoords coords;
         ItemReplicaInfo item;
         // A good bought at a window: the merchant (0: none), the level and
-        // seed the window listed. Its purchase word goes just before the item,
-        // in the same frame, under the same player.
+        // seed the window listed. Its purchase word goes just before the item
+        // (each a frame of its own), under the same player, and both go again
+        // together: the pair told again replaces a word a cut parted from it.
         uint32_t merchant = 0;
         uint32_t level = 0;
         uint32_t seed = 0;
