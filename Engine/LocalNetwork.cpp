@@ -82,7 +82,9 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
     NetFrame::Marks marks;
     marks.seq = ++peer.sent;
     if (to == 0 && source != 0 && IsPeer(source)) {
-        marks.heard = peers_[source].context->GetEngine().GetNetworkConnectionManager()->GetHeardHere();
+        const NetworkConnectionManager& client = *peers_[source].context->GetEngine().GetNetworkConnectionManager();
+        marks.heard = client.GetHeardHere();
+        marks.handled = client.GetHandled();
         marks.own = ++peers_[source].sentUp;
         marks.joined = joins_[source];
     } else if (to != 0 && IsPeer(0)) {

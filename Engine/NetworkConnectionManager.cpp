@@ -39,6 +39,7 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     std::fill(std::begin(joined_), std::end(joined_), 0u);
     std::fill(std::begin(gapCut_), std::end(gapCut_), false);
     std::fill(std::begin(heardFrom_), std::end(heardFrom_), 0u);
+    std::fill(std::begin(handledBy_), std::end(handledBy_), 0u);
     std::fill(std::begin(tookFrom_), std::end(tookFrom_), 0u);
     for (auto& earlier : tookEarlier_) std::fill(std::begin(earlier), std::end(earlier), NetFrame::Took{});
 }
@@ -236,6 +237,8 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
                 } else {
                     heardFrom_[source] =
                         std::max(heardFrom_[source], std::min(marks[frame].heard, network_->GetSentCount(source)));
+                    handledBy_[source] =
+                        std::max(handledBy_[source], std::min(marks[frame].handled, network_->GetSentCount(source)));
                     tookFrom_[source] = std::max(tookFrom_[source], marks[frame].own);
                 }
             }

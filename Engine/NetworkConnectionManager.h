@@ -23,7 +23,8 @@ struct NetFrame {
     // What the transport knows of a frame beside its bytes: its number among
     // the frames its receiver was sent since it joined (from 1), and, for a
     // client's frame, how far that client had heard of the server's frames
-    // (NetworkConnectionManager::GetHeardHere) and its own number among the
+    // (NetworkConnectionManager::GetHeardHere) and had handled them
+    // (GetHandled), and its own number among the
     // frames it sent the server since it joined; for a server's frame to a
     // client, the number of that client's last frame the server had taken
     // when it sent it, and the last it took of each of the client's last
@@ -39,6 +40,9 @@ struct NetFrame {
     struct Marks {
         uint32_t seq = 0;
         uint32_t heard = 0;
+        // A client's frame: the server's frames it had handled, its world's
+        // update or not (what a frame tells a trade acts when handled).
+        uint32_t handled = 0;
         uint32_t own = 0;
         uint32_t joined = 0;  // a client's frame: the source's join count (its connection)
         uint32_t took = 0;
@@ -149,6 +153,8 @@ public:
     // server, a client's frame missing between two of its own.
     uint32_t GetNextMark(int host) const;
     uint32_t GetHeard(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? heardFrom_[host] : 0; }
+    // Likewise the server's frames the host had handled (GetHandled there).
+    uint32_t GetHandledBy(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? handledBy_[host] : 0; }
     // A host joining (again, the join count its frames now bear): nothing of
     // the new connection is heard or taken yet; what was taken of the ones
     // before is kept for it to learn, and a frame of one of them handled
@@ -156,6 +162,7 @@ public:
     void ForgetHeard(int host, uint32_t joined = 0) {
         if (host <= 0 || host >= NetFrame::kMaxHosts) return;
         heardFrom_[host] = 0;
+        handledBy_[host] = 0;
         NetFrame::Took* earlier = tookEarlier_[host];
         std::copy_backward(earlier, earlier + NetFrame::kEarlierKept - 1, earlier + NetFrame::kEarlierKept);
         earlier[0] = {joined_[host], tookFrom_[host]};
@@ -241,6 +248,7 @@ private:
     uint32_t handling_ = 0;    // the number of the frame being handled (0: none known)
     uint32_t queuedFrom_ = 0;  // the first frame whose command waits for the world's update (0: none)
     uint32_t heardFrom_[NetFrame::kMaxHosts] = {};
+    uint32_t handledBy_[NetFrame::kMaxHosts] = {};
     uint32_t tookFrom_[NetFrame::kMaxHosts] = {};
     NetFrame::Took tookEarlier_[NetFrame::kMaxHosts][NetFrame::kEarlierKept] = {};
     uint32_t joined_[NetFrame::kMaxHosts] = {};  // each host's connection, as its frames bear it

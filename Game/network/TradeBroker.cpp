@@ -118,6 +118,10 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             return Refuse(request, sourceHost, nullptr, "not the sender's listed player");
     }
     if (request.step == Step::Initiate) {
+        // An answer reads like an invitation: one sent before its sender
+        // heard that what it answered ended must not open a trade, or
+        // invite anew, that its machine no longer knows of.
+        if (SentUnheard(me, other)) return Verdict::Hold;
         // An answer to (or an invitation of) a player whose host is not in
         // the game (it may have left before its sender heard): it hears so,
         // and nothing opens. Never the word on an earlier trade of the two:
@@ -150,6 +154,8 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
     }
     if (request.step == Step::Cancel) {
         const size_t invitations = invites_.size();
+        if (std::find(invites_.begin(), invites_.end(), std::make_pair(me, other)) != invites_.end())
+            NoteUnheard(other, me);
         std::erase_if(invites_, [&](const auto& invite) {
             return (invite.first == me && invite.second == other) || (invite.first == other && invite.second == me);
         });
@@ -297,6 +303,13 @@ void TradeBroker::HostLeft(int host, uint32_t leaving) {
         if (departed_.size() >= kDepartedKept) departed_.erase(departed_.begin());
         departed_.push_back(leaving);
     }
+    // The host's connection numbers its frames anew; every other player
+    // hears of the leave after the frames sent it so far.
+    std::erase_if(unheard_, [&](const Unheard& u) { return of(u.player); });
+    if (leaving != 0)
+        if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
+            for (uint32_t player : server->GetPlayers())
+                if (!of(player)) NoteUnheard(player, leaving);
     // What the leaver last exchanged is kept: back again, its machine may
     // still wait for the word that it did.
     std::erase_if(invites_, [&](const auto& invite) { return of(invite.first) || of(invite.second); });
@@ -329,8 +342,26 @@ void TradeBroker::AnswerReturning(uint32_t player) {
     for (uint32_t partner : partners) Answer(player, partner);
 }
 
+void TradeBroker::NoteUnheard(uint32_t player, uint32_t partner) {
+    const uint32_t host = HostOfPlayer(player);
+    if (host == 0 || IsOwn(player)) return;  // the server's own player hears at once
+    std::erase_if(unheard_, [&](const Unheard& u) { return u.player == player && u.partner == partner; });
+    if (unheard_.size() >= kUnheardKept) unheard_.erase(unheard_.begin());
+    unheard_.push_back({player, partner, gEngine->GetNetworkConnectionManager()->GetNextMark(static_cast<int>(host))});
+}
+
+bool TradeBroker::SentUnheard(uint32_t player, uint32_t partner) const {
+    const int host = static_cast<int>(HostOfPlayer(player));
+    if (host == 0 || IsOwn(player)) return false;
+    const uint32_t handled = gEngine->GetNetworkConnectionManager()->GetHandledBy(host);
+    return std::any_of(unheard_.begin(), unheard_.end(), [&](const Unheard& u) {
+        return u.player == player && u.partner == partner && handled < u.mark;
+    });
+}
+
 void TradeBroker::Clear() {
     invites_.clear();
+    unheard_.clear();
     trades_.clear();
     decided_.clear();
     ended_.clear();

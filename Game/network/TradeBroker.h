@@ -99,6 +99,9 @@ private:
     // of them left): each side may act in it before it hears.
     void End(uint32_t a, uint32_t b);
     bool Ended(uint32_t player, uint32_t partner) const;
+    // The partner ended what the player may answer or ask it (unheard_).
+    void NoteUnheard(uint32_t player, uint32_t partner);
+    bool SentUnheard(uint32_t player, uint32_t partner) const;
     // No player of its host is in the game (it left, or has not joined
     // yet), or the player left it (its host's player was made anew).
     bool Absent(uint32_t player) const;
@@ -124,6 +127,19 @@ private:
     // (player, partner) whose trade or invitation a cancel or a leave ended,
     // one per player: a side that acts in it before it heard is answered, not refused.
     std::vector<std::pair<uint32_t, uint32_t>> ended_;
+    // An invitation to player called off by partner, or partner's host gone
+    // (back, it keeps its id): player hears it in the frame numbered mark to
+    // its host. An invitation or answer from player to partner sent before
+    // it handled that frame was about what ended, and opens nothing: its
+    // machine closes it on that word. One per pair, the last kUnheardKept
+    // (every pair of hosts' players).
+    struct Unheard {
+        uint32_t player;
+        uint32_t partner;
+        uint32_t mark;
+    };
+    std::vector<Unheard> unheard_;
+    static constexpr size_t kUnheardKept = 256;
     // Players gone from the game while their hosts stayed or came back, the
     // last kDepartedKept.
     std::vector<uint32_t> departed_;

@@ -39,7 +39,7 @@ Steps Opening() {
             {"offer item", kA},   {"offer gold", Gold(kB, 2)}, {"offer item", kB}};
 }
 
-// Plays the steps in order, up to the first whose check broke.
+// Plays the steps in order: a check that breaks fails the test at its step, and the rest is not played.
 void Play(TradeSequence& sequence, const Steps& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
@@ -166,8 +166,10 @@ TEST_F(TradeSchedule, ASideWhoseWordIsLostWithACutLosesNothing) {
                         {"load its character anew", kA}, {"run the world's frames", 4}, {"run the world's frames", 4},
                         {"run the world's frames", 4}, {"run the world's frames", 4}, {"run the world's frames", 4},
                         {"replicate", 0}};
-    SCOPED_TRACE("loaded anew");
-    Play(sequence, anew);
+    {
+        SCOPED_TRACE("loaded anew");
+        Play(sequence, anew);
+    }
     EXPECT_TRUE(sequence.Judged()) << "loaded anew: the players hold exactly what they own";
 }
 
@@ -267,8 +269,42 @@ TEST_F(TradeSchedule, TwoPlayersInvitingEachOtherOpenOneTrade) {
     }
 }
 
-// Seeded schedules of trade steps only (no market), so that most steps act
-// on an open trade while frames wait, go on or get lost.
+// The word that invites and the word that answers are one: an answer or an
+// invitation sent before its sender heard that what it was about ended (the
+// invitation called off, the other's host gone and back) opens nothing on
+// the server, as its machine closes it on that word; a later yes of the
+// other side's then opens no trade that one side alone shows. The rows
+// above are the honest twins: a word sent after it heard opens as ever.
+TEST_F(TradeSchedule, AWordSentBeforeItsSenderHeardTheEndOpensNothing) {
+    const struct {
+        const char* why;
+        Steps steps;
+    } roads[] = {
+        {"A calls its invitation off while B's yes is on its way",
+         {{"invite", kA}, {"hold a machine's frames", kServer}, {"cancel", kA}, {"accept", kB},
+          {"release a machine's frames", kServer}, {"accept", kA}}},
+        {"A's host is cut off and back while B's yes is on its way",
+         {{"invite", kA}, {"hold a machine's frames", kServer}, {"be cut off", kA}, {"reconnect", kA}, {"accept", kB},
+          {"release a machine's frames", kServer}, {"replicate", 0}, {"accept", kA}}},
+        {"B invites A as A's host is cut off and back",
+         {{"hold a machine's frames", kServer}, {"be cut off", kA}, {"reconnect", kA}, {"invite", kB},
+          {"release a machine's frames", kServer}, {"replicate", 0}, {"accept", kA}}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.why);
+        TradeSequence sequence;
+        Steps steps = road.steps;
+        // Then, the machine that was cut answered, the two trade as any do.
+        for (const auto& step :
+             Steps{{"run the world's frames", 4}, {"run the world's frames", 4}, {"run the world's frames", 4},
+                   {"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kA, 2)}, {"confirm", kA},
+                   {"confirm", kB}, {"replicate", 0}})
+            steps.push_back(step);
+        Play(sequence, steps);
+        EXPECT_TRUE(sequence.Judged()) << "the players hold exactly what they own";
+    }
+}
+
 // A gem sold, bought back, sold again and bought back again while its
 // machine hears nothing of the server (it keeps every word), the second sale
 // lost on its way up, then back with its character loaded anew: each buy-back
@@ -302,6 +338,8 @@ TEST_F(TradeSchedule, EachBuyBackGoesWithItsOwnSale) {
     }
 }
 
+// Seeded schedules of trade steps only (no market), so that most steps act
+// on an open trade while frames wait, go on or get lost.
 TEST_F(TradeSchedule, SeededSchedulesCreateNothing) {
     const char* names[] = {"invite",   "accept", "offer item", "withdraw", "offer gold", "confirm", "cancel",
                            "confirm and be cut off", "be cut off", "quit", "reconnect", "replicate",
