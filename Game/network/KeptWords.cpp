@@ -62,6 +62,14 @@ void KeptWords::Stamp(Word& word, const LocalNetwork& network, int host) {
     word.frame = network.GetSentUpCount(host);
 }
 
+KeptWords::Taken KeptWords::WasTaken(const Word& word, const NetworkConnectionManager& connection, uint32_t now) {
+    if (!word.sent) return Taken::No;
+    if (word.connection == now) return word.frame <= connection.GetTakenHere() ? Taken::Yes : Taken::No;
+    uint32_t took = 0;
+    if (!connection.GetTakenEarlierHere(word.connection, took)) return Taken::Unknown;
+    return word.frame <= took ? Taken::Yes : Taken::No;
+}
+
 void KeptWords::Tell(Word word) {
     Update();
     Send(word);
@@ -146,8 +154,15 @@ void KeptWords::NoteSale(const ItemReplicaInfo& sold, bool listed) {
 void KeptWords::NoteBuyBack(uint32_t itemId) {
     if (words_.empty() || words_.back().command != 0 || words_.back().item.objectId != itemId) return;
     Word& told = words_.back();
+    // The oldest sale alike that no buy-back rests on yet: an item sold,
+    // bought back and sold again makes a sale of its own each time, and the
+    // server takes them in order.
+    const auto boughtBack = [&](uint32_t sale) {
+        return std::any_of(words_.begin(), words_.end(),
+                           [&](const Word& word) { return word.buyBack && word.sale == sale; });
+    };
     for (const Word& word : words_)
-        if (word.sale != 0 && word.listed && !word.buyBack && word.item == told.item) {
+        if (word.sale != 0 && word.listed && !word.buyBack && word.item == told.item && !boughtBack(word.sale)) {
             told.sale = word.sale;
             told.buyBack = true;
             return;
@@ -159,15 +174,10 @@ bool KeptWords::CrossesSale(const ItemReplicaInfo& item) {
     const LocalNetwork* network = connection.GetNetwork();
     if (!network) return false;
     const uint32_t now = network->GetJoinCount(connection.GetLocalHostID());
-    const auto taken = [&](const Word& word) {
-        if (!word.sent) return false;
-        if (word.connection == now) return word.frame <= connection.GetTakenHere();
-        uint32_t took = 0;
-        return connection.GetTakenEarlierHere(word.connection, took) && word.frame <= took;
-    };
     uint32_t sale = 0;
     for (const Word& word : words_)
-        if (word.sale != 0 && !word.buyBack && !word.crossed && word.item == item && !taken(word)) {
+        if (word.sale != 0 && !word.buyBack && !word.crossed && word.item == item &&
+            WasTaken(word, connection, now) != Taken::Yes) {
             sale = word.sale;
             break;
         }
@@ -190,9 +200,10 @@ void KeptWords::Update() {
     const Player* player = gGameEngine ? gGameEngine->GetMainPlayer() : nullptr;
     enum class Fate { Stays, Taken, Goes };
     const auto judge = [&](Word& word) {
-        if (word.sent && word.connection == now)
-            return word.frame <= connection.GetTakenHere() ? Fate::Taken : Fate::Stays;
-        if (!known) return Fate::Stays;
+        const bool here = word.sent && word.connection == now;
+        if (!here && !known) return Fate::Stays;
+        const Taken taken = WasTaken(word, connection, now);
+        if (here) return taken == Taken::Yes ? Fate::Taken : Fate::Stays;
         // Of a connection before (the one before, or an older one when the
         // machine was cut again before the server's word came): taken before
         // its cut (only its answer was lost), or lost with it. One older than
@@ -200,12 +211,8 @@ void KeptWords::Update() {
         // purchase names what may have changed since, and goes; a word the
         // server performs once by its key goes again.
         if (word.sent) {
-            uint32_t took = 0;
-            if (connection.GetTakenEarlierHere(word.connection, took)) {
-                if (word.frame <= took) return Fate::Taken;
-            } else if (word.command != 0) {
-                return Fate::Goes;
-            }
+            if (taken == Taken::Yes) return Fate::Taken;
+            if (taken == Taken::Unknown && word.command != 0) return Fate::Goes;
             word.sent = false;
         }
         if (word.sent || announced_ != now || !player) return Fate::Stays;

@@ -12,6 +12,7 @@
 namespace GAME {
 
 class LocalNetwork;
+class NetworkConnectionManager;
 
 class KeptWords {
 public:
@@ -33,8 +34,9 @@ public:
         WorldCoords coords;
         ItemReplicaInfo item;
         // A good bought at a window: the merchant (0: none), the level and
-        // seed the window listed. Its purchase word goes just before the item,
-        // in the same frame, under the same player.
+        // seed the window listed. Its purchase word goes just before the item
+        // (each a frame of its own), under the same player, and both go again
+        // together: the pair told again replaces a word a cut parted from it.
         uint32_t merchant = 0;
         uint32_t level = 0;
         uint32_t seed = 0;
@@ -88,6 +90,10 @@ private:
     static void Send(Word& word);
     // The connection and frame the word went in, and whether it could go.
     static void Stamp(Word& word, const LocalNetwork& network, int host);
+    // Whether the server took the word, as its last frame says: Unknown for
+    // one of an earlier connection its frames count no more (or not yet).
+    enum class Taken { Yes, No, Unknown };
+    static Taken WasTaken(const Word& word, const NetworkConnectionManager& connection, uint32_t now);
     void Keep(Word word);
 
     std::vector<Word> words_;

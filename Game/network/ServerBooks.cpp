@@ -606,12 +606,7 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         const auto [given, description] = account->unnamed[u];
         if (!(description == item) || std::find(carried.begin(), carried.end(), given) == carried.end()) continue;
         account->unnamed.erase(account->unnamed.begin() + static_cast<std::ptrdiff_t>(u));
-        Item* held = Objects().GetObject<Item>(given);
-        copy.TakeItemFromCharacter(given);
-        Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
-        if (!MakeOn(copy, description, id)) return "an item the game cannot make";
-        Touched(*account);
-        return nullptr;
+        return Rename(*account, copy, given, description, id) ? nullptr : "an item the game cannot make";
     }
     for (size_t d = 0; d < account->due.size(); ++d) {
         const Due& due = account->due[d];
@@ -875,17 +870,22 @@ bool ServerBooks::TakeItem(Player& copy, const ItemReplicaInfo& item) {
     return true;
 }
 
+bool ServerBooks::Rename(Account& account, Player& copy, uint32_t held, const ItemReplicaInfo& description,
+                         uint32_t id) {
+    Item* item = Objects().GetObject<Item>(held);
+    copy.TakeItemFromCharacter(held);
+    Objects().DestroyObjectEx(item, "Project/Game/ServerBooks", __LINE__);
+    if (!MakeOn(copy, description, id)) return false;
+    Touched(account);
+    return true;
+}
+
 bool ServerBooks::RenameNotBrought(Account& account, Player& copy, const ItemReplicaInfo& item) {
     for (size_t n = 0; n < account.notBrought.size(); ++n) {
         const auto [kept, description] = account.notBrought[n];
         if (!(description == item) || !copy.HasItem(kept)) continue;
         account.notBrought.erase(account.notBrought.begin() + static_cast<std::ptrdiff_t>(n));
-        Item* held = Objects().GetObject<Item>(kept);
-        copy.TakeItemFromCharacter(kept);
-        Objects().DestroyObjectEx(held, "Project/Game/ServerBooks", __LINE__);
-        if (!MakeOn(copy, description, item.objectId)) return false;
-        Touched(account);
-        return true;
+        return Rename(account, copy, kept, description, item.objectId);
     }
     return false;
 }
@@ -901,12 +901,7 @@ bool ServerBooks::HoldsAsNamed(Player& copy, uint32_t itemId) {
     account->offeredAlike.erase(named);
     for (uint32_t id : copy.GetInventory().GetInventoryItems()) {
         Item* kept = Objects().GetObject<Item>(id);
-        if (!kept || !(kept->GetItemReplicaInfo() == description)) continue;
-        copy.TakeItemFromCharacter(id);
-        Objects().DestroyObjectEx(kept, "Project/Game/ServerBooks", __LINE__);
-        if (!MakeOn(copy, description, itemId)) return false;
-        Touched(*account);
-        return true;
+        if (kept && kept->GetItemReplicaInfo() == description) return Rename(*account, copy, id, description, itemId);
     }
     return false;
 }

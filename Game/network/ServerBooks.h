@@ -341,6 +341,9 @@ private:
     void NoteNotBrought(Account& account, const Player& copy);
     // The one of those alike the item, still on the copy, takes the item's id.
     bool RenameNotBrought(Account& account, Player& copy, const ItemReplicaInfo& item);
+    // The copy's item held takes the name its machine gave it: one of that
+    // description is made under the id in its place. False when it cannot be.
+    bool Rename(Account& account, Player& copy, uint32_t held, const ItemReplicaInfo& description, uint32_t id);
     // Reconcile, for one machine.
     // answerFollows: the answer made next gives what is made here, with what it takes back.
     void MakeOverdue(Account& account, Player& copy, bool answerFollows = false);

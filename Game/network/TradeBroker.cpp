@@ -203,10 +203,11 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // It acts in a trade the server never opened, ended or decided: it hears which.
         if (!IsOwn(me)) Answer(me, other);
         // A side that had not heard yet that its trade was decided or called
-        // off, or that its partner left. An item it offered meanwhile its
+        // off, or that its partner left, or that the invitation its yes (held
+        // here) answered was. An item it offered meanwhile its
         // machine gives back when it hears, under an id of its own: the books
         // take it and owe it back.
-        const bool ended = Ended(me, other) || Absent(other);
+        const bool ended = Ended(me, other) || Absent(other) || SentUnheard(me, other);
         if (ended && request.step == Step::AddItem && request.item && books_.IsOpen(me) &&
             HostOfPlayer(request.item->objectId) == HostOfPlayer(me))
             if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);

@@ -696,6 +696,14 @@ inline ItemReplicaInfo GiveValuable(HostileClient& t) {
     return valuable;
 }
 
+// Client 1's player sells that valuable at the merchant (t.valuable): it
+// has gold to spend there.
+inline void SellAValuable(HostileClient& t) {
+    t.valuable = GiveValuable(t);
+    t.WalkToMerchant();
+    t.SellAtMerchant(t.valuable.objectId);
+}
+
 // Client 1's player buys the first fixed good its window lists as the
 // window does, told as bought of `merchant`: the price out of its purse, the
 // good made under a seed of its machine's draw (7 here) and told to the server.

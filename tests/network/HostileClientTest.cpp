@@ -374,9 +374,7 @@ const Forgery kForgeries[] = {
                      "ActiveGold = amountOfGold*1\nPassiveGold = amountOfGold*0\nActiveExperience = amountOfExperience*0\n"
                      "PassiveExperience = amountOfExperience*0\n");
          t.OnPeer(kServer, [] { gGameEngine->GetPlayerManagerServer()->LoadEquations(); });
-         t.valuable = GiveValuable(t);
-         t.WalkToMerchant();
-         t.SellAtMerchant(t.valuable.objectId);
+         SellAValuable(t);
          t.ShareGold(t.players[kHostile], 5000);
          Settle(t);
          t.OnPeer(kHostile, [&] {
@@ -778,11 +776,7 @@ const Forgery kForgeries[] = {
     // Its machine makes what it buys under ids of its own: a good under an id
     // of the server's is none it bought.
     {"a fixed good made under the server's id",
-     [](HostileClient& t) {
-         t.valuable = GiveValuable(t);
-         t.WalkToMerchant();
-         t.SellAtMerchant(t.valuable.objectId);
-     },
+     SellAValuable,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
              ItemReplicaInfo good = t.Listing(kHostile)->GetFixedItems().at(0)->description;
@@ -795,11 +789,7 @@ const Forgery kForgeries[] = {
      "an item under an id not its own", true},
     // The stock is sold through the server alone.
     {"a stock item made on its own machine",
-     [](HostileClient& t) {
-         t.valuable = GiveValuable(t);
-         t.WalkToMerchant();
-         t.SellAtMerchant(t.valuable.objectId);
-     },
+     SellAValuable,
      [](HostileClient& t) {
          t.OnPeer(kHostile, [&] {
              ItemReplicaInfo made = t.Listing(kHostile)->GetStockItems().at(0)->description;
@@ -813,9 +803,7 @@ const Forgery kForgeries[] = {
     // sells nothing, whatever its word says.
     {"a purchase at the window of a merchant the server does not list",
      [](HostileClient& t) {
-         t.valuable = GiveValuable(t);
-         t.WalkToMerchant();
-         t.SellAtMerchant(t.valuable.objectId);
+         SellAValuable(t);
          t.otherMerchant = t.OnPeer(kServer, [] {
              return Objects().CreateObjectFromFile<NpcMerchant>(MarketTest::kMerchant)->GetObjectId();
          });
@@ -977,9 +965,7 @@ const Forgery kForgeries[] = {
     // Purchases: paid from the books, for the sender's player, of what the stock holds.
     {"a sell-back of a stock item it no longer holds",
      [](HostileClient& t) {
-         t.valuable = GiveValuable(t);
-         t.WalkToMerchant();
-         t.SellAtMerchant(t.valuable.objectId);
+         SellAValuable(t);
          Settle(t);
          MarketClient* listing = t.Listing(kHostile);
          ASSERT_TRUE(t.OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(t.merchant, listing->GetStockItems()[0]->itemId); }));

@@ -109,10 +109,7 @@ TEST_F(HostileFuzzFindings, ATeleportGivenUpPlacesNoPlayerTheServerNoLongerLists
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {
-            TearDown();
-            SetUp();
-        }
+        BeginRow(row, rows[0], false);
         Settle();
         const uint32_t first = players[kHostile];
         const size_t carried = ServerCarried(first);
@@ -267,12 +264,8 @@ TEST_F(HostileFuzzFindings, AListAnUnbookedCopyCouldNotApplyLeavesTheAccountAlon
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {
-            TearDown();
-            SetUp();
-        }
+        const uint32_t kept = BeginRow(row, rows[0], false);
         Settle();
-        const uint32_t kept = kHostileHeldToken;
         // The server's item, lying: its machine has not heard of it yet.
         const uint32_t lying = PlaceBesidePlayer(kOther);
         if (row.lying)

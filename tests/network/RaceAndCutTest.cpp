@@ -429,9 +429,7 @@ void StandTogether(RaceAndCut& t) {
 
 // Client 1 has sold a valuable: it has gold to spend, at the merchant.
 void WithGoldAtTheMerchant(RaceAndCut& t) {
-    t.valuable = GiveValuable(t);
-    t.WalkToMerchant();
-    t.SellAtMerchant(t.valuable.objectId);
+    SellAValuable(t);
     t.Replicate();
 }
 

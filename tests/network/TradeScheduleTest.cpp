@@ -39,6 +39,15 @@ Steps Opening() {
             {"offer item", kA},   {"offer gold", Gold(kB, 2)}, {"offer item", kB}};
 }
 
+// Plays the steps in order: a check that breaks fails the test at its step, and the rest is not played.
+void Play(TradeSequence& sequence, const Steps& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
+        EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
+        if (!broke.empty()) return;
+    }
+}
+
 struct Cut {
     const char* why;
     Steps steps;
@@ -94,11 +103,7 @@ TEST_F(TradeSchedule, NoCutOrLostFrameCreatesGoldOrItems) {
         steps.push_back({"release a machine's frames", kHostA});
         steps.push_back({"release a machine's frames", kHostB});
         steps.push_back({"replicate", 0});
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
-            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
-            if (!broke.empty()) break;
-        }
+        Play(sequence, steps);
     }
 }
 
@@ -151,11 +156,7 @@ TEST_F(TradeSchedule, ASideWhoseWordIsLostWithACutLosesNothing) {
                                           {"run the world's frames", 4}, {"run the world's frames", 4},
                                           {"run the world's frames", 4}, {"replicate", 0}})
                 steps.push_back(step);
-            for (size_t i = 0; i < steps.size(); ++i) {
-                const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
-                EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
-                if (!broke.empty()) break;
-            }
+            Play(sequence, steps);
             EXPECT_TRUE(sequence.Judged()) << "every machine answered, the players hold exactly what they own";
         }
     }
@@ -165,10 +166,9 @@ TEST_F(TradeSchedule, ASideWhoseWordIsLostWithACutLosesNothing) {
                         {"load its character anew", kA}, {"run the world's frames", 4}, {"run the world's frames", 4},
                         {"run the world's frames", 4}, {"run the world's frames", 4}, {"run the world's frames", 4},
                         {"replicate", 0}};
-    for (size_t i = 0; i < anew.size(); ++i) {
-        const std::string broke = sequence.Step(Op(anew[i].first), anew[i].second);
-        EXPECT_TRUE(broke.empty()) << "loaded anew, step " << i << " (" << anew[i].first << "): " << broke;
-        if (!broke.empty()) break;
+    {
+        SCOPED_TRACE("loaded anew");
+        Play(sequence, anew);
     }
     EXPECT_TRUE(sequence.Judged()) << "loaded anew: the players hold exactly what they own";
 }
@@ -198,11 +198,7 @@ TEST_F(TradeSchedule, AGoldOfferLostOnItsWayUpEndsTheTradeOnBothSides) {
                          {"confirm", kB},
                          {"replicate", 0}};
     TradeSequence sequence;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
-        EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
-        if (!broke.empty()) break;
-    }
+    Play(sequence, steps);
     EXPECT_TRUE(sequence.Judged()) << "every machine back and answered, the players hold exactly what they own";
 }
 
@@ -229,11 +225,7 @@ TEST_F(TradeSchedule, APlayerMadeAnewLeavesItsInvitationsBehind) {
                                       {"confirm", kA}, {"confirm", kB}, {"load its character anew", kB},
                                       {"replicate", 0}})
             steps.push_back(step);
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
-            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
-            if (!broke.empty()) break;
-        }
+        Play(sequence, steps);
     }
 }
 
@@ -272,11 +264,7 @@ TEST_F(TradeSchedule, TwoPlayersInvitingEachOtherOpenOneTrade) {
                                       {"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kB, 3)},
                                       {"confirm", kA}, {"confirm", kB}, {"replicate", 0}})
             steps.push_back(step);
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
-            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
-            if (!broke.empty()) break;
-        }
+        Play(sequence, steps);
         EXPECT_TRUE(sequence.Judged()) << "the players hold exactly what they own";
     }
 }
@@ -327,12 +315,41 @@ TEST_F(TradeSchedule, AWordSentBeforeItsSenderHeardTheEndOpensNothing) {
                    {"replicate", 0}, {"invite", kA}, {"accept", kB}, {"offer gold", Gold(kA, 2)}, {"confirm", kA},
                    {"confirm", kB}, {"replicate", 0}})
             steps.push_back(step);
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const std::string broke = sequence.Step(Op(steps[i].first), steps[i].second);
-            EXPECT_TRUE(broke.empty()) << "step " << i << " (" << steps[i].first << "): " << broke;
-            if (!broke.empty()) break;
-        }
+        Play(sequence, steps);
         EXPECT_TRUE(sequence.Judged()) << "the players hold exactly what they own";
+    }
+}
+
+// A gem sold, bought back, sold again and bought back again while its
+// machine hears nothing of the server (it keeps every word), the second sale
+// lost on its way up, then back with its character loaded anew: each buy-back
+// rests on a sale of its own, so the second goes with the sale the reload
+// dropped and the first stands; nothing is refused. The honest twin: nothing
+// lost, both stand.
+TEST_F(TradeSchedule, EachBuyBackGoesWithItsOwnSale) {
+    constexpr uint8_t kBoughtBack = Gold(kA, 3);  // the fourth item carried: the gem bought back
+    const struct {
+        bool lost;
+        const char* why;
+    } rows[] = {
+        {false, "nothing lost: both sales and buy-backs stand"},
+        {true, "the second sale lost on its way up: its buy-back goes with it"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        Steps steps = {{"hold a machine's frames", kHostA}, {"sell", kA}, {"buy back", kA},
+                       {"hold a machine's frames", kServer}, {"sell", kBoughtBack}, {"buy back", kA}};
+        if (row.lost) steps.push_back({"drop the first frame waiting for a machine", kServer});
+        for (const auto& step : Steps{{"be cut off, losing what waits for it", kA},
+                                      {"release a machine's frames", kServer},
+                                      {"reconnect with its character loaded anew", kA},
+                                      {"run the world's frames", 4}, {"run the world's frames", 4},
+                                      {"run the world's frames", 4}, {"run the world's frames", 4},
+                                      {"replicate", 0}})
+            steps.push_back(step);
+        TradeSequence sequence;
+        Play(sequence, steps);
+        EXPECT_TRUE(sequence.Judged()) << "every machine back and answered, the players hold exactly what they own";
     }
 }
 

@@ -357,6 +357,9 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     // One cut for a frame it lost comes back once the server, its frames
     // not held, could hear it leave.
     if (reconnect && peer.cutForALostFrame && network_->IsHeld(0)) return Check();
+    // Nor does one announce itself more often than a host does in one frame
+    // (see Remake).
+    if (reconnect && network_->IsHeld(0) && anewWhileHeld_[actor] >= 4) return Check();
     // A game that ended takes no part either: its host leaves next (and,
     // once cut off, may join again).
     if (peer.ended && !peer.cut && kind != Cut && kind != CutLosing && kind != Quit) return Check();
@@ -497,6 +500,7 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         }
         Replicate();
         Announce(actor);
+        if (network_->IsHeld(0)) ++anewWhileHeld_[actor];
         // Back in the game, the server's word reaches it (the offers it gave
         // up and got back, what it missed), which its machine shows at the
         // next replication: one round, then the step's own.

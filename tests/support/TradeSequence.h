@@ -125,7 +125,7 @@ private:
     // The steps left before a host's frames held for some steps go on.
     int holdFor_[3] = {};
     bool judged_ = false;
-    // Characters each host loaded anew while the server's frames wait.
+    // Characters each host announced (loaded anew, or back) while the server's frames wait.
     int anewWhileHeld_[3] = {};
 };
 
