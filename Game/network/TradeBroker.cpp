@@ -330,6 +330,19 @@ void TradeBroker::HostLeft(int host, uint32_t leaving) {
                 if (!of(player)) NoteUnheard(player, leaving);
     // What the leaver last exchanged is kept: back again, its machine may
     // still wait for the word that it did.
+    // A player made anew (its host stays, its list holds it still) leaves no
+    // word on its machine: whoever it invited, or who invited it, hears the
+    // invitation ended, as it would hear the host leave.
+    if (leaving != 0 && Listed(leaving))
+        for (const Invite& invite : invites_) {
+            const uint32_t other = invite.from == leaving ? invite.to : invite.to == leaving ? invite.from : 0;
+            if (other == 0 || of(other)) continue;
+            if (IsOwn(other)) {
+                if (TradeManager* trades = gGameEngine->GetTradeManager()) trades->HandleCancelTradeInbound(leaving);
+            } else if (GameEngineNetworkInterface* net = Network()) {
+                net->TradeCancel(leaving, other);
+            }
+        }
     std::erase_if(invites_, [&](const Invite& invite) { return of(invite.from) || of(invite.to); });
     for (size_t i = trades_.size(); i-- > 0;) {
         Trade& trade = trades_[i];

@@ -1776,6 +1776,21 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
     }
 }
 
+// Client 2's player invites client 1's, which is made anew before it
+// answers: the invitation ends on client 2's machine too (the player made
+// anew tells nobody), and client 2 invites the new player as any.
+TEST_F(HostileClient, AnInvitationOfAPlayerMadeAnewEndsOnTheInvitersMachine) {
+    OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[kHostile], true); });
+    Pump();
+    players[kHostile] = ReplaceHostilePlayer(0, nullptr);
+    Pump();
+    EXPECT_TRUE(OnPeer(kOther, [] { return gGameEngine->GetTradeManager()->IsIdle(); }));
+    OpenTrade(kOther, kHostile);
+    for (int host : {kHostile, kOther})
+        EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->GetIsTradeActive(); })) << "host " << host;
+    EXPECT_EQ(Refusals(*this), "");
+}
+
 // The server's player invites client 2's and calls it off; client 2 says yes
 // before it hears. Meanwhile client 1 loads its player anew again and again,
 // each new player leaving behind what client 2 has not heard of it yet: the
