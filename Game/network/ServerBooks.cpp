@@ -230,7 +230,24 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
             KeepNewest(account->offeredAlike, kPilesKept, brought, item->GetItemReplicaInfo());
         }
         NoteNotBrought(*account, copy);
+        // What it brings past the account's items, alike one the account
+        // owes its machine (an offer it took back as a cut ended its
+        // trade), is that one made: the copy takes it under the machine's
+        // id at once, as when its machine tells it made it, so that an offer
+        // or a sale of it before the answer is no item the books lack.
+        std::vector<ItemReplicaInfo> surplus;
+        for (uint32_t brought : copy.GetInventory().GetInventoryItems())
+            if (const Item* item = Objects().GetObject<Item>(brought)) {
+                surplus.push_back(item->GetItemReplicaInfo());
+                surplus.back().objectId = brought;
+            }
+        for (const Character::InventoryReplica& entry : account->kept)
+            if (auto alike = std::find(surplus.begin(), surplus.end(), entry.item); alike != surplus.end())
+                surplus.erase(alike);
         Restore(*account, copy);
+        for (const ItemReplicaInfo& item : surplus)
+            if (HostIndexOf(item.objectId) == host && !Objects().GetObject(item.objectId))
+                TakeDue(*account, copy, item, item.objectId);
     }
     account->admitted = ++admissions_;
     account->agreed = false;
@@ -584,6 +601,19 @@ void ServerBooks::GiveTraded(int host, const ItemReplicaInfo& item) {
     Touched(*account);
 }
 
+ServerBooks::Settled ServerBooks::TakeDue(Account& account, Player& copy, const ItemReplicaInfo& item, uint32_t id) {
+    for (size_t d = 0; d < account.due.size(); ++d) {
+        const Due& due = account.due[d];
+        if (!(due.item == item)) continue;
+        if (!MakeOn(copy, due.item, id)) return Settled::Failed;
+        if (due.merchant != 0) Remember(account, {id, due.merchant, due.price, due.index, due.seed});
+        account.due.erase(account.due.begin() + static_cast<std::ptrdiff_t>(d));
+        Touched(account);
+        return Settled::Made;
+    }
+    return Settled::None;
+}
+
 // The machine tells it made an item for its player: one an exchange gave it
 // (it takes the name its machine gave it), one the server owes it, else a
 // purchase at the window its purchase word named, priced here.
@@ -608,14 +638,10 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         account->unnamed.erase(account->unnamed.begin() + static_cast<std::ptrdiff_t>(u));
         return Rename(*account, copy, given, description, id) ? nullptr : "an item the game cannot make";
     }
-    for (size_t d = 0; d < account->due.size(); ++d) {
-        const Due& due = account->due[d];
-        if (!(due.item == item)) continue;
-        if (!MakeOn(copy, due.item, id)) return "an item the game cannot make";
-        if (due.merchant != 0) Remember(*account, {id, due.merchant, due.price, due.index, due.seed});
-        account->due.erase(account->due.begin() + static_cast<std::ptrdiff_t>(d));
-        Touched(*account);
-        return nullptr;
+    switch (TakeDue(*account, copy, item, id)) {
+        case Settled::Made: return nullptr;
+        case Settled::Failed: return "an item the game cannot make";
+        case Settled::None: break;
     }
     const MarketClient* market = ListedMarket(merchant);
     if (merchant != 0 && !market) return "a purchase of a merchant whose market this machine does not list";

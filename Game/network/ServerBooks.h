@@ -347,6 +347,10 @@ private:
     // Reconcile, for one machine.
     // answerFollows: the answer made next gives what is made here, with what it takes back.
     void MakeOverdue(Account& account, Player& copy, bool answerFollows = false);
+    // The item owed its machine alike the one it made under that id is made
+    // on the copy under the id (Failed: it could not be made).
+    enum class Settled { None, Made, Failed };
+    Settled TakeDue(Account& account, Player& copy, const ItemReplicaInfo& item, uint32_t id);
     void Answer(Account& account, Player& copy);
     void SendTake(Account& account, uint32_t itemId);
     void SendGive(Account& account, const Player& copy, const ItemReplicaInfo& item);
