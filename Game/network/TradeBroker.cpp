@@ -385,7 +385,7 @@ void TradeBroker::NoteUnheard(uint32_t player, uint32_t partner) {
     const auto sameHost = [&](const Unheard& u) { return HostOfPlayer(u.partner) == HostOfPlayer(partner); };
     if (std::count_if(unheard_.begin(), unheard_.end(), sameHost) >= static_cast<std::ptrdiff_t>(kUnheardPerHost))
         unheard_.erase(std::find_if(unheard_.begin(), unheard_.end(), sameHost));
-    unheard_.push_back({player, partner, gEngine->GetNetworkConnectionManager()->GetNextMark(static_cast<int>(host))});
+    unheard_.push_back({player, partner, NextFrameTo(player)});
 }
 
 uint32_t TradeBroker::NextFrameTo(uint32_t player) const {
@@ -400,11 +400,8 @@ bool TradeBroker::Handled(uint32_t player, uint32_t mark) const {
 }
 
 bool TradeBroker::SentUnheard(uint32_t player, uint32_t partner) const {
-    const int host = static_cast<int>(HostOfPlayer(player));
-    if (host == 0 || IsOwn(player)) return false;
-    const uint32_t handled = gEngine->GetNetworkConnectionManager()->GetHandledBy(host);
     return std::any_of(unheard_.begin(), unheard_.end(), [&](const Unheard& u) {
-        return u.player == player && u.partner == partner && handled < u.mark;
+        return u.player == player && u.partner == partner && !Handled(player, u.mark);
     });
 }
 
