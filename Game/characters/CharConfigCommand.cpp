@@ -13,6 +13,7 @@
 #include "Game/characters/Typhon.h"
 #include "Game/controllers/ControllerCombat.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
 #include "Game/network/ConfigCmdPackets.h"
@@ -27,6 +28,29 @@ namespace {
 template <class Command>
 constexpr bool RunsAsHeard() {
     return std::is_same_v<Command, CharPickUpConfigCmd>;
+}
+
+// The server's word on what a client's own player carries (an item taken,
+// worn, carried) lands with the items its answers give, which appear as
+// heard: in between the player could deal in a copy the server already took.
+// Behind a command still waiting on that player it waits too, in order.
+template <class Command>
+constexpr bool SaysWhatItCarries() {
+    return std::is_same_v<Command, RemoveInventoryItemConfigCmd> || std::is_same_v<Command, AttachItemConfigCmd> ||
+           std::is_same_v<Command, DetachItemConfigCmd>;
+}
+
+bool OwnPlayerWithNoneWaiting(uint32_t actorId) {
+    if (!IsNetworkClient() || actorId == 0 || actorId != LocalPlayerId()) return false;
+    const Actor* actor = Singleton<ObjectManager>::Get()->GetObject<Actor>(actorId);
+    return actor && actor->GetNumQueuedCommands() == 0;
+}
+
+template <class Command>
+bool RunsOnArrivalFor(uint32_t actorId) {
+    if constexpr (RunsAsHeard<Command>()) return true;
+    if constexpr (SaysWhatItCarries<Command>()) return OwnPlayerWithNoneWaiting(actorId);
+    return false;
 }
 
 template <class Target>
@@ -81,7 +105,7 @@ Value FromPacket(const Member& member) {
         FIELDS(GAME_CHAR_CONFIG_TO_PACKET)                                       \
         return packet;                                                           \
     }                                                                            \
-    bool Command::RunsOnArrival() const { return RunsAsHeard<Command>(); }
+    bool Command::RunsOnArrival() const { return RunsOnArrivalFor<Command>(GetActorId()); }
 
 GAME_CHAR_CONFIG_COMMANDS(GAME_DEFINE_CHAR_CONFIG_COMMAND)
 

@@ -8,8 +8,10 @@
 // or gold gone or come there by no road, a worn ring taken off there, a share
 // lost with a cut). Each row ends settled within a few rounds, the census
 // holding on every machine, nothing refused.
+#include "tests/network/ProbePackets.h"
 #include "tests/network/SettledGame.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -39,6 +41,20 @@ public:
                 if (item && item->GetObjectName() == kHostileRing) return true;
             }
             return false;
+        });
+    }
+    // Client 1's rings as the host's machine holds them, in the bag or worn.
+    size_t RingsOn(int host) {
+        return OnPeer(host, [&] {
+            const Player* player = Objects().GetObject<Player>(players[kHostile]);
+            std::vector<uint32_t> ids = player->GetInventoryItems();
+            for (const EquipManagerContainer& worn : player->GetAttachedItems()) ids.push_back(worn.itemId);
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            return static_cast<size_t>(std::count_if(ids.begin(), ids.end(), [](uint32_t id) {
+                const Item* item = Objects().GetObject<Item>(id);
+                return item && item->GetObjectName() == kHostileRing;
+            }));
         });
     }
 };
@@ -157,6 +173,49 @@ TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
         EXPECT_EQ(int64_t{after.purses.at(players[kHostile])} - purse, row.gold);
         EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
         for (int host = 0; host < NumPeers(); ++host) EXPECT_EQ(RingWorn(host), worn) << "host " << host;
+    }
+}
+
+// The answer to a character loaded anew takes its machine's copy of the ring
+// and gives the account's: the take lands with the give as the machine hears
+// them, before its world runs again, so its player never holds both (a sale
+// in between sold the copy the server had already taken). Behind a command
+// of the server still waiting on that player, the take waits its turn.
+TEST_F(Answers, TheTakeOfAnAnswerLandsWithItsGiveUnlessACommandWaitsBeforeIt) {
+    for (const bool commandWaits : {false, true}) {
+        SCOPED_TRACE(commandWaits ? "a command waits: the take after it" : "none waits: the take as heard");
+        if (commandWaits) {
+            TearDown();
+            SetUp();
+        }
+        ProbeRegistrations probes;
+        ASSERT_EQ(Settle().error, "");
+        ASSERT_EQ(RingsOn(kHostile), 1u);
+        const size_t answered = AnswersSoFar();
+        players[kHostile] = MakeHostilePlayerAnew(true);
+        if (commandWaits)
+            OnPeer(kServer, [&] {
+                Objects().GetObject<Player>(players[kHostile])->Enqueue(new ProbeCommand(players[kHostile], 5));
+            });
+        // Client 1's world stands still while the others run and every
+        // machine replicates: what it shows is what it handled.
+        size_t most = 0;
+        for (int round = 0; round < 6; ++round) {
+            for (int host : {kServer, kOther}) OnPeer(host, [] { gEngine->GetWorld()->Update(33); });
+            Pump();
+            Replicate();
+            most = std::max(most, RingsOn(kHostile));
+        }
+        ASSERT_EQ(AnswersSoFar() - answered, 2u) << "its ring taken there and given under the books' id";
+        EXPECT_EQ(most, commandWaits ? 2u : 1u);
+        Play();
+        EXPECT_EQ(RingsOn(kHostile), 1u);
+        if (commandWaits)
+            EXPECT_TRUE(std::any_of(Arrivals().begin(), Arrivals().end(), [](const Arrival& ran) {
+                return ran.host == kHostile && ran.value == 5;
+            })) << "the command that waited ran there";
+        EXPECT_EQ(Settle().error, "");
+        EXPECT_EQ(Refusals(), "");
     }
 }
 
