@@ -37,6 +37,10 @@ public:
     // the server sent it, not at the actor's next update: what each machine
     // makes of it then depends on nothing another actor's update did first.
     virtual bool RunsOnArrival() const { return false; }
+    // Run as heard on a client, it still comes after what waits on its actor:
+    // that runs first, in order, as a server performs a player's commands
+    // before a deal.
+    virtual bool RunsAfterWhatWaits() const { return false; }
 
     uint32_t GetActorId() const { return actorId_; }
     bool IsEnabled() const { return enabled_; }

@@ -377,6 +377,7 @@ void NetworkConnectionManager::Dispatch(uint16_t code, uint8_t source, uint8_t d
         return;
     }
     if (command->RunsOnArrival()) {
+        if (command->RunsAfterWhatWaits()) actor->ExecuteCommands();
         command->Execute();
         delete command;
         return;

@@ -33,23 +33,25 @@ constexpr bool RunsAsHeard() {
 // The server's word on what a client's own player carries (an item taken,
 // worn, carried) lands with the items its answers give, which appear as
 // heard: in between the player could deal in a copy the server already took.
-// Behind a command still waiting on that player it waits too, in order.
+// A command still waiting on that player (a blow's, in a fight) runs first.
 template <class Command>
 constexpr bool SaysWhatItCarries() {
     return std::is_same_v<Command, RemoveInventoryItemConfigCmd> || std::is_same_v<Command, AttachItemConfigCmd> ||
            std::is_same_v<Command, DetachItemConfigCmd>;
 }
 
-bool OwnPlayerWithNoneWaiting(uint32_t actorId) {
+// Out of its world nothing waiting on the player runs: behind what waits
+// there the word waits too.
+bool OwnPlayerInOrder(uint32_t actorId) {
     if (!IsNetworkClient() || actorId == 0 || actorId != LocalPlayerId()) return false;
     const Actor* actor = Singleton<ObjectManager>::Get()->GetObject<Actor>(actorId);
-    return actor && actor->GetNumQueuedCommands() == 0;
+    return actor && (actor->GetNumQueuedCommands() == 0 || actor->IsInWorld());
 }
 
 template <class Command>
 bool RunsOnArrivalFor(uint32_t actorId) {
     if constexpr (RunsAsHeard<Command>()) return true;
-    if constexpr (SaysWhatItCarries<Command>()) return OwnPlayerWithNoneWaiting(actorId);
+    if constexpr (SaysWhatItCarries<Command>()) return OwnPlayerInOrder(actorId);
     return false;
 }
 
@@ -105,7 +107,8 @@ Value FromPacket(const Member& member) {
         FIELDS(GAME_CHAR_CONFIG_TO_PACKET)                                       \
         return packet;                                                           \
     }                                                                            \
-    bool Command::RunsOnArrival() const { return RunsOnArrivalFor<Command>(GetActorId()); }
+    bool Command::RunsOnArrival() const { return RunsOnArrivalFor<Command>(GetActorId()); } \
+    bool Command::RunsAfterWhatWaits() const { return SaysWhatItCarries<Command>(); }
 
 GAME_CHAR_CONFIG_COMMANDS(GAME_DEFINE_CHAR_CONFIG_COMMAND)
 

@@ -193,6 +193,7 @@ void GiveBackCommandField(std::vector<T>& list) {
         /* The packet with the target as its parent and every field (owned by the caller). */ \
         NetPacket* GetNetPacket() override;                                       \
         bool RunsOnArrival() const override;                                      \
+        bool RunsAfterWhatWaits() const override;                                 \
         FIELDS(GAME_CHAR_CONFIG_MEMBER)                                           \
     };
 

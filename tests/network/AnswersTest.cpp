@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace GAME::test {
@@ -180,10 +181,11 @@ TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
 // and gives the account's: the take lands with the give as the machine hears
 // them, before its world runs again, so its player never holds both (a sale
 // in between sold the copy the server had already taken). Behind a command
-// of the server still waiting on that player, the take waits its turn.
-TEST_F(Answers, TheTakeOfAnAnswerLandsWithItsGiveUnlessACommandWaitsBeforeIt) {
+// of the server still waiting on that player (a blow's, in a fight), the take
+// does not wait for the world: what waits runs first, then the take.
+TEST_F(Answers, TheTakeOfAnAnswerLandsWithItsGiveAfterACommandWaitingBeforeIt) {
     for (const bool commandWaits : {false, true}) {
-        SCOPED_TRACE(commandWaits ? "a command waits: the take after it" : "none waits: the take as heard");
+        SCOPED_TRACE(commandWaits ? "a command waits: it runs, then the take" : "none waits: the take as heard");
         if (commandWaits) {
             TearDown();
             SetUp();
@@ -199,6 +201,10 @@ TEST_F(Answers, TheTakeOfAnAnswerLandsWithItsGiveUnlessACommandWaitsBeforeIt) {
             });
         // Client 1's world stands still while the others run and every
         // machine replicates: what it shows is what it handled.
+        const auto waitedRan = [] {
+            return std::any_of(Arrivals().begin(), Arrivals().end(),
+                               [](const Arrival& ran) { return ran.host == kHostile && ran.value == 5; });
+        };
         size_t most = 0;
         for (int round = 0; round < 6; ++round) {
             for (int host : {kServer, kOther}) OnPeer(host, [] { gEngine->GetWorld()->Update(33); });
@@ -207,15 +213,50 @@ TEST_F(Answers, TheTakeOfAnAnswerLandsWithItsGiveUnlessACommandWaitsBeforeIt) {
             most = std::max(most, RingsOn(kHostile));
         }
         ASSERT_EQ(AnswersSoFar() - answered, 2u) << "its ring taken there and given under the books' id";
-        EXPECT_EQ(most, commandWaits ? 2u : 1u);
+        EXPECT_EQ(most, 1u);
+        EXPECT_EQ(waitedRan(), commandWaits) << "what waited ran there before the take, its world still";
         Play();
         EXPECT_EQ(RingsOn(kHostile), 1u);
-        if (commandWaits)
-            EXPECT_TRUE(std::any_of(Arrivals().begin(), Arrivals().end(), [](const Arrival& ran) {
-                return ran.host == kHostile && ran.value == 5;
-            })) << "the command that waited ran there";
         EXPECT_EQ(Settle().error, "");
         EXPECT_EQ(Refusals(), "");
+    }
+}
+
+// The server's take of a client's own item runs as heard, after what waits
+// on that player; out of its world nothing waiting runs, and the take waits
+// behind it until the player is back.
+TEST_F(Answers, OutOfItsWorldTheServersTakeWaitsBehindWhatWaits) {
+    for (const bool inWorld : {true, false}) {
+        SCOPED_TRACE(inWorld ? "in its world: both as heard" : "out of its world: both once back");
+        if (!inWorld) {
+            TearDown();
+            SetUp();
+        }
+        ProbeRegistrations probes;
+        ASSERT_EQ(Settle().error, "");
+        ASSERT_EQ(RingsOn(kHostile), 1u);
+        const auto waitedRan = [] {
+            return std::any_of(Arrivals().begin(), Arrivals().end(),
+                               [](const Arrival& ran) { return ran.host == kHostile && ran.value == 5; });
+        };
+        const WorldCoords stood = OnPeer(kHostile, [] { return gGameEngine->GetMainPlayer()->GetCoords(); });
+        if (!inWorld) OnPeer(kHostile, [] { gEngine->GetWorld()->RemoveEntity(gGameEngine->GetMainPlayer()); });
+        OnPeer(kServer, [&] {
+            Objects().GetObject<Player>(players[kHostile])->Enqueue(new ProbeCommand(players[kHostile], 5));
+            RemoveInventoryItemConfigCmd take(players[kHostile], kHostileHeldToken);
+            std::unique_ptr<NetPacket> packet(take.GetNetPacket());
+            gEngine->GetNetworkConnectionManager()->SendToHost(packet.get(), kHostile);
+        });
+        Pump();
+        EXPECT_EQ(waitedRan(), inWorld);
+        EXPECT_EQ(RingsOn(kHostile), inWorld ? 0u : 1u);
+        if (inWorld) continue;
+        OnPeer(kHostile, [&] {
+            gEngine->GetWorld()->AddEntity(gGameEngine->GetMainPlayer(), stood);
+            gEngine->GetWorld()->Update(33);
+        });
+        EXPECT_TRUE(waitedRan());
+        EXPECT_EQ(RingsOn(kHostile), 0u);
     }
 }
 
