@@ -327,12 +327,15 @@ void Action_RemoveItemFromInventory::Fire(unsigned, bool) {
         return;
     }
     // A client's player lets go of the items through the server, as any
-    // item leaving its bag: its command comes back and takes them here.
+    // item leaving its bag. They leave here at once too, as a sold item
+    // does: until the command came back the player could still offer them.
     std::vector<uint32_t> ids = player->GetInventoryItems();
     for (const EquipManagerContainer& worn : player->GetAttachedItems()) ids.push_back(worn.itemId);
     for (uint32_t id : ids)
-        if (const Item* item = Objects().GetObject<Item>(id); item && FileNamesEqual(item->GetObjectName(), text_))
+        if (const Item* item = Objects().GetObject<Item>(id); item && FileNamesEqual(item->GetObjectName(), text_)) {
             player->Enqueue(new RemoveInventoryItemConfigCmd(player->GetObjectId(), id));
+            RemoveInventoryItemConfigCmd(player->GetObjectId(), id).Execute();
+        }
 }
 
 const char* Action_RemoveItemFromInventory::GetDescription() {

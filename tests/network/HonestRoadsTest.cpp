@@ -167,6 +167,32 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadComesBack) {
     }
 }
 
+// A ring client 1's own quest took leaves its machine as the quest fires, as
+// a sold item does, not when the server's word comes back: offered in an
+// open trade in the same frame, it is offered no more, and nothing is refused.
+TEST_F(HonestRoads, ARingItsOwnQuestTookIsOfferedNoMore) {
+    for (int host = 0; host < NumPeers(); ++host)
+        OnPeer(host, [&] {
+            LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
+                auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
+                take->SetItemName(kHostileRing);
+                trigger.AddAction(take);
+            });
+        });
+    ASSERT_EQ(Settle().error, "");
+    OpenTrade(kHostile, kOther);
+    const bool offered = OnPeer(kHostile, [] {
+        QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true);
+        return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken);
+    });
+    EXPECT_FALSE(offered);
+    const Census after = Settle();
+    EXPECT_EQ(after.error, "");
+    EXPECT_EQ(after.Count(kHostileRing), 0u);
+    EXPECT_EQ(Refusals(), "");
+    UnloadQuests();
+}
+
 // The census counts every machine against what the game made: an item the
 // server destroys or adds by no road, or gold in its own player's purse, is
 // gone or come alike on every machine, and still named; the roads that make
