@@ -410,6 +410,15 @@ TradeManager::Held TradeManager::GetHeldFor(uint32_t playerId) const {
     return held;
 }
 
+TradeManager::Invitations TradeManager::GetInvitations() const {
+    Invitations standing;
+    if (player_ != Me()) return standing;
+    if (inviting_) standing.invites = invited_;
+    // A question whose sender called it off stays on screen, but its yes opens nothing.
+    if (pendingRequest_ != 0 && !requesterLeft_) standing.askedBy = pendingRequest_;
+    return standing;
+}
+
 // What this machine traded or was asked was its player's: one made anew (a
 // character loaded again) starts with none of it, the server having ended
 // it with the player that went. But a trade confirmed before a cut waits for

@@ -38,6 +38,15 @@ public:
     // completing, so the offers stay until its answer says which.
     bool IsWithdrawing() const { return withdrawing_; }
 
+    // The invitations the machine's player stands in, for the tests: whom it
+    // invites, and whose question a yes would answer (0: none). A player made
+    // anew stands in none of those its predecessor left, which its next act clears.
+    struct Invitations {
+        uint32_t invites = 0;
+        uint32_t askedBy = 0;
+    };
+    Invitations GetInvitations() const;
+
     // An offered item and offered gold stay the player's until the exchange:
     // the gold is held out of the purse while offered and the item out of the
     // bag. What is held for the player (nothing for any other player).

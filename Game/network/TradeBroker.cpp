@@ -470,4 +470,10 @@ std::vector<ItemReplicaInfo> TradeBroker::GetOffers(uint32_t player) const {
     return items;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> TradeBroker::GetInvitations() const {
+    std::vector<std::pair<uint32_t, uint32_t>> held;
+    for (const Invite& invite : invites_) held.emplace_back(invite.from, invite.to);
+    return held;
+}
+
 }  // namespace GAME

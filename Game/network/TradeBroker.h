@@ -65,6 +65,8 @@ public:
     bool Inspect(uint32_t player, View& view) const;
     // The items the player holds in its open trade (none without one).
     std::vector<ItemReplicaInfo> GetOffers(uint32_t player) const;
+    // The invitations waiting for an answer, for the tests: inviter, then invited.
+    std::vector<std::pair<uint32_t, uint32_t>> GetInvitations() const;
 
 private:
     struct Offer {

@@ -1,6 +1,7 @@
 #include "tests/support/TradeSequence.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "Engine/Engine.h"
@@ -716,6 +717,7 @@ std::string TradeSequence::Check() {
     if (std::string books = CheckBooks(); !books.empty()) return books;
     if (std::string agreement = CheckAgreement(); !agreement.empty()) return agreement;
     if (std::string census = CheckCensus(); !census.empty()) return census;
+    if (std::string invitations = CheckInvitations(settled); !invitations.empty()) return invitations;
     return CheckRefusals();
 }
 
@@ -854,6 +856,51 @@ std::string TradeSequence::CheckCensus() {
     // until every machine was answered, it may show what it did before.
     if (census.unsettled != 0) return {};
     return census.error.empty() ? std::string() : "the census: " + census.error;
+}
+
+namespace {
+
+std::string Pairs(const std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+    std::string text;
+    char pair[40];
+    for (const auto& [from, to] : pairs) {
+        std::snprintf(pair, sizeof(pair), " 0x%x to 0x%x", from, to);
+        text += pair;
+    }
+    return text.empty() ? " none" : text;
+}
+
+}  // namespace
+
+// An invitation one side holds and the other not leaves an honest player
+// stuck: an inviter the server no longer asks for refuses every other
+// invitation, waiting for a yes that never comes; a question the server
+// holds no invitation for opens, answered yes, a window the server never
+// does. Only once every word reached its machine: until then either may lead.
+std::string TradeSequence::CheckInvitations(bool settled) {
+    if (!settled) return {};
+    std::vector<std::pair<uint32_t, uint32_t>> held;
+    {
+        EngineContext::Scope scope(*peers_[0]->context);
+        held = gGameEngine->GetPlayerManagerServer()->GetTradeBroker().GetInvitations();
+    }
+    // A machine cut off stands in none: the server ended its invitations as it heard it leave.
+    std::vector<std::pair<uint32_t, uint32_t>> inviting, asked;
+    for (const auto& peer : peers_) {
+        if (peer->cut) continue;
+        EngineContext::Scope scope(*peer->context);
+        const TradeManager::Invitations standing = gGameEngine->GetTradeManager()->GetInvitations();
+        if (standing.invites != 0) inviting.emplace_back(peer->player, standing.invites);
+        if (standing.askedBy != 0) asked.emplace_back(standing.askedBy, peer->player);
+    }
+    std::sort(held.begin(), held.end());
+    std::sort(inviting.begin(), inviting.end());
+    std::sort(asked.begin(), asked.end());
+    if (inviting != held)
+        return "the machines' players invite" + Pairs(inviting) + ", the server holds the invitations" + Pairs(held);
+    if (asked != held)
+        return "the machines show the questions" + Pairs(asked) + ", the server holds the invitations" + Pairs(held);
+    return {};
 }
 
 // While no frame was lost and none waits, what each connected client's

@@ -28,6 +28,8 @@
 // an honest player did is lost; every player whose machine is
 // connected holds on the books exactly what its machine shows, offers
 // included, its trade window open exactly while the server holds its trade;
+// each machine's player waits for an answer to an invitation, or shows a
+// question a yes would answer, exactly while the server holds that invitation;
 // and the server refused nothing (honest players, an honest schedule). Free of any test framework: the conservation test, the delivery
 // schedule test and the fuzz target share it.
 #include <cstdint>
@@ -74,6 +76,9 @@ private:
     // Each connected client's player: its books and its machine alike.
     std::string CheckAgreement();
     std::string CheckCensus();
+    // Each machine's player invites, or is asked by, exactly whom the broker
+    // holds it does (settled: no frame waits or was lost, every machine answered).
+    std::string CheckInvitations(bool settled);
     std::string CheckRefusals();
     // Whether the sides that gave up explain the gold and items the players lack.
     bool GiveUpsExplain(int64_t gold, const std::vector<uint32_t>& seeds) const;
