@@ -884,8 +884,16 @@ bool ServerBooks::TakeItem(Player& copy, const ItemReplicaInfo& item) {
         return held && held->GetItemReplicaInfo() == item;
     };
     const auto first = std::find_if(carried.begin(), carried.end(), alike);
-    if (first == carried.end()) return false;
-    const uint32_t id = *first;
+    uint32_t id = first != carried.end() ? *first : 0;
+    // Its machine offered it from the bag as it asked to put it on: the
+    // wear, sent first, was performed first here.
+    if (id == 0)
+        for (const EquipManagerContainer& worn : copy.GetAttachedItems())
+            if (alike(worn.itemId)) {
+                id = worn.itemId;
+                break;
+            }
+    if (id == 0) return false;
     if (std::count_if(carried.begin(), carried.end(), alike) > 1) {
         KeepNewest(account->offeredAlike, kPilesKept, id, item);
     }

@@ -167,30 +167,53 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadComesBack) {
     }
 }
 
-// A ring client 1's own quest took leaves its machine as the quest fires, as
-// a sold item does, not when the server's word comes back: offered in an
-// open trade in the same frame, it is offered no more, and nothing is refused.
-TEST_F(HonestRoads, ARingItsOwnQuestTookIsOfferedNoMore) {
-    for (int host = 0; host < NumPeers(); ++host)
-        OnPeer(host, [&] {
-            LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
-                auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
-                take->SetItemName(kHostileRing);
-                trigger.AddAction(take);
+// Client 1's player offers its ring in an open trade in the frame its own
+// word on that ring leaves for the server: the trade, confirmed, takes it as
+// its machine shows it, and nothing is refused.
+TEST_F(HonestRoads, AnItemOfferedAsItsOwnWordTravelsIsOfferedAsItsMachineShows) {
+    struct Row {
+        const char* why;
+        bool quest;    // the word: its quest's take, or else putting it on
+        bool offered;  // its machine lets it be offered
+    };
+    const Row rows[] = {
+        {"a ring its own quest took left its machine as the quest fired: offered no more", true, false},
+        {"a ring put on: the server wears it first, and takes it off for the offer", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a game of its own
+            TearDown();
+            SetUp();
+        }
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
+                    auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
+                    take->SetItemName(kHostileRing);
+                    trigger.AddAction(take);
+                });
             });
+        ASSERT_EQ(Settle().error, "");
+        OpenTrade(kHostile, kOther);
+        const bool offered = OnPeer(kHostile, [&] {
+            Player& me = *gGameEngine->GetMainPlayer();
+            if (row.quest)
+                QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true);
+            else
+                me.Enqueue(new AttachItemConfigCmd(me.GetObjectId(), kHostileHeldToken, EquipLocations::Finger));
+            return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken);
         });
-    ASSERT_EQ(Settle().error, "");
-    OpenTrade(kHostile, kOther);
-    const bool offered = OnPeer(kHostile, [] {
-        QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true);
-        return gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken);
-    });
-    EXPECT_FALSE(offered);
-    const Census after = Settle();
-    EXPECT_EQ(after.error, "");
-    EXPECT_EQ(after.Count(kHostileRing), 0u);
-    EXPECT_EQ(Refusals(), "");
-    UnloadQuests();
+        EXPECT_EQ(offered, row.offered);
+        Pump();
+        for (int host : {kHostile, kOther}) OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        Pump();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(after.Count(kHostileRing), row.offered ? 1u : 0u) << "the partner's, once both confirmed";
+        EXPECT_EQ(Refusals(), "");
+        UnloadQuests();
+    }
 }
 
 // The census counts every machine against what the game made: an item the
