@@ -748,8 +748,9 @@ bool TradeSequence::GiveUpsExplain(int64_t gold, const std::vector<uint32_t>& se
             const size_t side = rest % 3;  // 0: nothing lost, 1: its own offers, 2: the partner's
             if (side == 0) continue;
             lostGold += giveUps_[i].gold[side - 1];
-            const std::vector<uint32_t>& items = giveUps_[i].seeds[side - 1];
-            chosen.insert(chosen.end(), items.begin(), items.end());
+            // An item ever sold is not counted lost (its buy-back is one of its seed).
+            for (uint32_t seed : giveUps_[i].seeds[side - 1])
+                if (std::find(sold_.begin(), sold_.end(), seed) == sold_.end()) chosen.push_back(seed);
         }
         std::sort(chosen.begin(), chosen.end());
         chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
