@@ -271,6 +271,14 @@ public:
             On(host, [&] { startObjects_[host] = Objects().GetNumObjectsOfHost(static_cast<uint32_t>(host)); });
     }
 
+    // Each machine's game engine lives beside its context, not in it.
+    ~Game() {
+        for (auto& context : context_) {
+            EngineContext::Scope scope(*context);
+            ShutdownObjects();
+        }
+    }
+
     // One step from the input; false when the input is spent.
     bool Step(const uint8_t*& data, size_t& size) {
         if (size < 5) return false;
