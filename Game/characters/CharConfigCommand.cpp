@@ -130,6 +130,8 @@ namespace CharConfigCommands {
 // target holds, so no character moves, uses or destroys another's item.
 
 void AttachItem(Character& target, uint32_t itemId, EquipLocations location) {
+    // Put on at no place the body has, it would leave the bag for nowhere.
+    if (location < EquipLocations::RightHand || location > EquipLocations::Forearm) return;
     if (!target.HasItem(itemId)) return;
     for (const EquipManagerContainer& worn : target.GetAttachedItems())
         if (worn.itemId == itemId && worn.location == location) return;

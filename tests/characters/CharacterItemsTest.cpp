@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -226,6 +227,29 @@ TEST_F(CharacterItemsTest, TakingEquippingAndUsingItems) {
     EXPECT_FALSE(c->HasItem(potionId));
     EXPECT_EQ(Objects().GetObject(potionId), nullptr) << "consumed";
     EXPECT_EQ(c->GetPlayStats().GetHealthPotionsUsed(), 2u);
+}
+
+// A word to put a carried item on is obeyed only for a place the body has.
+TEST_F(CharacterItemsTest, AnItemPutOnAtNoPlaceStaysInTheBag) {
+    LootPickCharacter* c = Make("");
+    gEngine->GetWorld()->AddEntity(c, WorldCoords());
+    struct Case {
+        EquipLocations at;
+        bool worn;
+        const char* why;
+    };
+    for (const Case& k : {Case{EquipLocations::None, false, "no place: it would be in no bag and on nobody"},
+                          Case{static_cast<EquipLocations>(99), false, "a place past the body's"},
+                          Case{EquipLocations::Head, true, "a place the body has: worn"}}) {
+        SCOPED_TRACE(k.why);
+        const uint32_t id = Item::CreateItem(PlainWornItem("Records/Items/Helm.dbr"))->GetObjectId();
+        c->GetInventory().AddItemToInventory(id, false);
+        AttachItemConfigCmd(c->GetObjectId(), id, k.at).Execute();
+        const auto& worn = c->GetAttachedItems();
+        EXPECT_EQ(std::any_of(worn.begin(), worn.end(), [&](const auto& w) { return w.itemId == id; }), k.worn);
+        const auto& bag = c->GetInventoryItems();
+        EXPECT_EQ(std::find(bag.begin(), bag.end(), id) != bag.end(), !k.worn) << "in the bag unless worn";
+    }
 }
 
 // A worn item dropped (or put on again by a command that comes late) is in
