@@ -438,7 +438,10 @@ void TradeManager::ShutDown() {
     // Whoever waits on this side hears that it is over (the server first,
     // so that it owes back the offers made again below).
     const bool confirmed = tradeActive_ && (mine_.GetFinalized() || withdrawing_);
-    for (uint32_t other : {tradeActive_ ? partner_ : 0u, inviting_ ? invited_ : 0u, pendingRequest_})
+    // A question its requester called off is answered by nobody: the server
+    // would read a cancel of it against that requester's next invitation.
+    const uint32_t asking = requesterLeft_ ? 0u : pendingRequest_;
+    for (uint32_t other : {tradeActive_ ? partner_ : 0u, inviting_ ? invited_ : 0u, asking})
         if (other != 0) Send(TradeBroker::Step::Cancel, other);
     // A game that ends after confirming cannot wait for the server's word:
     // the offers are given up, as when the link is lost.

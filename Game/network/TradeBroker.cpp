@@ -159,6 +159,13 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         return Verdict::Pass;
     }
     if (request.step == Step::Cancel) {
+        // The invitee's no, sent before it heard the other's invitation, is
+        // about a question before it (called off since): that invitation
+        // stands, and nothing is said.
+        if (!Between(me, other) && std::any_of(invites_.begin(), invites_.end(), [&](const Invite& invite) {
+                return invite.from == other && invite.to == me && !Handled(me, invite.heardAt);
+            }))
+            return Verdict::Hold;
         const size_t invitations = invites_.size();
         if (std::any_of(invites_.begin(), invites_.end(),
                         [&](const Invite& invite) { return invite.from == me && invite.to == other; }))
