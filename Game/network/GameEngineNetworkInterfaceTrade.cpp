@@ -18,7 +18,12 @@ TradeManager* Trades() { return gGameEngine ? gGameEngine->GetTradeManager() : n
 
 }  // namespace
 
-void GameEngineInboundInterface::TradeInitiate(uint32_t senderId, uint32_t) {
+// An invitation (or yes) to a player this machine no longer plays, its
+// character loaded anew since, was passed on before the server heard that
+// player go: the server ended it then and told the other side, so asking the
+// new player would open, on a yes, a window the server holds no trade for.
+void GameEngineInboundInterface::TradeInitiate(uint32_t senderId, uint32_t receiverId) {
+    if (receiverId != 0 && gGameEngine && receiverId != gGameEngine->GetPlayerId()) return;
     if (TradeManager* trades = Trades()) trades->HandleInitiateTradeInbound(senderId);
 }
 

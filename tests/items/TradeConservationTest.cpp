@@ -122,6 +122,14 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
          "first meanwhile: its no, sent before it heard the second, leaves the second standing",
          {0x00, 0x01, 0x13, 0x01, 0x0b, 0x01, 0x00, 0x01, 0x02, 0x00, 0x14, 0x01, 0x1a, 0x00, 0x1a, 0x00, 0x1a,
           0x00}},
+        {"an invitation held at the server while its invitee's character is loaded anew, then passed on: it "
+         "reaches a machine that no longer plays the invitee, which asks nothing (the server ended it as it heard "
+         "the player go), so no yes opens a window the server holds no trade for",
+         {0x13, 0x00, 0x00, 0x01, 0x16, 0x00, 0x14, 0x00, 0x01, 0x00, 0x03, 0x00, 0x1a, 0x04, 0x1a, 0x04}},
+        {"its honest twin: the invitation sent once the server heard the character loaded anew is asked, and the "
+         "yes opens the trade on both sides",
+         {0x13, 0x00, 0x16, 0x00, 0x14, 0x00, 0x1a, 0x04, 0x1a, 0x04, 0x00, 0x01, 0x1a, 0x04, 0x01, 0x00, 0x03,
+          0x00, 0x0a, 0x00, 0x0a, 0x01}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
