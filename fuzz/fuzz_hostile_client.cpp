@@ -1028,11 +1028,23 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Game* game = new Game();  // never destroyed: the process ends first
     if (size > 0x10000) return 0;
-    // A game of its own for each input, so a finding replays alone.
-    static std::unique_ptr<Game> game;
-    game.reset();
-    game = std::make_unique<Game>();
+    // The game goes on from one input to the next, so a finding may need the
+    // inputs before it: with GAME_FUZZ_HISTORY naming a folder, each input is
+    // kept there in order (run them all in one process to replay, with
+    // -detect_leaks=0: libFuzzer runs an input again when it may leak, and
+    // the history holds each run it made already).
+    static const char* history = std::getenv("GAME_FUZZ_HISTORY");
+    if (history) {
+        static unsigned count = 0;
+        char name[32];
+        std::snprintf(name, sizeof name, "/%08u", count++);
+        if (FILE* file = std::fopen((std::string(history) + name).c_str(), "wb")) {
+            std::fwrite(data, 1, size, file);
+            std::fclose(file);
+        }
+    }
     // A frame runs after every eighth packet and at the end: what the packets
     // queued runs, and the input stays fast.
     for (int steps = 1; steps <= 64 && game->Step(data, size); ++steps)
