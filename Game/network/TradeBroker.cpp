@@ -448,9 +448,14 @@ const TradeBroker::Decided* TradeBroker::DecidedFor(uint32_t player, uint32_t pa
 void TradeBroker::Answer(uint32_t player, uint32_t partner) {
     GameEngineNetworkInterface* net = Network();
     if (!net) return;
-    if (const Decided* decided = DecidedFor(player, partner))
+    if (const Decided* decided = DecidedFor(player, partner)) {
         net->TradeFinalize(partner, player, decided->revision);
-    else
+        return;
+    }
+    // While the partner's invitation to it stands, it heard the trade end
+    // before that invitation: a cancel now would call the invitation off there.
+    if (std::none_of(invites_.begin(), invites_.end(),
+                     [&](const Invite& invite) { return invite.from == partner && invite.to == player; }))
         net->TradeCancel(partner, player);
 }
 
