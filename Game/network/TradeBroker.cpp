@@ -137,9 +137,8 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // trade, as it does on both machines; else it is an invitation (which
         // a busy receiver refuses, with a cancel).
         const bool busy = Of(me) || Of(other);
-        const auto asked = std::find_if(invites_.begin(), invites_.end(),
-                                        [&](const Invite& invite) { return invite.from == other && invite.to == me; });
-        const bool answers = !busy && asked != invites_.end();
+        const Invite* asked = InviteOf(other, me);
+        const bool answers = !busy && asked;
         // Crossing the other's invitation, this side opens on it once it hears it.
         const uint32_t heardAt = answers && !Handled(me, asked->heardAt) ? asked->heardAt : 0;
         std::erase_if(invites_, [&](const Invite& invite) {
@@ -162,9 +161,7 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // The invitee's no, sent before it heard the other's invitation, is
         // about a question before it (called off since): that invitation
         // stands, and nothing is said.
-        if (!Between(me, other) && std::any_of(invites_.begin(), invites_.end(), [&](const Invite& invite) {
-                return invite.from == other && invite.to == me && !Handled(me, invite.heardAt);
-            }))
+        if (const Invite* asked = InviteOf(other, me); asked && !Between(me, other) && !Handled(me, asked->heardAt))
             return Verdict::Hold;
         const size_t invitations = invites_.size();
         if (std::any_of(invites_.begin(), invites_.end(),
@@ -454,9 +451,13 @@ void TradeBroker::Answer(uint32_t player, uint32_t partner) {
     }
     // While the partner's invitation to it stands, it heard the trade end
     // before that invitation: a cancel now would call the invitation off there.
-    if (std::none_of(invites_.begin(), invites_.end(),
-                     [&](const Invite& invite) { return invite.from == partner && invite.to == player; }))
-        net->TradeCancel(partner, player);
+    if (!InviteOf(partner, player)) net->TradeCancel(partner, player);
+}
+
+const TradeBroker::Invite* TradeBroker::InviteOf(uint32_t from, uint32_t to) const {
+    for (const Invite& invite : invites_)
+        if (invite.from == from && invite.to == to) return &invite;
+    return nullptr;
 }
 
 bool TradeBroker::Inspect(uint32_t player, View& view) const {

@@ -107,6 +107,8 @@ private:
     // or there is no trade (a cancel in the partner's name).
     void Answer(uint32_t player, uint32_t partner);
     const Decided* DecidedFor(uint32_t player, uint32_t partner) const;
+    // The invitation from one player to the other waiting for an answer; null when none.
+    const Invite* InviteOf(uint32_t from, uint32_t to) const;
     // The trade between the two ended without an exchange (a cancel, or one
     // of them left): each side may act in it before it hears.
     void End(uint32_t a, uint32_t b);

@@ -21,7 +21,20 @@
 namespace GAME::test {
 namespace {
 
-class HonestRoads : public SettledGame {};
+class HonestRoads : public SettledGame {
+public:
+    // On every machine, a quest that takes client 1's ring once it fires.
+    void LoadRingTakingQuest() {
+        for (int host = 0; host < NumPeers(); ++host)
+            OnPeer(host, [&] {
+                LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
+                    auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
+                    take->SetItemName(kHostileRing);
+                    trigger.AddAction(take);
+                });
+            });
+    }
+};
 
 // The census names what the machines or the books disagree on, though every
 // total balances: each row plants one disagreement on a settled game, and
@@ -120,15 +133,7 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadComesBack) {
             SetUp();
         }
         const bool quest = row.road == Road::ItsQuest || row.road == Road::BothQuests;
-        if (quest)
-            for (int host = 0; host < NumPeers(); ++host)
-                OnPeer(host, [&] {
-                    LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
-                        auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
-                        take->SetItemName(kHostileRing);
-                        trigger.AddAction(take);
-                    });
-                });
+        if (quest) LoadRingTakingQuest();
         if (row.road == Road::Sold) {
             AddRecord(kTrinket, "Class = Item\nitemCost = 2000\nbitmap = ring.tex\n");
             WalkToMerchant();
@@ -186,14 +191,7 @@ TEST_F(HonestRoads, AnItemOfferedAsItsOwnWordTravelsIsOfferedAsItsMachineShows) 
             TearDown();
             SetUp();
         }
-        for (int host = 0; host < NumPeers(); ++host)
-            OnPeer(host, [&] {
-                LoadQuestThatWaits("Quests/Takes.qst", [&](Trigger& trigger) {
-                    auto* take = new Action_RemoveItemFromInventory(trigger.GetId(), nullptr);
-                    take->SetItemName(kHostileRing);
-                    trigger.AddAction(take);
-                });
-            });
+        LoadRingTakingQuest();
         ASSERT_EQ(Settle().error, "");
         OpenTrade(kHostile, kOther);
         const bool offered = OnPeer(kHostile, [&] {
