@@ -178,15 +178,9 @@ bool ReplicaGate(const NetPacket& packet, int sourceHost) {
                                                                      : "destroy";
     if (!MaySpeakFor(what, id, sourceHost)) return false;
     // The other clients hold no copy the server does not (a player it turned
-    // away): an update of one is handed on to no one. Nor is one its copy
-    // here does not take (out of this world: the server's teleport holds it),
-    // or the others would show what the server never did, a level it never
-    // set, until the copy is back and takes its owner's next replica.
-    if constexpr (Packet::kType == ReplicaUpdatePacket::kType) {
-        const Object* held = Singleton<ObjectManager>::Get()->GetObject(id);
-        if (!held) return false;
-        if (const auto* copy = dynamic_cast<const Entity*>(held); copy && !copy->IsInWorld()) return false;
-    }
+    // away): an update of one is handed on to no one.
+    if constexpr (Packet::kType == ReplicaUpdatePacket::kType)
+        if (!Singleton<ObjectManager>::Get()->GetObject(id)) return false;
     if constexpr (Packet::kType == ReplicaSpawnPacket::kType) {
         const ObjectManager& objects = *Singleton<ObjectManager>::Get();
         const size_t held = objects.GetNumObjectsOfHost(static_cast<uint32_t>(sourceHost));

@@ -262,11 +262,12 @@ TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorld
 
 // Client 1 plays a character new to the session that brought level 3 (its
 // account allows up to that), asks the server to teleport its player and
-// never says its regions loaded, then lowers its level: while the server's
-// copy is out of its world it takes no replica, and no machine is shown one
-// it did not take; once the server placed it, every machine shows the level
-// with it. The honest twin: set while the copy is in the world, the level
-// reaches every machine at once.
+// never says its regions loaded, then lowers its level and sells a ring at
+// the merchant: while the server's copy is out of its world it takes no
+// replica, and no machine is shown a level it did not take, while the sale
+// the server performs reaches every machine; once the server placed it,
+// every machine shows the level with it. The honest twin: set while the
+// copy is in the world, the level reaches every machine at once.
 TEST_F(HostileFuzzFindings, ALevelSetWhileAForgedTeleportHoldsItsPlayerOutOfTheWorldShowsAsTheServerTakesIt) {
     const struct {
         bool teleport;
@@ -297,6 +298,9 @@ TEST_F(HostileFuzzFindings, ALevelSetWhileAForgedTeleportHoldsItsPlayerOutOfTheW
         Pump();
         Settle();
         ASSERT_EQ(Levels(player), Everywhere("3/300"));
+        const uint32_t valuable = GiveValuable(*this).objectId;
+        WalkToMerchant();
+        Settle();
         if (row.teleport) {
             OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(player, 20, 0, 30); });
             Pump();
@@ -304,8 +308,12 @@ TEST_F(HostileFuzzFindings, ALevelSetWhileAForgedTeleportHoldsItsPlayerOutOfTheW
             ASSERT_FALSE(InServerWorld(player));
         }
         OnPeer(kHostile, [&] { Objects().GetObject<Player>(player)->GetExperienceLevelControl().SetLevelAndExperience(2, 150); });
+        SellAtMerchant(valuable);
         Play();
         EXPECT_EQ(Levels(player), row.teleport ? " h0:3/300 h1:2/150 h2:3/300" : Everywhere("2/150"));
+        EXPECT_EQ(Places(valuable), Everywhere("gone")) << "sold, as the server performed it";
+        EXPECT_EQ(OnPeer(kOther, [&] { return Objects().GetObject<Player>(player)->GetCurrentMoney(); }),
+                  OnPeer(kServer, [&] { return Objects().GetObject<Player>(player)->GetCurrentMoney(); }));
         ServerWaits(61000);
         ASSERT_TRUE(InServerWorld(player));
         EXPECT_EQ(Settle().error, "");

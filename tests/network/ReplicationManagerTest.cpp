@@ -138,36 +138,6 @@ TEST_F(Replication, WhatDidNotChangeGoesNoFurtherThanTheServerAndEachClientHears
         });
 }
 
-// The others are shown a client's object as the server's copy stands: an
-// update the copy does not take (out of the server's world, as a teleport
-// holds a player there) is handed on to no one, and the next one it takes,
-// once back, reaches them. The honest twin: a copy in the world takes the
-// update and hands it on.
-TEST_F(Replication, AnUpdateTheServersCopyDoesNotTakeIsHandedOnToNoOne) {
-    const uint32_t player = OnPeer(2, [&] { return Place<Player>(kPlayer, 6.0f)->GetObjectId(); });
-    Replicate();
-    const auto places = [&] {
-        std::string shown;
-        for (int host = 0; host < NumPeers(); ++host)
-            shown += " h" + std::to_string(host) + ":" + std::to_string(OnPeer(host, [&] {
-                         return static_cast<int>(Objects().GetObject<Player>(player)->GetCoords().GetPosition().GetRegionPosition().x);
-                     }));
-        return shown;
-    };
-    const auto moveTo = [&](float x) {
-        OnPeer(2, [&] { Objects().GetObject<Player>(player)->SetCoords(WorldCoords(Here(x))); });
-        Replicate();
-    };
-    moveTo(8.0f);
-    EXPECT_EQ(places(), " h0:8 h1:8 h2:8 h3:8") << "in the server's world: taken and handed on";
-    OnPeer(0, [&] { gEngine->GetWorld()->RemoveEntity(Objects().GetObject<Player>(player)); });
-    moveTo(10.0f);
-    EXPECT_EQ(places(), " h0:8 h1:8 h2:10 h3:8") << "out of the server's world: neither taken nor handed on";
-    OnPeer(0, [&] { gEngine->GetWorld()->AddEntity(Objects().GetObject<Player>(player), WorldCoords(Here(8.0f))); });
-    Replicate();
-    EXPECT_EQ(places(), " h0:10 h1:10 h2:10 h3:10") << "back: its owner's next update taken and handed on";
-}
-
 // A copy that strays on a machine (its own frame, a machine of its own mind)
 // is put right in time though its owner never changes it: a client's door
 // that stands, as the server's monster that stands.
