@@ -192,7 +192,7 @@ public:
                 region->SetLevel(&level_[host]);
                 InitializeObjects();
                 // Each machine draws from a seed of its own, not the clock's:
-                // a history replayed plays as the run that kept it.
+                // a history replayed draws as the run that kept it drew.
                 gGameEngine->GetRandomGen().Seed(static_cast<unsigned long>(host) + 1);
                 if (host == 0)
                     gGameEngine->SetAsNetworkServer();
