@@ -1,6 +1,7 @@
 #include "Game/items/TradeManager.h"
 
 #include "Engine/Engine.h"
+#include "Engine/LocalNetwork.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
@@ -201,8 +202,29 @@ bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     player->TakeItemFromCharacter(itemId);
     Objects().DestroyObjectEx(original, "Project/Game/TradeManager", __LINE__);
     copy->GetItemReplicaInfo(replica);
-    Send(TradeBroker::Step::AddItem, partner_, 0, &replica, sack.PixelsToGrid(place));
+    if (Goes(Send(TradeBroker::Step::AddItem, partner_, 0, &replica, sack.PixelsToGrid(place))))
+        if (const NetworkConnectionManager* connection = gEngine->GetNetworkConnectionManager();
+            connection && connection->IsClient() && connection->GetNetwork()) {
+            const LocalNetwork& network = *connection->GetNetwork();
+            const int host = connection->GetLocalHostID();
+            std::erase_if(offerWords_, [&](const OfferWord& word) {
+                return word.connection != network.GetJoinCount(host) || word.frame <= connection->GetTakenHere();
+            });
+            offerWords_.push_back({replica, network.GetJoinCount(host), network.GetSentUpCount(host)});
+        }
     return true;
+}
+
+bool TradeManager::CrossesOffer(const ItemReplicaInfo& item) {
+    const NetworkConnectionManager* connection = gEngine->GetNetworkConnectionManager();
+    if (!connection || !connection->GetNetwork()) return false;
+    const uint32_t now = connection->GetNetwork()->GetJoinCount(connection->GetLocalHostID());
+    for (OfferWord& word : offerWords_)
+        if (!word.crossed && word.connection == now && word.frame > connection->GetTakenHere() && word.item == item) {
+            word.crossed = true;
+            return true;
+        }
+    return false;
 }
 
 bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned) {

@@ -16,6 +16,7 @@
 #include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
+#include "Game/items/TradeManager.h"
 #include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PacketHandlers.h"
@@ -132,6 +133,11 @@ void HandleCreateItemPacket(NetPacket& received, int sourceHost) {
         packet.characterId == LocalPlayerId() && !Objects().GetObject(packet.replica.objectId))
         if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
             players && players->GetKeptWords().CrossesSale(packet.replica))
+            return;
+    // Likewise an item alike one it offered in a trade, the offer not taken there yet.
+    if (sourceHost == 0 && IsNetworkClient() && packet.characterId != 0 &&
+        packet.characterId == LocalPlayerId() && !Objects().GetObject(packet.replica.objectId))
+        if (TradeManager* trades = gGameEngine->GetTradeManager(); trades && trades->CrossesOffer(packet.replica))
             return;
     const bool checked = packet.characterId != 0 && sourceHost != 0;
     GameEngineInboundInterface* inbound = checked ? InboundFor(packet.characterId, sourceHost) : Inbound();
