@@ -199,6 +199,9 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         for (Side& side : trade->sides) GiveBack(side);
         Remove(*trade);
         End(me, other);
+        // The other's machine takes this cancel for a no to an invitation it
+        // sends the sender before it hears it: such an invitation opens nothing.
+        NoteUnheard(other, me);
         if (unaware) {
             NoteUnheard(me, other);
             if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
