@@ -460,7 +460,11 @@ void TradeBroker::Answer(uint32_t player, uint32_t partner) {
     }
     // While the partner's invitation to it stands, it heard the trade end
     // before that invitation: a cancel now would call the invitation off there.
-    if (!InviteOf(partner, player)) net->TradeCancel(partner, player);
+    if (InviteOf(partner, player)) return;
+    // Its machine takes the cancel for a no to an invitation it sends the
+    // partner before it hears it (one with its return): that opens nothing.
+    NoteUnheard(player, partner);
+    net->TradeCancel(partner, player);
 }
 
 const TradeBroker::Invite* TradeBroker::InviteOf(uint32_t from, uint32_t to) const {
