@@ -129,8 +129,14 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         }
         // An answer reads like an invitation: one sent before its sender
         // heard that what it answered ended must not open a trade, or
-        // invite anew, that its machine no longer knows of.
-        if (SentUnheard(me, other)) return Verdict::Hold;
+        // invite anew, that its machine no longer knows of. A yes so held
+        // opened a window there, which the word it had not heard closes; that
+        // word lost with a cut, a side that confirmed in it waits for the
+        // broker's answer once back: the pair's trade counts as ended.
+        if (SentUnheard(me, other)) {
+            End(me, other);
+            return Verdict::Hold;
+        }
         if (other == me || !Listed(other) || !MayTrade(me) || !MayTrade(other))
             return Refuse(request, sourceHost, nullptr, "no trade between those players");
         // An answer to the other's invitation (or one crossing it) opens the
