@@ -191,6 +191,9 @@ public:
                 region->SetSize(IntVec3(64, 8, 64));
                 region->SetLevel(&level_[host]);
                 InitializeObjects();
+                // Each machine draws from a seed of its own, not the clock's:
+                // a history replayed draws as the run that kept it drew.
+                gGameEngine->GetRandomGen().Seed(static_cast<unsigned long>(host) + 1);
                 if (host == 0)
                     gGameEngine->SetAsNetworkServer();
                 else

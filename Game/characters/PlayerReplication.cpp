@@ -271,8 +271,9 @@ void Player::Rewrite(const std::vector<uint8_t>& data, const Replica& r, const s
 
 // What every other machine shows of a client's player is the server's: a
 // booked one's items and purse as its copy here holds them, the name its
-// host announced, its level within its table; everything else as the owner
-// wrote it. One not announced yet shows nothing it owns.
+// host announced, its level within its table (the copy's own while it takes
+// no replica); everything else as the owner wrote it. One not announced yet
+// shows nothing it owns.
 bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t>& taken, int sourceHost) {
     ServerBooks* books = BooksOf(*this);
     if (!books && sourceHost == 0) return true;
@@ -301,6 +302,12 @@ bool Player::FilterReplica(const std::vector<uint8_t>& data, std::vector<uint8_t
     const bool renamed = !name.empty() && r.name != name;
     uint32_t level = r.level, experience = r.experience;
     books->CapLevel(GetObjectId(), level, experience);
+    // Out of this world (the server's teleport holds it) the copy takes no
+    // replica: the others are shown the level it keeps until it is placed.
+    if (!IsInWorld()) {
+        level = GetCharLevel();
+        experience = GetExperiencePoints();
+    }
     const bool held = r.money == GetCurrentMoney() && ListsAsHeld(r.inventory);
     if (!renamed && held && level == r.level && experience == r.experience) return true;
     std::vector<InventoryReplica>& inventory = filtered_->inventory;

@@ -614,9 +614,9 @@ ServerBooks::Settled ServerBooks::TakeDue(Account& account, Player& copy, const 
     return Settled::None;
 }
 
-// The machine tells it made an item for its player: one an exchange gave it
-// (it takes the name its machine gave it), one the server owes it, else a
-// purchase at the window its purchase word named, priced here.
+// The machine tells it made an item for its player: a purchase at the window
+// its purchase word named, priced here; else one an exchange gave it (it
+// takes the name its machine gave it), or one the server owes it.
 const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     Account* account = Find(copy.GetObjectId());
     if (!account) return "the sender's player is on no books";
@@ -631,17 +631,22 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         return nullptr;
     if (id == 0 || HostIndexOf(id) != account->host || Objects().GetObject(id))
         return "an item under an id not its own, or one in use";
-    const std::vector<uint32_t>& carried = copy.GetInventory().GetInventoryItems();
-    for (size_t u = 0; u < account->unnamed.size(); ++u) {
-        const auto [given, description] = account->unnamed[u];
-        if (!(description == item) || std::find(carried.begin(), carried.end(), given) == carried.end()) continue;
-        account->unnamed.erase(account->unnamed.begin() + static_cast<std::ptrdiff_t>(u));
-        return Rename(*account, copy, given, description, id) ? nullptr : "an item the game cannot make";
-    }
-    switch (TakeDue(*account, copy, item, id)) {
-        case Settled::Made: return nullptr;
-        case Settled::Failed: return "an item the game cannot make";
-        case Settled::None: break;
+    // The item its purchase word went before is that purchase, whatever an
+    // exchange gave or the server owes alike: its machine tells each of
+    // those made on its own, under an id of its own.
+    if (merchant == 0) {
+        const std::vector<uint32_t>& carried = copy.GetInventory().GetInventoryItems();
+        for (size_t u = 0; u < account->unnamed.size(); ++u) {
+            const auto [given, description] = account->unnamed[u];
+            if (!(description == item) || std::find(carried.begin(), carried.end(), given) == carried.end()) continue;
+            account->unnamed.erase(account->unnamed.begin() + static_cast<std::ptrdiff_t>(u));
+            return Rename(*account, copy, given, description, id) ? nullptr : "an item the game cannot make";
+        }
+        switch (TakeDue(*account, copy, item, id)) {
+            case Settled::Made: return nullptr;
+            case Settled::Failed: return "an item the game cannot make";
+            case Settled::None: break;
+        }
     }
     const MarketClient* market = ListedMarket(merchant);
     if (merchant != 0 && !market) return "a purchase of a merchant whose market this machine does not list";

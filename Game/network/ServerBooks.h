@@ -130,8 +130,9 @@ public:
     // server owes it, or one it bought at the window of the merchant its
     // purchase word named (a fixed good, a good of its static list, a
     // buy-back of a sale the books remember), which the server prices itself
-    // and takes out of the purse. The copy takes it under the id named. Null
-    // when taken, else why not.
+    // and takes out of the purse: after that word it is the purchase, even
+    // where the server owes or gave one alike. The copy takes it under the
+    // id named. Null when taken, else why not.
     const char* TakeMade(Player& copy, const ItemReplicaInfo& item);
     // The player's machine bought a good at a merchant's window: its purchase
     // word (the market's purchase request naming the merchant, with

@@ -116,6 +116,9 @@ public:
         OnPeer(kServer, [] { MarketTest::AddMarketRecords(); });
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [&] {
+                // Each machine draws from a seed of its own, not the clock's:
+                // a run draws as the last one drew (the server's is set below).
+                gGameEngine->GetRandomGen().Seed(static_cast<unsigned long>(host) + 1);
                 MarketTest::SizeTextures();
                 gEngine->GetGraphicsEngine()->SetTextureSize("ring.tex", 32, 32);
                 Region* region = AddField();

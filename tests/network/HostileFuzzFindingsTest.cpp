@@ -1,8 +1,9 @@
 // What the hostile client's fuzz target found, each a game of its own: a
 // client's player the server no longer lists stays out of its world, and a
 // command of a player whose copy is out of the server's world reaches no
-// machine before the server performs it, and a list the server's copy could
-// not take before its announcement never replaces the account's items.
+// machine before the server performs it, nor does a level its machine sets
+// meanwhile, and a list the server's copy could not take before its
+// announcement never replaces the account's items.
 #include "tests/network/SettledGame.h"
 
 #include <cmath>
@@ -46,6 +47,18 @@ public:
                        (player && player->HasItem(item) ? "held" : found && found->IsInWorld() ? "lying" : "gone");
             });
         return places;
+    }
+    // Each machine's level and experience of the player.
+    std::string Levels(uint32_t player) {
+        std::string levels;
+        for (int host = 0; host < NumPeers(); ++host)
+            levels += OnPeer(host, [&] {
+                const Player* copy = Objects().GetObject<Player>(player);
+                return " h" + std::to_string(host) + ":" +
+                       (copy ? std::to_string(copy->GetCharLevel()) + "/" + std::to_string(copy->GetExperiencePoints())
+                             : std::string("none"));
+            });
+        return levels;
     }
     static std::string Everywhere(const char* place) {
         return std::string(" h0:") + place + " h1:" + place + " h2:" + place;
@@ -244,6 +257,67 @@ TEST_F(HostileFuzzFindings, ADropWhileAForgedTeleportHoldsItsPlayerOutOfTheWorld
         const Census census = Settle();
         EXPECT_EQ(census.error, "");
         EXPECT_EQ(Places(item), Everywhere("lying"));
+    }
+}
+
+// Client 1 plays a character new to the session that brought level 3 (its
+// account allows up to that), asks the server to teleport its player and
+// never says its regions loaded, then lowers its level and sells a ring at
+// the merchant: while the server's copy is out of its world it takes no
+// replica, and no machine is shown a level it did not take, while the sale
+// the server performs reaches every machine; once the server placed it,
+// every machine shows the level with it. The honest twin: set while the
+// copy is in the world, the level reaches every machine at once.
+TEST_F(HostileFuzzFindings, ALevelSetWhileAForgedTeleportHoldsItsPlayerOutOfTheWorldShowsAsTheServerTakesIt) {
+    const struct {
+        bool teleport;
+        const char* why;
+    } rows[] = {
+        {false, "set while the server's copy is in its world"},
+        {true, "set while the server's teleport holds its copy out of its world"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        BeginRow(row, rows[0], false);
+        Settle();
+        const uint32_t player = OnPeer(kHostile, [&] {
+            Player* first = Objects().GetObject<Player>(players[kHostile]);
+            gEngine->GetWorld()->RemoveEntity(first);
+            Objects().DestroyObjectEx(first, "test", __LINE__);
+            auto* made = Objects().CreateObjectFromFile<Player>(kHostileHero);
+            made->SetPlayerName(u"P1b");
+            made->GetExperienceLevelControl().SetLevelAndExperience(3, 300);
+            PlaceBeside(kHostile, made);
+            gGameEngine->GetPlayerManagerClient()->SetMainPlayer(made->GetObjectId());
+            return made->GetObjectId();
+        });
+        players[kHostile] = player;
+        Pump();
+        Replicate();
+        OnPeer(kHostile, [&] { Announce(player); });
+        Pump();
+        Settle();
+        ASSERT_EQ(Levels(player), Everywhere("3/300"));
+        const uint32_t valuable = GiveValuable(*this).objectId;
+        WalkToMerchant();
+        Settle();
+        if (row.teleport) {
+            OnPeer(kHostile, [&] { gGameEngine->CtoS_StartTeleportOutbound(player, 20, 0, 30); });
+            Pump();
+            ServerWaits(1000);
+            ASSERT_FALSE(InServerWorld(player));
+        }
+        OnPeer(kHostile, [&] { Objects().GetObject<Player>(player)->GetExperienceLevelControl().SetLevelAndExperience(2, 150); });
+        SellAtMerchant(valuable);
+        Play();
+        EXPECT_EQ(Levels(player), row.teleport ? " h0:3/300 h1:2/150 h2:3/300" : Everywhere("2/150"));
+        EXPECT_EQ(Places(valuable), Everywhere("gone")) << "sold, as the server performed it";
+        EXPECT_EQ(OnPeer(kOther, [&] { return Objects().GetObject<Player>(player)->GetCurrentMoney(); }),
+                  OnPeer(kServer, [&] { return Objects().GetObject<Player>(player)->GetCurrentMoney(); }));
+        ServerWaits(61000);
+        ASSERT_TRUE(InServerWorld(player));
+        EXPECT_EQ(Settle().error, "");
+        EXPECT_EQ(Levels(player), Everywhere("2/150"));
     }
 }
 
