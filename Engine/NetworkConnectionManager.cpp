@@ -38,6 +38,7 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     beforeSettled_ = false;
     std::fill(std::begin(joined_), std::end(joined_), 0u);
     std::fill(std::begin(gapCut_), std::end(gapCut_), false);
+    std::fill(std::begin(earlierGap_), std::end(earlierGap_), 0u);
     std::fill(std::begin(heardFrom_), std::end(heardFrom_), 0u);
     std::fill(std::begin(handledBy_), std::end(handledBy_), 0u);
     std::fill(std::begin(tookFrom_), std::end(tookFrom_), 0u);
@@ -202,6 +203,24 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
                 handling_ = 0;
                 at += length;
                 continue;
+            }
+            // The frames of a connection before this one, which waited here
+            // while the host came back, are heard in order too: past one that
+            // never arrived, nothing of it is performed or counted taken, so
+            // its machine tells again what followed the gap.
+            if (mark.own != 0 && mark.joined != 0 && mark.joined < joined_[source]) {
+                const NetFrame::Took* earlier = std::find_if(
+                    std::begin(tookEarlier_[source]), std::end(tookEarlier_[source]),
+                    [&](const NetFrame::Took& took) { return took.joined == mark.joined; });
+                if (earlier != std::end(tookEarlier_[source]) && mark.own > earlier->took + 1) {
+                    if (earlierGap_[source] != mark.joined)
+                        gEngine->Log(1, "NetworkConnectionManager: a frame from host %d before packet %u never arrived: "
+                                        "nothing after it of that earlier connection is performed", source, code);
+                    earlierGap_[source] = mark.joined;
+                    handling_ = 0;
+                    at += length;
+                    continue;
+                }
             }
             if (mark.own != 0 && mark.joined == joined_[source] && mark.own > tookFrom_[source] + 1) {
                 gEngine->Log(1, "NetworkConnectionManager: a frame from host %d before packet %u never arrived: "

@@ -253,6 +253,7 @@ private:
     NetFrame::Took tookEarlier_[NetFrame::kMaxHosts][NetFrame::kEarlierKept] = {};
     uint32_t joined_[NetFrame::kMaxHosts] = {};  // each host's connection, as its frames bear it
     bool gapCut_[NetFrame::kMaxHosts] = {};      // cut for a frame lost on its way up: nothing more of it
+    uint32_t earlierGap_[NetFrame::kMaxHosts] = {};  // the earlier connection last told of a gap (one line)
     uint32_t taken_ = 0;        // a client's: of its frames, as the server's last said
     NetFrame::Took takenEarlier_[NetFrame::kEarlierKept] = {};  // and of its connections before this one
     bool beforeSettled_ = false;

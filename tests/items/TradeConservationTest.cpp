@@ -149,6 +149,12 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
          "once the exchange reaches its machine, takes its own name; nothing is refused",
          {0xca, 0x3d, 0x00, 0x00, 0x01, 0x01, 0x03, 0xff, 0xff, 0xff, 0x13, 0x00, 0x0a, 0x00, 0x0a, 0x01, 0x06,
           0x00, 0x14, 0x00}},
+        {"a fixed good bought while the server's frames wait, its machine cut off and back with its character "
+         "loaded anew, the purchase word lost on its way up: the item told after it is no purchase and not "
+         "performed, so the pair goes again and is paid once; else the purchase is undone behind the player's back",
+         {0x13, 0x00, 0x06, 0x00, 0x18, 0x00, 0x1b, 0x00, 0x15, 0x00, 0x14, 0x00, 0x00, 0x00, 0x1a, 0x00}},
+        {"its honest twin: nothing lost, the purchase is performed as it arrives and paid once",
+         {0x13, 0x00, 0x06, 0x00, 0x18, 0x00, 0x1b, 0x00, 0x14, 0x00, 0x00, 0x00, 0x1a, 0x00}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

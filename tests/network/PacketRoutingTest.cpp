@@ -169,5 +169,55 @@ TEST_F(PacketRouting, AClientsFramesSayHowFarItHadHeard) {
     EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetHeard(1); }), 0u) << "a new connection";
     EXPECT_EQ(server([](NetworkConnectionManager& c) { return c.GetNextMark(1); }), 1u);
 }
+// A client cut off while the server's frames waited comes back before the
+// server heard what its old connection sent: those frames, still on their
+// way, are heard in order as well. Past one of them lost, nothing of that
+// connection is performed or counted taken, so its machine tells again what
+// followed the gap instead of the server performing a word whose word before
+// it never came.
+TEST_F(PacketRouting, AnEarlierConnectionsFramesPastOneLostAreNeitherPerformedNorTaken) {
+    struct Row {
+        const char* why;
+        bool lose;
+        std::vector<uint32_t> performed;  // the probes' values the server handled, in order
+        uint32_t taken;                   // of the old connection, as the server counts it
+    } rows[] = {
+        {"none lost: every frame of the old connection is performed and taken", false, {1, 2, 3}, 3},
+        {"the second lost: the third is neither performed nor taken", true, {1}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (&row != &rows[0]) {  // a connection of its own
+            Network().Leave(1);
+            Network().Join(Peer(1), 1);
+        }
+        Arrivals().clear();
+        const auto say = [&](uint32_t value) {
+            ProbePacket packet;
+            packet.value = value;
+            OnPeer(1, [&] { gEngine->GetNetworkConnectionManager()->SendClientToServer(&packet); });
+        };
+        say(1);
+        Pump();
+        Network().Hold(0);
+        say(2);
+        say(3);
+        Network().Disconnect(1);
+        Network().Leave(1);
+        Network().Join(Peer(1), 1);
+        const uint32_t old = Network().GetJoinCount(1) - 1;
+        if (row.lose) ASSERT_TRUE(Network().DropFirst(0));
+        Network().Release(0);
+        Pump();
+        std::vector<uint32_t> performed;
+        for (const Arrival& arrival : Arrivals())
+            if (arrival.host == 0 && arrival.source == 1) performed.push_back(arrival.value);
+        EXPECT_EQ(performed, row.performed);
+        const NetFrame::Took earlier =
+            OnPeer(0, [] { return gEngine->GetNetworkConnectionManager()->GetTakenEarlier(1)[0]; });
+        EXPECT_EQ(earlier.joined, old);
+        EXPECT_EQ(earlier.took, row.taken);
+    }
+}
 }  // namespace
 }  // namespace GAME::test

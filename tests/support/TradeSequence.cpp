@@ -28,6 +28,7 @@
 #include "Game/network/Census.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/GameEngineServicesModules.h"
+#include "Game/network/KeptWords.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PlayerNetInfo.h"
@@ -196,6 +197,10 @@ void TradeSequence::Replicate() {
     for (auto& peer : peers_) {
         if (peer->ended) continue;  // its game ended: it shows nothing more
         EngineContext::Scope scope(*peer->context);
+        // A machine's frame looks at its kept words (its world update) before
+        // it replicates: a word the server never took goes again before a
+        // replica says the machine heard that.
+        if (peer != peers_.front()) gGameEngine->GetPlayerManagerClient()->GetKeptWords().Update();
         ReplicationManager::Get()->Update();
     }
     Pump();
