@@ -331,7 +331,11 @@ void TradeManager::HandleHostLeftGame(int host) {
 
 void TradeManager::HandleFinalizeTradeOutbound() {
     FollowPlayer();
-    if (!tradeActive_ || withdrawing_) return;
+    // Cut off after confirming, the trade ended on the server as it heard the
+    // host leave: only its word settles the window. A confirmation would
+    // name a trade it no longer holds (from a player loaded anew, one it
+    // never held).
+    if (!tradeActive_ || withdrawing_ || awaitingReturn_) return;
     // Gold past the purse's limit would be lost to both sides in the exchange.
     const Player* player = TraderPlayer();
     if (player && uint64_t{player->GetCurrentMoney()} + his_.GetGoldAmount() > kMoneyCap) {

@@ -144,6 +144,17 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
          "invitee comes back from the cut; invited again, its yes opens a trade on both sides that completes",
          {0x00, 0x01, 0x13, 0x01, 0x0b, 0x01, 0x01, 0x00, 0x0c, 0x00, 0x0e, 0x00, 0x00, 0x01, 0x01, 0x00, 0x03,
           0x00, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00}},
+        {"confirmed and cut off, back with its character loaded anew while the server's frames wait, it confirms "
+         "again in the window that waits for the server's word: the trade ended as the server heard it leave, and "
+         "the new player never held it, so nothing is sent, and the word closes the window",
+         {0x00, 0x00, 0x01, 0x01, 0x28, 0x00, 0x13, 0x00, 0x6f, 0x00, 0x0a, 0x00, 0x14, 0x00}},
+        {"likewise when the partner had confirmed first and the exchange was made: its confirmation, lost with the "
+         "cut, is the word that settles the window into the new player",
+         {0x00, 0x00, 0x01, 0x01, 0x0a, 0x01, 0x28, 0x00, 0x13, 0x00, 0x6f, 0x00, 0x0a, 0x00, 0x14, 0x00}},
+        {"their honest twin: the word settled, the new player invited again, its yes, gold offered and both "
+         "confirm: the new trade's confirmations go, and it completes",
+         {0x00, 0x00, 0x01, 0x01, 0x28, 0x00, 0x13, 0x00, 0x6f, 0x00, 0x0a, 0x00, 0x14, 0x00, 0x00, 0x00, 0x01,
+          0x01, 0x05, 0x02, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00}},
         {"a confirmed trade gives the buyer a fixed good alike one it buys at the window while the server's "
          "frames wait: the purchase word makes the item told after it that purchase, and the traded one, told made "
          "once the exchange reaches its machine, takes its own name; nothing is refused",
