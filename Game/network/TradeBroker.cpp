@@ -199,6 +199,9 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         for (Side& side : trade->sides) GiveBack(side);
         Remove(*trade);
         End(me, other);
+        // The other's machine takes this cancel for a no to an invitation it
+        // sends the sender before it hears it: such an invitation opens nothing.
+        NoteUnheard(other, me);
         if (unaware) {
             NoteUnheard(me, other);
             if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
@@ -457,7 +460,11 @@ void TradeBroker::Answer(uint32_t player, uint32_t partner) {
     }
     // While the partner's invitation to it stands, it heard the trade end
     // before that invitation: a cancel now would call the invitation off there.
-    if (!InviteOf(partner, player)) net->TradeCancel(partner, player);
+    if (InviteOf(partner, player)) return;
+    // Its machine takes the cancel for a no to an invitation it sends the
+    // partner before it hears it (one with its return): that opens nothing.
+    NoteUnheard(player, partner);
+    net->TradeCancel(partner, player);
 }
 
 const TradeBroker::Invite* TradeBroker::InviteOf(uint32_t from, uint32_t to) const {

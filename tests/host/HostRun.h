@@ -141,12 +141,15 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
     const auto deadline = std::chrono::steady_clock::now() + options.timeout;
     bool killed = false;
     pollfd fds[2] = {{outFds[0], POLLIN, 0}, {errFds[0], POLLIN, 0}};
+    // A host that stops itself writes nothing while stopped: it is looked
+    // for every few milliseconds, each save of a game stopping it once.
+    const bool mayStop = !options.stopRenames.empty() || !options.stopAfterRenames.empty();
     for (int open = 2; open > 0;) {
         if (!killed && std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             killed = true;
         }
-        if (::poll(fds, 2, 100) < 0) break;
+        if (::poll(fds, 2, mayStop ? 5 : 100) < 0) break;
         // Stopped on its way (a rename it was to stop before): changed, then on.
         siginfo_t stopped = {};
         if ((!options.stopRenames.empty() || !options.stopAfterRenames.empty()) && ::waitid(P_PID, static_cast<id_t>(child), &stopped, WSTOPPED | WNOHANG) == 0 &&

@@ -1319,6 +1319,43 @@ TEST_F(HonestRoads, TwoPlayersInvitingEachOtherOpenOneTrade) {
     }
 }
 
+// Client 2 calls off its trade with client 1, which is cut off and comes
+// back: the server answers the return with a cancel in client 2's name (its
+// machine may still wait on that trade). Invited by client 1 in the frame it
+// announces its player again, before it heard that cancel, which calls the
+// invitation off there, client 2 is asked nothing and the server holds none.
+// The honest twin: invited once the answer was heard, it stands on both sides.
+TEST_F(HonestRoads, AnInvitationSentWithAReturnBeforeItsAnswerOpensNothing) {
+    for (const bool withReturn : {false, true}) {
+        SCOPED_TRACE(withReturn ? "invited in the frame of the return" : "invited once the return was answered");
+        TearDown();  // a game of its own
+        SetUp();
+        Settle();
+        OpenTrade(kHostile, kOther);
+        OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(players[kHostile]); });
+        Pump();
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        Replicate();
+        const auto invite = [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[kOther], true); };
+        OnPeer(kHostile, [&] {
+            Announce(players[kHostile]);
+            if (withReturn) invite();
+        });
+        Pump();
+        if (!withReturn) {
+            OnPeer(kHostile, invite);
+            Pump();
+        }
+        EXPECT_EQ(OnPeer(kHostile, [] { return gGameEngine->GetTradeManager()->IsInviting(); }), !withReturn);
+        EXPECT_EQ(OnPeer(kOther, [] { return gGameEngine->GetTradeManager()->GetPendingRequest(); }),
+                  withReturn ? 0u : players[kHostile]);
+        EXPECT_EQ(OnPeer(kServer, [] { return gGameEngine->GetPlayerManagerServer()->GetTradeBroker().GetInvitations().size(); }),
+                  withReturn ? 0u : 1u);
+        EXPECT_EQ(Refusals(), "");
+    }
+}
+
 // Client 2 trades a ring to client 1; client 1's machine hears the exchange
 // and makes the ring, and its word of it is lost with the cut that follows.
 // Right after its return, before any answer, client 1 offers that ring in a

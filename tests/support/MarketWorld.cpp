@@ -1,5 +1,9 @@
 #include "tests/support/MarketWorld.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "Game/items/Item.h"
 #include "Game/network/GameEngineServicesModules.h"
 
@@ -95,19 +99,17 @@ void MarketTest::AddMarketRecords() {
 }
 
 namespace {
-struct Texture {
-    std::string name;
-    int width, height;
-};
-std::vector<Texture>& Textures() {
-    static std::vector<Texture> textures;
+// By name, the size last given: a program sets up its market hundreds of
+// times, and a list of every record made would size each texture as often.
+std::map<std::string, std::pair<int, int>>& Textures() {
+    static std::map<std::string, std::pair<int, int>> textures;
     return textures;
 }
 }  // namespace
 
 void MarketTest::SizeTextures() {
     gEngine->SetGraphicsEngine(std::make_unique<GraphicsEngine>());
-    for (const Texture& t : Textures()) gEngine->GetGraphicsEngine()->SetTextureSize(t.name, t.width, t.height);
+    for (const auto& [name, size] : Textures()) gEngine->GetGraphicsEngine()->SetTextureSize(name, size.first, size.second);
 }
 
 std::string MarketTest::ItemRecord(const std::string& name, unsigned cost, int width, int height) {
@@ -115,7 +117,7 @@ std::string MarketTest::ItemRecord(const std::string& name, unsigned cost, int w
     const std::string texture = name + ".tex";
     AddRecord(path, "Class = OneShot\nitemCost = " + std::to_string(cost) + "\nbitmap = " + texture + "\n");
     if (GraphicsEngine* graphics = gEngine->GetGraphicsEngine()) graphics->SetTextureSize(texture, width, height);
-    Textures().push_back({texture, width, height});
+    Textures()[texture] = {width, height};
     return path;
 }
 
