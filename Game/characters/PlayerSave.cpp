@@ -1,7 +1,5 @@
 // The player's character file: the order of the calls is the format, one
 // routine for both directions.
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "Engine/Engine.h"
@@ -93,13 +91,6 @@ bool Player::StreamProperties(IOStream* stream) {
     GetExperienceLevelControl().StreamProperties(stream);
     GetCharacterBio().StreamProperties(stream);
     GetPlayStats().StreamProperties(stream);
-    if (const float damage = GetPlayStats().GetGreatestDamageInflicted();
-        reading && !(std::isfinite(damage) && damage >= 0.0f)) {
-        char why[80];
-        std::snprintf(why, sizeof why, "greatest damage inflicted %g is not a finite number of 0 or more",
-                      static_cast<double>(damage));
-        Refuse(stream, why);
-    }
     StreamPropertiesInventory(stream);
     hotSlots_.StreamProperties(stream);
     // Every entry must have been there: a short or damaged file is not a character.

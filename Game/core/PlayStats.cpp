@@ -257,7 +257,12 @@ void PlayStats::StreamProperties(IOStream* stream) {
     stream->StreamUInt32("maxLevel", maxLevel_);
     stream->StreamUInt32("numHitsReceived", hitsReceived_);
     stream->StreamUInt32("numHitsInflicted", hitsInflicted_);
-    stream->StreamFloat("greatestDamageInflicted", greatestDamageInflicted_);
+    // Read into a copy: a value that is not a finite number of 0 or more is
+    // refused and changes nothing, so what is written next reads again.
+    float greatest = greatestDamageInflicted_;
+    stream->StreamFloat("greatestDamageInflicted", greatest);
+    const bool greatestRefused = stream->IsReading() && !(std::isfinite(greatest) && greatest >= 0.0f);
+    if (!greatestRefused) greatestDamageInflicted_ = greatest;
     for (int i = 0; i < kNumDifficulties; ++i) {
         stream->StreamWString("(*greatestMonsterKilledName)[i]", greatestMonsterKilledName_[i]);
         stream->StreamUInt32("(*greatestMonsterKilledLevel)[i]", greatestMonsterKilledLevel_[i]);
@@ -266,6 +271,14 @@ void PlayStats::StreamProperties(IOStream* stream) {
     stream->StreamUInt32("criticalHitsInflicted", criticalHitsInflicted_);
     stream->StreamUInt32("criticalHitsReceived", criticalHitsReceived_);
     stream->EndBlock();
+    if (greatestRefused && stream->IsUsable()) {
+        char why[80];
+        std::snprintf(why, sizeof why, "greatest damage inflicted %g is not a finite number of 0 or more",
+                      static_cast<double>(greatest));
+        gEngine->Log(1, "PlayStats: the saved %s", why);
+        stream->Refuse(why);
+        return;
+    }
     if (stream->IsReading() && !stream->IsUsable())
         gEngine->Log(1, "PlayStats: the saved statistics are damaged; the rest keep their values");
 }

@@ -420,6 +420,9 @@ TEST_F(PlayerSaveTest, ValuesTheRecordsDoNotAllowAreRefusedLikeADamagedFile) {
             const float base = fresh->GetCharacterBio().GetBaseAttributes().GetBaseValue(CharAttributeType(type));
             EXPECT_TRUE(std::isfinite(base) && base >= 0.0f) << c.why << ": base " << type << " " << base;
         }
+        // What a refused file held is not kept, so the character writes a file that reads.
+        const float greatest = fresh->GetPlayStats().GetGreatestDamageInflicted();
+        EXPECT_TRUE(std::isfinite(greatest) && greatest >= 0.0f) << c.why << ": greatest damage " << greatest;
     }
 }
 
