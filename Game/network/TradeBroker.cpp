@@ -317,6 +317,7 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
     while (decided_.size() + 2 > kMaxDecided) decided_.erase(decided_.begin());
     decided_.push_back({me, holder, revision});
     decided_.push_back({holder, me, revision});
+    ++exchanges_;
     Remove(trade);
     if (!IsOwn(me))
         if (GameEngineNetworkInterface* net = Network()) net->TradeFinalize(holder, me, revision);

@@ -67,6 +67,8 @@ public:
     std::vector<ItemReplicaInfo> GetOffers(uint32_t player) const;
     // The invitations waiting for an answer, for the tests: inviter, then invited.
     std::vector<std::pair<uint32_t, uint32_t>> GetInvitations() const;
+    // The exchanges made since the server started, for the tests.
+    uint32_t GetExchanges() const { return exchanges_; }
 
 private:
     struct Offer {
@@ -143,6 +145,7 @@ private:
     std::vector<Invite> invites_;  // one per inviting player
     std::vector<Trade> trades_;
     std::vector<Decided> decided_;  // one per player, also after it left
+    uint32_t exchanges_ = 0;
     // (player, partner) whose trade or invitation a cancel or a leave ended,
     // one per player: a side that acts in it before it heard is answered, not refused.
     std::vector<std::pair<uint32_t, uint32_t>> ended_;

@@ -2,6 +2,7 @@
 // the server: after every step nothing was created or lost.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -34,6 +35,10 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
     const struct {
         const char* why;
         std::vector<uint8_t> bytes;
+        // Stated, the sequence ends judged (every machine answered, nothing
+        // waiting or lost) with that outcome: an honest action that happens
+        // nowhere, or only once answered again, breaks no balance.
+        std::optional<TradeSequence::Outcome> outcome;
     } cases[] = {
         {"an item offered, the offering side cut off and back, then the world's frames",
          {0x00, 0x00, 0x01, 0x01, 0x03, 0x00, 0x0d, 0x00, 0x0e, 0x00, 0xfa, 0x51}},
@@ -129,7 +134,7 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"its honest twin: the invitation sent once the server heard the character loaded anew is asked, and the "
          "yes opens the trade on both sides",
          {0x13, 0x00, 0x16, 0x00, 0x14, 0x00, 0x1a, 0x04, 0x1a, 0x04, 0x00, 0x01, 0x1a, 0x04, 0x01, 0x00, 0x03,
-          0x00, 0x0a, 0x00, 0x0a, 0x01}},
+          0x00, 0x0a, 0x00, 0x0a, 0x01}, TradeSequence::Outcome{1, 0}},
         {"a trade ended by the partner's game shut down while the server's frames wait, the partner inviting "
          "again, this side confirming meanwhile: the server's answer to the confirmation does not call the new "
          "invitation off on this machine",
@@ -143,7 +148,7 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"its honest twin: the word that called the invitation off waits, not lost, and closes that window as the "
          "invitee comes back from the cut; invited again, its yes opens a trade on both sides that completes",
          {0x00, 0x01, 0x13, 0x01, 0x0b, 0x01, 0x01, 0x00, 0x0c, 0x00, 0x0e, 0x00, 0x00, 0x01, 0x01, 0x00, 0x03,
-          0x00, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00}},
+          0x00, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00, 0x12, 0x00}, TradeSequence::Outcome{1, 0}},
         {"confirmed and cut off, back with its character loaded anew while the server's frames wait, it confirms "
          "again in the window that waits for the server's word: the trade ended as the server heard it leave, and "
          "the new player never held it, so nothing is sent, and the word closes the window",
@@ -154,18 +159,22 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"their honest twin: the word settled, the new player invited again, its yes, gold offered and both "
          "confirm: the new trade's confirmations go, and it completes",
          {0x00, 0x00, 0x01, 0x01, 0x28, 0x00, 0x13, 0x00, 0x6f, 0x00, 0x0a, 0x00, 0x14, 0x00, 0x00, 0x00, 0x01,
-          0x01, 0x05, 0x02, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00}},
+          0x01, 0x05, 0x02, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00, 0x12,
+          0x00},
+         TradeSequence::Outcome{1, 0}},
         {"a confirmed trade gives the buyer a fixed good alike one it buys at the window while the server's "
          "frames wait: the purchase word makes the item told after it that purchase, and the traded one, told made "
          "once the exchange reaches its machine, takes its own name; nothing is refused",
          {0xca, 0x3d, 0x00, 0x00, 0x01, 0x01, 0x03, 0xff, 0xff, 0xff, 0x13, 0x00, 0x0a, 0x00, 0x0a, 0x01, 0x06,
-          0x00, 0x14, 0x00}},
+          0x00, 0x14, 0x00}, TradeSequence::Outcome{1, 2}},
         {"a fixed good bought while the server's frames wait, its machine cut off and back with its character "
          "loaded anew, the purchase word lost on its way up: the item told after it is no purchase and not "
          "performed, so the pair goes again and is paid once; else the purchase is undone behind the player's back",
          {0x13, 0x00, 0x06, 0x00, 0x18, 0x00, 0x1b, 0x00, 0x15, 0x00, 0x14, 0x00, 0x00, 0x00, 0x1a, 0x00}},
         {"its honest twin: nothing lost, the purchase is performed as it arrives and paid once",
-         {0x13, 0x00, 0x06, 0x00, 0x18, 0x00, 0x1b, 0x00, 0x14, 0x00, 0x00, 0x00, 0x1a, 0x00}},
+         {0x13, 0x00, 0x06, 0x00, 0x18, 0x00, 0x1b, 0x00, 0x14, 0x00, 0x00, 0x00, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00,
+          0x12, 0x00},
+         TradeSequence::Outcome{0, 1}},
         {"a character loaded anew offers an item while the server's frames wait, and the books' answer to the "
          "reload, giving the account's items back under their ids, crosses the offer: its machine passes over "
          "the one alike the offer, which the server takes from the account once the offer lands",
@@ -173,6 +182,11 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"likewise, the server's frames then going on and the world run: the offer taken, nothing lost",
          {0x16, 0x01, 0x00, 0x01, 0x01, 0x40, 0x67, 0x00, 0xff, 0xe9, 0x36, 0x45, 0x14, 0x00, 0x1a, 0x00, 0x12,
           0x00}},
+        {"their honest twin: the offer taken, then its character loaded anew: the books' answer gives the offered "
+         "item back in a frame made after the server took the offer, and its machine takes it",
+         {0x00, 0x01, 0x01, 0x40, 0x03, 0x01, 0x1a, 0x00, 0x12, 0x00, 0x16, 0x01, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00,
+          0x12, 0x00},
+         TradeSequence::Outcome{0, 0}},
         {"a trade called off by one side while the server's frames to the other wait; that side closes its "
          "window too and invites again before it hears: the cancel, heard after, calls that invitation off on "
          "its machine, so the server holds none and the invited side is asked nothing",
@@ -181,7 +195,7 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"its honest twin: invited again once it heard the cancel, the invitation stands on both sides and its "
          "yes opens a trade that completes",
          {0x00, 0x00, 0x01, 0x01, 0x13, 0x01, 0x0b, 0x01, 0x0b, 0x00, 0x14, 0x01, 0x00, 0x00, 0x01, 0x01, 0x03,
-          0x00, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00}},
+          0x00, 0x0a, 0x00, 0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00, 0x12, 0x00}, TradeSequence::Outcome{1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -191,6 +205,11 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
             ASSERT_TRUE(broke.empty()) << "step " << i / 2 << " (" << TradeSequence::StepName(c.bytes[i]) << "): "
                                        << broke;
         }
+        if (!c.outcome) continue;
+        EXPECT_TRUE(sequence.Judged()) << "every machine answered, nothing waiting, nothing lost";
+        const TradeSequence::Outcome outcome = sequence.Outcomes();
+        EXPECT_EQ(outcome.exchanges, c.outcome->exchanges) << "exchanges the server made";
+        EXPECT_EQ(outcome.deals, c.outcome->deals) << "purchases and sales";
     }
 }
 

@@ -224,6 +224,11 @@ size_t TradeSequence::AnswersTo(Peer& peer) {
     return peer.answersSent;
 }
 
+TradeSequence::Outcome TradeSequence::Outcomes() {
+    EngineContext::Scope scope(*peers_[0]->context);
+    return {gGameEngine->GetPlayerManagerServer()->GetTradeBroker().GetExchanges(), deals_};
+}
+
 bool TradeSequence::Dropped() const {
     for (int host = 1; host <= kClients; ++host)
         if (lostTo_[host] || lostFrom_[host]) return true;
@@ -583,8 +588,10 @@ void TradeSequence::RaceForStock(int first, uint32_t choice) {
     for (int host = 1; host <= kClients; ++host) {
         Peer& racer = *peers_[static_cast<size_t>(host)];
         EngineContext::Scope scope(*racer.context);
-        if (asked[host] && racer.Main() && racer.Main()->GetInventoryItems().size() > carried[host])
+        if (asked[host] && racer.Main() && racer.Main()->GetInventoryItems().size() > carried[host]) {
             expectedGold_ -= cost[host];
+            ++deals_;
+        }
     }
 }
 
@@ -602,7 +609,10 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
         case BuyBack:
             if (const MarketClientItem* good = pick(kind == BuyFixed ? market->GetFixedItems() : market->GetBuyBackItems())) {
                 const uint32_t cost = good->cost;
-                if (market->RequestPurchase(good->itemId)) expectedGold_ -= cost;
+                if (market->RequestPurchase(good->itemId)) {
+                    expectedGold_ -= cost;
+                    ++deals_;
+                }
             }
             break;
         case BuyStock:
@@ -614,7 +624,10 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
                 const size_t carried = player->GetInventoryItems().size();
                 if (market->RequestPurchase(good->itemId)) {
                     Pump();
-                    if (player->GetInventoryItems().size() > carried) expectedGold_ -= cost;
+                    if (player->GetInventoryItems().size() > carried) {
+                        expectedGold_ -= cost;
+                        ++deals_;
+                    }
                 }
             }
             break;
@@ -626,6 +639,7 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
             const uint32_t seed = SeedOf(id);
             if (!gGameEngine->PlayerSaleRequest(merchantId_, id, true)) break;
             expectedGold_ += price;
+            ++deals_;
             if (seed >= kFirstSeed) sold_.push_back(seed);
             break;
         }

@@ -30,8 +30,10 @@
 // included, its trade window open exactly while the server holds its trade;
 // each machine's player waits for an answer to an invitation, or shows a
 // question a yes would answer, exactly while the server holds that invitation;
-// and the server refused nothing (honest players, an honest schedule). Free of any test framework: the conservation test, the delivery
-// schedule test and the fuzz target share it.
+// and the server refused nothing (honest players, an honest schedule). What
+// the dealings came to (exchanges made, purchases and sales) it counts for a
+// sequence to state. Free of any test framework: the conservation test, the
+// delivery schedule test and the fuzz target share it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +64,17 @@ public:
     // markets leave (no frame lost or waiting, every machine answered, no
     // side's offers waiting for the server's word).
     bool Judged() const { return judged_; }
+    // What the honest players' dealings came to: the exchanges the server
+    // made, and the purchases and sales their windows made (each then
+    // performed on the server, or the players' gold would not balance). The
+    // checks hold that nothing was made or lost by what was done; an honest
+    // confirmation or purchase that goes nowhere breaks none of them, so a
+    // sequence states what it must come to.
+    struct Outcome {
+        uint32_t exchanges = 0;
+        uint32_t deals = 0;
+    };
+    Outcome Outcomes();
 
 private:
     struct Peer;
@@ -101,6 +114,7 @@ private:
     std::vector<std::unique_ptr<Peer>> peers_;
     uint32_t merchantId_ = 0;
     int64_t expectedGold_ = 0;
+    uint32_t deals_ = 0;
     std::vector<uint32_t> sold_;  // seeds of the players' items ever sold
     // A side that confirmed gave its offers up (cut off, quit, shut down):
     // its machine is the poorer by them, or by the partner's it never heard
