@@ -38,7 +38,7 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         // Stated, the sequence ends judged (every machine answered, nothing
         // waiting or lost) with that outcome: an honest action that happens
         // nowhere, or only once answered again, breaks no balance.
-        std::optional<TradeSequence::Outcome> outcome;
+        std::optional<TradeSequence::Outcome> outcome = std::nullopt;
     } cases[] = {
         {"an item offered, the offering side cut off and back, then the world's frames",
          {0x00, 0x00, 0x01, 0x01, 0x03, 0x00, 0x0d, 0x00, 0x0e, 0x00, 0xfa, 0x51}},
