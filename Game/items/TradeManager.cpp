@@ -1,7 +1,6 @@
 #include "Game/items/TradeManager.h"
 
 #include "Engine/Engine.h"
-#include "Engine/LocalNetwork.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/Sound.h"
@@ -12,6 +11,7 @@
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/network/GameEngineNetworkInterface.h"
+#include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
 
 namespace GAME {
@@ -203,28 +203,9 @@ bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     Objects().DestroyObjectEx(original, "Project/Game/TradeManager", __LINE__);
     copy->GetItemReplicaInfo(replica);
     if (Goes(Send(TradeBroker::Step::AddItem, partner_, 0, &replica, sack.PixelsToGrid(place))))
-        if (const NetworkConnectionManager* connection = gEngine->GetNetworkConnectionManager();
-            connection && connection->IsClient() && connection->GetNetwork()) {
-            const LocalNetwork& network = *connection->GetNetwork();
-            const int host = connection->GetLocalHostID();
-            std::erase_if(offerWords_, [&](const OfferWord& word) {
-                return word.connection != network.GetJoinCount(host) || word.frame <= connection->GetTakenHere();
-            });
-            offerWords_.push_back({replica, network.GetJoinCount(host), network.GetSentUpCount(host)});
-        }
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+            players->GetKeptWords().NoteOffer(replica);
     return true;
-}
-
-bool TradeManager::CrossesOffer(const ItemReplicaInfo& item) {
-    const NetworkConnectionManager* connection = gEngine->GetNetworkConnectionManager();
-    if (!connection || !connection->GetNetwork()) return false;
-    const uint32_t now = connection->GetNetwork()->GetJoinCount(connection->GetLocalHostID());
-    for (OfferWord& word : offerWords_)
-        if (!word.crossed && word.connection == now && word.frame > connection->GetTakenHere() && word.item == item) {
-            word.crossed = true;
-            return true;
-        }
-    return false;
 }
 
 bool TradeManager::HandleRemoveItemOutbound(uint32_t itemId, uint32_t* returned) {

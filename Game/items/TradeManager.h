@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Engine/Math.h"
-#include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/TradeState.h"
 #include "Game/network/TradeBroker.h"
 
@@ -56,11 +55,6 @@ public:
         std::vector<uint32_t> items;  // the objects in my trade sack
     };
     Held GetHeldFor(uint32_t playerId) const;
-    // The server gives the player an item alike one it offered, in a frame
-    // made before the server took that offer: the give crossed the offer,
-    // which once taken leaves the server none of it (else it answers
-    // again). True once for each such offer.
-    bool CrossesOffer(const ItemReplicaInfo& item);
 
     // Invites the player (only while idle), or with inviting false accepts the
     // invitation of the player whose request is waiting.
@@ -136,15 +130,6 @@ private:
     TradeState mine_;
     TradeState his_;
     uint32_t player_ = 0;  // the machine's player the state below is of
-    // Offers sent from this client and the frame each went up in, until the
-    // server took it.
-    struct OfferWord {
-        ItemReplicaInfo item;
-        uint32_t connection = 0;
-        uint32_t frame = 0;
-        bool crossed = false;
-    };
-    std::vector<OfferWord> offerWords_;
     bool inviting_ = false;
     bool tradeActive_ = false;
     bool withdrawing_ = false;

@@ -16,7 +16,6 @@
 #include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Bonus.h"
-#include "Game/items/TradeManager.h"
 #include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PacketHandlers.h"
@@ -128,16 +127,13 @@ void HandleCreateItemPacket(NetPacket& received, int sourceHost) {
     }
     // The server's word giving this machine's player back an item its window
     // sold, made before the server took the sale, is passed over: the sale
-    // happens there too, and leaves the server none of it.
+    // happens there too, and leaves the server none of it. Likewise an item
+    // alike one it offered in a trade, the offer not taken there yet.
     if (sourceHost == 0 && IsNetworkClient() && packet.characterId != 0 &&
         packet.characterId == LocalPlayerId() && !Objects().GetObject(packet.replica.objectId))
         if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
-            players && players->GetKeptWords().CrossesSale(packet.replica))
-            return;
-    // Likewise an item alike one it offered in a trade, the offer not taken there yet.
-    if (sourceHost == 0 && IsNetworkClient() && packet.characterId != 0 &&
-        packet.characterId == LocalPlayerId() && !Objects().GetObject(packet.replica.objectId))
-        if (TradeManager* trades = gGameEngine->GetTradeManager(); trades && trades->CrossesOffer(packet.replica))
+            players && (players->GetKeptWords().CrossesSale(packet.replica) ||
+                        players->GetKeptWords().CrossesOffer(packet.replica)))
             return;
     const bool checked = packet.characterId != 0 && sourceHost != 0;
     GameEngineInboundInterface* inbound = checked ? InboundFor(packet.characterId, sourceHost) : Inbound();

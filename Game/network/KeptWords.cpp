@@ -187,6 +187,32 @@ bool KeptWords::CrossesSale(const ItemReplicaInfo& item) {
     return true;
 }
 
+void KeptWords::NoteOffer(const ItemReplicaInfo& offered) {
+    const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    const LocalNetwork* network = connection.GetNetwork();
+    if (!network || !connection.IsClient()) return;
+    Word word;
+    word.item = offered;
+    word.offer = true;
+    Stamp(word, *network, connection.GetLocalHostID());
+    Update();
+    Keep(std::move(word));
+}
+
+bool KeptWords::CrossesOffer(const ItemReplicaInfo& item) {
+    const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    const LocalNetwork* network = connection.GetNetwork();
+    if (!network) return false;
+    const uint32_t now = network->GetJoinCount(connection.GetLocalHostID());
+    for (Word& word : words_)
+        if (word.offer && !word.crossed && word.connection == now && word.item == item &&
+            WasTaken(word, connection, now) != Taken::Yes) {
+            word.crossed = true;
+            return true;
+        }
+    return false;
+}
+
 void KeptWords::Update() {
     if (words_.empty()) return;
     const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
@@ -201,6 +227,8 @@ void KeptWords::Update() {
     enum class Fate { Stays, Taken, Goes };
     const auto judge = [&](Word& word) {
         const bool here = word.sent && word.connection == now;
+        // An offer is kept only to know what crossed it; a cut ended its trade.
+        if (word.offer) return here && WasTaken(word, connection, now) == Taken::No ? Fate::Stays : Fate::Taken;
         if (!here && !known) return Fate::Stays;
         const Taken taken = WasTaken(word, connection, now);
         if (here) return taken == Taken::Yes ? Fate::Taken : Fate::Stays;

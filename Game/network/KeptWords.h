@@ -1,7 +1,8 @@
 #pragma once
-// What a client's machine told the server of its own player (ClientRequests),
-// kept until the server's frames show the server took it, and told again
-// once the machine is back from a cut and announced its player.
+// What a client's machine told the server of its own player (ClientRequests)
+// or offered in a trade, kept until the server's frames show the server took
+// it, and told again (but an offer) once the machine is back from a cut and
+// announced its player.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,7 +53,10 @@ public:
         uint32_t sale = 0;
         bool listed = false;  // a sale listed for its buy-back
         bool buyBack = false;
-        bool crossed = false;  // the server's word giving its item back crossed the sale
+        bool crossed = false;  // the server's word giving its item back crossed the sale (or the offer)
+        // An item offered in a trade (item): kept only until the server took
+        // it, never told again (a cut ends the trade).
+        bool offer = false;
         bool gone = false;     // judged this update: taken, or goes (a buy-back with its sale)
     };
 
@@ -75,6 +79,12 @@ public:
     // sale, which once taken leaves the server none (else it answers again).
     // True once for each such sale, while one is untaken.
     bool CrossesSale(const ItemReplicaInfo& item);
+    // The player's machine offered the item in a trade, its word just sent.
+    void NoteOffer(const ItemReplicaInfo& offered);
+    // Likewise an item alike one the player offered in this connection: the
+    // offer taken there takes the one alike from the server's copy. True
+    // once for each such offer, while it is untaken.
+    bool CrossesOffer(const ItemReplicaInfo& item);
     // The player is announced (again): what a cut lost goes again after it.
     void NoteAnnounced();
     // Each frame: forgets what the server took; once back and announced,
