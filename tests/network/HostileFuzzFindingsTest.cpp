@@ -2,8 +2,10 @@
 // client's player the server no longer lists stays out of its world, and a
 // command of a player whose copy is out of the server's world reaches no
 // machine before the server performs it, nor does a level its machine sets
-// meanwhile, and a list the server's copy could not take before its
-// announcement never replaces the account's items.
+// meanwhile, a list the server's copy could not take before its
+// announcement never replaces the account's items, and an account's item
+// whose id another object holds when its character comes back is restored
+// under an id of the server's.
 #include "tests/network/SettledGame.h"
 
 #include <cmath>
@@ -365,6 +367,57 @@ TEST_F(HostileFuzzFindings, AListAnUnbookedCopyCouldNotApplyLeavesTheAccountAlon
         EXPECT_EQ(census.error, "");
         EXPECT_EQ(census.HolderOf(kept), HolderName(players[kHostile]));
         EXPECT_EQ(census.HolderOf(lying), "the ground");
+    }
+}
+
+// Client 1 comes back from a cut as another character (a name new to the
+// session, which brings its ring under the id the first one's account keeps),
+// lets the ring fall and the server's player picks it up; then it loads its
+// first character anew: that account's ring, whose id the server's player's
+// ring holds now, comes back under an id of the server's, and its machine is
+// given it. The honest twin: the ring stays with the second character, whose
+// copy goes with it, and the first one's comes back under its own id.
+TEST_F(HostileFuzzFindings, AnAccountsItemWhoseIdAnotherItemHoldsNowComesBackUnderAnIdOfTheServers) {
+    struct Row {
+        bool passedOn;
+        const char* why;
+    } rows[] = {
+        {false, "the second character keeps the ring: its id is free again when the first comes back"},
+        {true, "the server's player holds the ring under the id the first character's account keeps"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const uint32_t ring = BeginRow(row, rows[0], false);
+        const ItemReplicaInfo description = OnPeer(kHostile, [&] { return Objects().GetObject<Item>(ring)->GetItemReplicaInfo(); });
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        OnPeer(kHostile, [&] { Objects().GetObject<Player>(players[kHostile])->SetPlayerName(u"P1b"); });
+        AnnounceHostileAgain();
+        Settle();
+        if (row.passedOn) {
+            Drop(kHostile, ring);
+            Settle();
+            PickUp(kServer, ring);
+            Settle();
+            ASSERT_EQ(Carried(kServer, players[kServer], description), 1u);
+        }
+        MakeHostilePlayerAnew(false, u"P1");
+        const Census census = Settle();
+        EXPECT_EQ(census.error, "");
+        ItemReplicaInfo alike = description;
+        const auto carriedAlike = [&](int host) {
+            return OnPeer(host, [&] {
+                size_t count = 0;
+                for (uint32_t id : Objects().GetObject<Player>(players[kHostile])->GetInventoryItems()) {
+                    alike.objectId = id;
+                    count += Objects().GetObject<Item>(id)->GetItemReplicaInfo() == alike;
+                }
+                return count;
+            });
+        };
+        EXPECT_EQ(carriedAlike(kServer), 1u);
+        EXPECT_EQ(carriedAlike(kHostile), 1u);
+        EXPECT_EQ(census.HolderOf(ring), HolderName(row.passedOn ? players[kServer] : players[kHostile]));
     }
 }
 
