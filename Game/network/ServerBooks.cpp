@@ -225,10 +225,15 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // character new to the session brought this one's items under their
         // ids, and passed one on since) is no longer its item's: that comes
         // back under an id of the server's, which the answer gives its machine.
+        // Its purchase, refunded while held, follows it: the old id names
+        // another's item now.
         for (Character::InventoryReplica& entry : account->kept)
             if (const uint32_t keptId = entry.item.objectId;
-                keptId != 0 && Objects().GetObject(keptId) && !copy.HasItem(keptId))
+                keptId != 0 && Objects().GetObject(keptId) && !copy.HasItem(keptId)) {
                 entry.item.objectId = Objects().CreateObjectID();
+                for (Purchase& purchase : account->bought)
+                    if (purchase.id == keptId) purchase.id = entry.item.objectId;
+            }
         for (uint32_t brought : copy.GetInventory().GetInventoryItems()) {
             const Item* item = Objects().GetObject<Item>(brought);
             const bool kept = std::any_of(account->kept.begin(), account->kept.end(), [brought](const auto& entry) {

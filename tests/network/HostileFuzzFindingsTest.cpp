@@ -5,7 +5,7 @@
 // meanwhile, a list the server's copy could not take before its
 // announcement never replaces the account's items, and an account's item
 // whose id another object holds when its character comes back is restored
-// under an id of the server's.
+// under an id of the server's, the purchase the books remember of it with it.
 #include "tests/network/SettledGame.h"
 
 #include <cmath>
@@ -418,6 +418,89 @@ TEST_F(HostileFuzzFindings, AnAccountsItemWhoseIdAnotherItemHoldsNowComesBackUnd
         EXPECT_EQ(carriedAlike(kServer), 1u);
         EXPECT_EQ(carriedAlike(kHostile), 1u);
         EXPECT_EQ(census.HolderOf(ring), HolderName(row.passedOn ? players[kServer] : players[kHostile]));
+    }
+}
+
+// Client 1 buys a potion of the merchant, is cut off and comes back as
+// another character (a name new to the session), which brings a token under
+// the potion's id (a modified machine: a character new to the session
+// brings what it holds) and lets it fall; then it loads its first character
+// anew, whose potion comes back under an id of the server's, and picks the
+// token up. A sale word of a fixed good given back is paid the potion's price
+// only for the potion: the purchase the books remember follows it to its new
+// id, and the token fetches the merchant's own price (none: it stays). The
+// honest twin: the second character keeps the potion, the first one's comes
+// back under its own id and is given back for what it cost.
+TEST_F(HostileFuzzFindings, APurchaseFollowsItsItemToAnIdOfTheServers) {
+    struct Row {
+        bool forged;
+        bool sellToken;
+        bool refunded;
+        const char* why;
+    } rows[] = {
+        {false, false, true, "the potion comes back under its own id: given back for what it cost"},
+        {true, true, false, "a token under the id the potion had is no potion bought"},
+        {true, false, true, "the potion under an id of the server's is the one bought"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        BeginRow(row, rows[0], false);
+        SellAValuable(*this);
+        Settle();
+        const MarketClientItem& good = *Listing(kHostile)->GetFixedItems().at(0);
+        const uint32_t cost = good.cost;
+        const std::string record = good.description.baseName;
+        BuyFirstFixedGood(*this, merchant);
+        Settle();
+        const auto serverHeld = [&](const std::string& name) {
+            return OnPeer(kServer, [&] {
+                for (uint32_t id : Objects().GetObject<Player>(players[kHostile])->GetInventoryItems())
+                    if (Objects().GetObject<Item>(id)->GetObjectName() == name) return id;
+                return 0u;
+            });
+        };
+        const uint32_t potion = serverHeld(record);
+        ASSERT_NE(potion, 0u);
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        OnPeer(kHostile, [&] {
+            Player* me = Objects().GetObject<Player>(players[kHostile]);
+            me->SetPlayerName(u"P1b");
+            if (!row.forged) return;
+            me->TakeItemFromCharacter(potion);
+            Objects().DestroyObjectEx(Objects().GetObject(potion), "test", __LINE__);
+            ItemReplicaInfo token;
+            token.baseName = kHostileToken;
+            token.objectId = potion;
+            me->GiveItemToCharacter(Item::CreateItem(token));
+        });
+        AnnounceHostileAgain();
+        Settle();
+        if (row.forged) {
+            Drop(kHostile, potion);
+            Settle();
+        }
+        MakeHostilePlayerAnew(false, u"P1");
+        WalkToMerchant();
+        Settle();
+        if (row.forged) {
+            PickUp(kHostile, potion);
+            Settle();
+        }
+        const uint32_t sold = row.sellToken ? potion : serverHeld(record);
+        ASSERT_EQ(OnPeer(kServer, [&] { return Objects().GetObject<Player>(players[kHostile])->HasItem(sold); }), true);
+        const uint32_t before = Money(kServer, players[kHostile]);
+        // Its machine's sale word of a fixed good given back, then the item leaves its bag.
+        OnPeer(kHostile, [&] {
+            Player* me = gGameEngine->GetMainPlayer();
+            gGameEngine->GetNetworkInterface()->C2S_MarketSellBack(merchant, 0, 0, MarketServer::kRefundIndex,
+                                                                  me->GetObjectId());
+            me->Enqueue(new RemoveInventoryItemConfigCmd(me->GetObjectId(), sold));
+        });
+        Pump();
+        const Census census = Settle();
+        EXPECT_EQ(census.error, "");
+        EXPECT_EQ(Money(kServer, players[kHostile]) - before, row.refunded ? cost : 0u);
     }
 }
 

@@ -206,7 +206,9 @@ TEST_F(PacketRouting, AnEarlierConnectionsFramesPastOneLostAreNeitherPerformedNo
         Network().Leave(1);
         Network().Join(Peer(1), 1);
         const uint32_t old = Network().GetJoinCount(1) - 1;
-        if (row.lose) ASSERT_TRUE(Network().DropFirst(0));
+        if (row.lose) {
+            ASSERT_TRUE(Network().DropFirst(0));
+        }
         Network().Release(0);
         Pump();
         std::vector<uint32_t> performed;
