@@ -296,6 +296,11 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
         replicated_ = false;
     }
     if (!network_->IsHeld(0)) anewWhileHeld_[1] = anewWhileHeld_[2] = 0;
+    const bool calm = Calm();
+    // A confirmation stands only while nothing but steps that touch no trade
+    // followed it, and only one pressed while calm: every other step may
+    // honestly have changed or ended the trade.
+    if (!calm || !Untouching(kind)) confirmed_[1] = confirmed_[2] = {};
     // The schedule: which machine's frames wait, go on, or lose the first in line.
     if (kind == Hold || kind == Release || kind == DropFirst || kind == HoldFor) {
         const int host = arg % (kClients + 1);
@@ -377,6 +382,8 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     std::string broke;
     bool gaveUp = false;
     bool remade = false;
+    uint32_t pressedWith = 0;  // the partner of a confirmation pressed while calm
+    const uint32_t exchangesBefore = Outcomes().exchanges;
     // What each side offers, as the side cut off or shut down saw it (the
     // terms it confirmed, whatever the partner's machine did since).
     GiveUp risked;
@@ -421,9 +428,13 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
             case BuyFixed:
             case BuyStock:
             case Sell:
-            case BuyBack: MarketStep(actor, kind, arg); break;
+            case BuyBack: broke = MarketStep(actor, kind, arg, calm); break;
             case Confirm:
-            case ConfirmAndCut: trade.HandleFinalizeTradeOutbound(); break;
+            case ConfirmAndCut:
+                if (kind == Confirm && calm && trade.GetIsTradeActive() && !trade.IsWithdrawing())
+                    pressedWith = trade.GetTradePartner();
+                trade.HandleFinalizeTradeOutbound();
+                break;
             case Cancel: trade.HandleCancelTradeOutbound(trade.GetTradePartner()); break;
             case Save:
                 if (player) {
@@ -524,7 +535,38 @@ std::string TradeSequence::Step(uint8_t op, uint8_t arg) {
     if (!broke.empty()) return broke;
     // A step is a frame: each machine replicates what it owns at its end.
     Replicate();
-    return Check();
+    if (std::string checked = Check(); !checked.empty()) return checked;
+    if (pressedWith == 0) return {};
+    // Both sides confirmed the same offers while calm: the second
+    // confirmation reached the server at once, which then holds both.
+    const uint32_t exchanges = Outcomes().exchanges;
+    Confirmed& other = confirmed_[3 - actor];
+    if (exchanges != exchangesBefore) {
+        confirmed_[1] = confirmed_[2] = {};
+    } else if (other.partner == peer.player && pressedWith == partner) {
+        return "both sides confirmed their trade while all was calm, and the server made no exchange (" +
+               std::to_string(exchanges) + " made)";
+    } else {
+        confirmed_[actor] = {pressedWith, exchanges};
+    }
+    return {};
+}
+
+bool TradeSequence::Untouching(int kind) {
+    switch (kind) {
+        // The trade's own steps, and those that end a side's game, connection or player.
+        case Invite: case Accept: case Refuse: case OfferItem: case Withdraw: case OfferGold: case Cancel:
+        case ConfirmAndCut: case Cut: case CutLosing: case Reconnect: case ReconnectAnew: case ShutDown: case Quit:
+        case Remake: return false;
+        default: return true;
+    }
+}
+
+bool TradeSequence::Calm() {
+    if (Dropped() || AnyHeld() || AnyMissed() || !replicated_ || !giveUps_.empty()) return false;
+    return std::none_of(peers_.begin(), peers_.end(), [&](const auto& p) {
+        return p->cut || p->ended || p->answerDue || AnswersTo(*p) != p->answersHandled;
+    });
 }
 
 bool TradeSequence::MakeAnew(Peer& peer) {
@@ -595,24 +637,33 @@ void TradeSequence::RaceForStock(int first, uint32_t choice) {
     }
 }
 
-void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
+std::string TradeSequence::MarketStep(int host, int kind, uint8_t arg, bool calm) {
     MarketClient* market = Market(merchantId_);
     Player* player = peers_[static_cast<size_t>(host)]->Main();
     // Its window deals once the server's listing arrived.
-    if (!market || market->GetRecordName().empty() || !player) return;
+    if (!market || market->GetRecordName().empty() || !player) return {};
     const uint32_t choice = arg >> 1u;
     auto pick = [&](const std::vector<std::unique_ptr<MarketClientItem>>& list) -> const MarketClientItem* {
         return list.empty() ? nullptr : list[choice % list.size()].get();
+    };
+    // Pressed while calm, a good listed for sale that the purse covers is bought.
+    auto honest = [&](const MarketClientItem& good) {
+        return calm && good.status == MarketItemStatus_Available && good.cost != 0 &&
+               good.cost <= player->GetCurrentMoney();
+    };
+    auto missed = [&](const MarketClientItem& good) {
+        return "a purchase for " + std::to_string(good.cost) + " gold of a purse of " +
+               std::to_string(player->GetCurrentMoney()) + ", pressed while all was calm, did not happen";
     };
     switch (kind) {
         case BuyFixed:
         case BuyBack:
             if (const MarketClientItem* good = pick(kind == BuyFixed ? market->GetFixedItems() : market->GetBuyBackItems())) {
                 const uint32_t cost = good->cost;
-                if (market->RequestPurchase(good->itemId)) {
-                    expectedGold_ -= cost;
-                    ++deals_;
-                }
+                const std::string unmade = honest(*good) ? missed(*good) : std::string();
+                if (!market->RequestPurchase(good->itemId)) return unmade;
+                expectedGold_ -= cost;
+                ++deals_;
             }
             break;
         case BuyStock:
@@ -622,13 +673,12 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
                 // Paid when the server confirms: the item arrives with the charge.
                 const uint32_t cost = good->cost;
                 const size_t carried = player->GetInventoryItems().size();
-                if (market->RequestPurchase(good->itemId)) {
-                    Pump();
-                    if (player->GetInventoryItems().size() > carried) {
-                        expectedGold_ -= cost;
-                        ++deals_;
-                    }
-                }
+                const std::string unmade = honest(*good) ? missed(*good) : std::string();
+                if (!market->RequestPurchase(good->itemId)) return unmade;
+                Pump();
+                if (player->GetInventoryItems().size() <= carried) return unmade;
+                expectedGold_ -= cost;
+                ++deals_;
             }
             break;
         case Sell: {
@@ -645,6 +695,7 @@ void TradeSequence::MarketStep(int host, int kind, uint8_t arg) {
         }
         default: break;
     }
+    return {};
 }
 
 std::string TradeSequence::Check() {

@@ -30,7 +30,12 @@
 // included, its trade window open exactly while the server holds its trade;
 // each machine's player waits for an answer to an invitation, or shows a
 // question a yes would answer, exactly while the server holds that invitation;
-// and the server refused nothing (honest players, an honest schedule). What
+// and the server refused nothing (honest players, an honest schedule). An
+// honest action taken while all is calm (no frame waits or was lost, every
+// machine in the game and answered) happens: a purchase of a good listed for
+// sale that the purse covers, and a trade both sides confirmed with no step
+// since that changes or ends a trade (confirmations, market dealings,
+// replication, the world's frames, a save) is exchanged by the server. What
 // the dealings came to (exchanges made, purchases and sales) it counts for a
 // sequence to state. Free of any test framework: the conservation test, the
 // delivery schedule test and the fuzz target share it.
@@ -98,7 +103,14 @@ private:
     // The prices of the stock indices the server's market holds sold.
     // The clients' players' gold on the books, their offers in open trades counted.
     int64_t BooksGold();
-    void MarketStep(int host, int kind, uint8_t arg);
+    // Empty, or the honest purchase made while calm that did not happen.
+    std::string MarketStep(int host, int kind, uint8_t arg, bool calm);
+    // No frame waits or was lost, every machine in the game, replicated and
+    // answered, no side's offers waiting for the server's word: whatever an
+    // honest player does now reaches the server at once, as it meant it.
+    bool Calm();
+    // A step of a kind that never changes or ends a trade.
+    static bool Untouching(int kind);
     // The peer's machine loads its character anew: a player of its purse and
     // items takes the first one's place. False when it has none.
     bool MakeAnew(Peer& peer);
@@ -115,6 +127,14 @@ private:
     uint32_t merchantId_ = 0;
     int64_t expectedGold_ = 0;
     uint32_t deals_ = 0;
+    // A side's confirmation pressed while calm, standing while only steps
+    // that never change or end a trade followed, each begun calm: the
+    // partner it named and the server's exchanges then.
+    struct Confirmed {
+        uint32_t partner = 0;
+        uint32_t exchanges = 0;
+    };
+    Confirmed confirmed_[3] = {};
     std::vector<uint32_t> sold_;  // seeds of the players' items ever sold
     // A side that confirmed gave its offers up (cut off, quit, shut down):
     // its machine is the poorer by them, or by the partner's it never heard
