@@ -38,6 +38,20 @@ public:
             return copy && copy->IsInWorld();
         });
     }
+    // Client 1 is cut off and comes back as a character new to the session:
+    // its machine renames its player, changes what it holds first if asked,
+    // and announces it.
+    void ComeBackAs(const std::u16string& name, const std::function<void(Player&)>& change = {}) {
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        OnPeer(kHostile, [&] {
+            Player* me = Objects().GetObject<Player>(players[kHostile]);
+            me->SetPlayerName(name);
+            if (change) change(*me);
+        });
+        AnnounceHostileAgain();
+        Settle();
+    }
     // Where each machine shows client 1's item: held by its player, lying, or gone.
     std::string Places(uint32_t item) {
         std::string places;
@@ -389,11 +403,7 @@ TEST_F(HostileFuzzFindings, AnAccountsItemWhoseIdAnotherItemHoldsNowComesBackUnd
         SCOPED_TRACE(row.why);
         const uint32_t ring = BeginRow(row, rows[0], false);
         const ItemReplicaInfo description = OnPeer(kHostile, [&] { return Objects().GetObject<Item>(ring)->GetItemReplicaInfo(); });
-        LeaveAndJoinAgain(kHostile);
-        Pump();
-        OnPeer(kHostile, [&] { Objects().GetObject<Player>(players[kHostile])->SetPlayerName(u"P1b"); });
-        AnnounceHostileAgain();
-        Settle();
+        ComeBackAs(u"P1b");
         if (row.passedOn) {
             Drop(kHostile, ring);
             Settle();
@@ -461,21 +471,15 @@ TEST_F(HostileFuzzFindings, APurchaseFollowsItsItemToAnIdOfTheServers) {
         };
         const uint32_t potion = serverHeld(record);
         ASSERT_NE(potion, 0u);
-        LeaveAndJoinAgain(kHostile);
-        Pump();
-        OnPeer(kHostile, [&] {
-            Player* me = Objects().GetObject<Player>(players[kHostile]);
-            me->SetPlayerName(u"P1b");
+        ComeBackAs(u"P1b", [&](Player& me) {
             if (!row.forged) return;
-            me->TakeItemFromCharacter(potion);
+            me.TakeItemFromCharacter(potion);
             Objects().DestroyObjectEx(Objects().GetObject(potion), "test", __LINE__);
             ItemReplicaInfo token;
             token.baseName = kHostileToken;
             token.objectId = potion;
-            me->GiveItemToCharacter(Item::CreateItem(token));
+            me.GiveItemToCharacter(Item::CreateItem(token));
         });
-        AnnounceHostileAgain();
-        Settle();
         if (row.forged) {
             Drop(kHostile, potion);
             Settle();
