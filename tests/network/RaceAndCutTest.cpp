@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Game/characters/CharacterActions.h"
 #include "Game/characters/Npc.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -938,6 +939,16 @@ const TakenRow kTakenRows[] = {
          t.Settle();
          AskFor(t, kOther);
          AskFor(t, kHostile);
+     }},
+    // Its controls began the pick-up as the item lay; the animation's moment
+    // of taking came after its machine heard client 2 take it: no word goes.
+    {"asked no more by an animation that reached its moment after the take",
+     [](PickUpOfATakenItem& t) {
+         ControlledByItsMachine(t);
+         AskFor(t, kOther);
+         t.Pump();
+         t.Settle();
+         t.OnPeer(kHostile, [&] { PickUpAction(t.players[kHostile], t.pile).AnimationCallback(Name("Pickup")); });
      }},
     // Lost on its way up with a cut; told again once back, after its machine
     // heard the take made since: its word is of before.
