@@ -187,8 +187,9 @@ public:
     // its machine lost, not a forgery.
     void NotePickUp(uint32_t playerId, uint32_t itemId);
     bool AskedPickUp(uint32_t playerId, uint32_t itemId) const;
-    // A player took the item off the ground here: the next frame to each
-    // machine tells it so (the pick-up runs as heard everywhere).
+    // A player took the item off the ground here, its pick-up just sent to
+    // every machine (where it runs as heard): for each, the next frame to it
+    // is at or past the one that tells it.
     void NoteTaken(uint32_t holder, uint32_t itemId);
     // Whether the host's machine had heard that the holder took the item
     // (the newest take of it, the last kTakesKept) when it made a word of
@@ -387,8 +388,8 @@ private:
     std::vector<Account> accounts_;
     static constexpr int kHosts = 16;
     uint32_t left_[kHosts] = {};
-    // An item taken off the ground, by whom, and for each host the frame
-    // that told its machine, of its connection then.
+    // An item taken off the ground, by whom, and for each host the next
+    // frame to it then and its connection (0: none).
     struct Take {
         uint32_t item = 0;
         uint32_t holder = 0;
