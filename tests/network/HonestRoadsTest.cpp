@@ -1319,6 +1319,58 @@ TEST_F(HonestRoads, TwoPlayersInvitingEachOtherOpenOneTrade) {
     }
 }
 
+// Client 1's machine loads its character anew; the server let go of the
+// first player, which every list still shows until the second is announced.
+// Asked to trade then (invited, or a yes to its own invitation, by client 2
+// or the server's player), the first opens nothing: the asker's invitation or
+// window closes at once, client 1 is asked nothing, the server holds nothing,
+// and nothing is refused.
+TEST_F(HonestRoads, APlayerAskedToTradeAsItsCharacterIsLoadedAnewOpensNothing) {
+    const struct {
+        int asker;
+        bool answers;  // a yes to the first player's invitation, else an invitation of it
+    } rows[] = {{kOther, false}, {kServer, false}, {kOther, true}, {kServer, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("host " + std::to_string(row.asker) + (row.answers ? " says yes" : " invites"));
+        TearDown();  // a game of its own
+        SetUp();
+        Settle();
+        const uint32_t first = players[kHostile];
+        if (row.answers) {
+            OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[row.asker], true); });
+            Pump();
+        }
+        MakeHostilePlayerAnew(false, u"P1", [&] {
+            OnPeer(row.asker, [&] {
+                TradeManager& trades = *gGameEngine->GetTradeManager();
+                if (!row.answers) return trades.HandleInitiateTradeOutbound(first, true);
+                gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+                trades.Update();
+            });
+            Pump();
+            OnPeer(row.asker, [] {
+                EXPECT_FALSE(gGameEngine->GetTradeManager()->IsInviting()) << "its invitation closed";
+                EXPECT_FALSE(gGameEngine->GetTradeManager()->GetIsTradeActive()) << "its window closed";
+            });
+        });
+        EXPECT_EQ(Settle().error, "");
+        for (int host : {row.asker, static_cast<int>(kHostile)})
+            OnPeer(host, [&] {
+                const TradeManager& trades = *gGameEngine->GetTradeManager();
+                const TradeManager::Invitations standing = trades.GetInvitations();
+                EXPECT_FALSE(standing.invites != 0 || standing.askedBy != 0 || trades.GetIsTradeActive())
+                    << "host " << host << " trades with nobody";
+            });
+        OnPeer(kServer, [&] {
+            TradeBroker& broker = gGameEngine->GetPlayerManagerServer()->GetTradeBroker();
+            TradeBroker::View trade;
+            EXPECT_TRUE(broker.GetInvitations().empty());
+            EXPECT_FALSE(broker.Inspect(players[row.asker], trade));
+        });
+        EXPECT_EQ(Refusals(), "");
+    }
+}
+
 // Client 2 calls off its trade with client 1, which is cut off and comes
 // back: the server answers the return with a cancel in client 2's name (its
 // machine may still wait on that trade). Invited by client 1 in the frame it
