@@ -216,10 +216,11 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // what it brings by ids of its own: a command naming one finds the
         // account's item alike (HoldsAsNamed). A player loaded anew tells no
         // command of the one before: a sale word of that one goes.
-        if (left_[host] != id) {
-            account->saleWord = {};
-            account->purchaseWord = {};
-        }
+        if (left_[host] != id) account->saleWord = {};
+        // A purchase word a cut parted from its item goes: its machine tells
+        // the pair again, or never (another character's name, or its words
+        // pushed out while away), and the next item it tells is none bought.
+        account->purchaseWord = {};
         account->player = id;
         // An id the account keeps that another object here holds now (a
         // character new to the session brought this one's items under their

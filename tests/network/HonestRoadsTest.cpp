@@ -947,6 +947,62 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
     UnloadQuests();  // the last row's
 }
 
+// Client 1 buys a potion of the merchant's fixed list, its purchase word
+// going just before the good: the word reaches the server and the good is
+// lost with a cut right after; its machine, back with its player, tells the
+// pair again or never (cut off long, the pair pushed out of what it keeps),
+// and is then given back a ring a trade called off offered. The word a cut
+// parted goes with it: the good told is bought and paid once on every
+// machine, the ring is owed, not bought, and nothing is refused.
+TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
+    const struct {
+        const char* why;
+        bool toldAgain;
+        int bought;
+    } rows[] = {{"parted by a cut, told again", true, 1}, {"parted by a cut, never told again", false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        TearDown();  // a game of its own
+        SetUp();
+        const uint32_t valuable = GiveValuable(*this).objectId;
+        WalkToMerchant();
+        SellAtMerchant(valuable);
+        const Census before = Settle();
+        const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
+        const std::string potion = listed.description.baseName;
+        const int64_t cost = listed.cost;
+        const auto buy = [&] {
+            EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
+        };
+        Network().Hold(kServer);
+        buy();
+        ASSERT_TRUE(Network().DeliverFirst(kServer)) << "its word";
+        ASSERT_TRUE(Network().DropFirst(kServer)) << "its good";
+        Network().Release(kServer);
+        if (!row.toldAgain) OnPeer(kHostile, [] { gGameEngine->GetPlayerManagerClient()->GetKeptWords().Clear(); });
+        LeaveAndJoinAgain(kHostile);
+        Pump();
+        AnnounceHostileAgain();
+        Settle();
+        if (!row.toldAgain) {
+            OpenTrade(kHostile, kOther);
+            OnPeer(kHostile, [] {
+                EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken));
+            });
+            Pump();
+            OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(players[kHostile]); });
+            Pump();
+        }
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(after.Count(potion), before.Count(potion) + row.bought);
+        EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
+        EXPECT_EQ(int64_t{after.purses.at(players[kHostile])},
+                  int64_t{before.purses.at(players[kHostile])} - row.bought * cost);
+    }
+}
+
 // A sale right after a return (or a character loaded anew), before its
 // machine's copy of the merchant has the listing again: the client's market
 // prices nothing itself, so the valuable is either still the player's or
