@@ -692,8 +692,13 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     return nullptr;
 }
 
-void ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed) {
-    if (Account* account = Find(playerId)) account->purchaseWord = {merchant, level, seed};
+const char* ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed) {
+    Account* account = Find(playerId);
+    if (!account) return nullptr;
+    // Its machine tells each good right after its word, even told again.
+    if (account->purchaseWord.merchant != 0) return "a purchase word while another waits for its item";
+    account->purchaseWord = {merchant, level, seed};
+    return nullptr;
 }
 
 void ServerBooks::NoteSale(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) {

@@ -947,19 +947,22 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
     UnloadQuests();  // the last row's
 }
 
-// Client 1 buys a potion of the merchant's fixed list, its purchase word
-// going just before the good: the word reaches the server and the good is
-// lost with a cut right after; its machine, back with its player, tells the
-// pair again or never (cut off long, the pair pushed out of what it keeps),
-// and is then given back a ring a trade called off offered. The word a cut
-// parted goes with it: the good told is bought and paid once on every
-// machine, the ring is owed, not bought, and nothing is refused.
+// Client 1 buys potions of the merchant's fixed list, each purchase word
+// going just before its good: two in a row; or one whose word reaches the
+// server and whose good is lost with a cut right after, its machine, back
+// with its player, telling the pair again or never (cut off long, the pair
+// pushed out of what it keeps), and then given back a ring a trade called
+// off offered. The word a cut parted goes with it: each good told is bought
+// and paid once on every machine, the ring is owed, not bought, and nothing
+// is refused.
 TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
     const struct {
         const char* why;
-        bool toldAgain;
+        bool parted, toldAgain;
         int bought;
-    } rows[] = {{"parted by a cut, told again", true, 1}, {"parted by a cut, never told again", false, 0}};
+    } rows[] = {{"two in a row", false, true, 2},
+                {"parted by a cut, told again", true, true, 1},
+                {"parted by a cut, never told again", true, false, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         TearDown();  // a game of its own
@@ -974,15 +977,21 @@ TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
         const auto buy = [&] {
             EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
         };
-        Network().Hold(kServer);
-        buy();
-        ASSERT_TRUE(Network().DeliverFirst(kServer)) << "its word";
-        ASSERT_TRUE(Network().DropFirst(kServer)) << "its good";
-        Network().Release(kServer);
-        if (!row.toldAgain) OnPeer(kHostile, [] { gGameEngine->GetPlayerManagerClient()->GetKeptWords().Clear(); });
-        LeaveAndJoinAgain(kHostile);
-        Pump();
-        AnnounceHostileAgain();
+        if (!row.parted) {
+            buy();
+            buy();
+            Pump();
+        } else {
+            Network().Hold(kServer);
+            buy();
+            ASSERT_TRUE(Network().DeliverFirst(kServer)) << "its word";
+            ASSERT_TRUE(Network().DropFirst(kServer)) << "its good";
+            Network().Release(kServer);
+            if (!row.toldAgain) OnPeer(kHostile, [] { gGameEngine->GetPlayerManagerClient()->GetKeptWords().Clear(); });
+            LeaveAndJoinAgain(kHostile);
+            Pump();
+            AnnounceHostileAgain();
+        }
         Settle();
         if (!row.toldAgain) {
             OpenTrade(kHostile, kOther);
