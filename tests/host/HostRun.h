@@ -22,6 +22,7 @@ namespace GAME::test {
 
 struct HostResult {
     int code = -1;       // the exit code; -1 when killed
+    int signal = 0;      // the signal that ended it; 0 when it exited
     std::string out;     // standard output
     std::string errors;  // standard error
 };
@@ -88,6 +89,12 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
     if (::pipe(outFds) != 0 || ::pipe(errFds) != 0) return {};
     const pid_t child = ::fork();
     if (child == 0) {
+        // A process group of its own, whose parent (this test) is outside it,
+        // is never orphaned while the test runs. A stopped process in a group
+        // that becomes orphaned (the test's own, when the shell that started
+        // the run ends while it goes on) is hung up and continued by the
+        // system, which would end a host the test holds stopped at a rename.
+        ::setpgid(0, 0);
         ::dup2(outFds[1], 1);
         ::dup2(errFds[1], 2);
         for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]}) ::close(fd);
@@ -175,7 +182,10 @@ inline HostResult RunHost(const std::vector<std::string>& args, const HostRunOpt
         }
     }
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+    if (child > 0 && ::waitpid(child, &status, 0) == child) {
+        if (WIFEXITED(status)) run.code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    }
     return run;
 }
 

@@ -553,7 +553,7 @@ TEST_F(HostSaveLocks, OneHostAtATimePlaysASaveWhateverItIsCalled) {
     };
     const HostResult played = RunHost({"--frames", "3", "--character", file.string(), "--quest-save", quests.string()},
                                       options);
-    EXPECT_EQ(played.code, 0) << played.errors;
+    EXPECT_EQ(played.code, 0) << "ended by signal " << played.signal << "\n" << played.errors;
     ASSERT_EQ(refused.size(), std::size(rows));
     for (size_t r = 0; r < refused.size(); ++r) {
         SCOPED_TRACE(rows[r].why);
@@ -575,6 +575,71 @@ TEST_F(HostSaveLocks, OneHostAtATimePlaysASaveWhateverItIsCalled) {
     EXPECT_EQ(Names(work), (std::vector<std::string>{"a", "here", "hero.chr", "inner",
                                                      "link.chr", "quests"}))
         << "no lock file left";
+}
+
+// A run started from a shell that ends while it goes on (a run put in the
+// background) is in a process group the system then finds orphaned, and it
+// hangs up each stopped process of it. A game held stopped at its save stays
+// so meanwhile, holding its lock: a second game started after the shell has
+// ended is refused, and the first ends well.
+TEST_F(HostSaveLocks, AGameHeldStoppedOutlivesTheEndOfTheShellThatStartedTheRun) {
+    MakeCharacterFile();
+    // The shell's end (written by the run), the shell reaped (by this test), the run's report.
+    int end[2], reaped[2], report[2];
+    ASSERT_EQ(::pipe2(end, O_CLOEXEC) | ::pipe2(reaped, O_CLOEXEC) | ::pipe2(report, O_CLOEXEC), 0);
+    auto waitForClose = [](int fd) {
+        char byte;
+        while (::read(fd, &byte, 1) > 0) {}
+    };
+    const pid_t shell = ::fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        ::setpgid(0, 0);  // the run's group, tied to this test's by the shell alone
+        if (::fork() == 0) {
+            ::close(end[0]), ::close(reaped[1]), ::close(report[0]);
+            pid_t first = 0;
+            int orphaned = -1;  // -1: never stopped
+            HostResult second;
+            HostRunOptions options;
+            options.stopRenames = file.string();  // the save at its exit
+            options.started = &first;
+            options.whileStopped = [&] {
+                ::close(end[1]);
+                waitForClose(reaped[0]);
+                // Orphaned unless a process outside the group, in its session, took the shell's place.
+                const pid_t parent = ::getppid();
+                orphaned = parent == 1 || ::getsid(parent) != ::getsid(0) || ::getpgid(parent) == ::getpgid(0);
+                second = RunHost({"--frames", "3", "--character", file.string()});
+            };
+            const HostResult played = RunHost({"--frames", "3", "--character", file.string()}, options);
+            const std::string told = std::to_string(orphaned) + " " + std::to_string(first) + " " +
+                                     std::to_string(played.code) + " " + std::to_string(played.signal) + " " +
+                                     std::to_string(second.code) + "\n" + second.errors;
+            const bool sent = ::write(report[1], told.data(), told.size()) == ssize_t(told.size());
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(end[1]);
+        waitForClose(end[0]);
+        ::_exit(0);
+    }
+    ::close(end[0]), ::close(end[1]), ::close(reaped[0]), ::close(report[1]);
+    ASSERT_EQ(::waitpid(shell, nullptr, 0), shell);
+    ::close(reaped[1]);
+    std::string told;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) told.append(buffer, size_t(n));
+    ::close(report[0]);
+    int orphaned = 0, first = 0, code = 0, signal = 0, secondCode = 0;
+    ASSERT_EQ(std::sscanf(told.c_str(), "%d %d %d %d %d", &orphaned, &first, &code, &signal, &secondCode), 5) << told;
+    ASSERT_NE(orphaned, -1) << "the first never stopped at its save";
+    if (!orphaned) GTEST_SKIP() << "a process of the session took the shell's place: the run's group is not orphaned";
+    EXPECT_EQ(code, 0) << "ended by signal " << signal;
+    EXPECT_EQ(secondCode, 1);
+    EXPECT_EQ(told.substr(told.find('\n') + 1),
+              "game-host: the character file " + file.string() + " is not played: its lock " +
+                  (work / ".hero.chr.lock").string() + " is held by process " + std::to_string(first) +
+                  " (another game that plays it, or a program that holds that file); start again once that "
+                  "process ends; every file is left as it is\n");
 }
 
 // A game holds what it locked and read, not names: when its save's folder
@@ -663,8 +728,9 @@ TEST_F(HostSaveLocks, AGameSavesOnlyWhatItStillHolds) {
         };
         const HostResult played = RunHost(
             {"--seed", "101", "--character", row.character.string(), "--quest-save", quests.string()}, options);
-        EXPECT_EQ(second.code, row.secondPlays ? 0 : -1) << second.errors;
-        EXPECT_EQ(played.code, 1);
+        EXPECT_EQ(second.code, row.secondPlays ? 0 : -1)
+            << "ended by signal " << second.signal << "\n" << second.errors;
+        EXPECT_EQ(played.code, 1) << "ended by signal " << played.signal;
         EXPECT_EQ(QuestGifts(played.out), whole);
         const std::string said = "game-host: cannot save the character file " + row.character.string() + ": " +
                                  row.line + "; nothing is saved there; this game's progress is kept in ";
