@@ -479,14 +479,18 @@ void TradeManager::Update() {
         Refuse(requester, "tagTradeError01");
     } else if (answeredYes) {
         HandleInitiateTradeOutbound(requester, false);
-        partner_ = requester;
-        OpenTradeWindow();
+        // On the server, its broker may have called the question off as the yes passed.
+        if (!requesterLeft_) {
+            partner_ = requester;
+            OpenTradeWindow();
+        }
     } else {
         if (GameEngineNetworkInterface* net = TradeNetwork())
             net->DisplayMessageRemote(requester, Me(), false, "tagTradeError02");
         HandleCancelTradeOutbound(requester);
     }
     pendingRequest_ = 0;
+    requesterLeft_ = false;
 }
 
 void TradeManager::OfferChanged() {

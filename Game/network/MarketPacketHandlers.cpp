@@ -6,6 +6,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/MarketServer.h"
+#include "Game/network/ClientRights.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerManagerServer.h"
 #include "Game/network/PacketHandlers.h"
@@ -63,8 +64,11 @@ void HandleMarketPurchaseRequestPacket(NetPacket& received, int sourceHost) {
     if (!inbound || !gGameEngine->IsPlayerOfSender(packet.buyerId, sourceHost)) return;
     if (!NamesMerchant(packet.marketId, sourceHost)) return;
     PlayerManagerServer* server = sourceHost != 0 ? gGameEngine->GetPlayerManagerServer() : nullptr;
-    if (server && packet.itemIndex == MarketServer::kPurchaseIndex)
-        return server->GetBooks().NotePurchase(packet.buyerId, packet.marketId, packet.level, packet.seed);
+    if (server && packet.itemIndex == MarketServer::kPurchaseIndex) {
+        if (const char* why = server->GetBooks().NotePurchase(packet.buyerId, packet.marketId, packet.level, packet.seed))
+            RefuseClientPacket(packet.GetType(), sourceHost, packet.buyerId, why);
+        return;
+    }
     inbound->C2S_MarketPurchaseRequest(packet.marketId, packet.level, packet.seed, packet.itemIndex,
                                        packet.buyerId);
 }

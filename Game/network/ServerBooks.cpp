@@ -216,10 +216,11 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
         // what it brings by ids of its own: a command naming one finds the
         // account's item alike (HoldsAsNamed). A player loaded anew tells no
         // command of the one before: a sale word of that one goes.
-        if (left_[host] != id) {
-            account->saleWord = {};
-            account->purchaseWord = {};
-        }
+        if (left_[host] != id) account->saleWord = {};
+        // A purchase word a cut parted from its item goes: its machine tells
+        // the pair again, or never (another character's name, or its words
+        // pushed out while away), and the next item it tells is none bought.
+        account->purchaseWord = {};
         account->player = id;
         // An id the account keeps that another object here holds now (a
         // character new to the session brought this one's items under their
@@ -691,8 +692,13 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     return nullptr;
 }
 
-void ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed) {
-    if (Account* account = Find(playerId)) account->purchaseWord = {merchant, level, seed};
+const char* ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed) {
+    Account* account = Find(playerId);
+    if (!account) return nullptr;
+    // Its machine tells each good right after its word, even told again.
+    if (account->purchaseWord.merchant != 0) return "a purchase word while another waits for its item";
+    account->purchaseWord = {merchant, level, seed};
+    return nullptr;
 }
 
 void ServerBooks::NoteSale(uint32_t playerId, uint32_t merchant, uint32_t seed, uint32_t index) {

@@ -138,8 +138,10 @@ public:
     // word (the market's purchase request naming the merchant, with
     // MarketServer::kPurchaseIndex, and the level and seed its window
     // listed) goes just before the item it tells made, and makes that item
-    // one bought there, wherever the copy stands.
-    void NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed);
+    // one bought there, wherever the copy stands. Null when noted, else why
+    // not: a word while another waits for its item (a cut parting a pair
+    // ends that connection, and the word with it: Admit).
+    const char* NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed);
     // The player's machine sold an item at a merchant's window: its sale word
     // (the market's sell-back naming the merchant, with the stock index, or
     // MarketServer::kSaleIndex or kRefundIndex) goes just before the item

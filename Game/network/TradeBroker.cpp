@@ -137,8 +137,23 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             End(me, other);
             return Verdict::Hold;
         }
-        if (other == me || !Listed(other) || !MayTrade(me) || !MayTrade(other))
+        if (other == me || !Listed(other) || !MayTrade(me))
             return Refuse(request, sourceHost, nullptr, "no trade between those players");
+        // Listed with its books closed, the other left the world: its machine
+        // let go of it to load a character anew, announced next. An honest
+        // side may ask it before it hears: nothing opens, and the sender is
+        // told so at once, its invitation or window closed.
+        if (!MayTrade(other)) {
+            std::erase_if(invites_, [&](const Invite& invite) {
+                return (invite.from == me && invite.to == other) || (invite.from == other && invite.to == me);
+            });
+            if (!IsOwn(me)) {
+                if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
+            } else if (TradeManager* trades = gGameEngine->GetTradeManager()) {
+                trades->HandleCancelTradeInbound(other);
+            }
+            return Verdict::Hold;
+        }
         // An answer to the other's invitation (or one crossing it) opens the
         // trade, as it does on both machines; else it is an invitation (which
         // a busy receiver refuses, with a cancel).

@@ -947,6 +947,71 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
     UnloadQuests();  // the last row's
 }
 
+// Client 1 buys potions of the merchant's fixed list, each purchase word
+// going just before its good: two in a row; or one whose word reaches the
+// server and whose good is lost with a cut right after, its machine, back
+// with its player, telling the pair again or never (cut off long, the pair
+// pushed out of what it keeps), and then given back a ring a trade called
+// off offered. The word a cut parted goes with it: each good told is bought
+// and paid once on every machine, the ring is owed, not bought, and nothing
+// is refused.
+TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
+    const struct {
+        const char* why;
+        bool parted, toldAgain;
+        int bought;
+    } rows[] = {{"two in a row", false, true, 2},
+                {"parted by a cut, told again", true, true, 1},
+                {"parted by a cut, never told again", true, false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        TearDown();  // a game of its own
+        SetUp();
+        const uint32_t valuable = GiveValuable(*this).objectId;
+        WalkToMerchant();
+        SellAtMerchant(valuable);
+        const Census before = Settle();
+        const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
+        const std::string potion = listed.description.baseName;
+        const int64_t cost = listed.cost;
+        const auto buy = [&] {
+            EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
+        };
+        if (!row.parted) {
+            buy();
+            buy();
+            Pump();
+        } else {
+            Network().Hold(kServer);
+            buy();
+            ASSERT_TRUE(Network().DeliverFirst(kServer)) << "its word";
+            ASSERT_TRUE(Network().DropFirst(kServer)) << "its good";
+            Network().Release(kServer);
+            if (!row.toldAgain) OnPeer(kHostile, [] { gGameEngine->GetPlayerManagerClient()->GetKeptWords().Clear(); });
+            LeaveAndJoinAgain(kHostile);
+            Pump();
+            AnnounceHostileAgain();
+        }
+        Settle();
+        if (!row.toldAgain) {
+            OpenTrade(kHostile, kOther);
+            OnPeer(kHostile, [] {
+                EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken));
+            });
+            Pump();
+            OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(players[kHostile]); });
+            Pump();
+        }
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(after.Count(potion), before.Count(potion) + row.bought);
+        EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
+        EXPECT_EQ(int64_t{after.purses.at(players[kHostile])},
+                  int64_t{before.purses.at(players[kHostile])} - row.bought * cost);
+    }
+}
+
 // A sale right after a return (or a character loaded anew), before its
 // machine's copy of the merchant has the listing again: the client's market
 // prices nothing itself, so the valuable is either still the player's or
@@ -1316,6 +1381,58 @@ TEST_F(HonestRoads, TwoPlayersInvitingEachOtherOpenOneTrade) {
             exchanged = exchanged || (place.player == players[taker] && place.item.baseName == kHostileRing);
         EXPECT_TRUE(exchanged) << "the ring given";
         EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
+    }
+}
+
+// Client 1's machine loads its character anew; the server let go of the
+// first player, which every list still shows until the second is announced.
+// Asked to trade then (invited, or a yes to its own invitation, by client 2
+// or the server's player), the first opens nothing: the asker's invitation or
+// window closes at once, client 1 is asked nothing, the server holds nothing,
+// and nothing is refused.
+TEST_F(HonestRoads, APlayerAskedToTradeAsItsCharacterIsLoadedAnewOpensNothing) {
+    const struct {
+        int asker;
+        bool answers;  // a yes to the first player's invitation, else an invitation of it
+    } rows[] = {{kOther, false}, {kServer, false}, {kOther, true}, {kServer, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("host " + std::to_string(row.asker) + (row.answers ? " says yes" : " invites"));
+        TearDown();  // a game of its own
+        SetUp();
+        Settle();
+        const uint32_t first = players[kHostile];
+        if (row.answers) {
+            OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[row.asker], true); });
+            Pump();
+        }
+        MakeHostilePlayerAnew(false, u"P1", [&] {
+            OnPeer(row.asker, [&] {
+                TradeManager& trades = *gGameEngine->GetTradeManager();
+                if (!row.answers) return trades.HandleInitiateTradeOutbound(first, true);
+                gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
+                trades.Update();
+            });
+            Pump();
+            OnPeer(row.asker, [] {
+                EXPECT_FALSE(gGameEngine->GetTradeManager()->IsInviting()) << "its invitation closed";
+                EXPECT_FALSE(gGameEngine->GetTradeManager()->GetIsTradeActive()) << "its window closed";
+            });
+        });
+        EXPECT_EQ(Settle().error, "");
+        for (int host : {row.asker, static_cast<int>(kHostile)})
+            OnPeer(host, [&] {
+                const TradeManager& trades = *gGameEngine->GetTradeManager();
+                const TradeManager::Invitations standing = trades.GetInvitations();
+                EXPECT_FALSE(standing.invites != 0 || standing.askedBy != 0 || trades.GetIsTradeActive())
+                    << "host " << host << " trades with nobody";
+            });
+        OnPeer(kServer, [&] {
+            TradeBroker& broker = gGameEngine->GetPlayerManagerServer()->GetTradeBroker();
+            TradeBroker::View trade;
+            EXPECT_TRUE(broker.GetInvitations().empty());
+            EXPECT_FALSE(broker.Inspect(players[row.asker], trade));
+        });
+        EXPECT_EQ(Refusals(), "");
     }
 }
 

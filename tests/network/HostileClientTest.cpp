@@ -393,6 +393,17 @@ const Forgery kForgeries[] = {
          TellServer(t, packet);
      },
      "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant its machine named sells"},
+    // A purchase word, and another before any item told after it.
+    {"a purchase word while another waits for its item", nullptr,
+     [](HostileClient& t) {
+         MarketC2SPurchaseRequestPacket word;
+         word.marketId = t.merchant;
+         word.itemIndex = MarketServer::kPurchaseIndex;
+         word.buyerId = t.players[kHostile];
+         TellServer(t, word);
+         TellServer(t, word);
+     },
+     "Packet 51 from host 1 refused (object 0x10000001): a purchase word while another waits for its item"},
     {"an item for another client's player", nullptr,
      [](HostileClient& t) {
          CreateItemPacket packet = ItemPacket(t.players[kOther], 0x10000F02);

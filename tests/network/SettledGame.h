@@ -5,6 +5,7 @@
 #include "tests/network/HostileClient.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,10 @@ public:
     // and one of the same purse and items (under new ids, the worn ones worn
     // where they were) takes its place, all within one frame; the host
     // announces it after that frame's replication round, or at once with its
-    // spawn sent first. Its id.
-    uint32_t MakeHostilePlayerAnew(bool announceAtOnce, const std::u16string& name = u"P1") {
+    // spawn sent first. meanwhile runs after that round (the server let go
+    // of the first one), before an announcement that waits for it. Its id.
+    uint32_t MakeHostilePlayerAnew(bool announceAtOnce, const std::u16string& name = u"P1",
+                                   const std::function<void()>& meanwhile = {}) {
         const uint32_t made = OnPeer(kHostile, [&] {
             Player* first = Objects().GetObject<Player>(players[kHostile]);
             const uint32_t money = first->GetCurrentMoney();
@@ -112,6 +115,7 @@ public:
         players[kHostile] = made;
         Pump();
         Replicate();
+        if (meanwhile) meanwhile();
         if (!announceAtOnce) {
             OnPeer(kHostile, [&] { Announce(made); });
             Pump();
