@@ -87,6 +87,7 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
         marks.handled = client.GetHandled();
         marks.own = ++peers_[source].sentUp;
         marks.joined = joins_[source];
+        marks.again = client.IsSendingAgain();
     } else if (to != 0 && IsPeer(0)) {
         // The server's frame tells the client how far its own frames were
         // taken, of this connection and of the last ones before; their

@@ -32,7 +32,7 @@ void NetworkConnectionManager::Attach(LocalNetwork* network, int host) {
     network_ = network;
     localHost_ = network ? host : 0;
     // A new connection: nothing of it is heard yet, either way.
-    handled_ = handling_ = queuedFrom_ = 0;
+    handled_ = handling_ = queuedFrom_ = wordHeard_ = 0;
     taken_ = 0;
     std::fill(std::begin(takenEarlier_), std::end(takenEarlier_), NetFrame::Took{});
     beforeSettled_ = false;
@@ -62,8 +62,10 @@ void NetworkConnectionManager::SendAgain(uint16_t code, uint32_t objectId, uint8
     if (!IsClient()) return;
     if (recordSent_) sent_.push_back({Route::ClientToServer, -1, code, payload});
     if (objectId != 0) ReplicationManager::Get()->Touched(objectId);
+    sendingAgain_ = true;
     network_->Deliver(0, code, static_cast<uint8_t>(localHost_), destination, payload.data(),
                       static_cast<uint32_t>(payload.size()));
+    sendingAgain_ = false;
 }
 
 void NetworkConnectionManager::SetHostLeftHandler(HostLeftHandler handler) { hostLeftHandler = handler; }
@@ -254,6 +256,8 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
                     for (NetFrame::Took& earlier : tookEarlier_[source])
                         if (earlier.joined == marks[frame].joined) earlier.took = std::max(earlier.took, marks[frame].own);
                 } else {
+                    if (marks[frame].joined != 0 && marks[frame].joined == joined_[source] && !marks[frame].again)
+                        wordHeard_ = std::min(marks[frame].heard, network_->GetSentCount(source));
                     heardFrom_[source] =
                         std::max(heardFrom_[source], std::min(marks[frame].heard, network_->GetSentCount(source)));
                     handledBy_[source] =
@@ -269,6 +273,7 @@ void NetworkConnectionManager::Receive(const uint8_t* stream, size_t size, const
         }
         Dispatch(code, source, destination, stream + at, length);
         handling_ = 0;
+        wordHeard_ = 0;
         at += length;
     }
 }

@@ -50,6 +50,9 @@ struct NetFrame {
         // A server's frame: no frame of the client's connections before this
         // one waits at the server any more (tookEarlier is final).
         bool beforeSettled = false;
+        // A client's frame sent again after a cut (SendAgain): its word was
+        // made before, and `heard` is not how far its machine had heard then.
+        bool again = false;
     };
     static constexpr uint8_t kEveryHost = 0xFF;
     static constexpr int kMaxHosts = 16;  // host 0 is the server, 1 to 15 clients
@@ -117,6 +120,7 @@ public:
     // On a client: a frame sent before, sent again as it was (after a cut
     // that lost it; objectId: a command's); not told to the handler again.
     void SendAgain(uint16_t code, uint32_t objectId, uint8_t destination, const std::vector<uint8_t>& payload);
+    bool IsSendingAgain() const { return sendingAgain_; }
 
     // This machine's host index: 0 for the server and in single play.
     int GetLocalHostID() const { return localHost_; }
@@ -153,6 +157,13 @@ public:
     // server, a client's frame missing between two of its own.
     uint32_t GetNextMark(int host) const;
     uint32_t GetHeard(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? heardFrom_[host] : 0; }
+    // While a client's frame is handled on the server: how far its machine had
+    // heard when it made the word the frame carries (its heard mark); 0 when
+    // unknown: a frame of one of its connections before this one, or one
+    // sent again after a cut (its word made before).
+    uint32_t GetWordHeard() const { return wordHeard_; }
+    // The host's connection (its join count, as its frames bear it; 0: none yet).
+    uint32_t GetJoined(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? joined_[host] : 0; }
     // Likewise the server's frames the host had handled (GetHandled there).
     uint32_t GetHandledBy(int host) const { return host > 0 && host < NetFrame::kMaxHosts ? handledBy_[host] : 0; }
     // A host joining (again, the join count its frames now bear): nothing of
@@ -247,6 +258,8 @@ private:
     uint32_t handled_ = 0;
     uint32_t handling_ = 0;    // the number of the frame being handled (0: none known)
     uint32_t queuedFrom_ = 0;  // the first frame whose command waits for the world's update (0: none)
+    uint32_t wordHeard_ = 0;   // GetWordHeard
+    bool sendingAgain_ = false;
     uint32_t heardFrom_[NetFrame::kMaxHosts] = {};
     uint32_t handledBy_[NetFrame::kMaxHosts] = {};
     uint32_t tookFrom_[NetFrame::kMaxHosts] = {};

@@ -190,6 +190,9 @@ void PickUp(uint32_t playerId, uint32_t itemId) {
         if (!refused) {
             if (World* world = gEngine->GetWorld()) world->RemoveEntity(item);
             player->GiveItemToCharacter(item);
+            if (gGameEngine && gEngine->GetNetworkConnectionManager()->IsServer())
+                if (PlayerManagerServer* server = gGameEngine->GetPlayerManagerServer())
+                    server->GetBooks().NoteTaken(playerId, itemId);
         }
     }
     item->SetPickupOk(true);

@@ -219,6 +219,9 @@ void PickUpAction::AnimationCallback(const Name& event) {
     if (event == kActionEnd) {
         Finish();
     } else if (event == kPickup) {
+        // An item another took while the animation ran is asked for no more:
+        // its machine heard of that take, and the server would refuse the word.
+        if (const Item* item = Objects().GetObject<Item>(targetId_); item && !item->IsInWorld()) return;
         Character* character = GetCharacter();
         if (auto* controller = character ? ControllerOf(*character) : nullptr) controller->PickupItem(targetId_);
     }

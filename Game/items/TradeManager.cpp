@@ -10,6 +10,7 @@
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/Item.h"
 #include "Game/items/ItemReplicaInfo.h"
+#include "Game/network/ClientRequests.h"
 #include "Game/network/GameEngineNetworkInterface.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PlayerManagerServer.h"
@@ -201,6 +202,7 @@ bool TradeManager::HandleAddItemOutbound(const Vec2&, uint32_t itemId) {
     // offer, a sale, a save) finds it still carried.
     player->TakeItemFromCharacter(itemId);
     Objects().DestroyObjectEx(original, "Project/Game/TradeManager", __LINE__);
+    NoteRemade(itemId, replica.objectId);
     copy->GetItemReplicaInfo(replica);
     if (Goes(Send(TradeBroker::Step::AddItem, partner_, 0, &replica, sack.PixelsToGrid(place))))
         if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())

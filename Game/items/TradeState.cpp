@@ -74,6 +74,7 @@ uint32_t TradeState::GiveCopyToPlayer(const Item& item) {
     if (!copy) return 0;
     player->GiveItemToCharacter(copy);
     // A client's player holds it once the server, which owes it, is told.
+    NoteRemade(item.GetObjectId(), replica.objectId);
     TellItemMade(*player, replica, true);
     return replica.objectId;
 }

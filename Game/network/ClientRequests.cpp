@@ -61,6 +61,12 @@ void NoteBoughtBack(uint32_t itemId) {
         players->GetKeptWords().NoteBuyBack(itemId);
 }
 
+void NoteRemade(uint32_t was, uint32_t now) {
+    if (!IsNetworkClient()) return;
+    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+        players->GetKeptWords().NoteRemade(was, now);
+}
+
 // A reward's item is asked by its record alone (no id): the server makes it.
 void AskRewardItem(const Player& player, const std::string& record) {
     KeptWords::Word word = Of(player);

@@ -32,6 +32,9 @@ void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t 
 void NoteSold(const ItemReplicaInfo& sold, bool listed);
 // The item just told made under that id is the buy-back of a sale.
 void NoteBoughtBack(uint32_t itemId);
+// The client's item of that id stands under another now (offered, or an
+// offer back): a word of it made, not taken yet, names the one it holds.
+void NoteRemade(uint32_t was, uint32_t now);
 // Gold the client's machine added to its player's purse or took out of it
 // itself (a quest's reward; a skill reclamation's price or refund).
 void TellGold(const Player& player, int64_t change);

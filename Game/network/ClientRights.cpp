@@ -246,7 +246,8 @@ void NoteItemsNamed(const NetPacket& packet, int sourceHost) {
 // or let go of): never one another player holds, but one its machine asked
 // to pick up and lost to another (it ran its own pick-up before it heard,
 // and performs nothing here). A pick-up itself may come late for an item
-// another took meanwhile: it is remembered, and performs nothing.
+// another took meanwhile: it is remembered, and performs nothing, unless its
+// machine had heard of that take when it made the word: then it is forged.
 bool NamesNoOtherPlayersItem(const ObjectInteractionPacket& packet, int sourceHost) {
     uint32_t item = 0;
     switch (packet.GetType()) {
@@ -262,12 +263,19 @@ bool NamesNoOtherPlayersItem(const ObjectInteractionPacket& packet, int sourceHo
     PlayerManagerServer* players = ServerList();
     if (item == 0 || !players) return true;
     ServerBooks& books = players->GetBooks();
+    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     if (packet.GetType() == PickupItemConfigCmdPacket::kType) {
+        if (const uint32_t heard = gEngine->GetNetworkConnectionManager()->GetWordHeard(); heard != 0)
+            for (uint32_t other : players->GetPlayers()) {
+                const Character* holder = other != packet.GetObjectId() ? objects.GetObject<Character>(other) : nullptr;
+                if (holder && holder->HasItem(item) && books.HeardTaken(sourceHost, heard, other, item))
+                    return RefuseClientPacket(packet.GetType(), sourceHost, item,
+                                              "a pick-up of an item its machine had heard another player take");
+            }
         books.NotePickUp(packet.GetObjectId(), item);
         return true;
     }
     if (books.AskedPickUp(packet.GetObjectId(), item)) return true;
-    ObjectManager& objects = *Singleton<ObjectManager>::Get();
     for (uint32_t other : players->GetPlayers()) {
         const Character* holder = other != packet.GetObjectId() ? objects.GetObject<Character>(other) : nullptr;
         if (holder && holder->HasItem(item))

@@ -10,6 +10,7 @@
 #include "Game/core/GameRole.h"
 #include "Game/core/ModuleEntry.h"
 #include "Game/items/MarketServer.h"
+#include "Game/items/TradeManager.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/PlayerManagerClient.h"
 #include "Game/network/PartyAndBonusPackets.h"
@@ -130,6 +131,25 @@ void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, cons
     words.Keep(std::move(word));
 }
 
+void KeptWords::NoteRemade(uint32_t was, uint32_t now) {
+    if (was == 0) return;
+    for (Word& word : words_)
+        if (word.command == 0 && !word.gold && !word.offer && word.item.objectId == was) word.item.objectId = now;
+}
+
+namespace {
+
+// The item is one of the player's offers, confirmed: bound in its trade until
+// the server's word (after a cut, its answer at the return) settles it.
+bool BoundInTrade(uint32_t itemId) {
+    TradeManager* trade = gGameEngine->GetTradeManager();
+    if (!trade || !trade->GetIsTradeActive()) return false;
+    TradeState& mine = trade->GetMyTradeState();
+    return (mine.GetFinalized() || trade->IsWithdrawing()) && mine.GetInventorySack().GetInventory().count(itemId) != 0;
+}
+
+}  // namespace
+
 void KeptWords::NoteAnnounced() {
     const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
     if (const LocalNetwork* network = connection.GetNetwork())
@@ -249,6 +269,11 @@ void KeptWords::Update() {
         if (word.namesPlayer && player->GetPlayerName() != word.character) return Fate::Goes;
         if ((word.command != 0 || word.playerOnly) && word.characterId != player->GetObjectId()) return Fate::Goes;
         if (word.namesPlayer) word.characterId = player->GetObjectId();
+        // Its item offered and bound: the server never took the offer either,
+        // and its word gives the item back as a new object, named by then
+        // (NoteRemade). Told now, the item made under the bound copy's id
+        // would leave the one given back owed nothing.
+        if (word.command == 0 && word.item.objectId != 0 && BoundInTrade(word.item.objectId)) return Fate::Stays;
         Send(word);
         return Fate::Stays;
     };

@@ -85,6 +85,10 @@ public:
     // offer taken there takes the one alike from the server's copy. True
     // once for each such offer, while it is untaken.
     bool CrossesOffer(const ItemReplicaInfo& item);
+    // The machine's item of that id stands under another now (an offer's
+    // copy in the trade sack, or the offer back in the bag as a new object):
+    // its word of the item made, not taken yet, goes again naming the one it holds.
+    void NoteRemade(uint32_t was, uint32_t now);
     // The player is announced (again): what a cut lost goes again after it.
     void NoteAnnounced();
     // Each frame: forgets what the server took; once back and announced,

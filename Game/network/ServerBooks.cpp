@@ -552,6 +552,34 @@ bool ServerBooks::AskedPickUp(uint32_t playerId, uint32_t itemId) const {
     return account && std::find(account->pickUps.begin(), account->pickUps.end(), itemId) != account->pickUps.end();
 }
 
+void ServerBooks::NoteTaken(uint32_t holder, uint32_t itemId) {
+    if (itemId == 0) return;
+    Take* take = std::find_if(std::begin(takes_), std::end(takes_), [&](const Take& t) { return t.item == itemId; });
+    if (take == std::end(takes_)) {
+        take = &takes_[nextTake_];
+        nextTake_ = (nextTake_ + 1) % kTakesKept;
+    }
+    const NetworkConnectionManager& connections = *gEngine->GetNetworkConnectionManager();
+    take->item = itemId;
+    take->holder = holder;
+    // The pick-up went to every machine just before it ran here: the next
+    // frame is at or past the one that told it.
+    for (int host = 1; host < kHosts; ++host) {
+        take->joined[host] = connections.GetJoined(host);
+        take->mark[host] = connections.GetNextMark(host);
+    }
+}
+
+bool ServerBooks::HeardTaken(int host, uint32_t heard, uint32_t holder, uint32_t itemId) const {
+    if (host <= 0 || host >= kHosts || heard == 0 || itemId == 0) return false;
+    const uint32_t joined = gEngine->GetNetworkConnectionManager()->GetJoined(host);
+    for (const Take& take : takes_)
+        if (take.item == itemId)
+            return take.holder == holder && joined != 0 && take.joined[host] == joined && take.mark[host] != 0 &&
+                   heard >= take.mark[host];
+    return false;
+}
+
 bool ServerBooks::TakePileShared(uint32_t playerId, uint32_t amount) {
     Account* account = Find(playerId);
     if (!account) return false;

@@ -87,6 +87,8 @@ public:
     void Clear() {
         accounts_.clear();
         std::fill(std::begin(left_), std::end(left_), 0u);
+        std::fill(std::begin(takes_), std::end(takes_), Take{});
+        nextTake_ = 0;
     }
 
     // ---- What a machine shows, and its answers ----
@@ -187,6 +189,16 @@ public:
     // its machine lost, not a forgery.
     void NotePickUp(uint32_t playerId, uint32_t itemId);
     bool AskedPickUp(uint32_t playerId, uint32_t itemId) const;
+    // A player took the item off the ground here, its pick-up just sent to
+    // every machine (where it runs as heard): for each, the next frame to it
+    // is at or past the one that tells it.
+    void NoteTaken(uint32_t holder, uint32_t itemId);
+    // Whether the host's machine had heard that the holder took the item
+    // (the newest take of it, the last kTakesKept) when it made a word of
+    // that heard mark: a pick-up of it then is no race it lost. False where
+    // a mark is missing: a take forgotten or of another holder (the item
+    // made anew under its id by the books), or of the host's earlier connection.
+    bool HeardTaken(int host, uint32_t heard, uint32_t holder, uint32_t itemId) const;
 
     // ---- Offers of a trade (the broker holds them) ----
 
@@ -378,6 +390,17 @@ private:
     std::vector<Account> accounts_;
     static constexpr int kHosts = 16;
     uint32_t left_[kHosts] = {};
+    // An item taken off the ground, by whom, and for each host the next
+    // frame to it then and its connection (0: none).
+    struct Take {
+        uint32_t item = 0;
+        uint32_t holder = 0;
+        uint32_t joined[kHosts] = {};
+        uint32_t mark[kHosts] = {};
+    };
+    static constexpr size_t kTakesKept = 64;
+    Take takes_[kTakesKept] = {};
+    size_t nextTake_ = 0;
     size_t answered_ = 0;
     uint64_t admissions_ = 0;
     uint32_t characters_ = 0;

@@ -204,6 +204,24 @@ const Forgery kForgeries[] = {
     {"another player's item used by its own player", nullptr,
      [](HostileClient& t) { t.CommandFromHostile(new UseItemConfigCmd(t.players[kHostile], t.kHeldToken, true)); },
      "Packet 84 from host 1 refused (object 0x2000f001): an item another player holds"},
+    // Its machine had heard client 2's player take it off the ground.
+    {"an item another player took picked up by its own player",
+     [](HostileClient& t) {
+         t.pile = t.OnPeer(kServer, [&] {
+             ItemReplicaInfo token;
+             token.baseName = kHostileToken;
+             token.objectId = Objects().CreateObjectID();
+             Item* item = Item::CreateItem(token);
+             t.MadeByTheGame(*item);
+             return t.PlaceBeside(kOther, item);
+         });
+         t.Replicate();
+         t.OnPeer(kOther, [&] {
+             Objects().GetObject<Player>(t.players[kOther])->Enqueue(new CharPickUpConfigCmd(t.players[kOther], t.pile));
+         });
+     },
+     [](HostileClient& t) { t.CommandFromHostile(new CharPickUpConfigCmd(t.players[kHostile], t.pile)); },
+     "Packet 86 from host 1 refused (object 0xd): a pick-up of an item its machine had heard another player take"},
     {"an AI creature sent somewhere", nullptr,
      [](HostileClient& t) {
          t.CommandFromHostile(new RequestAllyMoveConfigCmd(t.monster, t.players[kHostile], WorldVec3()));

@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Game/characters/CharacterActions.h"
 #include "Game/characters/Npc.h"
 #include "Game/controllers/ControllerPlayer.h"
 #include "Game/network/GameEngineServicesModules.h"
@@ -883,6 +884,123 @@ const Dealing kDealings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Each, RaceAndCut, ::testing::ValuesIn(kDealings),
                          [](const ::testing::TestParamInfo<Dealing>& info) { return Identifier(info.param.name); });
+
+// Client 1's pick-up of the item client 2 took: refused with a line only
+// where the word's own heard mark says its machine had heard of that take
+// when it made it; every honest road to it performs nothing, silently.
+class PickUpOfATakenItem : public RaceAndCut {};
+
+struct TakenRow {
+    const char* what;
+    // Client 2 takes the pile and client 1 asks for it.
+    std::function<void(PickUpOfATakenItem&)> play;
+    bool forged = false;
+    bool cut = false;  // its machine is answered after the cut, as any
+};
+
+void AskFor(PickUpOfATakenItem& t, int host) { Command(t, host, new CharPickUpConfigCmd(t.players[host], t.pile)); }
+
+const TakenRow kTakenRows[] = {
+    {"asked once its machine had seen it held: forged",
+     [](PickUpOfATakenItem& t) {
+         AskFor(t, kOther);
+         t.Pump();
+         t.Settle();
+         AskFor(t, kHostile);
+     },
+     true},
+    {"asked in the window client 2 took it in: the race's loser",
+     [](PickUpOfATakenItem& t) {
+         AskFor(t, kOther);
+         AskFor(t, kHostile);
+     }},
+    // The server's frames to client 1 held, the server runs on: its word
+    // comes long after the server sent the take.
+    {"asked before the server's frames telling the take reached it",
+     [](PickUpOfATakenItem& t) {
+         t.Network().Hold(kHostile);
+         AskFor(t, kOther);
+         t.Pump();
+         for (int round = 0; round < 2; ++round) {
+             t.Frame();
+             t.Replicate();
+         }
+         AskFor(t, kHostile);
+         t.Pump();
+         t.Network().Release(kHostile);
+     }},
+    // Its machine heard it taken, dropped (lying again) and then raced for it.
+    {"asked as it lay again after client 2 had held it",
+     [](PickUpOfATakenItem& t) {
+         AskFor(t, kOther);
+         t.Pump();
+         t.Settle();
+         t.Drop(kOther, t.pile);
+         t.Settle();
+         AskFor(t, kOther);
+         AskFor(t, kHostile);
+     }},
+    // Its controls began the pick-up as the item lay; the animation's moment
+    // of taking came after its machine heard client 2 take it: no word goes.
+    {"asked no more by an animation that reached its moment after the take",
+     [](PickUpOfATakenItem& t) {
+         ControlledByItsMachine(t);
+         AskFor(t, kOther);
+         t.Pump();
+         t.Settle();
+         t.OnPeer(kHostile, [&] { PickUpAction(t.players[kHostile], t.pile).AnimationCallback(Name("Pickup")); });
+     }},
+    // Lost on its way up with a cut; told again once back, after its machine
+    // heard the take made since: its word is of before.
+    {"asked before a cut and told again after it heard the take",
+     [](PickUpOfATakenItem& t) {
+         AskFor(t, kHostile);
+         t.Network().DropFrom(kServer, kHostile);
+         t.LeaveAndJoinAgain(kHostile);
+         t.Pump();
+         AskFor(t, kOther);
+         t.Pump();
+         t.OnPeer(kHostile, [] { gEngine->GetNetworkConnectionManager()->Clear(); });
+         t.AnnounceHostileAgain();
+         EXPECT_EQ(t.OnPeer(kHostile, [] {
+             size_t told = 0;
+             for (const auto& sent : gEngine->GetNetworkConnectionManager()->GetSentPackets())
+                 told += sent.type == PickupItemConfigCmdPacket::kType;
+             return told;
+         }), 1u) << "told again";
+     },
+     false, true},
+};
+
+TEST_F(PickUpOfATakenItem, IsRefusedOnlyWhereItsMachineHadHeardTheTake) {
+    for (const TakenRow& row : kTakenRows) {
+        SCOPED_TRACE(row.what);
+        TearDown();
+        SetUp();
+        pile = PlaceBesidePlayer(kHostile);
+        StandTogether(*this);
+        ASSERT_EQ(Settle().error, "");
+        Refusals();
+        const size_t answers = AnswersSoFar();
+        row.play(*this);
+        Pump();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        const std::string refusals = Refusals();
+        if (row.forged) {
+            char object[16];
+            std::snprintf(object, sizeof object, "0x%x", pile);
+            EXPECT_EQ(refusals, std::string("h0: Packet 86 from host 1 refused (object ") + object +
+                                    "): a pick-up of an item its machine had heard another player take\n");
+        } else {
+            EXPECT_EQ(refusals, "");
+        }
+        if (!row.cut) EXPECT_EQ(AnswersSoFar() - answers, 0u) << AnswerLines();
+        ASSERT_TRUE(after.items.count(pile));
+        EXPECT_EQ(after.items.at(pile).player, players[kOther]) << "client 2 holds it";
+        EXPECT_NE(after.items.at(pile).holder, Census::Holder::Ground);
+    }
+}
 
 }  // namespace
 }  // namespace GAME::test
