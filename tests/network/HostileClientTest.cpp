@@ -159,6 +159,15 @@ void TellServer(HostileClient& t, NetPacket& packet) {
     t.OnPeer(kHostile, [&] { gEngine->GetNetworkConnectionManager()->SendToServerAlone(&packet); });
 }
 
+// Its player's word of a purchase from the merchant, the good to follow.
+void TellPurchaseWord(HostileClient& t) {
+    MarketC2SPurchaseRequestPacket word;
+    word.marketId = t.merchant;
+    word.itemIndex = MarketServer::kPurchaseIndex;
+    word.buyerId = t.players[kHostile];
+    TellServer(t, word);
+}
+
 CreateItemPacket ItemPacket(uint32_t character, uint32_t id) {
     CreateItemPacket packet;
     packet.characterId = character;
@@ -400,11 +409,7 @@ const Forgery kForgeries[] = {
          });
      },
      [](HostileClient& t) {
-         MarketC2SPurchaseRequestPacket word;
-         word.marketId = t.merchant;
-         word.itemIndex = MarketServer::kPurchaseIndex;
-         word.buyerId = t.players[kHostile];
-         TellServer(t, word);
+         TellPurchaseWord(t);
          CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F05);
          packet.replica = t.valuable;
          packet.replica.objectId = 0x10000F05;
@@ -414,12 +419,8 @@ const Forgery kForgeries[] = {
     // A purchase word, and another before any item told after it.
     {"a purchase word while another waits for its item", nullptr,
      [](HostileClient& t) {
-         MarketC2SPurchaseRequestPacket word;
-         word.marketId = t.merchant;
-         word.itemIndex = MarketServer::kPurchaseIndex;
-         word.buyerId = t.players[kHostile];
-         TellServer(t, word);
-         TellServer(t, word);
+         TellPurchaseWord(t);
+         TellPurchaseWord(t);
      },
      "Packet 51 from host 1 refused (object 0x10000001): a purchase word while another waits for its item"},
     {"an item for another client's player", nullptr,
