@@ -315,6 +315,15 @@ TradeBroker::Verdict TradeBroker::SeeConfirmation(const Request& request, int so
     Side& his = OtherOf(trade, me);
     mine.confirmed = trade.revision;
     if (his.confirmed != static_cast<int64_t>(trade.revision)) return Verdict::Hold;
+    // Its machine let go of the partner to load a character anew (listed
+    // until the new one is announced, its books closed): the exchange can no
+    // longer happen there, so it happens nowhere, ended now as the
+    // announcement would end it. The server's own player closed its window
+    // on the cancel: its confirmation goes no further.
+    if (!MayTrade(his.player)) {
+        EndWithout(trade, his.player);
+        return IsOwn(me) ? Verdict::Refuse : Verdict::Hold;
+    }
     for (const Side* side : {&mine, &his}) {
         const Side& receiver = side == &mine ? his : mine;
         if (books_.IsOpen(receiver.player) &&
@@ -376,19 +385,22 @@ void TradeBroker::HostLeft(int host, uint32_t leaving) {
     for (size_t i = trades_.size(); i-- > 0;) {
         Trade& trade = trades_[i];
         if (!of(trade.sides[0].player) && !of(trade.sides[1].player)) continue;
-        uint32_t stays = 0, leaves = 0;
-        for (Side& side : trade.sides) {
-            GiveBack(side);
-            (of(side.player) ? leaves : stays) = side.player;
-        }
-        trades_.erase(trades_.begin() + static_cast<std::ptrdiff_t>(i));
-        if (stays == 0) continue;
-        End(stays, leaves);
-        if (IsOwn(stays)) {
-            if (TradeManager* trades = gGameEngine->GetTradeManager()) trades->HandleCancelTradeInbound(leaves);
-        } else if (GameEngineNetworkInterface* net = Network()) {
-            net->TradeCancel(leaves, stays);
-        }
+        const uint32_t leaves = trade.sides[of(trade.sides[0].player) ? 0 : 1].player;
+        EndWithout(trade, leaves);
+    }
+}
+
+void TradeBroker::EndWithout(Trade& trade, uint32_t leaves) {
+    const uint32_t stays = OtherOf(trade, leaves).player;
+    const bool both = HostOfPlayer(stays) == HostOfPlayer(leaves);
+    for (Side& side : trade.sides) GiveBack(side);
+    Remove(trade);
+    if (both) return;
+    End(stays, leaves);
+    if (IsOwn(stays)) {
+        if (TradeManager* trades = gGameEngine->GetTradeManager()) trades->HandleCancelTradeInbound(leaves);
+    } else if (GameEngineNetworkInterface* net = Network()) {
+        net->TradeCancel(leaves, stays);
     }
 }
 

@@ -137,6 +137,9 @@ private:
     // Refuses the request (one line); an open trade it breaks ends on both sides.
     Verdict Refuse(const Request& request, int sourceHost, Trade* trade, const char* why);
     void Remove(Trade& trade);
+    // The trade ends as the leaving side goes: each side's offers back with
+    // it, and the side that stays hears a cancel in the leaver's name.
+    void EndWithout(Trade& trade, uint32_t leaves);
     static void Changed(Trade& trade);
     Verdict SeeChange(const Request& request, int sourceHost, Trade& trade);
     Verdict SeeConfirmation(const Request& request, int sourceHost, Trade& trade);

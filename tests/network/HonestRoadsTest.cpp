@@ -1436,6 +1436,87 @@ TEST_F(HonestRoads, APlayerAskedToTradeAsItsCharacterIsLoadedAnewOpensNothing) {
     }
 }
 
+// Client 1 offers its ring and confirms; client 2 (or the server's player)
+// offers a ring of its own and confirms as client 1's machine loads its
+// character anew: before the first player's going reaches the server (client
+// 1's machine, its frames held, lets go of the player without hearing the
+// exchange), in the round after the server let go of it (listed until the new
+// one is announced, it can no longer trade), or once the new one is announced
+// (client 2 not having heard the trade end). Only the first exchanges, into
+// the new player; else each ring is back with its owner. Nothing is lost, no
+// window stays open, nothing is refused.
+TEST_F(HonestRoads, AConfirmationCrossingAPartnerLoadedAnewIsWholeOrNotAtAll) {
+    enum When { Before, Between, After };
+    const struct {
+        int partner;
+        When when;
+    } rows[] = {{kOther, Before}, {kOther, Between}, {kOther, After},
+                {kServer, Before}, {kServer, Between}, {kServer, After}};
+    constexpr uint32_t kPartnersSeed = 4242;
+    for (const auto& row : rows) {
+        SCOPED_TRACE("host " + std::to_string(row.partner) + " confirms " +
+                     (row.when == Before ? "before" : row.when == Between ? "in between" : "after"));
+        TearDown();  // a game of its own
+        SetUp();
+        ItemReplicaInfo ring;
+        ring.baseName = kHostileRing;
+        ring.seed = kPartnersSeed;
+        // The server's player is on no books: its ring is the game's, made on its machine alone.
+        const uint32_t given = row.partner != kServer ? GiveItem(row.partner, ring) : OnPeer(kServer, [&] {
+            Item* made = Item::CreateItem(ring);
+            Objects().GetObject<Player>(players[kServer])->GiveItemToCharacter(made);
+            MadeByTheGame(*made);
+            return made->GetObjectId();
+        });
+        const uint32_t partner = players[row.partner];
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        OpenTrade(kHostile, row.partner);
+        OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken)); });
+        OnPeer(row.partner, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), given)); });
+        Pump();
+        OnPeer(kHostile, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        Pump();
+        const auto confirm = [&] {
+            OnPeer(row.partner, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+            Pump();
+        };
+        // What the server sends waits for the machine that has not heard yet.
+        const int held = row.when == Before ? kHostile : row.partner;
+        if (row.when != Between && held != kServer) Network().Hold(held);
+        if (row.when == Before) confirm();
+        MakeHostilePlayerAnew(false, u"P1", row.when == Between ? std::function<void()>(confirm) : nullptr);
+        if (row.when == After) confirm();
+        if (row.when != Between && held != kServer) Network().Release(held);
+        Pump();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing)) << "two rings";
+        EXPECT_EQ(after.GetGold() + after.taken, before.GetGold() + before.taken) << "no gold made or lost";
+        const auto holds = [&](uint32_t player, bool partners) {
+            size_t count = 0;
+            for (const auto& [id, place] : after.items)
+                count += place.holder == Census::Holder::Player && place.player == player &&
+                         place.item.baseName == kHostileRing && (place.item.seed == kPartnersSeed) == partners;
+            return count;
+        };
+        const size_t exchanged = row.when == Before;
+        EXPECT_EQ(holds(players[kHostile], false), 1 - exchanged) << "client 1's ring";
+        EXPECT_EQ(holds(players[kHostile], true), exchanged) << "the partner's ring";
+        EXPECT_EQ(holds(partner, true), 1 - exchanged) << "the partner's ring";
+        EXPECT_EQ(holds(partner, false), exchanged) << "client 1's ring";
+        for (int host : {static_cast<int>(kHostile), row.partner})
+            OnPeer(host, [&] {
+                EXPECT_FALSE(gGameEngine->GetTradeManager()->GetIsTradeActive()) << "host " << host << "'s window closed";
+            });
+        OnPeer(kServer, [&] {
+            TradeBroker::View trade;
+            EXPECT_FALSE(gGameEngine->GetPlayerManagerServer()->GetTradeBroker().Inspect(partner, trade));
+        });
+    }
+}
+
 // Client 2 calls off its trade with client 1, which is cut off and comes
 // back: the server answers the return with a cancel in client 2's name (its
 // machine may still wait on that trade). Invited by client 1 in the frame it
