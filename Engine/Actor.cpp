@@ -119,6 +119,8 @@ void Actor::Enqueue(ActorConfigCommand* command) {
             return;
         }
         if (connections.IsServer() && command->RunsOnArrival()) {
+            // What waits on it runs first, as each client runs it on hearing.
+            if (command->RunsAfterWhatWaits() && IsInWorld()) ExecuteCommands();
             if (packet) connections.SendServerToClient(packet.get());
             command->Execute();
             delete command;

@@ -24,7 +24,9 @@ namespace GAME {
 namespace {
 
 // Of two machines' pick-ups of one item, the first the server heard takes
-// it on every machine: none runs its own player's first.
+// it on every machine: none runs its own player's first. What waits on the
+// picker runs before it, as on the server: a drop heard just before it puts
+// the item down for it to take, on every machine alike.
 template <class Command>
 constexpr bool RunsAsHeard() {
     return std::is_same_v<Command, CharPickUpConfigCmd>;
@@ -108,7 +110,7 @@ Value FromPacket(const Member& member) {
         return packet;                                                           \
     }                                                                            \
     bool Command::RunsOnArrival() const { return RunsOnArrivalFor<Command>(GetActorId()); } \
-    bool Command::RunsAfterWhatWaits() const { return SaysWhatItCarries<Command>(); }
+    bool Command::RunsAfterWhatWaits() const { return SaysWhatItCarries<Command>() || RunsAsHeard<Command>(); }
 
 GAME_CHAR_CONFIG_COMMANDS(GAME_DEFINE_CHAR_CONFIG_COMMAND)
 

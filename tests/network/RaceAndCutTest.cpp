@@ -950,6 +950,35 @@ const TakenRow kTakenRows[] = {
          t.Settle();
          t.OnPeer(kHostile, [&] { PickUpAction(t.players[kHostile], t.pile).AnimationCallback(Name("Pickup")); });
      }},
+    // Its machine hears the take, the drop and the take again at once: the
+    // drop waits for its world's update, the pick-up runs as heard; asked as
+    // it shows it, were it lying there still.
+    {"asked as its machine showed it after a take, drop and take again heard at once",
+     [](PickUpOfATakenItem& t) {
+         t.Network().Hold(kHostile);
+         AskFor(t, kOther);
+         t.Pump();
+         t.Drop(kOther, t.pile);
+         AskFor(t, kOther);
+         t.Pump();
+         t.Network().Release(kHostile);
+         t.Pump();
+         t.Settle();
+         if (t.OnPeer(kHostile, [&] { return Objects().GetObject<Item>(t.pile)->IsInWorld(); })) AskFor(t, kHostile);
+     }},
+    // The server hears client 2's drop and its pick-up at once (its machine
+    // asked before it showed the drop): the drop runs first there too.
+    {"asked as client 2's drop and pick-up again reached the server at once",
+     [](PickUpOfATakenItem& t) {
+         AskFor(t, kOther);
+         t.Pump();
+         t.Settle();
+         Command(t, kOther, new DropItemConfigCmd(t.players[kOther], t.pile, 1.0f, 0.0f));
+         AskFor(t, kOther);
+         t.Pump();
+         t.Settle();
+         if (t.OnPeer(kHostile, [&] { return Objects().GetObject<Item>(t.pile)->IsInWorld(); })) AskFor(t, kHostile);
+     }},
     // Lost on its way up with a cut; told again once back, after its machine
     // heard the take made since: its word is of before.
     {"asked before a cut and told again after it heard the take",
