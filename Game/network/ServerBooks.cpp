@@ -235,14 +235,21 @@ void ServerBooks::Admit(Player& copy, const std::u16string& name) {
                 for (Purchase& purchase : account->bought)
                     if (purchase.id == keptId) purchase.id = entry.item.objectId;
             }
+        // Every item it brings under an id of its own keeps that name, however
+        // many it carries (past the last few names kept before).
+        size_t named = 0;
         for (uint32_t brought : copy.GetInventory().GetInventoryItems()) {
             const Item* item = Objects().GetObject<Item>(brought);
             const bool kept = std::any_of(account->kept.begin(), account->kept.end(), [brought](const auto& entry) {
                 return entry.item.objectId == brought;
             });
             if (!item || kept) continue;
-            KeepNewest(account->offeredAlike, kPilesKept, brought, item->GetItemReplicaInfo());
+            account->offeredAlike.emplace_back(brought, item->GetItemReplicaInfo());
+            ++named;
         }
+        if (account->offeredAlike.size() > kPilesKept + named)
+            account->offeredAlike.erase(account->offeredAlike.begin(),
+                                        account->offeredAlike.end() - static_cast<std::ptrdiff_t>(kPilesKept + named));
         NoteNotBrought(*account, copy);
         // What it brings past the account's items, alike one the account
         // owes its machine (an offer it took back as a cut ended its

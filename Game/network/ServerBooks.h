@@ -322,7 +322,8 @@ private:
         std::vector<uint32_t> pickUps;     // the items its machine last asked to pick up
         uint64_t reclaimed = 0;            // what its skill reclamations cost, less their refunds
         // Items an offer took of several alike (the last few): its machine
-        // may have kept that one and offered another.
+        // may have kept that one and offered another. And every item its
+        // machine brought at its last return under an id of its own.
         std::vector<std::pair<uint32_t, ItemReplicaInfo>> offeredAlike;
         // The account's items its machine did not bring at its return (the
         // last few): offers it kept bound awaiting the server's word, which
