@@ -138,6 +138,10 @@ void TradeManager::HandleInitiateTradeInbound(uint32_t from) {
         inviting_ = false;
         return;
     }
+    // The server passes an invitation only between players free of any
+    // trade, after its word on the last: the trade this side waited on since
+    // the partner left ended with no exchange, and this is a new question.
+    if (partnerLeft_ && from == partner_) Close(false);
     if (pendingRequest_ == 0 && partner_ == 0) {
         if (gGameEngine)
             gGameEngine->GetDialogManager().AddDialog(DialogManager::DialogYesNo, false, DialogManager::PartyTrade,
@@ -330,6 +334,7 @@ void TradeManager::HandleHostLeftGame(int host) {
     const bool partnerLeft = of(partner_) && !(confirmed && connections && connections->IsClient());
     if (!awaitingReturn_ && (partnerLeft || (inviting_ && of(invited_)) || (cutOff && (tradeActive_ || inviting_))))
         Close(false);
+    if (tradeActive_ && of(partner_)) partnerLeft_ = true;
     // The question stays on screen; its answer then opens nothing.
     if (of(pendingRequest_) || (cutOff && pendingRequest_ != 0)) requesterLeft_ = true;
 }
@@ -505,6 +510,7 @@ void TradeManager::CleanUp() {
     tradeActive_ = false;
     withdrawing_ = false;
     awaitingReturn_ = false;
+    partnerLeft_ = false;
     inviting_ = false;
     invited_ = 0;
     requesterLeft_ = false;

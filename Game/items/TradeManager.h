@@ -136,6 +136,9 @@ private:
     // Cut off after confirming: the trade waits for the server's word once
     // this machine is back in the game.
     bool awaitingReturn_ = false;
+    // The partner's host left while this side, confirmed, waited for the
+    // server's word on the trade.
+    bool partnerLeft_ = false;
     uint32_t partner_ = 0;
     uint32_t pendingRequest_ = 0;
     uint32_t invited_ = 0;
