@@ -112,7 +112,7 @@ void LocalNetwork::Append(int to, uint16_t code, uint8_t source, uint8_t destina
 
 void LocalNetwork::TellLeft(int to, int host) {
     Peer& peer = peers_[to];
-    peer.hostsLeft.push_back({host, peer.inbox.size()});
+    peer.hostsLeft.push_back({host, peer.inbox.size(), joins_[host]});
 }
 
 // A frame that reached a machine arrived before the cut, so it is handled
@@ -166,7 +166,10 @@ bool LocalNetwork::Pump(int maxRounds) {
                 if (gone.at > handled) mark = Hand(*connection, scratch_, scratchMarks_, handled, gone.at, mark);
                 handled = std::max(handled, gone.at);
                 if (host == 0) serverLeaving_.erase(serverLeaving_.begin());
-                peer.refused.push_back(gone.host);
+                // Heard after the host joined again, the notice ends the old
+                // connection only: the new one's frames, still on their way
+                // when it is cut in turn, are handled before its own notice.
+                if (gone.join == joins_[gone.host]) peer.refused.push_back(gone.host);
                 connection->HostLeft(gone.host);
                 if (host == 0 && gone.host != 0)
                     for (int client = 1; client < NetFrame::kMaxHosts; ++client)

@@ -97,6 +97,7 @@ private:
     struct LeaveNotice {
         int host;
         size_t at;  // told once the inbox's first `at` bytes are handled
+        uint32_t join;  // the connection that left, by the host's join count
     };
     struct Peer {
         EngineContext* context = nullptr;
