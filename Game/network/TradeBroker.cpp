@@ -359,9 +359,14 @@ void TradeBroker::HostLeft(int host, uint32_t leaving) {
         if (departed_.size() >= kDepartedKept) departed_.erase(departed_.begin());
         departed_.push_back(leaving);
     }
-    // The host's connection numbers its frames anew; every other player
-    // hears of the leave after the frames sent it so far.
-    std::erase_if(unheard_, [&](const Unheard& u) { return of(u.player); });
+    // A player made anew: its host's listed player still (the list holds it
+    // until the new one takes its place).
+    const bool replaced = leaving != 0 && Listed(leaving);
+    // A host that left numbers its frames anew once back; one that made its
+    // player anew goes on, and what its machine has not heard yet it has not
+    // heard under the new player either. Every other player hears of the
+    // leave after the frames sent it so far.
+    if (!replaced) std::erase_if(unheard_, [&](const Unheard& u) { return of(u.player); });
     if (leaving != 0)
         if (PlayerManagerServer* server = gGameEngine ? gGameEngine->GetPlayerManagerServer() : nullptr)
             for (uint32_t player : server->GetPlayers())
@@ -371,7 +376,7 @@ void TradeBroker::HostLeft(int host, uint32_t leaving) {
     // A player made anew (its host stays, its list holds it still) leaves no
     // word on its machine: whoever it invited, or who invited it, hears the
     // invitation ended, as it would hear the host leave.
-    if (leaving != 0 && Listed(leaving))
+    if (replaced)
         for (const Invite& invite : invites_) {
             const uint32_t other = invite.from == leaving ? invite.to : invite.to == leaving ? invite.from : 0;
             if (other == 0 || of(other)) continue;
@@ -440,9 +445,11 @@ bool TradeBroker::Handled(uint32_t player, uint32_t mark) const {
     return host == 0 || IsOwn(player) || gEngine->GetNetworkConnectionManager()->GetHandledBy(static_cast<int>(host)) >= mark;
 }
 
+// By host: a word its machine had not heard when it made its player anew
+// is unheard by the new one too.
 bool TradeBroker::SentUnheard(uint32_t player, uint32_t partner) const {
     return std::any_of(unheard_.begin(), unheard_.end(), [&](const Unheard& u) {
-        return u.player == player && u.partner == partner && !Handled(player, u.mark);
+        return HostOfPlayer(u.player) == HostOfPlayer(player) && u.partner == partner && !Handled(player, u.mark);
     });
 }
 
