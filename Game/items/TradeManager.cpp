@@ -317,6 +317,9 @@ void TradeManager::HandleSetGoldAmountInbound(uint32_t from, uint32_t amount) {
 }
 
 void TradeManager::HandleHostLeftGame(int host) {
+    // A trade of a player this machine no longer plays ended on the server
+    // with that player: no cut makes it one to wait for.
+    FollowPlayer();
     const auto of = [host](uint32_t player) { return player != 0 && (player >> 28) == static_cast<uint32_t>(host); };
     // Cut off from the server, a side that confirmed cannot learn whether
     // the server made the exchange until it is back: it keeps its offers
