@@ -122,9 +122,13 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // the game (it may have left before its sender heard): it hears so,
         // and nothing opens. Never the word on an earlier trade of the two:
         // the window its answer opened would take that for its own. Heard
-        // or not, since a player made anew leaves no word of its own.
+        // or not, since a player made anew leaves no word of its own. That
+        // word lost with a cut, a side that confirmed in the window its yes
+        // opened waits for the broker's answer once back: its trade counts
+        // as ended (the other's last trade, which it may wait on, stays).
         if (!Listed(other) && Absent(other)) {
             if (GameEngineNetworkInterface* net = IsOwn(me) ? nullptr : Network()) net->TradeCancel(other, me);
+            EndFor(me, other);
             return Verdict::Hold;
         }
         // An answer reads like an invitation: one sent before its sender
@@ -463,10 +467,14 @@ void TradeBroker::Clear() {
 }
 
 void TradeBroker::End(uint32_t a, uint32_t b) {
-    std::erase_if(ended_, [&](const auto& pair) { return pair.first == a || pair.first == b; });
-    while (ended_.size() + 2 > kMaxDecided) ended_.erase(ended_.begin());
-    ended_.emplace_back(a, b);
-    ended_.emplace_back(b, a);
+    EndFor(a, b);
+    EndFor(b, a);
+}
+
+void TradeBroker::EndFor(uint32_t player, uint32_t partner) {
+    std::erase_if(ended_, [&](const auto& pair) { return pair.first == player; });
+    if (ended_.size() >= kMaxDecided) ended_.erase(ended_.begin());
+    ended_.emplace_back(player, partner);
 }
 
 bool TradeBroker::Ended(uint32_t player, uint32_t partner) const {

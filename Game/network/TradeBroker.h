@@ -114,6 +114,8 @@ private:
     // The trade between the two ended without an exchange (a cancel, or one
     // of them left): each side may act in it before it hears.
     void End(uint32_t a, uint32_t b);
+    // Only the player's side: what the partner last ended stays.
+    void EndFor(uint32_t player, uint32_t partner);
     bool Ended(uint32_t player, uint32_t partner) const;
     // The partner ended what the player may answer or ask it (unheard_).
     void NoteUnheard(uint32_t player, uint32_t partner);
