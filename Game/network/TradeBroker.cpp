@@ -189,12 +189,14 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         if (const Invite* asked = InviteOf(other, me); asked && !Between(me, other) && !Handled(me, asked->heardAt))
             return Verdict::Hold;
         const size_t invitations = invites_.size();
-        if (std::any_of(invites_.begin(), invites_.end(),
-                        [&](const Invite& invite) { return invite.from == me && invite.to == other; }))
-            NoteUnheard(other, me);
-        std::erase_if(invites_, [&](const Invite& invite) {
+        const auto between = [&](const Invite& invite) {
             return (invite.from == me && invite.to == other) || (invite.from == other && invite.to == me);
-        });
+        };
+        // The other's machine ends the invitation on this word (its question
+        // called off, or its own invitation answered no): one it sends before
+        // it handled the word (its own called off and sent again) closes there too.
+        if (std::any_of(invites_.begin(), invites_.end(), between)) NoteUnheard(other, me);
+        std::erase_if(invites_, between);
         Trade* trade = Between(me, other);
         // Between players with nothing open it says nothing to the other:
         // after an exchange, that side may not have heard the confirmation it

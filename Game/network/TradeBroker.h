@@ -154,9 +154,10 @@ private:
     // (player, partner) whose trade or invitation a cancel or a leave ended,
     // one per player: a side that acts in it before it heard is answered, not refused.
     std::vector<std::pair<uint32_t, uint32_t>> ended_;
-    // An invitation to player, or its trade, called off by partner, or
-    // partner's host gone (back, it keeps its id): player hears it in the
-    // frame numbered mark to its host. An invitation or answer from player to partner sent before
+    // An invitation to player called off by partner, or player's answered
+    // no by partner, or their trade ended by partner, or partner's host gone
+    // (back, it keeps its id): player hears it in the frame numbered mark to
+    // its host. An invitation or answer from player to partner sent before
     // it handled that frame was about what ended, and opens nothing: its
     // machine closes it on that word. One per pair until the player heard
     // it, the last kUnheardPerHost that each host's players ended (a host's
