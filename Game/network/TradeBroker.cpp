@@ -247,6 +247,12 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);
                 copy && books_.TakeItem(*copy, *request.item))
                 books_.OweToHost(static_cast<int>(HostOfPlayer(me)), *request.item);
+        // Gold it offered so its machine holds out of the purse and puts back
+        // as it hears: the books, which never took it, wait for that word
+        // before they answer the purse it shows meanwhile (taken and put
+        // back, the copy's purse stands as it was).
+        if (ended && request.step == Step::SetGold && books_.IsOpen(me) && books_.TakeGold(me, request.value))
+            books_.PutGold(me, request.value);
         if (DecidedFor(me, other) || ended) return Verdict::Hold;
         return Refuse(request, sourceHost, nullptr, "no trade open between those players");
     }
