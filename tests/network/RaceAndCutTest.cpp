@@ -1025,7 +1025,9 @@ TEST_F(PickUpOfATakenItem, IsRefusedOnlyWhereItsMachineHadHeardTheTake) {
         } else {
             EXPECT_EQ(refusals, "");
         }
-        if (!row.cut) EXPECT_EQ(AnswersSoFar() - answers, 0u) << AnswerLines();
+        if (!row.cut) {
+            EXPECT_EQ(AnswersSoFar() - answers, 0u) << AnswerLines();
+        }
         ASSERT_TRUE(after.items.count(pile));
         EXPECT_EQ(after.items.at(pile).player, players[kOther]) << "client 2 holds it";
         EXPECT_NE(after.items.at(pile).holder, Census::Holder::Ground);
