@@ -53,9 +53,12 @@ namespace {
 NetworkConnectionManager::HostLeftHandler hostLeftHandler = nullptr;
 NetworkConnectionManager::WorldUpdatedHandler worldUpdatedHandler = nullptr;
 NetworkConnectionManager::ClientSentHandler clientSentHandler = nullptr;
+NetworkConnectionManager::ClientSendingHandler clientSendingHandler = nullptr;
 }  // namespace
 
 void NetworkConnectionManager::SetClientSentHandler(ClientSentHandler handler) { clientSentHandler = handler; }
+
+void NetworkConnectionManager::SetClientSendingHandler(ClientSendingHandler handler) { clientSendingHandler = handler; }
 
 void NetworkConnectionManager::SendAgain(uint16_t code, uint32_t objectId, uint8_t destination,
                                          const std::vector<uint8_t>& payload) {
@@ -103,6 +106,7 @@ uint32_t NetworkConnectionManager::Touch(uint16_t code, const NetPacket& packet)
 
 void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet) {
     if (!packet) return;
+    if (network_ && IsClient() && clientSendingHandler) clientSendingHandler();
     packet->PrepareOutBuffer();
     if (recordSent_) sent_.push_back({route, host, packet->GetType(), packet->GetOutBytes()});
     if (!network_) return;

@@ -117,6 +117,10 @@ public:
     using ClientSentHandler = void (*)(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload,
                                        uint32_t length);
     static void SetClientSentHandler(ClientSentHandler handler);
+    // Called on a client just before each frame it sends (but one sent
+    // again): the module's, whose words a cut lost go before anything new.
+    using ClientSendingHandler = void (*)();
+    static void SetClientSendingHandler(ClientSendingHandler handler);
     // On a client: a frame sent before, sent again as it was (after a cut
     // that lost it; objectId: a command's); not told to the handler again.
     void SendAgain(uint16_t code, uint32_t objectId, uint8_t destination, const std::vector<uint8_t>& payload);

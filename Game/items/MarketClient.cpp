@@ -118,11 +118,15 @@ const MarketClientItem* MarketClient::FindFixedGood(const ItemReplicaInfo& made)
     return nullptr;
 }
 
-uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made, uint32_t level, uint32_t seed) const {
+bool MarketClient::ListsAt(uint32_t level, uint32_t seed) const {
     const bool now = level == level_ && seed == seed_;
     const bool before = !earlierRecord_.empty() && FileNamesEqual(earlierRecord_, recordName_) &&
                         level == earlierLevel_ && seed == earlierSeed_;
-    if (recordName_.empty() || made.baseName.empty() || (!now && !before)) return 0;
+    return !recordName_.empty() && (now || before);
+}
+
+uint32_t MarketClient::PriceStaticGood(const ItemReplicaInfo& made, uint32_t level, uint32_t seed) const {
+    if (made.baseName.empty() || !ListsAt(level, seed)) return 0;
     // What a client's window lists, drawn as it draws them: whole, seed and
     // affixes too.
     std::vector<ItemReplicaInfo> listed;

@@ -80,6 +80,8 @@ public:
     // The listing before the last restock counts too: a window buys of it
     // until the restock reaches its machine.
     uint32_t PriceStaticGood(const ItemReplicaInfo& made, uint32_t level, uint32_t seed) const;
+    // Whether that level and seed are the listing now or the one the last restock replaced.
+    bool ListsAt(uint32_t level, uint32_t seed) const;
     // 2 melee, 3 ranged, 1 armour, 4 miscellaneous, anything else buy-back.
     InventorySack* GetInventorySack(Market_TypeEnum type);
     const InventorySack* GetInventorySack(Market_TypeEnum type) const;

@@ -6,6 +6,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/LoadTable.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
@@ -137,7 +138,24 @@ void MarketServer::Restock() {
     if (gGameEngine)
         while (seed == seed_) seed = gGameEngine->GetRandomSeed() & 0xFFFFu;
     seed_ = seed;
+    // The update goes to every machine in the next frame to each.
+    restocks_[1] = restocks_[0];
+    restocked_ = std::min<uint32_t>(restocked_ + 1, 2);
+    if (const NetworkConnectionManager* connections = gEngine ? gEngine->GetNetworkConnectionManager() : nullptr)
+        for (int host = 1; host < kHosts; ++host) {
+            restocks_[0].joined[host] = connections->GetJoined(host);
+            restocks_[0].mark[host] = connections->GetNextMark(host);
+        }
     SendUpdate();
+}
+
+bool MarketServer::MayShowOlderListing(int host, uint32_t heard) const {
+    // Before a second restock no listing was older than the one replaced.
+    if (host <= 0 || host >= kHosts || restocked_ < 2) return false;
+    const NetworkConnectionManager* connections = gEngine ? gEngine->GetNetworkConnectionManager() : nullptr;
+    const uint32_t joined = connections ? connections->GetJoined(host) : 0;
+    const Restocked& replaced = restocks_[1];
+    return heard == 0 || joined == 0 || replaced.joined[host] != joined || heard < replaced.mark[host];
 }
 
 void MarketServer::SendUpdate() {

@@ -71,6 +71,12 @@ public:
     bool IsRestockRequested() const { return restockRequested_; }
     const std::vector<uint32_t>& GetLevelThresholds() const { return thresholds_; }
     void SetLevelThresholds(std::vector<uint32_t> thresholds) { thresholds_ = std::move(thresholds); }
+    // Whether the host's machine could still show a listing older than the
+    // one the last restock replaced when it made its word, by the word's
+    // heard mark (0: unknown, as for a word told again): one such listing
+    // was, and the restock that replaced it reached that machine in an
+    // earlier connection, or after the word, as far as this one knows.
+    bool MayShowOlderListing(int host, uint32_t heard) const;
     MarketItemStatus GetItemStatus(uint32_t index) const;
     // What the stock it holds sold to clients' players (on the books) is worth, at this machine's listing's prices.
     uint64_t GetSoldStockValue() const;
@@ -119,6 +125,15 @@ private:
     std::vector<uint32_t> buyers_;  // per index, the player a sold index went to
     std::vector<uint32_t> buyerCharacters_;  // and its character on the books (0: none)
     std::vector<Debt> debts_;
+    // Where each host's frames stood as a restock went out: its connection
+    // and the frame carrying it; of the last restock and the one before.
+    static constexpr int kHosts = 16;
+    struct Restocked {
+        uint32_t joined[kHosts] = {};
+        uint32_t mark[kHosts] = {};
+    };
+    Restocked restocks_[2];
+    uint32_t restocked_ = 0;  // the restocks so far (counted to 2)
     bool settingsLoaded_ = false;
 };
 

@@ -56,6 +56,11 @@ public:
         return nullptr;
     }
     virtual void ForceMarketRefresh(uint32_t marketId) { (void)marketId; }
+    // The market of the id when one exists; creates none.
+    virtual MarketServer* FindMarket(uint32_t marketId) const {
+        (void)marketId;
+        return nullptr;
+    }
 
 protected:
     PlayerManagerServer* playerManager_ = nullptr;
@@ -78,8 +83,7 @@ public:
     MarketServer* GetMarket(uint32_t marketId) override;
     // Id 0 asks every market; another id only an existing market.
     void ForceMarketRefresh(uint32_t marketId) override;
-    // The market of the id when one exists; creates none.
-    MarketServer* FindMarket(uint32_t marketId) const;
+    MarketServer* FindMarket(uint32_t marketId) const override;
     size_t GetNumMarkets() const { return markets_.size(); }
     // What every market holds sold of its stock, at the prices it was sold for.
     uint64_t GetSoldStockValue() const;

@@ -75,7 +75,7 @@ void TakeOwnPlayersItem(const CreateItemPacket& packet, int sourceHost) {
     ServerBooks& books = server->GetBooks();
     bool quiet = false;
     const char* why = packet.replica.objectId == 0 ? books.GiveRewardItem(*copy, packet.replica.baseName, quiet)
-                                                   : books.TakeMade(*copy, packet.replica);
+                                                   : books.TakeMade(*copy, packet.replica, quiet);
     if (why && !quiet) RefuseClientPacket(packet.GetType(), sourceHost, packet.replica.objectId, why);
 }
 

@@ -22,6 +22,8 @@ namespace {
 // While a kept word goes, what it sends is that word's, kept with it: the
 // handler of the frames a client sends keeps none of it again.
 bool telling = false;
+// While the words are judged, what they send goes as they judge it.
+bool judging = false;
 }  // namespace
 
 void KeptWords::Send(Word& word) {
@@ -100,8 +102,14 @@ bool IsPurchase(uint16_t code) {
 }
 
 struct ClientSentRegistration {
-    ClientSentRegistration() { NetworkConnectionManager::SetClientSentHandler(&KeptWords::Sent); }
-    ~ClientSentRegistration() { NetworkConnectionManager::SetClientSentHandler(nullptr); }
+    ClientSentRegistration() {
+        NetworkConnectionManager::SetClientSentHandler(&KeptWords::Sent);
+        NetworkConnectionManager::SetClientSendingHandler(&KeptWords::Sending);
+    }
+    ~ClientSentRegistration() {
+        NetworkConnectionManager::SetClientSentHandler(nullptr);
+        NetworkConnectionManager::SetClientSendingHandler(nullptr);
+    }
 } clientSentRegistration;
 
 }  // namespace
@@ -129,6 +137,11 @@ void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, cons
     KeptWords& words = players->GetKeptWords();
     words.Update();
     words.Keep(std::move(word));
+}
+
+void KeptWords::Sending() {
+    if (telling || judging || !gGameEngine) return;
+    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->GetKeptWords().Update();
 }
 
 void KeptWords::NoteRemade(uint32_t was, uint32_t now) {
@@ -244,6 +257,7 @@ void KeptWords::Update() {
     // one before is unknown.
     const bool known = connection.KnowsTaken();
     const Player* player = gGameEngine ? gGameEngine->GetMainPlayer() : nullptr;
+    judging = true;
     enum class Fate { Stays, Taken, Goes };
     const auto judge = [&](Word& word) {
         const bool here = word.sent && word.connection == now;
@@ -289,6 +303,7 @@ void KeptWords::Update() {
             if (words_[k].buyBack && words_[k].sale == word.sale) words_[k].gone = true;
     }
     std::erase_if(words_, [](const Word& word) { return word.gone; });
+    judging = false;
 }
 
 }  // namespace GAME

@@ -67,6 +67,10 @@ public:
     // player's purchase or sell-back are kept. Each goes again only while
     // the same player plays (it names its ids).
     static void Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length);
+    // The machine is about to send a frame: what a cut lost and may go now
+    // goes first, so that no new word of a returned connection (an offer of
+    // a good whose purchase the cut lost) reaches the server before it.
+    static void Sending();
     // The player's machine sold an item at a window (listed: for its
     // buy-back): the two words it just sent (the sell word, the item
     // leaving) are that sale.

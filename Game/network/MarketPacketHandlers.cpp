@@ -1,6 +1,7 @@
 #include "Game/network/MarketPacketHandlers.h"
 
 #include "Engine/Engine.h"
+#include "Engine/NetworkConnectionManager.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/core/GameEngine.h"
@@ -65,7 +66,9 @@ void HandleMarketPurchaseRequestPacket(NetPacket& received, int sourceHost) {
     if (!NamesMerchant(packet.marketId, sourceHost)) return;
     PlayerManagerServer* server = sourceHost != 0 ? gGameEngine->GetPlayerManagerServer() : nullptr;
     if (server && packet.itemIndex == MarketServer::kPurchaseIndex) {
-        if (const char* why = server->GetBooks().NotePurchase(packet.buyerId, packet.marketId, packet.level, packet.seed))
+        const uint32_t heard = gEngine->GetNetworkConnectionManager()->GetWordHeard();
+        if (const char* why =
+                server->GetBooks().NotePurchase(packet.buyerId, packet.marketId, packet.level, packet.seed, heard))
             RefuseClientPacket(packet.GetType(), sourceHost, packet.buyerId, why);
         return;
     }

@@ -666,7 +666,8 @@ ServerBooks::Settled ServerBooks::TakeDue(Account& account, Player& copy, const 
 // The machine tells it made an item for its player: a purchase at the window
 // its purchase word named, priced here; else one an exchange gave it (it
 // takes the name its machine gave it), or one the server owes it.
-const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
+const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item, bool& quiet) {
+    quiet = false;
     Account* account = Find(copy.GetObjectId());
     if (!account) return "the sender's player is on no books";
     // The purchase word goes with the next item its machine tells it made.
@@ -713,6 +714,13 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
         // server's word once back: the account kept it (the offer never
         // reached the server), and it takes the name; nothing is made.
         if (RenameNotBrought(*account, copy, item)) return nullptr;
+        // A window two restocks behind, whose machine had not heard the
+        // restock that replaced its listing: the server keeps none that old.
+        const MarketServer* server =
+            gGameEngine->GetServerServices() ? gGameEngine->GetServerServices()->FindMarket(merchant) : nullptr;
+        quiet = market && server && !market->ListsAt(word.level, word.seed) &&
+                server->MayShowOlderListing(account->host, word.heard);
+        if (quiet) return "a purchase of a listing its market no longer holds";
         return "an item it was not owed, which no merchant its machine named sells";
     }
     if (copy.GetCurrentMoney() < price) return "a purchase its purse does not hold";
@@ -727,12 +735,13 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item) {
     return nullptr;
 }
 
-const char* ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed) {
+const char* ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed,
+                                      uint32_t heard) {
     Account* account = Find(playerId);
     if (!account) return nullptr;
     // Its machine tells each good right after its word, even told again.
     if (account->purchaseWord.merchant != 0) return "a purchase word while another waits for its item";
-    account->purchaseWord = {merchant, level, seed};
+    account->purchaseWord = {merchant, level, seed, heard};
     return nullptr;
 }
 

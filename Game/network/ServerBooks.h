@@ -135,7 +135,10 @@ public:
     // and takes out of the purse: after that word it is the purchase, even
     // where the server owes or gave one alike. The copy takes it under the
     // id named. Null when taken, else why not.
-    const char* TakeMade(Player& copy, const ItemReplicaInfo& item);
+    // Quiet: a purchase of a listing the market no longer holds (two
+    // restocks back) that its machine still showed, as the word's heard mark
+    // says: refused with no line, and its machine answered.
+    const char* TakeMade(Player& copy, const ItemReplicaInfo& item, bool& quiet);
     // The player's machine bought a good at a merchant's window: its purchase
     // word (the market's purchase request naming the merchant, with
     // MarketServer::kPurchaseIndex, and the level and seed its window
@@ -143,7 +146,9 @@ public:
     // one bought there, wherever the copy stands. Null when noted, else why
     // not: a word while another waits for its item (a cut parting a pair
     // ends that connection, and the word with it: Admit).
-    const char* NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed);
+    // Heard: the word's heard mark (GetWordHeard; 0: unknown).
+    const char* NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed,
+                             uint32_t heard = 0);
     // The player's machine sold an item at a merchant's window: its sale word
     // (the market's sell-back naming the merchant, with the stock index, or
     // MarketServer::kSaleIndex or kRefundIndex) goes just before the item
@@ -334,6 +339,7 @@ private:
         // and seed its window listed), no item told after it yet.
         struct PurchaseWord {
             uint32_t merchant = 0, level = 0, seed = 0;
+            uint32_t heard = 0;  // how far its machine had heard when it made the word (0: unknown)
         } purchaseWord;
         std::vector<SaleWord> sales;  // each with its command, until that is performed
         size_t answers = 0;

@@ -1012,6 +1012,61 @@ TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
     }
 }
 
+// Client 1 buys a potion of the merchant's fixed list and offers it in a
+// trade opened at once; cut off first, its purchase word and good lost on
+// their way up, it offers the potion in a trade opened right after its
+// return (its player announced before any frame of the server came, so the
+// pair waits for the server's word of what it took). Its machine tells the
+// purchase again before the offer: the potion
+// is bought once, the offer stands, and the trade settles with exact purses
+// on every machine and no refusal.
+TEST_F(HonestRoads, AGoodBoughtBeforeACutIsOfferedInATradeAfterTheReturn) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "its purchase lost with a cut" : "no cut");
+        TearDown();  // a game of its own
+        SetUp();
+        const uint32_t valuable = GiveValuable(*this).objectId;
+        WalkToMerchant();
+        SellAtMerchant(valuable);
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
+        const std::string potion = listed.description.baseName;
+        const int64_t cost = listed.cost;
+        if (cut) Network().Hold(kServer);
+        EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
+        if (cut) {
+            while (Network().DropFirst(kServer)) {
+            }
+            Network().Release(kServer);
+            LeaveAndJoinAgain(kHostile);
+            // Its player shown and announced in one frame, before any frame of the server came.
+            OnPeer(kHostile, [&] {
+                ReplicationManager::Get()->Update();
+                Announce(players[kHostile]);
+            });
+            Pump();
+        }
+        OpenTrade(kHostile, kOther);
+        const uint32_t bought = CarriedOf(kHostile, potion);
+        ASSERT_NE(bought, 0u);
+        OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), bought)); });
+        OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(100); });
+        Pump();
+        for (int host : {kHostile, kOther}) {
+            OnPeer(host, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+            Pump();
+        }
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(after.Count(potion), before.Count(potion) + 1) << "bought once";
+        EXPECT_NE(CarriedOf(kOther, potion), 0u) << "traded";
+        EXPECT_EQ(int64_t{after.purses.at(players[kHostile])}, int64_t{before.purses.at(players[kHostile])} - cost + 100);
+        EXPECT_EQ(int64_t{after.purses.at(players[kOther])}, int64_t{before.purses.at(players[kOther])} - 100);
+    }
+}
+
 // A sale right after a return (or a character loaded anew), before its
 // machine's copy of the merchant has the listing again: the client's market
 // prices nothing itself, so the valuable is either still the player's or

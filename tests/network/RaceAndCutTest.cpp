@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Game/characters/CharacterActions.h"
@@ -1024,10 +1025,103 @@ TEST_F(PickUpOfATakenItem, IsRefusedOnlyWhereItsMachineHadHeardTheTake) {
         } else {
             EXPECT_EQ(refusals, "");
         }
-        if (!row.cut) EXPECT_EQ(AnswersSoFar() - answers, 0u) << AnswerLines();
+        if (!row.cut) {
+            EXPECT_EQ(AnswersSoFar() - answers, 0u) << AnswerLines();
+        }
         ASSERT_TRUE(after.items.count(pile));
         EXPECT_EQ(after.items.at(pile).player, players[kOther]) << "client 2 holds it";
         EXPECT_NE(after.items.at(pile).holder, Census::Holder::Ground);
+    }
+}
+
+// Client 1's window buys a sharp lantern of the listing it shows while the
+// server restocks the market once or twice, the restocks on their way to it:
+// one restock behind, the good is bought as listed, no machine answered; two
+// behind, the server no longer holds that listing, and the purchase is
+// refused with no line (its machine could not have known) and answered, and
+// the window lists the market's present listing. Its machine having heard
+// both restocks, a word naming that listing is forged: refused with a line.
+class StaleWindow : public RaceAndCut {};
+
+TEST_F(StaleWindow, BuysOfTheListingARestockReplacedAndIsAnsweredTwoBehind) {
+    const struct {
+        const char* why;
+        int restocks;
+        bool heard;
+    } rows[] = {{"one restock behind", 1, false},
+                {"two restocks behind", 2, false},
+                {"two restocks behind, both heard", 2, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        TearDown();  // a game of its own
+        SetUp();
+        SharpLanterns(*this);
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        Refusals();
+        const Holdings undone = Holdings::Of(before);
+        const MarketClientItem* sharp = SharpLantern(*this);
+        ASSERT_NE(sharp, nullptr);
+        const MarketClientItem listed = *sharp;  // the window's own goes with a restock
+        const auto [level, seed] = OnPeer(kHostile, [&] {
+            const MarketClient* window = gGameEngine->GetClientServices()->GetMarketClient(otherMerchant);
+            return std::pair{window->GetLevel(), window->GetSeed()};
+        });
+        const size_t answers = AnswersSoFar();
+        if (!row.heard) Network().Hold(kHostile);
+        for (int restock = 0; restock < row.restocks; ++restock) {
+            OnPeer(kServer, [&] {
+                auto* services = static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices());
+                services->ForceMarketRefresh(otherMerchant);
+                services->Update(1);
+            });
+            Pump();
+        }
+        if (row.heard) {
+            Settle();
+            OnPeer(kHostile, [&] {
+                ItemReplicaInfo lantern = listed.description;
+                lantern.objectId = Objects().CreateObjectID();
+                Player* me = gGameEngine->GetMainPlayer();
+                me->SubtractMoney(listed.cost);
+                gGameEngine->GetInboundNetworkInterface()->CreateItem(me->GetObjectId(), me->GetCoords(), lantern,
+                                                                      nullptr);
+                TellItemBought(*me, lantern, otherMerchant, level, seed);
+            });
+        } else {
+            BuySharpLantern(*this, kHostile);
+            Pump();
+            Network().Release(kHostile);
+        }
+        Pump();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        const Holdings held = Holdings::Of(after);
+        if (row.restocks == 1) {
+            EXPECT_EQ(Refusals(), "");
+            EXPECT_EQ(AnswersSoFar() - answers, 0u) << AnswerLines();
+            EXPECT_EQ(held.purses.at(kHostile), undone.purses.at(kHostile) - listed.cost) << "at its listed price";
+            EXPECT_EQ(held.carried.at(kHostile).count(Holdings::Described(listed.description)),
+                      undone.carried.at(kHostile).count(Holdings::Described(listed.description)) + 1);
+            continue;
+        }
+        EXPECT_EQ(held, undone) << "no good made, no gold lost\n" << held.Text();
+        EXPECT_GT(AnswersSoFar() - answers, 0u) << "its machine answered";
+        const std::string refusals = Refusals();
+        if (row.heard) {
+            EXPECT_NE(refusals.find("an item it was not owed"), std::string::npos) << refusals;
+        } else {
+            EXPECT_EQ(refusals, "");
+        }
+        const auto present = OnPeer(kServer, [&] {
+            const MarketServer* market =
+                static_cast<GameEngineServerServicesModule*>(gGameEngine->GetServerServices())->FindMarket(otherMerchant);
+            return std::pair{market->GetLevel(), market->GetSeed()};
+        });
+        EXPECT_EQ(OnPeer(kHostile, [&] {
+            const MarketClient* window = gGameEngine->GetClientServices()->GetMarketClient(otherMerchant);
+            return std::pair{window->GetLevel(), window->GetSeed()};
+        }), present) << "the window lists the market anew";
     }
 }
 
