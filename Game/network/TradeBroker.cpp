@@ -480,9 +480,13 @@ void TradeBroker::End(uint32_t a, uint32_t b) {
     EndFor(b, a);
 }
 
+// Bounded by the player's host, so that a host making players anew without
+// end pushes out only its own.
 void TradeBroker::EndFor(uint32_t player, uint32_t partner) {
     std::erase_if(ended_, [&](const auto& pair) { return pair.first == player; });
-    if (ended_.size() >= kMaxDecided) ended_.erase(ended_.begin());
+    const auto sameHost = [&](const auto& pair) { return HostOfPlayer(pair.first) == HostOfPlayer(player); };
+    if (std::count_if(ended_.begin(), ended_.end(), sameHost) >= static_cast<std::ptrdiff_t>(kMaxDecided))
+        ended_.erase(std::find_if(ended_.begin(), ended_.end(), sameHost));
     ended_.emplace_back(player, partner);
 }
 

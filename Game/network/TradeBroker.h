@@ -155,7 +155,8 @@ private:
     std::vector<Decided> decided_;  // one per player, also after it left
     uint32_t exchanges_ = 0;
     // (player, partner) whose trade or invitation a cancel or a leave ended,
-    // one per player: a side that acts in it before it heard is answered, not refused.
+    // one per player, the last kMaxDecided of each host's players: a side
+    // that acts in it before it heard is answered, not refused.
     std::vector<std::pair<uint32_t, uint32_t>> ended_;
     // An invitation to player called off by partner, or player's answered
     // no by partner, or their trade ended by partner, or partner's host gone

@@ -1866,6 +1866,42 @@ TEST_F(HostileClient, AFloodOfAnotherHostKeepsAnotherPairsCallOffHeard) {
     }
 }
 
+// Client 2's player confirms a trade with the server's, which calls it off
+// while client 2's frames wait; client 2 is cut off, the answer lost with the
+// cut. Meanwhile client 1 loads its player anew again and again, each new
+// player inviting one whose host is not in the game: the broker's word that
+// client 2's trade ended stands, and once back its window hears it and
+// closes, as it does with no such flood (the honest twin).
+TEST_F(HostileClient, AFloodOfPlayersMadeAnewKeepsAnotherSidesTradeEndedForItsReturn) {
+    for (const int replacements : {0, 100}) {
+        SCOPED_TRACE(std::to_string(replacements) + " players made anew");
+        OpenTrade(kOther, kServer);
+        OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleFinalizeTradeOutbound(); });
+        Pump();
+        Network().Hold(kOther);
+        OnPeer(kServer, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(players[kOther]); });
+        Pump();
+        while (Network().DropFirst(kOther)) {
+        }
+        Network().Release(kOther);
+        Network().Disconnect(kOther);
+        Pump();
+        for (int i = 0; i < replacements; ++i) {
+            players[kHostile] = ReplaceHostilePlayer(0, nullptr);
+            OnPeer(kHostile, [&] { HostileNet().TradeInitiate(players[kHostile], 0x30000001u); });
+            Pump();
+        }
+        LeaveAndJoinAgain(kOther);
+        Pump();
+        Replicate();
+        OnPeer(kOther, [&] { HostileClient::Announce(players[kOther]); });
+        Pump();
+        for (int round = 0; round < 3; ++round) Replicate();
+        for (int host : {kServer, kOther})
+            EXPECT_TRUE(OnPeer(host, [] { return gGameEngine->GetTradeManager()->IsIdle(); })) << "host " << host;
+    }
+}
+
 // Client 1 is cut off and joins the game again with its player: it goes on
 // with its account as it stands, whatever its machine brings: gold it did not
 // have when it left changes nothing there, and every machine, its own
