@@ -224,7 +224,7 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
         // sends the sender before it hears it: such an invitation opens nothing.
         NoteUnheard(other, me);
         if (unaware) {
-            NoteUnheard(me, other);
+            NoteUnheard(me, other, me);
             if (GameEngineNetworkInterface* net = Network()) net->TradeCancel(other, me);
         }
         if (!waiting) return Verdict::Pass;
@@ -247,6 +247,12 @@ TradeBroker::Verdict TradeBroker::See(const Request& request, int sourceHost) {
             if (Player* copy = Singleton<ObjectManager>::Get()->GetObject<Player>(me);
                 copy && books_.TakeItem(*copy, *request.item))
                 books_.OweToHost(static_cast<int>(HostOfPlayer(me)), *request.item);
+        // Gold it offered so its machine holds out of the purse and puts back
+        // as it hears: the books, which never took it, wait for that word
+        // before they answer the purse it shows meanwhile (taken and put
+        // back, the copy's purse stands as it was).
+        if (ended && request.step == Step::SetGold && books_.IsOpen(me) && books_.TakeGold(me, request.value))
+            books_.PutGold(me, request.value);
         if (DecidedFor(me, other) || ended) return Verdict::Hold;
         return Refuse(request, sourceHost, nullptr, "no trade open between those players");
     }
@@ -425,19 +431,20 @@ void TradeBroker::AnswerReturning(uint32_t player) {
     for (uint32_t partner : partners) Answer(player, partner);
 }
 
-void TradeBroker::NoteUnheard(uint32_t player, uint32_t partner) {
+void TradeBroker::NoteUnheard(uint32_t player, uint32_t partner, uint32_t by) {
     const uint32_t host = HostOfPlayer(player);
     if (host == 0 || IsOwn(player)) return;  // the server's own player hears at once
-    // What was heard is done with. The rest are bounded by the host that
-    // ended them, so that a host making players anew without end pushes out
-    // only its own.
+    // What was heard is done with. The rest are bounded by the host whose
+    // word made them, so that a host making players anew, or naming
+    // partners, without end pushes out only its own.
     std::erase_if(unheard_, [&](const Unheard& u) {
         return (u.player == player && u.partner == partner) || Handled(u.player, u.mark);
     });
-    const auto sameHost = [&](const Unheard& u) { return HostOfPlayer(u.partner) == HostOfPlayer(partner); };
+    const uint32_t byHost = HostOfPlayer(by);
+    const auto sameHost = [&](const Unheard& u) { return u.byHost == byHost; };
     if (std::count_if(unheard_.begin(), unheard_.end(), sameHost) >= static_cast<std::ptrdiff_t>(kUnheardPerHost))
         unheard_.erase(std::find_if(unheard_.begin(), unheard_.end(), sameHost));
-    unheard_.push_back({player, partner, NextFrameTo(player)});
+    unheard_.push_back({player, partner, NextFrameTo(player), byHost});
 }
 
 uint32_t TradeBroker::NextFrameTo(uint32_t player) const {
@@ -508,7 +515,8 @@ void TradeBroker::Answer(uint32_t player, uint32_t partner) {
     if (InviteOf(partner, player)) return;
     // Its machine takes the cancel for a no to an invitation it sends the
     // partner before it hears it (one with its return): that opens nothing.
-    NoteUnheard(player, partner);
+    // Its own word brought the answer, whatever partner it named.
+    NoteUnheard(player, partner, player);
     net->TradeCancel(partner, player);
 }
 

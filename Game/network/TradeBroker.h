@@ -117,8 +117,11 @@ private:
     // Only the player's side: what the partner last ended stays.
     void EndFor(uint32_t player, uint32_t partner);
     bool Ended(uint32_t player, uint32_t partner) const;
-    // The partner ended what the player may answer or ask it (unheard_).
-    void NoteUnheard(uint32_t player, uint32_t partner);
+    // The partner ended what the player may answer or ask it (unheard_),
+    // by the word of the player named last (the partner's, or the player's
+    // own that the server answered): the note counts against that one's host.
+    void NoteUnheard(uint32_t player, uint32_t partner) { NoteUnheard(player, partner, partner); }
+    void NoteUnheard(uint32_t player, uint32_t partner, uint32_t by);
     bool SentUnheard(uint32_t player, uint32_t partner) const;
     // The frame to the player's host that the next word to it goes in (0:
     // the server's own player, which hears at once); whether its host had
@@ -162,11 +165,13 @@ private:
     // machine closes it on that word. One per pair until the player heard
     // it, the last kUnheardPerHost that each host's players ended (a host's
     // player and those made anew within a round trip, with every other
-    // host's player).
+    // host's player), or that the server answered them with (a word to a
+    // partner with nothing open): no host's words push out another's notes.
     struct Unheard {
         uint32_t player;
         uint32_t partner;
         uint32_t mark;
+        uint32_t byHost;
     };
     std::vector<Unheard> unheard_;
     static constexpr size_t kUnheardPerHost = 64;

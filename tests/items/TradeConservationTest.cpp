@@ -280,6 +280,15 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
          {0x13, 0x01, 0x00, 0x00, 0x0b, 0x01, 0x14, 0x01, 0x13, 0x01, 0x00, 0x01, 0x00, 0x00, 0x14, 0x01, 0x0a, 0x00,
           0x0a, 0x01, 0x1a, 0x00, 0x12, 0x00},
          TradeSequence::Outcome{1, 0}},
+        {"a question answered yes before it came (the answer waiting in the dialog), the inviter's game shut "
+         "down while the server's frames wait, gold offered in the window the yes opened: the offer reaches a "
+         "trade the server ended, and the books wait for the window to give the gold back before they answer "
+         "the purse its machine showed meanwhile",
+         {0x01, 0x01, 0x00, 0x00, 0x13, 0x00, 0x10, 0x00, 0x02, 0x01, 0x05, 0x13, 0x14, 0x00, 0x1a, 0x6e},
+         TradeSequence::Outcome{0, 0}},
+        {"its honest twin: the inviter's game goes on, so the yes opens the trade on the server, which holds "
+         "the gold offered out of the books",
+         {0x01, 0x01, 0x00, 0x00, 0x13, 0x00, 0x02, 0x01, 0x05, 0x13, 0x14, 0x00, 0x1a, 0x6e}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -1822,20 +1822,38 @@ TEST_F(HostileClient, AnInvitationOfAPlayerMadeAnewEndsOnTheInvitersMachine) {
 }
 
 // The server's player invites client 2's and calls it off; client 2 says yes
-// before it hears. Meanwhile client 1 loads its player anew again and again,
-// each new player leaving behind what client 2 has not heard of it yet: the
-// broker's note that client 2's yes was sent before it heard the call-off
-// stands, and the yes opens nothing (no question on the server, no
-// invitation), as it does with no such flood (the honest twin).
-TEST_F(HostileClient, AFloodOfPlayersMadeAnewKeepsAnotherPairsCallOffHeard) {
-    for (const int replacements : {0, 300}) {
-        SCOPED_TRACE(std::to_string(replacements) + " players made anew");
+// before it hears. Meanwhile client 1 floods the broker with what client 2
+// has not heard of it yet (players loaded anew again and again, each one
+// leaving behind), or with cancels to players of the server's range it never
+// dealt with, each answered: the broker's note that client 2's yes was sent
+// before it heard the call-off stands, and the yes opens nothing (no question
+// on the server, no invitation), as it does with no such flood (the honest twin).
+TEST_F(HostileClient, AFloodOfAnotherHostKeepsAnotherPairsCallOffHeard) {
+    const struct {
+        const char* what;
+        std::function<void(HostileClient&)> flood;
+    } rows[] = {
+        {"no flood", [](HostileClient&) {}},
+        {"300 players made anew",
+         [](HostileClient& t) {
+             for (int i = 0; i < 300; ++i) t.players[kHostile] = t.ReplaceHostilePlayer(0, nullptr);
+         }},
+        {"300 cancels to players of the server's range",
+         [](HostileClient& t) {
+             t.OnPeer(kHostile, [&] {
+                 for (uint32_t i = 0; i < 300; ++i) t.HostileNet().TradeCancel(t.players[kHostile], 0x00000F00u + i);
+             });
+             t.Pump();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
         OnPeer(kServer, [&] { gGameEngine->GetTradeManager()->HandleInitiateTradeOutbound(players[kOther], true); });
         Pump();
         Network().Hold(kOther);
         OnPeer(kServer, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(0); });
         Pump();
-        for (int i = 0; i < replacements; ++i) players[kHostile] = ReplaceHostilePlayer(0, nullptr);
+        row.flood(*this);
         OnPeer(kOther, [&] {
             gGameEngine->GetDialogManager().AddResponse({DialogManager::PartyTrade, 1});
             gGameEngine->GetTradeManager()->Update();
