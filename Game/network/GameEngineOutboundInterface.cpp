@@ -172,7 +172,8 @@ void GameEngineOutboundInterface::CtoS_SinglePlayerHeartbeat(const PlayerNetHear
     Send(packet);
     // What a cut lost of its words goes again after the announcement.
     if (IsClientMachine())
-        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->GetKeptWords().NoteAnnounced(0);
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+            players->GetKeptWords().NoteAnnounced(0);
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersUpdate(const std::vector<PlayerNetBasicInfo>& players) {
