@@ -172,7 +172,8 @@ void GameEngineOutboundInterface::CtoS_SinglePlayerHeartbeat(const PlayerNetHear
     Send(packet);
     // What a cut lost of its words goes again after the announcement.
     if (IsClientMachine())
-        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->GetKeptWords().NoteAnnounced();
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+            players->GetKeptWords().NoteAnnounced(0);
 }
 
 void GameEngineOutboundInterface::StoC_AllPlayersUpdate(const std::vector<PlayerNetBasicInfo>& players) {
@@ -187,7 +188,8 @@ void GameEngineOutboundInterface::CtoS_AddNewPlayer(const PlayerNetBasicInfo& pl
     Send(packet);
     // What a cut lost of its words goes again after the announcement.
     if (IsClientMachine())
-        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->GetKeptWords().NoteAnnounced();
+        if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient())
+            players->GetKeptWords().NoteAnnounced(player.info.objectId);
 }
 
 // The receiving player travels as the bonus's first word.

@@ -163,7 +163,8 @@ bool BoundInTrade(uint32_t itemId) {
 
 }  // namespace
 
-void KeptWords::NoteAnnounced() {
+void KeptWords::NoteAnnounced(uint32_t player) {
+    if (player != 0) announcedPlayer_ = player;
     const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
     if (const LocalNetwork* network = connection.GetNetwork())
         announced_ = network->GetJoinCount(connection.GetLocalHostID());
@@ -277,7 +278,10 @@ void KeptWords::Update() {
             if (taken == Taken::Unknown && word.command != 0) return Fate::Goes;
             word.sent = false;
         }
-        if (word.sent || announced_ != now || !player) return Fate::Stays;
+        // Words naming the player go only once the one playing now was
+        // announced: sent before (a frame of a character loaded anew, ahead
+        // of its announcement), the server would refuse them, taken.
+        if (word.sent || announced_ != now || !player || player->GetObjectId() != announcedPlayer_) return Fate::Stays;
         // Another character plays now: the word was not its own. A command
         // names the ids of the player it was for.
         if (word.namesPlayer && player->GetPlayerName() != word.character) return Fate::Goes;

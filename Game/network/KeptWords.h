@@ -93,8 +93,9 @@ public:
     // copy in the trade sack, or the offer back in the bag as a new object):
     // its word of the item made, not taken yet, goes again naming the one it holds.
     void NoteRemade(uint32_t was, uint32_t now);
-    // The player is announced (again): what a cut lost goes again after it.
-    void NoteAnnounced();
+    // The player is announced (again; player: its id, 0 for a heartbeat,
+    // which announces none): what a cut lost goes again after it.
+    void NoteAnnounced(uint32_t player);
     // Each frame: forgets what the server took; once back and announced,
     // tells again what it never took.
     void Update();
@@ -102,6 +103,7 @@ public:
     void Clear() {
         words_.clear();
         announced_ = 0;
+        announcedPlayer_ = 0;
     }
 
 private:
@@ -116,6 +118,9 @@ private:
 
     std::vector<Word> words_;
     uint32_t announced_ = 0;  // the connection its player was announced in
+    // The player announced last: one loaded anew goes unknown to the server
+    // until its own announcement, in the same connection.
+    uint32_t announcedPlayer_ = 0;
     uint32_t sales_ = 0;      // the sales numbered so far
 };
 

@@ -2268,5 +2268,55 @@ TEST_F(HonestRoads, AChestAClientsPlayerOpensDropsItsLootOnceOnEveryMachine) {
     }
 }
 
+// Client 1 earns a quest's reward (its gold and its item told) as a cut
+// loses the words; back, it announces its player before any frame of the
+// server came, and its character is loaded anew right after (announced at
+// once, or after the replication round; the server's first frame heard
+// before or after), or not: the reward's words go again naming the player
+// announced, once, after its announcement; nothing is refused, and the
+// reward is the character's once.
+TEST_F(HonestRoads, ARewardLostWithACutGoesToTheCharacterLoadedRightAfterTheReturn) {
+    const struct {
+        const char* why;
+        bool anew;
+        bool atOnce;
+        bool heardFirst;
+    } rows[] = {{"the same player", false, false, false},
+                {"the same player, the server's frame heard", false, false, true},
+                {"loaded anew, announced at once", true, true, false},
+                {"loaded anew, announced at once, the server's frame heard", true, true, true},
+                {"loaded anew, announced after the round", true, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        UnloadQuests();
+        TearDown();  // a game of its own
+        SetUp();
+        LoadRewardQuest(*this);
+        const Census before = Settle();
+        ASSERT_EQ(before.error, "");
+        const uint32_t purse = before.purses.at(players[kHostile]);
+        Network().Hold(kServer);
+        FireRewardQuest(*this, kHostile);
+        Pump();
+        while (Network().DropFirst(kServer)) {
+        }
+        Network().Release(kServer);
+        LeaveAndJoinAgain(kHostile);
+        OnPeer(kHostile, [&] {
+            ReplicationManager::Get()->Update();
+            Announce(players[kHostile]);
+        });
+        if (row.heardFirst) Pump();
+        if (row.anew) MakeHostilePlayerAnew(row.atOnce);
+        Pump();
+        const Census after = Settle();
+        EXPECT_EQ(after.error, "");
+        EXPECT_EQ(Refusals(), "");
+        EXPECT_EQ(after.purses.at(players[kHostile]), purse + 300) << "the reward's gold, once";
+        EXPECT_EQ(after.Count(kValuable), before.Count(kValuable) + 1) << "the reward's item, once";
+    }
+    UnloadQuests();
+}
+
 }  // namespace
 }  // namespace GAME::test
