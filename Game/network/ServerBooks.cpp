@@ -998,7 +998,7 @@ bool ServerBooks::HoldsAsNamed(Player& copy, uint32_t itemId) {
     if (!account || itemId == 0 || Objects().GetObject(itemId)) return false;
     const auto named = std::find_if(account->offeredAlike.begin(), account->offeredAlike.end(),
                                     [itemId](const auto& taken) { return taken.first == itemId; });
-    if (named == account->offeredAlike.end()) return false;
+    if (named == account->offeredAlike.end()) return NamesNotBrought(*account, copy, itemId);
     const ItemReplicaInfo description = named->second;
     account->offeredAlike.erase(named);
     for (uint32_t id : copy.GetInventory().GetInventoryItems()) {
@@ -1006,6 +1006,25 @@ bool ServerBooks::HoldsAsNamed(Player& copy, uint32_t itemId) {
         if (kept && kept->GetItemReplicaInfo() == description) return Rename(*account, copy, id, description, itemId);
     }
     return false;
+}
+
+// A command its machine sent before its return, of a player loaded anew
+// whose announcement the cut lost, names an item under that player's id,
+// which the server never learnt; the item left its machine then (sold, let
+// go of), so it did not bring it back. It is the account's item held and not
+// brought, where those are all alike; where they differ the word cannot be
+// matched, and the answer gives its machine the account's items back.
+bool ServerBooks::NamesNotBrought(Account& account, Player& copy, uint32_t itemId) {
+    const std::pair<uint32_t, ItemReplicaInfo>* found = nullptr;
+    for (const auto& entry : account.notBrought) {
+        if (!copy.HasItem(entry.first)) continue;
+        if (found && !(found->second == entry.second)) return false;
+        if (!found) found = &entry;
+    }
+    if (!found) return false;
+    const auto [kept, description] = *found;
+    std::erase_if(account.notBrought, [kept](const auto& entry) { return entry.first == kept; });
+    return Rename(account, copy, kept, description, itemId);
 }
 
 // Every machine's quests fire for its own player: a remove action of the

@@ -363,6 +363,8 @@ private:
     void NoteNotBrought(Account& account, const Player& copy);
     // The one of those alike the item, still on the copy, takes the item's id.
     bool RenameNotBrought(Account& account, Player& copy, const ItemReplicaInfo& item);
+    // A command naming an id never learnt: the one held not brought, where all alike, takes it.
+    bool NamesNotBrought(Account& account, Player& copy, uint32_t itemId);
     // The copy's item held takes the name its machine gave it: one of that
     // description is made under the id in its place. False when it cannot be.
     bool Rename(Account& account, Player& copy, uint32_t held, const ItemReplicaInfo& description, uint32_t id);

@@ -289,6 +289,14 @@ TEST_F(TradeConservation, SequencesThatOnceBrokeHoldEverything) {
         {"its honest twin: the inviter's game goes on, so the yes opens the trade on the server, which holds "
          "the gold offered out of the books",
          {0x01, 0x01, 0x00, 0x00, 0x13, 0x00, 0x02, 0x01, 0x05, 0x13, 0x14, 0x00, 0x1a, 0x6e}},
+        {"a character loaded anew sells while its frames wait, the first of them lost, so "
+         "the server cuts it before it took the new player; back, its sale names the item by an id the server never learnt, which it did not "
+         "bring: the account's item it did not bring is the one sold, and the sale is performed",
+         {0x13, 0x00, 0x4e, 0x34, 0x08, 0x02, 0x15, 0x00, 0x14, 0x00, 0x0e, 0x00, 0x1a, 0x00, 0x00, 0x1e, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00},
+         TradeSequence::Outcome{0, 1}},
+        {"its honest twin: no frame lost, the new player is taken before its sale",
+         {0x13, 0x00, 0x4e, 0x34, 0x08, 0x02, 0x14, 0x00, 0x0e, 0x00, 0x1a, 0x00, 0x00, 0x1e, 0x1a, 0x00, 0x12, 0x00, 0x1a, 0x00},
+         TradeSequence::Outcome{0, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
