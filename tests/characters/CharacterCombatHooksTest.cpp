@@ -138,8 +138,7 @@ TEST_F(CharacterCombatHooksTest, GameBalanceSharesReachEveryBlowOnceTheLevelIsRa
         {"Monster", "Monster", 2, {4, 20}, "20 fire halved and 10 cold; 4 lightning answered"},
     };
     for (const Case& c : cases) {
-        TearDown();
-        SetUp();
+        PlayAnew();
         auto* attacker = Spawn<Character>(c.attacker, {}, 100);
         auto* defender = Spawn<Character>(c.defender, {}, 101.5f);
         ASSERT_TRUE(attacker && defender) << c.why;

@@ -152,10 +152,7 @@ TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         if (row.ready) row.ready(*this);
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
@@ -186,10 +183,7 @@ TEST_F(Answers, AnHonestRoadNeedsNoneAndAMachineThatDiffersIsAnsweredOnce) {
 TEST_F(Answers, TheTakeOfAnAnswerLandsWithItsGiveAfterACommandWaitingBeforeIt) {
     for (const bool commandWaits : {false, true}) {
         SCOPED_TRACE(commandWaits ? "a command waits: it runs, then the take" : "none waits: the take as heard");
-        if (commandWaits) {
-            TearDown();
-            SetUp();
-        }
+        if (commandWaits) PlayAnew();
         ProbeRegistrations probes;
         ASSERT_EQ(Settle().error, "");
         ASSERT_EQ(RingsOn(kHostile), 1u);
@@ -228,10 +222,7 @@ TEST_F(Answers, TheTakeOfAnAnswerLandsWithItsGiveAfterACommandWaitingBeforeIt) {
 TEST_F(Answers, OutOfItsWorldTheServersTakeWaitsBehindWhatWaits) {
     for (const bool inWorld : {true, false}) {
         SCOPED_TRACE(inWorld ? "in its world: both as heard" : "out of its world: both once back");
-        if (!inWorld) {
-            TearDown();
-            SetUp();
-        }
+        if (!inWorld) PlayAnew();
         ProbeRegistrations probes;
         ASSERT_EQ(Settle().error, "");
         ASSERT_EQ(RingsOn(kHostile), 1u);

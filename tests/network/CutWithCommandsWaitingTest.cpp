@@ -35,8 +35,7 @@ TEST_F(CutWithCommandsWaiting, AnItemDroppedAsItsHostLeavesLiesOnEveryMachine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         uint32_t item = kHostileHeldToken;
         if (row.serverItem) {
             item = PlaceBesidePlayer(kHostile);

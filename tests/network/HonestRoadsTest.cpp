@@ -128,10 +128,7 @@ TEST_F(HonestRoads, AnItemGoneFromAClientsMachineByNoRoadComesBack) {
     const auto fire = [] { QuestRepository::Get()->GetQuestAt(0)->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->Fire(true); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         const bool quest = row.road == Road::ItsQuest || row.road == Road::BothQuests;
         if (quest) LoadRingTakingQuest();
         if (row.road == Road::Sold) {
@@ -187,10 +184,7 @@ TEST_F(HonestRoads, AnItemOfferedAsItsOwnWordTravelsIsOfferedAsItsMachineShows) 
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         LoadRingTakingQuest();
         ASSERT_EQ(Settle().error, "");
         OpenTrade(kHostile, kOther);
@@ -329,10 +323,7 @@ TEST_F(HonestRoads, TheCensusCountsWhatTheGameMadeAndUsedUp) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [] {
                 AddRecord("Records/Test/Hostile/RingRelic.dbr",
@@ -923,10 +914,7 @@ TEST_F(HonestRoads, AHostCutRightAfterADealingJoinsAgainWithIt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         row.ready();
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
@@ -965,11 +953,8 @@ TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
                 {"parted by a cut, never told again", true, false, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        TearDown();  // a game of its own
-        SetUp();
-        const uint32_t valuable = GiveValuable(*this).objectId;
-        WalkToMerchant();
-        SellAtMerchant(valuable);
+        PlayAnew();
+        SellAValuable(*this);
         const Census before = Settle();
         const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
         const std::string potion = listed.description.baseName;
@@ -1023,11 +1008,8 @@ TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
 TEST_F(HonestRoads, AGoodBoughtBeforeACutIsOfferedInATradeAfterTheReturn) {
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "its purchase lost with a cut" : "no cut");
-        TearDown();  // a game of its own
-        SetUp();
-        const uint32_t valuable = GiveValuable(*this).objectId;
-        WalkToMerchant();
-        SellAtMerchant(valuable);
+        PlayAnew();
+        SellAValuable(*this);
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
         const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
@@ -1085,10 +1067,7 @@ TEST_F(HonestRoads, ASaleRightAfterAReturnIsWholeOrNotAtAll) {
     int64_t price = -1;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         GiveValuable(*this);
         WalkToMerchant();
         const Census before = Settle();
@@ -1128,8 +1107,7 @@ TEST_F(HonestRoads, EachCharacterOfAHostEarnsAQuestsRewardOnce) {
         SCOPED_TRACE(rejoin ? "brought on joining again" : "loaded in the first one's place");
         if (rejoin) {  // a game of its own
             UnloadQuests();
-            TearDown();
-            SetUp();
+            PlayAnew();
         }
         LoadRewardQuest(*this);
         FireRewardQuest(*this, kHostile);
@@ -1297,8 +1275,7 @@ TEST_F(HonestRoads, ALateShareIsSpentWholeOnceItArrives) {
                          (inbox                                       ? ", its replicas waiting in the server's inbox"
                           : crossing == Crossing::BehindAShownShare ? ", held behind a share its replicas show"
                                                                     : ", the share held on its way"));
-            TearDown();  // a game of its own
-            SetUp();
+            PlayAnew();
             // Client 2 stands at the merchant.
             OnPeer(kOther, [&] {
                 gGameEngine->GetMainPlayer()->SetCoords(
@@ -1356,8 +1333,7 @@ TEST_F(HonestRoads, ATradeCutAtEveryStepIsWholeOrNotAtAll) {
     for (bool anew : {false, true})
     for (size_t cut = 0;; ++cut) {
         SCOPED_TRACE("cut after step " + std::to_string(cut) + (anew ? ", back with a player loaded anew" : ""));
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         ItemReplicaInfo ring;
         ring.baseName = kHostileRing;
         const uint32_t offered = GiveItem(kHostile, ring);
@@ -1401,8 +1377,7 @@ TEST_F(HonestRoads, TwoPlayersInvitingEachOtherOpenOneTrade) {
     } rows[] = {{kHostile, kOther, true}, {kOther, kHostile, true}, {kServer, kHostile, false}, {kHostile, kServer, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE("host " + std::to_string(row.first) + " invites first, then host " + std::to_string(row.second));
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         const Census before = Settle();
         if (row.serverHoldsThem) Network().Hold(kServer);
         // Not a structured binding: clang 14 lambdas capture none.
@@ -1452,8 +1427,7 @@ TEST_F(HonestRoads, APlayerAskedToTradeAsItsCharacterIsLoadedAnewOpensNothing) {
     } rows[] = {{kOther, false}, {kServer, false}, {kOther, true}, {kServer, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE("host " + std::to_string(row.asker) + (row.answers ? " says yes" : " invites"));
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         Settle();
         const uint32_t first = players[kHostile];
         if (row.answers) {
@@ -1511,8 +1485,7 @@ TEST_F(HonestRoads, AConfirmationCrossingAPartnerLoadedAnewIsWholeOrNotAtAll) {
     for (const auto& row : rows) {
         SCOPED_TRACE("host " + std::to_string(row.partner) + " confirms " +
                      (row.when == Before ? "before" : row.when == Between ? "in between" : "after"));
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         ItemReplicaInfo ring;
         ring.baseName = kHostileRing;
         ring.seed = kPartnersSeed;
@@ -1581,8 +1554,7 @@ TEST_F(HonestRoads, AConfirmationCrossingAPartnerLoadedAnewIsWholeOrNotAtAll) {
 TEST_F(HonestRoads, AnInvitationSentWithAReturnBeforeItsAnswerOpensNothing) {
     for (const bool withReturn : {false, true}) {
         SCOPED_TRACE(withReturn ? "invited in the frame of the return" : "invited once the return was answered");
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         Settle();
         OpenTrade(kHostile, kOther);
         OnPeer(kOther, [&] { gGameEngine->GetTradeManager()->HandleCancelTradeOutbound(players[kHostile]); });
@@ -1695,8 +1667,7 @@ TEST_F(HonestRoads, TwoMachinesRacingForOneItemEndAsTheServerDecided) {
         for (int first : {kHostile, kOther}) {
             SCOPED_TRACE(std::string(first == kHostile ? "client 1's command first" : "client 2's command first") +
                          (sells ? ", the other sells it at once" : ""));
-            TearDown();  // a game of its own
-            SetUp();
+            PlayAnew();
             AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
             for (int host : {kHostile, kOther})
                 OnPeer(host, [&] {
@@ -1755,8 +1726,7 @@ TEST_F(HonestRoads, ASideThatEndsItsGameAfterConfirmingGetsTheServersWordWhenBac
         for (bool anew : {false, true}) {
             SCOPED_TRACE(std::string(partnerConfirms ? "the partner confirms meanwhile" : "the partner waits") +
                          (anew ? ", back with a character loaded anew" : ", back with its player"));
-            TearDown();  // a game of its own
-            SetUp();
+            PlayAnew();
             const Census before = Settle();
             OpenTrade(kHostile, kOther);
             OnPeer(kHostile, [&] { gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken); });
@@ -1806,11 +1776,8 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
         for (size_t cut = 0;; ++cut) {
             SCOPED_TRACE(std::string(sellBack ? "a sell-back" : "a purchase") + ", cut after step " +
                          std::to_string(cut));
-            TearDown();  // a game of its own
-            SetUp();
-            const uint32_t valuable = GiveValuable(*this).objectId;
-            WalkToMerchant();
-            SellAtMerchant(valuable);
+            PlayAnew();
+            SellAValuable(*this);
             Settle();
             const std::string good = Listing(kHostile)->GetStockItems()[0]->description.baseName;
             const auto buy = [&] {
@@ -1864,9 +1831,7 @@ TEST_F(HonestRoads, AStockDealingCutAtEveryStepIsWholeOrNotAtAll) {
 // it for a buy-back), then bought back: the books take the sale at that
 // price and the buy-back of it, every machine agrees, and nothing is refused.
 TEST_F(HonestRoads, AGoodSoldAfterItsWindowClosedIsBoughtBack) {
-    valuable = GiveValuable(*this);
-    WalkToMerchant();
-    SellAtMerchant(valuable.objectId);
+    SellAValuable(*this);
     Settle();
     const auto good = [&] {
         return OnPeer(kHostile, [&] {
@@ -1907,9 +1872,7 @@ TEST_F(HonestRoads, AGoodSoldAfterItsWindowClosedIsBoughtBack) {
 // Its honest twin, the same purchase with its own purse, is the stock tests'
 // road.
 TEST_F(HonestRoads, AStockGoodBoughtWithAPurseBeyondTheServersIsPaidFromTheServers) {
-    const uint32_t valuable = GiveValuable(*this).objectId;
-    WalkToMerchant();
-    SellAtMerchant(valuable);
+    SellAValuable(*this);
     const Census before = Settle();
     ASSERT_EQ(before.error, "");
     const uint32_t purse = before.purses.at(players[kHostile]);
@@ -1962,10 +1925,7 @@ TEST_F(HonestRoads, AReplicaPicksUpNothingBeyondWhatItsCommandWould) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         const uint32_t item = row.item(*this);
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
@@ -2003,8 +1963,7 @@ TEST_F(HonestRoads, AGroundDealingOrAShareCutAtEveryStepIsWholeOrNotAtAll) {
         for (size_t cut = 0;; ++cut) {
             SCOPED_TRACE(std::string(what) + ", cut after step " + std::to_string(cut) +
                          (anew ? ", back with a player loaded anew" : ""));
-            TearDown();  // a game of its own
-            SetUp();
+            PlayAnew();
             ItemReplicaInfo ring;
             ring.baseName = kHostileRing;
             const uint32_t item = deal == Deal::Drop     ? GiveItem(kHostile, ring)
@@ -2096,10 +2055,7 @@ TEST_F(HonestRoads, AnItemRewardOnAClientKeepsItsIdAndText) {
 TEST_F(HonestRoads, WhatWasOnItsWayAtACutReachesIt) {
     for (bool anew : {false, true}) {
         SCOPED_TRACE(anew ? "with a new player" : "with its player");
-        if (anew) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (anew) PlayAnew();
         const ItemReplicaInfo valuable = GiveValuable(*this);
         WalkToMerchant();
         const uint32_t price = SellAtMerchant(valuable.objectId);
@@ -2190,10 +2146,7 @@ TEST_F(HonestRoads, AChestAClientsPlayerOpensDropsItsLootOnceOnEveryMachine) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         for (int host = 0; host < NumPeers(); ++host)
             OnPeer(host, [&] {
                 AddRecord("Records/Controllers/Player/CharacterControllerStub.dbr", "Class = ControllerCharacter\n");
@@ -2289,8 +2242,7 @@ TEST_F(HonestRoads, ARewardLostWithACutGoesToTheCharacterLoadedRightAfterTheRetu
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
         UnloadQuests();
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         LoadRewardQuest(*this);
         const Census before = Settle();
         ASSERT_EQ(before.error, "");

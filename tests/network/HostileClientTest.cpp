@@ -1631,10 +1631,7 @@ TEST_F(HostileClient, AReplacementPlayerBringingMoreIsAnsweredWithItsAccount) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         const uint32_t first = players[kHostile];
         const ServerBooks::Summary before = BooksOf(*this, first);
         const uint32_t second = ReplaceHostilePlayer(row.moreGold, row.moreItem);
@@ -1754,10 +1751,7 @@ TEST_F(HostileClient, AnItemOfferedBeforeAHostGoesComesBackOnce) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         ItemReplicaInfo ring;
         ring.baseName = kHostileRing;
         const uint32_t offered = GiveItem(kHostile, ring);
@@ -2011,10 +2005,7 @@ TEST_F(HostileClient, AForgedWordOfWhatItHeardShowsNothingElsewhere) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (&row != &rows[0]) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (&row != &rows[0]) PlayAnew();
         AddRecord(kValuable, "Class = OneShot\nitemCost = 2000\nbitmap = ring.tex\n");
         Settle(*this);
         const std::string held = Possessions(*this, kServer, players[kHostile]);
@@ -2631,8 +2622,7 @@ TEST_F(HostileClient, ASaleOnItsOwnMachinePaysForAStockPurchase) {
 TEST_F(HostileClient, ASaleIsTheMerchantsItsWordNamesWhereverTheCopyStands) {
     for (const float distance : {kMerchantEdge, kMerchantEdge + kPastTheEdge, 20.0f}) {
         SCOPED_TRACE(distance);
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         const ItemReplicaInfo valuable = GiveValuable(*this);
         StandFromMerchant(distance);
         const uint32_t price = SellAtMerchant(valuable.objectId);
@@ -2794,10 +2784,7 @@ TEST_F(HostileClient, ARefundAndAShareOnTheirWayBothReachThePurse) {
 TEST_F(HostileClient, AStaticGoodBoughtOnItsOwnMachineIsBoughtAtItsPrice) {
     for (const bool unpaid : {false, true}) {
         SCOPED_TRACE(unpaid ? "its machine paid nothing" : "paid on its machine");
-        if (unpaid) {  // a game of its own
-            TearDown();
-            SetUp();
-        }
+        if (unpaid) PlayAnew();
         const ItemReplicaInfo valuable = GiveValuable(*this);
         WalkToMerchant();
         const uint32_t price = SellAtMerchant(valuable.objectId);
@@ -2846,8 +2833,7 @@ TEST_F(HostileClient, AnItemIsBookedWholeAsItsMakerMakesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (&c != &cases[0]) {  // a game of its own: a reward is given once per character
-            TearDown();
-            SetUp();
+            PlayAnew();
             AddRecord(kRelic, "Class = ItemRelic\ncompletedRelicLevel = 5\nitemCost = 500000\nbitmap = ring.tex\n");
         }
         uint32_t purse = 0;

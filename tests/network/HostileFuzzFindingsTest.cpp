@@ -83,10 +83,7 @@ public:
     // potion given it, is the item the row plays with.
     template <class Row>
     uint32_t BeginRow(const Row& row, const Row& first, bool potion) {
-        if (&row != &first) {
-            TearDown();
-            SetUp();
-        }
+        if (&row != &first) PlayAnew();
         if (!potion) return kHostileHeldToken;
         ItemReplicaInfo given;
         given.baseName = kHostilePotion;

@@ -19,8 +19,7 @@ class ItemLeavingTheBag : public SettledGame {};
 TEST_F(ItemLeavingTheBag, ASaleAtTheCursorIsPaid) {
     for (bool commandFirst : {true, false}) {
         SCOPED_TRACE(commandFirst ? "the command before the replica" : "the replica before the command");
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         valuable = GiveValuable(*this);
         WalkToMerchant();
         const Census before = Settle();
@@ -63,8 +62,7 @@ TEST_F(ItemLeavingTheBag, ASaleAtTheCursorIsPaid) {
 TEST_F(ItemLeavingTheBag, AClientsWordAloneDestroysNothing) {
     for (bool performed : {true, false}) {
         SCOPED_TRACE(performed ? "its machine performs the command" : "its machine keeps the item");
-        TearDown();
-        SetUp();
+        PlayAnew();
         const Census before = Settle();
         ASSERT_EQ(before.error, "");
         Refusals();

@@ -142,8 +142,7 @@ public:
     }
     // A game of its own, prepared for the dealing and settled.
     Census Fresh(const Dealing& dealing) {
-        TearDown();
-        SetUp();
+        PlayAnew();
         loadedAnew = false;
         dealing.prepare(*this);
         return Settle();
@@ -1005,8 +1004,7 @@ const TakenRow kTakenRows[] = {
 TEST_F(PickUpOfATakenItem, IsRefusedOnlyWhereItsMachineHadHeardTheTake) {
     for (const TakenRow& row : kTakenRows) {
         SCOPED_TRACE(row.what);
-        TearDown();
-        SetUp();
+        PlayAnew();
         pile = PlaceBesidePlayer(kHostile);
         StandTogether(*this);
         ASSERT_EQ(Settle().error, "");
@@ -1053,8 +1051,7 @@ TEST_F(StaleWindow, BuysOfTheListingARestockReplacedAndIsAnsweredTwoBehind) {
                 {"two restocks behind, both heard", 2, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        TearDown();  // a game of its own
-        SetUp();
+        PlayAnew();
         SharpLanterns(*this);
         const Census before = Settle();
         ASSERT_EQ(before.error, "");

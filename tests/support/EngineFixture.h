@@ -36,6 +36,12 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A game of its own for the next row of a table: the fixture's world
+    // torn down and set up anew, as the derived fixture builds it.
+    void PlayAnew() {
+        TearDown();
+        SetUp();
+    }
 
     static void ResetEngine();
     // Registers an in-memory record under a path.
