@@ -1022,7 +1022,8 @@ bool ServerBooks::NamesNotBrought(Account& account, Player& copy, uint32_t itemI
         if (!found) found = &entry;
     }
     if (!found) return false;
-    const auto [kept, description] = *found;
+    const uint32_t kept = found->first;
+    const ItemReplicaInfo description = found->second;
     std::erase_if(account.notBrought, [kept](const auto& entry) { return entry.first == kept; });
     return Rename(account, copy, kept, description, itemId);
 }
