@@ -1018,15 +1018,8 @@ TEST_F(HonestRoads, AGoodBoughtBeforeACutIsOfferedInATradeAfterTheReturn) {
         if (cut) Network().Hold(kServer);
         EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
         if (cut) {
-            while (Network().DropFirst(kServer)) {
-            }
-            Network().Release(kServer);
-            LeaveAndJoinAgain(kHostile);
-            // Its player shown and announced in one frame, before any frame of the server came.
-            OnPeer(kHostile, [&] {
-                ReplicationManager::Get()->Update();
-                Announce(players[kHostile]);
-            });
+            LoseHeldFramesUp();
+            ReturnHostileAnnouncedAtOnce();
             Pump();
         }
         OpenTrade(kHostile, kOther);
@@ -1613,9 +1606,7 @@ TEST_F(HonestRoads, AnItemATradeGaveIsOfferedRightAfterAReturn) {
     Network().Release(kHostile);
     Pump();
     ASSERT_NE(received(), 0u) << "made on its machine";
-    while (Network().DropFirst(kServer)) {
-    }
-    Network().Release(kServer);
+    LoseHeldFramesUp();
     CutAndReturnHostile(false);
     OpenTrade(kHostile, kOther);
     OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), received())); });
@@ -1644,9 +1635,7 @@ TEST_F(HonestRoads, AnOfferLostWithACutComesBackWithNoRefusal) {
     OpenTrade(kHostile, kOther);
     Network().Hold(kServer);
     OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), kHostileHeldToken)); });
-    while (Network().DropFirst(kServer)) {
-    }
-    Network().Release(kServer);
+    LoseHeldFramesUp();
     CutAndReturnHostile(false);
     const Census after = Settle();
     EXPECT_EQ(after.error, "");
@@ -2250,14 +2239,8 @@ TEST_F(HonestRoads, ARewardLostWithACutGoesToTheCharacterLoadedRightAfterTheRetu
         Network().Hold(kServer);
         FireRewardQuest(*this, kHostile);
         Pump();
-        while (Network().DropFirst(kServer)) {
-        }
-        Network().Release(kServer);
-        LeaveAndJoinAgain(kHostile);
-        OnPeer(kHostile, [&] {
-            ReplicationManager::Get()->Update();
-            Announce(players[kHostile]);
-        });
+        LoseHeldFramesUp();
+        ReturnHostileAnnouncedAtOnce();
         if (row.heardFirst) Pump();
         if (row.anew) MakeHostilePlayerAnew(row.atOnce);
         Pump();

@@ -23,6 +23,7 @@
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetworkConnectionManager.h"
 #include "Engine/PacketRegistry.h"
+#include "Engine/ReplicationManager.h"
 #include "Engine/Trigger.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
@@ -568,6 +569,22 @@ public:
         Pump();
         Network().Leave(host);
         Network().Join(Peer(host), host);
+    }
+    // Every frame held on its way to the server is lost, and the server's
+    // inbox flows again.
+    void LoseHeldFramesUp() {
+        while (Network().DropFirst(kServer)) {
+        }
+        Network().Release(kServer);
+    }
+    // Client 1 is cut off and back, its player shown and announced in one
+    // frame, before any frame of the server came.
+    void ReturnHostileAnnouncedAtOnce() {
+        LeaveAndJoinAgain(kHostile);
+        OnPeer(kHostile, [&] {
+            ReplicationManager::Get()->Update();
+            Announce(players[kHostile]);
+        });
     }
 
     // A second merchant beside the first (client 1's player at the first
