@@ -1060,10 +1060,13 @@ TEST_F(StaleWindow, BuysOfTheListingARestockReplacedAndIsAnsweredTwoBehind) {
         const MarketClientItem* sharp = SharpLantern(*this);
         ASSERT_NE(sharp, nullptr);
         const MarketClientItem listed = *sharp;  // the window's own goes with a restock
-        const auto [level, seed] = OnPeer(kHostile, [&] {
+        // The listing the window shows before the restocks (named, not bound: a lambda below captures them).
+        const auto shown = OnPeer(kHostile, [&] {
             const MarketClient* window = gGameEngine->GetClientServices()->GetMarketClient(otherMerchant);
             return std::pair{window->GetLevel(), window->GetSeed()};
         });
+        const auto level = shown.first;
+        const auto seed = shown.second;
         const size_t answers = AnswersSoFar();
         if (!row.heard) Network().Hold(kHostile);
         for (int restock = 0; restock < row.restocks; ++restock) {
