@@ -437,7 +437,8 @@ void MarketClient::ShowMessage(const char* tag) const {
                                               true, 0, true);
 }
 
-void MarketClient::GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId, bool atWindow) {
+void MarketClient::GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId, bool atWindow,
+                                    bool boughtBack) {
     ItemReplicaInfo copy = description;
     copy.objectId = Objects().CreateObjectID();
     newId = copy.objectId;
@@ -449,7 +450,7 @@ void MarketClient::GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t
     // copy of the player stands. (A stock good is the server's to owe.)
     if (atWindow && IsNetworkClient()) {
         gGameEngine->GetInboundNetworkInterface()->CreateItem(player->GetObjectId(), player->GetCoords(), copy, nullptr);
-        TellItemBought(*player, copy, merchantId_, level_, seed_);
+        TellItemBought(*player, copy, merchantId_, level_, seed_, boughtBack);
         return;
     }
     // The server's own player's purchase is the game's making.
@@ -486,7 +487,7 @@ bool MarketClient::RequestPurchase(uint32_t itemId) {
     } else if (MarketClientItem* back = FindIn(buyBack_, itemId)) {
         PayMerchant(*player, -static_cast<int64_t>(back->cost));
         uint32_t newId = 0;
-        GiveCopyToPlayer(back->description, newId, true);
+        GiveCopyToPlayer(back->description, newId, true, true);
         NoteBoughtBack(newId);
         UnlistBuyBack(itemId);
     } else {

@@ -127,8 +127,9 @@ private:
     // The stock item the sold item still copies while it is marked bought here, else null.
     MarketClientItem* MatchingStockPurchase(uint32_t itemId) const;
     // atWindow: a good sold here (fixed, static or bought back), not a stock
-    // purchase the server confirmed.
-    void GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId, bool atWindow);
+    // purchase the server confirmed; boughtBack: a buy-back, which its word says.
+    void GiveCopyToPlayer(const ItemReplicaInfo& description, uint32_t& newId, bool atWindow,
+                          bool boughtBack = false);
     // A good of the player's that the merchant takes leaves the server's count.
     static void CountSold(uint32_t itemId);
     // The purse gains that much of the merchant (less: pays it), counted on

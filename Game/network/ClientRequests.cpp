@@ -39,13 +39,14 @@ void TellItemMade(const Player& player, const ItemReplicaInfo& made, bool traded
 }
 
 void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t merchant, uint32_t level,
-                    uint32_t seed) {
+                    uint32_t seed, bool boughtBack) {
     if (!IsNetworkClient() || made.objectId == 0 || merchant == 0) return;
     KeptWords::Word word = Of(player);
     word.item = made;
     word.merchant = merchant;
     word.level = level;
     word.seed = seed;
+    word.boughtBack = boughtBack;
     Tell(std::move(word));
 }
 

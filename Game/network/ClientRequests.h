@@ -23,9 +23,10 @@ class Player;
 // anew brings it, and is answered with what the account holds).
 void TellItemMade(const Player& player, const ItemReplicaInfo& made, bool traded = false);
 // The same for a good bought at a merchant's window (its level and seed as
-// the window lists them): the purchase word naming the merchant goes with it.
+// the window lists them): the purchase word naming the merchant goes with it,
+// and says whether the good is a buy-back of a sale there.
 void TellItemBought(const Player& player, const ItemReplicaInfo& made, uint32_t merchant, uint32_t level,
-                    uint32_t seed);
+                    uint32_t seed, bool boughtBack = false);
 // The client's window sold an item of that description (listed: for its
 // buy-back): the words it just sent (the sell word, the item leaving) are
 // that sale, and a buy-back of it goes with them.

@@ -44,7 +44,7 @@ void KeptWords::Send(Word& word) {
             bought.marketId = word.merchant;
             bought.level = word.level;
             bought.seed = word.seed;
-            bought.itemIndex = MarketServer::kPurchaseIndex;
+            bought.itemIndex = word.boughtBack ? MarketServer::kBuyBackIndex : MarketServer::kPurchaseIndex;
             bought.buyerId = word.characterId;
             telling = true;
             connection.SendToServerAlone(&bought);

@@ -41,6 +41,7 @@ public:
         uint32_t merchant = 0;
         uint32_t level = 0;
         uint32_t seed = 0;
+        bool boughtBack = false;  // the good a buy-back of a sale at that window, its word says
         std::u16string character;  // the player's name: only that character's words go again
         // The connection it went in (the host's join count) and the number of
         // its frame there; unsent: it found the machine cut off.

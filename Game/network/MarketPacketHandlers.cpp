@@ -65,10 +65,11 @@ void HandleMarketPurchaseRequestPacket(NetPacket& received, int sourceHost) {
     if (!inbound || !gGameEngine->IsPlayerOfSender(packet.buyerId, sourceHost)) return;
     if (!NamesMerchant(packet.marketId, sourceHost)) return;
     PlayerManagerServer* server = sourceHost != 0 ? gGameEngine->GetPlayerManagerServer() : nullptr;
-    if (server && packet.itemIndex == MarketServer::kPurchaseIndex) {
+    const bool boughtBack = packet.itemIndex == MarketServer::kBuyBackIndex;
+    if (server && (packet.itemIndex == MarketServer::kPurchaseIndex || boughtBack)) {
         const uint32_t heard = gEngine->GetNetworkConnectionManager()->GetWordHeard();
-        if (const char* why =
-                server->GetBooks().NotePurchase(packet.buyerId, packet.marketId, packet.level, packet.seed, heard))
+        if (const char* why = server->GetBooks().NotePurchase(packet.buyerId, packet.marketId, packet.level,
+                                                              packet.seed, boughtBack, heard))
             RefuseClientPacket(packet.GetType(), sourceHost, packet.buyerId, why);
         return;
     }

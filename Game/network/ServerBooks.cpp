@@ -736,12 +736,12 @@ const char* ServerBooks::TakeMade(Player& copy, const ItemReplicaInfo& item, boo
 }
 
 const char* ServerBooks::NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed,
-                                      uint32_t heard) {
+                                      bool boughtBack, uint32_t heard) {
     Account* account = Find(playerId);
     if (!account) return nullptr;
     // Its machine tells each good right after its word, even told again.
     if (account->purchaseWord.merchant != 0) return "a purchase word while another waits for its item";
-    account->purchaseWord = {merchant, level, seed, heard};
+    account->purchaseWord = {merchant, level, seed, heard, boughtBack};
     return nullptr;
 }
 
@@ -1070,11 +1070,17 @@ uint32_t ServerBooks::PriceSale(const Account& account, const Item& item, const 
 uint32_t ServerBooks::PricePurchase(const Account& account, const MarketClient& market,
                                     const Account::PurchaseWord& word, const ItemReplicaInfo& item, int& sale) const {
     const uint32_t merchant = word.merchant;
-    for (size_t i = 0; i < account.sold.size(); ++i)
-        if (account.sold[i].merchant == merchant && account.sold[i].price != 0 && account.sold[i].item == item) {
-            sale = static_cast<int>(i);
-            return account.sold[i].price;
-        }
+    // What its window did, its word says: a good alike one the player sold
+    // (a window that knew no purchase of its id sold it at its own price) is
+    // bought anew at the good's price, not at the sale's.
+    if (word.boughtBack) {
+        for (size_t i = 0; i < account.sold.size(); ++i)
+            if (account.sold[i].merchant == merchant && account.sold[i].price != 0 && account.sold[i].item == item) {
+                sale = static_cast<int>(i);
+                return account.sold[i].price;
+            }
+        return 0;
+    }
     if (const MarketClientItem* good = market.FindFixedGood(item); good && good->cost != 0) return good->cost;
     // A static good of the listing its window showed (the market may have
     // restocked since, the word on its way).

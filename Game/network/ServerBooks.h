@@ -146,9 +146,11 @@ public:
     // one bought there, wherever the copy stands. Null when noted, else why
     // not: a word while another waits for its item (a cut parting a pair
     // ends that connection, and the word with it: Admit).
+    // boughtBack: the word says the good is a buy-back of a sale the books
+    // remember (MarketServer::kBuyBackIndex), else a good its window lists.
     // Heard: the word's heard mark (GetWordHeard; 0: unknown).
     const char* NotePurchase(uint32_t playerId, uint32_t merchant, uint32_t level, uint32_t seed,
-                             uint32_t heard = 0);
+                             bool boughtBack = false, uint32_t heard = 0);
     // The player's machine sold an item at a merchant's window: its sale word
     // (the market's sell-back naming the merchant, with the stock index, or
     // MarketServer::kSaleIndex or kRefundIndex) goes just before the item
@@ -340,6 +342,7 @@ private:
         struct PurchaseWord {
             uint32_t merchant = 0, level = 0, seed = 0;
             uint32_t heard = 0;  // how far its machine had heard when it made the word (0: unknown)
+            bool boughtBack = false;  // a buy-back of a sale, else a good its window lists
         } purchaseWord;
         std::vector<SaleWord> sales;  // each with its command, until that is performed
         size_t answers = 0;

@@ -160,10 +160,10 @@ void TellServer(HostileClient& t, NetPacket& packet) {
 }
 
 // Its player's word of a purchase from the merchant, the good to follow.
-void TellPurchaseWord(HostileClient& t) {
+void TellPurchaseWord(HostileClient& t, uint32_t index = MarketServer::kPurchaseIndex) {
     MarketC2SPurchaseRequestPacket word;
     word.marketId = t.merchant;
-    word.itemIndex = MarketServer::kPurchaseIndex;
+    word.itemIndex = index;
     word.buyerId = t.players[kHostile];
     TellServer(t, word);
 }
@@ -409,7 +409,7 @@ const Forgery kForgeries[] = {
          });
      },
      [](HostileClient& t) {
-         TellPurchaseWord(t);
+         TellPurchaseWord(t, MarketServer::kBuyBackIndex);
          CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F05);
          packet.replica = t.valuable;
          packet.replica.objectId = 0x10000F05;
