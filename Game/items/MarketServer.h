@@ -26,8 +26,8 @@ public:
     // A client's purchase word (a purchase request past every stock index,
     // which the stock never sells): the item its machine tells it made next
     // is a good bought at this merchant's window, a fixed or static good, or
-    // a buy-back of a sale there. The two are told apart by the word: a good
-    // alike one the player sold is no buy-back where its window sold it anew.
+    // a buy-back of a sale there (kBuyBackIndex): a good alike one the player
+    // sold may be either, and only its window knows which.
     static constexpr uint32_t kPurchaseIndex = 0xFFFFFFFFu;
     static constexpr uint32_t kBuyBackIndex = 0xFFFFFFFEu;
     // What the buyers of one host may hold of a stock whose prices this machine does not list.
