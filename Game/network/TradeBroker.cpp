@@ -44,6 +44,16 @@ bool Listed(uint32_t player) {
     return std::find(players.begin(), players.end(), player) != players.end();
 }
 
+// Appends entry to a list bounded per host: when the entries sameHost
+// matches number limit, its oldest goes, so a flooding host pushes out only
+// its own.
+template <typename T, typename SameHost>
+void AppendBounded(std::vector<T>& list, T entry, size_t limit, SameHost sameHost) {
+    if (std::count_if(list.begin(), list.end(), sameHost) >= static_cast<std::ptrdiff_t>(limit))
+        list.erase(std::find_if(list.begin(), list.end(), sameHost));
+    list.push_back(std::move(entry));
+}
+
 }  // namespace
 
 bool TradeBroker::IsOwn(uint32_t player) const { return gGameEngine && player != 0 && player == gGameEngine->GetPlayerId(); }
@@ -435,16 +445,13 @@ void TradeBroker::NoteUnheard(uint32_t player, uint32_t partner, uint32_t by) {
     const uint32_t host = HostOfPlayer(player);
     if (host == 0 || IsOwn(player)) return;  // the server's own player hears at once
     // What was heard is done with. The rest are bounded by the host whose
-    // word made them, so that a host making players anew, or naming
-    // partners, without end pushes out only its own.
+    // word made them (a player made anew, or a partner named).
     std::erase_if(unheard_, [&](const Unheard& u) {
         return (u.player == player && u.partner == partner) || Handled(u.player, u.mark);
     });
     const uint32_t byHost = HostOfPlayer(by);
-    const auto sameHost = [&](const Unheard& u) { return u.byHost == byHost; };
-    if (std::count_if(unheard_.begin(), unheard_.end(), sameHost) >= static_cast<std::ptrdiff_t>(kUnheardPerHost))
-        unheard_.erase(std::find_if(unheard_.begin(), unheard_.end(), sameHost));
-    unheard_.push_back({player, partner, NextFrameTo(player), byHost});
+    AppendBounded(unheard_, Unheard{player, partner, NextFrameTo(player), byHost}, kUnheardPerHost,
+                  [&](const Unheard& u) { return u.byHost == byHost; });
 }
 
 uint32_t TradeBroker::NextFrameTo(uint32_t player) const {
@@ -480,14 +487,12 @@ void TradeBroker::End(uint32_t a, uint32_t b) {
     EndFor(b, a);
 }
 
-// Bounded by the player's host, so that a host making players anew without
-// end pushes out only its own.
+// Bounded by the player's host, which may make players anew without end.
 void TradeBroker::EndFor(uint32_t player, uint32_t partner) {
     std::erase_if(ended_, [&](const auto& pair) { return pair.first == player; });
-    const auto sameHost = [&](const auto& pair) { return HostOfPlayer(pair.first) == HostOfPlayer(player); };
-    if (std::count_if(ended_.begin(), ended_.end(), sameHost) >= static_cast<std::ptrdiff_t>(kMaxDecided))
-        ended_.erase(std::find_if(ended_.begin(), ended_.end(), sameHost));
-    ended_.emplace_back(player, partner);
+    const uint32_t host = HostOfPlayer(player);
+    AppendBounded(ended_, std::make_pair(player, partner), kMaxDecided,
+                  [&](const auto& pair) { return HostOfPlayer(pair.first) == host; });
 }
 
 bool TradeBroker::Ended(uint32_t player, uint32_t partner) const {
