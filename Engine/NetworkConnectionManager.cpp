@@ -96,23 +96,29 @@ void NetworkConnectionManager::KickHost(int host, const std::string& reason) {
 // its owner's next replica puts right: that one goes to every machine,
 // changed or not. (An action only plays what the replica shows anyway.)
 uint32_t NetworkConnectionManager::Touch(uint16_t code, const NetPacket& packet) {
+    const uint32_t object = Commanded(code, packet);
+    if (object != 0) ReplicationManager::Get()->Touched(object);
+    return object;
+}
+
+uint32_t NetworkConnectionManager::Commanded(uint16_t code, const NetPacket& packet) {
     const PacketEntry* entry = PacketRegistry::Find(code);
     if (!entry || !entry->command) return 0;
     const auto* interaction = dynamic_cast<const ObjectInteractionPacket*>(&packet);
-    if (!interaction) return 0;
-    ReplicationManager::Get()->Touched(interaction->GetObjectId());
-    return interaction->GetObjectId();
+    return interaction ? interaction->GetObjectId() : 0;
 }
 
 void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet) {
     if (!packet) return;
-    if (network_ && IsClient() && clientSendingHandler) clientSendingHandler();
     packet->PrepareOutBuffer();
-    if (recordSent_) sent_.push_back({route, host, packet->GetType(), packet->GetOutBytes()});
+    // A client's frame is recorded as it goes: one the module keeps back
+    // goes later (SendAgain), recorded then.
+    const bool up = network_ && IsClient();
+    if (recordSent_ && !up) sent_.push_back({route, host, packet->GetType(), packet->GetOutBytes()});
     if (!network_) return;
 
     const auto code = static_cast<uint16_t>(packet->GetType());
-    const uint32_t commanded = Touch(code, *packet);
+    const uint32_t commanded = up ? Commanded(code, *packet) : Touch(code, *packet);
     const auto* payload = reinterpret_cast<const uint8_t*>(packet->GetOutBuffer());
     const uint32_t length = packet->GetOutBufferSize();
     const auto self = static_cast<uint8_t>(localHost_);
@@ -131,7 +137,7 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
         if (entry && entry->direction == PacketDirection::ClientToServer) route = Route::ClientToServer;
     }
 
-    if (IsClient()) {
+    if (up) {
         // A client reaches the others only through the server.
         uint8_t destination = 0;
         if (route == Route::ServerToClient) {
@@ -144,6 +150,9 @@ void NetworkConnectionManager::Transmit(Route route, int host, NetPacket* packet
         } else if (route == Route::Any && packet->IsForEveryHost()) {
             destination = NetFrame::kEveryHost;
         }
+        if (clientSendingHandler && !clientSendingHandler(code, commanded, destination, payload, length)) return;
+        if (recordSent_) sent_.push_back({route, host, packet->GetType(), packet->GetOutBytes()});
+        if (commanded != 0) ReplicationManager::Get()->Touched(commanded);
         network_->Deliver(0, code, self, destination, payload, length);
         if (clientSentHandler) clientSentHandler(code, commanded, destination, payload, length);
         return;

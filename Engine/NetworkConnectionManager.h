@@ -1,7 +1,8 @@
 #pragma once
 // The engine's connection to the other machines of a network game. A send
 // writes the packet at once into a frame for the peers it is routed to (on a
-// LocalNetwork) and keeps a record of it; nothing is delivered during a send.
+// LocalNetwork) and keeps a record of it (a client's frame its module holds
+// back goes later, sent again); nothing is delivered during a send.
 // The receive path checks each received frame, reads its packet and hands it
 // to the handler the packet registry names, with the host that sent it.
 #include <algorithm>
@@ -118,8 +119,11 @@ public:
                                        uint32_t length);
     static void SetClientSentHandler(ClientSentHandler handler);
     // Called on a client just before each frame it sends (but one sent
-    // again): the module's, whose words a cut lost go before anything new.
-    using ClientSendingHandler = void (*)();
+    // again), with what the sent handler is told: the module's, whose words
+    // a cut lost go before anything new. False: the frame does not go now;
+    // the module kept it, to send it after them (SendAgain).
+    using ClientSendingHandler = bool (*)(uint16_t code, uint32_t objectId, uint8_t destination,
+                                          const uint8_t* payload, uint32_t length);
     static void SetClientSendingHandler(ClientSendingHandler handler);
     // On a client: a frame sent before, sent again as it was (after a cut
     // that lost it; objectId: a command's); not told to the handler again.
@@ -237,6 +241,8 @@ private:
     // A command sent for an object: its next replica goes to every machine.
     // The object's id (0: no command).
     static uint32_t Touch(uint16_t code, const NetPacket& packet);
+    // The object of a command (0: no command), touching nothing.
+    static uint32_t Commanded(uint16_t code, const NetPacket& packet);
 
     struct RequestCount {
         uint64_t kind;

@@ -79,6 +79,15 @@ void KeptWords::Tell(Word word) {
     Keep(std::move(word));
 }
 
+bool KeptWords::Waiting() const {
+    const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
+    const LocalNetwork* network = connection.GetNetwork();
+    if (!network) return false;
+    const uint32_t now = network->GetJoinCount(connection.GetLocalHostID());
+    return std::any_of(words_.begin(), words_.end(),
+                       [&](const Word& word) { return !word.offer && !(word.sent && word.connection == now); });
+}
+
 void KeptWords::Keep(Word word) {
     if (words_.size() >= kMaxKept) words_.erase(words_.begin());
     words_.push_back(std::move(word));
@@ -114,34 +123,51 @@ struct ClientSentRegistration {
 
 }  // namespace
 
-void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length) {
-    if (telling) return;
+bool KeptWords::Of(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length,
+                   Word& word) {
     const bool purchase = IsPurchase(code);
-    if (!purchase && (!NamesAnItem(code) || objectId == 0 || objectId != LocalPlayerId())) return;
-    if (!gGameEngine) return;
+    if (!purchase && (!NamesAnItem(code) || objectId == 0 || objectId != LocalPlayerId())) return false;
+    if (!gGameEngine) return false;
     const Player* player = gGameEngine->GetMainPlayer();
-    PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
-    if (!player || !players) return;
     const NetworkConnectionManager& connection = *gEngine->GetNetworkConnectionManager();
     const LocalNetwork* network = connection.GetNetwork();
-    const int host = connection.GetLocalHostID();
-    if (!network) return;
-    Word word;
+    if (!player || !network || !gGameEngine->GetPlayerManagerClient()) return false;
     word.command = code;
     word.destination = destination;
     word.payload.assign(payload, payload + length);
     // A purchase names its buyer: the player it was for.
     word.characterId = purchase ? player->GetObjectId() : objectId;
     word.character = player->GetPlayerName();
-    Stamp(word, *network, host);
-    KeptWords& words = players->GetKeptWords();
+    Stamp(word, *network, connection.GetLocalHostID());
+    return true;
+}
+
+void KeptWords::Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length) {
+    if (telling) return;
+    Word word;
+    if (!Of(code, objectId, destination, payload, length, word)) return;
+    KeptWords& words = gGameEngine->GetPlayerManagerClient()->GetKeptWords();
     words.Update();
     words.Keep(std::move(word));
 }
 
-void KeptWords::Sending() {
-    if (telling || judging || !gGameEngine) return;
-    if (PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient()) players->GetKeptWords().Update();
+bool KeptWords::Sending(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload,
+                        uint32_t length) {
+    if (telling || judging || !gGameEngine) return true;
+    PlayerManagerClient* players = gGameEngine->GetPlayerManagerClient();
+    if (!players) return true;
+    KeptWords& words = players->GetKeptWords();
+    words.Update();
+    // A word made before the machine knows what the server took of the
+    // connection before would overtake the words that connection lost,
+    // and find them not performed yet (a drop of a good whose purchase the
+    // cut lost): it waits behind them, and goes once they went.
+    if (!words.Waiting()) return true;
+    Word word;
+    if (!Of(code, objectId, destination, payload, length, word)) return true;
+    word.sent = false;
+    words.Keep(std::move(word));
+    return false;
 }
 
 void KeptWords::NoteRemade(uint32_t was, uint32_t now) {

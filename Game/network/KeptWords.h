@@ -70,8 +70,12 @@ public:
     static void Sent(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length);
     // The machine is about to send a frame: what a cut lost and may go now
     // goes first, so that no new word of a returned connection (an offer of
-    // a good whose purchase the cut lost) reaches the server before it.
-    static void Sending();
+    // a good whose purchase the cut lost) reaches the server before it. A
+    // word Sent would keep that finds older ones still waiting to go (what
+    // the server took of them unknown yet, or its player not announced) is
+    // kept unsent behind them, to go in its turn: false, it does not go now.
+    static bool Sending(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload,
+                        uint32_t length);
     // The player's machine sold an item at a window (listed: for its
     // buy-back): the two words it just sent (the sell word, the item
     // leaving) are that sale.
@@ -109,6 +113,12 @@ public:
 
 private:
     static void Send(Word& word);
+    // The word Sent keeps of a frame the machine sends; false for a frame it
+    // keeps none of.
+    static bool Of(uint16_t code, uint32_t objectId, uint8_t destination, const uint8_t* payload, uint32_t length,
+                   Word& word);
+    // Some word not sent in this connection waits to go (an offer never goes again).
+    bool Waiting() const;
     // The connection and frame the word went in, and whether it could go.
     static void Stamp(Word& word, const LocalNetwork& network, int host);
     // Whether the server took the word, as its last frame says: Unknown for

@@ -1042,6 +1042,80 @@ TEST_F(HonestRoads, AGoodBoughtBeforeACutIsOfferedInATradeAfterTheReturn) {
     }
 }
 
+// Client 1 buys a potion of the merchant's fixed list and acts on it (drops
+// it, uses it) along each road a cut makes of it: no cut; its
+// purchase lost on its way up, the act right after the return (its player
+// announced before any frame of the server came) or after the server's
+// first frame; its purchase taken, only the answer lost, the act right
+// after the return. A word made before the machine knows what the server
+// took waits behind the words the cut lost: each road ends as the one with
+// no cut, the potion bought once, the act performed on every machine, and
+// nothing refused.
+TEST_F(HonestRoads, AnActOnAGoodBoughtBeforeACutGoesAfterThePurchaseToldAgain) {
+    enum class Road { NoCut, LostActAtOnce, LostActAfterTheFirstFrame, TakenActAtOnce };
+    const struct {
+        const char* why;
+        Road road;
+    } roads[] = {{"no cut", Road::NoCut},
+                 {"its purchase lost, the act right after the return", Road::LostActAtOnce},
+                 {"its purchase lost, the act after the server's first frame", Road::LostActAfterTheFirstFrame},
+                 {"its purchase taken, only the answer lost, the act right after the return", Road::TakenActAtOnce}};
+    const struct {
+        const char* why;
+        ActorConfigCommand* (*command)(uint32_t player, uint32_t potion);
+    } acts[] = {
+        {"dropped", [](uint32_t player, uint32_t potion) -> ActorConfigCommand* {
+             return new DropItemConfigCmd(player, potion, 1.0f, 0.0f);
+         }},
+        {"used", [](uint32_t player, uint32_t potion) -> ActorConfigCommand* {
+             return new UseItemConfigCmd(player, potion, true);
+         }}};
+    for (const auto& act : acts) {
+        size_t count = 0;
+        int64_t spent = 0;
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(act.why) + ", " + road.why);
+            PlayAnew();
+            SellAValuable(*this);
+            const Census before = Settle();
+            ASSERT_EQ(before.error, "");
+            const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
+            const std::string potion = listed.description.baseName;
+            const int64_t cost = listed.cost;
+            const bool taken = road.road == Road::TakenActAtOnce;
+            if (road.road != Road::NoCut) Network().Hold(taken ? kHostile : kServer);
+            EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
+            if (taken) {
+                Pump();
+                while (Network().DropFirst(kHostile)) {
+                }
+                Network().Release(kHostile);
+            } else if (road.road != Road::NoCut) {
+                LoseHeldFramesUp();
+            }
+            if (road.road != Road::NoCut) ReturnHostileAnnouncedAtOnce();
+            if (road.road == Road::NoCut || road.road == Road::LostActAfterTheFirstFrame) Pump();
+            const uint32_t bought = CarriedOf(kHostile, potion);
+            ASSERT_NE(bought, 0u);
+            OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->Enqueue(act.command(players[kHostile], bought)); });
+            Pump();
+            const Census after = Settle();
+            EXPECT_EQ(after.error, "");
+            EXPECT_EQ(Refusals(), "");
+            EXPECT_EQ(CarriedOf(kHostile, potion), 0u) << "performed";
+            const int64_t paid = int64_t{before.purses.at(players[kHostile])} - int64_t{after.purses.at(players[kHostile])};
+            if (road.road == Road::NoCut) {
+                count = after.Count(potion) - before.Count(potion);
+                spent = paid;
+                EXPECT_EQ(paid, cost);
+                continue;
+            }
+            EXPECT_EQ(after.Count(potion) - before.Count(potion), count) << "bought once, as with no cut";
+            EXPECT_EQ(paid, spent) << "paid as with no cut";
+        }
+    }
+}
+
 // A sale right after a return (or a character loaded anew), before its
 // machine's copy of the merchant has the listing again: the client's market
 // prices nothing itself, so the valuable is either still the player's or
