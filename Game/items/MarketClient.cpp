@@ -316,9 +316,17 @@ void MarketClient::RegenerateStock(RandomUniform& gen) {
     for (MarketMiniMart* category : stock) category->Refresh(record, level_, gen);
 }
 
+void MarketClient::NoteUnlisted(uint32_t index, MarketItemStatus status) {
+    if (index < stock_.size() || index - stock_.size() >= pendingStock_.size()) return;
+    auto sold = std::find(soldIndexes_.begin(), soldIndexes_.end(), index);
+    if (status == MarketItemStatus_Available && sold != soldIndexes_.end()) soldIndexes_.erase(sold);
+    if (status == MarketItemStatus_Sold && sold == soldIndexes_.end()) soldIndexes_.push_back(index);
+}
+
 void MarketClient::PurchaseConfirmed(uint32_t index, uint32_t playerId) {
     MarketClientItem* listed = StockAt(index);
-    if (!listed) return;
+    // Not listed yet, the purchase was not this window's: the good is sold as it is listed.
+    if (!listed) return NoteUnlisted(index, MarketItemStatus_Sold);
     listed->status = MarketItemStatus_Sold;
     if (!gGameEngine || playerId == 0 || playerId != gGameEngine->GetPlayerId()) return;
     Player* player = MainPlayer();
@@ -338,7 +346,8 @@ void MarketClient::PurchaseConfirmed(uint32_t index, uint32_t playerId) {
 
 void MarketClient::PurchaseDenied(uint32_t index, uint32_t playerId, MarketItemStatus status) {
     MarketClientItem* listed = StockAt(index);
-    if (!listed || status < MarketItemStatus_None || status > MarketItemStatus_Sold) return;
+    if (status < MarketItemStatus_None || status > MarketItemStatus_Sold) return;
+    if (!listed) return NoteUnlisted(index, status);
     listed->status = status;
     if (!gGameEngine || playerId == 0 || playerId != gGameEngine->GetPlayerId()) return;
     ShowMessage("tagMarketError03");
@@ -361,7 +370,8 @@ void MarketClient::PurchaseDenied(uint32_t index, uint32_t playerId, MarketItemS
 
 void MarketClient::SetItemStatus(uint32_t index, MarketItemStatus status) {
     MarketClientItem* listed = StockAt(index);
-    if (!listed || status < MarketItemStatus_None || status > MarketItemStatus_Sold) return;
+    if (status < MarketItemStatus_None || status > MarketItemStatus_Sold) return;
+    if (!listed) return NoteUnlisted(index, status);
     listed->status = status;
 }
 

@@ -124,6 +124,10 @@ private:
     MarketClientItem* FindIn(const std::vector<std::unique_ptr<MarketClientItem>>& list, uint32_t itemId) const;
     MarketClientItem* Find(uint32_t itemId) const;
     MarketClientItem* StockAt(uint32_t index) const;
+    // The server's word on a stock good still waiting to be listed (a
+    // regenerated stock is listed a good a frame) holds as it is listed: a
+    // word dropped here would leave a good the server sold offered for sale.
+    void NoteUnlisted(uint32_t index, MarketItemStatus status);
     // The stock item the sold item still copies while it is marked bought here, else null.
     MarketClientItem* MatchingStockPurchase(uint32_t itemId) const;
     // atWindow: a good sold here (fixed, static or bought back), not a stock

@@ -226,6 +226,39 @@ TEST_F(MarketClientTest, ARepeatedUpdateInOtherLetterCaseKeepsTheItemsAndRefresh
     EXPECT_EQ(log.Texts(1).size(), 1u);
 }
 
+// The window lists a regenerated stock one good a frame: what the server
+// tells of a good not listed yet holds once it is.
+TEST_F(MarketClientTest, TheServersWordOnAStockGoodNotListedYetHoldsOnceItIsListed) {
+    constexpr uint32_t kOther = 0x20000001u;
+    const struct {
+        const char* why;
+        std::vector<uint32_t> sold;  // as the update lists them
+        std::function<void(MarketClient&)> told;
+        MarketItemStatus status;
+    } cases[] = {
+        {"nothing told", {}, [](MarketClient&) {}, MarketItemStatus_Available},
+        {"bought by another player", {}, [](MarketClient& m) { m.PurchaseConfirmed(0, kOther); },
+         MarketItemStatus_Sold},
+        {"refused to another player as sold", {}, [](MarketClient& m) { m.PurchaseDenied(0, kOther, MarketItemStatus_Sold); },
+         MarketItemStatus_Sold},
+        {"its status told sold", {}, [](MarketClient& m) { m.SetItemStatus(0, MarketItemStatus_Sold); },
+         MarketItemStatus_Sold},
+        {"sold as updated, then given back", {0}, [](MarketClient& m) { m.SetItemStatus(0, MarketItemStatus_Available); },
+         MarketItemStatus_Available},
+        {"sold as updated, nothing told since", {0}, [](MarketClient&) {}, MarketItemStatus_Sold},
+    };
+    uint32_t seed = market->GetSeed();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.why);
+        market->HandleMarketUpdate(kMarket, market->GetLevel(), ++seed, row.sold);
+        ASSERT_TRUE(market->GetStockItems().empty()) << "listed anew, a good a frame";
+        row.told(*market);
+        for (int frame = 0; frame < 64 && !market->GetPendingStock().empty(); ++frame) market->Update(1);
+        ASSERT_FALSE(market->GetStockItems().empty());
+        EXPECT_EQ(market->GetStockItems()[0]->status, row.status);
+    }
+}
+
 TEST_F(MarketClientTest, SellingBackAJustBoughtStockItemRefundsItsCostUntilTheStockChanges) {
     const uint32_t money = player->GetCurrentMoney();
     const uint32_t cost = market->GetStockItems()[0]->cost;
