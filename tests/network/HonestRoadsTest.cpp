@@ -1052,14 +1052,16 @@ TEST_F(HonestRoads, AGoodBoughtBeforeACutIsOfferedInATradeAfterTheReturn) {
 // no cut, the potion bought once, the act performed on every machine, and
 // nothing refused.
 TEST_F(HonestRoads, AnActOnAGoodBoughtBeforeACutGoesAfterThePurchaseToldAgain) {
-    enum class Road { NoCut, LostActAtOnce, LostActAfterTheFirstFrame, TakenActAtOnce };
+    enum class Road { NoCut, LostActAtOnce, LostActAfterTheFirstFrame, TakenActAtOnce, LostActCutAgain };
     const struct {
         const char* why;
         Road road;
     } roads[] = {{"no cut", Road::NoCut},
                  {"its purchase lost, the act right after the return", Road::LostActAtOnce},
                  {"its purchase lost, the act after the server's first frame", Road::LostActAfterTheFirstFrame},
-                 {"its purchase taken, only the answer lost, the act right after the return", Road::TakenActAtOnce}};
+                 {"its purchase taken, only the answer lost, the act right after the return", Road::TakenActAtOnce},
+                 {"its purchase lost, the act right after the return, cut again before the server's first frame",
+                  Road::LostActCutAgain}};
     const struct {
         const char* why;
         ActorConfigCommand* (*command)(uint32_t player, uint32_t potion);
@@ -1097,8 +1099,17 @@ TEST_F(HonestRoads, AnActOnAGoodBoughtBeforeACutGoesAfterThePurchaseToldAgain) {
             if (road.road == Road::NoCut || road.road == Road::LostActAfterTheFirstFrame) Pump();
             const uint32_t bought = CarriedOf(kHostile, potion);
             ASSERT_NE(bought, 0u);
+            const bool again = road.road == Road::LostActCutAgain;
+            if (again) Network().Hold(kHostile);
             OnPeer(kHostile, [&] { gGameEngine->GetMainPlayer()->Enqueue(act.command(players[kHostile], bought)); });
             Pump();
+            if (again) {
+                while (Network().DropFirst(kHostile)) {
+                }
+                Network().Release(kHostile);
+                ReturnHostileAnnouncedAtOnce();
+                Pump();
+            }
             const Census after = Settle();
             EXPECT_EQ(after.error, "");
             EXPECT_EQ(Refusals(), "");

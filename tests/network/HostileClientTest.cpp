@@ -416,6 +416,35 @@ const Forgery kForgeries[] = {
          TellServer(t, packet);
      },
      "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant its machine named sells"},
+    // Its player sold a valuable, with gold to spare: a buy-back word for a
+    // good of the fixed list it never sold, and the valuable under a plain
+    // purchase word (a good no window lists at the sale's price).
+    {"a buy-back of a good it never sold",
+     [](HostileClient& t) {
+         SellAValuable(t);
+         Settle(t);
+     },
+     [](HostileClient& t) {
+         TellPurchaseWord(t, MarketServer::kBuyBackIndex);
+         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F06);
+         packet.replica = t.Listing(kHostile)->GetFixedItems().at(0)->description;
+         packet.replica.objectId = 0x10000F06;
+         TellServer(t, packet);
+     },
+     "Packet 32 from host 1 refused (object 0x10000f06): an item it was not owed, which no merchant its machine named sells"},
+    {"a sold good bought again under a plain purchase word",
+     [](HostileClient& t) {
+         SellAValuable(t);
+         Settle(t);
+     },
+     [](HostileClient& t) {
+         TellPurchaseWord(t);
+         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F07);
+         packet.replica = t.valuable;
+         packet.replica.objectId = 0x10000F07;
+         TellServer(t, packet);
+     },
+     "Packet 32 from host 1 refused (object 0x10000f07): an item it was not owed, which no merchant its machine named sells"},
     // A purchase word, and another before any item told after it.
     {"a purchase word while another waits for its item", nullptr,
      [](HostileClient& t) {
