@@ -34,6 +34,26 @@ public:
                 });
             });
     }
+    // A game of its own in which client 1 sold a valuable (it can pay) and
+    // every machine settled: the merchant's first fixed good, for a road to buy.
+    struct GoodToBuy {
+        Census before;
+        const MarketClientItem* listed;
+        std::string name;
+        int64_t cost;
+    };
+    GoodToBuy PlayAnewWithAValuableSold() {
+        PlayAnew();
+        SellAValuable(*this);
+        GoodToBuy good{Settle(), Listing(kHostile)->GetFixedItems().at(0).get(), {}, 0};
+        good.name = good.listed->description.baseName;
+        good.cost = good.listed->cost;
+        return good;
+    }
+    // Client 1's player buys it at its window.
+    void BuyAtTheWindow(const GoodToBuy& good) {
+        EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, good.listed->itemId); }));
+    }
 };
 
 // The census names what the machines or the books disagree on, though every
@@ -953,15 +973,9 @@ TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
                 {"parted by a cut, never told again", true, false, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        PlayAnew();
-        SellAValuable(*this);
-        const Census before = Settle();
-        const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
-        const std::string potion = listed.description.baseName;
-        const int64_t cost = listed.cost;
-        const auto buy = [&] {
-            EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
-        };
+        const GoodToBuy good = PlayAnewWithAValuableSold();
+        const Census& before = good.before;
+        const auto buy = [&] { BuyAtTheWindow(good); };
         if (!row.parted) {
             buy();
             buy();
@@ -990,10 +1004,10 @@ TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
-        EXPECT_EQ(after.Count(potion), before.Count(potion) + row.bought);
+        EXPECT_EQ(after.Count(good.name), before.Count(good.name) + row.bought);
         EXPECT_EQ(after.Count(kHostileRing), before.Count(kHostileRing));
         EXPECT_EQ(int64_t{after.purses.at(players[kHostile])},
-                  int64_t{before.purses.at(players[kHostile])} - row.bought * cost);
+                  int64_t{before.purses.at(players[kHostile])} - row.bought * good.cost);
     }
 }
 
@@ -1008,22 +1022,18 @@ TEST_F(HonestRoads, EachPurchaseWordGoesWithItsGoodOrWithTheCut) {
 TEST_F(HonestRoads, AGoodBoughtBeforeACutIsOfferedInATradeAfterTheReturn) {
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "its purchase lost with a cut" : "no cut");
-        PlayAnew();
-        SellAValuable(*this);
-        const Census before = Settle();
+        const GoodToBuy good = PlayAnewWithAValuableSold();
+        const Census& before = good.before;
         ASSERT_EQ(before.error, "");
-        const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
-        const std::string potion = listed.description.baseName;
-        const int64_t cost = listed.cost;
         if (cut) Network().Hold(kServer);
-        EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
+        BuyAtTheWindow(good);
         if (cut) {
             LoseHeldFramesUp();
             ReturnHostileAnnouncedAtOnce();
             Pump();
         }
         OpenTrade(kHostile, kOther);
-        const uint32_t bought = CarriedOf(kHostile, potion);
+        const uint32_t bought = CarriedOf(kHostile, good.name);
         ASSERT_NE(bought, 0u);
         OnPeer(kHostile, [&] { EXPECT_TRUE(gGameEngine->GetTradeManager()->HandleAddItemOutbound(Vec2(), bought)); });
         OnPeer(kOther, [] { gGameEngine->GetTradeManager()->HandleSetGoldAmountOutbound(100); });
@@ -1035,9 +1045,9 @@ TEST_F(HonestRoads, AGoodBoughtBeforeACutIsOfferedInATradeAfterTheReturn) {
         const Census after = Settle();
         EXPECT_EQ(after.error, "");
         EXPECT_EQ(Refusals(), "");
-        EXPECT_EQ(after.Count(potion), before.Count(potion) + 1) << "bought once";
-        EXPECT_NE(CarriedOf(kOther, potion), 0u) << "traded";
-        EXPECT_EQ(int64_t{after.purses.at(players[kHostile])}, int64_t{before.purses.at(players[kHostile])} - cost + 100);
+        EXPECT_EQ(after.Count(good.name), before.Count(good.name) + 1) << "bought once";
+        EXPECT_NE(CarriedOf(kOther, good.name), 0u) << "traded";
+        EXPECT_EQ(int64_t{after.purses.at(players[kHostile])}, int64_t{before.purses.at(players[kHostile])} - good.cost + 100);
         EXPECT_EQ(int64_t{after.purses.at(players[kOther])}, int64_t{before.purses.at(players[kOther])} - 100);
     }
 }
@@ -1077,16 +1087,12 @@ TEST_F(HonestRoads, AnActOnAGoodBoughtBeforeACutGoesAfterThePurchaseToldAgain) {
         int64_t spent = 0;
         for (const auto& road : roads) {
             SCOPED_TRACE(std::string(act.why) + ", " + road.why);
-            PlayAnew();
-            SellAValuable(*this);
-            const Census before = Settle();
+            const GoodToBuy good = PlayAnewWithAValuableSold();
+            const Census& before = good.before;
             ASSERT_EQ(before.error, "");
-            const MarketClientItem& listed = *Listing(kHostile)->GetFixedItems().at(0);
-            const std::string potion = listed.description.baseName;
-            const int64_t cost = listed.cost;
             const bool taken = road.road == Road::TakenActAtOnce;
             if (road.road != Road::NoCut) Network().Hold(taken ? kHostile : kServer);
-            EXPECT_TRUE(OnPeer(kHostile, [&] { return gGameEngine->PlayerPurchaseRequest(merchant, listed.itemId); }));
+            BuyAtTheWindow(good);
             if (taken) {
                 Pump();
                 while (Network().DropFirst(kHostile)) {
@@ -1097,7 +1103,7 @@ TEST_F(HonestRoads, AnActOnAGoodBoughtBeforeACutGoesAfterThePurchaseToldAgain) {
             }
             if (road.road != Road::NoCut) ReturnHostileAnnouncedAtOnce();
             if (road.road == Road::NoCut || road.road == Road::LostActAfterTheFirstFrame) Pump();
-            const uint32_t bought = CarriedOf(kHostile, potion);
+            const uint32_t bought = CarriedOf(kHostile, good.name);
             ASSERT_NE(bought, 0u);
             const bool again = road.road == Road::LostActCutAgain;
             if (again) Network().Hold(kHostile);
@@ -1113,15 +1119,15 @@ TEST_F(HonestRoads, AnActOnAGoodBoughtBeforeACutGoesAfterThePurchaseToldAgain) {
             const Census after = Settle();
             EXPECT_EQ(after.error, "");
             EXPECT_EQ(Refusals(), "");
-            EXPECT_EQ(CarriedOf(kHostile, potion), 0u) << "performed";
+            EXPECT_EQ(CarriedOf(kHostile, good.name), 0u) << "performed";
             const int64_t paid = int64_t{before.purses.at(players[kHostile])} - int64_t{after.purses.at(players[kHostile])};
             if (road.road == Road::NoCut) {
-                count = after.Count(potion) - before.Count(potion);
+                count = after.Count(good.name) - before.Count(good.name);
                 spent = paid;
-                EXPECT_EQ(paid, cost);
+                EXPECT_EQ(paid, good.cost);
                 continue;
             }
-            EXPECT_EQ(after.Count(potion) - before.Count(potion), count) << "bought once, as with no cut";
+            EXPECT_EQ(after.Count(good.name) - before.Count(good.name), count) << "bought once, as with no cut";
             EXPECT_EQ(paid, spent) << "paid as with no cut";
         }
     }
