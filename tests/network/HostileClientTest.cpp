@@ -176,6 +176,15 @@ CreateItemPacket ItemPacket(uint32_t character, uint32_t id) {
     return packet;
 }
 
+// Its player's purchase word (index), then the good told made under id.
+void TellPurchaseOf(HostileClient& t, uint32_t index, const ItemReplicaInfo& good, uint32_t id) {
+    TellPurchaseWord(t, index);
+    CreateItemPacket packet = ItemPacket(t.players[kHostile], id);
+    packet.replica = good;
+    packet.replica.objectId = id;
+    TellServer(t, packet);
+}
+
 // Every case a modified client tried, and one per command family.
 const Forgery kForgeries[] = {
     {"the server's player made invincible", nullptr,
@@ -409,11 +418,7 @@ const Forgery kForgeries[] = {
          });
      },
      [](HostileClient& t) {
-         TellPurchaseWord(t, MarketServer::kBuyBackIndex);
-         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F05);
-         packet.replica = t.valuable;
-         packet.replica.objectId = 0x10000F05;
-         TellServer(t, packet);
+         TellPurchaseOf(t, MarketServer::kBuyBackIndex, t.valuable, 0x10000F05);
      },
      "Packet 32 from host 1 refused (object 0x10000f05): an item it was not owed, which no merchant its machine named sells"},
     // Its player sold a valuable, with gold to spare: a buy-back word for a
@@ -425,11 +430,7 @@ const Forgery kForgeries[] = {
          Settle(t);
      },
      [](HostileClient& t) {
-         TellPurchaseWord(t, MarketServer::kBuyBackIndex);
-         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F06);
-         packet.replica = t.Listing(kHostile)->GetFixedItems().at(0)->description;
-         packet.replica.objectId = 0x10000F06;
-         TellServer(t, packet);
+         TellPurchaseOf(t, MarketServer::kBuyBackIndex, t.Listing(kHostile)->GetFixedItems().at(0)->description, 0x10000F06);
      },
      "Packet 32 from host 1 refused (object 0x10000f06): an item it was not owed, which no merchant its machine named sells"},
     {"a sold good bought again under a plain purchase word",
@@ -438,11 +439,7 @@ const Forgery kForgeries[] = {
          Settle(t);
      },
      [](HostileClient& t) {
-         TellPurchaseWord(t);
-         CreateItemPacket packet = ItemPacket(t.players[kHostile], 0x10000F07);
-         packet.replica = t.valuable;
-         packet.replica.objectId = 0x10000F07;
-         TellServer(t, packet);
+         TellPurchaseOf(t, MarketServer::kPurchaseIndex, t.valuable, 0x10000F07);
      },
      "Packet 32 from host 1 refused (object 0x10000f07): an item it was not owed, which no merchant its machine named sells"},
     // A purchase word, and another before any item told after it.
